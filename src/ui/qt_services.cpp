@@ -1,0 +1,76 @@
+#include "ui/qt_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+QString QtServices::DefaultCaption() {
+  QString name = QApplication::applicationDisplayName();
+  return name.isEmpty() ? QApplication::applicationName() : name;
+}
+
+QWidget* QtServices::Parent() const {
+  if (mainWindow_) return mainWindow_;
+  return QApplication::activeWindow();
+}
+
+void QtServices::Message(const std::string& text, const std::string& caption, MessageIcon icon) {
+  QMessageBox::Icon i = QMessageBox::NoIcon;
+  switch (icon) {
+    case MessageIcon::Information: i = QMessageBox::Information; break;
+    case MessageIcon::Warning: i = QMessageBox::Warning; break;
+    case MessageIcon::Error: i = QMessageBox::Critical; break;
+    case MessageIcon::Question: i = QMessageBox::Question; break;
+    case MessageIcon::None: break;
+  }
+  QMessageBox box(i, caption.empty() ? DefaultCaption() : Q(caption), Q(text), QMessageBox::Ok, Parent());
+  box.exec();
+}
+
+bool QtServices::AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) {
+  QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
+                  QMessageBox::Yes | QMessageBox::No, Parent());
+  box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+Answer QtServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
+  QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
+  box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+std::string QtServices::ClipboardText() { return QApplication::clipboard()->text().toStdString(); }
+
+void QtServices::SetClipboardText(const std::string& text) {
+  QApplication::clipboard()->setText(Q(text));
+}
+
+bool QtServices::ClipboardHasFormat(const std::string& mimeType) {
+  const QMimeData* d = QApplication::clipboard()->mimeData();
+  return d && d->hasFormat(Q(mimeType));
+}
+
+std::string QtServices::ClipboardData(const std::string& mimeType) {
+  const QMimeData* d = QApplication::clipboard()->mimeData();
+  if (!d) return {};
+  return d->data(Q(mimeType)).toStdString();
+}
+
+void QtServices::SetClipboardData(const std::string& mimeType, const std::string& data,
+                                  const std::string& plainText) {
+  auto* m = new QMimeData;
+  m->setData(Q(mimeType), QByteArray::fromStdString(data));
+  m->setText(Q(plainText));
+  QApplication::clipboard()->setMimeData(m);
+}
