@@ -1,16 +1,17 @@
 # Helpers that give every subsystem the same shape:
 #   qv_core_library(<name> DEPS ...)  Qt-free domain library from the *.cpp files of
-#                                     the current folder (not its gui/ folder). It never
+#                                     the current folder and below (not gui/ folders). It never
 #                                     sees a Qt include path, so a Qt include in domain
 #                                     code fails to compile.
 #   qv_gui_library(<name> DEPS ...)   Qt widgets library from the current gui/ folder.
-#   qv_gtest(<name> DEPS ...)         GoogleTest program from the *.cpp of the current folder.
+#   qv_gtest(<name> DEPS ...)         GoogleTest program from the *.cpp of the current folder and below.
 #   qv_qtest(<name> DEPS ...)         one Qt Test program per *_test.cpp file of the current
 #                                     folder, run on the offscreen platform.
 
 function(qv_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER _src EXCLUDE REGEX "/gui/")
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -34,7 +35,7 @@ endfunction()
 
 function(qv_gtest name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,0 +1,60 @@
+#pragma once
+// Translation of Jet SQL texts (written by the program and by users) into SQLite texts
+// with Jet's meaning. Tokenizer -> parser -> typing against the live schema -> rewrites
+// -> emitter. Literal contents are never rewritten.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jetsql {
+
+// The Jet kind of a column, read back from its declared SQLite type.
+enum class ColumnKind { Unknown, Text, Memo, Long, Short, Byte, Double, Single, Currency, Date, Bool, Counter, Binary, LongBinary };
+
+struct ColumnInfo {
+  std::string name;
+  std::string declaredType;  // as stored in the SQLite schema, e.g. "CHAR(25)", "LONG", "DOUBLE"
+  ColumnKind kind = ColumnKind::Unknown;
+  int size = 0;              // CHAR(n): n (GBK bytes); otherwise 0
+};
+
+// What the translator may ask of the database it translates for.
+class Schema {
+ public:
+  virtual ~Schema() = default;
+  // The columns of a table (case-insensitive name), or nullptr when no such table.
+  virtual const std::vector<ColumnInfo>* Columns(std::string_view table) = 0;
+  // Runs a read-only SQLite query and returns its first column as texts (NULL as
+  // nullopt); used by Transform ... Pivot to read the pivot values.
+  virtual std::vector<std::optional<std::string>> QueryColumn(const std::string& sqliteSelect) = 0;
+};
+
+struct TranslateOptions {
+  // Without fail-on-error, Insert and Update get OR IGNORE: refused rows are skipped.
+  bool failOnError = true;
+};
+
+struct Translation {
+  std::vector<std::string> statements;  // SQLite texts, run in this order (usually one)
+  bool readOnly = false;                // a plain query (Select / Union / Transform)
+  bool changesSchema = false;           // DDL: cached schema information is stale after it
+  std::vector<std::string> resultNames; // Jet names of the result columns of a query
+};
+
+struct TranslateError {
+  std::string message;  // short text
+  int position = 0;     // byte offset in the GBK form of the Jet text
+};
+
+// Translates one Jet statement. Returns false and fills err when the text is not a
+// statement this layer accepts (syntax, a second statement, an unknown function ...).
+// schema may be null: then types are unknown and text + text becomes jet_add().
+bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options,
+               Translation& out, TranslateError& err);
+
+// Quotes a text value as a Jet text literal: single quotes, inner quotes doubled.
+std::string QuoteLiteral(std::string_view text);
+
+}  // namespace jetsql
