@@ -1,0 +1,152 @@
+#include "formula/formula_numbers.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace formula {
+
+namespace {
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Fallback for texts whose value lies outside the range of a double: strtod in the C
+// locale gives the same infinity or zero the C conversion would.
+double ReadOutOfRange(const char* begin, const char* end) {
+  static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+  std::string copy(begin, end);
+  return strtod_l(copy.c_str(), nullptr, cLocale);
+}
+
+// Prints value with the given decimals in fixed notation (C locale).
+std::string PrintFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return std::string();
+  return std::string(buf, r.ptr);
+}
+
+constexpr int kMaxDecimals = 30;  // more decimals than a double holds only print noise
+
+}  // namespace
+
+double ReadNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Only a digit, or "." followed by a digit, starts a number.
+  if (i >= text.size()) return 0;
+  if (!IsDigit(text[i]) && !(text[i] == '.' && i + 1 < text.size() && IsDigit(text[i + 1]))) return 0;
+  const char* begin = text.data() + i;
+  const char* end = text.data() + text.size();
+  double value = 0;
+  auto r = std::from_chars(begin, end, value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    value = ReadOutOfRange(begin, r.ptr);
+  } else if (r.ec != std::errc()) {
+    return 0;
+  }
+  return negative ? -value : value;
+}
+
+int ReadInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long long v = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) v = -v;
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool IsNumberText(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  bool point = false;
+  for (char c : text) {
+    if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (!IsDigit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+double TextToDouble(std::string_view text) { return IsNumberText(text) ? ReadNumber(text) : 0.0; }
+
+int TextToInt(std::string_view text, int defaultValue) {
+  std::size_t b = text.find_first_not_of(" \n\t\r");
+  if (b == std::string_view::npos) return defaultValue;
+  if (!IsNumberText(text)) return 0;
+  return ReadInt(text);
+}
+
+double RoundTo(double value, int decimals) {
+  if (decimals < 0) return value;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  double nudged = value + (value >= 0 ? 1e-10 : -1e-10);
+  return ReadNumber(PrintFixed(nudged, decimals));
+}
+
+std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
+  if (minDecimals < 0) minDecimals = 0;
+  if (minDecimals > kMaxDecimals) minDecimals = kMaxDecimals;
+  if (maxDecimals > kMaxDecimals) maxDecimals = kMaxDecimals;
+  if (maxDecimals < minDecimals) maxDecimals = minDecimals;
+  value = RoundTo(value, maxDecimals);
+  if (!(std::fabs(value) > kZeroTolerance)) return std::string();  // also NaN
+  std::string digits = PrintFixed(std::fabs(value), maxDecimals);
+  std::size_t point = digits.find('.');
+  if (point != std::string::npos) {
+    std::size_t keep = point + 1 + static_cast<std::size_t>(minDecimals);
+    while (digits.size() > keep && digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return value < 0 ? "-" + digits : digits;
+}
+
+std::string FormatPlainNumber(double value) { return FormatDecimals(value, 0, 6); }
+
+std::string FormatFixed6(double value) { return PrintFixed(value, 6); }
+
+std::string FormatInt(long long value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return -1;
+  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
+  return kDays[month - 1];
+}
+
+}  // namespace formula
