@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -34,6 +35,36 @@ std::string PrintFixed(double value, int decimals) {
 
 constexpr int kMaxDecimals = 30;  // more decimals than a double holds only print noise
 
+// Plain decimal texts of at most 15 digits (nearly every number of a formula) are read
+// exactly without the general conversion: the digits form an exact integer and one
+// division by an exact power of ten rounds correctly, as the full conversion does.
+bool ReadShortDecimal(const char* p, const char* end, double& value, const char*& stop) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    if (IsDigit(*p)) {
+      if (digits == 15) return false;
+      if (mantissa != 0 || *p != '0') ++digits;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+      if (point) {
+        if (++decimals > 15) return false;
+      }
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) return false;  // exponents take the general path
+  value = static_cast<double>(mantissa) / kPow10[decimals];
+  stop = p;
+  return true;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
@@ -50,6 +81,8 @@ double ReadNumber(std::string_view text) {
   const char* begin = text.data() + i;
   const char* end = text.data() + text.size();
   double value = 0;
+  const char* stop = nullptr;
+  if (ReadShortDecimal(begin, end, value, stop)) return negative ? -value : value;
   auto r = std::from_chars(begin, end, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     value = ReadOutOfRange(begin, r.ptr);
@@ -113,16 +146,25 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
   if (minDecimals > kMaxDecimals) minDecimals = kMaxDecimals;
   if (maxDecimals > kMaxDecimals) maxDecimals = kMaxDecimals;
   if (maxDecimals < minDecimals) maxDecimals = minDecimals;
-  value = RoundTo(value, maxDecimals);
-  if (!(std::fabs(value) > kZeroTolerance)) return std::string();  // also NaN
-  std::string digits = PrintFixed(std::fabs(value), maxDecimals);
+  if (std::isnan(value)) return std::string();
+  // Rounding prints the nudged value with the decimals; printing the value read back
+  // from that text gives the same digits again (the read value lies within half a unit
+  // of the last decimal), so the digits of the first print are the result's digits.
+  std::string digits = PrintFixed(value + (value >= 0 ? 1e-10 : -1e-10), maxDecimals);
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  if (maxDecimals <= 6) {
+    if (digits.find_first_not_of("0.") == std::string::npos) return std::string();
+  } else if (!(ReadNumber(digits) > kZeroTolerance)) {
+    return std::string();
+  }
   std::size_t point = digits.find('.');
   if (point != std::string::npos) {
     std::size_t keep = point + 1 + static_cast<std::size_t>(minDecimals);
     while (digits.size() > keep && digits.back() == '0') digits.pop_back();
     if (digits.back() == '.') digits.pop_back();
   }
-  return value < 0 ? "-" + digits : digits;
+  return negative ? "-" + digits : digits;
 }
 
 std::string FormatPlainNumber(double value) { return FormatDecimals(value, 0, 6); }
