@@ -29,6 +29,12 @@ constexpr auto kDelimiterStart = CharSet("+-/%*()[]^&|!=<>");
 constexpr auto kNumberEnd = CharSet(" \t+-*/%()[]^!<&|>=");
 constexpr auto kNameEnd = CharSet(" \t\"+-*/)]^!=<&|>");
 
+// A delimiter as one number: its first character and, for the two-character ones, the
+// second one shifted above it.
+constexpr int Op(char a, char b = 0) {
+  return static_cast<unsigned char>(a) | (static_cast<unsigned char>(b) << 8);
+}
+
 bool In(const std::array<bool, 256>& set, char c) { return set[static_cast<unsigned char>(c)]; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsWordChar(char c) {
@@ -91,7 +97,9 @@ bool CCaculate::Evaluate(std::string& result, int& type, std::string_view expres
   brackets_ = 0;
   depth_ = baseDepth_;
   token_.clear();
+  running_ = true;
   bool ok = NextToken() && ParseOr(result, type);
+  running_ = false;
   if (!ok) errorPosition_ = static_cast<int>(gbk::GbkPosOfUtf8Offset(expr_, std::min(pos_, expr_.size())));
   expr_.clear();
   token_.clear();
@@ -169,6 +177,7 @@ int CCaculate::ReadStatementLabel(std::string& text) {
 
 bool CCaculate::NextToken() {
   token_.clear();
+  op_ = 0;
   const std::size_t n = expr_.size();
   while (pos_ < n && IsBlank(expr_[pos_])) ++pos_;
   if (pos_ >= n) {
@@ -181,6 +190,7 @@ bool CCaculate::NextToken() {
   if (In(kDelimiterStart, c)) {
     kind_ = Token::Delimiter;
     token_ += c;
+    op_ = Op(c);
     ++pos_;
     if (c == '(' || c == '[') {
       ++brackets_;
@@ -191,10 +201,11 @@ bool CCaculate::NextToken() {
       if ((d == '=' && (c == '!' || c == '<' || c == '>')) || (c == '|' && d == '|') ||
           (c == '&' && d == '&')) {
         token_ += d;
+        op_ = Op(c, d);
         ++pos_;
       }
     }
-    if (token_ == "&" || token_ == "|") return Fail(calc_error::kOperator);
+    if (op_ == Op('&') || op_ == Op('|')) return Fail(calc_error::kOperator);
     return true;
   }
 
@@ -267,8 +278,8 @@ bool CCaculate::ParseOr(std::string& value, int& type) {
   if (!EnterLevel()) return false;
   if (!ParseCompare(value, type)) return false;
   std::string right;
-  while (kind_ == Token::Delimiter && (token_ == "||" || token_ == "&&")) {
-    const std::string op = token_;
+  while (op_ == Op('|', '|') || op_ == Op('&', '&')) {
+    const int op = op_;
     if (!NextToken()) return false;
     right.clear();
     int rightType = kTypeNumber;
@@ -281,10 +292,9 @@ bool CCaculate::ParseOr(std::string& value, int& type) {
 bool CCaculate::ParseCompare(std::string& value, int& type) {
   if (!ParseAdd(value, type)) return false;
   std::string right;
-  while (kind_ == Token::Delimiter &&
-         (token_ == "=" || token_ == "!=" || token_ == "<" || token_ == ">" || token_ == "<=" ||
-          token_ == ">=")) {
-    const std::string op = token_;
+  while (op_ == Op('=') || op_ == Op('!', '=') || op_ == Op('<') || op_ == Op('>') ||
+         op_ == Op('<', '=') || op_ == Op('>', '=')) {
+    const int op = op_;
     if (!NextToken()) return false;
     right.clear();
     int rightType = kTypeNumber;
@@ -296,14 +306,12 @@ bool CCaculate::ParseCompare(std::string& value, int& type) {
 bool CCaculate::ParseAdd(std::string& value, int& type) {
   if (!ParseMultiply(value, type)) return false;
   std::string right;
-  while (kind_ == Token::Delimiter && (token_ == "+" || token_ == "-")) {
-    const char op = token_[0];
+  while (op_ == Op('+') || op_ == Op('-')) {
+    const int op = op_;
     if (!NextToken()) return false;
     right.clear();
     int rightType = kTypeNumber;
-    if (!ParseMultiply(right, rightType) ||
-        !Apply(std::string_view(&op, 1), value, type, right, rightType))
-      return false;
+    if (!ParseMultiply(right, rightType) || !Apply(op, value, type, right, rightType)) return false;
   }
   return true;
 }
@@ -311,25 +319,25 @@ bool CCaculate::ParseAdd(std::string& value, int& type) {
 bool CCaculate::ParseMultiply(std::string& value, int& type) {
   if (!ParsePower(value, type)) return false;
   std::string right;
-  while (kind_ == Token::Delimiter && (token_ == "*" || token_ == "/" || token_ == "%")) {
-    const char op = token_[0];
+  while (op_ == Op('*') || op_ == Op('/') || op_ == Op('%')) {
+    const int op = op_;
     if (!NextToken()) return false;
     right.clear();
     int rightType = kTypeNumber;
     if (!ParsePower(right, rightType)) return false;
     // The divisor is checked before the types: a text divisor reads as 0.
-    if (op == '/' && std::fabs(formula::ReadNumber(right)) < kZeroTolerance)
+    if (op == Op('/') && std::fabs(formula::ReadNumber(right)) < kZeroTolerance)
       return Fail(calc_error::kDivideByZero);
-    if (op == '%' && formula::TruncateToInt(formula::ReadNumber(right)) == 0)
+    if (op == Op('%') && formula::TruncateToInt(formula::ReadNumber(right)) == 0)
       return Fail(calc_error::kDivideByZero);
-    if (!Apply(std::string_view(&op, 1), value, type, right, rightType)) return false;
+    if (!Apply(op, value, type, right, rightType)) return false;
   }
   return true;
 }
 
 bool CCaculate::ParsePower(std::string& value, int& type) {
   if (!ParsePrefix(value, type)) return false;
-  if (kind_ == Token::Delimiter && token_ == "^") {
+  if (op_ == Op('^')) {
     if (!NextToken() || !EnterLevel()) return false;
     std::string right;
     int rightType = kTypeNumber;
@@ -338,23 +346,23 @@ bool CCaculate::ParsePower(std::string& value, int& type) {
     if (std::fabs(formula::ReadNumber(value)) < kZeroTolerance &&
         std::fabs(formula::ReadNumber(right)) < kZeroTolerance)
       return Fail(calc_error::kPower);
-    return Apply("^", value, type, right, rightType);
+    return Apply(Op('^'), value, type, right, rightType);
   }
   return true;
 }
 
 bool CCaculate::ParsePrefix(std::string& value, int& type) {
-  if (kind_ == Token::Delimiter && (token_ == "+" || token_ == "-" || token_ == "!")) {
-    const char op = token_[0];
+  if (op_ == Op('+') || op_ == Op('-') || op_ == Op('!')) {
+    const int op = op_;
     if (!NextToken()) return false;
-    if (kind_ == Token::Delimiter && (token_ == "+" || token_ == "-" || token_ == "!"))
+    if (op_ == Op('+') || op_ == Op('-') || op_ == Op('!'))
       return Fail(calc_error::kSymbol);
     if (!ParseBracket(value, type)) return false;
     if (type == kTypeText) return Fail(calc_error::kType);
     const double x = formula::ReadNumber(value);
     double r = x;
-    if (op == '-') r = -x;
-    if (op == '!') r = std::fabs(x) <= kZeroTolerance ? 1 : 0;
+    if (op == Op('-')) r = -x;
+    if (op == Op('!')) r = std::fabs(x) <= kZeroTolerance ? 1 : 0;
     value = formula::FormatPlainNumber(r);
     type = kTypeNumber;
     return true;
@@ -364,9 +372,9 @@ bool CCaculate::ParsePrefix(std::string& value, int& type) {
 
 bool CCaculate::ParseBracket(std::string& value, int& type) {
   if (kind_ != Token::Delimiter) return ParsePrimary(value, type);
-  if (token_ != "(" && token_ != "[") return Fail(calc_error::kSymbol);
+  if (op_ != Op('(') && op_ != Op('[')) return Fail(calc_error::kSymbol);
   if (!NextToken() || !ParseOr(value, type)) return false;
-  if (kind_ != Token::Delimiter || (token_ != ")" && token_ != "]")) return Fail(calc_error::kBracket);
+  if (op_ != Op(')') && op_ != Op(']')) return Fail(calc_error::kBracket);
   return NextToken();
 }
 
@@ -425,25 +433,26 @@ bool CCaculate::CallToken(std::string& value, int& type) {
 // ---------------------------------------------------------------------------------------
 // Operations
 
-bool CCaculate::Apply(std::string_view op, std::string& a, int& typeA, const std::string& b, int typeB) {
-  const bool compare = op == "=" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+bool CCaculate::Apply(int op, std::string& a, int& typeA, const std::string& b, int typeB) {
+  const bool compare = op == Op('=') || op == Op('!', '=') || op == Op('<') || op == Op('>') ||
+                       op == Op('<', '=') || op == Op('>', '=');
   if (typeA == kTypeText || typeB == kTypeText) {
     if (compare) {
       const int c = gbk::Compare(a, b);
       bool r = false;
-      if (op == "=") r = c == 0;
-      else if (op == "!=") r = c != 0;
-      else if (op == "<") r = c < 0;
-      else if (op == ">") r = c > 0;
-      else if (op == "<=") r = c <= 0;
+      if (op == Op('=')) r = c == 0;
+      else if (op == Op('!', '=')) r = c != 0;
+      else if (op == Op('<')) r = c < 0;
+      else if (op == Op('>')) r = c > 0;
+      else if (op == Op('<', '=')) r = c <= 0;
       else r = c >= 0;
       a = r ? "1" : "0";
       typeA = kTypeNumber;
       return true;
     }
-    if (op != "+" && op != "-") return Fail(calc_error::kType);
+    if (op != Op('+') && op != Op('-')) return Fail(calc_error::kType);
     if (a.size() + b.size() + 1 > kMaxTextBytes) return Fail(calc_error::kTooComplex);
-    if (op == "-") a += '-';
+    if (op == Op('-')) a += '-';
     a += b;
     typeA = kTypeText;
     return true;
@@ -451,35 +460,32 @@ bool CCaculate::Apply(std::string_view op, std::string& a, int& typeA, const std
 
   const double x = formula::ReadNumber(a);
   const double y = formula::ReadNumber(b);
+  const double d = x - y;
   double r = 0;
-  switch (op[0]) {
-    case '+': r = x + y; break;
-    case '-': r = x - y; break;
-    case '*': r = x * y; break;
-    case '/': r = x / y; break;
-    case '%': {
+  switch (op) {
+    case Op('+'): r = x + y; break;
+    case Op('-'): r = d; break;
+    case Op('*'): r = x * y; break;
+    case Op('/'): r = x / y; break;
+    case Op('%'): {
       const std::int64_t p = formula::TruncateToInt(x);
       const std::int64_t q = formula::TruncateToInt(y);
       r = static_cast<double>(p % q);
       break;
     }
-    case '^':
+    case Op('^'):
       r = std::pow(x, y);
       if (!std::isfinite(r)) return Fail(calc_error::kPower);
       break;
-    case '|': r = (std::fabs(x) > kZeroTolerance || std::fabs(y) > kZeroTolerance) ? 1 : 0; break;
-    case '&': r = (std::fabs(x) > kZeroTolerance && std::fabs(y) > kZeroTolerance) ? 1 : 0; break;
-    default: {
-      const double d = x - y;
-      bool t = false;
-      if (op == "=") t = std::fabs(d) < kZeroTolerance;
-      else if (op == "!=") t = std::fabs(d) > kZeroTolerance;
-      else if (op == ">") t = d > kZeroTolerance;
-      else if (op == "<") t = d < -kZeroTolerance;
-      else if (op == ">=") t = d >= 0;
-      else t = d <= 0;
-      r = t ? 1 : 0;
-    }
+    case Op('|', '|'): r = (std::fabs(x) > kZeroTolerance || std::fabs(y) > kZeroTolerance) ? 1 : 0; break;
+    case Op('&', '&'): r = (std::fabs(x) > kZeroTolerance && std::fabs(y) > kZeroTolerance) ? 1 : 0; break;
+    case Op('='): r = std::fabs(d) < kZeroTolerance ? 1 : 0; break;
+    case Op('!', '='): r = std::fabs(d) > kZeroTolerance ? 1 : 0; break;
+    case Op('>'): r = d > kZeroTolerance ? 1 : 0; break;
+    case Op('<'): r = d < -kZeroTolerance ? 1 : 0; break;
+    case Op('>', '='): r = d >= 0 ? 1 : 0; break;
+    case Op('<', '='): r = d <= 0 ? 1 : 0; break;
+    default: return Fail(calc_error::kOperator);
   }
   if (!std::isfinite(r)) return Fail(calc_error::kNumber);
   a = formula::FormatPlainNumber(r);
@@ -617,8 +623,11 @@ bool CCaculate::CheckArgCountRange(std::string_view arguments, int min, int max)
 }
 
 bool CCaculate::CountNestedEvaluation() {
+  // Called outside an evaluation of its own (a derived evaluator preparing itself), an
+  // evaluator starts a fresh account.
+  if (!running_ && budget_ == &ownBudget_) ownBudget_ = Budget();
   if (++budget_->nestedEvaluations > kMaxNestedEvaluations) return Fail(calc_error::kTooComplex);
-  if (depth_ + 1 > kMaxDepth) return Fail(calc_error::kTooDeep);
+  if (CurrentDepth() + 1 > kMaxDepth) return Fail(calc_error::kTooDeep);
   return true;
 }
 
@@ -629,7 +638,7 @@ bool CCaculate::EvaluateNested(std::string_view text, std::string& result, int* 
   CopyContext(*fresh);
   fresh->statementMode_ = statementMode;
   fresh->budget_ = budget_;
-  fresh->baseDepth_ = depth_ + 1;
+  fresh->baseDepth_ = CurrentDepth() + 1;
   bool ok;
   if (numberMode) {
     double number = 0;

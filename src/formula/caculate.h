@@ -152,7 +152,7 @@ class CCaculate {
   bool ParseBracket(std::string& value, int& type);
   bool ParsePrimary(std::string& value, int& type);
   bool CallToken(std::string& value, int& type);
-  bool Apply(std::string_view op, std::string& a, int& typeA, const std::string& b, int typeB);
+  bool Apply(int op, std::string& a, int& typeA, const std::string& b, int typeB);
   bool EnterLevel();
   bool CountNestedEvaluation();
 
@@ -186,13 +186,16 @@ class CCaculate {
   std::size_t pos_ = 0;
   std::string token_;
   Token kind_ = Token::Name;
+  int op_ = 0;  // the delimiter of the current token as one number; 0 for other tokens
   int brackets_ = 0;
 
   // Guards against runaway texts: the nesting depth (brackets, right-associative powers
   // and nested evaluations together) and the work of one top-level evaluation, shared
   // with every nested evaluator it creates.
+  int CurrentDepth() const { return running_ ? depth_ : baseDepth_; }
   int baseDepth_ = 0;
   int depth_ = 0;
+  bool running_ = false;
   Budget ownBudget_;
   Budget* budget_ = &ownBudget_;
 };
