@@ -7,10 +7,9 @@
 
 #include "formula/formula_numbers.h"
 #include "foundation/gbk.h"
+#include "foundation/numbers.h"
 
 namespace {
-
-using formula::kZeroTolerance;
 
 // Nesting levels one evaluation may use: far beyond any formula a person writes, far
 // below what the stack can take.
@@ -225,7 +224,7 @@ bool CCaculate::NextToken() {
     const std::size_t start = pos_;
     while (pos_ < n && !In(kNumberEnd, expr_[pos_])) ++pos_;
     token_.assign(expr_, start, pos_ - start);
-    kind_ = formula::IsNumberText(token_) ? Token::Number : Token::Text;
+    kind_ = IsNumberText(token_, -1, -1) ? Token::Number : Token::Text;
     return true;
   }
 
@@ -363,7 +362,7 @@ bool CCaculate::ParsePrefix(std::string& value, int& type) {
     double r = x;
     if (op == Op('-')) r = -x;
     if (op == Op('!')) r = std::fabs(x) <= kZeroTolerance ? 1 : 0;
-    value = formula::FormatPlainNumber(r);
+    value = formula::NumberText(r);
     type = kTypeNumber;
     return true;
   }
@@ -488,7 +487,7 @@ bool CCaculate::Apply(int op, std::string& a, int& typeA, const std::string& b, 
     default: return Fail(calc_error::kOperator);
   }
   if (!std::isfinite(r)) return Fail(calc_error::kNumber);
-  a = formula::FormatPlainNumber(r);
+  a = formula::NumberText(r);
   typeA = kTypeNumber;
   return true;
 }
@@ -643,7 +642,7 @@ bool CCaculate::EvaluateNested(std::string_view text, std::string& result, int* 
   if (numberMode) {
     double number = 0;
     ok = fresh->EvaluateNumber(text, number);
-    if (ok) result = formula::FormatPlainNumber(number);
+    if (ok) result = formula::NumberText(number);
   } else {
     int t = kTypeNumber;
     ok = fresh->Evaluate(result, t, text);

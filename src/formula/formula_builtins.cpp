@@ -10,13 +10,13 @@
 
 #include "formula/caculate.h"
 #include "formula/formula_numbers.h"
-#include "formula/formula_words.h"
+#include "foundation/dates.h"
 #include "foundation/gbk.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 #include "foundation/interface_services.h"
 
 namespace {
-
-using formula::kZeroTolerance;
 
 enum Math { kAbs, kAbsz, kAbsf, kSign, kExp, kSin, kCos, kTg, kCtg, kArcsin, kArccos, kArctg, kSqrt, kLn, kLog, kInt };
 enum TextFn { kStr, kLeft, kRight, kTrim, kTrimL, kTrimR };
@@ -40,20 +40,6 @@ void TrimLeft(std::string& s) {
 }
 void TrimRight(std::string& s) {
   while (!s.empty() && IsCSpace(s.back())) s.pop_back();
-}
-
-std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
-  std::string out;
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t hit = text.find(from, at);
-    if (hit == std::string::npos) break;
-    out.append(text, at, hit - at);
-    out += to;
-    at = hit + from.size();
-  }
-  out.append(text, at, std::string::npos);
-  return out;
 }
 
 struct BuiltinEntry {
@@ -230,7 +216,7 @@ bool CCaculate::FnFormatCode(const std::string& args, std::string& value, int& t
   if (n == 3 && !EvaluateArgument(args, 2, fill, t)) return false;
   // The remaining failures have no code of their own: the message is the call itself.
   if (widthType != kTypeNumber) return false;
-  const int width = formula::TextToInt(widthText, 0);
+  const int width = TextToInt(widthText, 0);
   const long long length = static_cast<long long>(gbk::Length(code));
   if (fill.size() != 1 || width < length || width > kMaxCodeWidth) return false;
   value.assign(static_cast<std::size_t>(width - length), fill[0]);
@@ -258,7 +244,7 @@ bool CCaculate::FnLenVal(bool len, const std::string& args, std::string& value, 
   std::string text;
   int t = kTypeNumber;
   if (!EvaluateArgument(args, 0, text, t)) return false;
-  if (t == kTypeNumber || !len) text = formula::FormatPlainNumber(formula::ReadNumber(text));
+  if (t == kTypeNumber || !len) text = formula::NumberText(formula::ReadNumber(text));
   value = len ? formula::FormatInt(static_cast<long long>(gbk::Length(text))) : text;
   type = kTypeNumber;
   return true;
@@ -271,7 +257,7 @@ bool CCaculate::FnText(int which, const std::string& args, std::string& value, i
   if (!ok) return false;
   int t = kTypeNumber;
   if (!EvaluateArgument(args, 0, value, t)) return false;
-  if (t == kTypeNumber) value = formula::FormatPlainNumber(formula::ReadNumber(value));
+  if (t == kTypeNumber) value = formula::NumberText(formula::ReadNumber(value));
   type = kTypeText;
   if (which == kTrim || which == kTrimL) TrimLeft(value);
   if (which == kTrim || which == kTrimR) TrimRight(value);
@@ -329,7 +315,7 @@ bool CCaculate::FnDay(const std::string& args, std::string& value, int& type) {
   }
   if (parts[0] < 0) return Fail(calc_error::kDayYear);
   if (parts[1] < 1 || parts[1] > 12) return Fail(calc_error::kDayMonth);
-  value = formula::FormatInt(formula::DaysInMonth(parts[0], parts[1]));
+  value = formula::FormatInt(DaysInMonth(parts[0], parts[1]));
   type = kTypeNumber;
   return true;
 }
@@ -339,10 +325,10 @@ bool CCaculate::FnWords(int which, const std::string& args, std::string& value, 
   std::string text;
   int t = kTypeNumber;
   if (!EvaluateArgument(args, 0, text, t)) return false;
-  const double number = formula::TextToDouble(text);
-  if (which == kMoney) value = formula::AmountInWords(number);
-  else if (which == kNum) value = formula::IntToChineseDigits(formula::TruncateToInt(number));
-  else value = formula::FormatDateText(text, "");
+  const double number = TextToDouble(text);
+  if (which == kMoney) value = AmountInWords(number);
+  else if (which == kNum) value = IntToChineseDigits(formula::TruncateToInt(number));
+  else value = FormatDateText(text, "");
   type = kTypeText;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "formula/formula_numbers.h"
 
+#include "foundation/numbers.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -111,36 +113,6 @@ int ReadInt(std::string_view text) {
   return static_cast<int>(v);
 }
 
-bool IsNumberText(std::string_view text) {
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  bool point = false;
-  for (char c : text) {
-    if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (!IsDigit(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-double TextToDouble(std::string_view text) { return IsNumberText(text) ? ReadNumber(text) : 0.0; }
-
-int TextToInt(std::string_view text, int defaultValue) {
-  std::size_t b = text.find_first_not_of(" \n\t\r");
-  if (b == std::string_view::npos) return defaultValue;
-  if (!IsNumberText(text)) return 0;
-  return ReadInt(text);
-}
-
-double RoundTo(double value, int decimals) {
-  if (decimals < 0) return value;
-  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-  double nudged = value + (value >= 0 ? 1e-10 : -1e-10);
-  return ReadNumber(PrintFixed(nudged, decimals));
-}
-
 std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
   if (minDecimals < 0) minDecimals = 0;
   if (minDecimals > kMaxDecimals) minDecimals = kMaxDecimals;
@@ -167,7 +139,7 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
   return negative ? "-" + digits : digits;
 }
 
-std::string FormatPlainNumber(double value) { return FormatDecimals(value, 0, 6); }
+std::string NumberText(double value) { return FormatDecimals(value, 0, 6); }
 
 std::string FormatFixed6(double value) { return PrintFixed(value, 6); }
 
@@ -182,13 +154,6 @@ int TruncateToInt(double value) {
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(value);
-}
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return -1;
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return kDays[month - 1];
 }
 
 }  // namespace formula

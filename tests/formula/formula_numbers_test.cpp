@@ -1,5 +1,7 @@
 #include "formula/formula_numbers.h"
 
+#include "foundation/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,12 +33,6 @@ TEST(FormulaNumbers, Reading) {
   EXPECT_EQ(ReadInt("x"), 0);
   EXPECT_EQ(ReadInt("99999999999"), 2147483647);
 
-  for (const char* yes : {"", "-", ".", "5.", "-12.50", "007"}) EXPECT_TRUE(IsNumberText(yes)) << yes;
-  for (const char* no : {"1e5", "+1", " 1", "1,000", "1-", "1.2.3"}) EXPECT_FALSE(IsNumberText(no)) << no;
-  EXPECT_EQ(TextToInt(" 12 ", 5), 0);
-  EXPECT_EQ(TextToInt("   ", 5), 5);
-  EXPECT_EQ(TextToInt("-7.9", 0), -7);
-  EXPECT_EQ(TextToDouble("1,000"), 0.0);
 }
 
 TEST(FormulaNumbers, Formatting) {
@@ -56,7 +52,8 @@ TEST(FormulaNumbers, Formatting) {
   EXPECT_EQ(FormatFixed6(-1.5), "-1.500000");
 }
 
-// The quick paths for reading and formatting give exactly what the C conversions give.
+// The quick paths for reading and formatting give exactly what the C conversions and
+// the program's general number helpers give.
 TEST(FormulaNumbers, AgreesWithTheCConversions) {
   std::mt19937_64 random(7);
   std::uniform_int_distribution<int> digits(0, 9), length(1, 12), place(0, 12);
@@ -88,15 +85,8 @@ TEST(FormulaNumbers, AgreesWithTheCConversions) {
       }
       ASSERT_EQ(FormatDecimals(value, 0, decimals), expected) << value << " " << decimals;
     }
+    ASSERT_EQ(NumberText(value), FormatPlainNumber(value)) << value;
   }
-}
-
-TEST(FormulaNumbers, DaysInMonth) {
-  EXPECT_EQ(DaysInMonth(1900, 2), 28);
-  EXPECT_EQ(DaysInMonth(2000, 2), 29);
-  EXPECT_EQ(DaysInMonth(2024, 2), 29);
-  EXPECT_EQ(DaysInMonth(2024, 4), 30);
-  EXPECT_EQ(DaysInMonth(2024, 13), -1);
 }
 
 }  // namespace
