@@ -58,6 +58,14 @@ TEST(FormulaFuzz, RandomAndTruncatedTextsEnd) {
     for (int n = length(random); n > 0; --n) text += kPieces[piece(random)];
     Exercise(calc, text);
   }
+  // Arbitrary bytes too: NUL, control characters, broken UTF-8.
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 1000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += static_cast<char>(byte(random));
+    Exercise(calc, text);
+    Exercise(calc, "left(" + text + ", 3)+len(" + text + ")");
+  }
   for (const std::string& formula : kFormulas) {
     std::string value;
     int type = 0;
