@@ -2,19 +2,19 @@
 // Each receives its argument text unevaluated and evaluates every argument it needs in
 // a fresh evaluator, so each argument is an expression of its own.
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string_view>
 #include <vector>
-#include <algorithm>
 
 #include "formula/caculate.h"
 #include "formula/formula_numbers.h"
 #include "foundation/dates.h"
 #include "foundation/gbk.h"
+#include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
-#include "foundation/interface_services.h"
 
 namespace {
 
