@@ -144,6 +144,7 @@ TEST(Caculate, ErrorCodes) {
       {"(1+2", calc_error::kBracket},
       {"1)", calc_error::kBracket},
       {"(1]]", calc_error::kBracket},
+      {"abs([1+2]*3)", calc_error::kBracket},  // a call's arguments end at its last "]"
       {"1/0", calc_error::kDivideByZero},
       {"1/0.00000001", calc_error::kDivideByZero},
       {"1/\"a\"", calc_error::kDivideByZero},
