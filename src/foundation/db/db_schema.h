@@ -1,0 +1,36 @@
+#pragma once
+// The schema the translator types its expressions against: the columns of each table
+// read through PRAGMA table_info, kept until the schema version changes.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/jetsql/jet_translate.h"
+
+class CQvDatabase;
+
+class DbSchema : public jetsql::Schema {
+ public:
+  explicit DbSchema(CQvDatabase& db) : db_(db) {}
+  const std::vector<jetsql::ColumnInfo>* Columns(std::string_view table) override;
+  std::vector<std::optional<std::string>> QueryColumn(const std::string& sqliteSelect) override;
+  void Clear() { tables_.clear(); }
+
+ private:
+  CQvDatabase& db_;
+  // Key: table name with ASCII letters folded; empty optional = no such table.
+  std::map<std::string, std::optional<std::vector<jetsql::ColumnInfo>>> tables_;
+};
+
+namespace jetsql {
+// The Jet kind and size of a declared SQLite column type.
+ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size);
+}  // namespace jetsql
+
+// ASCII case folding (multibyte characters are left alone) and comparison.
+std::string FoldAscii(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Quotes a name for a statement written by the layer: "name" with inner quotes doubled.
+std::string QuoteName(std::string_view name);
