@@ -50,7 +50,10 @@ void CQvDatabase::Create(const std::string& path) {
   try {
     Configure(false);
     // Writes the header so that the file is a database even while it has no table.
-    ExecNative("PRAGMA user_version = 0");
+    internalPragmas_ = true;
+    int rc = sqlite3_exec(db_, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    internalPragmas_ = false;
+    if (rc != SQLITE_OK) ThrowError(rc);
   } catch (...) {
     Close();
     std::filesystem::remove(path, ec);
