@@ -172,6 +172,8 @@ long CQvDatabase::Execute(const std::string& jetSql, int options) {
   try {
     for (const std::string& text : tr.statements) {
       sqlite3_stmt* stmt = PrepareNative(text);
+      // sqlite3_changes keeps the count of an earlier statement across DDL.
+      const sqlite3_int64 before = sqlite3_total_changes64(db_);
       int rc;
       while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       }
@@ -180,7 +182,7 @@ long CQvDatabase::Execute(const std::string& jetSql, int options) {
         if (!failOnError && IsConstraintError(rc)) continue;
         ThrowError(rc);
       }
-      changed += sqlite3_changes(db_);
+      if (sqlite3_total_changes64(db_) != before) changed += sqlite3_changes(db_);
     }
   } catch (...) {
     if (wrap) Rollback();
