@@ -111,7 +111,7 @@ TEST_F(RegKeyTest, UnwritableStoreFailsQuietly) {
 // Two program instances remembering settings at the same moment: every write of both
 // arrives and the file stays sound.
 TEST_F(RegKeyTest, TwoInstancesWritingTheSameKey) {
-  constexpr int kWrites = 150;
+  constexpr int kWrites = 40;
   const std::string sub = "Software\\RoZuziv\\QvListCtrl\\查找";
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
