@@ -10,7 +10,8 @@
 
 #include "foundation/file_lookup.h"
 #include "foundation/gbk.h"
-#include "foundation/path_text.h"
+#include "foundation/path_names.h"
+#include "foundation/text_helpers.h"
 
 namespace {
 
@@ -58,23 +59,41 @@ std::size_t FitRun(std::string_view run, int allowed) {
   return i;
 }
 
+std::string ToBackslashes(std::string_view path) { return ReplaceText(path, "/", "\\"); }
+std::string ToSlashes(std::string_view path) { return ReplaceText(path, "\\", "/"); }
+
+// The last component ("a\b.txt" gives "b.txt"; the whole text when it has no separator).
+std::string LastComponent(std::string_view path) {
+  std::size_t last = path.find_last_of("\\/");
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+// The path without the extension of its last component.
+std::string WithoutExtension(std::string_view path) {
+  std::size_t dot = path.rfind('.');
+  std::size_t sep = path.find_last_of("\\/");
+  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep))
+    return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
 }  // namespace
 
 std::string CQvTool::FindReportFile(const std::string& path) const {
-  std::string current = pathtext::ToBackslashes(pathtext::WithoutExtension(path));
+  std::string current = ToBackslashes(WithoutExtension(path));
   for (;;) {
-    std::string name = pathtext::LastComponent(current);
+    std::string name = LastComponent(current);
     if (name.empty()) return {};
-    current = pathtext::ParentFolder(current);
+    current = GetParentFolder(current);
     if (current.empty()) return {};
-    std::string found = filelookup::FindIgnoringCase(pathtext::ToSlashes(current + "\\" + name + ".QVN"));
+    std::string found = filelookup::FindIgnoringCase(ToSlashes(current + "\\" + name + ".QVN"));
     if (!found.empty() && !filelookup::IsFolder(found)) return found;
   }
 }
 
 bool CQvTool::HasBsjFile(const std::string& path) const {
-  std::string name = pathtext::BaseName(path);
-  std::string folder = pathtext::ToSlashes(pathtext::ParentFolder(path));
+  std::string name = GetFileBaseName(path);
+  std::string folder = ToSlashes(GetParentFolder(path));
   std::string beside = filelookup::FindIgnoringCase(folder + "/" + name + ".BSJ");
   if (!beside.empty() && !filelookup::IsFolder(beside)) return true;
   std::string tree = filelookup::FindIgnoringCase(folder + "/" + name);
@@ -84,7 +103,7 @@ bool CQvTool::HasBsjFile(const std::string& path) const {
 
 bool CQvTool::FindFileInTree(const std::string& pattern, std::string& folder) const {
   if (folder.empty()) return false;
-  std::string start = pathtext::ToSlashes(folder);
+  std::string start = ToSlashes(folder);
   if (start.size() > 1 && start.back() == '/') start.pop_back();
   if (pattern.empty() || pattern.find_first_of(" #%;/\\") != std::string::npos) return false;
   // "*.*" names every file, also those without a dot.
@@ -153,9 +172,9 @@ int CQvTool::ParseDocumentPath(const std::string& path, std::string& dataFile, i
   number = 0;
   // Letter case is kept: the year file is a file-system path, and file names are
   // case-sensitive here.
-  std::string file = pathtext::ToBackslashes(path);
-  dataFile = pathtext::ToSlashes(file);
-  std::string ext = pathtext::Extension(file);
+  std::string file = ToBackslashes(path);
+  dataFile = ToSlashes(file);
+  std::string ext = GetFileExtension(file);
   if (ext == "QVN") return 2;
   if (ext == "BSJ") return 3;
   if (!ext.empty()) return -2;
@@ -167,29 +186,23 @@ int CQvTool::ParseDocumentPath(const std::string& path, std::string& dataFile, i
   // bytes is all letters.
   std::string kept;
   for (;;) {
-    std::string component = pathtext::BaseName(file);
-    if (component.empty() || !pathtext::Extension(file).empty()) break;
+    std::string component = GetFileBaseName(file);
+    if (component.empty() || !GetFileExtension(file).empty()) break;
     std::size_t seps = std::count(file.begin(), file.end(), '\\');
     if (seps == 1 && file[0] == '\\') break;
-    if (seps == 0 && file.size() > 8) {
-      bool letters = true;
-      for (std::size_t i = 0; i + 8 < file.size(); ++i) {
-        char c = file[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) letters = false;
-      }
-      if (letters) break;
-    }
-    file = pathtext::ParentFolder(file);
+    if (seps == 0 && file.size() > 8 && IsAllLetters(std::string_view(file).substr(0, file.size() - 8)))
+      break;
+    file = GetParentFolder(file);
     name = name.empty() ? kept : kept + "\\" + name;
     kept = component;
   }
-  dataFile = pathtext::ToSlashes(file);
+  dataFile = ToSlashes(file);
   if (std::sscanf(kept.c_str(), "%d", &number) != 1) number = 0;
   return 1;
 }
 
 void CQvTool::MakeDocumentPath(std::string& path, const std::string& base) const {
-  std::string designation = pathtext::ToBackslashes(path);
+  std::string designation = ToBackslashes(path);
   std::string baseFile, baseName, pathFile, pathName;
   int baseNumber = 0, pathNumber = 0;
   if (ParseDocumentPath(base, baseFile, baseNumber, baseName) != 1) return;
@@ -200,8 +213,8 @@ void CQvTool::MakeDocumentPath(std::string& path, const std::string& base) const
   }
   // Relative: one level up from the base for each level of the designation.
   std::string remains = std::to_string(baseNumber) + "\\" + baseName;
-  for (int n = pathtext::CountFields(designation, '\\', '"'); n > 0; --n)
-    remains = pathtext::ParentFolder(remains);
+  for (int n = CountTextFields(designation, '\\', '"'); n > 0; --n)
+    remains = GetParentFolder(remains);
   path = remains.empty() ? baseFile + "\\" + designation
                          : baseFile + "\\" + remains + "\\" + designation;
 }
