@@ -20,6 +20,7 @@ inline std::size_t Utf8SequenceLength(unsigned lead) {
 // Sort key of a non-ASCII character: its two-byte GBK code, which compares like the
 // byte pair; characters without a GBK code come after all of them, by code point.
 inline unsigned GbkKey(char32_t cp) {
+  if (cp < 0x80) return 0x10000u + 0xFFFDu;  // an over-long sequence counts as invalid
   auto code = gbk::CodeOf(cp);
   return code ? *code : 0x10000u + static_cast<unsigned>(cp);
 }

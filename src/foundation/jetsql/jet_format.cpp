@@ -170,9 +170,8 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
     x = RoundHalfAway(x, fracCount);
   }
   roundedToZero = x == 0;
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", fracCount, x);
-  std::string all(buf);
+  std::string all(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", fracCount, x)), '\0');
+  std::snprintf(all.data(), all.size() + 1, "%.*f", fracCount, x);
   std::size_t dot = all.find('.');
   std::string intDigits = all.substr(0, dot);
   std::string fracDigits = dot == std::string::npos ? std::string() : all.substr(dot + 1);
@@ -251,6 +250,7 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
 }
 
 std::string FormatNumber(double x, std::string_view format) {
+  if (!std::isfinite(x)) return NumberText(x);
   std::vector<std::string_view> sections = Sections(format);
   std::string_view section = sections[0];
   bool signed_ = x < 0;

@@ -11,9 +11,6 @@
 namespace jetsql::detail {
 namespace {
 
-// Longest text Space / String may build; beyond it SQLite reports the text as too big.
-constexpr std::int64_t kMaxBuilt = 100'000'000;
-
 inline char FoldLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -164,7 +161,13 @@ bool LengthArg(sqlite3_context* ctx, sqlite3_value* v, std::int64_t& n) {
     ResultError(ctx, kInvalidCall);
     return false;
   }
-  if (n > kMaxBuilt) {
+  return true;
+}
+
+// Texts built by repetition stay within the connection's length limit.
+bool FitsLengthLimit(sqlite3_context* ctx, std::int64_t count, std::size_t unitBytes) {
+  std::int64_t limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1);
+  if (count > limit / static_cast<std::int64_t>(unitBytes)) {
     sqlite3_result_error_toobig(ctx);
     return false;
   }
@@ -174,7 +177,7 @@ bool LengthArg(sqlite3_context* ctx, sqlite3_value* v, std::int64_t& n) {
 void Space(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (IsNull(argv[0])) return;
   std::int64_t n;
-  if (!LengthArg(ctx, argv[0], n)) return;
+  if (!LengthArg(ctx, argv[0], n) || !FitsLengthLimit(ctx, n, 1)) return;
   ResultText(ctx, std::string(static_cast<std::size_t>(n), ' '));
 }
 
@@ -244,6 +247,7 @@ void StringOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
     gbk::DecodeUtf8(c.view(), i);
     ch.assign(c.view().substr(0, i));
   }
+  if (!FitsLengthLimit(ctx, n, ch.size())) return;
   std::string out;
   out.reserve(ch.size() * static_cast<std::size_t>(n));
   for (std::int64_t k = 0; k < n; ++k) out += ch;

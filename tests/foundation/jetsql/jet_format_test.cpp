@@ -32,6 +32,7 @@ TEST(JetFormat, Numbers) {
       {"jet_format(1.5)", "'1.5'"},
       {"jet_format('12', '0.00')", "'12.00'"},
       {"jet_format(NULL, '0.00')", "NULL"},
+      {"length(jet_format(1e300, '#,##0.00'))", "404"},  // 301 digits, 100 commas
   };
   for (const auto& c : cases) EXPECT_EQ(db.Eval(c.expr), c.expected) << c.expr;
 }

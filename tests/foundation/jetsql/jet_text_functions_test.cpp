@@ -75,6 +75,7 @@ TEST(JetTextFunctions, CaseCharactersAndConcatenation) {
       {"jet_ucase(NULL)", "NULL"},
       {"jet_space(3)", "'   '"},
       {"jet_space(-1)", "error: Invalid procedure call"},
+      {"jet_space(1e12)", "error: string or blob too big"},
       {"jet_string(3,'预算')", "'预预预'"},
       {"jet_string(2,65)", "'AA'"},
       {"jet_string(2,'')", "error: Invalid procedure call"},
