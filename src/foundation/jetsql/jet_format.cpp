@@ -48,7 +48,7 @@ std::vector<std::string_view> Sections(std::string_view f) {
 }
 
 // Appends the literal at f[i] (a quoted text, an escaped character or one character)
-// and advances i past it. Returns false when f[i] is not a literal introducer.
+// and advances i past it.
 void TakeLiteral(std::string_view f, std::size_t& i, std::string& out) {
   if (f[i] == '"') {
     std::size_t close = f.find('"', i + 1);
@@ -137,7 +137,7 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
   for (int k = 0; k < percent; ++k) x *= 100;
   for (int k = 0; k < scale; ++k) x /= 1000;
 
-  int fracCount = 0, expCount = 0, expZeros = 0, intZeros = 0;
+  int fracCount = 0, expZeros = 0, intZeros = 0;
   bool seenZero = false;
   for (std::size_t k = 0; k < toks.size(); ++k) {
     if (toks[k].kind != NumToken::Digit) continue;
@@ -148,7 +148,6 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
     } else if (k < exponent) {
       ++fracCount;
     } else {
-      ++expCount;
       if (toks[k].text == "0") ++expZeros;
     }
   }
@@ -245,7 +244,6 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
       }
     }
   }
-  (void)expCount;
   return out;
 }
 
@@ -474,28 +472,28 @@ std::string FormatText(std::string_view text, std::string_view f) {
     for (std::size_t i = 0; i < pattern.size(); i += 2) lit.push_back(pattern[i + 1]);
     return s + lit;
   }();
-  std::vector<std::string> pieces;
+  std::vector<std::string> chunks;
   std::size_t next = chars.size();
   std::size_t holderIndex = holders;
   for (std::size_t i = pattern.size(); i-- > 0;) {
     if (i > 0 && pattern[i - 1] == '\x01') {
-      pieces.emplace_back(1, pattern[i]);
+      chunks.emplace_back(1, pattern[i]);
       --i;
       continue;
     }
     --holderIndex;
-    std::string piece;
+    std::string chunk;
     if (holderIndex == 0) {
-      for (std::size_t k = 0; k < next; ++k) piece += chars[k];
+      for (std::size_t k = 0; k < next; ++k) chunk += chars[k];
       next = 0;
     } else if (next > 0) {
-      piece = chars[--next];
+      chunk = chars[--next];
     }
-    if (piece.empty() && pattern[i] == '@') piece = " ";
-    pieces.push_back(piece);
+    if (chunk.empty() && pattern[i] == '@') chunk = " ";
+    chunks.push_back(chunk);
   }
   std::string out;
-  for (std::size_t k = pieces.size(); k-- > 0;) out += pieces[k];
+  for (std::size_t k = chunks.size(); k-- > 0;) out += chunks[k];
   return out;
 }
 
