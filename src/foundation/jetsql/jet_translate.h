@@ -57,4 +57,10 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
 // Quotes a text value as a Jet text literal: single quotes, inner quotes doubled.
 std::string QuoteLiteral(std::string_view text);
 
+// The Jet kind of a column from its declared SQLite type (as PRAGMA table_info gives it,
+// e.g. "CHAR(25)", "LONG", "LONGTEXT", "INTEGER" for an auto-increment column); Jet
+// synonyms are understood too. *size (when not null) gets n for CHAR(n) and BINARY(n)
+// (255 without n), 0 otherwise. Unknown for a type this layer does not know.
+ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size);
+
 }  // namespace jetsql
