@@ -1,6 +1,6 @@
 #include "foundation/jetsql/jet_function_map.h"
 
-#include <iterator>
+#include "foundation/jetsql/jet_word_table.h"
 
 namespace jetsql::detail {
 namespace {
@@ -8,7 +8,6 @@ namespace {
 using R = FnResult;
 using S = FnSpecial;
 
-// Sorted by Jet name for binary search.
 constexpr FunctionSpec kFunctions[] = {
     {"ABS", "abs", 1, 1, R::Number, false, S::None},
     {"ASC", "jet_asc", 1, 1, R::Number, false, S::None},
@@ -81,24 +80,14 @@ constexpr FunctionSpec kFunctions[] = {
 }  // namespace
 
 const FunctionSpec* FindFunction(std::string_view name) {
+  static const WordTable<const FunctionSpec*> table = [] {
+    WordTable<const FunctionSpec*> t{};
+    for (const FunctionSpec& f : kFunctions) t.Add(f.jetName, &f);
+    return t;
+  }();
   if (!name.empty() && name.back() == '$') name.remove_suffix(1);
-  if (name.empty() || name.size() > 15) return nullptr;
-  char buf[16];
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    buf[i] = c;
-  }
-  std::string_view up(buf, name.size());
-  std::size_t lo = 0, hi = std::size(kFunctions);
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    int c = up.compare(kFunctions[mid].jetName);
-    if (c == 0) return &kFunctions[mid];
-    if (c < 0) hi = mid;
-    else lo = mid + 1;
-  }
-  return nullptr;
+  const FunctionSpec* const* f = table.Find(name);
+  return f ? *f : nullptr;
 }
 
 }  // namespace jetsql::detail

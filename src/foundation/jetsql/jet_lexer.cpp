@@ -1,75 +1,85 @@
 #include "foundation/jetsql/jet_lexer.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
+#include "foundation/jetsql/jet_word_table.h"
 
 namespace jetsql::detail {
 namespace {
 
-struct KwEntry {
-  const char* upper;
-  Kw kw;
-};
-
-// Sorted by name for binary search.
-constexpr KwEntry kKeywords[] = {
-    {"ADD", Kw::Add},           {"ALL", Kw::All},
-    {"ALTER", Kw::Alter},       {"AND", Kw::And},
-    {"ANY", Kw::Any},           {"AS", Kw::As},
-    {"ASC", Kw::Asc},           {"BETWEEN", Kw::Between},
-    {"BY", Kw::By},             {"COLUMN", Kw::Column},
-    {"CONSTRAINT", Kw::Constraint}, {"CREATE", Kw::Create},
-    {"DEFAULT", Kw::Default},   {"DELETE", Kw::Delete},
-    {"DESC", Kw::Desc},         {"DISALLOW", Kw::Disallow},
-    {"DISTINCT", Kw::Distinct}, {"DISTINCTROW", Kw::DistinctRow},
-    {"DROP", Kw::Drop},         {"EQV", Kw::Eqv},
-    {"EXISTS", Kw::Exists},     {"FALSE", Kw::False},
-    {"FOREIGN", Kw::Foreign},   {"FROM", Kw::From},
-    {"GROUP", Kw::Group},       {"HAVING", Kw::Having},
-    {"IGNORE", Kw::Ignore},     {"IMP", Kw::Imp},
-    {"IN", Kw::In},             {"INDEX", Kw::Index},
-    {"INNER", Kw::Inner},       {"INSERT", Kw::Insert},
-    {"INTO", Kw::Into},         {"IS", Kw::Is},
-    {"JOIN", Kw::Join},         {"KEY", Kw::Key},
-    {"LEFT", Kw::Left},         {"LIKE", Kw::Like},
-    {"MOD", Kw::Mod},           {"NO", Kw::No},
-    {"NOT", Kw::Not},           {"NULL", Kw::Null},
-    {"OFF", Kw::Off},           {"ON", Kw::On},
-    {"OPTION", Kw::Option},     {"OR", Kw::Or},
-    {"ORDER", Kw::Order},       {"OUTER", Kw::Outer},
-    {"OWNERACCESS", Kw::OwnerAccess}, {"PARAMETERS", Kw::Parameters},
-    {"PERCENT", Kw::Percent},   {"PIVOT", Kw::Pivot},
-    {"PRIMARY", Kw::Primary},   {"REFERENCES", Kw::References},
-    {"RIGHT", Kw::Right},       {"SELECT", Kw::Select},
-    {"SET", Kw::Set},           {"SOME", Kw::Some},
-    {"TABLE", Kw::Table},       {"TOP", Kw::Top},
-    {"TRANSFORM", Kw::Transform}, {"TRUE", Kw::True},
-    {"UNION", Kw::Union},       {"UNIQUE", Kw::Unique},
-    {"UPDATE", Kw::Update},     {"VALUES", Kw::Values},
-    {"WHERE", Kw::Where},       {"WITH", Kw::With},
-    {"XOR", Kw::Xor},           {"YES", Kw::Yes},
-};
-
 Kw KeywordOf(std::string_view name) {
-  if (name.size() < 2 || name.size() > 11) return Kw::None;
-  char buf[12];
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (!(c >= 'A' && c <= 'Z')) return Kw::None;
-    buf[i] = c;
-  }
-  std::string_view up(buf, name.size());
-  std::size_t lo = 0, hi = std::size(kKeywords);
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    int c = up.compare(kKeywords[mid].upper);
-    if (c == 0) return kKeywords[mid].kw;
-    if (c < 0) hi = mid;
-    else lo = mid + 1;
-  }
-  return Kw::None;
+  static const WordTable<Kw> table{
+      {"ADD", Kw::Add},
+      {"ALL", Kw::All},
+      {"ALTER", Kw::Alter},
+      {"AND", Kw::And},
+      {"ANY", Kw::Any},
+      {"AS", Kw::As},
+      {"ASC", Kw::Asc},
+      {"BETWEEN", Kw::Between},
+      {"BY", Kw::By},
+      {"COLUMN", Kw::Column},
+      {"CONSTRAINT", Kw::Constraint},
+      {"CREATE", Kw::Create},
+      {"DEFAULT", Kw::Default},
+      {"DELETE", Kw::Delete},
+      {"DESC", Kw::Desc},
+      {"DISALLOW", Kw::Disallow},
+      {"DISTINCT", Kw::Distinct},
+      {"DISTINCTROW", Kw::DistinctRow},
+      {"DROP", Kw::Drop},
+      {"EQV", Kw::Eqv},
+      {"EXISTS", Kw::Exists},
+      {"FALSE", Kw::False},
+      {"FOREIGN", Kw::Foreign},
+      {"FROM", Kw::From},
+      {"GROUP", Kw::Group},
+      {"HAVING", Kw::Having},
+      {"IGNORE", Kw::Ignore},
+      {"IMP", Kw::Imp},
+      {"IN", Kw::In},
+      {"INDEX", Kw::Index},
+      {"INNER", Kw::Inner},
+      {"INSERT", Kw::Insert},
+      {"INTO", Kw::Into},
+      {"IS", Kw::Is},
+      {"JOIN", Kw::Join},
+      {"KEY", Kw::Key},
+      {"LEFT", Kw::Left},
+      {"LIKE", Kw::Like},
+      {"MOD", Kw::Mod},
+      {"NO", Kw::No},
+      {"NOT", Kw::Not},
+      {"NULL", Kw::Null},
+      {"OFF", Kw::Off},
+      {"ON", Kw::On},
+      {"OPTION", Kw::Option},
+      {"OR", Kw::Or},
+      {"ORDER", Kw::Order},
+      {"OUTER", Kw::Outer},
+      {"OWNERACCESS", Kw::OwnerAccess},
+      {"PARAMETERS", Kw::Parameters},
+      {"PERCENT", Kw::Percent},
+      {"PIVOT", Kw::Pivot},
+      {"PRIMARY", Kw::Primary},
+      {"REFERENCES", Kw::References},
+      {"RIGHT", Kw::Right},
+      {"SELECT", Kw::Select},
+      {"SET", Kw::Set},
+      {"SOME", Kw::Some},
+      {"TABLE", Kw::Table},
+      {"TOP", Kw::Top},
+      {"TRANSFORM", Kw::Transform},
+      {"TRUE", Kw::True},
+      {"UNION", Kw::Union},
+      {"UNIQUE", Kw::Unique},
+      {"UPDATE", Kw::Update},
+      {"VALUES", Kw::Values},
+      {"WHERE", Kw::Where},
+      {"WITH", Kw::With},
+      {"XOR", Kw::Xor},
+      {"YES", Kw::Yes},
+  };
+  const Kw* k = table.Find(name);
+  return k ? *k : Kw::None;
 }
 
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -90,21 +100,28 @@ inline int HexDigit(unsigned char c) {
 
 }  // namespace
 
-void Lex(std::string_view s, std::vector<Token>& out) {
-  out.clear();
+void Lex(std::string_view s, TokenList& list) {
   const std::size_t n = s.size();
+  // Every token takes at least one byte: n + 1 slots always suffice.
+  if (list.buffer.size() < n + 1) list.buffer.resize(n + 1);
+  Token* const first = list.buffer.data();
+  Token* next = first;
   std::size_t i = 0;
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
   while (true) {
     while (i < n && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
-    Token t;
+    Token& t = *next++;
+    t.kw = Kw::None;
+    t.value = 0;
     t.pos = static_cast<std::uint32_t>(i);
     if (i >= n) {
       t.kind = Tok::End;
-      out.push_back(t);
+      t.text = {};
+      list.count = static_cast<std::size_t>(next - first);
       return;
     }
     unsigned char c = at(i);
+    const Tok prev = &t == first ? Tok::End : (&t)[-1].kind;  // ".5" is a number, "t.5" is not
     if (IsNameStart(c)) {
       std::size_t b = i;
       while (i < n && IsNameChar(at(i))) ++i;
@@ -112,9 +129,7 @@ void Lex(std::string_view s, std::vector<Token>& out) {
       t.text = s.substr(b, i - b);
       t.kw = KeywordOf(t.text);
     } else if (IsDigit(c) || (c == '.' && IsDigit(at(i + 1)) &&
-                              (out.empty() || (out.back().kind != Tok::Ident &&
-                                               out.back().kind != Tok::Bracketed &&
-                                               out.back().kind != Tok::RParen)))) {
+                              prev != Tok::Ident && prev != Tok::Bracketed && prev != Tok::RParen)) {
       std::size_t b = i;
       while (IsDigit(at(i))) ++i;
       if (at(i) == '.') {
@@ -228,7 +243,6 @@ void Lex(std::string_view s, std::vector<Token>& out) {
       }
       t.text = s.substr(b, i - b);
     }
-    out.push_back(t);
   }
 }
 

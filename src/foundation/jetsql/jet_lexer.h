@@ -39,7 +39,16 @@ struct Token {
   std::int64_t value = 0;  // Hex: the value
 };
 
+// Tokens of one text, kept in a buffer that only grows, so that lexing does not allocate
+// once warm.
+struct TokenList {
+  std::vector<Token> buffer;
+  std::size_t count = 0;
+  const Token& operator[](std::size_t i) const { return buffer[i]; }
+  const Token& back() const { return buffer[count - 1]; }
+};
+
 // Splits the text into tokens (ending with one End token). Throws Failure.
-void Lex(std::string_view text, std::vector<Token>& out);
+void Lex(std::string_view text, TokenList& out);
 
 }  // namespace jetsql::detail

@@ -7,7 +7,7 @@ namespace {
 
 class Parser {
  public:
-  Parser(const std::vector<Token>& t, Arena& a) : t_(t), a_(a) {}
+  Parser(const TokenList& t, Arena& a) : t_(t), a_(a) {}
 
   Stmt* Statement() {
     Stmt* s = nullptr;
@@ -39,7 +39,7 @@ class Parser {
   T* New() { return a_.New<T>(); }
   const Token& Cur() const { return t_[i_]; }
   const Token& Peek(std::size_t k = 1) const {
-    return i_ + k < t_.size() ? t_[i_ + k] : t_.back();
+    return i_ + k < t_.count ? t_[i_ + k] : t_.back();
   }
   bool Is(Tok k) const { return Cur().kind == k; }
   bool IsKw(Kw k) const { return Cur().kind == Tok::Ident && Cur().kw == k; }
@@ -786,14 +786,14 @@ class Parser {
     return s;
   }
 
-  const std::vector<Token>& t_;
+  const TokenList& t_;
   Arena& a_;
   std::size_t i_ = 0;
 };
 
 }  // namespace
 
-Stmt* ParseStatement(const std::vector<Token>& tokens, Arena& arena) {
+Stmt* ParseStatement(const TokenList& tokens, Arena& arena) {
   Parser p(tokens, arena);
   return p.Statement();
 }

@@ -10,6 +10,6 @@
 namespace jetsql::detail {
 
 // Parses exactly one statement (a trailing ";" allowed). Throws Failure.
-Stmt* ParseStatement(const std::vector<Token>& tokens, Arena& arena);
+Stmt* ParseStatement(const TokenList& tokens, Arena& arena);
 
 }  // namespace jetsql::detail

@@ -1,5 +1,6 @@
 #include "foundation/jetsql/jet_translate.h"
 
+#include <memory>
 #include <vector>
 
 #include "foundation/gbk.h"
@@ -14,19 +15,34 @@ namespace {
 // Tokens and tree nodes are kept per thread and reused, so that translating many texts
 // (bulk inserts, report recalculation) does not allocate for them once warm.
 struct Workspace {
-  std::vector<detail::Token> tokens;
+  detail::TokenList tokens;
   detail::Arena arena;
 };
-Workspace& ThreadWorkspace() {
-  thread_local Workspace w;
-  return w;
-}
+thread_local Workspace tWorkspace;
+thread_local int tDepth = 0;
+
+// Marks the thread's workspace busy; a translation started from inside a Schema call
+// (re-entry) gets a workspace of its own.
+class WorkspaceUse {
+ public:
+  WorkspaceUse() {
+    if (tDepth++ > 0) own_ = std::make_unique<Workspace>();
+    w_ = own_ ? own_.get() : &tWorkspace;
+    w_->arena.Reset();
+  }
+  ~WorkspaceUse() { --tDepth; }
+  Workspace& operator*() { return *w_; }
+
+ private:
+  std::unique_ptr<Workspace> own_;
+  Workspace* w_;
+};
 }  // namespace
 
 bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options, Translation& out,
                TranslateError& err) {
-  Workspace& w = ThreadWorkspace();
-  w.arena.Reset();
+  WorkspaceUse use;
+  Workspace& w = *use;
   try {
     detail::Lex(jetSql, w.tokens);
     detail::Stmt* stmt = detail::ParseStatement(w.tokens, w.arena);

@@ -20,7 +20,8 @@ const std::map<std::string, std::string> kTables = {
     {"P0", "RN:LONG F:LONG MY:DOUBLE NU:DOUBLE T:CHAR(8) TT:CHAR(2) CER:CHAR(4) DZ:CHAR(20) MRY:CHAR(60) "
            "KNO:CHAR(25) MK:CHAR(1) OPNO:CHAR(3) LY:CHAR(1) BZ:CHAR(1)"},
     {"PM", "KNO:CHAR(25) KNO0:CHAR(25) KNO1:CHAR(25) KNO2:CHAR(25) KNO3:CHAR(25) KNO4:CHAR(25) DW:CHAR(25) "
-           "JC:CHAR(1) F:LONG MY:DOUBLE NU:DOUBLE MK:CHAR(1) TT:CHAR(2) CER:CHAR(4) T:CHAR(8)"},
+           "JC:CHAR(1) F:LONG MY:DOUBLE NU:DOUBLE MK:CHAR(1) TT:CHAR(2) CER:CHAR(4) T:CHAR(8) MRY:CHAR(60) "
+           "OPNO:CHAR(3) LY:CHAR(1) BZ:CHAR(1)"},
     {"PRG", "KNO:CHAR(25) NA:CHAR(60) UN:CHAR(20) PATH:CHAR(200)"},
     {"CKDW", "KNO:CHAR(25) NA:CHAR(60) PATH:CHAR(200)"},
     {"CERCLS", "CNO:CHAR(2) NA:CHAR(20)"},
@@ -284,9 +285,9 @@ const Case kCases[] = {
      "SELECT P0.KNO FROM (P0 INNER JOIN Subt ON P0.KNO = Subt.KNO) LEFT JOIN PM ON PM.KNO = P0.KNO"},
     {"X13", "Select KNO From P0 Union All Select KNO From PM Order By KNO;  ",
      "SELECT KNO FROM P0 UNION ALL SELECT KNO FROM PM ORDER BY KNO"},
-    {"X14", "Select Max(Trim(KNO)), Count(Distinct TT) From P0 Group By MY Order By Trim(NA) Desc",
+    {"X14", "Select Max(Trim(KNO)), Count(Distinct TT) From P0 Group By MY Order By Trim(MRY) Desc",
      "SELECT max(trim(KNO) COLLATE JETTEXT) AS Expr1000, count(DISTINCT TT) AS Expr1001 FROM P0 "
-     "GROUP BY MY ORDER BY trim(NA) COLLATE JETTEXT DESC"},
+     "GROUP BY MY ORDER BY trim(MRY) COLLATE JETTEXT DESC"},
     {"X15", "Select KNO+(MY*2), (KNO+MRY)*2, Trim(KNO)+MRY=Trim(MRY) From P0",
      "SELECT jet_add(KNO, (MY * 2)) AS Expr1000, (KNO || MRY) * 2 AS Expr1001, "
      "-((trim(KNO) || MRY) COLLATE JETTEXT = trim(MRY)) AS Expr1002 FROM P0"},
