@@ -876,29 +876,31 @@ class Translator {
       AppendName(*o_, ResultName(it, pos));
     }
     Out(" FROM (");
-    EmitCoreHead(s, true);
-    if (s->topPercent && !s->order) {
-      Out(", row_number() OVER () AS jet_rank");
-    } else {
-      Out(", rank() OVER (ORDER BY ");
-      for (OrderKey* k = s->order; k; k = k->next) {
-        if (k != s->order) Out(", ");
-        EmitKey(k->e);
-        if (k->desc) Out(" DESC");
-      }
-      Out(") AS jet_rank");
-    }
-    if (s->topPercent) Out(", count(*) OVER () AS jet_count");
-    // Sort keys that are not plain columns of the list travel as extra columns.
     int keyNo = 0;
-    for (OrderKey* k = s->order; k; k = k->next) {
-      if (OuterKeyName(s, k)) continue;
-      Out(", ");
-      EmitKey(k->e);
-      Out(" AS jet_key");
-      Out(std::to_string(++keyNo));
+    if (s->distinct) {
+      // Rows are made distinct before they are ranked: rank the distinct rows by the
+      // columns the sort keys name.
+      for (OrderKey* k = s->order; k; k = k->next)
+        if (!OuterKeyName(s, k)) Fail("with Distinct and Top, Order By must name columns of the list", k->e->pos);
+      Out("SELECT *");
+      EmitTopWindow(s, true);
+      Out(" FROM (");
+      EmitCoreHead(s, true);
+      EmitCoreTail(s);
+      Out(')');
+    } else {
+      EmitCoreHead(s, true);
+      EmitTopWindow(s, false);
+      // Sort keys that are not plain columns of the list travel as extra columns.
+      for (OrderKey* k = s->order; k; k = k->next) {
+        if (OuterKeyName(s, k)) continue;
+        Out(", ");
+        EmitKey(k->e);
+        Out(" AS jet_key");
+        Out(std::to_string(++keyNo));
+      }
+      EmitCoreTail(s);
     }
-    EmitCoreTail(s);
     Out(") WHERE ");
     if (s->topPercent) {
       Out("(jet_rank - 1) * 100 < ");
@@ -922,6 +924,23 @@ class Translator {
         if (k->desc) Out(" DESC");
       }
     }
+  }
+
+  // ", rank() OVER (ORDER BY keys) AS jet_rank[, count(*) OVER () AS jet_count]"
+  void EmitTopWindow(Select* s, bool keysByName) {
+    if (s->topPercent && !s->order) {
+      Out(", row_number() OVER () AS jet_rank");
+    } else {
+      Out(", rank() OVER (ORDER BY ");
+      for (OrderKey* k = s->order; k; k = k->next) {
+        if (k != s->order) Out(", ");
+        if (keysByName) AppendName(*o_, k->e->text);
+        else EmitKey(k->e);
+        if (k->desc) Out(" DESC");
+      }
+      Out(") AS jet_rank");
+    }
+    if (s->topPercent) Out(", count(*) OVER () AS jet_count");
   }
 
   // Whether a sort key is a plain column that the select list passes on under its name.

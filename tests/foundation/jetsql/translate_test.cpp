@@ -68,8 +68,14 @@ class FakeSchema : public jetsql::Schema {
   }
   std::vector<std::optional<std::string>> QueryColumn(const std::string& sql) override {
     queries.push_back(sql);
+    if (translateInside) {  // a database layer may translate again while answering
+      jetsql::Translation t;
+      jetsql::TranslateError err;
+      EXPECT_TRUE(jetsql::Translate("Select Trim(NA), Trim(KNO) From Subt Where KNO Like '1*'", this, {}, t, err));
+    }
     return pivotValues;
   }
+  bool translateInside = false;
   std::vector<std::string> queries;
   std::vector<std::optional<std::string>> pivotValues{std::string("01"), std::string("02")};
 
@@ -299,6 +305,11 @@ const Case kCases[] = {
     {"X19", "Select Top 2 * From CerCls Order By NA",
      "SELECT CNO, NA FROM (SELECT *, rank() OVER (ORDER BY NA) AS jet_rank FROM CerCls) WHERE jet_rank <= 2 "
      "ORDER BY NA"},
+    {"X20", "Select Distinct Top 2 KNO, TT From P0 Order By TT Desc",
+     "SELECT KNO, TT FROM (SELECT *, rank() OVER (ORDER BY TT DESC) AS jet_rank FROM "
+     "(SELECT DISTINCT KNO, TT FROM P0)) WHERE jet_rank <= 2 ORDER BY TT DESC"},
+    {"X21", "Delete From P0 Where Not Exists (Select 1 From Subt Where Subt.KNO=P0.KNO)",
+     "DELETE FROM P0 WHERE NOT EXISTS (SELECT 1 FROM Subt WHERE Subt.KNO = P0.KNO)"},
 };
 
 TEST(JetTranslate, Statements) {
@@ -357,6 +368,7 @@ TEST(JetTranslate, ResultNamesAndFlags) {
 TEST(JetTranslate, PivotValuesAreReadFirstAndQuoted) {
   FakeSchema schema;
   schema.pivotValues = {std::string("0'1"), std::nullopt};
+  schema.translateInside = true;
   jetsql::Translation t;
   jetsql::TranslateError err;
   ASSERT_TRUE(jetsql::Translate("Transform Count(*) Select KNO From P0 Where MY>0 Group By KNO Pivot TT", &schema,
