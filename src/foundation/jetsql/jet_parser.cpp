@@ -284,6 +284,9 @@ class Parser {
 
   // ---- expressions ----
   Expr* Expression() {
+    // A lone literal (the bulk of Values lists) needs no trip down the precedence levels.
+    if ((Is(Tok::Str) || Is(Tok::Num)) && (Peek().kind == Tok::Comma || Peek().kind == Tok::RParen))
+      return Leaf(Is(Tok::Str) ? EK::String : EK::Number);
     Expr* e = OrExpr();
     if (IsKw(Kw::Xor) || IsKw(Kw::Eqv) || IsKw(Kw::Imp))
       Fail("operator " + std::string(Cur().text) + " is not supported", Cur().pos);
@@ -343,7 +346,7 @@ class Parser {
       Op op = CompareOp(Cur().kind);
       if (op != Op::None) {
         ++i_;
-        if (IsKw(Kw::Any) || IsKw(Kw::Some) || IsKw(Kw::All))
+        if ((IsKw(Kw::Any) || IsKw(Kw::Some) || IsKw(Kw::All)) && Peek().kind == Tok::LParen)
           Fail("Any, Some and All are not supported", Cur().pos);
         e = Bin(EK::Compare, op, e, CatExpr(), p);
         continue;

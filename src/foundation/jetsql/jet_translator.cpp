@@ -1296,7 +1296,11 @@ class Translator {
     if (kind == ColumnKind::Unknown) Fail("unknown data type '" + std::string(c->typeName) + "'", c->typePos);
     int size = 0;
     if (kind == ColumnKind::Text || kind == ColumnKind::Binary) {
-      size = c->size.empty() ? 255 : std::atoi(std::string(c->size).c_str());
+      size = c->size.empty() ? 255 : 0;
+      for (char d : c->size) {
+        if (d < '0' || d > '9' || size > 255) Fail("invalid field size", c->typePos);
+        size = size * 10 + (d - '0');
+      }
       if (size < 1 || size > 255) Fail("invalid field size", c->typePos);
     }
     return {kind, size};

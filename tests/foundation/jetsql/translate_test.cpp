@@ -398,6 +398,7 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select Replace(KNO,'a','b') From P0", "undefined function", 7},
       {"Create Table T3(A Guid)", "data type", 18},
       {"Create Table T3(A Char(256))", "field size", 18},
+      {"Create Table T3(A Char(1.5))", "field size", 18},
       {"Create Index I On P0(KNO) With Disallow Null", "not supported", 13},
       {"Select KNO From P0 In 'c:\\x.mdb'", "external", 19},
       {"Update P0 Inner Join Subt On P0.KNO=Subt.KNO Set Subt.NA='x'", "first table", 49},
