@@ -139,6 +139,7 @@ class Parser {
   }
 
   Select* SelectCore() {
+    Depth d(*this);
     Select* s = New<Select>();
     s->pos = Cur().pos;
     ExpectKw(Kw::Select);
@@ -255,6 +256,7 @@ class Parser {
   }
 
   TableRef* TablePrimary() {
+    Depth d(*this);
     TableRef* t = nullptr;
     if (Is(Tok::LParen)) {
       ++i_;
@@ -283,7 +285,30 @@ class Parser {
   }
 
   // ---- expressions ----
+  // Nesting is bounded so that no text can exhaust the stack of the passes that recurse.
+  // A nesting level (parentheses, sub-selects) counts kLevel, each operator of a chain one.
+  class Depth {
+   public:
+    explicit Depth(Parser& p, int weight = kLevel) : p_(p), weight_(weight) { p_.Deeper(weight_); }
+    ~Depth() { p_.depth_ -= weight_; }
+    void Chain() {  // one more operator in a left-deep chain
+      p_.Deeper(1);
+      ++weight_;
+    }
+
+   private:
+    Parser& p_;
+    int weight_;
+  };
+  static constexpr int kLevel = 5;
+  static constexpr int kMaxDepth = 1000;
+  void Deeper(int w) {
+    depth_ += w;
+    if (depth_ > kMaxDepth) Fail("statement nested too deeply", Cur().pos);
+  }
+
   Expr* Expression() {
+    Depth d(*this);
     // A lone literal (the bulk of Values lists) needs no trip down the precedence levels.
     if ((Is(Tok::Str) || Is(Tok::Num)) && (Peek().kind == Tok::Comma || Peek().kind == Tok::RParen))
       return Leaf(Is(Tok::Str) ? EK::String : EK::Number);
@@ -302,8 +327,10 @@ class Parser {
     return e;
   }
   Expr* OrExpr() {
+    Depth chain(*this, 0);
     Expr* e = AndExpr();
     while (IsKw(Kw::Or)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::Or, e, AndExpr(), p);
@@ -311,8 +338,10 @@ class Parser {
     return e;
   }
   Expr* AndExpr() {
+    Depth chain(*this, 0);
     Expr* e = NotExpr();
     while (IsKw(Kw::And)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::And, e, NotExpr(), p);
@@ -321,6 +350,7 @@ class Parser {
   }
   Expr* NotExpr() {
     if (IsKw(Kw::Not)) {
+      Depth d(*this);
       std::uint32_t p = Cur().pos;
       ++i_;
       Expr* e = Bin(EK::Unary, Op::Not, NotExpr(), nullptr, p);
@@ -340,8 +370,10 @@ class Parser {
     }
   }
   Expr* CompareExpr() {
+    Depth chain(*this, 0);
     Expr* e = CatExpr();
     while (true) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       Op op = CompareOp(Cur().kind);
       if (op != Op::None) {
@@ -389,8 +421,10 @@ class Parser {
     }
   }
   Expr* CatExpr() {
+    Depth chain(*this, 0);
     Expr* e = AddExpr();
     while (Is(Tok::Amp)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::Cat, e, AddExpr(), p);
@@ -398,8 +432,10 @@ class Parser {
     return e;
   }
   Expr* AddExpr() {
+    Depth chain(*this, 0);
     Expr* e = ModExpr();
     while (Is(Tok::Plus) || Is(Tok::Minus)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Plus) ? Op::Add : Op::Sub;
       ++i_;
@@ -408,8 +444,10 @@ class Parser {
     return e;
   }
   Expr* ModExpr() {
+    Depth chain(*this, 0);
     Expr* e = IDivExpr();
     while (IsKw(Kw::Mod)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::Mod, e, IDivExpr(), p);
@@ -417,8 +455,10 @@ class Parser {
     return e;
   }
   Expr* IDivExpr() {
+    Depth chain(*this, 0);
     Expr* e = MulExpr();
     while (Is(Tok::Backslash)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::IDiv, e, MulExpr(), p);
@@ -426,8 +466,10 @@ class Parser {
     return e;
   }
   Expr* MulExpr() {
+    Depth chain(*this, 0);
     Expr* e = UnaryExpr();
     while (Is(Tok::Star) || Is(Tok::Slash)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Star) ? Op::Mul : Op::Div;
       ++i_;
@@ -437,6 +479,7 @@ class Parser {
   }
   Expr* UnaryExpr() {
     if (Is(Tok::Minus) || Is(Tok::Plus)) {
+      Depth d(*this);
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Minus) ? Op::Neg : Op::Plus;
       ++i_;
@@ -446,6 +489,7 @@ class Parser {
   }
   Expr* PowOperand() {
     if (Is(Tok::Minus) || Is(Tok::Plus)) {
+      Depth d(*this);
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Minus) ? Op::Neg : Op::Plus;
       ++i_;
@@ -454,8 +498,10 @@ class Parser {
     return Primary();
   }
   Expr* PowExpr() {
+    Depth chain(*this, 0);
     Expr* e = Primary();
     while (Is(Tok::Caret)) {
+      chain.Chain();
       std::uint32_t p = Cur().pos;
       ++i_;
       e = Bin(EK::Binary, Op::Pow, e, PowOperand(), p);
@@ -792,6 +838,7 @@ class Parser {
   const TokenList& t_;
   Arena& a_;
   std::size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -1320,6 +1320,7 @@ class Translator {
       if (c->notNull) Out(" NOT NULL");
     }
     if (c->primaryKey && t.kind != ColumnKind::Counter) Out(tableHasCounter ? " NOT NULL UNIQUE" : " PRIMARY KEY");
+    if (!c->notNull && !c->primaryKey && InKeyOfCountedTable(c->name.text)) Out(" NOT NULL");
     if (c->unique) Out(" UNIQUE");
     if (c->defaultValue) {
       TypeOf(c->defaultValue, nullptr);
@@ -1345,10 +1346,23 @@ class Translator {
     Out(')');
   }
 
+  // With an auto-increment column, a table's own primary key becomes a unique key whose
+  // columns stay Not Null.
+  bool InKeyOfCountedTable(std::string_view column) const {
+    if (!countedTableKey_) return false;
+    for (Name* n = countedTableKey_; n; n = n->next)
+      if (EqualsNoCase(n->text, column)) return true;
+    return false;
+  }
+
   void RunCreateTable(Stmt* s) {
     result_.changesSchema = true;
     bool hasCounter = false;
     for (ColumnDef* c = s->columnDefs; c; c = c->next) hasCounter = hasCounter || MapColumnType(c).kind == ColumnKind::Counter;
+    if (hasCounter) {
+      for (TableConstraint* k = s->constraints; k; k = k->next)
+        if (k->kind == TableConstraint::PrimaryKey) countedTableKey_ = k->columns;
+    }
     Out("CREATE TABLE ");
     AppendName(*o_, s->table.text);
     Out('(');
@@ -1406,6 +1420,7 @@ class Translator {
   Arena& arena_;
   Translation& result_;
   std::string* o_ = nullptr;
+  Name* countedTableKey_ = nullptr;
 };
 
 }  // namespace

@@ -109,6 +109,12 @@ std::string Normalize(const std::string& s) {
   return r;
 }
 
+std::string Repeated(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 std::string Joined(const jetsql::Translation& t) {
   std::string r;
   for (const std::string& s : t.statements) r += (r.empty() ? "" : "; ") + s;
@@ -280,9 +286,12 @@ const Case kCases[] = {
      "-jet_pow(MY, 2) AS Expr1004 FROM P0"},
     {"X09", "Create Table T2(A Text, B Memo, C Bit, D Counter, E Currency, F DateTime, G Short Not Null, "
             "Constraint PK Primary Key (A))",
-     "CREATE TABLE T2(A CHAR(255) COLLATE JETTEXT CHECK (jet_gbklen(A) <= 255), B LONGTEXT COLLATE JETTEXT, "
+     "CREATE TABLE T2(A CHAR(255) COLLATE JETTEXT CHECK (jet_gbklen(A) <= 255) NOT NULL, B LONGTEXT COLLATE JETTEXT, "
      "C BIT NOT NULL DEFAULT 0, D INTEGER PRIMARY KEY AUTOINCREMENT, E CURRENCY, F DATETIME, "
      "G SHORT NOT NULL, CONSTRAINT PK UNIQUE (A))"},
+    {"X22", "Create Table T3(A Char(10) Not Null Primary Key, B Long References P0 (RN), C Short Default 3)",
+     "CREATE TABLE T3(A CHAR(10) COLLATE JETTEXT CHECK (jet_gbklen(A) <= 10) NOT NULL PRIMARY KEY, "
+     "B LONG REFERENCES P0(RN), C SHORT DEFAULT (3))"},
     {"X10", "Create Unique Index K On P0(KNO, TT Desc) With Ignore Null",
      "CREATE UNIQUE INDEX \"P0__K\" ON P0(KNO, TT DESC) WHERE KNO IS NOT NULL AND TT IS NOT NULL"},
     {"X11", "Select KNO From AST Where zy<#3/1/2024 12:00# Or zy>#12:00 PM#",
@@ -383,7 +392,7 @@ TEST(JetTranslate, PivotValuesAreReadFirstAndQuoted) {
 TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
   FakeSchema schema;
   struct Bad {
-    const char* jet;
+    std::string jet;
     const char* message;  // a part of the message
     int position;
   };
@@ -411,9 +420,11 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select KNO From P0 Where", "end of statement", 24},
       {"Select KNO From P0 Where MY Xor 1", "not supported", 28},
       {"Select Top 2 * From Nowhere Order By A", "columns", 13},
+      {"Select KNO From P0 Where " + std::string(300, '(') + "1" + std::string(300, ')'), "nested", 224},
+      {"Select KNO From P0 Where " + Repeated("KNO='a' Or ", 2000) + "KNO='b'", "nested", 10912},
   };
   for (const Bad& b : bad) {
-    SCOPED_TRACE(b.jet);
+    SCOPED_TRACE(b.jet.substr(0, 80));
     jetsql::Translation t;
     jetsql::TranslateError err;
     EXPECT_FALSE(jetsql::Translate(b.jet, &schema, {}, t, err));
