@@ -1,6 +1,7 @@
 #pragma once
-// A fixed table of words (sized for a few hundred) (keywords, function names) looked up without regard to ASCII case,
-// by hash: a lookup costs one pass over the name and usually one comparison.
+// A fixed table of words (keywords, function names; a few hundred at most) looked up
+// without regard to ASCII case, by hash: a lookup costs one pass over the name and usually
+// one comparison.
 
 #include <cstdint>
 #include <initializer_list>
