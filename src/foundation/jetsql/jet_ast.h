@@ -28,6 +28,11 @@ class Arena {
   T* New() {
     return new (Alloc(sizeof(T))) T();
   }
+  // Gives back all blocks but the first few (after an unusually long text).
+  void Trim(std::size_t keep) {
+    if (blocks_.size() > keep) blocks_.resize(keep);
+    Reset();
+  }
   // Forgets every node; keeps the memory for the next translation.
   void Reset() {
     block_ = 0;

@@ -18,6 +18,7 @@ struct Workspace {
   detail::TokenList tokens;
   detail::Arena arena;
 };
+constexpr std::size_t kKeepTokens = 1 << 16;
 thread_local Workspace tWorkspace;
 thread_local int tDepth = 0;
 
@@ -30,7 +31,14 @@ class WorkspaceUse {
     w_ = own_ ? own_.get() : &tWorkspace;
     w_->arena.Reset();
   }
-  ~WorkspaceUse() { --tDepth; }
+  ~WorkspaceUse() {
+    --tDepth;
+    // A huge text is rare: do not keep its memory for the thread's lifetime.
+    if (w_->tokens.buffer.size() > kKeepTokens) {
+      w_->tokens.buffer = {};
+      w_->arena.Trim(4);
+    }
+  }
   Workspace& operator*() { return *w_; }
 
  private:

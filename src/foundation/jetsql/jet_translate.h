@@ -51,6 +51,15 @@ struct TranslateError {
 // Translates one Jet statement. Returns false and fills err when the text is not a
 // statement this layer accepts (syntax, a second statement, an unknown function ...).
 // schema may be null: then types are unknown and text + text becomes jet_add().
+//
+// - Columns() is asked for every table a statement names, on every call: answer from a
+//   cache. QueryColumn() is called during the call, only for Transform ... Pivot without
+//   an In list. Either may translate again (re-entry is safe); Translate is thread-safe.
+// - statements: one text, except Select ... Into (CREATE TABLE, then INSERT ... SELECT).
+// - resultNames (queries only): alias, plain column name (without table), or Expr1000 +
+//   position; a * stands for its table's columns, or "*" when the schema does not know them.
+// - Jet's true is -1: a truth value used as a value is emitted as -(condition), so
+//   jet_like must return SQLite's 1 / 0 (or NULL) like a comparison.
 bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options,
                Translation& out, TranslateError& err);
 
