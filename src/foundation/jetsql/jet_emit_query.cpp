@@ -393,7 +393,10 @@ void Translator::RunTransform(Stmt* s) {
     Expr* arg = agg->list;
     if (!arg || arg->kind == EK::Star) Out('1');
     else EmitExpr(arg, Ctx::Value);
-    Out(", NULL)) AS ");
+    Out(", NULL)");
+    // Max / Min of texts compare like Jet (the iif hides the column's collation).
+    if (f->special == FnSpecial::MinMax && arg && arg->type == Type::Text) Out(" COLLATE JETTEXT");
+    Out(") AS ");
     AppendQuotedName(*o_, v.name);
   }
   EmitCoreTail(sel);

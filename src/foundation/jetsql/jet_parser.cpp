@@ -681,7 +681,7 @@ class Parser {
     if (!IsKw(Kw::Select)) Unexpected();
     s->select = SelectStmt();
     ExpectKw(Kw::Pivot);
-    s->pivot = Expression();
+    s->pivot = CatExpr();  // not a comparison: "In (...)" lists the pivot values
     if (AcceptKw(Kw::In)) {
       Expect(Tok::LParen);
       s->pivotIn = ExprList();

@@ -289,7 +289,7 @@ const Case kCases[] = {
      "CREATE TABLE T2(A CHAR(255) COLLATE JETTEXT CHECK (jet_gbklen(A) <= 255) NOT NULL, B LONGTEXT COLLATE JETTEXT, "
      "C BIT NOT NULL DEFAULT 0, D INTEGER PRIMARY KEY AUTOINCREMENT, E CURRENCY, F DATETIME, "
      "G SHORT NOT NULL, CONSTRAINT PK UNIQUE (A))"},
-    {"X22", "Create Table T3(A Char(10) Not Null Primary Key, B Long References P0 (RN), C Short Default 3)",
+    {"X24", "Create Table T3(A Char(10) Not Null Primary Key, B Long References P0 (RN), C Short Default 3)",
      "CREATE TABLE T3(A CHAR(10) COLLATE JETTEXT CHECK (jet_gbklen(A) <= 10) NOT NULL PRIMARY KEY, "
      "B LONG REFERENCES P0(RN), C SHORT DEFAULT (3))"},
     {"X10", "Create Unique Index K On P0(KNO, TT Desc) With Ignore Null",
@@ -317,6 +317,12 @@ const Case kCases[] = {
     {"X20", "Select Distinct Top 2 KNO, TT From P0 Order By TT Desc",
      "SELECT KNO, TT FROM (SELECT *, rank() OVER (ORDER BY TT DESC) AS jet_rank FROM "
      "(SELECT DISTINCT KNO, TT FROM P0)) WHERE jet_rank <= 2 ORDER BY TT DESC"},
+    {"X22", "Transform Max(MRY) Select KNO From P0 Group By KNO Pivot TT In ('01', \"0'2\", Null)",
+     "SELECT KNO, max(iif(TT = '01', MRY, NULL) COLLATE JETTEXT) AS \"01\", "
+     "max(iif(TT = '0''2', MRY, NULL) COLLATE JETTEXT) AS \"0'2\", "
+     "max(iif(TT IS NULL, MRY, NULL) COLLATE JETTEXT) AS \"<>\" FROM P0 GROUP BY KNO"},
+    {"X23", "Select KNO From P0 Where KNO Like \"1*\" And Not KNO Like '2*' Or KNO Not In ('3')",
+     "SELECT KNO FROM P0 WHERE jet_like(KNO, '1*') AND NOT jet_like(KNO, '2*') OR KNO NOT IN ('3')"},
     {"X21", "Delete From P0 Where Not Exists (Select 1 From Subt Where Subt.KNO=P0.KNO)",
      "DELETE FROM P0 WHERE NOT EXISTS (SELECT 1 FROM Subt WHERE Subt.KNO = P0.KNO)"},
 };
