@@ -24,11 +24,6 @@ class DbSchema : public jetsql::Schema {
   std::map<std::string, std::optional<std::vector<jetsql::ColumnInfo>>> tables_;
 };
 
-namespace jetsql {
-// The Jet kind and size of a declared SQLite column type.
-ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size);
-}  // namespace jetsql
-
 // ASCII case folding (multibyte characters are left alone) and comparison.
 std::string FoldAscii(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
