@@ -17,6 +17,9 @@ class DbSchema : public jetsql::Schema {
   const std::vector<jetsql::ColumnInfo>* Columns(std::string_view table) override;
   std::vector<std::optional<std::string>> QueryColumn(const std::string& sqliteSelect) override;
   void Clear() { tables_.clear(); }
+  // Set when a translation read table data (the pivot values of a crosstab): such a
+  // translation holds the data of that moment and must not be reused.
+  bool readData_ = false;
 
  private:
   CQvDatabase& db_;

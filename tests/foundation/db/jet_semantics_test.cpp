@@ -101,6 +101,13 @@ TEST_F(JetSemanticsTest, ResultColumnsBindByJetNames) {
   EXPECT_EQ(rs.m_strValues[0], "1001-2");
 }
 
+TEST_F(JetSemanticsTest, CrosstabColumnsFollowTheDataOfEachRun) {
+  const std::string crosstab = "Transform Sum(MY) Select KNO From P0 Where F=1 Group By KNO Pivot TT";
+  EXPECT_EQ(Rows(crosstab), "abc|10|7");
+  db_.Execute("Insert Into P0(KNO,CER,TT,F,MY,jb) Values('abc','','03',1,1,'1')");
+  EXPECT_EQ(Rows(crosstab), "abc|10|7|1");
+}
+
 TEST_F(JetSemanticsTest, TooLongTextsAreRefused) {
   const std::string insert = "Insert Into CerCls(CNO,NA) Values ('ABC','现金')";
   EXPECT_THROW(db_.Execute(insert), CQvDbException);
@@ -130,6 +137,15 @@ TEST_F(JetSemanticsTest, RecordsetsOnlyReadAndTextsHoldOneStatement) {
   EXPECT_THROW(db_.Execute("Delete From P0 Where F=1; Drop Table P0"), CQvDbException);
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From P0"), 3);
   EXPECT_FALSE(TableExists(&db_, "P9"));
+}
+
+TEST_F(JetSemanticsTest, MakeTableRunsBothStepsAndCountsTheRows) {
+  EXPECT_EQ(db_.Execute("Select KNO,Sum(MY) As S Into T9 From P0 Group By KNO"), 2);
+  EXPECT_TRUE(FieldExists(&db_, "T9", "S"));
+  EXPECT_EQ(SqlDouble(&db_, "Select Sum(S) From T9"), 19.5);
+  // Into an existing table: the whole statement fails and changes nothing.
+  EXPECT_THROW(db_.Execute("Select KNO Into T9 From P0"), CQvDbException);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From T9"), 2);
 }
 
 TEST_F(JetSemanticsTest, IndexNamedLikeItsTable) {
