@@ -24,9 +24,9 @@ std::string_view Piece(std::string_view s, std::size_t pos, std::size_t n = std:
   return pos < s.size() ? s.substr(pos, n) : std::string_view();
 }
 
-bool CheckNumber(std::string_view candidate, std::string_view spec, int limit1, int limit2) {
+bool CheckNumber(std::string_view candidate, std::string_view type, int limit1, int limit2) {
   if (!IsNumberText(candidate, limit1, limit2)) return false;
-  std::string_view rest = TrimLeadingSpace(After(spec, 6));
+  std::string_view rest = TrimLeadingSpace(After(type, 6));
   if (rest.empty()) return true;
   std::string low, high;
   std::size_t space = rest.find(' ');
@@ -71,20 +71,20 @@ bool CheckTime(std::string_view candidate, int limit1) {
   return true;
 }
 
-bool CheckClassNo(std::string candidate, std::string_view whole, int position, std::string_view spec,
+bool CheckClassNo(std::string candidate, std::string_view whole, int position, std::string_view type,
                   int limit1, int limit2) {
   if (limit2 > 0 && gbk::Length(candidate) > static_cast<std::size_t>(limit2)) return false;
-  std::string separator = RemoveChars(After(spec, 13), " ");
+  std::string separator = RemoveChars(After(type, 13), " ");
   // A separator just typed at the end is fine: the next level follows.
   if (position >= 0 && static_cast<std::size_t>(position) >= gbk::Length(whole)) candidate += "1";
   return IsValidCodeText(candidate, limit1, separator.empty() ? '-' : separator.front());
 }
 
-bool CheckString(std::string_view text, std::string_view candidate, std::string_view spec, int limit1) {
+bool CheckString(std::string_view text, std::string_view candidate, std::string_view type, int limit1) {
   if (limit1 > 0 && gbk::Length(candidate) > static_cast<std::size_t>(limit1)) return false;
   // Every stored text must stay writable to the GBK file formats.
   if (!gbk::IsRepresentable(candidate)) return false;
-  std::string_view rest = TrimLeadingSpace(After(spec, 6));
+  std::string_view rest = TrimLeadingSpace(After(type, 6));
   if (rest.empty()) return true;
   std::size_t space = rest.find(' ');
   std::string_view allowed = rest.substr(0, space);
@@ -95,24 +95,24 @@ bool CheckString(std::string_view text, std::string_view candidate, std::string_
 }  // namespace
 
 bool CheckDataType(std::string_view textIn, std::string_view whole, int position,
-                   std::string_view specIn, int limit1, int limit2) {
+                   std::string_view typeIn, int limit1, int limit2) {
   std::string text(textIn);
-  std::string spec(TrimLeadingSpace(specIn));
-  if (spec.starts_with("DOUBLE")) {
-    spec = "NUMBER" + spec.substr(6);
+  std::string type(TrimLeadingSpace(typeIn));
+  if (type.starts_with("DOUBLE")) {
+    type = "NUMBER" + type.substr(6);
     text = RemoveChars(text, ",");
   }
   if (text.empty()) return true;
-  if (spec == "MDBSTRING") spec = "STRING NOT |[]'";
-  if (spec.empty()) return true;
+  if (type == "MDBSTRING") type = "STRING NOT |[]'";
+  if (type.empty()) return true;
   const std::size_t at = position <= 0 ? 0 : gbk::Utf8OffsetOfGbkPos(whole, static_cast<std::size_t>(position));
   std::string candidate(whole.substr(0, at));
   candidate += text;
   candidate += whole.substr(at);
-  if (spec.starts_with("NUMBER")) return CheckNumber(candidate, spec, limit1, limit2);
-  if (spec.starts_with("TIMESTRING")) return CheckTime(candidate, limit1);
-  if (spec.starts_with("CLASSNOSTRING")) return CheckClassNo(candidate, whole, position, spec, limit1, limit2);
-  if (spec.starts_with("STRING")) return CheckString(text, candidate, spec, limit1);
+  if (type.starts_with("NUMBER")) return CheckNumber(candidate, type, limit1, limit2);
+  if (type.starts_with("TIMESTRING")) return CheckTime(candidate, limit1);
+  if (type.starts_with("CLASSNOSTRING")) return CheckClassNo(candidate, whole, position, type, limit1, limit2);
+  if (type.starts_with("STRING")) return CheckString(text, candidate, type, limit1);
   return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The check of a typed or stored value against a data-type specification, run on every
+// The check of a typed or stored value against a data-type text, run on every
 // keystroke and paste of a validating edit, on characters typed into grid cells, and on
 // every field a table record writes. It shows nothing and changes nothing.
 //
-// Specifications ("NUMBER 0 100", "STRING DIGIT", "CLASSNOSTRING -", "MDBSTRING" ...):
+// Data-type texts ("NUMBER 0 100", "STRING DIGIT", "CLASSNOSTRING -", "MDBSTRING" ...):
 //   "STRING" [allowed [forbidden]]  limit1 = largest length in GBK bytes (<= 0: none);
 //                                   characters GBK cannot represent are always refused
 //   "MDBSTRING"                     a text without "|", "[", "]" and "'"
@@ -26,7 +26,7 @@
 // whole: the text it goes into (empty for a complete value); position: the GBK byte
 // position of the insertion in whole.
 bool CheckDataType(std::string_view text, std::string_view whole, int position,
-                   std::string_view specification, int limit1, int limit2);
+                   std::string_view dataType, int limit1, int limit2);
 
 // Character classes: a class text beginning with "NOT" (any character), "UPPERCHAR",
 // "LOWERCHAR", "SPACE", "DIGIT", "ASCII", "CHAR_DIGIT", "CHAR" names the one-byte

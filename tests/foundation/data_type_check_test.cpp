@@ -5,7 +5,7 @@
 namespace {
 
 struct Case {
-  std::string spec;
+  std::string type;
   int limit1, limit2;
   std::string text;
   bool ok;
@@ -15,8 +15,8 @@ struct Case {
 
 void Check(const std::vector<Case>& cases) {
   for (const auto& c : cases)
-    EXPECT_EQ(CheckDataType(c.text, c.whole, c.position, c.spec, c.limit1, c.limit2), c.ok)
-        << c.spec << " [" << c.limit1 << "," << c.limit2 << "] '" << c.text << "' into '" << c.whole << "'@"
+    EXPECT_EQ(CheckDataType(c.text, c.whole, c.position, c.type, c.limit1, c.limit2), c.ok)
+        << c.type << " [" << c.limit1 << "," << c.limit2 << "] '" << c.text << "' into '" << c.whole << "'@"
         << c.position;
 }
 
