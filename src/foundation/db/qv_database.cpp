@@ -126,6 +126,11 @@ void CQvDatabase::ForgetSchema() {
 }
 
 void CQvDatabase::CheckSchemaVersion() {
+  // Inside a transaction the first check takes a read lock that lasts to its end, so
+  // no other connection can change the schema meanwhile; the layer's own DDL forgets
+  // the schema itself.
+  if (depth_ > 0 && versionCheckedInTrans_ && schemaVersion_ >= 0) return;
+  if (depth_ > 0) versionCheckedInTrans_ = true;
   if (!versionStmt_) {
     internalPragmas_ = true;
     int rc = sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
@@ -151,17 +156,19 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
   if (it != cache.end()) return it->second;
   jetsql::TranslateOptions options;
   options.failOnError = failOnError;
-  jetsql::Translation out;
   jetsql::TranslateError err;
-  if (!jetsql::Translate(jetSql, schema_.get(), options, out, err))
+  if (!jetsql::Translate(jetSql, schema_.get(), options, scratch_, err))
     throw CQvDbException(TranslationMessage(err), 0, err.position);
+  // Queries repeat (the same lookup in a loop); data-changing texts carry their values
+  // and are seldom seen twice, so they are not kept.
+  if (!scratch_.readOnly) return scratch_;
   if (cache.size() >= kCacheLimit) cache.clear();
-  return cache.emplace(jetSql, std::move(out)).first->second;
+  return cache.emplace(jetSql, scratch_).first->second;
 }
 
 long CQvDatabase::Execute(const std::string& jetSql, int options) {
   const bool failOnError = (options & dbFailOnError) != 0;
-  // Nothing below clears the translation cache before the last use of tr.
+  // Nothing below translates again or clears the cache before the last use of tr.
   const jetsql::Translation& tr = Translate(jetSql, failOnError);
   if (tr.readOnly) throw CQvDbException("不能执行选择查询：" + jetSql);
   const bool changesSchema = tr.changesSchema;
@@ -197,6 +204,7 @@ long CQvDatabase::Execute(const std::string& jetSql, int options) {
 
 void CQvDatabase::BeginTrans() {
   ExecNative("SAVEPOINT qv" + std::to_string(depth_ + 1));
+  if (depth_ == 0) versionCheckedInTrans_ = false;
   ++depth_;
 }
 

@@ -64,7 +64,8 @@ class CQvDatabase {
   // Cached per schema version.
   const std::vector<jetsql::ColumnInfo>* Columns(std::string_view table);
 
-  // Translates a Jet text (cached by text and option while the schema is unchanged).
+  // Translates a Jet text (queries are cached by text and option while the schema is
+  // unchanged). The result stays valid until the next translation or schema change.
   // Raises CQvDbException with the position on a text the translator refuses.
   const jetsql::Translation& Translate(const std::string& jetSql, bool failOnError);
 
@@ -94,6 +95,8 @@ class CQvDatabase {
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;
   std::unique_ptr<DbSchema> schema_;
+  bool versionCheckedInTrans_ = false;
   std::unordered_map<std::string, jetsql::Translation> cache_[2];
+  jetsql::Translation scratch_;
   std::vector<CQvQuery*> queries_;
 };

@@ -9,31 +9,32 @@
 
 namespace {
 
-std::int32_t ToLong(sqlite3_stmt* s, int col) {
-  switch (sqlite3_column_type(s, col)) {
+// Each column is fetched once as a value; the value functions then avoid the
+// statement's per-call checks (this is the hot loop of every list and report). The
+// unprotected column value is safe here: connections are single-threaded (NOMUTEX).
+std::int32_t ToLong(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
       return QV_Dbset::kNullLong;
-    case SQLITE_INTEGER:
-      return static_cast<std::int32_t>(sqlite3_column_int64(s, col));
     case SQLITE_FLOAT: {
       // The engine converts a double to a long by rounding half to even.
-      double d = std::nearbyint(sqlite3_column_double(s, col));
+      double d = std::nearbyint(sqlite3_value_double(v));
       if (d >= 2147483647.0) return INT32_MAX;
       if (d <= -2147483648.0) return INT32_MIN;
       return static_cast<std::int32_t>(d);
     }
     default:
-      return static_cast<std::int32_t>(sqlite3_column_int64(s, col));
+      return static_cast<std::int32_t>(sqlite3_value_int64(v));
   }
 }
 
-double ToDouble(sqlite3_stmt* s, int col) {
-  if (sqlite3_column_type(s, col) == SQLITE_NULL) return QV_Dbset::kNullDouble;
-  return sqlite3_column_double(s, col);
+double ToDouble(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return QV_Dbset::kNullDouble;
+  return sqlite3_value_double(v);
 }
 
-void ToText(sqlite3_stmt* s, int col, std::string& out) {
-  switch (sqlite3_column_type(s, col)) {
+void ToText(sqlite3_value* v, std::string& out) {
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
       out.clear();
       return;
@@ -41,14 +42,13 @@ void ToText(sqlite3_stmt* s, int col, std::string& out) {
       // A number read as text prints as the engine prints it: at most 15 digits,
       // no trailing zeros.
       char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(s, col),
-                             std::chars_format::general, 15);
+      auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v), std::chars_format::general, 15);
       out.assign(buf, r.ptr);
       return;
     }
     default: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-      std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      std::size_t n = static_cast<std::size_t>(sqlite3_value_bytes(v));
       while (n > 0 && p[n - 1] == ' ') --n;
       out.assign(p, n);
     }
@@ -121,9 +121,10 @@ bool QV_Dbset::Fetch() {
 
 void QV_Dbset::DoFieldExchange() {
   sqlite3_stmt* s = query_.Statement();
-  for (std::size_t i = 0; i < longCols_.size(); ++i) m_lValues[i] = ToLong(s, longCols_[i]);
-  for (std::size_t i = 0; i < doubleCols_.size(); ++i) m_dValues[i] = ToDouble(s, doubleCols_[i]);
-  for (std::size_t i = 0; i < textCols_.size(); ++i) ToText(s, textCols_[i], m_strValues[i]);
+  for (std::size_t i = 0; i < longCols_.size(); ++i) m_lValues[i] = ToLong(sqlite3_column_value(s, longCols_[i]));
+  for (std::size_t i = 0; i < doubleCols_.size(); ++i)
+    m_dValues[i] = ToDouble(sqlite3_column_value(s, doubleCols_[i]));
+  for (std::size_t i = 0; i < textCols_.size(); ++i) ToText(sqlite3_column_value(s, textCols_[i]), m_strValues[i]);
 }
 
 void QV_Dbset::MoveNext() {

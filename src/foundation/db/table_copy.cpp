@@ -69,7 +69,8 @@ bool CopyTable(CQvDatabase* source, CQvDatabase* target, const std::string& tabl
       Group cg;
       switch (c.kind) {
         case jetsql::ColumnKind::Short:
-        case jetsql::ColumnKind::Long: cg = Group::Integer; break;
+        case jetsql::ColumnKind::Long:
+        case jetsql::ColumnKind::Counter: cg = Group::Integer; break;
         case jetsql::ColumnKind::Double: cg = Group::Double; break;
         case jetsql::ColumnKind::Text: cg = Group::Text; break;
         default: return false;  // a column this copy cannot carry refuses the whole copy

@@ -1,8 +1,6 @@
-// TEMPORARY stand-in for the Jet SQL translator and the Jet function set, so that the
+// TEMPORARY stand-in for the Jet SQL translator, so that the
 // database layer builds and runs its tests with SQL that SQLite accepts as written.
-// Removed as soon as the real translator and functions are in.
-
-#include <sqlite3.h>
+// Removed as soon as the real translator is in.
 
 #include <cctype>
 #include <cstdlib>
@@ -10,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/jetsql/jet_functions.h"
 #include "foundation/jetsql/jet_translate.h"
 
 namespace jetsql {
@@ -36,22 +33,6 @@ bool StartsWithWord(const std::string& upper, const char* word) {
   std::size_t n = std::strlen(word);
   return upper.compare(0, n, word) == 0 &&
          (upper.size() == n || !std::isalnum(static_cast<unsigned char>(upper[n])));
-}
-
-int TrivialCollation(void*, int la, const void* a, int lb, const void* b) {
-  auto trim = [](const char* p, int n) {
-    while (n > 0 && p[n - 1] == ' ') --n;
-    return n;
-  };
-  la = trim(static_cast<const char*>(a), la);
-  lb = trim(static_cast<const char*>(b), lb);
-  int n = la < lb ? la : lb;
-  for (int i = 0; i < n; ++i) {
-    int ca = std::toupper(static_cast<const unsigned char*>(a)[i]);
-    int cb = std::toupper(static_cast<const unsigned char*>(b)[i]);
-    if (ca != cb) return ca - cb;
-  }
-  return la - lb;
 }
 
 }  // namespace
@@ -108,10 +89,6 @@ ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size) {
   if (base == "DATETIME" || base == "DATE") return ColumnKind::Date;
   if (base == "BIT") return ColumnKind::Bool;
   return ColumnKind::Unknown;
-}
-
-int RegisterJetFunctions(sqlite3* db) {
-  return sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, TrivialCollation);
 }
 
 }  // namespace jetsql

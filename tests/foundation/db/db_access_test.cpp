@@ -154,6 +154,14 @@ TEST_F(DbAccessTest, ExistenceTestsIgnoreCaseAndHideTheLayersTable) {
   EXPECT_TRUE(FieldExists(&db_, "SysCsTab", "Other"));
 }
 
+TEST_F(DbAccessTest, SchemaChangedByAnotherConnectionIsSeen) {
+  EXPECT_FALSE(FieldExists(&db_, "SysCsTab", "Added"));
+  CQvDatabase other;
+  ASSERT_TRUE(OpenDatabase(&other, path_));
+  other.Execute("Alter Table SysCsTab Add Added Long");
+  EXPECT_TRUE(FieldExists(&db_, "SysCsTab", "Added"));
+}
+
 TEST_F(DbAccessTest, RefusedRowsRaiseOnlyWithFailOnError) {
   db_.Execute("Create Table U(K Long Not Null)");
   EXPECT_THROW(db_.Execute("Insert Into U(K) Values(Null)"), CQvDbException);

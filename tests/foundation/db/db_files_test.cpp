@@ -96,6 +96,21 @@ TEST_F(DbFilesTest, RekeyOfAForeignFileFails) {
   EXPECT_EQ(KeyOf(path, "stranger"), DbKeyState::Match);
 }
 
+TEST_F(DbFilesTest, RekeyWhileAnotherProgramReadsFallsBackToASharedOpen) {
+  for (const char* password : {"cur-pw", "old-pw"}) {
+    std::string path = MakeFile(std::string("busy_") + password + ".db", password);
+    CQvDatabase other;
+    other.Open(path);
+    other.BeginTrans();
+    SqlLong(&other, "Select Count(*) From T");  // holds a read lock until the end
+    CQvDatabase db;
+    db.Open(path);
+    EXPECT_EQ(RekeyDatabase(&db), std::string(password) == "cur-pw") << password;
+    EXPECT_FALSE(db.IsExclusive());
+    other.CommitTrans();
+  }
+}
+
 TEST_F(DbFilesTest, ChangePasswordNeedsTheFilesOwn) {
   EXPECT_FALSE(ChangeDbPassword(&db_, "old-pw", "new"));
   EXPECT_TRUE(ChangeDbPassword(&db_, "cur-pw", "new"));
