@@ -9,6 +9,8 @@
 
 #include "formula/caculate.h"
 
+class CQvDatabase;
+
 class CQvVariable {
  public:
   CQvVariable() = default;
@@ -65,6 +67,14 @@ class CQvVarTable {
   void SetAt(int index, const CQvVariable& variable) { variables_.at(static_cast<std::size_t>(index)) = variable; }
   void RemoveAt(int index);
   const std::vector<CQvVariable>& Variables() const { return variables_; }
+
+  // Appends the set's rows from QVVAR in name order (the table is not emptied first).
+  // Database errors raise CQvDbException.
+  void Load(CQvDatabase* db);
+  // Replaces the set's rows in QVVAR with the variables, in table order, as one
+  // transaction: when a row is refused the stored set stays as it was and the
+  // CQvDbException reaches the caller.
+  void Save(CQvDatabase* db) const;
 
   // Appends the default variables of the set's module. Module 0 gets #z, #y and #y1
   // and the key (0, 0, 0); another module adds its own through the provider installed

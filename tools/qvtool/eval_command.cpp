@@ -1,11 +1,13 @@
-#include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "commands.h"
 #include "formula/var_caculate.h"
-#include "qvtool/commands.h"
 
 namespace {
+
+constexpr const char* kUsage = "usage: qvtool eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR\n";
 
 // "#a=1+1" or "#a=1+1:4" (declared type; any when left out).
 bool ParseVariable(const std::string& spec, CQvVariable& out) {
@@ -27,18 +29,18 @@ bool ParseVariable(const std::string& spec, CQvVariable& out) {
 
 }  // namespace
 
-int RunEvalCommand(int argc, char** argv) {
+int RunEval(const std::vector<std::string>& args, std::istream&, std::ostream& out) {
   CVarCaculate calc;
   std::string expression;
   bool haveExpression = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--statement") {
       calc.SetStatementMode(true);
-    } else if (arg == "--var" && i + 1 < argc) {
+    } else if (arg == "--var" && i + 1 < args.size()) {
       CQvVariable variable;
-      if (!ParseVariable(argv[++i], variable)) {
-        std::fprintf(stderr, "qvtool eval: bad variable %s (want NAME=EXPR[:TYPE])\n", argv[i]);
+      if (!ParseVariable(args[++i], variable)) {
+        std::cerr << "qvtool eval: bad variable " << args[i] << " (want NAME=EXPR[:TYPE])\n";
         return 2;
       }
       calc.MutableVariables().Add(variable);
@@ -46,23 +48,23 @@ int RunEvalCommand(int argc, char** argv) {
       expression = arg;
       haveExpression = true;
     } else {
-      std::fprintf(stderr, "usage: qvtool eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR\n");
+      std::cerr << kUsage;
       return 2;
     }
   }
   if (!haveExpression) {
-    std::fprintf(stderr, "usage: qvtool eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR\n");
+    std::cerr << kUsage;
     return 2;
   }
   std::string value;
   int type = 0;
   if (calc.Evaluate(value, type, expression)) {
-    std::printf("%s\n", value.c_str());
+    out << value << "\n";
     return 0;
   }
   int code = 0, position = 0;
   std::string message;
   calc.GetError(code, message, position);
-  std::printf("error %d: %s (position %d)\n", code, message.c_str(), position);
+  out << "error " << code << ": " << message << " (position " << position << ")\n";
   return 1;
 }

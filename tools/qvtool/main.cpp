@@ -1,27 +1,29 @@
-// qvtool: command-line diagnostics over the program's domain libraries.
-//   qvtool eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR
+// qvtool: diagnostics for the program's data files.
 
-#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "qvtool/commands.h"
+#include "commands.h"
 
 namespace {
 
 struct Command {
   const char* name;
-  int (*run)(int argc, char** argv);
   const char* usage;
+  int (*run)(const std::vector<std::string>&, std::istream&, std::ostream&);
 };
 
 const Command kCommands[] = {
-    {"eval", RunEvalCommand, "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR"},
+    {"sql-translate", "sql-translate < statements", RunSqlTranslate},
+    {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
+    {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage:\n");
-  for (const Command& c : kCommands) std::fprintf(stderr, "  qvtool %s\n", c.usage);
+  std::cerr << "usage:\n";
+  for (const Command& c : kCommands) std::cerr << "  qvtool " << c.usage << "\n";
   return 2;
 }
 
@@ -29,7 +31,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  std::vector<std::string> args(argv + 2, argv + argc);
   for (const Command& c : kCommands)
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(args, std::cin, std::cout);
   return Usage();
 }
