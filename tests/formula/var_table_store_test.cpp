@@ -18,6 +18,7 @@ class VarTableStore : public ::testing::Test {
     SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     ASSERT_TRUE(CreateDatabase(&db_, dir_.File("year.db")));
     db_.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+    db_.Execute("Create Index QVVAR On QVVAR(nSoft,nNo)");
   }
   long Rows(int module, int setNumber) {
     return SqlLong(&db_, "Select Count(*) From QVVAR Where nSoft=" + std::to_string(module) +
@@ -72,12 +73,10 @@ TEST_F(VarTableStore, RefusedRowKeepsTheStoredSet) {
   CQvVarTable table(1, 0);
   table.Add({"#a", "1", kTypeNumber, ""});
   table.Save(&db_);
-  // The engine refuses the second row of the new set.
-  db_.ExecNative("CREATE TRIGGER refuse BEFORE INSERT ON QVVAR WHEN NEW.SVAR='#bad' "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  // The second row of the new set does not fit its column (a name of at most 10 bytes).
   CQvVarTable changed(1, 0);
   changed.Add({"#b", "2", kTypeNumber, ""});
-  changed.Add({"#bad", "3", kTypeNumber, ""});
+  changed.Add({"#预算变量名", "3", kTypeNumber, ""});
   EXPECT_THROW(changed.Save(&db_), CQvDbException);
   CQvVarTable loaded(1, 0);
   loaded.Load(&db_);
