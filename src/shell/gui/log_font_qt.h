@@ -1,0 +1,12 @@
+#pragma once
+// Conversion between the stored font record and Qt fonts. A negative height is the
+// character height in pixels, a positive one the cell height (taken as the pixel size).
+
+#include <QFont>
+
+#include "shell/log_font.h"
+
+QFont ToQFont(const LogFont& font);
+// Keeps the members Qt has no notion of (character set, precisions, quality, pitch and
+// family, escapement) from `base`.
+LogFont FromQFont(const QFont& font, const LogFont& base = DefaultLogFont());
