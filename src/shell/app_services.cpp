@@ -111,7 +111,7 @@ int CQvApp::CallModuleFunction(CCaculate& evaluator, const std::string& name, co
 }
 
 void CQvApp::GetOverlayPrintFields(bool allDefaults, int formCode, std::vector<int>& codes,
-                                   std::vector<std::string>& names, QvDatabase& db) {
+                                   std::vector<std::string>& names, CQvDatabase& db) {
   codes.clear();
   names.clear();
   modules_.ForEach([&](CQvDataType& m) { m.GetOverlayPrintFields(allDefaults, formCode, codes, names, db); });
@@ -132,7 +132,7 @@ std::string CQvApp::GetInterfaceFormatText() {
   return text;
 }
 
-bool CQvApp::CopyDataItem(int code, QvDatabase& source, QvDatabase& target, const ProgressCallback* progress) {
+bool CQvApp::CopyDataItem(int code, CQvDatabase& source, CQvDatabase& target, const ProgressCallback* progress) {
   CQvDataType* module = FindDataType(code / 1000);
   if (module == nullptr) return false;
   module->CopyToYearFile((code / 100) % 10, code % 100, source, target, progress);

@@ -55,17 +55,17 @@ class CFormPrintSettings {
 
   // Storage in a year file. Statements run with fail-on-error and without a transaction
   // of their own; database errors reach the caller.
-  void Load(QvDatabase& db, int form, const std::string& formKey);
-  void Save(QvDatabase& db, int form, const std::string& formKey) const;
+  void Load(CQvDatabase& db, int form, const std::string& formKey);
+  void Save(CQvDatabase& db, int form, const std::string& formKey) const;
   // The page-set row; without one the form's defaults. Either way the record is then in
   // its in-memory orientation.
-  void LoadPageSet(QvDatabase& db, int form, const std::string& formKey);
+  void LoadPageSet(CQvDatabase& db, int form, const std::string& formKey);
   // One region's font; no row leaves the font as it was.
-  static void LoadFont(QvDatabase& db, int form, const std::string& formKey, int region, LogFont& font);
-  void LoadFieldWidths(QvDatabase& db, int form, const std::string& formKey);
-  void SaveFieldWidths(QvDatabase& db, int form, const std::string& formKey) const;
-  void InsertPageSet(QvDatabase& db, int form, const std::string& formKey) const;
-  static void InsertFont(QvDatabase& db, int form, const std::string& formKey, int region, const LogFont& font);
+  static void LoadFont(CQvDatabase& db, int form, const std::string& formKey, int region, LogFont& font);
+  void LoadFieldWidths(CQvDatabase& db, int form, const std::string& formKey);
+  void SaveFieldWidths(CQvDatabase& db, int form, const std::string& formKey) const;
+  void InsertPageSet(CQvDatabase& db, int form, const std::string& formKey) const;
+  static void InsertFont(CQvDatabase& db, int form, const std::string& formKey, int region, const LogFont& font);
 
   std::array<std::int32_t, PageValueCount> page{};
   std::array<LogFont, RegionCount> fonts;
@@ -81,5 +81,5 @@ std::string PageSetCreateSql();
 std::string FieldWidthCreateSql();
 std::string FontCreateSql();
 // Creates QVPAGESET and FIELDWIDTH; creates QVFONT.
-void CreatePageSetTables(QvDatabase& db);
-void CreateFontTable(QvDatabase& db);
+void CreatePageSetTables(CQvDatabase& db);
+void CreateFontTable(CQvDatabase& db);

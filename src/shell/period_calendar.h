@@ -24,18 +24,18 @@ class CPeriodCalendar {
   std::vector<CalendarRow> rows;
 
   // Reads the calendar rows.
-  void Load(QvDatabase& db);
+  void Load(CQvDatabase& db);
   // Replaces the calendar by the default one of the year.
-  static void CreateDefault(QvDatabase& db, int year);
+  static void CreateDefault(CQvDatabase& db, int year);
   // The first day of business month n (clamped to 1..12), or with `end` its last day.
   // False, with zeros, when the calendar row is missing or not a date.
-  static bool GetBoundary(int& year, int& month, int& day, QvDatabase& db, int businessMonth, bool end);
+  static bool GetBoundary(int& year, int& month, int& day, CQvDatabase& db, int businessMonth, bool end);
   // The same date as eight digits; "" when the calendar row is missing or not a date.
-  static std::string GetBoundaryText(QvDatabase& db, int businessMonth, bool end);
+  static std::string GetBoundaryText(CQvDatabase& db, int businessMonth, bool end);
   // The business month of a date: 1..12, 0 before month 1 starts, 13 after the year end.
-  static int GetMonthOfDate(const std::string& date, QvDatabase& db);
+  static int GetMonthOfDate(const std::string& date, CQvDatabase& db);
   // True when the calendar holds 13 dates (rows of code 4 with eight-character values).
-  static bool IsWhole(QvDatabase& db);
+  static bool IsWhole(CQvDatabase& db);
 };
 
 // The rows of the default calendar of a year: month n starts on the first of calendar
@@ -52,4 +52,4 @@ void DayBefore(int& year, int& month, int& day);
 int DaysInMonth(int year, int month);
 
 // The first value of a one-column integer query (bound as "Expr1000"); 0 without a row.
-long QueryLongValue(const std::string& sql, QvDatabase& db);
+long QueryLongValue(const std::string& sql, CQvDatabase& db);

@@ -75,9 +75,9 @@ CQvApp& GetApp() {
 
 bool HasApp() { return g_app != nullptr; }
 
-QvDatabase* GetYearDatabase() { return g_app ? g_app->GetYearDatabase() : nullptr; }
+CQvDatabase* GetYearDatabase() { return g_app ? g_app->GetYearDatabase() : nullptr; }
 
-QvDatabase* GetParameterDatabase() { return g_app ? g_app->GetParameterDatabase() : nullptr; }
+CQvDatabase* GetParameterDatabase() { return g_app ? g_app->GetParameterDatabase() : nullptr; }
 
 bool HasRight(const std::string& code) { return g_app != nullptr && g_app->HasRight(code); }
 

@@ -65,10 +65,10 @@ class CQvApp {
   virtual void WriteTabLabel(int moduleId, const std::string& label);
 
   // ---- databases and rights ----
-  QvDatabase* GetYearDatabase() const { return yearDb_; }
-  QvDatabase* GetParameterDatabase() const { return paramDb_; }
-  void SetYearDatabase(QvDatabase* db) { yearDb_ = db; }
-  void SetParameterDatabase(QvDatabase* db) { paramDb_ = db; }
+  CQvDatabase* GetYearDatabase() const { return yearDb_; }
+  CQvDatabase* GetParameterDatabase() const { return paramDb_; }
+  void SetYearDatabase(CQvDatabase* db) { yearDb_ = db; }
+  void SetParameterDatabase(CQvDatabase* db) { paramDb_ = db; }
   // The signed-in operator's rights: every code followed by one blank.
   virtual std::string GetRightsText() const { return rightsText_; }
   void SetRightsText(const std::string& rights) { rightsText_ = rights; }
@@ -94,14 +94,14 @@ class CQvApp {
   virtual int CallModuleFunction(CCaculate& evaluator, const std::string& name, const std::string& args,
                                  std::string& result, int& resultType);
   virtual void GetOverlayPrintFields(bool allDefaults, int formCode, std::vector<int>& codes,
-                                     std::vector<std::string>& names, QvDatabase& db);
+                                     std::vector<std::string>& names, CQvDatabase& db);
   virtual void NotifyModules(int kind, const std::string& text);
   // The modules' standard-interface format texts, joined.
   virtual std::string GetInterfaceFormatText();
   // Copies one chosen data item (as numbered by ListDataItems) into a new year file:
   // the module of id code / 1000 gets kind (code / 100) mod 10 and item code mod 100.
   // False when no module has that id.
-  bool CopyDataItem(int code, QvDatabase& source, QvDatabase& target, const ProgressCallback* progress);
+  bool CopyDataItem(int code, CQvDatabase& source, CQvDatabase& target, const ProgressCallback* progress);
   virtual bool CanExportDocuments() const { return HasRight("0012"); }
 
  protected:
@@ -121,8 +121,8 @@ class CQvApp {
   CQvModuleList modules_;
   std::unique_ptr<CQvDataType> starting_;  // the module inside CreateModule
   std::vector<std::pair<CQvDataType*, CQvDocTemplate*>> templates_;
-  QvDatabase* yearDb_ = nullptr;
-  QvDatabase* paramDb_ = nullptr;
+  CQvDatabase* yearDb_ = nullptr;
+  CQvDatabase* paramDb_ = nullptr;
   std::string rightsText_;
   CQvApp* previous_ = nullptr;
 };
@@ -131,8 +131,8 @@ class CQvApp {
 CQvApp& GetApp();
 // True while an application object exists.
 bool HasApp();
-QvDatabase* GetYearDatabase();
-QvDatabase* GetParameterDatabase();
+CQvDatabase* GetYearDatabase();
+CQvDatabase* GetParameterDatabase();
 // Right tests of the signed-in operator (false without an application).
 bool HasRight(const std::string& code);
 bool HasModuleRight(int moduleId, const std::string& code);

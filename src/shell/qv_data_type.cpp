@@ -13,23 +13,23 @@ void CQvDataType::RegisterTemplates() {
   if (GetApp().ReadTabLabel(moduleId_, stored)) label_ = stored;
 }
 
-void CQvDataType::OpenTables(QvDatabase&) {}
-void CQvDataType::ResetDefaults(QvDatabase&, int) {}
+void CQvDataType::OpenTables(CQvDatabase&) {}
+void CQvDataType::ResetDefaults(CQvDatabase&, int) {}
 void CQvDataType::ListRights(std::vector<std::string>&, std::vector<std::string>&) {}
 void CQvDataType::ListGlobalRights(std::vector<std::string>&, std::vector<std::string>&) {}
 void CQvDataType::ListReferences(const std::string&, std::vector<std::string>&, std::vector<std::string>&,
                                  std::vector<std::string>&) {}
 void CQvDataType::GetDefaultPageSetup(int, const std::string&, CFormPrintSettings&) {}
-void CQvDataType::CopyBaseTables(QvDatabase&, QvDatabase&) {}
+void CQvDataType::CopyBaseTables(CQvDatabase&, CQvDatabase&) {}
 void CQvDataType::ListTables(std::vector<std::string>&) {}
 void CQvDataType::ListDataItems(std::vector<int>&, std::vector<std::string>&, std::vector<std::string>&) {}
-void CQvDataType::CopyToYearFile(int, int, QvDatabase&, QvDatabase&, const ProgressCallback*) {}
+void CQvDataType::CopyToYearFile(int, int, CQvDatabase&, CQvDatabase&, const ProgressCallback*) {}
 bool CQvDataType::CheckPeriodChange(int, const std::string&, const std::string&) { return true; }
 void CQvDataType::ApplyPeriodChange(int, const std::string&, const std::string&) {}
 int CQvDataType::EvalFormulaFunction(CCaculate&, const std::string&, const std::string&, std::string&, int&) {
   return 0;
 }
-void CQvDataType::GetOverlayPrintFields(bool, int, std::vector<int>&, std::vector<std::string>&, QvDatabase&) {}
+void CQvDataType::GetOverlayPrintFields(bool, int, std::vector<int>&, std::vector<std::string>&, CQvDatabase&) {}
 std::string CQvDataType::GetInterfaceFormatText() { return std::string(); }
 void CQvDataType::ExportInterfaceData(const std::filesystem::path&) {}
 void CQvDataType::AddDefaultVariables(CQvVarTable&) {}

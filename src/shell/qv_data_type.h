@@ -46,9 +46,9 @@ class CQvDataType {
   virtual void RegisterTemplates();
 
   // Creates missing module tables and upgrades old data (sign-in, new files).
-  virtual void OpenTables(QvDatabase& db);
+  virtual void OpenTables(CQvDatabase& db);
   // Writes the module's default rows into a new year file.
-  virtual void ResetDefaults(QvDatabase& db, int year);
+  virtual void ResetDefaults(CQvDatabase& db, int year);
 
   // Two-character right codes; the application makes them module-specific.
   virtual void ListRights(std::vector<std::string>& codes, std::vector<std::string>& names);
@@ -61,7 +61,7 @@ class CQvDataType {
   // Fills the settings with the module's defaults, only for the module's own forms.
   virtual void GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings);
   // Copies the module's base tables when a new year file takes over an earlier one.
-  virtual void CopyBaseTables(QvDatabase& source, QvDatabase& target);
+  virtual void CopyBaseTables(CQvDatabase& source, CQvDatabase& target);
   // The module's tables (backup and maintenance lists).
   virtual void ListTables(std::vector<std::string>& tables);
   // Carry-over items: local number (kind x 100 + item), caption, the item's tables
@@ -69,7 +69,7 @@ class CQvDataType {
   virtual void ListDataItems(std::vector<int>& numbers, std::vector<std::string>& captions,
                              std::vector<std::string>& tables);
   // Copies one carry-over item from the source year file into the target one.
-  virtual void CopyToYearFile(int kind, int item, QvDatabase& source, QvDatabase& target,
+  virtual void CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target,
                               const ProgressCallback* progress);
   // May calendar row `row` change from oldDate to newDate? The first refusal ends the walk.
   virtual bool CheckPeriodChange(int row, const std::string& newDate, const std::string& oldDate);
@@ -81,7 +81,7 @@ class CQvDataType {
   // Appends the codes and names of the module's overlay-print forms; writes the default
   // layout of every own form when allDefaults is set, else only of the form formCode.
   virtual void GetOverlayPrintFields(bool allDefaults, int formCode, std::vector<int>& codes,
-                                     std::vector<std::string>& names, QvDatabase& db);
+                                     std::vector<std::string>& names, CQvDatabase& db);
   // The format description of the module's standard-interface texts ("" when none).
   virtual std::string GetInterfaceFormatText();
   // Writes the module's standard-interface texts into the folder.

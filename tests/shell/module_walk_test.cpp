@@ -144,7 +144,7 @@ TEST_F(ThreeModules, SharedDataItemListedOnce) {
   EXPECT_EQ(tables, (std::vector<std::string>{"A B", "Wbr", "bbInfo bbInfo1", "Wbt"}));
 
   alignas(16) char storage[16];  // the stubs never touch the databases
-  QvDatabase* none = reinterpret_cast<QvDatabase*>(storage);
+  CQvDatabase* none = reinterpret_cast<CQvDatabase*>(storage);
   EXPECT_TRUE(app.CopyDataItem(12101, *none, *none, nullptr));
   EXPECT_TRUE(app.CopyDataItem(3000, *none, *none, nullptr));
   EXPECT_FALSE(app.CopyDataItem(7000, *none, *none, nullptr));

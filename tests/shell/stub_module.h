@@ -30,7 +30,7 @@ struct StubModule : CQvDataType {
   void ListDataItems(std::vector<int>& n, std::vector<std::string>& c, std::vector<std::string>& t) override {
     for (auto& i : items) n.push_back(i.number), c.push_back(i.caption), t.push_back(i.tables);
   }
-  void CopyToYearFile(int kind, int item, QvDatabase&, QvDatabase&, const ProgressCallback*) override {
+  void CopyToYearFile(int kind, int item, CQvDatabase&, CQvDatabase&, const ProgressCallback*) override {
     Record("copy " + std::to_string(kind) + " " + std::to_string(item));
   }
   bool CheckPeriodChange(int, const std::string&, const std::string&) override {
@@ -51,8 +51,8 @@ struct StubModule : CQvDataType {
   }
   void OnNotify(int kind, const std::string& text) override { Record("notify " + std::to_string(kind) + " " + text); }
   std::string GetInterfaceFormatText() override { return interfaceText; }
-  void OpenTables(QvDatabase&) override { Record("open"); }
-  void ResetDefaults(QvDatabase&, int year) override { Record("defaults " + std::to_string(year)); }
+  void OpenTables(CQvDatabase&) override { Record("open"); }
+  void ResetDefaults(CQvDatabase&, int year) override { Record("defaults " + std::to_string(year)); }
 
   void Record(const std::string& what) {
     if (calls_) calls_->push_back(std::to_string(moduleId_) + " " + what);

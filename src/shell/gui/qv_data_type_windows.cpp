@@ -20,7 +20,7 @@ bool CreateModuleWindows(const CQvModuleList& modules, QWidget* templateBox) {
   });
 }
 
-void OpenModulesAfterSignIn(const CQvModuleList& modules, QvDatabase& yearDb) {
+void OpenModulesAfterSignIn(const CQvModuleList& modules, CQvDatabase& yearDb) {
   modules.ForEach([&](CQvDataType& m) {
     m.OpenTables(yearDb);
     if (CQvDataTypeWindows* w = WindowsOf(m)) {

@@ -48,6 +48,6 @@ CQvDataType* GetCurrentDataType(const CQvModuleList& modules, int selectedTab);
 bool CreateModuleWindows(const CQvModuleList& modules, QWidget* templateBox);  // the first false fails
 // After sign-in, module by module: OpenTables on the year database, LoadWindowState,
 // RefreshWindow.
-void OpenModulesAfterSignIn(const CQvModuleList& modules, QvDatabase& yearDb);
+void OpenModulesAfterSignIn(const CQvModuleList& modules, CQvDatabase& yearDb);
 void SaveModuleWindowStates(const CQvModuleList& modules);
 bool OpenLogViewOfModules(const CQvModuleList& modules);                       // the first true ends
