@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/text_helpers.h"
 #include "shell/qv_app.h"
 
 const char* const kPageSetColumns =
@@ -21,18 +22,9 @@ const char* const kFontColumns =
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
-}
-
 // Every column LONG, the form key CHAR(20); the last column's type is added by the caller.
 std::string TypedColumns(const char* columns) {
-  return ReplaceAll(ReplaceAll(columns, ",", " LONG,"), "sFieldMode LONG", "sFieldMode CHAR(20)");
+  return ReplaceText(ReplaceText(columns, ",", " LONG,"), "sFieldMode LONG", "sFieldMode CHAR(20)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/period_calendar.h"
 
-#include <cstdio>
+#include "foundation/dates.h"
+#include "foundation/text_helpers.h"
 
 std::string MonthNumeral(int month) {
   static const char* const numerals[] = {"一", "二", "三", "四", "五", "六",
@@ -14,13 +15,6 @@ std::vector<CalendarRow> DefaultCalendarRows(int year) {
   for (int n = 1; n <= 12; ++n) rows.push_back({n, MonthNumeral(n) + "月起始日", FormatCalendarDate(year, n, 1)});
   rows.push_back({13, "十二月结束日", FormatCalendarDate(year, 12, 31)});
   return rows;
-}
-
-int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
 }
 
 void DayBefore(int& year, int& month, int& day) {
@@ -51,7 +45,5 @@ bool ParseCalendarDate(const std::string& text, int& year, int& month, int& day)
 }
 
 std::string FormatCalendarDate(int year, int month, int day) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
-  return buf;
+  return FormatString("%04d%02d%02d", year, month, day);
 }

@@ -49,7 +49,6 @@ bool ParseCalendarDate(const std::string& text, int& year, int& month, int& day)
 std::string FormatCalendarDate(int year, int month, int day);
 // The calendar day before a date.
 void DayBefore(int& year, int& month, int& day);
-int DaysInMonth(int year, int month);
 
 // The first value of a one-column integer query (bound as "Expr1000"); 0 without a row.
 long QueryLongValue(const std::string& sql, CQvDatabase& db);

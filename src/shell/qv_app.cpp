@@ -1,8 +1,8 @@
 #include "shell/qv_app.h"
 
-#include <cstdio>
 #include <stdexcept>
 
+#include "foundation/text_helpers.h"
 #include "shell/right_codes.h"
 
 namespace {
@@ -49,9 +49,7 @@ void CQvApp::SetIdentity() {
 }
 
 std::string CQvApp::GetVersionStamp() const {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%-4d%d", GetMajorVersion(), GetMinorVersion());
-  return buf;
+  return FormatString("%-4d%d", GetMajorVersion(), GetMinorVersion());
 }
 
 std::string CQvApp::TabLabelKey() const { return "Software\\RoZuziv\\" + internalName_ + "\\" + versionName_; }
