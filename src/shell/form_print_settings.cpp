@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/qv_color.h"
+#include "foundation/qv_tool.h"
 #include "foundation/text_helpers.h"
 #include "shell/qv_app.h"
 
@@ -49,16 +51,16 @@ void CFormPrintSettings::Reset() {
   page[PageLeft] = page[PageTop] = page[PageRight] = page[PageBottom] = 200;
   page[PageCopies] = 1;
   for (PageValue colour : {TopicColor, HeadColor, TextColor, TailColor, OutBox, FormLine})
-    page[colour] = kWindowTextColor;
+    page[colour] = static_cast<std::int32_t>(SystemWindowTextColor());
 
-  for (auto& f : fonts) f = DefaultLogFont();
-  fonts[Title].lfHeight = -29;
-  fonts[Title].lfFaceName = "黑体";
+  for (auto& f : fonts) CQvTool().GetDefaultFont(f);
+  fonts[Title].height = -29;
+  fonts[Title].faceName = "黑体";
   for (Region r : {Head, Tail}) {
-    fonts[r].lfHeight = -14;
-    fonts[r].lfFaceName = "楷体_GB2312";
+    fonts[r].height = -14;
+    fonts[r].faceName = "楷体_GB2312";
   }
-  fonts[Body].lfHeight = -14;
+  fonts[Body].height = -14;
   fieldWidths.clear();
 }
 

@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "shell/database.h"
-#include "shell/log_font.h"
-
-// The colour of window text (a 0x00BBGGRR value) that page colours start from.
-inline constexpr std::int32_t kWindowTextColor = 0x000000;
+#include "foundation/qv_log_font.h"
 
 class CFormPrintSettings {
  public:
@@ -36,8 +33,8 @@ class CFormPrintSettings {
   CFormPrintSettings& operator=(const CFormPrintSettings&) = default;
   virtual ~CFormPrintSettings() = default;
 
-  // The initial values: A4 portrait, 20 mm margins, 2.5 mm line spacing, window-text
-  // colours, the default fonts, no column widths.
+  // The initial values: A4 portrait, 20 mm margins, 2.5 mm line spacing, the desktop's
+  // window-text colour, the default fonts, no column widths.
   void Reset();
   // Reset, then the owning module's defaults for the form (through the application,
   // when there is one).
@@ -61,14 +58,14 @@ class CFormPrintSettings {
   // its in-memory orientation.
   void LoadPageSet(CQvDatabase& db, int form, const std::string& formKey);
   // One region's font; no row leaves the font as it was.
-  static void LoadFont(CQvDatabase& db, int form, const std::string& formKey, int region, LogFont& font);
+  static void LoadFont(CQvDatabase& db, int form, const std::string& formKey, int region, QvLogFont& font);
   void LoadFieldWidths(CQvDatabase& db, int form, const std::string& formKey);
   void SaveFieldWidths(CQvDatabase& db, int form, const std::string& formKey) const;
   void InsertPageSet(CQvDatabase& db, int form, const std::string& formKey) const;
-  static void InsertFont(CQvDatabase& db, int form, const std::string& formKey, int region, const LogFont& font);
+  static void InsertFont(CQvDatabase& db, int form, const std::string& formKey, int region, const QvLogFont& font);
 
   std::array<std::int32_t, PageValueCount> page{};
-  std::array<LogFont, RegionCount> fonts;
+  std::array<QvLogFont, RegionCount> fonts;
   std::string formKey;  // the key of the last column-width load
   std::vector<int> fieldWidths;
 };

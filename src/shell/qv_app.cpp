@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
 #include "shell/right_codes.h"
 
@@ -56,9 +57,17 @@ std::string CQvApp::TabLabelKey() const { return "Software\\RoZuziv\\" + interna
 
 std::string CQvApp::TabLabelValueName(int moduleId) { return "tablabel_" + std::to_string(moduleId); }
 
-bool CQvApp::ReadTabLabel(int, std::string&) const { return false; }
+bool CQvApp::ReadTabLabel(int moduleId, std::string& label) const {
+  std::string stored;
+  if (!CQvRegKey().ReadString(RegRoot::CurrentUser, TabLabelKey(), TabLabelValueName(moduleId), stored)) return false;
+  label = stored;
+  return true;
+}
 
-void CQvApp::WriteTabLabel(int, const std::string&) {}
+void CQvApp::WriteTabLabel(int moduleId, const std::string& label) {
+  // A label that cannot be stored is simply not remembered.
+  CQvRegKey().WriteString(RegRoot::CurrentUser, TabLabelKey(), TabLabelValueName(moduleId), label);
+}
 
 bool CQvApp::HasRight(const std::string& code) const { return RightsTextHasCode(GetRightsText(), code); }
 

@@ -60,7 +60,7 @@ class CQvApp {
   // The per-user settings key of the tab labels, and the value name of one module's.
   std::string TabLabelKey() const;
   static std::string TabLabelValueName(int moduleId);
-  // Reads and writes a stored tab label in the per-user settings; the base keeps none.
+  // Reads and writes a module's tab label in the current user's settings.
   virtual bool ReadTabLabel(int moduleId, std::string& label) const;
   virtual void WriteTabLabel(int moduleId, const std::string& label);
 

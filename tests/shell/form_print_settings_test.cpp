@@ -23,15 +23,15 @@ TEST(FormPrintSettings, InitialValues) {
   S s;
   EXPECT_EQ(s.page, (std::array<std::int32_t, S::PageValueCount>{1, 0, 5, 1, 1, 25, 2100, 2970, 200, 200, 200, 200,
                                                                   1, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(s.fonts[S::Title].lfHeight, -29);
-  EXPECT_EQ(s.fonts[S::Title].lfFaceName, "黑体");
-  EXPECT_EQ(s.fonts[S::Head].lfFaceName, "楷体_GB2312");
-  EXPECT_EQ(s.fonts[S::Tail].lfHeight, -14);
-  EXPECT_EQ(s.fonts[S::Body].lfFaceName, "宋体");
-  EXPECT_EQ(s.fonts[S::Body].lfHeight, -14);
-  EXPECT_EQ(s.fonts[S::Body].lfWeight, 400);
-  EXPECT_EQ(s.fonts[S::Body].lfCharSet, 134);
-  EXPECT_EQ(s.fonts[S::Body].lfPitchAndFamily, 32);
+  EXPECT_EQ(s.fonts[S::Title].height, -29);
+  EXPECT_EQ(s.fonts[S::Title].faceName, "黑体");
+  EXPECT_EQ(s.fonts[S::Head].faceName, "楷体_GB2312");
+  EXPECT_EQ(s.fonts[S::Tail].height, -14);
+  EXPECT_EQ(s.fonts[S::Body].faceName, "宋体");
+  EXPECT_EQ(s.fonts[S::Body].height, -14);
+  EXPECT_EQ(s.fonts[S::Body].weight, 400);
+  EXPECT_EQ(s.fonts[S::Body].charSet, 134);
+  EXPECT_EQ(s.fonts[S::Body].pitchAndFamily, 32);
   EXPECT_TRUE(s.fieldWidths.empty());
 }
 
@@ -39,7 +39,7 @@ TEST(FormPrintSettings, DiffersAndWidths) {
   S a, b;
   a.formKey = "x";
   EXPECT_FALSE(a.Differs(b));  // the form key is not compared
-  b.fonts[S::Title].lfFaceName = "宋体";
+  b.fonts[S::Title].faceName = "宋体";
   EXPECT_TRUE(a.Differs(b));
   b = a;
   EXPECT_EQ(b.SetFieldWidths({10, 20}), 2);

@@ -2,6 +2,7 @@
 
 #include "shell/module_list.h"
 #include "shell/qv_app.h"
+#include "../foundation/settings_fixture.h"
 #include "stub_module.h"
 
 namespace {
@@ -172,24 +173,24 @@ TEST_F(ThreeModules, InterfaceFormatTextsJoined) {
   EXPECT_EQ(app.GetInterfaceFormatText(), "A;C;");
 }
 
-TEST(AppObject, StoredTabLabelReplacesBuiltInOne) {
+struct TabLabels : FreshUserFolders {};
+
+TEST_F(TabLabels, StoredLabelOfTheVersionReplacesBuiltInOne) {
   struct LabelApp : CQvApp {
-    bool ReadTabLabel(int id, std::string& label) const override {
-      if (id != 3) return false;
-      label = "我的报表";
-      return true;
-    }
-    void WriteTabLabel(int id, const std::string& label) override { written = TabLabelValueName(id) + "=" + label; }
-    std::string written;
-  } app;
-  app.SetIdentity();
-  EXPECT_EQ(app.TabLabelKey(), "Software\\RoZuziv\\Qvzw\\4.5");
-  auto* report = app.CreateModule(std::make_unique<StubModule>(3, "报表"));
-  auto* budget = app.CreateModule(std::make_unique<StubModule>(12, "预算"));
-  EXPECT_EQ(report->GetLabel(), "我的报表");
-  EXPECT_EQ(budget->GetLabel(), "预算");
-  budget->SaveTabLabel();
-  EXPECT_EQ(app.written, "tablabel_12=预算");
+    explicit LabelApp(const char* version) { versionName_ = version; internalName_ = "Qvbm"; }
+  };
+  {
+    LabelApp app("A4.6");
+    EXPECT_EQ(app.TabLabelKey(), "Software\\RoZuziv\\Qvbm\\A4.6");
+    auto* report = app.CreateModule(std::make_unique<StubModule>(3, "报表"));
+    report->SetLabel("我的报表");
+    report->SaveTabLabel();
+  }
+  LabelApp same("A4.6");
+  EXPECT_EQ(same.CreateModule(std::make_unique<StubModule>(3, "报表"))->GetLabel(), "我的报表");
+  EXPECT_EQ(same.CreateModule(std::make_unique<StubModule>(12, "预算"))->GetLabel(), "预算");
+  LabelApp next("A4.7");
+  EXPECT_EQ(next.CreateModule(std::make_unique<StubModule>(3, "报表"))->GetLabel(), "报表");
 }
 
 TEST(AppObject, VersionStampAndApplicationLifetime) {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "foundation/qv_tool.h"
 #include "shell/gui/log_font_qt.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/qv_app.h"
@@ -64,11 +65,12 @@ class ModuleWindowsTest : public QObject {
   }
 
   void fontConversionKeepsStoredMembers() {
-    LogFont f = DefaultLogFont();
-    f.lfHeight = -29;
-    f.lfWeight = 700;
-    f.lfItalic = 1;
-    f.lfFaceName = "黑体";
+    QvLogFont f;
+    CQvTool().GetDefaultFont(f);
+    f.height = -29;
+    f.weight = 700;
+    f.italic = true;
+    f.faceName = "黑体";
     QFont q = ToQFont(f);
     QCOMPARE(q.pixelSize(), 29);
     QCOMPARE(q.weight(), QFont::Bold);
@@ -78,10 +80,10 @@ class ModuleWindowsTest : public QObject {
 
     QFont points("Some Family With A Very Long Name That Goes On And On Past Sixty Bytes");
     points.setPointSize(12);
-    LogFont back = FromQFont(points);
-    QCOMPARE(back.lfHeight, -16);
-    QCOMPARE(back.lfCharSet, kGb2312CharSet);
-    QVERIFY(back.lfFaceName.size() <= 60);
+    QvLogFont back = FromQFont(points);
+    QCOMPARE(back.height, -16);
+    QCOMPARE(back.charSet, kGb2312CharSet);
+    QVERIFY(back.faceName.size() <= 60);
   }
 };
 

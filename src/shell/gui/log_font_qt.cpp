@@ -5,32 +5,39 @@
 #include <cstdlib>
 
 #include "foundation/gbk.h"
+#include "foundation/qv_tool.h"
 
 namespace {
 constexpr std::size_t kFaceBytes = 60;  // the stored face column
 }
 
-QFont ToQFont(const LogFont& font) {
-  QFont f(QString::fromStdString(font.lfFaceName));
-  int pixels = std::abs(font.lfHeight);
+QFont ToQFont(const QvLogFont& font) {
+  QFont f(QString::fromStdString(font.faceName));
+  int pixels = std::abs(font.height);
   if (pixels > 0) f.setPixelSize(pixels);
-  if (font.lfWeight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.lfWeight, 1, 1000)));
-  f.setItalic(font.lfItalic != 0);
-  f.setUnderline(font.lfUnderline != 0);
-  f.setStrikeOut(font.lfStrikeOut != 0);
+  if (font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  f.setStrikeOut(font.strikeOut);
   return f;
 }
 
-LogFont FromQFont(const QFont& font, const LogFont& base) {
-  LogFont f = base;
+QvLogFont FromQFont(const QFont& font) {
+  QvLogFont base;
+  CQvTool().GetDefaultFont(base);
+  return FromQFont(font, base);
+}
+
+QvLogFont FromQFont(const QFont& font, const QvLogFont& base) {
+  QvLogFont f = base;
   int pixels = font.pixelSize();
   if (pixels <= 0 && font.pointSizeF() > 0) pixels = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
-  if (pixels > 0) f.lfHeight = -pixels;
-  f.lfWidth = 0;
-  f.lfWeight = static_cast<int>(font.weight());
-  f.lfItalic = font.italic() ? 1 : 0;
-  f.lfUnderline = font.underline() ? 1 : 0;
-  f.lfStrikeOut = font.strikeOut() ? 1 : 0;
-  f.lfFaceName = gbk::Cut(font.family().toStdString(), kFaceBytes);
+  if (pixels > 0) f.height = -pixels;
+  f.width = 0;
+  f.weight = static_cast<int>(font.weight());
+  f.italic = font.italic();
+  f.underline = font.underline();
+  f.strikeOut = font.strikeOut();
+  f.faceName = gbk::Cut(font.family().toStdString(), kFaceBytes);
   return f;
 }

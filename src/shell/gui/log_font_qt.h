@@ -4,9 +4,10 @@
 
 #include <QFont>
 
-#include "shell/log_font.h"
+#include "foundation/qv_log_font.h"
 
-QFont ToQFont(const LogFont& font);
+QFont ToQFont(const QvLogFont& font);
 // Keeps the members Qt has no notion of (character set, precisions, quality, pitch and
-// family, escapement) from `base`.
-LogFont FromQFont(const QFont& font, const LogFont& base = DefaultLogFont());
+// family, escapement) from `base`, by default the program's default font.
+QvLogFont FromQFont(const QFont& font);
+QvLogFont FromQFont(const QFont& font, const QvLogFont& base);
