@@ -65,11 +65,13 @@ class CQvApp {
   virtual void WriteTabLabel(int moduleId, const std::string& label);
 
   // ---- databases and rights ----
+  // The open year data file and the parameter database; null until they are opened.
+  // Whoever opens them (sign-in, start-up) keeps them and tells the application.
   CQvDatabase* GetYearDatabase() const { return yearDb_; }
   CQvDatabase* GetParameterDatabase() const { return paramDb_; }
   void SetYearDatabase(CQvDatabase* db) { yearDb_ = db; }
   void SetParameterDatabase(CQvDatabase* db) { paramDb_ = db; }
-  // The signed-in operator's rights: every code followed by one blank.
+  // The signed-in operator's rights: every code followed by one blank (set at sign-in).
   virtual std::string GetRightsText() const { return rightsText_; }
   void SetRightsText(const std::string& rights) { rightsText_ = rights; }
   bool HasRight(const std::string& code) const;
