@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/db/sql_value.h"
+#include "scripted_services.h"
+#include "shell/book_folders.h"
+#include "shell/new_year_file.h"
+#include "sign_in_app.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewYearTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.AddStubs(&calls);
+    folder = dir.Path().string() + "/账套/";
+  }
+  std::vector<std::string> Listed() {
+    return ListYearFiles(folder, "bmd", [](const std::string& p) { return IsYearDataFile(p, "bmd"); });
+  }
+  NewYearResult Create(const std::string& year) {
+    return CreateYearFileIn(app, folder, year, Listed(), hooks);
+  }
+  std::vector<std::string> calls;
+  SignInTestApp app;
+  TempDir dir;
+  std::string folder;
+  NewYearHooks hooks;
+  ScriptedServices ui;
+};
+
+TEST(NewYearRules, YearAllowed) {
+  const std::vector<std::string> listed = {"2025", "2026"};
+  struct Case {
+    const char* year;
+    bool ok;
+  } cases[] = {{"2027", true}, {"1990", true}, {"1989", false}, {"2026", false},
+               {"202", false}, {"20271", false}, {"20a7", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsNewYearAllowed(c.year, listed), c.ok) << c.year;
+}
+
+TEST(NewYearRules, SourceYearIsTheNearestEarlierOne) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ChooseSourceYear(V{"2025", "2026"}, "2027"), "2026");
+  EXPECT_EQ(ChooseSourceYear(V{"2026", "2025"}, "2024"), "2025");
+  EXPECT_EQ(ChooseSourceYear(V{"2020", "2025", "2030"}, "2027"), "2025");
+  EXPECT_EQ(ChooseSourceYear(V{}, "2027"), "");
+}
+
+TEST(NewYearRules, FolderNormalised) {
+  TempDir dir;
+  const std::string base = dir.Path().string();
+  struct Case {
+    std::string typed;
+    bool ok;
+    std::string folder;
+  } cases[] = {
+      {base + "/data/2027", true, base + "/data/2027/"},
+      {base + "/data/", true, base + "/data/"},
+      {"//server/share/账套", false, ""},
+      {"data/2027", false, ""},
+      {base + "/a//b", false, ""},
+      {base + "/a*b", false, ""},
+      {base + "/a:b", false, ""},
+      {base + "/a\\b", false, ""},
+      {"/无此根/账套", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string folder;
+    EXPECT_EQ(NormaliseAccountFolder(c.typed, folder), c.ok) << c.typed;
+    EXPECT_EQ(folder, c.folder) << c.typed;
+  }
+  EXPECT_TRUE(CreateAccountFolders(base + "/x/y/z/"));
+  EXPECT_TRUE(fs::is_directory(base + "/x/y/z"));
+}
+
+TEST(NewYearRules, DatesMoveByWholeYears) {
+  EXPECT_EQ(ShiftDateYears("20260126", 1), "20270126");
+  EXPECT_EQ(ShiftDateYears("20261226", -2), "20241226");
+  EXPECT_EQ(ShiftDateYears("2026012", 1), "2026012");
+}
+
+TEST_F(NewYearTest, FirstYearGetsDefaultRows) {
+  ui.QueueAnswer(Answer::Yes);
+  NewYearResult r = Create("2026");
+  ASSERT_TRUE(r.created);
+  EXPECT_EQ(r.folder, folder);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"真的要在：\n" + folder + "\n位置下建立2026年的数据文件吗？",
+                                                  "年度文件“" + folder + "2026.bmd” 创建成功！"}));
+  EXPECT_EQ(Listed(), std::vector<std::string>{"2026"});
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "12 defaults 2026"), calls.end());
+}
+
+TEST_F(NewYearTest, NoAnswerCreatesNothing) {
+  ui.QueueAnswer(Answer::No);
+  EXPECT_FALSE(Create("2026").created);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(NewYearTest, LaterYearTakesOverTheNearestEarlierOne) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2025.bmd", 2025);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  {
+    // The source's months start on the 26th; its unit has a quote in its name.
+    CQvDatabase src;
+    ASSERT_TRUE(OpenDatabase(&src, folder + "2026.bmd"));
+    src.Execute("Update SysCsTab Set CsVal='2026' & Mid(CsVal,5,2) & '26' Where CS=4 And CSN<13");
+    src.Execute("Update SYSTAB Set NA='甲''单位'");
+    src.Execute("Insert Into OPR(OPNO,NA,PSD) Values('103','李四','')");
+    src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(9000,1,'form','x')");
+    src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(6,1,'six','x')");
+  }
+  calls.clear();
+  std::vector<std::string> notes;
+  hooks.log = [&](const std::string& note) { notes.push_back(note); };
+  ui.QueueAnswer(Answer::Yes);
+  ui.QueueAnswer(Answer::No);
+  NewYearResult r = Create("2027");
+  ASSERT_TRUE(r.created) << ui.LastMessage();
+  EXPECT_EQ(ui.LastMessage(), "年度文件“" + folder + "2027.bmd” 创建成功！\n\n要执行2026─→2027年数据结转吗？");
+  EXPECT_EQ(notes, std::vector<std::string>{"建立年数据文件：2027"});
+
+  CQvDatabase db;
+  ASSERT_TRUE(OpenDatabase(&db, folder + "2027.bmd"));
+  EXPECT_EQ(SqlString(&db, "Select RTrim(NA) & '/' & PY & '/' & MM From SYSTAB"), "甲'单位/2027/0");
+  EXPECT_EQ(SqlString(&db, "Select RTrim(CsVal) From SysCsTab Where CS=4 And CSN=3"), "20270326");
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=4 And CsVal Like '2027??26'"), 12);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From OPR Where OPNO='103'"), 1);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=9000 Or CS=6"), 0);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"2025", "2026", "2027"}));
+}
+
+TEST_F(NewYearTest, CarryOverCopiesEveryModulesItems) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  app.modules[0]->items = {{101, "凭证", "PZ"}};
+  calls.clear();
+  ui.QueueAnswer(Answer::Yes);
+  ui.QueueAnswer(Answer::Yes);
+  ASSERT_TRUE(Create("2027").created);
+  EXPECT_EQ(ui.LastMessage(), "结转完毕！");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "12 copy 1 1"), calls.end());
+}
+
+TEST_F(NewYearTest, FileThatCannotBeFinishedIsRemoved) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  {
+    CQvDatabase src;
+    ASSERT_TRUE(OpenDatabase(&src, folder + "2026.bmd"));
+    src.Execute("Delete From SYSTAB");  // no entity row to take over
+  }
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(CreateYearFileIn(app, folder, "2027", {"2026"}, hooks).created);
+  EXPECT_EQ(ui.LastMessage(), "从年度文件“" + folder + "2026.bmd”拷贝信息失败！");
+  EXPECT_FALSE(fs::exists(folder + "2027.bmd"));
+
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(CreateYearFileIn(app, folder, "2027", {"2025"}, hooks).created);
+  EXPECT_EQ(ui.LastMessage(), "打开年度文件“" + folder + "2025.bmd” 失败！");
+  EXPECT_FALSE(fs::exists(folder + "2027.bmd"));
+}
+
+TEST_F(NewYearTest, ExistingFileAndBadFolderRefused) {
+  fs::create_directories(folder);
+  std::ofstream(folder + "2026.bmd") << "not a year file";
+  EXPECT_TRUE(Listed().empty());
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(Create("2026").created);
+  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！");
+  EXPECT_EQ(fs::file_size(folder + "2026.bmd"), 15u);
+
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(CreateYearFileIn(app, "//server/账套", "2026", {}, hooks).created);
+  EXPECT_EQ(ui.LastMessage(), "账套文件夹名无效！");
+}
+
+TEST_F(NewYearTest, ListSkipsHiddenReadOnlyAndForeignFiles) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2024.bmd", 2024);
+  app.MakeYearFile(folder + "2025.BMD", 2025);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  fs::copy_file(folder + "2024.bmd", folder + "2023.bmd");  // its entity row says 2024
+  app.MakeYearFile(folder + ".2027.bmd", 2027);
+  app.MakeYearFile(folder + "26.bmd", 2026);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"2024", "2025", "2026"}));
+  ::chmod((folder + "2026.bmd").c_str(), 0444);
+  if (::access((folder + "2026.bmd").c_str(), W_OK) == 0) GTEST_SKIP() << "a read-only file stays writable to root";
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"2024", "2025"}));
+}
+
+TEST_F(NewYearTest, DeletingNeedsTheAdministrator) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  const std::string path = folder + "2026.bmd";
+  EXPECT_FALSE(DeleteYearFile(path, [](const std::string&) { return false; }));
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(ui.Texts().empty());
+
+  ui.QueueAnswer(Answer::No);
+  EXPECT_FALSE(DeleteListedYearFile(folder, "2026", "bmd", [](const std::string&) { return true; }));
+  EXPECT_TRUE(fs::exists(path));
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(DeleteYearFile(path, [](const std::string&) { return true; }));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(ui.LastMessage(), "下列数据文件已被删除！\n\t" + path);
+}
+
+}  // namespace
