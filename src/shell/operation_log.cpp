@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/db/db_files.h"
+#include "foundation/db/sys_param.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
@@ -35,6 +36,27 @@ std::string CQvOperationLog::GetOperatorText() const {
 std::string CQvOperationLog::GetDatabasePath() const {
   const std::string ext = extension_.empty() ? env_->GetExtension() : extension_;
   return env_->GetFolder() + FormatString("/%d_%s.slg", env_->GetYear(), ext.c_str());
+}
+
+bool CQvOperationLog::ReadStoredSwitch(CQvDatabase* parameterDb) {
+  return CSysParam(parameterDb).GetValue(0, 0) != "0";
+}
+
+void CQvOperationLog::StoreSwitch(CQvDatabase* parameterDb, bool on) {
+  CSysParam param(parameterDb);
+  parameterDb->BeginTrans();
+  try {
+    param.Delete(0, 0);
+    if (!on) {
+      CSysParam row;
+      row.Set(0, 0, "日志开关", "0");
+      param.Insert(row, nullptr, dbFailOnError);
+    }
+    parameterDb->CommitTrans();
+  } catch (...) {
+    parameterDb->Rollback();
+    throw;
+  }
 }
 
 std::string CQvOperationLog::AsideName(const std::string& path, const std::string& timeStamp) {

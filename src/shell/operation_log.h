@@ -50,6 +50,12 @@ class CQvOperationLog {
   // or its database closed).
   void Write(int code, const std::string& note);
 
+  // The switch as the parameter database keeps it (SysCsTab code 0, number 0): on unless
+  // the stored value is "0"; a missing row means on.
+  static bool ReadStoredSwitch(CQvDatabase* parameterDb);
+  // Stores the switch: the row goes, and comes back as "日志开关" = "0" when off.
+  static void StoreSwitch(CQvDatabase* parameterDb, bool on);
+
   // The name a log file that cannot be opened is renamed to (a free name).
   static std::string AsideName(const std::string& path, const std::string& timeStamp);
 

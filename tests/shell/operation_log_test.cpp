@@ -172,6 +172,20 @@ TEST_F(OperationLogTest, SwitchOffEndsTheTaskWithoutARow) {
   EXPECT_EQ(log_.GetWorkTask().m_sT1, CQvLogEntry::GetTimeStamp());
 }
 
+TEST_F(OperationLogTest, StoredSwitchIsOnUnlessItsValueIsZero) {
+  CQvDatabase param;
+  ASSERT_TRUE(CreateDatabase(&param, dir_.File("param.pst")));
+  param.Execute("Create Table SysCsTab(Cs Long, CsN Long, CsNa Char(200), CsVal Char(200))");
+  EXPECT_TRUE(CQvOperationLog::ReadStoredSwitch(&param));
+  CQvOperationLog::StoreSwitch(&param, false);
+  EXPECT_FALSE(CQvOperationLog::ReadStoredSwitch(&param));
+  EXPECT_EQ(SqlString(&param, "Select RTrim(CsNa) From SysCsTab Where Cs=0 And CsN=0"), "日志开关");
+  CQvOperationLog::StoreSwitch(&param, true);
+  EXPECT_EQ(SqlLong(&param, "Select Count(*) From SysCsTab"), 0);
+  param.Execute("Insert Into SysCsTab Values (0,0,'日志开关','1')");
+  EXPECT_TRUE(CQvOperationLog::ReadStoredSwitch(&param));
+}
+
 TEST_F(OperationLogTest, TaskNumbersFollowTheHighest) {
   ASSERT_TRUE(log_.OpenDatabase());
   CQvDatabase* db = log_.GetDatabase();
