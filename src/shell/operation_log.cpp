@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 CQvOperationLog* g_log = nullptr;
+
+// An empty file opens as an empty database; without its tables it is no log.
+bool HasLogTables(CQvDatabase* db) {
+  return TableExists(db, "QvTask") && TableExists(db, "QvLog") && TableExists(db, "QvLogOp");
 }
+}  // namespace
 
 CQvOperationLog* GetOperationLog() { return g_log; }
 void InstallOperationLog(CQvOperationLog* log) { g_log = log; }
@@ -102,7 +107,15 @@ bool CQvOperationLog::OpenDatabase() {
   if (db_.IsOpen()) db_.Close();
   std::error_code ec;
   if (!fs::exists(path, ec)) return CreateNew(path);
-  if (::OpenDatabase(&db_, path)) return true;
+  if (::OpenDatabase(&db_, path)) {
+    bool usable = false;
+    try {
+      usable = HasLogTables(&db_);
+    } catch (const CQvDbException&) {
+    }
+    if (usable) return true;
+    db_.Close();
+  }
   // Kept aside rather than deleted: it may still hold rows somebody needs.
   std::string aside = AsideName(path, CQvLogEntry::GetTimeStamp());
   fs::rename(path, aside, ec);

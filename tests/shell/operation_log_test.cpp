@@ -241,18 +241,24 @@ TEST_F(OperationLogTest, ReadingTasksAndTheirRows) {
 
 TEST_F(OperationLogTest, DamagedLogIsKeptAsideAndReplaced) {
   const std::string path = log_.GetDatabasePath();
-  std::ofstream(path) << "not a log database";
-  ASSERT_TRUE(log_.StartWork(""));
-  EXPECT_EQ(Rows(path).size(), 1u);
+  const std::string contents[] = {"not a log database", ""};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content.empty() ? "empty file" : content);
+    services_.fixedNow += 60;
+    std::ofstream(path, std::ios::trunc) << content;
+    ASSERT_TRUE(log_.StartWork(""));
+    EXPECT_EQ(Rows(path).size(), 1u);
+    log_.EndWork("");
 
-  const std::string aside = path + "." + CQvLogEntry::GetTimeStamp() + ".damaged";
-  ASSERT_TRUE(std::filesystem::exists(aside));
-  std::ifstream in(aside);
-  std::string kept;
-  std::getline(in, kept);
-  EXPECT_EQ(kept, "not a log database");
-  EXPECT_EQ(CQvOperationLog::AsideName(path, CQvLogEntry::GetTimeStamp()),
-            path + "." + CQvLogEntry::GetTimeStamp() + "-2.damaged");
+    const std::string aside = path + "." + CQvLogEntry::GetTimeStamp() + ".damaged";
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    std::ifstream in(aside);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, content);
+    EXPECT_EQ(CQvOperationLog::AsideName(path, CQvLogEntry::GetTimeStamp()),
+              path + "." + CQvLogEntry::GetTimeStamp() + "-2.damaged");
+  }
 }
 
 // Two programs start on one year file at the same moment: both make or open the shared
