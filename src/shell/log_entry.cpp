@@ -9,6 +9,8 @@
 #include "foundation/gbk.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/operation_log.h"
+#include "shell/qv_app.h"
+#include "shell/qv_data_type.h"
 
 using jetsql::QuoteLiteral;
 
@@ -245,6 +247,16 @@ int CQvLogRecord::ListTaskEntries(int task, std::vector<CQvLogRecord>& out, CQvD
 }
 
 std::string GetOperationName(int code) {
-  const CQvOperationLog* log = GetOperationLog();
-  return log ? log->OperationName(code) : std::string();
+  if (!HasApp() || code < 0) return {};
+  std::vector<int> indexes;
+  std::vector<std::string> names;
+  const int module = code / 100;
+  if (module == 0) {
+    GetApp().ListSystemOperations(indexes, names);
+  } else if (CQvDataType* type = GetApp().FindDataType(module)) {
+    type->ListModuleOperations(indexes, names);
+  }
+  for (std::size_t i = 0; i < indexes.size(); ++i)
+    if (indexes[i] == code % 100) return i < names.size() ? names[i] : std::string();
+  return {};
 }

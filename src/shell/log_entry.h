@@ -83,6 +83,7 @@ class CQvLogRecord {
   std::string m_sNote;
 };
 
-// The name of an operation code ("" when it has none), from the names source of the
-// installed log.
+// The name of an operation code ("" when it has none): module code / 100 names it
+// (0: the application's system operations, else that module's own operations) at the
+// index code % 100.
 std::string GetOperationName(int code);

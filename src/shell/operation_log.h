@@ -3,7 +3,6 @@
 // the open year data file and the current work task. The application owns one for the
 // whole run and installs it, so that every CQvLogEntry writes through it.
 
-#include <functional>
 #include <string>
 
 #include "foundation/db/qv_database.h"
@@ -22,10 +21,6 @@ class CQvOperationLog {
 
   bool IsOn() const { return on_; }
   void SetOn(bool on) { on_ = on; }
-  // Names of operation codes (module x 100 + index); the application supplies it.
-  void SetOperationNames(std::function<std::string(int)> names) { names_ = std::move(names); }
-  std::string OperationName(int code) const { return names_ ? names_(code) : std::string(); }
-
   CQvDatabase* GetDatabase() { return &db_; }
   const CQvLogEntry& GetWorkTask() const { return task_; }
   // Name "(" number ")" of the signed-in operator.
@@ -67,7 +62,6 @@ class CQvOperationLog {
   bool on_ = true;
   CQvDatabase db_;
   CQvLogEntry task_;
-  std::function<std::string(int)> names_;
 };
 
 // The installed log (null when none). The caller keeps ownership.

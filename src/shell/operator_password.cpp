@@ -10,6 +10,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "shell/year_schema.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool SameText(std::string_view a, std::string_view b) {
 // Re-creates PSD with the needed width. Jet SQL cannot change a column, so the values
 // go through a helper column; PSD keeps its place as the last column of OPR.
 void WidenPasswordColumn(CQvDatabase* db) {
-  const std::string width = std::to_string(kStoredPasswordWidth);
+  const std::string width = std::to_string(kPasswordColumnWidth);
   db->BeginTrans();
   try {
     db->Execute("Alter Table OPR Add Column QvPsdWide Char(" + width + ")", dbFailOnError);
@@ -86,7 +87,7 @@ int ConvertStoredPasswords(CQvDatabase* db) {
   const auto* columns = db->Columns("OPR");
   if (columns == nullptr) throw CQvDbException("表 OPR 不存在");
   for (const auto& c : *columns) {
-    if (strcasecmp(c.name.c_str(), "PSD") == 0 && c.size > 0 && c.size < kStoredPasswordWidth) WidenPasswordColumn(db);
+    if (strcasecmp(c.name.c_str(), "PSD") == 0 && c.size > 0 && c.size < kPasswordColumnWidth) WidenPasswordColumn(db);
   }
 
   struct Clear {

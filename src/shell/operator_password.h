@@ -14,9 +14,6 @@
 
 class CQvDatabase;
 
-// Width PSD needs for the hashed form (the libsodium text is shorter than this).
-constexpr int kStoredPasswordWidth = 128;
-
 // True for a value in the hashed form.
 bool IsHashedPassword(std::string_view stored);
 
@@ -34,7 +31,7 @@ void SetPasswordHashCost(unsigned long long opsLimit, std::size_t memLimit);
 void ResetPasswordHashCost();
 
 // Brings every stored password of the year file to the hashed form: widens PSD when
-// it is narrower than kStoredPasswordWidth (keeping its values), then rewrites every
+// it is narrower than kPasswordColumnWidth of the year-file schema (keeping its values), then rewrites every
 // clear value (a lone character of code 8 becomes empty). Runs with the fail-on-error
 // option; engine errors reach the caller. Returns the number of operators converted.
 int ConvertStoredPasswords(CQvDatabase* db);

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "shell/qv_environment.h"
-#include "year_file_fixture.h"
+#include "sign_in_fixture.h"
 
 namespace {
 
-class EnvironmentTest : public YearFileTest {
+class EnvironmentTest : public SignInFileTest {
  public:
   // A fresh sub-folder for each case, so that every case starts from nothing.
   std::string In(const std::string& name) const { return sub_ + name; }

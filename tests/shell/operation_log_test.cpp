@@ -13,8 +13,10 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
 #include "shell/operation_log.h"
+#include "shell/qv_app.h"
 #include "shell/qv_environment.h"
-#include "year_file_fixture.h"
+#include "stub_module.h"
+#include "sign_in_fixture.h"
 
 namespace {
 
@@ -30,26 +32,28 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
   return os << r.task << " " << r.op << " " << r.code << " " << r.note;
 }
 
-class OperationLogTest : public YearFileTest {
+// A module with operations of its own.
+struct LoggingModule : StubModule {
+  using StubModule::StubModule;
+  void ListModuleOperations(std::vector<int>& codes, std::vector<std::string>& names) override {
+    codes = {3, 7};
+    names = {"其他", "修改分录模板变量表"};
+  }
+};
+
+class OperationLogTest : public SignInFileTest {
  protected:
   void SetUp() override {
-    YearFileTest::SetUp();
+    SignInFileTest::SetUp();
     services_.fixedNow = 1102000000;  // 2004-12-02
     year_ = MakeYearFile("2004.bmd", 2004);
     ASSERT_TRUE(env_.Open(year_, "102", false, "bmd"));
-    log_.SetOperationNames([](int code) -> std::string {
-      switch (code) {
-        case 0: return "操作员注册";
-        case 1: return "结束工作";
-        case 8: return "整理数据文件";
-        default: return "";
-      }
-    });
+    app_.CreateModule(std::make_unique<LoggingModule>(1, "国库"));
     InstallOperationLog(&log_);
   }
   void TearDown() override {
     InstallOperationLog(nullptr);
-    YearFileTest::TearDown();
+    SignInFileTest::TearDown();
   }
 
   // The QvLog rows of a log file in the order they were written.
@@ -71,6 +75,7 @@ class OperationLogTest : public YearFileTest {
     return SqlString(&db, "Select RTrim(sT2) From QvTask Where nTask=" + std::to_string(task));
   }
 
+  CQvApp app_;
   std::string year_;
   CQvEnvironment env_;
   CQvOperationLog log_{&env_, "bmd"};
@@ -102,8 +107,13 @@ TEST_F(OperationLogTest, LongNotesAreCutAtWholeCharacters) {
     EXPECT_EQ(last.code, c.code);
     EXPECT_LE(gbk::Length(last.note), 233u);
   }
-  CQvLogEntry(1, 7, "模块操作");
-  EXPECT_EQ(Rows(log_.GetDatabasePath()).back().code, 107);
+  CQvLogEntry(1, 7, "");
+  EXPECT_EQ(Rows(log_.GetDatabasePath()).back(), (Row{1, "张三(102)", 107, "修改分录模板变量表"}));
+  const struct {
+    int code;
+    const char* name;
+  } names[] = {{0, "操作员注册"}, {12, "新建文档"}, {4, ""}, {107, "修改分录模板变量表"}, {108, ""}, {207, ""}, {-1, ""}};
+  for (const auto& n : names) EXPECT_EQ(GetOperationName(n.code), n.name) << n.code;
 }
 
 TEST_F(OperationLogTest, SigningInAgainWritesRowsOnlyForAnotherOperator) {

@@ -1,11 +1,11 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "shell/qv_operator.h"
-#include "year_file_fixture.h"
+#include "sign_in_fixture.h"
 
 namespace {
 
-class OperatorTest : public YearFileTest {};
+class OperatorTest : public SignInFileTest {};
 
 TEST_F(OperatorTest, PasswordTestAcceptsEveryStoredForm) {
   const std::string hashed = MakeStoredPassword("abc9");
@@ -32,13 +32,13 @@ TEST_F(OperatorTest, StoredFormIsASaltedHashThatFitsTheColumn) {
   EXPECT_TRUE(IsHashedPassword(a));
   EXPECT_NE(a, b) << "each value has its own salt";
   EXPECT_EQ(a.find("123456789"), std::string::npos);
-  EXPECT_LE(a.size(), static_cast<std::size_t>(kStoredPasswordWidth));
+  EXPECT_LE(a.size(), static_cast<std::size_t>(kPasswordColumnWidth));
 
   // The interactive cost is what the program uses; its values still verify.
   ResetPasswordHashCost();
   const std::string strong = MakeStoredPassword("z1");
   SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-  EXPECT_LE(strong.size(), static_cast<std::size_t>(kStoredPasswordWidth));
+  EXPECT_LE(strong.size(), static_cast<std::size_t>(kPasswordColumnWidth));
   EXPECT_TRUE(CheckOperatorPassword(strong, "z1"));
 }
 
@@ -53,7 +53,7 @@ TEST_F(OperatorTest, ConversionWidensAnOldColumnAndLeavesNoClearValue) {
 
   for (const auto& col : *db.Columns("OPR"))
     if (col.name == "PSD") {
-      EXPECT_EQ(col.size, kStoredPasswordWidth);
+      EXPECT_EQ(col.size, kPasswordColumnWidth);
     }
   const struct {
     const char* number;

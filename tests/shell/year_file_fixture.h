@@ -1,58 +1,37 @@
 #pragma once
-// A scratch folder with year data files of the framework tables SYSTAB, OPR and PWR,
-// scripted interface services and quick password hashes.
+// A new year data file on a scratch folder, and an application with the program's
+// three modules (ids 12, 3, 1 in this order) as stubs.
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
-#include <string>
-#include <tuple>
-#include <vector>
-
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
-#include "foundation/jetsql/jet_translate.h"
-#include "scripted_services.h"
-#include "shell/operator_password.h"
+#include "foundation/db/sql_value.h"
+#include "stub_module.h"
 #include "temp_dir.h"
 
-struct OperatorRow {
-  std::string number;
-  std::string name;
-  std::string password;  // stored value
+struct BudgetTestApp : CQvApp {
+  int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
 };
 
 class YearFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+    budget = Add(12, "预算");
+    report = Add(3, "报表");
+    treasury = Add(1, "国库");
+    db.Create(dir.File("2007.bmd"));
   }
-  void TearDown() override { ResetPasswordHashCost(); }
-
- public:
-  // Creates <dir>/<name> as a year file whose SYSTAB year is py (no SYSTAB row when py
-  // is 0), with the operators and the PWR rows (number, code).
-  std::string MakeYearFile(const std::string& name, int py,
-                           const std::vector<OperatorRow>& operators = {{"101", "管理员", ""}, {"102", "张三", ""}},
-                           const std::vector<std::pair<std::string, std::string>>& rights = {},
-                           int psdWidth = kStoredPasswordWidth) {
-    const std::string path = dir_.File(name);
-    CQvDatabase db;
-    EXPECT_TRUE(CreateDatabase(&db, path));
-    db.Execute("Create Table SYSTAB(PY Long,MM Long,NA Char(40),KJ Char(8),AN Char(10),T1 Char(8),T13 Char(8))");
-    db.Execute("Create Table OPR(OPNO Char(3),NA Char(8),PSD Char(" + std::to_string(psdWidth) + "))");
-    db.Execute("Create Table PWR(OPNO Char(3),PWR Char(4))");
-    if (py != 0)
-      db.Execute("Insert Into SYSTAB Values (" + std::to_string(py) + ",0,'测试单位','李四','1234567890','王五','t13')");
-    for (const auto& op : operators)
-      db.Execute("Insert Into OPR Values ('" + op.number + "','" + op.name + "'," + jetsql::QuoteLiteral(op.password) + ")");
-    for (const auto& [number, code] : rights) db.Execute("Insert Into PWR Values ('" + number + "','" + code + "')");
-    db.Close();
-    return path;
+  StubModule* Add(int id, const char* label) {
+    return static_cast<StubModule*>(app.CreateModule(std::make_unique<StubModule>(id, label, &calls)));
   }
+  long Count(const std::string& sql) { return SqlLong(&db, sql); }
+  std::string Text(const std::string& sql) { return SqlString(&db, sql); }
 
-  TempDir dir_;
-  ScriptedServices services_;
+  std::vector<std::string> calls;
+  BudgetTestApp app;
+  StubModule* budget = nullptr;
+  StubModule* report = nullptr;
+  StubModule* treasury = nullptr;
+  TempDir dir;
+  CQvDatabase db;
 };
