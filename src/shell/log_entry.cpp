@@ -20,43 +20,30 @@ namespace {
 constexpr int kNumberingAttempts = 5;
 
 // A transaction that takes the write lock at its start, so that reading the highest
-// number and inserting the next one cannot interleave with another instance. Inside a
-// transaction already running it is a plain nested one.
+// number and inserting the next one cannot interleave with another instance; rolled
+// back when the object goes without Commit.
 class ImmediateTransaction {
  public:
-  explicit ImmediateTransaction(CQvDatabase* db) : db_(db) {
-    if (db_->TransactionDepth() == 0) {
-      db_->ExecNative("BEGIN IMMEDIATE");
-      outer_ = true;
-    }
-    try {
-      db_->BeginTrans();
-    } catch (...) {
-      if (outer_) db_->ExecNative("ROLLBACK");
-      throw;
-    }
-  }
+  explicit ImmediateTransaction(CQvDatabase* db) : db_(db) { db_->BeginTrans(true); }
   ~ImmediateTransaction() {
     if (done_) return;
     try {
-      Rollback();
+      db_->Rollback();
     } catch (...) {
+      // The error that ended the work is the one the caller must see.
     }
   }
   void Commit() {
     done_ = true;
     db_->CommitTrans();
-    if (outer_) db_->ExecNative("COMMIT");
   }
   void Rollback() {
     done_ = true;
     db_->Rollback();
-    if (outer_) db_->ExecNative("ROLLBACK");
   }
 
  private:
   CQvDatabase* db_;
-  bool outer_ = false;
   bool done_ = false;
 };
 
