@@ -37,6 +37,7 @@ bool CProgressDlg::Create(int range, QWidget* parent) {
 
 void CProgressDlg::Step() {
   if (!created_) return;
+  lastDrawn_ = counter_.Text();
   repaint();
   counter_.Advance();
 }

@@ -30,7 +30,7 @@ class CProgressDlg : public QDialog {
   virtual void Hide();
 
   const qvui::ProgressCounter& Counter() const { return counter_; }
-  // The percentage text drawn last (empty before the first drawing).
+  // The percentage shown by the last step or drawing (empty before the first).
   const std::string& LastDrawnText() const { return lastDrawn_; }
   QFrame* BarFrame() const { return barFrame_; }
 

@@ -102,6 +102,9 @@ TEST(BitmapFile, HeaderRules) {
   crafted[46] = 0xFF;  // 255 colours claimed, the table would run past the bits
   crafted[47] = 0xFF;
   EXPECT_EQ(CheckBitmapBytes(crafted, false), BitmapFault::BadLayout);
+  auto wide = good;
+  wide[20] = 0x10;  // a width whose rows would run far past the pixel bytes
+  EXPECT_EQ(CheckBitmapBytes(wide, false), BitmapFault::BadLayout);
   EXPECT_EQ(CheckBitmapBytes({'B', 'M', 0}, false), BitmapFault::TooShort);
   EXPECT_EQ(CheckBitmapBytes({'x', 'y', 0}, false), BitmapFault::NotBitmap);
 }

@@ -37,6 +37,16 @@ BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& b, bool infoHeade
   std::uint64_t tableEnd = kFileHeader + infoSize + (bits <= 8 ? colors * 4 : 0);
   std::uint64_t offset = U32(b, 10);
   if (offset < tableEnd || offset >= b.size()) return BitmapFault::BadLayout;
+  // Uncompressed pixels must all lie inside the file.
+  auto width = static_cast<std::int32_t>(U32(b, kFileHeader + 4));
+  auto height = static_cast<std::int32_t>(U32(b, kFileHeader + 8));
+  std::uint32_t compression = U32(b, kFileHeader + 16);
+  if (width <= 0 || height == 0 || height == INT32_MIN) return BitmapFault::BadLayout;
+  if (compression == 0 || compression == 3) {
+    std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    if (stride * rows > b.size() - offset) return BitmapFault::BadLayout;
+  }
   return BitmapFault::None;
 }
 
