@@ -1,0 +1,183 @@
+#include "foundation/numbers.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/text_helpers.h"
+
+namespace {
+
+// Reads a number the way "%lf" does on a plain number text; 0.0 when none can be read.
+double ReadDouble(std::string_view text) {
+  double v = 0.0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return r.ec == std::errc() ? v : 0.0;
+}
+
+// Reads an integer the way "%d" does on a plain number text, saturating at the limits.
+long long ReadInteger(std::string_view text, long long lo, long long hi) {
+  long long v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec == std::errc::result_out_of_range) return text.starts_with('-') ? lo : hi;
+  if (r.ec != std::errc()) return 0;
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+std::string Blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+
+std::string PadLeft(const std::string& s, int width) {
+  return FormatString("%*s", width, s.c_str());
+}
+
+}  // namespace
+
+double RoundTo(double value, int decimals) {
+  if (decimals < 0) return value;
+  double s = value >= 0 ? 1.0 : -1.0;
+  return ReadDouble(FormatString("%.*f", decimals, value + s * 1e-10));
+}
+
+std::string FormatNumber(double value, int width, int minDec, int maxDec, bool showZero,
+                         const std::string& prefix) {
+  std::string result;
+  if (showZero && std::fabs(value) < kZeroTolerance) {
+    // 0.0 rather than the value itself, so a tiny negative never shows as "-0.00".
+    result = width == 0 ? FormatString("%.*f", minDec, 0.0) : FormatString("%*.*f", width, minDec, 0.0);
+  } else {
+    width = width < 0 ? -width : width;
+    if (minDec < 0) minDec = 0;
+    if (maxDec < minDec) maxDec = minDec;
+    value = TextToDouble(FormatString("%.*f", maxDec, RoundTo(value, maxDec)));
+    if (SignOf(value) == 0) {
+      result = Blanks(width);
+    } else {
+      std::string digits = FormatString("%.*f", maxDec, std::fabs(value));
+      std::size_t point = digits.find('.');
+      if (point != std::string::npos) {
+        while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0')
+          digits.pop_back();
+        if (digits.back() == '.') digits.pop_back();
+      }
+      const int neg = value < 0 ? 1 : 0;
+      const int len = static_cast<int>(digits.size());
+      const int intDigits = static_cast<int>(point == std::string::npos ? digits.size() : point);
+      if (width > 0 && len + neg > width) {
+        result.assign(static_cast<std::size_t>(width), '*');
+      } else if (width > 0 && len + (intDigits - 1) / 3 + neg > width) {
+        result = PadLeft(digits, width);
+        if (neg) result[result.size() - digits.size() - 1] = '-';
+      } else {
+        std::string grouped = neg ? "-" : "";
+        for (int i = 0; i < len; ++i) {
+          int fromPoint = intDigits - i;  // distance of an integer digit from the point
+          if (i > 0 && i < intDigits && fromPoint % 3 == 0) grouped += ',';
+          grouped += digits[static_cast<std::size_t>(i)];
+        }
+        result = PadLeft(grouped, width);
+      }
+    }
+  }
+  if (!prefix.empty()) {
+    std::string trimmed = TrimChars(result, kBlankSet);
+    if (!trimmed.empty()) result = prefix + trimmed;
+  }
+  return result;
+}
+
+std::string FormatIntAsNumber(int value, int width, int minDec, int maxDec, bool showZero,
+                              const std::string& prefix) {
+  return FormatNumber(static_cast<double>(value), width, minDec, maxDec, showZero, prefix);
+}
+
+std::string FormatPlainNumber(double value) {
+  return RemoveChars(FormatNumber(value, 0, 0, 6, false), ",");
+}
+
+bool IsNumberText(std::string_view text, int maxInt, int maxDec) {
+  if (text.find('-', 1) != std::string_view::npos) return false;
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (text.starts_with("0.")) text.remove_prefix(1);
+  std::size_t point = text.find('.');
+  if (maxDec == 0 && point != std::string_view::npos) return false;
+  std::string_view intPart = text.substr(0, point);
+  std::string_view decPart = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!IsAllDigits(intPart) || !IsAllDigits(decPart)) return false;
+  while (!intPart.empty() && intPart.front() == '0') intPart.remove_prefix(1);
+  while (!decPart.empty() && decPart.back() == '0') decPart.remove_suffix(1);
+  if (maxInt > 0 && intPart.size() > static_cast<std::size_t>(maxInt)) return false;
+  if (maxDec > 0 && decPart.size() > static_cast<std::size_t>(maxDec)) return false;
+  return true;
+}
+
+double TextToDouble(std::string_view text) {
+  return IsNumberText(text, -1, -1) ? ReadDouble(text) : 0.0;
+}
+
+int TextToInt(std::string_view text, int def) {
+  if (TrimChars(text, kBlankSet).empty()) return def;
+  if (!IsNumberText(text, -1, -1)) return 0;
+  return static_cast<int>(ReadInteger(text, INT_MIN, INT_MAX));
+}
+
+std::int32_t TextToLong(std::string_view text, std::int32_t def) {
+  if (TrimChars(text, kBlankSet).empty()) return def;
+  if (!IsNumberText(text, -1, -1)) return 0;
+  return static_cast<std::int32_t>(ReadInteger(text, INT32_MIN, INT32_MAX));
+}
+
+int SignOf(double value) {
+  if (value > kZeroTolerance) return 1;
+  if (value < -kZeroTolerance) return -1;
+  return 0;
+}
+
+int AbsInt(int value) { return value == INT_MIN ? INT_MAX : (value < 0 ? -value : value); }
+
+bool FormatIntFixed(int value, std::string& out, int width, bool keepZero) {
+  if (value == 0 && !keepZero) {
+    out.clear();
+    return false;
+  }
+  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  out = std::to_string(magnitude);
+  if (width < 0) width = 0;
+  bool ok = value >= 0;
+  if (out.size() > static_cast<std::size_t>(width)) {
+    out.erase(0, out.size() - static_cast<std::size_t>(width));
+    ok = false;
+  }
+  out.insert(0, static_cast<std::size_t>(width) - out.size(), '0');
+  return ok;
+}
+
+bool ReformatIntText(std::string& text, int width, bool keepZero) {
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  int value = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+  return FormatIntFixed(value, text, width, keepZero);
+}
+
+std::string IntToFixedText(int value, int width) {
+  std::string out;
+  FormatIntFixed(value, out, width, true);
+  return out;
+}
+
+std::string MakeNumberFormat(int decimals) {
+  std::string format = "#,##0";
+  if (decimals > 0) format += "." + std::string(static_cast<std::size_t>(decimals), '0');
+  return format;
+}
+
+std::string IntToChineseDigits(int value) {
+  static const char* const kDigits[] = {"○", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  std::string out;
+  for (char c : std::to_string(value)) {
+    if (c >= '0' && c <= '9')
+      out += kDigits[c - '0'];
+    else
+      out += c;
+  }
+  return out;
+}

@@ -1,0 +1,264 @@
+#include "foundation/text_helpers.h"
+
+#include <locale.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/gbk.h"
+
+namespace {
+
+// The characters of a set, each as its own UTF-8 text.
+std::vector<std::string_view> CharsOf(std::string_view set) {
+  std::vector<std::string_view> chars;
+  for (std::size_t i = 0; i < set.size();) {
+    std::size_t start = i;
+    gbk::DecodeUtf8(set, i);
+    chars.push_back(set.substr(start, i - start));
+  }
+  return chars;
+}
+
+bool SetHolds(const std::vector<std::string_view>& chars, std::string_view ch) {
+  for (std::string_view c : chars)
+    if (c == ch) return true;
+  return false;
+}
+
+bool IsSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The C locale, so that printf-style formatting never writes a decimal comma even when
+// the user's locale has been made the program's locale.
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+std::string NormaliseLineEnds(std::string_view text) {
+  std::string s = ReplaceText(text, "\r\n", "\n");
+  s = ReplaceText(s, "\n\r", "\n");
+  for (char& c : s)
+    if (c == '\r') c = '\n';
+  return s;
+}
+
+}  // namespace
+
+std::string FormatString(const char* format, ...) {
+  locale_t previous = uselocale(CLocale());
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  char small[256];
+  int n = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  std::string out;
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(n));
+  } else if (n >= 0) {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, copy);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  va_end(copy);
+  uselocale(previous);
+  return out;
+}
+
+std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return std::string(text);
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(search, from)) != std::string_view::npos;
+       from = at + search.size()) {
+    out.append(text.substr(from, at - from));
+    out.append(replacement);
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+std::string TrimTrailingChars(std::string_view text, std::string_view set) {
+  for (std::string_view ch : CharsOf(set))
+    while (!ch.empty() && text.ends_with(ch)) text.remove_suffix(ch.size());
+  return std::string(text);
+}
+
+std::string TrimChars(std::string_view text, std::string_view set) {
+  const auto chars = CharsOf(set);
+  for (bool again = true; again && !text.empty();) {
+    again = false;
+    for (std::string_view ch : chars) {
+      if (text.starts_with(ch)) {
+        text.remove_prefix(ch.size());
+        again = true;
+        break;
+      }
+    }
+  }
+  for (bool again = true; again && !text.empty();) {
+    again = false;
+    for (std::string_view ch : chars) {
+      if (text.ends_with(ch)) {
+        text.remove_suffix(ch.size());
+        again = true;
+        break;
+      }
+    }
+  }
+  return std::string(text);
+}
+
+std::string RemoveChars(std::string_view text, std::string_view set) {
+  const auto chars = CharsOf(set);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    gbk::DecodeUtf8(text, i);
+    std::string_view ch = text.substr(start, i - start);
+    if (!SetHolds(chars, ch)) out.append(ch);
+  }
+  return out;
+}
+
+bool TrimText(std::string& text, int mode) {
+  std::size_t first = 0;
+  while (first < text.size() && IsSpaceByte(text[first])) ++first;
+  bool blank = first == text.size();
+  switch (mode) {
+    case 1:
+      text.erase(0, first);
+      break;
+    case 2: {
+      std::size_t end = text.size();
+      while (end > 0 && IsSpaceByte(text[end - 1])) --end;
+      text.erase(end);
+      break;
+    }
+    case 3:
+      std::erase(text, ' ');
+      break;
+    default:
+      break;
+  }
+  return blank;
+}
+
+std::string CutAtBlank(std::string_view text) {
+  return std::string(text.substr(0, text.find_first_of(" \t\r\n")));
+}
+
+std::string TextBeforeLast(std::string_view text, char ch) {
+  std::size_t at = text.rfind(ch);
+  return at == std::string_view::npos ? std::string() : std::string(text.substr(0, at));
+}
+
+std::string CutDbcsText(std::string_view gbkBytes) {
+  std::size_t i = 0;
+  while (i < gbkBytes.size()) {
+    if (static_cast<unsigned char>(gbkBytes[i]) >= 0x80) {
+      if (i + 1 == gbkBytes.size()) return std::string(gbkBytes.substr(0, i));
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return std::string(gbkBytes);
+}
+
+int GetDbcsByteKind(std::string_view gbkBytes, int pos) {
+  if (pos < 0 || static_cast<std::size_t>(pos) >= gbkBytes.size()) return -1;
+  std::size_t i = 0;
+  for (;;) {
+    bool lead = static_cast<unsigned char>(gbkBytes[i]) >= 0x80;
+    if (i == static_cast<std::size_t>(pos)) return lead ? 1 : 0;
+    if (lead && i + 1 == static_cast<std::size_t>(pos)) return 2;
+    i += lead ? 2 : 1;
+  }
+}
+
+bool IsInList(int key, std::initializer_list<int> list) {
+  for (int v : list)
+    if (v == key) return true;
+  return false;
+}
+
+bool IsStringInList(std::string_view text, std::initializer_list<std::string_view> list) {
+  for (std::string_view v : list)
+    if (v == text) return true;
+  return false;
+}
+
+bool IsAllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool IsAllLetters(std::string_view text) {
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+bool IsAllInSet(std::string_view text, std::string_view set) {
+  const auto chars = CharsOf(set);
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    gbk::DecodeUtf8(text, i);
+    if (!SetHolds(chars, text.substr(start, i - start))) return false;
+  }
+  return true;
+}
+
+int CountTextFields(std::string_view text, char separator, char quote) {
+  int count = 1;
+  bool inQuotes = false;
+  for (char c : text) {
+    if (quote != 0 && c == quote)
+      inQuotes = !inQuotes;
+    else if (c == separator && !inQuotes)
+      ++count;
+  }
+  return count;
+}
+
+std::string GetTextField(std::string_view text, int index, char separator, char quote) {
+  if (index < 0) index = 0;
+  int field = 0;
+  bool inQuotes = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote != 0 && c == quote) {
+      inQuotes = !inQuotes;
+    } else if (c == separator && !inQuotes) {
+      if (field == index) return std::string(text.substr(start, i - start));
+      ++field;
+      start = i + 1;
+    }
+  }
+  return field == index ? std::string(text.substr(start)) : std::string();
+}
+
+void CountTextRowsCols(std::string_view text, int& rows, int& cols) {
+  std::string s = NormaliseLineEnds(text);
+  rows = 0;
+  for (char c : s)
+    if (c == '\n') ++rows;
+  if (rows < 1) rows = 1;
+  cols = CountTextFields(GetTextField(s, 0, '\n'), '\t');
+}
+
+std::string GetTextCell(std::string_view text, int row, int col) {
+  return GetTextField(GetTextField(NormaliseLineEnds(text), row, '\n'), col, '\t');
+}
+
+void FillStringArray(CQvStringArray& array, const std::string& text) {
+  for (std::string& s : array) s = text;
+}

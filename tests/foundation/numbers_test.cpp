@@ -1,0 +1,160 @@
+#include "foundation/numbers.h"
+
+#include <locale.h>
+
+#include <gtest/gtest.h>
+
+TEST(Numbers, RoundToHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int decimals;
+    double want;
+  } cases[] = {
+      {2.675, 2, 2.68}, {-2.675, 2, -2.68}, {1.005, 2, 1.01}, {0.5, 0, 1.0},
+      {-0.5, 0, -1.0},  {1.23456, -1, 1.23456}, {123.4, 0, 123.0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.value, c.decimals), c.want) << c.value;
+}
+
+TEST(Numbers, FormatNumber) {
+  struct Case {
+    double value;
+    int width, minDec, maxDec;
+    bool showZero;
+    std::string prefix, want;
+  } cases[] = {
+      {1234567.891, 0, 2, 2, false, "", "1,234,567.89"},
+      {-1234.5, 10, 2, 2, false, "", " -1,234.50"},
+      {-1234.5, 8, 2, 2, false, "", "-1234.50"},  // no room for the separator
+      {-1234.5, 7, 2, 2, false, "", "*******"},
+      {1234.5, 7, 2, 2, false, "", "1234.50"},
+      {0, 5, 2, 2, false, "", "     "},
+      {0, 5, 2, 2, true, "", " 0.00"},
+      {0, 0, 2, 2, true, "", "0.00"},
+      {-0.00000001, 0, 2, 2, true, "", "0.00"},
+      {0.00000005, 0, 2, 2, false, "", ""},
+      {0.004, 0, 2, 2, false, "", ""},  // rounds to zero
+      {12.5, 0, 0, 6, false, "", "12.5"},
+      {3, 0, 0, 6, false, "", "3"},
+      {3, 0, 2, 6, false, "", "3.00"},
+      {-999.999, 0, 2, 2, false, "", "-1,000.00"},
+      {123456, 0, 0, 0, false, "", "123,456"},
+      {100, -6, 0, 0, false, "", "   100"},  // a negative width counts as its size
+      {1234.5, 12, 2, 2, false, "￥", "￥1,234.50"},
+      {0, 12, 2, 2, false, "￥", "            "},
+      {1e15, 0, 2, 2, false, "", "1,000,000,000,000,000.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatNumber(c.value, c.width, c.minDec, c.maxDec, c.showZero, c.prefix), c.want)
+        << c.value << " w" << c.width;
+  EXPECT_EQ(FormatIntAsNumber(-1234, 0, 0, 2), "-1,234");
+  EXPECT_EQ(FormatPlainNumber(1234567.125), "1234567.125");
+  EXPECT_EQ(FormatPlainNumber(0), "");
+  EXPECT_EQ(FormatPlainNumber(-0.1234567), "-0.123457");
+}
+
+TEST(Numbers, NumberTexts) {
+  struct Case {
+    std::string text;
+    int maxInt, maxDec;
+    bool ok;
+  } cases[] = {
+      {"", -1, -1, true},       {"-", -1, -1, true},       {".", -1, -1, true},        {"-.", -1, -1, true},
+      {"12.5", -1, -1, true},   {"-0.5", -1, -1, true},    {"1e5", -1, -1, false},     {"+1", -1, -1, false},
+      {" 1", -1, -1, false},    {"1,000", -1, -1, false},  {"1-", -1, -1, false},      {"1.2.3", -1, -1, false},
+      {"00012.500", 2, 2, true}, {"123", 2, 2, false},     {"1.5", 2, 0, false},       {"1.555", 2, 2, false},
+      {"0.55", 0, 2, true},     {"123456", 0, -1, true},   {"1.", 2, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNumberText(c.text, c.maxInt, c.maxDec), c.ok) << c.text;
+}
+
+TEST(Numbers, Parsers) {
+  struct Case {
+    std::string text;
+    int def, wantInt;
+    double wantDouble;
+  } cases[] = {
+      {" 12 ", 5, 0, 0.0},    {"   ", 5, 5, 0.0},       {"-7.9", 0, -7, -7.9},   {"1,000", 0, 0, 0.0},
+      {"12.9", 0, 12, 12.9},  {"", 3, 3, 0.0},          {"-", 3, 0, 0.0},        {".5", 0, 0, 0.5},
+      {"abc", 3, 0, 0.0},     {"99999999999", 0, 2147483647, 99999999999.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextToInt(c.text, c.def), c.wantInt) << c.text;
+    EXPECT_EQ(TextToLong(c.text, c.def), c.wantInt) << c.text;
+    EXPECT_DOUBLE_EQ(TextToDouble(c.text), c.wantDouble) << c.text;
+  }
+}
+
+TEST(Numbers, IgnoreTheUserLocale) {
+  // The program may run with a locale whose decimal mark is a comma.
+  const char* previous = setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous ? previous : "C";
+  bool commaLocale = false;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+    if ((commaLocale = setlocale(LC_NUMERIC, name) != nullptr)) break;
+  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(FormatNumber(1234.5, 0, 2, 2), "1,234.50");
+  EXPECT_DOUBLE_EQ(TextToDouble("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);
+  setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Numbers, SignsAndFixedIntegers) {
+  EXPECT_EQ(SignOf(1e-8), 0);
+  EXPECT_EQ(SignOf(-2e-7), -1);
+  EXPECT_EQ(SignOf(0.5), 1);
+  EXPECT_EQ(SignOfInt(-3), -1);
+  EXPECT_EQ(AbsInt(-3), 3);
+
+  struct Case {
+    int value, width;
+    bool keepZero, ok;
+    std::string want;
+  } cases[] = {
+      {7, 2, false, true, "07"},  {2024, 2, false, false, "24"}, {0, 3, true, true, "000"},
+      {0, 3, false, false, ""},   {-5, 3, true, false, "005"},   {123, 3, false, true, "123"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "junk";
+    EXPECT_EQ(FormatIntFixed(c.value, out, c.width, c.keepZero), c.ok) << c.value;
+    EXPECT_EQ(out, c.want);
+  }
+  std::string text = "5";
+  EXPECT_TRUE(ReformatIntText(text, 3, true));
+  EXPECT_EQ(text, "005");
+  text = "x";
+  EXPECT_FALSE(ReformatIntText(text, 2, false));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(IntToFixedText(9, 4), "0009");
+  EXPECT_EQ(MakeNumberFormat(0), "#,##0");
+  EXPECT_EQ(MakeNumberFormat(2), "#,##0.00");
+  EXPECT_EQ(IntToChineseDigits(2024), "二○二四");
+  EXPECT_EQ(IntToChineseDigits(-10), "-一○");
+}
+
+TEST(Numbers, AmountInWords) {
+  struct Case {
+    double amount;
+    std::string want;
+  } cases[] = {
+      {1005, "壹仟零伍元整"},
+      {10.05, "壹拾元零伍分"},
+      {0.5, "伍角整"},
+      {20000, "贰万元整"},
+      {100000000, "壹亿元整"},
+      {-3.2, "负叁元贰角整"},
+      {-0.007, "壹分"},
+      {0.004, "零元整"},
+      {0, "零元整"},
+      {-0.001, "零元整"},
+      {1234567.89, "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"},
+      {100010001, "壹亿零壹万零壹元整"},
+      {300000005, "叁亿零伍元整"},
+      {10.5, "壹拾元零伍角整"},
+      {999999999999.99, "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+      {1e12, "壹万亿元整"},
+      {20000000000000, "贰拾万亿元整"},
+      {1e16, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), c.want) << c.amount;
+}
