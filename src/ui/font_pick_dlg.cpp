@@ -142,7 +142,7 @@ void CFontPickDlg::OnInitDialog() {
   sorted.sort();
   face_->addItems(sorted);
   for (const std::string& s : qvui::FontSizeList()) size_->addItem(qvui::Q(s));
-  face_->setCurrentIndex(model_.KeepFace() ? -1 : face_->findText(qvui::Q(model_.Font().face), Qt::MatchExactly));
+  face_->setCurrentIndex(model_.KeepFace() ? -1 : face_->findText(qvui::Q(model_.Font().faceName), Qt::MatchExactly));
   if (face_->currentIndex() < 0) face_->setEditText(QString());
   size_->setCurrentIndex(model_.KeepSize() ? -1 : size_->findText(qvui::Q(model_.InitialSizeText()), Qt::MatchExactly));
   if (size_->currentIndex() < 0) size_->setEditText(QString());
@@ -157,7 +157,7 @@ void CFontPickDlg::ShowTabState() {
 
 QFont CFontPickDlg::PreviewFont() const {
   QFont f = font();
-  QString face = face_->currentIndex() >= 0 ? face_->currentText() : qvui::Q(model_.Font().face);
+  QString face = face_->currentIndex() >= 0 ? face_->currentText() : qvui::Q(model_.Font().faceName);
   if (!face.isEmpty()) f.setFamily(face);
   bool ok = false;
   int size = size_->currentText().toInt(&ok);

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStringList>
 #include <QUrl>
 
+#include "foundation/qv_color.h"
 #include "ui/logic/font_codes.h"
 #include "ui/logic/program_files.h"
 
@@ -16,6 +19,11 @@ void InitDialogKit() {
   done = true;
   if (QCoreApplication::instance())
     ProgramFiles::SetCurrent(QCoreApplication::applicationFilePath().toStdString());
+  // Texts drawn by the domain code take the desktop's own text colour.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QColor c = QGuiApplication::palette().color(QPalette::WindowText);
+    SetSystemWindowTextColor(QvRgb(c.red(), c.green(), c.blue()));
+  }
   for (const std::string& face : FacesWithStandIns()) {
     QStringList standIns;
     for (const std::string& s : FaceStandIns(face)) standIns << Q(s);

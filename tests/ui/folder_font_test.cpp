@@ -53,7 +53,7 @@ class FolderFontTest : public QObject {
   }
 
   void fontDialogUntouchedOkReturnsStyleCodes() {
-    qvui::FontSpec font{"宋体", 12, 700, false, false, true};
+    qvui::FontSpec font{.height = 12, .weight = 700, .italic = false, .underline = false, .strikeOut = true, .faceName = "宋体"};
     CFontPickDlg dlg(font, qvui::Rgb(255, 0, 0), "");
     dlg.show();
     QCOMPARE(dlg.FaceBox()->currentText(), QString("宋体"));
@@ -65,11 +65,11 @@ class FolderFontTest : public QObject {
     qvui::ColorRef color = qvui::Rgb(1, 1, 1);
     QCOMPARE(CFontPickDlg::GetFontCodes(dlg, out, color), fc::kBold + fc::kNotItalic + fc::kNoUnderline + fc::kStrike);
     QCOMPARE(color, qvui::Rgb(1, 1, 1));
-    QCOMPARE(QString::fromStdString(out.face), QString("宋体"));
+    QCOMPARE(QString::fromStdString(out.faceName), QString("宋体"));
   }
 
   void fontDialogKeepStatesAndUnlistedSize() {
-    qvui::FontSpec font{"黑体", 13, 400, false, false, false};
+    qvui::FontSpec font{.height = 13, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "黑体"};
     CFontPickDlg dlg(font, 0, fc::kNotBold);
     dlg.show();
     QVERIFY(dlg.StateButton(2)->isChecked());  // bold shown as kept

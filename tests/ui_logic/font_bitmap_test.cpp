@@ -11,7 +11,7 @@ using namespace qvui;
 namespace fc = qvui::fontcode;
 
 TEST(FontCodes, UntouchedOkReturnsOnlyStyleCodes) {
-  FontSpec font{"宋体", 12, 700, false, true, false};
+  FontSpec font{.height = 12, .weight = 700, .italic = false, .underline = true, .strikeOut = false, .faceName = "宋体"};
   FontPickModel m(font, Rgb(255, 0, 0), "");
   EXPECT_EQ(m.Style(kBoldIndex), StyleState::Yes);
   EXPECT_EQ(m.Style(kItalicIndex), StyleState::No);
@@ -21,14 +21,14 @@ TEST(FontCodes, UntouchedOkReturnsOnlyStyleCodes) {
   out.weight = 0;
   ColorRef color = Rgb(1, 2, 3);
   EXPECT_EQ(m.GetFontCodes(out, color), fc::kBold + fc::kNotItalic + fc::kUnderline + fc::kNoStrike);
-  EXPECT_EQ(out.face, "宋体");
+  EXPECT_EQ(out.faceName, "宋体");
   EXPECT_EQ(out.height, 12);
   EXPECT_EQ(out.weight, 700);
   EXPECT_EQ(color, Rgb(1, 2, 3));
 }
 
 TEST(FontCodes, KeptAttributesAndPicks) {
-  FontSpec font{"宋体", 9, 400, false, false, false};
+  FontSpec font{.height = 9, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "宋体"};
   FontPickModel m(font, Rgb(0, 0, 0), fc::kNotBold + fc::kColor + fc::kFace);
   EXPECT_EQ(m.Style(kBoldIndex), StyleState::Keep);
   EXPECT_FALSE(m.ColorDefined());
@@ -44,7 +44,7 @@ TEST(FontCodes, KeptAttributesAndPicks) {
   FontSpec out = font;
   ColorRef color = 0;
   EXPECT_EQ(m.GetFontCodes(out, color), fc::kFace + fc::kSize + fc::kColor + fc::kStrike);
-  EXPECT_EQ(out.face, "楷体_GB2312");
+  EXPECT_EQ(out.faceName, "楷体_GB2312");
   EXPECT_EQ(out.height, 24);
   EXPECT_TRUE(out.strikeOut);
   EXPECT_EQ(color, Rgb(0, 0, 128));

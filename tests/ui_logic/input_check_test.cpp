@@ -73,12 +73,7 @@ TEST(ValidEditFilter, InstalledCheckIsUsed) {
   EXPECT_TRUE(f.Accepts("no"));
 }
 
-TEST(NumberText, SixDecimalsAndCalculatorStart) {
-  struct Case {
-    double v;
-    const char* text;
-  } cases[] = {{1.0 / 3, "0.333333"}, {5.0, "5"}, {1234.5, "1234.5"}, {-2.0000005, "-2.000001"}, {0, ""}, {1e-8, ""}};
-  for (const auto& c : cases) EXPECT_EQ(qvui::FormatUpToSixDecimals(c.v), c.text) << c.v;
+TEST(NumberText, CalculatorStart) {
   EXPECT_EQ(qvui::CalculatorStartText("1,234.50"), "1234.5");
   EXPECT_EQ(qvui::CalculatorStartText("abc"), "");
   EXPECT_EQ(qvui::CalculatorStartText("-12"), "-12");

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "ui/logic/input_check.h"
+#include "foundation/numbers.h"
 
 namespace qvui {
 
@@ -128,7 +128,7 @@ Evaluation BuiltinEvaluate(const std::string& expression) { return Parser(expres
 
 bool CalculatorModel::Calculate() {
   Evaluation e = EvaluateExpression(expression_);
-  result_ = e.ok ? FormatUpToSixDecimals(e.value) : e.error;
+  result_ = e.ok ? FormatPlainNumber(e.value) : e.error;
   return e.ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/qv_reg_key.h"
+
 namespace qvui {
 
 namespace {
@@ -35,8 +37,21 @@ bool MemoryValueStore::WriteString(const std::string& key, const std::string& na
 void SetFindHistoryStore(ValueStore* store) { InstalledStore() = store; }
 
 ValueStore& FindHistoryStore() {
-  static MemoryValueStore memory;
-  return InstalledStore() ? *InstalledStore() : memory;
+  static RegistryValueStore settings;
+  return InstalledStore() ? *InstalledStore() : settings;
+}
+
+std::vector<std::string> RegistryValueStore::ValuesOf(const std::string& key) {
+  std::vector<std::string> values, names;
+  CQvRegKey reg;
+  if (reg.Open(RegRoot::CurrentUser, key) != 0) return values;
+  reg.EnumValues(values, names, std::string());
+  return values;
+}
+
+bool RegistryValueStore::WriteString(const std::string& key, const std::string& name, const std::string& value) {
+  CQvRegKey reg;
+  return reg.WriteString(RegRoot::CurrentUser, key, name, value);
 }
 
 std::string FindHistoryKey(const std::string& ownerCaption) {

@@ -33,7 +33,14 @@ class MemoryValueStore : public ValueStore {
   std::vector<Key> keys_;
 };
 
-// The store used by the find dialog; nullptr restores a store kept in memory.
+// The user's settings (the registry key class).
+class RegistryValueStore : public ValueStore {
+ public:
+  std::vector<std::string> ValuesOf(const std::string& key) override;
+  bool WriteString(const std::string& key, const std::string& name, const std::string& value) override;
+};
+
+// The store used by the find dialog; nullptr restores the user's settings.
 void SetFindHistoryStore(ValueStore* store);
 ValueStore& FindHistoryStore();
 

@@ -13,10 +13,11 @@ using PathCheckFn = std::function<std::string(const std::string& path)>;
 // Creates the folder chain of the path; false when a folder could not be created.
 using CreateFoldersFn = std::function<bool(const std::string& path)>;
 
-// Installs the path rules of the program; empty functions restore the built-in ones.
+// Replaces the path rules (tests); empty functions restore the path object's.
 void SetFolderPathRules(PathCheckFn check, CreateFoldersFn create);
-std::string BuiltinPathCheck(const std::string& path);
-bool BuiltinCreateFolders(const std::string& path);
+// The path object's existence check and folder creation.
+std::string PathObjectCheck(const std::string& path);
+bool PathObjectCreateFolders(const std::string& path);
 
 // True when the dialog may close with this folder: an existing folder, or a missing one
 // the user chose to create (and that was created) or chose not to create. Shows the

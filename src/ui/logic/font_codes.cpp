@@ -72,7 +72,7 @@ std::string FontPickModel::GetFontCodes(FontSpec& font, ColorRef& color) const {
   using namespace fontcode;
   std::string codes;
   if (!faceText_.empty()) {
-    font.face = faceText_;
+    font.faceName = faceText_;
     codes += kFace;
   }
   if (!sizeText_.empty()) {

@@ -9,28 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "foundation/qv_color.h"
+#include "foundation/qv_log_font.h"
 #include "ui/logic/window_place.h"
 
 namespace qvui {
 
 // A colour as stored: red in the low byte, then green, then blue.
-using ColorRef = std::uint32_t;
-constexpr ColorRef Rgb(int r, int g, int b) {
-  return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
-}
+using ColorRef = QvColor;
+constexpr ColorRef Rgb(int r, int g, int b) { return QvRgb(r, g, b); }
 constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// The font fields the dialog edits (as the stored font records hold them).
-struct FontSpec {
-  std::string face;
-  int height = 12;   // the size as written in the size list
-  int weight = 400;  // 700 is bold
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-};
+// The font the dialog edits: the stored logical font. Its height is the size as
+// written in the size list; weight 700 is bold.
+using FontSpec = QvLogFont;
 
 // The attribute codes.
 namespace fontcode {

@@ -3,10 +3,8 @@
 // validating edit built on it.
 //
 // The check itself (type words "STRING", "MDBSTRING", "NUMBER", "DOUBLE", "TIMESTRING",
-// "CLASSNOSTRING" with two limits) belongs to the foundation. The kit calls it through a
-// replaceable hook so that the program can plug in the full check; until one is plugged
-// in, a built-in check covers the text forms (length in GBK bytes and character classes)
-// and the digit rules of the number forms, and accepts every other type word.
+// "CLASSNOSTRING" with two limits) is the foundation's CheckDataType. The kit calls it
+// through a replaceable hook so that a test or a special field can put another in place.
 
 #include <cstddef>
 #include <functional>
@@ -20,13 +18,10 @@ using DataTypeCheckFn = std::function<bool(const std::string& text, const std::s
                                            std::size_t position, const std::string& spec,
                                            int limit1, int limit2)>;
 
-// Installs the check used by the kit; an empty function restores the built-in one.
+// Installs the check used by the kit; an empty function restores CheckDataType.
 void SetDataTypeCheck(DataTypeCheckFn fn);
 bool RunDataTypeCheck(const std::string& text, const std::string& whole, std::size_t position,
                       const std::string& spec, int limit1, int limit2);
-// The built-in check (also usable directly).
-bool BuiltinDataTypeCheck(const std::string& text, const std::string& whole, std::size_t position,
-                          const std::string& spec, int limit1, int limit2);
 
 // The rules of the validating edit, without any widget. The widget builds the text a
 // keystroke would produce and asks; after every change of its text it reports the text
@@ -53,13 +48,9 @@ class ValidEditFilter {
   std::string lastAccepted_;
 };
 
-// A number written with at most six decimals, no trailing zeros, no separators; zero is
-// the empty text (the calculator's and the field's number form).
-std::string FormatUpToSixDecimals(double value);
-// The calculator's starting expression for a field's text: its number (separators
-// dropped first; a text that is not a number counts as 0) in the form above.
+// The calculator's starting expression for a field's text: its number (thousands
+// separators dropped first; a text that is not a number counts as 0) with at most six
+// decimals, no trailing zeros and no separators; zero gives the empty text.
 std::string CalculatorStartText(const std::string& fieldText);
-// A plain number text: optional "-", digits, at most one "."; nothing else.
-bool ParsePlainNumber(const std::string& text, double& value);
 
 }  // namespace qvui

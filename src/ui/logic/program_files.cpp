@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <system_error>
 
 #include "foundation/interface_services.h"
+#include "foundation/user_folders.h"
 #include "ui/logic/find_history.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +26,8 @@ void ProgramFiles::SetCurrent(const fs::path& programFile) {
 }
 
 fs::path ProgramFiles::DefaultUserDataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "Quvane";
-  const char* home = std::getenv("HOME");
-  fs::path base = (home && *home) ? fs::path(home) : fs::temp_directory_path();
-  return base / ".local" / "share" / "Quvane";
+  std::string data = userdirs::DataHome();
+  return (data.empty() ? fs::path(userdirs::TempFolder()) : fs::path(data)) / "Quvane";
 }
 
 std::string ProgramFiles::ProgramStem() const {
