@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QTimer>
 
 CShellTree::CShellTree(QWidget* parent) : QTreeView(parent) {
   model_ = new QFileSystemModel(this);
@@ -12,7 +13,16 @@ CShellTree::CShellTree(QWidget* parent) : QTreeView(parent) {
   header()->hide();
   setRootIsDecorated(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Folders are read in the background: show the wanted one when its branch arrives.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& dir) {
+    // After the model has sorted the new rows (it does so on a short timer).
+    if (!pending_.isEmpty() && pending_.startsWith(dir))
+      QTimer::singleShot(50, this, [this] {
+        if (!pending_.isEmpty()) ShowFolder(pending_);
+      });
+  });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    pending_.clear();  // the user chose another folder
     if (current.isValid()) emit FolderSelected(model_->filePath(current));
   });
 }
@@ -24,12 +34,13 @@ void CShellTree::FillRoot() {
 }
 
 void CShellTree::ShowFolder(const QString& path) {
+  pending_ = path;
   QModelIndex i = model_->index(path);
   if (!i.isValid()) return;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
   QSignalBlocker block(selectionModel());
   setCurrentIndex(i);
-  scrollTo(i);
-  expand(i);
+  scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 QString CShellTree::SelectedPath() const {
@@ -38,6 +49,7 @@ QString CShellTree::SelectedPath() const {
 }
 
 void CShellTree::SelectFolder(const QString& path) {
+  pending_.clear();
   QModelIndex i = model_->index(path);
   if (i.isValid()) setCurrentIndex(i);
 }

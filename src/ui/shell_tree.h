@@ -25,4 +25,5 @@ class CShellTree : public QTreeView {
 
  private:
   QFileSystemModel* model_;
+  QString pending_;  // the folder to show once its branch has been read
 };
