@@ -50,7 +50,10 @@ BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& b, bool infoHeade
   return BitmapFault::None;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out, std::uintmax_t maxBytes) {
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > maxBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -60,6 +63,11 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
 bool CDib::ReadFile(const std::filesystem::path& path) {
   std::vector<unsigned char> bytes;
   std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxBitmapFileBytes) {
+    Clear();
+    ShowMessage("不能给位图分配内存！", MessageIcon::None);
+    return false;
+  }
   if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes)) {
     Clear();
     ShowMessage("无法打开文件“" + path.string() + "”。", MessageIcon::Error);

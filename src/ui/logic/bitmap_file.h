@@ -23,8 +23,12 @@ enum class BitmapFault {
 // information header is accepted (the dialogs' background pictures).
 BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& bytes, bool infoHeader40Only);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out);
+// The largest picture file the program reads (a bigger one could not be decoded anyway).
+inline constexpr std::uintmax_t kMaxBitmapFileBytes = 256u * 1024 * 1024;
+
+// Reads a whole file; false when it cannot be opened or read, or is larger than maxBytes.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out,
+                   std::uintmax_t maxBytes = kMaxBitmapFileBytes);
 
 class CDib {
  public:

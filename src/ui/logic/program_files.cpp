@@ -17,7 +17,11 @@ ProgramFiles::ProgramFiles(fs::path programFile, fs::path userDataFolder)
     : program_(std::move(programFile)), userData_(std::move(userDataFolder)) {}
 
 ProgramFiles& ProgramFiles::Current() {
-  static ProgramFiles current(fs::current_path() / "qvbm", DefaultUserDataFolder());
+  static ProgramFiles current = [] {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ProgramFiles((ec ? fs::path("/") : here) / "qvbm", DefaultUserDataFolder());
+  }();
   return current;
 }
 
