@@ -8,6 +8,7 @@
 #include "ui/dlg_picture.h"
 #include "ui/qv_button.h"
 #include "ui/qv_child_frm.h"
+#include "ui/splash_box.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ class PictureFrameTest : public QObject {
     QVERIFY(picture.Load(QString::fromStdString(dir.File("good.bmp"))));
     QVERIFY(!picture.Load(QString::fromStdString(dir.File("absent.bmp"))));
     QVERIFY(picture.IsPresent());  // a file that cannot be opened keeps the previous picture
+  }
+
+  void splashBoxTakesThePictureSize() {
+    QPixmap pm(120, 80);
+    pm.fill(Qt::blue);
+    CSplashBox box(pm);
+    box.show();
+    QCOMPARE(box.size(), QSize(120, 80));
+    QCOMPARE(box.frameGeometry().center(), box.screen()->geometry().center());
   }
 
   void childFramesOpenMaximised() {
