@@ -29,6 +29,11 @@ void CPhraseCombo::Init(int keyNumber, int keyNameNumber, qvui::PhraseStore* sto
   setEditText(QString());
 }
 
+void CPhraseCombo::Init(int keyNumber, int keyNameNumber, CQvDatabase* db, const std::string& text) {
+  ownStore_ = std::make_unique<qvui::SysCsTabPhraseStore>(db);
+  Init(keyNumber, keyNameNumber, ownStore_.get(), text);
+}
+
 QMenu* CPhraseCombo::CreateMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(QStringLiteral("保存词语"))->setData(qvui::kCmdSavePhrase);

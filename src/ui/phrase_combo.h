@@ -4,11 +4,13 @@
 // OK or Cancel.
 
 #include <QComboBox>
+#include <memory>
 #include <string>
 
 #include "ui/logic/phrases.h"
 
 class QMenu;
+class CQvDatabase;
 
 class CPhraseCombo : public QComboBox {
   Q_OBJECT
@@ -18,6 +20,8 @@ class CPhraseCombo : public QComboBox {
   // keyNumber, keyNameNumber: the pair that names this field's list; store: where the
   // phrase rows live (not owned); text: kept for the caller.
   void Init(int keyNumber, int keyNameNumber, qvui::PhraseStore* store, const std::string& text = std::string());
+  // The phrases of SysCsTab (code 9007) in the database (not owned).
+  void Init(int keyNumber, int keyNameNumber, CQvDatabase* db, const std::string& text = std::string());
   const std::string& InitText() const { return text_; }
   QMenu* CreateMenu();
 
@@ -31,5 +35,6 @@ class CPhraseCombo : public QComboBox {
 
  private:
   std::string text_;
+  std::unique_ptr<qvui::PhraseStore> ownStore_;
   qvui::PhraseList list_;
 };

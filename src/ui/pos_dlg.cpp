@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QStyle>
 
+#include "foundation/db/window_places.h"
 #include "ui/logic/window_place.h"
+#include "ui/placed_widget.h"
 
 namespace {
 
@@ -24,20 +25,13 @@ CPosDlg::CPosDlg(int dialogId, QWidget* parent, int iconId) : CQvDlg(dialogId, p
 void CPosDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
   adjustSize();
-  qvui::WinRect w = ToWin(frameGeometry());
-  if (auto r = qvui::RestoredRect(DialogId(), w)) {
-    move(r->left, r->top);
-  } else if (placementCode_ != 0) {
-    QWidget* ref = MainWindow();
-    if (!ref) ref = parentWidget() ? parentWidget()->window() : nullptr;
-    if (ref) {
-      int fx = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-      int cap = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-      QScreen* sc = screen() ? screen() : QApplication::primaryScreen();
-      int screenHeight = sc ? sc->geometry().height() : 0;
-      qvui::WinRect n = qvui::AlignedRect(placementCode_, w, ToWin(ref->frameGeometry()), fx, fx, cap, screenHeight);
-      move(n.left, n.top);
-    }
+  CWindowPlaces& places = qvui::WindowPlaces();
+  QtPlacedWindow me(this);
+  if (placementCode_ == 0) {
+    places.Restore(DialogId(), &me);
+  } else {
+    if (!places.m_pMainWindow) AttachWindowPlaces(places, MainWindow());
+    places.RestoreOrAlign(DialogId(), &me, placementCode_, false, nullptr);
   }
   QScreen* sc = screen() ? screen() : QApplication::primaryScreen();
   if (!sc) return;
@@ -49,7 +43,10 @@ void CPosDlg::OnInitDialog() {
   }
 }
 
-void CPosDlg::RememberPlace() { qvui::Places().Remember(DialogId(), ToWin(frameGeometry())); }
+void CPosDlg::RememberPlace() {
+  QtPlacedWindow me(this);
+  qvui::WindowPlaces().Remember(DialogId(), &me);
+}
 
 void CPosDlg::accept() {
   DataExchange(true);

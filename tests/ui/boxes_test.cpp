@@ -2,7 +2,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
 #include "recording_services.h"
+#include "temp_dir.h"
 #include "ui/logic/phrases.h"
 #include "ui/phrase_combo.h"
 #include "ui/progress_dlg.h"
@@ -71,6 +74,26 @@ class BoxesTest : public QObject {
     combo.DeletePhrase();
     QCOMPARE(combo.count(), 1);
     QCOMPARE(store.Load(3, 12), std::vector<std::string>{"收到货款"});
+  }
+
+  void quotedPhraseSavesAndDeletesInTheDatabase() {
+    TempDir dir;
+    CQvDatabase db;
+    db.Create(dir.File("year.db"));
+    db.Execute("Create Table SysCsTab(Cs Long, CsN Long, CsNa Char(200), CsVal Char(200))");
+    CPhraseCombo combo;
+    combo.Init(7, 1, &db);
+    combo.setEditText("it's");
+    combo.SavePhrase();
+    QCOMPARE(SqlLong(&db, "Select Count(*) From SysCsTab Where Cs=9007 And CsN=7 And CsNa='1' And CsVal='it''s'"), 1L);
+    CPhraseCombo reopened;
+    reopened.Init(7, 1, &db);
+    QCOMPARE(reopened.count(), 1);
+    QCOMPARE(reopened.itemText(0), QString("it's"));
+    reopened.setEditText("it's");
+    reopened.DeletePhrase();
+    QCOMPARE(reopened.count(), 0);
+    QCOMPARE(SqlLong(&db, "Select Count(*) From SysCsTab"), 0L);
   }
 
   void phraseStoreErrorIsReportedAndListStaysInStep() {

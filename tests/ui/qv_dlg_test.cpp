@@ -11,7 +11,11 @@
 #include "temp_dir.h"
 #include "ui/calc_dlg.h"
 #include "ui/logic/program_files.h"
+#include <QMainWindow>
+
+#include "foundation/db/window_places.h"
 #include "ui/logic/window_place.h"
+#include "ui/placed_widget.h"
 #include "ui/pos_dlg.h"
 
 namespace {
@@ -147,35 +151,49 @@ class QvDlgTest : public QObject {
     dlg.move(40, 30);
     QTest::mouseClick(dlg.ok, Qt::LeftButton);
     QVERIFY(dlg.isVisible());
-    QVERIFY(!qvui::Places().Find(905));  // refused: not remembered
+    QvRect r;
+    QCOMPARE(qvui::WindowPlaces().Find(905, &r), -1);  // refused: not remembered
     dlg.allow = true;
     QTest::mouseClick(dlg.ok, Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
-    auto r = qvui::Places().Find(905);
-    QVERIFY(r);
-    QCOMPARE(r->left, dlg.frameGeometry().left());
+    QVERIFY(qvui::WindowPlaces().Find(905, &r) >= 0);
+    QCOMPARE(r.left, dlg.frameGeometry().left());
 
     TwoFieldDlg<CPosDlg> again(905);
     again.show();
-    QCOMPARE(again.frameGeometry().topLeft(), QPoint(r->left, r->top));
+    QCOMPARE(again.frameGeometry().topLeft(), QPoint(r.left, r.top));
 
     TwoFieldDlg<CPosDlg> noStore(906);
     noStore.SetStoreOnCancel(false);
     noStore.show();
     noStore.reject();
-    QVERIFY(!qvui::Places().Find(906));
+    QCOMPARE(qvui::WindowPlaces().Find(906, &r), -1);
     TwoFieldDlg<CPosDlg> store(907);
     store.show();
     store.reject();
-    QVERIFY(qvui::Places().Find(907));
+    QVERIFY(qvui::WindowPlaces().Find(907, &r) >= 0);
   }
 
   void placeOffTheScreenOpensCentred() {
-    qvui::Places().Remember(908, {5000, 5000, 5200, 5100});
+    qvui::WindowPlaces().m_arKeys.push_back(908);
+    qvui::WindowPlaces().m_arRects.push_back({5000, 5000, 5200, 5100});
     TwoFieldDlg<CPosDlg> dlg(908);
     dlg.show();
     QRect area = dlg.screen()->availableGeometry();
     QVERIFY(area.contains(dlg.frameGeometry().center()));
+  }
+
+  void placementCodeAlignsBelowTheMainWindow() {
+    QMainWindow main;
+    main.setGeometry(200, 100, 400, 200);
+    main.show();
+    TwoFieldDlg<CPosDlg> dlg(909);
+    dlg.SetPlacementCode(11);
+    dlg.show();
+    QRect m = main.frameGeometry(), d = dlg.frameGeometry();
+    QVERIFY(qAbs(d.center().x() - m.center().x()) <= 1);
+    QVERIFY(d.top() > m.bottom());
+    AttachWindowPlaces(qvui::WindowPlaces(), nullptr);
   }
 
   void backgroundPictureFromTheProgramFiles() {

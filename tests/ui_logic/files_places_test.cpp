@@ -49,22 +49,12 @@ TEST(ProgramFiles, ChangedPictureGoesToTheWritableFolder) {
   EXPECT_EQ(writable.WritablePath("x.bmp"), dir.Path() / "x.bmp");
 }
 
-TEST(WindowPlaces, RestoreKeepsSizeAndCentringRule) {
-  EXPECT_FALSE(RestoredRect(4711, {0, 0, 10, 10}));
-  Places().Remember(4711, {100, 50, 400, 250});
-  EXPECT_EQ(RestoredRect(4711, {0, 0, 30, 20}), (WinRect{100, 50, 130, 70}));
+TEST(WindowPlaces, DialogOffTheWorkAreaIsCentred) {
   WinRect screen{0, 0, 1024, 768};
   EXPECT_FALSE(NeedsCentering({10, 10, 300, 200}, screen));
   EXPECT_TRUE(NeedsCentering({2000, 10, 2300, 200}, screen));  // on a screen that is gone
   EXPECT_TRUE(NeedsCentering({-50, 10, 300, 200}, screen));    // corner outside
-}
-
-TEST(WindowPlaces, AlignmentCodes) {
-  WinRect w{0, 0, 100, 50}, ref{200, 100, 600, 700};
-  EXPECT_EQ(AlignedRect(10, w, ref, 3, 3, 20, 768), (WinRect{497, 647, 597, 697}));
-  // Below and centred, moved up to end exactly on the screen's bottom edge.
-  EXPECT_EQ(AlignedRect(11, w, ref, 3, 3, 20, 768), (WinRect{350, 718, 450, 768}));
-  EXPECT_EQ(AlignedRect(5, w, ref, 3, 3, 20, 768), w);
+  EXPECT_TRUE(NeedsCentering({900, 700, 1400, 1000}, screen));  // centre outside
 }
 
 class FolderCheckTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/db/qv_database.h"
+#include "temp_dir.h"
 #include "ui/logic/phrases.h"
 #include "ui/logic/progress.h"
 
@@ -40,4 +42,23 @@ TEST(Phrases, SaveSkipsPrefixesAndDeleteMatchesExactly) {
   empty.Init(1, 1, &none);
   EXPECT_EQ(empty.Save(""), 0);
   EXPECT_EQ(none.rows.size(), 1u);
+}
+
+TEST(Phrases, QuotedPhrasesSaveAndDeleteInSysCsTab) {
+  TempDir dir;
+  CQvDatabase db;
+  db.Create(dir.File("year.db"));
+  db.Execute("Create Table SysCsTab(Cs Long, CsN Long, CsNa Char(200), CsVal Char(200))");
+  db.Execute("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (9007,4,'2','收到货款')");
+  db.Execute("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (9007,4,'3','other field')");
+  SysCsTabPhraseStore store(&db);
+  PhraseList list;
+  list.Init(4, 2, &store);
+  EXPECT_EQ(list.Entries(), std::vector<std::string>{"收到货款"});
+  const std::string tricky = "O'Brien's ' Or ''1''='1";
+  EXPECT_EQ(list.Save(tricky), 1);
+  EXPECT_EQ(store.Load(4, 2), (std::vector<std::string>{"收到货款", tricky}));
+  EXPECT_EQ(list.Delete(tricky), 1);
+  EXPECT_EQ(store.Load(4, 2), std::vector<std::string>{"收到货款"});
+  EXPECT_EQ(store.Load(4, 3), std::vector<std::string>{"other field"});
 }

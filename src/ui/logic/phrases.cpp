@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/db/qv_database.h"
+#include "foundation/db/qv_dbset.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "foundation/text_helpers.h"
 #include "ui/logic/find_history.h"
 
 namespace qvui {
@@ -54,6 +58,41 @@ int PhraseList::Delete(const std::string& text) {
   entries_.erase(it);
   if (store_) store_->Delete(keyNumber_, keyNameNumber_, stored);
   return index;
+}
+
+}  // namespace qvui
+
+namespace qvui {
+
+namespace {
+std::string ListWhere(int keyNumber, int keyNameNumber) {
+  return FormatString("Cs=%d And CsN=%d And CsNa=", kPhraseCode, keyNumber) +
+         jetsql::QuoteLiteral(std::to_string(keyNameNumber));
+}
+}  // namespace
+
+std::vector<std::string> SysCsTabPhraseStore::Load(int keyNumber, int keyNameNumber) {
+  std::vector<std::string> out;
+  if (!db_ || !db_->IsOpen()) return out;
+  QV_Dbset rs(0, 0, 1, db_);
+  rs.m_strNames[0] = "Expr1000";
+  rs.Open("Select Rtrim(CsVal) From SysCsTab Where " + ListWhere(keyNumber, keyNameNumber));
+  for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs.m_strValues[0]);
+  return out;
+}
+
+void SysCsTabPhraseStore::Insert(int keyNumber, int keyNameNumber, const std::string& phrase) {
+  if (!db_ || !db_->IsOpen()) return;
+  db_->Execute(FormatString("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (%d,%d,", kPhraseCode, keyNumber) +
+                   jetsql::QuoteLiteral(std::to_string(keyNameNumber)) + "," + jetsql::QuoteLiteral(phrase) + ")",
+               dbFailOnError);
+}
+
+void SysCsTabPhraseStore::Delete(int keyNumber, int keyNameNumber, const std::string& phrase) {
+  if (!db_ || !db_->IsOpen()) return;
+  db_->Execute("Delete From SysCsTab Where " + ListWhere(keyNumber, keyNameNumber) +
+                   " And CsVal=" + jetsql::QuoteLiteral(phrase),
+               dbFailOnError);
 }
 
 }  // namespace qvui

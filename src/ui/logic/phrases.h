@@ -55,3 +55,22 @@ class PhraseList {
 };
 
 }  // namespace qvui
+
+class CQvDatabase;
+
+namespace qvui {
+
+// The phrase rows of SysCsTab in a database (not owned). Phrases are written into the
+// statements as quoted literals; engine errors raise CQvDbException.
+class SysCsTabPhraseStore : public PhraseStore {
+ public:
+  explicit SysCsTabPhraseStore(CQvDatabase* db) : db_(db) {}
+  std::vector<std::string> Load(int keyNumber, int keyNameNumber) override;
+  void Insert(int keyNumber, int keyNameNumber, const std::string& phrase) override;
+  void Delete(int keyNumber, int keyNameNumber, const std::string& phrase) override;
+
+ private:
+  CQvDatabase* db_;
+};
+
+}  // namespace qvui

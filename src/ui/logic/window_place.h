@@ -1,9 +1,9 @@
 #pragma once
-// Where placed dialogs reappear: a store of screen rectangles per window key, reached
-// through a replaceable hook (the program plugs in the application's placement store,
-// which keeps them in the parameter database), and the rules of putting a dialog back.
+// Where placed dialogs reappear: the application's window placement store when it has
+// installed one, otherwise a store kept for the run; and the rule that keeps a dialog
+// on the desktop.
 
-#include <optional>
+class CWindowPlaces;
 
 namespace qvui {
 
@@ -15,27 +15,10 @@ struct WinRect {
   bool operator==(const WinRect&) const = default;
 };
 
-class PlaceStore {
- public:
-  virtual ~PlaceStore() = default;
-  virtual std::optional<WinRect> Find(int key) = 0;
-  virtual void Remember(int key, const WinRect& rect) = 0;
-};
-
-// The store used by placed dialogs; nullptr restores one kept in memory for the run.
-void SetPlaceStore(PlaceStore* store);
-PlaceStore& Places();
-
-// Where a window of rectangle w goes when it is restored: the remembered top-left with its
-// own size; nullopt when the key is not remembered.
-std::optional<WinRect> RestoredRect(int key, const WinRect& w);
-
-// The alignment of a window against a reference window for a placement code:
-// 10 bottom right inside the reference, 11 centred below it (moved up to stay on a screen
-// of the given height); any other code leaves w as it is. fx, fy: dialog frame width and
-// height; caption: caption height.
-WinRect AlignedRect(int placement, const WinRect& w, const WinRect& reference, int fx, int fy, int caption,
-                    int screenHeight);
+// Installs the placement store placed dialogs use (not owned); nullptr restores the one
+// kept for the run.
+void SetWindowPlaces(CWindowPlaces* places);
+CWindowPlaces& WindowPlaces();
 
 // A dialog whose centre or top-left corner lies outside the work area must be centred.
 bool NeedsCentering(const WinRect& w, const WinRect& workArea);
