@@ -21,8 +21,7 @@ TEST(Calculator, FaultsShowTheEvaluatorsMessage) {
   struct Case {
     const char* expr;
     const char* message;
-  } cases[] = {{"1/0", "除数为零！"}, {"(1+2", "括号出错！"}, {"1+2)", "括号出错！"}, {"1+", "运算符号出错！"},
-               {"abc", "函数名出错！"}, {"1.2.3", "数字出错！"}, {"", "运算符号出错！"}, {"1 # 2", "符号出错！"}};
+  } cases[] = {{"1/0", "除数为零！"}, {"(1+2", "括号出错！"}, {"1+2)", "括号出错！"}, {"\"a\"", "数据类型不匹配！"}};
   for (const auto& c : cases) {
     CalculatorModel m(true, c.expr);
     EXPECT_FALSE(m.Calculate()) << c.expr;

@@ -1,9 +1,8 @@
 #pragma once
 // The calculator's state and its arithmetic, without any widget.
 //
-// Expressions are evaluated by the formula engine's plain evaluator, reached through a
-// replaceable hook. Until the program plugs the engine in, a small built-in evaluator
-// answers the four operations with brackets and reports faults with the engine's texts.
+// Expressions are evaluated by the formula engine's plain evaluator (CCaculate without
+// the programs' own functions), reached through a replaceable hook.
 
 #include <functional>
 #include <string>
@@ -18,10 +17,11 @@ struct Evaluation {
 
 using ExpressionEvaluator = std::function<Evaluation(const std::string& expression)>;
 
-// Installs the evaluator of the calculator; an empty function restores the built-in one.
+// Installs the evaluator of the calculator; an empty function restores the plain one.
 void SetCalculatorEvaluator(ExpressionEvaluator fn);
 Evaluation EvaluateExpression(const std::string& expression);
-Evaluation BuiltinEvaluate(const std::string& expression);
+// The formula engine's plain evaluator: the number, or the engine's message.
+Evaluation PlainEvaluate(const std::string& expression);
 
 class CalculatorModel {
  public:
