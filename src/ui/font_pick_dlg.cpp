@@ -52,7 +52,7 @@ QIcon ColorButtonIcon() {
 
 }  // namespace
 
-CFontPickDlg::CFontPickDlg(const qvui::FontSpec& font, qvui::ColorRef color, const std::string& codes, QWidget* parent)
+CFontPickDlg::CFontPickDlg(const QvLogFont& font, qvui::ColorRef color, const std::string& codes, QWidget* parent)
     : CQvDlg(830, parent), model_(font, color, codes) {
   setWindowTitle(QStringLiteral("字体"));
   setFont(qvui::DialogFont(QStringLiteral("宋体"), 10));
@@ -195,6 +195,6 @@ bool CFontPickDlg::SaveData() {
   return true;
 }
 
-std::string CFontPickDlg::GetFontCodes(const CFontPickDlg& dlg, qvui::FontSpec& font, qvui::ColorRef& color) {
+std::string CFontPickDlg::GetFontCodes(const CFontPickDlg& dlg, QvLogFont& font, qvui::ColorRef& color) {
   return dlg.model_.GetFontCodes(font, color);
 }

@@ -18,10 +18,10 @@ class QWidget;
 class CFontPickDlg : public CQvDlg {
   Q_OBJECT
  public:
-  CFontPickDlg(const qvui::FontSpec& font, qvui::ColorRef color, const std::string& codes, QWidget* parent = nullptr);
+  CFontPickDlg(const QvLogFont& font, qvui::ColorRef color, const std::string& codes, QWidget* parent = nullptr);
 
   // After OK: writes the chosen attributes into font and color and returns their codes.
-  static std::string GetFontCodes(const CFontPickDlg& dlg, qvui::FontSpec& font, qvui::ColorRef& color);
+  static std::string GetFontCodes(const CFontPickDlg& dlg, QvLogFont& font, qvui::ColorRef& color);
 
   const qvui::FontPickModel& Model() const { return model_; }
   QComboBox* FaceBox() const { return face_; }

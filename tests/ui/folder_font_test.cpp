@@ -53,7 +53,7 @@ class FolderFontTest : public QObject {
   }
 
   void fontDialogUntouchedOkReturnsStyleCodes() {
-    qvui::FontSpec font{.height = 12, .weight = 700, .italic = false, .underline = false, .strikeOut = true, .faceName = "宋体"};
+    QvLogFont font{.height = 12, .weight = 700, .italic = false, .underline = false, .strikeOut = true, .faceName = "宋体"};
     CFontPickDlg dlg(font, qvui::Rgb(255, 0, 0), "");
     dlg.show();
     QCOMPARE(dlg.FaceBox()->currentText(), QString("宋体"));
@@ -61,7 +61,7 @@ class FolderFontTest : public QObject {
     QVERIFY(dlg.StateButton(0)->isChecked());  // bold: 需要
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    qvui::FontSpec out = font;
+    QvLogFont out = font;
     qvui::ColorRef color = qvui::Rgb(1, 1, 1);
     QCOMPARE(CFontPickDlg::GetFontCodes(dlg, out, color), fc::kBold + fc::kNotItalic + fc::kNoUnderline + fc::kStrike);
     QCOMPARE(color, qvui::Rgb(1, 1, 1));
@@ -69,7 +69,7 @@ class FolderFontTest : public QObject {
   }
 
   void fontDialogKeepStatesAndUnlistedSize() {
-    qvui::FontSpec font{.height = 13, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "黑体"};
+    QvLogFont font{.height = 13, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "黑体"};
     CFontPickDlg dlg(font, 0, fc::kNotBold);
     dlg.show();
     QVERIFY(dlg.StateButton(2)->isChecked());  // bold shown as kept
@@ -79,7 +79,7 @@ class FolderFontTest : public QObject {
     dlg.StateButton(0)->click();                // italic: 需要
     QVERIFY(dlg.PreviewFont().italic());
     dlg.accept();
-    qvui::FontSpec out = font;
+    QvLogFont out = font;
     qvui::ColorRef color = 0;
     QCOMPARE(CFontPickDlg::GetFontCodes(dlg, out, color), fc::kItalic + fc::kNoUnderline + fc::kNoStrike);
     QVERIFY(out.italic);

@@ -11,13 +11,13 @@ using namespace qvui;
 namespace fc = qvui::fontcode;
 
 TEST(FontCodes, UntouchedOkReturnsOnlyStyleCodes) {
-  FontSpec font{.height = 12, .weight = 700, .italic = false, .underline = true, .strikeOut = false, .faceName = "宋体"};
+  QvLogFont font{.height = 12, .weight = 700, .italic = false, .underline = true, .strikeOut = false, .faceName = "宋体"};
   FontPickModel m(font, Rgb(255, 0, 0), "");
   EXPECT_EQ(m.Style(kBoldIndex), StyleState::Yes);
   EXPECT_EQ(m.Style(kItalicIndex), StyleState::No);
   EXPECT_EQ(m.InitialSizeText(), "12");
   m.Save("黑体", "14");  // the lists' selections, not picked by the user
-  FontSpec out = font;
+  QvLogFont out = font;
   out.weight = 0;
   ColorRef color = Rgb(1, 2, 3);
   EXPECT_EQ(m.GetFontCodes(out, color), fc::kBold + fc::kNotItalic + fc::kUnderline + fc::kNoStrike);
@@ -28,7 +28,7 @@ TEST(FontCodes, UntouchedOkReturnsOnlyStyleCodes) {
 }
 
 TEST(FontCodes, KeptAttributesAndPicks) {
-  FontSpec font{.height = 9, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "宋体"};
+  QvLogFont font{.height = 9, .weight = 400, .italic = false, .underline = false, .strikeOut = false, .faceName = "宋体"};
   FontPickModel m(font, Rgb(0, 0, 0), fc::kNotBold + fc::kColor + fc::kFace);
   EXPECT_EQ(m.Style(kBoldIndex), StyleState::Keep);
   EXPECT_FALSE(m.ColorDefined());
@@ -41,7 +41,7 @@ TEST(FontCodes, KeptAttributesAndPicks) {
   m.SizePicked();
   m.ColorChosen(Rgb(0, 0, 128));
   m.Save("楷体_GB2312", "24");
-  FontSpec out = font;
+  QvLogFont out = font;
   ColorRef color = 0;
   EXPECT_EQ(m.GetFontCodes(out, color), fc::kFace + fc::kSize + fc::kColor + fc::kStrike);
   EXPECT_EQ(out.faceName, "楷体_GB2312");

@@ -38,7 +38,7 @@ namespace {
 bool Has(const std::string& codes, const std::string& code) { return codes.find(code) != std::string::npos; }
 }  // namespace
 
-FontPickModel::FontPickModel(const FontSpec& font, ColorRef color, const std::string& codes)
+FontPickModel::FontPickModel(const QvLogFont& font, ColorRef color, const std::string& codes)
     : font_(font), passedIn_(color), current_(color) {
   using namespace fontcode;
   colorDefined_ = !Has(codes, kColor);
@@ -68,7 +68,7 @@ void FontPickModel::Save(const std::string& selectedFace, const std::string& sel
   sizeText_ = sizePicked_ ? selectedSize : std::string();
 }
 
-std::string FontPickModel::GetFontCodes(FontSpec& font, ColorRef& color) const {
+std::string FontPickModel::GetFontCodes(QvLogFont& font, ColorRef& color) const {
   using namespace fontcode;
   std::string codes;
   if (!faceText_.empty()) {

@@ -22,9 +22,8 @@ constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// The font the dialog edits: the stored logical font. Its height is the size as
+// The dialog edits the stored logical font (QvLogFont): its height is the size as
 // written in the size list; weight 700 is bold.
-using FontSpec = QvLogFont;
 
 // The attribute codes.
 namespace fontcode {
@@ -52,9 +51,9 @@ const std::array<const char*, 4>& StyleTabLabels();
 
 class FontPickModel {
  public:
-  FontPickModel(const FontSpec& font, ColorRef color, const std::string& codes);
+  FontPickModel(const QvLogFont& font, ColorRef color, const std::string& codes);
 
-  const FontSpec& Font() const { return font_; }
+  const QvLogFont& Font() const { return font_; }
   bool KeepFace() const { return keepFace_; }
   bool KeepSize() const { return keepSize_; }
   // The size text to preselect (empty when kept).
@@ -86,10 +85,10 @@ class FontPickModel {
   // OK: takes the list selections as the picks (only those the user picked).
   void Save(const std::string& selectedFace, const std::string& selectedSize);
   // After OK: writes the chosen attributes into font and color and returns their codes.
-  std::string GetFontCodes(FontSpec& font, ColorRef& color) const;
+  std::string GetFontCodes(QvLogFont& font, ColorRef& color) const;
 
  private:
-  FontSpec font_;
+  QvLogFont font_;
   ColorRef passedIn_;
   ColorRef current_;
   bool colorDefined_ = true;
