@@ -96,7 +96,9 @@ bool CodeEntryLogic::IsCommandEnabled(int commandId, bool hasPrintKey) {
 }
 
 bool CodeEntryLogic::RunCommand(int commandId) {
-  if (!OnListCommand(commandId)) return false;
+  // Copy, cut and paste ask the dialog themselves.
+  const bool asksItself = commandId == kCmdCopy || commandId == kCmdCut || commandId == kCmdPaste;
+  if (!asksItself && !OnListCommand(commandId)) return false;
   switch (commandId) {
     case kCmdNew: New(); break;
     case kCmdOpen: Open(); break;
