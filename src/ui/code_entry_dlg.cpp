@@ -77,6 +77,22 @@ void CCodeEntryDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+void CCodeEntryDlg::PasteProgress(int done, int total) {
+  if (done >= total) {
+    delete progress_;
+    progress_ = nullptr;
+    return;
+  }
+  if (!progress_) {
+    progress_ = new QProgressDialog(this);
+    progress_->setCancelButton(nullptr);
+    progress_->setLabelText(QString());
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setRange(0, total);
+  }
+  progress_->setValue(done);
+}
+
 void CCodeEntryDlg::CloseOk() { QDialog::accept(); }
 
 void CCodeEntryDlg::accept() { OnOk(); }

@@ -5,6 +5,7 @@
 // PasteCode, ...) and fills the code list with CodeList()->AppendRow.
 
 #include <QDialog>
+#include <QProgressDialog>
 #include <string>
 
 #include "foundation/lists/code_entry_logic.h"
@@ -67,10 +68,12 @@ class CCodeEntryDlg : public QDialog, public qvlist::CodeEntryLogic {
 
  protected:
   void InitCodeList() override;
+  void PasteProgress(int done, int total) override;
   void showEvent(QShowEvent* e) override;
 
  private:
   int dialogId_;
   CCodeListCtrl* codeList_;
+  QProgressDialog* progress_ = nullptr;
   bool initialised_ = false;
 };

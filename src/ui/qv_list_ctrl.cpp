@@ -172,8 +172,7 @@ int CQvListCtrl::GetSelectedTexts(std::vector<std::string>& texts) {
 void CQvListCtrl::CopyToClipboard(bool cut) {
   std::vector<std::string> texts;
   GetSelectedTexts(texts);
-  if (texts.empty()) return;
-  logic_.CopyToClipboard(cut);
+  logic_.CopyItemsToClipboard(cut, texts);
 }
 
 int CQvListCtrl::ReadClipboard(std::vector<std::string>& items, bool& cut) {
@@ -190,11 +189,12 @@ bool CQvListCtrl::ResolvePrintKey(ListPrintKey& key) {
   ListPrintKey k;
   if (GetPrintKey(k)) own = k;
   std::optional<ListPrintKey> dialog;
-  // A list inside one of the framework's dialogs prints under the dialog's number and caption.
+  // A list inside one of the framework's dialogs prints under the dialog's number and
+  // caption; such dialogs publish their number as the "dialogId" property.
   QWidget* owner = window();
-  if (owner && owner != this && owner->inherits("CQvDlg")) {
+  if (owner && owner != this) {
     const QVariant id = owner->property("dialogId");
-    dialog = ListPrintKey{id.isValid() ? id.toInt() : 0, owner->windowTitle().toStdString()};
+    if (id.isValid()) dialog = ListPrintKey{id.toInt(), owner->windowTitle().toStdString()};
   }
   const auto resolved = qvlist::ResolvePrintKey(logic_.DatabaseName(), own, dialog);
   if (!resolved) return false;
@@ -315,7 +315,7 @@ void CQvListCtrl::keyPressEvent(QKeyEvent* e) {
     return;
   }
   const QString text = e->text();
-  if (command == 0 && !ctrl && text.size() == 1 && text.at(0).isPrint()) logic_.TypeAhead(text.at(0).unicode());
+  if (command == 0 && !ctrl && !text.isEmpty()) logic_.TypeAhead(text.at(0).unicode());
   if (command == kCmdCalculator) {
     e->accept();
     return;

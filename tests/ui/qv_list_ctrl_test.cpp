@@ -23,6 +23,16 @@ class AccountList : public CQvListCtrl {
   bool pastedCut = false;
 };
 
+// Copies the names instead of the codes.
+class NameList : public AccountList {
+ public:
+  int GetSelectedTexts(std::vector<std::string>& texts) override {
+    texts.clear();
+    for (int r : Logic().SelectedRows()) texts.push_back(topLevelItem(r)->text(1).toStdString());
+    return static_cast<int>(texts.size());
+  }
+};
+
 class CardView : public CQvListView {
  public:
   void OnModify() override { ++modified; }
@@ -78,6 +88,13 @@ class QvListCtrlTest : public QObject {
     list.pasted.clear();
     QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);  // disabled: not run
     QVERIFY(list.pasted.empty());
+
+    NameList names;
+    Fill(names);
+    names.Logic().SelectRow(2);
+    names.Copy();
+    QVERIFY(GetClipboardText(text, 520));
+    QCOMPARE(QString::fromStdString(text), QString("复制/data/2025.bmd\n会计\n"));
   }
 
   void ctrlClickDeselects() {

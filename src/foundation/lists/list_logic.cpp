@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 #include "foundation/lists/list_clipboard.h"
 #include "foundation/pinyin_initials.h"
@@ -61,7 +62,7 @@ int ListLogic::SelectItemByText(const std::string& text, bool nearest) {
   if (n == 0) return -1;
   for (int r = 0; r < n; ++r) {
     const std::string cell = rows_.CellText(r, 0);
-    if (nearest ? cell.compare(text) >= 0 : cell == text) {
+    if (nearest ? gbk::Compare(cell, text) >= 0 : cell == text) {
       SelectRow(r);
       return r;
     }
@@ -84,8 +85,8 @@ int ListLogic::SelectItemsByTexts(const std::vector<std::string>& texts) {
   return found;
 }
 
-void ListLogic::CopyToClipboard(bool cut) {
-  PutClipboardItems(clipboardFormat_, cut, databaseName_, SelectedTexts());
+void ListLogic::CopyItemsToClipboard(bool cut, const std::vector<std::string>& items) {
+  PutClipboardItems(clipboardFormat_, cut, databaseName_, items);
 }
 
 int ListLogic::ReadClipboard(std::vector<std::string>& items, bool& cut) {

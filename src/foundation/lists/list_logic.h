@@ -43,15 +43,17 @@ class ListLogic {
   void DeselectAll();
   // Scrolls the row into view and gives it selection and focus; other rows keep theirs.
   void SelectRow(int row);
-  // The first row whose first-column text equals the text (byte comparison), or with
-  // nearest the first whose text is not less than it, else the last row. -1 when none.
+  // The first row whose first-column text equals the text, or with nearest the first
+  // whose text is not less than it in GBK byte order, else the last row. -1 when none.
   int SelectItemByText(const std::string& text, bool nearest);
   // Selects every row whose first-column text is one of the texts, each text used once.
   int SelectItemsByTexts(const std::vector<std::string>& texts);
 
   // Private clipboard.
   // Puts the selected first-column texts on the clipboard; nothing without a selection.
-  void CopyToClipboard(bool cut);
+  void CopyToClipboard(bool cut) { CopyItemsToClipboard(cut, SelectedTexts()); }
+  // Puts the items on the clipboard under this list's database name; nothing without items.
+  void CopyItemsToClipboard(bool cut, const std::vector<std::string>& items);
   // The items on the clipboard, with the cut flag; 0 when there are none. Cut items are
   // taken off the clipboard.
   int ReadClipboard(std::vector<std::string>& items, bool& cut);
