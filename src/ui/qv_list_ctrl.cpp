@@ -32,7 +32,7 @@ QIcon ProgramIcon(int id) { return QIcon(QStringLiteral(":/icons/%1.png").arg(id
 int MenuCommandId(const QAction* action) { return action ? action->data().toInt() : 0; }
 
 void GetSelectedListItems(const CQvListCtrl& list, std::vector<int>& rows) {
-  rows = const_cast<CQvListCtrl&>(list).Logic().SelectedRows();
+  rows = list.Logic().SelectedRows();
 }
 
 CQvListCtrl::CQvListCtrl(QWidget* parent) : CQvListCtrl(ListLogic::Kind::Control, parent) {}

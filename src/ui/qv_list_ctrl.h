@@ -26,6 +26,7 @@ class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows {
   explicit CQvListCtrl(QWidget* parent = nullptr);
 
   qvlist::ListLogic& Logic() { return logic_; }
+  const qvlist::ListLogic& Logic() const { return logic_; }
   qvlist::ListRows& RowsView() { return *this; }
 
   // --- What a derived list supplies -------------------------------------------------

@@ -3,6 +3,7 @@
 #include "foundation/clipboard_text.h"
 #include "foundation/lists/list_clipboard.h"
 #include "foundation/lists/list_logic.h"
+#include "foundation/lists/list_print.h"
 #include "memory_rows.h"
 #include "scripted_services.h"
 
@@ -285,5 +286,23 @@ TEST(ListKeys, Commands) {
   for (const auto& c : cases) {
     EXPECT_EQ(ListKeyCommand(c.key, c.ctrl, c.shift), c.list) << static_cast<int>(c.key) << c.ctrl << c.shift;
     EXPECT_EQ(TreeKeyCommand(c.key, c.ctrl, c.shift), c.tree) << static_cast<int>(c.key) << c.ctrl << c.shift;
+  }
+}
+
+TEST(ListPrintKey, Resolve) {
+  const ListPrintKey own{9101, "科目表"}, dialog{610, "会计科目"};
+  struct Case {
+    std::string db;
+    std::optional<ListPrintKey> own, dialog;
+    int want;  // -1: none
+  } cases[] = {
+      {"", own, dialog, -1},  // without a database there is nothing to print
+      {kDb, own, dialog, 9101},
+      {kDb, std::nullopt, dialog, 610},
+      {kDb, std::nullopt, std::nullopt, -1},
+  };
+  for (const auto& c : cases) {
+    const auto key = ResolvePrintKey(c.db, c.own, c.dialog);
+    EXPECT_EQ(key ? key->key : -1, c.want) << c.db;
   }
 }
