@@ -51,10 +51,25 @@ struct TranslateError {
 // Translates one Jet statement. Returns false and fills err when the text is not a
 // statement this layer accepts (syntax, a second statement, an unknown function ...).
 // schema may be null: then types are unknown and text + text becomes jet_add().
+//
+// - Columns() is asked for every table a statement names, on every call: answer from a
+//   cache. QueryColumn() is called during the call, only for Transform ... Pivot without
+//   an In list. Either may translate again (re-entry is safe); Translate is thread-safe.
+// - statements: one text, except Select ... Into (CREATE TABLE, then INSERT ... SELECT).
+// - resultNames (queries only): alias, plain column name (without table), or Expr1000 +
+//   position; a * stands for its table's columns, or "*" when the schema does not know them.
+// - Jet's true is -1: a truth value used as a value is emitted as -(condition), so
+//   jet_like must return SQLite's 1 / 0 (or NULL) like a comparison.
 bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options,
                Translation& out, TranslateError& err);
 
 // Quotes a text value as a Jet text literal: single quotes, inner quotes doubled.
 std::string QuoteLiteral(std::string_view text);
+
+// The Jet kind of a column from its declared SQLite type (as PRAGMA table_info gives it,
+// e.g. "CHAR(25)", "LONG", "LONGTEXT", "INTEGER" for an auto-increment column); Jet
+// synonyms are understood too. *size (when not null) gets n for CHAR(n) and BINARY(n)
+// (255 without n), 0 otherwise. Unknown for a type this layer does not know.
+ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size);
 
 }  // namespace jetsql
