@@ -1,0 +1,163 @@
+// Cost of the database layer against plain SQLite, in one run:
+//  - reading 1,000,000 rows of three columns through QV_Dbset vs a sqlite3_step loop
+//    over the same Select;
+//  - translating and executing 100,000 formatted single-row Inserts in one
+//    transaction vs executing the same native SQLite texts.
+// The ratios are printed after the benchmarks.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "foundation/db/qv_database.h"
+#include "foundation/db/qv_dbset.h"
+
+namespace {
+
+constexpr int kReadRows = 1000000;
+constexpr int kInserts = 100000;
+
+double g_readNative = 0, g_readDbset = 0, g_insertNative = 0, g_insertLayer = 0;
+
+CQvDatabase& Db() {
+  static CQvDatabase db;
+  static bool ready = false;
+  if (!ready) {
+    auto path = std::filesystem::temp_directory_path() / ("qv_db_bench_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    db.Create(path.string());
+    db.Execute("Create Table R(A Long, B Double, C Char(20))");
+    db.Execute("Create Table I(A Long, B Double, C Char(20))");
+    db.BeginTrans();
+    sqlite3_stmt* ins = db.PrepareNative("INSERT INTO R(A, B, C) VALUES(?1, ?2, ?3)");
+    for (int i = 0; i < kReadRows; ++i) {
+      std::string c = "code" + std::to_string(i % 1000) + "   ";
+      sqlite3_bind_int(ins, 1, i);
+      sqlite3_bind_double(ins, 2, i * 0.25);
+      sqlite3_bind_text(ins, 3, c.c_str(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    db.CommitTrans();
+    // Warm the page cache so that the first measured read does not pay for it.
+    sqlite3_stmt* all = db.PrepareNative("SELECT A, B, C FROM R");
+    while (sqlite3_step(all) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(all);
+    ready = true;
+  }
+  return db;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadNative(benchmark::State& state) {
+  CQvDatabase& db = Db();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* s = db.PrepareNative("SELECT A, B, C FROM R");
+    long long sum = 0;
+    std::string text;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      sum += sqlite3_column_int(s, 0);
+      benchmark::DoNotOptimize(sqlite3_column_double(s, 1));
+      text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                  static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+      benchmark::DoNotOptimize(text);
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(sum);
+    g_readNative = Seconds(start);
+  }
+}
+
+void BM_ReadDbset(benchmark::State& state) {
+  CQvDatabase& db = Db();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    QV_Dbset rs(1, 1, 1, &db);
+    rs.m_lNames[0] = "A";
+    rs.m_dNames[0] = "B";
+    rs.m_strNames[0] = "C";
+    rs.Open("Select A, B, C From R");
+    long long sum = 0;
+    while (!rs.IsEOF()) {
+      sum += rs.m_lValues[0];
+      benchmark::DoNotOptimize(rs.m_dValues[0]);
+      benchmark::DoNotOptimize(rs.m_strValues[0]);
+      rs.MoveNext();
+    }
+    benchmark::DoNotOptimize(sum);
+    g_readDbset = Seconds(start);
+  }
+}
+
+void BM_InsertNative(benchmark::State& state) {
+  CQvDatabase& db = Db();
+  char text[160];
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    db.BeginTrans();
+    for (int i = 0; i < kInserts; ++i) {
+      std::snprintf(text, sizeof text, "INSERT INTO I(A, B, C) VALUES(%d, %.2f, 'k%d')", i, i * 1.5, i);
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(db.Handle(), text, -1, &s, nullptr);
+      sqlite3_step(s);
+      sqlite3_finalize(s);
+    }
+    db.CommitTrans();
+    g_insertNative = Seconds(start);
+    state.PauseTiming();
+    db.ExecNative("DELETE FROM I");
+    state.ResumeTiming();
+  }
+}
+
+void BM_InsertLayer(benchmark::State& state) {
+  CQvDatabase& db = Db();
+  char text[160];
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    db.BeginTrans();
+    for (int i = 0; i < kInserts; ++i) {
+      std::snprintf(text, sizeof text, "Insert Into I(A,B,C) Values(%d,%.2f,'k%d')", i, i * 1.5, i);
+      db.Execute(text, dbFailOnError);
+    }
+    db.CommitTrans();
+    g_insertLayer = Seconds(start);
+    state.PauseTiming();
+    db.ExecNative("DELETE FROM I");
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_ReadNative)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDbset)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertNative)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_readNative > 0 && g_readDbset > 0)
+    std::printf("read ratio (QV_Dbset / sqlite3_step): %.2f (target <= 1.30)\n", g_readDbset / g_readNative);
+  if (g_insertNative > 0 && g_insertLayer > 0)
+    std::printf("insert ratio (translate+execute / native): %.2f (target <= 1.50)\n", g_insertLayer / g_insertNative);
+  std::string path = Db().GetName();
+  Db().Close();
+  std::filesystem::remove(path);
+  return 0;
+}

@@ -1,0 +1,73 @@
+#include "foundation/db/db_connection.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/db/db_schema.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/jetsql/jet_functions.h"
+
+namespace {
+
+// Pragmas that only read; anything else is the layer's own business.
+bool IsReadingPragma(std::string_view name, const char* arg) {
+  static constexpr std::string_view kInspect[] = {"table_info", "table_xinfo", "index_list",
+                                                  "index_info", "index_xinfo", "foreign_key_list"};
+  static constexpr std::string_view kValues[] = {"schema_version", "user_version", "data_version",
+                                                 "page_count", "page_size", "freelist_count",
+                                                 "encoding", "integrity_check", "quick_check"};
+  const std::string folded = FoldAscii(name);
+  for (std::string_view p : kInspect)
+    if (folded == p) return true;
+  if (arg != nullptr && folded != "integrity_check" && folded != "quick_check") return false;
+  for (std::string_view p : kValues)
+    if (folded == p) return true;
+  return false;
+}
+
+int Authorize(void* user, int action, const char* a1, const char* a2, const char*, const char*) {
+  auto* owner = static_cast<CQvDatabase*>(user);
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      if (owner && owner->internalPragmas_) return SQLITE_OK;
+      return a1 && IsReadingPragma(a1, a2) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+      if (a2 && EqualsNoCase(a2, "load_extension")) return SQLITE_DENY;
+      return SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+}  // namespace
+
+sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw CQvDbException("无法打开数据库 “" + path + "”：" + msg, rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  rc = jetsql::RegisterJetFunctions(db);
+  if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, owner);
+  if (rc != SQLITE_OK) {
+    std::string msg = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    throw CQvDbException("无法准备数据库连接：" + msg, rc);
+  }
+  return db;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The error of the database layer: an engine error, a refused statement or a Jet SQL
+// text the translator does not accept. Raised to the caller as the engine's exception
+// was; the operations that turn errors into a result catch it themselves.
+
+#include <stdexcept>
+#include <string>
+
+class CQvDbException : public std::runtime_error {
+ public:
+  // code: the SQLite result code (extended), 0 for errors of the layer itself;
+  // position: byte offset in the Jet text for translation errors, -1 otherwise.
+  explicit CQvDbException(const std::string& message, int code = 0, int position = -1)
+      : std::runtime_error(message), code_(code), position_(position) {}
+
+  int Code() const { return code_; }
+  int Position() const { return position_; }
+  // The text shown to the user.
+  std::string Message() const { return what(); }
+
+ private:
+  int code_;
+  int position_;
+};

@@ -1,0 +1,106 @@
+#include "foundation/db/db_files.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "foundation/db/db_password.h"
+#include "foundation/db/db_schema.h"
+#include "foundation/db/qv_database.h"
+
+namespace {
+
+// Opens the file and checks its key against the passwords in order; returns the index
+// of the first match (or 0 for a file without a key), -1 when none fits or the open
+// fails. db stays open only on success.
+int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
+                      const std::vector<std::string>& passwords, DbKeyState* state) {
+  try {
+    db->Open(path, exclusive, false);
+    for (std::size_t i = 0; i < passwords.size(); ++i) {
+      DbKeyState s = CheckDbKey(*db, passwords[i]);
+      if (s == DbKeyState::Mismatch) continue;
+      if (state) *state = s;
+      return static_cast<int>(i);
+    }
+  } catch (const CQvDbException&) {
+  }
+  db->Close();
+  return -1;
+}
+
+}  // namespace
+
+bool OpenDatabase(CQvDatabase* db, const std::string& path) {
+  if (!db) return false;
+  if (db->IsOpen()) return true;
+  std::vector<std::string> list;
+  GetDbPasswordList(list);
+  return OpenWithPasswords(db, path, false, list, nullptr) >= 0;
+}
+
+bool CreateDatabase(CQvDatabase* db, const std::string& path) {
+  if (!db) return false;
+  db->Close();
+  try {
+    db->Create(path);
+  } catch (const CQvDbException&) {
+    return false;
+  }
+  return ChangeDbPassword(db, "", DbPasswords().current);
+}
+
+bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword) {
+  if (!db || !db->IsOpen()) return false;
+  try {
+    DbKeyState s = CheckDbKey(*db, oldPassword);
+    bool accepted = s == DbKeyState::Match || (s == DbKeyState::None && oldPassword.empty());
+    if (!accepted) return false;
+    WriteDbKey(*db, newPassword);
+    return true;
+  } catch (const CQvDbException&) {
+    return false;
+  }
+}
+
+bool RekeyDatabase(CQvDatabase* db) {
+  if (!db || !db->IsOpen()) return false;
+  const std::string path = db->GetName();
+  db->Close();
+  const DbPasswordList& p = DbPasswords();
+  const std::vector<std::string> trial = {p.legacy, p.current, p.older};
+  DbKeyState state = DbKeyState::None;
+  int hit = OpenWithPasswords(db, path, true, trial, &state);
+  if (hit < 0) {
+    // Another program holds the file: a plain shared open under the current password.
+    return OpenWithPasswords(db, path, false, {p.current}, nullptr) >= 0;
+  }
+  if (state == DbKeyState::Match && trial[static_cast<std::size_t>(hit)] == p.current) return ReopenDatabase(db);
+  // A file without a key opens under any entry and changes from the empty password; a
+  // keyed one changes from the entry that opened it.
+  const std::string from = state == DbKeyState::None ? std::string() : trial[static_cast<std::size_t>(hit)];
+  if (!ChangeDbPassword(db, from, p.current)) return false;
+  return ReopenDatabase(db);
+}
+
+bool ReopenDatabase(CQvDatabase* db) {
+  if (!db || !db->IsOpen()) return false;
+  const std::string path = db->GetName();
+  db->Close();
+  return OpenDatabase(db, path);
+}
+
+bool TableExists(CQvDatabase* db, const std::string& table) {
+  if (!db || !db->IsOpen()) throw CQvDbException("数据库没有打开");
+  for (const std::string& name : db->TableNames())
+    if (EqualsNoCase(name, table)) return true;
+  return false;
+}
+
+bool FieldExists(CQvDatabase* db, const std::string& table, const std::string& field) {
+  if (!db || !db->IsOpen()) throw CQvDbException("数据库没有打开");
+  const auto* cols = db->Columns(table);
+  if (!cols) throw CQvDbException("找不到表 “" + table + "”");
+  for (const auto& c : *cols)
+    if (EqualsNoCase(c.name, field)) return true;
+  return false;
+}

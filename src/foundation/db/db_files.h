@@ -1,0 +1,28 @@
+#pragma once
+// Opening, creating and re-keying the program's database files, and the existence tests.
+// The file operations catch every engine error and answer through their result only.
+
+#include <string>
+
+class CQvDatabase;
+
+// Opens the file in shared mode, accepting it when its key matches a password of the
+// list (current, then older) or when it has none. True at once when db is already open
+// (the path is not compared). Never creates a file.
+bool OpenDatabase(CQvDatabase* db, const std::string& path);
+// Creates a new file and gives it the current password. False, without touching the
+// file, when it already exists or cannot be made.
+bool CreateDatabase(CQvDatabase* db, const std::string& path);
+// Changes the open file's password: the old one must be the file's (the empty password
+// for a file without one). True when the change was made.
+bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword);
+// Brings the open file under the current password (trying legacy, current and older in
+// an exclusive open) and reopens it shared. True when db is open afterwards.
+bool RekeyDatabase(CQvDatabase* db);
+// Closes and reopens db on its own path; false when it was not open.
+bool ReopenDatabase(CQvDatabase* db);
+
+// Case-insensitive tests on the open database; the layer's own tables do not count.
+bool TableExists(CQvDatabase* db, const std::string& table);
+// Raises CQvDbException when the table does not exist.
+bool FieldExists(CQvDatabase* db, const std::string& table, const std::string& field);

@@ -1,0 +1,78 @@
+#include "foundation/db/db_schema.h"
+
+#include <sqlite3.h>
+
+#include "foundation/db/db_connection.h"
+#include "foundation/db/qv_database.h"
+
+std::string FoldAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string QuoteName(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+const std::vector<jetsql::ColumnInfo>* DbSchema::Columns(std::string_view table) {
+  const std::string key = FoldAscii(table);
+  auto it = tables_.find(key);
+  if (it == tables_.end()) {
+    sqlite3_stmt* stmt = db_.PrepareNative("SELECT name, type FROM pragma_table_info(?1)");
+    sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    std::vector<jetsql::ColumnInfo> cols;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      jetsql::ColumnInfo c;
+      c.name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      const unsigned char* type = sqlite3_column_text(stmt, 1);
+      c.declaredType = type ? reinterpret_cast<const char*>(type) : "";
+      c.kind = jetsql::KindOfDeclaredType(c.declaredType, &c.size);
+      cols.push_back(std::move(c));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) db_.ThrowError(rc);
+    std::optional<std::vector<jetsql::ColumnInfo>> entry;
+    if (!cols.empty() && !EqualsNoCase(table, kKeyTableName)) entry = std::move(cols);
+    it = tables_.emplace(key, std::move(entry)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+std::vector<std::optional<std::string>> DbSchema::QueryColumn(const std::string& sqliteSelect) {
+  readData_ = true;
+  sqlite3_stmt* stmt = db_.PrepareNative(sqliteSelect);
+  if (!sqlite3_stmt_readonly(stmt)) {
+    sqlite3_finalize(stmt);
+    throw CQvDbException("只能执行查询语句");
+  }
+  std::vector<std::optional<std::string>> values;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text) values.emplace_back(reinterpret_cast<const char*>(text));
+    else values.emplace_back(std::nullopt);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) db_.ThrowError(rc);
+  return values;
+}

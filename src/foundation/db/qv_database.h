@@ -1,0 +1,102 @@
+#pragma once
+// One open database file: the object every table operation of the program goes
+// through. Jet SQL texts are translated before SQLite sees them; statements run with
+// Jet's execution options; transactions nest. The object stays the same across close
+// and reopen (compaction, restore and re-keying reopen it while others hold pointers).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/jetsql/jet_translate.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+class CQvQuery;
+class DbSchema;
+
+// Execution options of Execute (values as the engine's own constants).
+constexpr int dbDenyWrite = 1;      // accepted for the table records; no effect of its own
+constexpr int dbFailOnError = 128;  // a refused row rolls the statement back and raises
+
+// Recordset open types, accepted for source compatibility (every recordset is a dynaset).
+constexpr int dbOpenDynaset = 2;
+constexpr int dbOpenSnapshot = 4;
+
+class CQvDatabase {
+ public:
+  CQvDatabase();
+  ~CQvDatabase();
+  CQvDatabase(const CQvDatabase&) = delete;
+  CQvDatabase& operator=(const CQvDatabase&) = delete;
+
+  // Opens an existing file (never creates one). exclusive: no other connection may use
+  // the file while this one has it open. Raises CQvDbException on failure.
+  void Open(const std::string& path, bool exclusive = false, bool readOnly = false);
+  // Creates a new, empty file and opens it; raises when the file exists or cannot be made.
+  void Create(const std::string& path);
+  // Closes the file; open recordsets on it are closed first. Harmless when not open.
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  // The path of the open file ("" when closed).
+  const std::string& GetName() const { return path_; }
+  bool IsExclusive() const { return exclusive_; }
+
+  // Runs one Jet statement that is not a query. With dbFailOnError a refused row rolls
+  // the statement back and raises; without it refused rows are skipped silently (other
+  // errors still raise). Returns the number of rows changed.
+  long Execute(const std::string& jetSql, int options = dbFailOnError);
+  long GetRecordsAffected() const { return recordsAffected_; }
+
+  // Transactions nest: each level is a savepoint.
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  int TransactionDepth() const { return depth_; }
+
+  // Names of the user tables, in creation order (the layer's own tables are left out).
+  std::vector<std::string> TableNames();
+  // Columns of a table (case-insensitive name), nullptr when there is no such table.
+  // Cached per schema version.
+  const std::vector<jetsql::ColumnInfo>* Columns(std::string_view table);
+
+  // Translates a Jet text (queries are cached by text and option while the schema is
+  // unchanged). The result stays valid until the next translation or schema change.
+  // Raises CQvDbException with the position on a text the translator refuses.
+  const jetsql::Translation& Translate(const std::string& jetSql, bool failOnError);
+
+  // --- for the layer itself -------------------------------------------------------
+  sqlite3* Handle() const { return db_; }
+  // Prepares a statement written by the layer (not Jet SQL); raises on error.
+  sqlite3_stmt* PrepareNative(const std::string& sqliteSql);
+  // Runs a statement written by the layer; raises on error.
+  void ExecNative(const std::string& sqliteSql);
+  // Throws the connection's current error as CQvDbException.
+  [[noreturn]] void ThrowError(int rc, const std::string& context = std::string());
+  void RegisterQuery(CQvQuery* q);
+  void UnregisterQuery(CQvQuery* q);
+  // While set, the authorizer lets the layer's own pragmas through.
+  bool internalPragmas_ = false;
+
+ private:
+  void Configure(bool exclusive);
+  void CheckSchemaVersion();
+  void ForgetSchema();
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  bool exclusive_ = false;
+  int depth_ = 0;
+  long recordsAffected_ = 0;
+  std::int64_t schemaVersion_ = -1;
+  sqlite3_stmt* versionStmt_ = nullptr;
+  std::unique_ptr<DbSchema> schema_;
+  bool versionCheckedInTrans_ = false;
+  std::unordered_map<std::string, jetsql::Translation> cache_[2];
+  jetsql::Translation scratch_;
+  std::vector<CQvQuery*> queries_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// A read-only query on a database: the Jet text translated, prepared, and its result
+// columns named the way Jet names them (a plain column by its name, an alias by the
+// alias, any other expression "Expr1000" plus its position), found by name without
+// regard to case. A statement that could change data is refused.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3_stmt;
+class CQvDatabase;
+
+class CQvQuery {
+ public:
+  CQvQuery() = default;
+  ~CQvQuery();
+  CQvQuery(const CQvQuery&) = delete;
+  CQvQuery& operator=(const CQvQuery&) = delete;
+
+  // Raises CQvDbException: translation error, not a query, engine error.
+  void Open(CQvDatabase* db, const std::string& jetSql);
+  // Finalizes the statement; harmless when not open. Also called by the database when
+  // it closes.
+  void Close();
+  bool IsOpen() const { return stmt_ != nullptr; }
+
+  // Moves to the next row: true on a row, false after the last one. Raises on error.
+  bool Step();
+  // Runs the query again from its start (the next Step gives the first row).
+  void Restart();
+
+  int ColumnCount() const { return static_cast<int>(names_.size()); }
+  const std::vector<std::string>& Names() const { return names_; }
+  // Index of a result column by Jet name, case-insensitive; -1 when there is none.
+  int IndexOf(std::string_view name) const;
+  sqlite3_stmt* Statement() const { return stmt_; }
+  CQvDatabase* Database() const { return db_; }
+
+ private:
+  CQvDatabase* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<std::string> names_;
+};
+
+// The Jet name of a result column when the translator gave none: a name SQLite reports
+// that is a plain identifier is kept, anything else is "Expr1000" plus the position.
+std::string JetResultName(const char* sqliteName, int position);

@@ -1,0 +1,147 @@
+#pragma once
+// One record of one table whose shape the subclass describes: the table name and the
+// field names, marked "#" key, "#<sep>#" code field of a code tree, "?" name, "|" level.
+// From that description the record builds its own Select, Insert, Update and Delete
+// texts, checks duplicates and references, and keeps code trees consistent.
+//
+// Fields are numbered in one sequence: the integer fields, then the doubles, then the
+// texts; each is a database column of the same name.
+//
+// Code modes: 0 the key itself; 1 the code with all its descendants; 2 the direct
+// children of the code.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/records/qv_field_rule.h"
+
+class CQvDatabase;
+
+struct CQvFieldInfo {
+  int nLongs = 0;
+  int nDoubles = 0;
+  int nTexts = 0;
+  int nCodeField = -1;   // index among the text fields
+  int nNameField = -1;   // index among the text fields
+  int nLevelField = -1;  // index among the integer fields
+};
+
+// The whole description read from a record class.
+struct CQvTableDesc {
+  std::string table;
+  CQvFieldInfo info;
+  std::string separator;
+  std::vector<std::string> names;
+  std::vector<int> keyFlags;
+
+  int Count() const { return info.nLongs + info.nDoubles + info.nTexts; }
+  const std::string& CodeName() const { return names[info.nLongs + info.nDoubles + info.nCodeField]; }
+  const std::string& LevelName() const { return names[info.nLevelField]; }
+};
+
+class CQvData {
+ public:
+  CQvData() = default;
+  virtual ~CQvData() = default;
+  CQvData(const CQvData& other) { CopyValues(other); }
+  CQvData& operator=(const CQvData& other) {
+    if (this != &other) CopyValues(other);
+    return *this;
+  }
+
+  std::vector<std::int32_t> m_arLong;
+  std::vector<double> m_arDouble;
+  std::vector<std::string> m_arText;
+  std::vector<std::int32_t> m_arFlag;  // carried along by copies, not read by the base
+
+  // A new, empty record of this record's own class (the checked operations work on
+  // temporary records of the same class). Subclasses derive from QvRecord<> below.
+  virtual std::unique_ptr<CQvData> CreateNew() const { return std::make_unique<CQvData>(); }
+
+  // --- what a subclass describes -------------------------------------------------
+  virtual void Clear();
+  // The table name and one name per field (names is already sized to the field count).
+  virtual void GetTableInfo(std::string& table, std::vector<std::string>& names);
+  // Sizes m_arLong, m_arDouble, m_arText.
+  virtual void InitFieldCounts() {}
+  // Appends texts "<table> Where <condition>" selecting rows of other tables that refer
+  // to this record.
+  virtual void GetReferenceQueries(std::vector<std::string>& queries);
+  // Makes the rows that refer to old refer to this record instead.
+  virtual void UpdateReferences(CQvDatabase* db, const CQvData& old);
+  virtual void GetFieldRules(std::vector<CQvFieldRule>& rules);
+  virtual void AdjustBatchMask(CQvDatabase* db, CQvData& mask, const CQvData& values);
+  // 0 refuse (message filled), 1 delete with descendants, 2 merge into the parent.
+  virtual int CheckDelete(CQvDatabase* db, std::string& message);
+  virtual bool SameKey(const CQvData& other) const;
+  virtual bool CheckFieldRule(CQvFieldRule& rule);
+  virtual std::string BuildWhere(const CQvFieldInfo& info, const std::string& separator,
+                                 const std::vector<std::string>& names, const std::vector<int>& keyFlags,
+                                 int codeMode) const;
+  virtual std::string BuildOrderBy(int codeField, const std::string& separator,
+                                   const std::vector<std::string>& names, int mode) const;
+  virtual bool IsReferenced(CQvDatabase* db);
+  virtual bool CountReferences(CQvDatabase* db, const std::vector<std::string>& skippedTables);
+
+  // --- plain operations ----------------------------------------------------------
+  void GetFieldInfo(std::string& table, CQvFieldInfo& info, std::string& separator,
+                    std::vector<std::string>& names, std::vector<int>& keyFlags);
+  CQvTableDesc Describe();
+  void CopyValues(const CQvData& from);
+  void CopyFlaggedFields(const CQvData& from, const std::vector<int>& keyFlags, int flag);
+  static std::string JoinFieldNames(const std::vector<std::string>& names);
+  std::string FormatValueList() const;
+  // Rows carrying the key (the record holds the first); 0 when none or on an error.
+  int Load(CQvDatabase* db, int codeMode, bool ordered);
+  // Appends the matching rows; the number appended, 0 on an error.
+  int Query(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where = {},
+            const std::string& order = {});
+  // Inserts the record; the number of rows carrying its key afterwards.
+  int Insert(int options, CQvDatabase* db);
+  // Gives the rows old's key selects in the mode this record's key and level fields.
+  void Update(CQvDatabase* db, const CQvData& old, int codeMode);
+  void Delete(int options, int codeMode, CQvDatabase* db);
+
+  // --- operations with checks ----------------------------------------------------
+  bool Validate(bool show);
+  bool InsertChecked(CQvDatabase* db, bool show);
+  bool Modify(CQvDatabase* db, const CQvData& old, bool show);
+  bool DeleteChecked(CQvDatabase* db, bool show);
+  bool Paste(CQvDatabase* target, CQvDatabase* source, const CQvData& sourceRecord, bool show);
+  void GetCommonValues(CQvDatabase* db, CQvData& mask, CQvData& values, std::vector<CQvData>& selection);
+  void ModifySelection(CQvDatabase* db, const CQvData& mask, const CQvData& values,
+                       std::vector<CQvData>& selection);
+
+  // --- code trees ----------------------------------------------------------------
+  static int GetAncestorCodes(std::vector<std::string>& codes, const std::string& code, char separator);
+  int GetNamePath(CQvDatabase* db, std::string& path, std::vector<std::string>& codes,
+                  std::vector<std::string>& names);
+  std::string GetNextCode(CQvDatabase* db);
+  long GetMaxCodeLength(CQvDatabase* db);
+  void LoadDescendants(CQvDatabase* db, std::vector<CQvData>& rows);
+  void LoadIndentedTree(CQvDatabase* db, std::vector<CQvData>& rows);
+
+  // The level of a code: its parts between "-" (0 for the empty code).
+  static int CodeLevel(const std::string& code);
+  // The text before the last "-" ("" at the top level).
+  static std::string ParentCode(const std::string& code);
+
+  // Convenience for the described record.
+  std::string Code();
+  void SetCode(const std::string& code);
+
+ protected:
+  // The Where of this record's values in the mode, from its own description.
+  std::string WhereOf(const CQvTableDesc& d, int codeMode) const;
+  std::unique_ptr<CQvData> NewWithValues(const CQvData& values) const;
+  void ReadRow(const class QV_Dbset& rs);
+};
+
+// Base of record classes: makes a subclass creatable through CreateNew.
+template <class Derived, class Base = CQvData>
+class QvRecord : public Base {
+ public:
+  std::unique_ptr<CQvData> CreateNew() const override { return std::make_unique<Derived>(); }
+};

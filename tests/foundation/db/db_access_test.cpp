@@ -1,0 +1,174 @@
+#include <sqlite3.h>
+
+#include "db_fixture.h"
+#include "foundation/db/qv_dbset.h"
+#include "foundation/db/sql_value.h"
+
+namespace {
+
+class DbAccessTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    CreateSysCsTab(db_);
+  }
+  long Count() { return SqlLong(&db_, "Select Count(*) From SysCsTab"); }
+};
+
+TEST_F(DbAccessTest, ExpressionColumnsBindAsExprByPositionAndNamesIgnoreCase) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,1,'名称  ','  值  ')");
+  QV_Dbset rs(2, 0, 2, &db_);
+  rs.m_lNames = {"cs", "CSN"};
+  rs.m_strNames = {"Expr1002", "expr1003"};
+  rs.Open("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=9007 And CsN=1");
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.m_lValues[0], 9007);
+  EXPECT_EQ(rs.m_lValues[1], 1);
+  EXPECT_EQ(rs.m_strValues[0], "名称");
+  EXPECT_EQ(rs.m_strValues[1], "  值");  // trailing blanks go, leading ones stay
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+}
+
+TEST_F(DbAccessTest, PlainTextColumnComesBackRightTrimmedOnly) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'  ab  ','')");
+  QV_Dbset rs(0, 0, 1, &db_);
+  rs.m_strNames = {"CsNa", "CsVal"};  // more names than the constructor sized
+  rs.Open("Select CsNa, CsVal From SysCsTab");
+  EXPECT_EQ(rs.m_strValues[0], "  ab");
+  EXPECT_EQ(rs.m_strValues[1], "");
+}
+
+TEST_F(DbAccessTest, SingleValueQueries) {
+  const std::string maxQuery = "Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=9001";
+  EXPECT_EQ(SqlLong(&db_, maxQuery), 0);
+  EXPECT_EQ(SqlDouble(&db_, "Select Sum(CsN) From SysCsTab Where Cs=1 Group By Cs"), 0.0);
+  EXPECT_EQ(SqlString(&db_, "Select Rtrim(CsVal) From SysCsTab Where Cs=1"), "");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,7,'','x  ')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,3,'','y')");
+  EXPECT_EQ(SqlLong(&db_, maxQuery), 7);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab"), 2);
+  EXPECT_DOUBLE_EQ(SqlDouble(&db_, "Select Sum(CsN)/4.0 From SysCsTab"), 2.5);
+  EXPECT_EQ(SqlString(&db_, "Select Rtrim(CsVal) From SysCsTab Where CsN=7"), "x");
+}
+
+TEST_F(DbAccessTest, SingleValueQueryOfPlainColumnFails) {
+  EXPECT_THROW(SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
+  EXPECT_THROW(SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
+  EXPECT_THROW(SqlString(&db_, "Select CsVal From SysCsTab"), CQvDbException);
+}
+
+TEST_F(DbAccessTest, NullsArriveAsMarkers) {
+  db_.Execute("Insert Into SysCsTab(Cs) Values(5)");
+  QV_Dbset rs(1, 1, 1, &db_);
+  rs.m_lNames[0] = "CsN";
+  rs.m_dNames[0] = "Expr1001";
+  rs.m_strNames[0] = "CsVal";
+  rs.Open("Select CsN, Sum(CsN), CsVal From SysCsTab Group By CsN, CsVal");
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.m_lValues[0], QV_Dbset::kNullLong);
+  EXPECT_EQ(rs.m_dValues[0], QV_Dbset::kNullDouble);
+  EXPECT_EQ(rs.m_strValues[0], "");
+}
+
+TEST_F(DbAccessTest, RecordsetRefusesStatementsThatChangeData) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+  for (const char* sql : {"Delete From SysCsTab", "Update SysCsTab Set CsN=2", "Drop Table SysCsTab"}) {
+    QV_Dbset rs(0, 0, 0, &db_);
+    EXPECT_THROW(rs.Open(sql), CQvDbException) << sql;
+  }
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab Where CsN=1"), 1);
+  // Nor does Execute run a query.
+  EXPECT_THROW(db_.Execute("Select Cs From SysCsTab"), CQvDbException);
+}
+
+TEST_F(DbAccessTest, OneStatementPerText) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+  EXPECT_THROW(db_.Execute("Delete From SysCsTab Where Cs=2; Drop Table SysCsTab"), CQvDbException);
+  EXPECT_THROW(SqlLong(&db_, "Select Count(*) From SysCsTab; Delete From SysCsTab"), CQvDbException);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_NO_THROW(db_.Execute("Delete From SysCsTab Where Cs=2;"));
+}
+
+TEST_F(DbAccessTest, TransactionsNest) {
+  db_.BeginTrans();
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+  db_.BeginTrans();
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
+  db_.Rollback();
+  db_.BeginTrans();
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,3,'','')");
+  db_.CommitTrans();
+  db_.CommitTrans();
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab"), 4);
+  EXPECT_THROW(db_.CommitTrans(), CQvDbException);
+}
+
+TEST_F(DbAccessTest, MovingAndCountingRows) {
+  for (int i = 1; i <= 3; ++i)
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1," + std::to_string(i) + ",'','')");
+  QV_Dbset rs(1, 0, 0, &db_);
+  rs.m_lNames[0] = "CsN";
+  rs.Open("Select CsN From SysCsTab Order By CsN");
+  EXPECT_EQ(rs.GetRecordCount(), 1);
+  rs.MoveLast();
+  EXPECT_EQ(rs.m_lValues[0], 3);
+  EXPECT_EQ(rs.GetRecordCount(), 3);
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_THROW(rs.MoveNext(), CQvDbException);
+  rs.MoveFirst();
+  EXPECT_EQ(rs.m_lValues[0], 1);
+}
+
+TEST_F(DbAccessTest, ClosingTheDatabaseClosesItsRecordsetsAndReopenKeepsTheObject) {
+  QV_Dbset rs(1, 0, 0, &db_);
+  rs.m_lNames[0] = "Expr1000";
+  rs.Open("Select Count(*) From SysCsTab");
+  ASSERT_TRUE(ReopenDatabase(&db_));
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(db_.GetName(), path_);
+  rs.Open("Select Count(*) From SysCsTab");
+  EXPECT_EQ(rs.m_lValues[0], 0);
+}
+
+TEST_F(DbAccessTest, ConnectionRefusesAttachPragmasAndDoubleQuotedTexts) {
+  const std::string other = dir_.File("other.db");
+  for (std::string sql : {"ATTACH DATABASE '" + other + "' AS x", std::string("PRAGMA writable_schema = 1"),
+                          std::string("PRAGMA journal_mode = OFF"), std::string("SELECT load_extension('x')"),
+                          std::string("SELECT \"abc\"")}) {
+    EXPECT_NE(sqlite3_exec(db_.Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  EXPECT_EQ(sqlite3_exec(db_.Handle(), "PRAGMA table_info(SysCsTab)", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+TEST_F(DbAccessTest, ExistenceTestsIgnoreCaseAndHideTheLayersTable) {
+  EXPECT_TRUE(TableExists(&db_, "SYSCSTAB"));
+  EXPECT_FALSE(TableExists(&db_, "QvDbKey"));
+  EXPECT_FALSE(TableExists(&db_, "Nope"));
+  EXPECT_TRUE(FieldExists(&db_, "syscstab", "CSVAL"));
+  EXPECT_FALSE(FieldExists(&db_, "SysCsTab", "Other"));
+  EXPECT_THROW(FieldExists(&db_, "Nope", "Cs"), CQvDbException);
+  db_.Execute("Alter Table SysCsTab Add Other Long");
+  EXPECT_TRUE(FieldExists(&db_, "SysCsTab", "Other"));
+}
+
+TEST_F(DbAccessTest, SchemaChangedByAnotherConnectionIsSeen) {
+  EXPECT_FALSE(FieldExists(&db_, "SysCsTab", "Added"));
+  CQvDatabase other;
+  ASSERT_TRUE(OpenDatabase(&other, path_));
+  other.Execute("Alter Table SysCsTab Add Added Long");
+  EXPECT_TRUE(FieldExists(&db_, "SysCsTab", "Added"));
+}
+
+TEST_F(DbAccessTest, RefusedRowsRaiseOnlyWithFailOnError) {
+  db_.Execute("Create Table U(K Long Not Null)");
+  EXPECT_THROW(db_.Execute("Insert Into U(K) Values(Null)"), CQvDbException);
+  EXPECT_EQ(db_.Execute("Insert Into U(K) Values(Null)", 0), 0);
+  EXPECT_THROW(db_.Execute("Insert Into Missing(K) Values(1)", 0), CQvDbException);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From U"), 0);
+}
+
+}  // namespace

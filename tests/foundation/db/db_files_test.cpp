@@ -1,0 +1,140 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "db_fixture.h"
+#include "foundation/db/sql_value.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DbFilesTest : public DbTest {
+ protected:
+  // A file keyed with the given password ("" = no key).
+  std::string MakeFile(const std::string& name, const std::string& password) {
+    std::string path = dir_.File(name);
+    CQvDatabase db;
+    db.Create(path);
+    db.Execute("Create Table T(K Long)");
+    if (!password.empty()) WriteDbKey(db, password);
+    return path;
+  }
+  DbKeyState KeyOf(const std::string& path, const std::string& password) {
+    CQvDatabase db;
+    db.Open(path);
+    return CheckDbKey(db, password);
+  }
+};
+
+TEST_F(DbFilesTest, CreatedFileCarriesTheCurrentPasswordAndOpens) {
+  db_.Close();
+  EXPECT_EQ(KeyOf(path_, "cur-pw"), DbKeyState::Match);
+  EXPECT_EQ(KeyOf(path_, "old-pw"), DbKeyState::Mismatch);
+  ASSERT_TRUE(OpenDatabase(&db_, path_));
+  // Already open: true at once, whatever the path.
+  EXPECT_TRUE(OpenDatabase(&db_, dir_.File("elsewhere.db")));
+  EXPECT_EQ(db_.GetName(), path_);
+}
+
+TEST_F(DbFilesTest, OpenAcceptsListPasswordsAndUnkeyedFilesOnly) {
+  struct Case {
+    const char* password;
+    bool opens;
+  } cases[] = {{"cur-pw", true}, {"old-pw", true}, {"", true}, {"legacy-pw", false}, {"stranger", false}};
+  for (const Case& c : cases) {
+    std::string path = MakeFile(std::string("f_") + c.password + ".db", c.password);
+    CQvDatabase db;
+    EXPECT_EQ(OpenDatabase(&db, path), c.opens) << c.password;
+    EXPECT_EQ(db.IsOpen(), c.opens);
+  }
+}
+
+TEST_F(DbFilesTest, OpenRefusesMissingAndForeignFilesWithoutCreatingAnything) {
+  CQvDatabase db;
+  const std::string missing = dir_.File("missing.db");
+  EXPECT_FALSE(OpenDatabase(&db, missing));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  const std::string text = dir_.File("text.db");
+  std::ofstream(text) << "not a database at all, just some text that is long enough to be a header";
+  EXPECT_FALSE(OpenDatabase(&db, text));
+}
+
+TEST_F(DbFilesTest, CreateOnAnExistingFileLeavesItAlone) {
+  db_.Execute("Create Table Keep(K Long)");
+  db_.Close();
+  const std::string before = ReadAll(path_);
+  CQvDatabase other;
+  EXPECT_FALSE(CreateDatabase(&other, path_));
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_EQ(ReadAll(path_), before);
+}
+
+TEST_F(DbFilesTest, RekeyMovesFilesToTheCurrentPassword) {
+  for (const char* password : {"old-pw", "", "legacy-pw", "cur-pw"}) {
+    std::string path = MakeFile(std::string("r_") + password + ".db", password);
+    CQvDatabase db;
+    db.Open(path);
+    ASSERT_TRUE(RekeyDatabase(&db)) << password;
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_FALSE(db.IsExclusive());
+    EXPECT_EQ(SqlLong(&db, "Select Count(*) From T"), 0);
+    db.Close();
+    EXPECT_EQ(KeyOf(path, "cur-pw"), DbKeyState::Match) << password;
+  }
+}
+
+TEST_F(DbFilesTest, RekeyOfAForeignFileFails) {
+  std::string path = MakeFile("foreign.db", "stranger");
+  CQvDatabase db;
+  db.Open(path);
+  EXPECT_FALSE(RekeyDatabase(&db));
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_EQ(KeyOf(path, "stranger"), DbKeyState::Match);
+}
+
+TEST_F(DbFilesTest, RekeyWhileAnotherProgramReadsFallsBackToASharedOpen) {
+  for (const char* password : {"cur-pw", "old-pw"}) {
+    std::string path = MakeFile(std::string("busy_") + password + ".db", password);
+    CQvDatabase other;
+    other.Open(path);
+    other.BeginTrans();
+    SqlLong(&other, "Select Count(*) From T");  // holds a read lock until the end
+    CQvDatabase db;
+    db.Open(path);
+    EXPECT_EQ(RekeyDatabase(&db), std::string(password) == "cur-pw") << password;
+    EXPECT_FALSE(db.IsExclusive());
+    other.CommitTrans();
+  }
+}
+
+TEST_F(DbFilesTest, ChangePasswordNeedsTheFilesOwn) {
+  EXPECT_FALSE(ChangeDbPassword(&db_, "old-pw", "new"));
+  EXPECT_TRUE(ChangeDbPassword(&db_, "cur-pw", "new"));
+  EXPECT_EQ(CheckDbKey(db_, "new"), DbKeyState::Match);
+  EXPECT_TRUE(ChangeDbPassword(&db_, "new", ""));
+  EXPECT_EQ(CheckDbKey(db_, "anything"), DbKeyState::None);
+}
+
+TEST_F(DbFilesTest, PasswordFileIsRead) {
+  const std::string file = dir_.File("pw.conf");
+  std::ofstream(file) << "# list\ncurrent = a1\n\nolder=b2\nlegacy=c3\nunknown=x\n";
+  DbPasswordList list;
+  ASSERT_TRUE(LoadDbPasswordFile(file, list));
+  EXPECT_EQ(list.current, "a1");
+  EXPECT_EQ(list.older, "b2");
+  EXPECT_EQ(list.legacy, "c3");
+  std::ofstream(file) << "older=b2\n";
+  EXPECT_FALSE(LoadDbPasswordFile(file, list));
+  EXPECT_FALSE(LoadDbPasswordFile(dir_.File("none.conf"), list));
+
+  SetDbPasswords(DbPasswordList{"a1", "b2", "c3"});
+  std::vector<std::string> names;
+  EXPECT_EQ(GetDbPasswordList(names), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"a1", "b2"}));
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "foundation/records/qv_data.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "scripted_services.h"
+#include "temp_dir.h"
+
+namespace {
+
+// An account-like code table: level CLAS, code KNO joined by "-", name NA. Table Ref
+// refers to accounts by code.
+class Account : public QvRecord<Account> {
+ public:
+  Account() { InitFieldCounts(); }
+  Account(const std::string& code, const std::string& name) : Account() {
+    m_arText[0] = code;
+    m_arText[1] = name;
+  }
+  void InitFieldCounts() override {
+    m_arLong.resize(1);
+    m_arText.resize(2);
+  }
+  void GetTableInfo(std::string& table, std::vector<std::string>& names) override {
+    table = "Subt";
+    names = {"|CLAS", "#-#KNO", "?NA"};
+  }
+  void GetFieldRules(std::vector<CQvFieldRule>& rules) override {
+    rules[0].Set("级次", "NUMBER", 0, 0, 1);
+    rules[1].Set("代码", "", 13, 25, 0);
+    rules[2].Set("名称", "MDBSTRING", 30, 0, 0);
+  }
+  void GetReferenceQueries(std::vector<std::string>& queries) override {
+    queries.push_back("Ref Where KNO=" + jetsql::QuoteLiteral(m_arText[0]));
+  }
+  void UpdateReferences(CQvDatabase* db, const CQvData& old) override {
+    db->Execute("Update Ref Set KNO=" + jetsql::QuoteLiteral(m_arText[0]) + " Where KNO=" +
+                jetsql::QuoteLiteral(old.m_arText[0]));
+  }
+};
+
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDbPasswords(DbPasswordList{"cur", "old", "legacy"});
+    ASSERT_TRUE(CreateDatabase(&db_, dir_.File("y.db")));
+    db_.Execute("Create Table Subt(CLAS Long, KNO Char(25), NA Char(30))");
+    db_.Execute("Create Table Ref(KNO Char(25))");
+  }
+  void Add(const std::string& code, const std::string& name = "n") {
+    Account a(code, name);
+    ASSERT_TRUE(a.InsertChecked(&db_, true)) << code;
+  }
+  std::vector<std::string> Codes() {
+    Account cursor;
+    std::vector<CQvData> rows;
+    cursor.Query(&db_, rows, 1, "", "Order By KNO");
+    std::vector<std::string> out;
+    for (auto& r : rows) out.push_back(r.m_arText[0] + "/" + std::to_string(r.m_arLong[0]));
+    return out;
+  }
+  long RefCount(const std::string& code) {
+    return SqlLong(&db_, "Select Count(*) From Ref Where KNO=" + jetsql::QuoteLiteral(code));
+  }
+
+  ScriptedServices ui_;
+  TempDir dir_;
+  CQvDatabase db_;
+};
+
+TEST_F(RecordTest, DescriptionReadsMarkers) {
+  Account a;
+  CQvTableDesc d = a.Describe();
+  EXPECT_EQ(d.table, "Subt");
+  EXPECT_EQ(d.info.nLevelField, 0);
+  EXPECT_EQ(d.info.nCodeField, 0);
+  EXPECT_EQ(d.info.nNameField, 1);
+  EXPECT_EQ(d.separator, "-");
+  EXPECT_EQ(d.names, (std::vector<std::string>{"CLAS", "KNO", "NA"}));
+  EXPECT_EQ(d.keyFlags, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(RecordTest, WhereAndOrderTextsPerCodeMode) {
+  Account a("1001", "");
+  CQvTableDesc d = a.Describe();
+  EXPECT_EQ(a.BuildWhere(d.info, d.separator, d.names, d.keyFlags, 0), "Where KNO='1001'");
+  EXPECT_EQ(a.BuildWhere(d.info, d.separator, d.names, d.keyFlags, 1), "Where (KNO='1001' Or KNO Like '1001-*')");
+  EXPECT_EQ(a.BuildWhere(d.info, d.separator, d.names, d.keyFlags, 2), "Where KNO Like '1001-*' And  CLAS=2");
+  EXPECT_EQ(a.BuildOrderBy(0, "-", d.names, 2),
+            "Order By Val(Rtrim(Mid(Mid(KNO,6),1,iif(Instr(1,Mid(KNO,6),'-',0)>0,Instr(1,Mid(KNO,6),'-',0),1000)-1)))");
+  Account top("", "");
+  EXPECT_EQ(top.BuildWhere(d.info, d.separator, d.names, d.keyFlags, 1), "");
+  EXPECT_EQ(top.BuildWhere(d.info, d.separator, d.names, d.keyFlags, 2), "Where CLAS=1");
+}
+
+TEST_F(RecordTest, InsertRefusesDuplicatesAndTooLongCodes) {
+  Add("1001");
+  Account dup("1001", "x");
+  EXPECT_FALSE(dup.InsertChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "产生重码，不能插入！");
+  // Longer than the column's 25 bytes: the engine refuses the row, the record says so.
+  Account tooLong("1001-000000000000000000001", "x");
+  EXPECT_FALSE(tooLong.InsertChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "插入失败，可能是某些字段不合要求！");
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"1001/1"}));
+}
+
+TEST_F(RecordTest, RenameCarriesDescendantsAndReferences) {
+  for (auto c : {"1001", "1001-01", "1001-01-03", "1002"}) Add(c);
+  db_.Execute("Insert Into Ref(KNO) Values('1001-01-03')");
+  Account old("1001", "n");
+  ASSERT_EQ(old.Load(&db_, 0, false), 1);
+  Account renamed = old;
+  renamed.m_arText[0] = "1002-01";
+  ASSERT_TRUE(renamed.Modify(&db_, old, true)) << ui_.LastMessage();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"1002/1", "1002-01/2", "1002-01-01/3", "1002-01-01-03/4"}));
+  // The reference of the descendant is the subclass's business; the renamed record's own
+  // references followed it.
+  Account clash = renamed;
+  clash.m_arText[0] = "1002";
+  EXPECT_FALSE(clash.Modify(&db_, renamed, true));
+  EXPECT_EQ(ui_.LastMessage(), "目标代码“1002”产生重码，不能修改！");
+  EXPECT_EQ(Codes().size(), 4u);
+}
+
+TEST_F(RecordTest, RenameThatWouldMakeCodesTooLongIsRefused) {
+  for (auto c : {"1001", "1001-01", "1001-01-03"}) Add(c);
+  Account old("1001", "n");
+  old.Load(&db_, 0, false);
+  Account renamed = old;
+  renamed.m_arText[0] = "10019999999999999999";  // 10 + 16 > 25
+  EXPECT_FALSE(renamed.Modify(&db_, old, true));
+  EXPECT_EQ(ui_.LastMessage(), "源对象“1001”修改成“10019999999999999999”后代码超长，不能修改！");
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"1001/1", "1001-01/2", "1001-01-03/3"}));
+}
+
+TEST_F(RecordTest, FirstChildTakesOverParentReferences) {
+  Add("1001");
+  db_.Execute("Insert Into Ref(KNO) Values('1001')");
+  Add("1001-01");
+  EXPECT_EQ(RefCount("1001"), 0);
+  EXPECT_EQ(RefCount("1001-01"), 1);
+}
+
+TEST_F(RecordTest, DeleteAndMerge) {
+  for (auto c : {"1001", "1001-01", "1001-01-01", "1001-02", "2001", "2001-01"}) Add(c);
+  // Unreferenced: the record goes with its descendants.
+  Account a("1001-01", "");
+  EXPECT_TRUE(a.DeleteChecked(&db_, true));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"1001/1", "1001-02/2", "2001/1", "2001-01/2"}));
+  // Referenced with siblings (none left now, so add one): refused.
+  Add("1001-03");
+  db_.Execute("Insert Into Ref(KNO) Values('1001-02')");
+  Account b("1001-02", "");
+  EXPECT_FALSE(b.DeleteChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "“1001-02”已被引用，不能删除！");
+  // Referenced only child: merged into its parent, taking the parent's code and name.
+  db_.Execute("Update Subt Set NA='银行' Where KNO='2001'");
+  db_.Execute("Insert Into Ref(KNO) Values('2001-01')");
+  Account c("2001-01", "");
+  EXPECT_TRUE(c.DeleteChecked(&db_, true));
+  Account merged("2001", "");
+  ASSERT_EQ(merged.Load(&db_, 0, false), 1);
+  EXPECT_EQ(merged.m_arText[1], "银行");
+  EXPECT_EQ(RefCount("2001"), 1);
+  EXPECT_EQ(RefCount("2001-01"), 0);
+  // A referenced top-level code has no parent to merge into: refused, nothing changes.
+  Account top("2001", "");
+  EXPECT_FALSE(top.DeleteChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "“2001”已被引用，不能删除！");
+}
+
+TEST_F(RecordTest, MergeThatTheInnerChangeRefusesFailsAndKeepsTheParent) {
+  db_.Execute("Insert Into Subt(CLAS,KNO,NA) Values(1,'3001','')");  // a parent without a name
+  Add("3001-01");
+  db_.Execute("Insert Into Ref(KNO) Values('3001-01')");
+  Account only("3001-01", "");
+  EXPECT_FALSE(only.DeleteChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "“名称”不能为空！");
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"3001/1", "3001-01/2"}));
+  EXPECT_EQ(RefCount("3001-01"), 1);
+}
+
+TEST_F(RecordTest, PasteOntoItselfMakesACopyOnce) {
+  Add("1001", "现金");
+  Add("1001-1", "人民币");
+  Add("1001-9", "外币");
+  Account src("1001-9", "");
+  src.Load(&db_, 0, false);
+  Account target = src;
+  ASSERT_TRUE(target.Paste(&db_, &db_, src, true)) << ui_.LastMessage();
+  EXPECT_EQ(target.m_arText[0], "1001-10");  // not padded: after 9 comes 10
+  EXPECT_EQ(target.m_arText[1], "复件：外币");
+  Account again = target;
+  ASSERT_TRUE(again.Paste(&db_, &db_, target, true));
+  EXPECT_EQ(again.m_arText[0], "1001-11");
+  EXPECT_EQ(again.m_arText[1], "复件：外币");
+}
+
+TEST_F(RecordTest, PasteSubtreeUnderNewCode) {
+  for (auto c : {"101", "101-02", "101-02-1", "205"}) Add(c);
+  Account src("101-02", "");
+  src.Load(&db_, 0, false);
+  Account target("205-02", "");
+  ASSERT_TRUE(target.Paste(&db_, &db_, src, true));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"101/1", "101-02/2", "101-02-1/3", "205/1", "205-02/2", "205-02-1/3"}));
+  Account occupied("205-02", "");
+  EXPECT_FALSE(occupied.Paste(&db_, &db_, src, true));
+  EXPECT_EQ(ui_.LastMessage(), "目标对象“205-02”已存在，不能覆盖！");
+}
+
+TEST_F(RecordTest, TreeQueries) {
+  Add("1001", "资产");
+  Add("1001-01", "流动资产");
+  Add("1001-01-03", "现金");
+  Add("1002", "负债");
+  std::vector<std::string> codes;
+  EXPECT_EQ(CQvData::GetAncestorCodes(codes, "1001-01-03", '-'), 3);
+  EXPECT_EQ(codes, (std::vector<std::string>{"1001", "1001-01", "1001-01-03"}));
+  EXPECT_EQ(CQvData::GetAncestorCodes(codes, "", '-'), 0);
+
+  Account leaf("1001-01-03", "");
+  std::string path;
+  std::vector<std::string> names;
+  EXPECT_EQ(leaf.GetNamePath(&db_, path, codes, names), 1);
+  EXPECT_EQ(path, "资产/流动资产/现金");
+
+  Account root("", "");
+  std::vector<CQvData> rows;
+  root.LoadIndentedTree(&db_, rows);
+  std::vector<std::string> shown;
+  for (auto& r : rows) shown.push_back(r.m_arText[1]);
+  EXPECT_EQ(shown, (std::vector<std::string>{"资产", "  流动资产", "    现金", "负债"}));
+
+  Account parent("1002", "");
+  EXPECT_EQ(parent.GetNextCode(&db_), "1002-1");
+  EXPECT_EQ(root.GetNextCode(&db_), "1003");
+  Account sub("1001", "");
+  EXPECT_EQ(sub.GetMaxCodeLength(&db_), 10);
+}
+
+TEST_F(RecordTest, QuoteInCodeIsStoredAndFound) {
+  Add("O'1", "引号");
+  Account a("O'1", "");
+  ASSERT_EQ(a.Load(&db_, 0, false), 1);
+  EXPECT_EQ(a.m_arText[1], "引号");
+  Account child("O'1-1", "子");
+  ASSERT_TRUE(child.InsertChecked(&db_, true));
+  std::vector<CQvData> rows;
+  EXPECT_EQ(a.Query(&db_, rows, 1), 2);
+}
+
+TEST_F(RecordTest, ValidationMessages) {
+  Account empty("1003", "");
+  EXPECT_FALSE(empty.InsertChecked(&db_, true));
+  EXPECT_EQ(ui_.LastMessage(), "“名称”不能为空！");
+  ui_.Clear();
+  EXPECT_FALSE(empty.InsertChecked(&db_, false));
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(RecordTest, BatchChangeOfCommonValues) {
+  Add("1001", "a");
+  Add("1002", "a");
+  Add("1003", "b");
+  Account proto;
+  std::vector<CQvData> sel = {Account("1001", ""), Account("1002", ""), Account("9999", "")};
+  Account mask, values;
+  proto.GetCommonValues(&db_, mask, values, sel);
+  EXPECT_EQ(sel.size(), 2u);  // the missing record leaves the selection
+  EXPECT_EQ(mask.m_arText[1], "1");
+  values.m_arText[1] = "新名";
+  mask.m_arText[0] = "0";
+  proto.ModifySelection(&db_, mask, values, sel);
+  Account check("1002", "");
+  check.Load(&db_, 0, false);
+  EXPECT_EQ(check.m_arText[1], "新名");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+
+#include "commands.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/qv_query.h"
+#include "foundation/jetsql/jet_translate.h"
+
+namespace {
+
+// The next input line without its line end; false at the end of the input.
+bool NextStatement(std::istream& in, std::string& line) {
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+std::string ValueText(sqlite3_stmt* s, int col) {
+  switch (sqlite3_column_type(s, col)) {
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_FLOAT: {
+      char buf[64];
+      return std::string(buf, std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(s, col)).ptr);
+    }
+    default: {
+      std::string text(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return OneLine(text);
+    }
+  }
+}
+
+}  // namespace
+
+int RunSqlTranslate(const std::vector<std::string>&, std::istream& in, std::ostream& out) {
+  std::string line;
+  int rc = 0;
+  while (NextStatement(in, line)) {
+    jetsql::Translation tr;
+    jetsql::TranslateError err;
+    if (!jetsql::Translate(line, nullptr, jetsql::TranslateOptions{}, tr, err)) {
+      out << "ERROR " << OneLine(err.message) << " (position " << err.position << ")\n";
+      rc = 1;
+      continue;
+    }
+    std::string joined;
+    for (const std::string& s : tr.statements) joined += (joined.empty() ? "" : "; ") + s;
+    out << OneLine(joined) << "\n";
+  }
+  return rc;
+}
+
+int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
+  if (args.size() != 1) {
+    std::cerr << "usage: qvtool sql-exec FILE < statements\n";
+    return 2;
+  }
+  const std::string& path = args[0];
+  CQvDatabase db;
+  std::error_code ec;
+  bool opened = std::filesystem::exists(path, ec) ? OpenDatabase(&db, path) : CreateDatabase(&db, path);
+  if (!opened) {
+    out << "ERROR 打开 “" << path << "” 失败！\n";
+    return 1;
+  }
+  std::string line;
+  int rc = 0;
+  while (NextStatement(in, line)) {
+    try {
+      if (db.Translate(line, true).readOnly) {
+        CQvQuery q;
+        q.Open(&db, line);
+        for (int i = 0; i < q.ColumnCount(); ++i) out << (i ? "\t" : "") << q.Names()[static_cast<std::size_t>(i)];
+        out << "\n";
+        while (q.Step()) {
+          for (int i = 0; i < q.ColumnCount(); ++i) out << (i ? "\t" : "") << ValueText(q.Statement(), i);
+          out << "\n";
+        }
+      } else {
+        long changed = db.Execute(line, dbFailOnError);
+        out << "OK " << changed << "\n";
+      }
+    } catch (const CQvDbException& e) {
+      out << "ERROR " << OneLine(e.what()) << "\n";
+      rc = 1;
+    }
+  }
+  return rc;
+}
