@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "foundation/db/qv_database.h"
 #include "ui/list_menus.h"
 #include "ui/qv_list_view.h"
 
@@ -50,6 +51,9 @@ void CCodeListCtrl::OnActivate(bool doubleClick) {
     owner_.OnOk();
   }
 }
+
+CCodeEntryDlg::CCodeEntryDlg(int dialogId, CQvDatabase* database, int mode, QWidget* parent)
+    : CCodeEntryDlg(dialogId, database, database ? database->GetName() : std::string(), mode, parent) {}
 
 CCodeEntryDlg::CCodeEntryDlg(int dialogId, CQvDatabase* database, const std::string& databaseName, int mode,
                              QWidget* parent)

@@ -49,9 +49,10 @@ class CCodeListCtrl : public CQvListCtrl {
 class CCodeEntryDlg : public QDialog, public qvlist::CodeEntryLogic {
   Q_OBJECT
  public:
-  // dialogId: the dialog's number; database and databaseName: the code table's open
-  // database (not owned) and its full file name; mode: 0 maintain, 1 choose a leaf code,
-  // 2 or more choose any code.
+  // dialogId: the dialog's number; database: the code table's open database (not owned);
+  // mode: 0 maintain, 1 choose a leaf code, 2 or more choose any code.
+  CCodeEntryDlg(int dialogId, CQvDatabase* database, int mode, QWidget* parent = nullptr);
+  // The same with the database's file name given.
   CCodeEntryDlg(int dialogId, CQvDatabase* database, const std::string& databaseName, int mode,
                 QWidget* parent = nullptr);
 

@@ -1,9 +1,13 @@
 #include "foundation/lists/code_entry_logic.h"
 
+#include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "foundation/lists/paste_source.h"
 
 namespace qvlist {
+
+CodeEntryLogic::CodeEntryLogic(CQvDatabase* database, int mode)
+    : CodeEntryLogic(database, database ? database->GetName() : std::string(), mode) {}
 
 CodeEntryLogic::CodeEntryLogic(CQvDatabase* database, std::string databaseName, int mode)
     : database_(database), databaseName_(std::move(databaseName)), mode_(mode) {}

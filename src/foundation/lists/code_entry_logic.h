@@ -23,9 +23,11 @@ class CodeEntryLogic {
  public:
   enum Mode { kMaintain = 0, kChooseLeaf = 1, kChooseAny = 2 };
 
-  // database: the open database of the code table (not owned); databaseName: its full
-  // file name, which the clipboard text carries. mode: 0 maintain, 1 choose a leaf code,
-  // 2 or more choose any code.
+  // database: the open database of the code table (not owned), whose full file name the
+  // clipboard text carries. mode: 0 maintain, 1 choose a leaf code, 2 or more choose any
+  // code.
+  CodeEntryLogic(CQvDatabase* database, int mode);
+  // The same with the file name given (tables kept elsewhere than in a database file).
   CodeEntryLogic(CQvDatabase* database, std::string databaseName, int mode);
   virtual ~CodeEntryLogic() = default;
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "foundation/clipboard_text.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
 #include "foundation/lists/paste_source.h"
 #include "memory_code_table.h"
 #include "scripted_services.h"
+#include "temp_dir.h"
 
 using namespace qvlist;
 
@@ -233,4 +237,22 @@ TEST_F(CodeEntryFixture, NewCodesAreEnteredOneAfterAnother) {
     ShowLevel("205", c.selected);
     EXPECT_EQ(dlg.IsCommandEnabled(c.command), c.want) << c.command << " " << c.selected.size();
   }
+}
+
+TEST(CodeEntryDatabase, ClipboardCarriesTheDatabaseFileName) {
+  ScriptedServices services;
+  TempDir dir;
+  CQvDatabase db;
+  ASSERT_TRUE(CreateDatabase(&db, dir.File("2025.bmd")));
+  struct Dlg : CodeEntryLogic {
+    MemoryRows rows;
+    ListLogic list{rows};
+    explicit Dlg(CQvDatabase* db) : CodeEntryLogic(db, kMaintain) { AttachCodeList(&list); }
+    void LoadLevel() override { rows.SetFirstColumn({"101"}); }
+  } dlg(&db);
+  dlg.Initialise();
+  dlg.Copy(false);
+  std::string text;
+  ASSERT_TRUE(GetClipboardText(text, kDefaultListClipboardFormat));
+  EXPECT_EQ(text, "复制" + dir.File("2025.bmd") + "\n101\n");
 }
