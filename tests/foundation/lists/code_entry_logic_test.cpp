@@ -256,3 +256,34 @@ TEST(CodeEntryDatabase, ClipboardCarriesTheDatabaseFileName) {
   ASSERT_TRUE(GetClipboardText(text, kDefaultListClipboardFormat));
   EXPECT_EQ(text, "复制" + dir.File("2025.bmd") + "\n101\n");
 }
+
+TEST(YearFilePasteOpener, OpensOnlyExistingPermittedFiles) {
+  TempDir dir;
+  {
+    CQvDatabase made;
+    ASSERT_TRUE(CreateDatabase(&made, dir.File("2024.bmd")));
+  }
+  std::string refused = dir.File("2023.bmd");
+  YearFilePasteOpener opener([&](const std::string& name) { return name != refused; });
+  struct Case {
+    std::string file;
+    bool opens;
+  } cases[] = {
+      {dir.File("2024.bmd"), true},
+      {dir.File("2022.bmd"), false},  // no such file
+      {refused, false},
+      {"", false},
+  };
+  {
+    CQvDatabase made;
+    ASSERT_TRUE(CreateDatabase(&made, refused));
+  }
+  for (const auto& c : cases) {
+    CQvDatabase* db = opener.OpenForPaste(c.file);
+    EXPECT_EQ(db != nullptr, c.opens) << c.file;
+    if (db) {
+      EXPECT_EQ(db->GetName(), c.file);
+      opener.Close(db);
+    }
+  }
+}
