@@ -66,7 +66,7 @@ class CodeEntryDlgTest : public QObject {
     QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Texts(list), (std::vector<std::string>{"205-01", "205-02", "205-03"}));
     QCOMPARE(list->Logic().SelectedTexts(), (std::vector<std::string>{"205-02", "205-03"}));
-    QVERIFY(services.messages.empty());
+    QVERIFY(services.texts.empty());
   }
 
   void menuOffersBackAndForwardBeforeCut() {

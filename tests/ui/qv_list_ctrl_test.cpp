@@ -120,7 +120,7 @@ class QvListCtrlTest : public QObject {
     QCOMPARE(list.currentItem(), list.topLevelItem(3));
     QTest::keyClick(&list, Qt::Key_5);
     QVERIFY(list.Logic().SearchText().empty());
-    QVERIFY(services.messages.empty());
+    QVERIFY(services.texts.empty());
   }
 
   void findThroughTheDialogWrapsAndReports() {
@@ -144,7 +144,7 @@ class QvListCtrlTest : public QObject {
     QCOMPARE(Selected(list), (std::vector<int>{4}));
     answer = "税务";
     QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(services.messages, (std::vector<std::string>{"没有查找到含 “税务”的项！"}));
+    QCOMPARE(services.texts, (std::vector<std::string>{"没有查找到含 “税务”的项！"}));
     qvui::SetListFindPrompt({});
   }
 

@@ -1,19 +1,25 @@
 #pragma once
-// Interface services for the widget tests: the clipboard in memory, every message
-// recorded, questions answered Yes.
+// Interface services for widget tests: records the messages and answers questions from
+// a queue (No when the queue is empty), so no message box ever blocks a test.
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "foundation/interface_services.h"
 
-struct RecordingServices : HeadlessServices {
+class RecordingServices : public HeadlessServices {
+ public:
   RecordingServices() { InstallServices(this); }
   ~RecordingServices() override { InstallServices(nullptr); }
-  void Message(const std::string& text, const std::string&, MessageIcon) override { messages.push_back(text); }
+  void Message(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
   bool AskYesNo(const std::string& text, const std::string&, bool) override {
-    messages.push_back(text);
-    return true;
+    texts.push_back(text);
+    if (answers.empty()) return false;
+    bool yes = answers.front();
+    answers.pop_front();
+    return yes;
   }
-  std::vector<std::string> messages;
+  std::vector<std::string> texts;
+  std::deque<bool> answers;
 };
