@@ -6,6 +6,8 @@
 
 #include "foundation/db/qv_database.h"
 #include "ui/list_menus.h"
+#include "ui/progress_dlg.h"
+#include "ui/wait_box.h"
 #include "ui/qv_list_view.h"
 
 using namespace qvlist;
@@ -19,7 +21,7 @@ void CCodeListCtrl::CustomizeContextMenu(QMenu* menu) {
   qvui::InsertMenuCommand(menu, kCmdCut, kCmdBack, QStringLiteral("后退(&X)\t←"));
   qvui::InsertMenuCommand(menu, kCmdCut, kCmdForward, QStringLiteral("前进(&I)\t→"));
   qvui::InsertMenuSeparator(menu, kCmdCut);
-  owner_.CustomizeContextMenu(menu);
+  owner_.CustomizeListMenu(menu);
 }
 
 bool CCodeListCtrl::IsCommandAllowed(int commandId) { return owner_.IsCodeListCommandAllowed(commandId); }
@@ -57,8 +59,8 @@ CCodeEntryDlg::CCodeEntryDlg(int dialogId, CQvDatabase* database, int mode, QWid
 
 CCodeEntryDlg::CCodeEntryDlg(int dialogId, CQvDatabase* database, const std::string& databaseName, int mode,
                              QWidget* parent)
-    : QDialog(parent), CodeEntryLogic(database, databaseName, mode), dialogId_(dialogId) {
-  setProperty("dialogId", dialogId);
+    : CQvDlg(dialogId, parent), CodeEntryLogic(database, databaseName, mode) {
+  SetEnterMovesFocus(false);  // Enter is OK, and OK opens the selected code
   codeList_ = new CCodeListCtrl(*this, this);
   AttachCodeList(&codeList_->Logic());
   auto* layout = new QVBoxLayout(this);
@@ -70,31 +72,31 @@ void CCodeEntryDlg::InitCodeList() {
   AddListExtendedStyle(codeList_, kListGridLines | kListFullRowSelect);
 }
 
-void CCodeEntryDlg::showEvent(QShowEvent* e) {
-  if (!initialised_) {
-    initialised_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Initialise();
-    codeList_->setFocus();
-    QApplication::restoreOverrideCursor();
-  }
-  QDialog::showEvent(e);
+void CCodeEntryDlg::OnInitDialog() {
+  CWaitBox wait;
+  CQvDlg::OnInitDialog();
+  Initialise();
+  codeList_->setFocus();
+  UpdateData(false);
 }
 
 void CCodeEntryDlg::PasteProgress(int done, int total) {
   if (done >= total) {
+    if (progress_) progress_->Hide();
     delete progress_;
     progress_ = nullptr;
     return;
   }
   if (!progress_) {
-    progress_ = new QProgressDialog(this);
-    progress_->setCancelButton(nullptr);
-    progress_->setLabelText(QString());
-    progress_->setWindowModality(Qt::WindowModal);
-    progress_->setRange(0, total);
+    progress_ = new CProgressDlg(this);
+    if (!progress_->Create(total, this)) {
+      delete progress_;
+      progress_ = nullptr;
+      return;
+    }
+    progress_->Restart();
   }
-  progress_->setValue(done);
+  if (done > 0) progress_->Step();
 }
 
 void CCodeEntryDlg::CloseOk() { QDialog::accept(); }

@@ -4,14 +4,14 @@
 // a derived dialog overrides its table operations (LoadLevel, EditCode, DeleteCode,
 // PasteCode, ...) and fills the code list with CodeList()->AppendRow.
 
-#include <QDialog>
-#include <QProgressDialog>
 #include <string>
 
 #include "foundation/lists/code_entry_logic.h"
+#include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
 
 class CCodeEntryDlg;
+class CProgressDlg;
 
 // The list of one dialog: forwards every data operation to its dialog.
 class CCodeListCtrl : public CQvListCtrl {
@@ -46,7 +46,7 @@ class CCodeListCtrl : public CQvListCtrl {
   CCodeEntryDlg& owner_;
 };
 
-class CCodeEntryDlg : public QDialog, public qvlist::CodeEntryLogic {
+class CCodeEntryDlg : public CQvDlg, public qvlist::CodeEntryLogic {
   Q_OBJECT
  public:
   // dialogId: the dialog's number; database: the code table's open database (not owned);
@@ -56,11 +56,10 @@ class CCodeEntryDlg : public QDialog, public qvlist::CodeEntryLogic {
   CCodeEntryDlg(int dialogId, CQvDatabase* database, const std::string& databaseName, int mode,
                 QWidget* parent = nullptr);
 
-  int DialogId() const { return dialogId_; }
   CCodeListCtrl* CodeList() const { return codeList_; }
 
-  // Adapts the code list's right-click menu.
-  virtual void CustomizeContextMenu(QMenu* menu) { (void)menu; }
+  // Adapts the code list's right-click menu (the dialog's own menu is CustomizeContextMenu).
+  virtual void CustomizeListMenu(QMenu* menu) { (void)menu; }
   void CloseOk() override;
 
  public slots:
@@ -70,11 +69,9 @@ class CCodeEntryDlg : public QDialog, public qvlist::CodeEntryLogic {
  protected:
   void InitCodeList() override;
   void PasteProgress(int done, int total) override;
-  void showEvent(QShowEvent* e) override;
+  void OnInitDialog() override;
 
  private:
-  int dialogId_;
   CCodeListCtrl* codeList_;
-  QProgressDialog* progress_ = nullptr;
-  bool initialised_ = false;
+  CProgressDlg* progress_ = nullptr;
 };

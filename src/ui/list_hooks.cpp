@@ -1,7 +1,10 @@
 #include "ui/list_hooks.h"
 
-#include <QInputDialog>
 #include <QWidget>
+
+#include "ui/calc_dlg.h"
+#include "ui/list_find_dlg.h"
+#include "ui/ui_kit.h"
 
 namespace qvui {
 
@@ -20,13 +23,12 @@ ListDialogHook& Help() {
   return hook;
 }
 
+// The kit's find dialog, whose history belongs to the caption of the list's window.
 bool DefaultFindPrompt(QWidget* list, int column, std::string& text) {
-  bool ok = false;
-  const QString label = QStringLiteral("查找目标\n注：在第 %1 栏中查找").arg(column + 1);
-  const QString found = QInputDialog::getText(list ? list->window() : nullptr, QStringLiteral("在列表框中查找"),
-                                              label, QLineEdit::Normal, QString(), &ok);
-  if (!ok || found.isEmpty()) return false;
-  text = found.toStdString();
+  CListFindDlg dlg(column);
+  if (list && !list->window()->windowTitle().isEmpty()) dlg.SetOwnerCaption(list->window()->windowTitle().toStdString());
+  if (dlg.exec() != QDialog::Accepted) return false;
+  text = dlg.SearchText();
   return true;
 }
 
@@ -41,11 +43,19 @@ bool RunListFindPrompt(QWidget* list, int column, std::string& text) {
 }
 
 void RunListCalculator(QWidget* owner) {
-  if (Calculator()) Calculator()(owner);
+  if (Calculator()) {
+    Calculator()(owner);
+    return;
+  }
+  CCalcDlg dlg(false, std::string(), owner);
+  dlg.exec();
 }
 
 void RunListHelp(QWidget* owner) {
-  if (Help()) Help()(owner);
+  if (Help())
+    Help()(owner);
+  else
+    OpenProgramHelp();
 }
 
 }  // namespace qvui

@@ -1,7 +1,7 @@
 #pragma once
-// The dialogs the lists and trees open: the find dialog, the calculator and help. The
-// dialog kit installs its own at start-up; tests install scripted ones. Until then the
-// find dialog is a plain text prompt and the calculator and help do nothing.
+// The dialogs the lists and trees open: the find dialog, the calculator and help. By
+// default they are the dialog kit's (the find dialog keeps its history per caption of the
+// list's window); tests install scripted ones.
 
 #include <functional>
 #include <string>

@@ -10,6 +10,7 @@
 #include "foundation/lists/list_commands.h"
 #include "ui/list_hooks.h"
 #include "ui/list_menus.h"
+#include "ui/qv_dlg.h"
 
 using namespace qvlist;
 
@@ -189,13 +190,9 @@ bool CQvListCtrl::ResolvePrintKey(ListPrintKey& key) {
   ListPrintKey k;
   if (GetPrintKey(k)) own = k;
   std::optional<ListPrintKey> dialog;
-  // A list inside one of the framework's dialogs prints under the dialog's number and
-  // caption; such dialogs publish their number as the "dialogId" property.
-  QWidget* owner = window();
-  if (owner && owner != this) {
-    const QVariant id = owner->property("dialogId");
-    if (id.isValid()) dialog = ListPrintKey{id.toInt(), owner->windowTitle().toStdString()};
-  }
+  // A list inside one of the framework's dialogs prints under the dialog's number and caption.
+  if (auto* owner = qobject_cast<CQvDlg*>(window()))
+    dialog = ListPrintKey{owner->DialogId(), owner->windowTitle().toStdString()};
   const auto resolved = qvlist::ResolvePrintKey(logic_.DatabaseName(), own, dialog);
   if (!resolved) return false;
   key = *resolved;

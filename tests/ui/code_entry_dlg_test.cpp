@@ -79,6 +79,11 @@ class CodeEntryDlgTest : public QObject {
     QCOMPARE(ids.mid(4, 5), (QStringList{"-", "43012", "43013", "-", "57635"}));
     QVERIFY(!menu->actions()[5]->isEnabled());  // back at the top level
     QVERIFY(menu->actions()[6]->isEnabled());
+    dlg.setWindowTitle("会计科目");
+    qvlist::ListPrintKey key;
+    QVERIFY(dlg.CodeList()->ResolvePrintKey(key));  // the dialog's number and caption
+    QCOMPARE(key.key, 610);
+    QCOMPARE(QString::fromStdString(key.title), QString("会计科目"));
   }
 
   void chooseModeClosesWithTheCode() {

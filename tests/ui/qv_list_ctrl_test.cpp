@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QtTest>
 
 #include "foundation/clipboard_text.h"
 #include "foundation/lists/list_commands.h"
 #include "recording_services.h"
+#include "ui/list_find_dlg.h"
 #include "ui/list_hooks.h"
+#include "ui/logic/find_history.h"
 #include "ui/qv_list_ctrl.h"
 #include "ui/qv_list_view.h"
 
@@ -146,6 +150,29 @@ class QvListCtrlTest : public QObject {
     QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(services.texts, (std::vector<std::string>{"没有查找到含 “税务”的项！"}));
     qvui::SetListFindPrompt({});
+  }
+
+  void kitFindDialogKeepsHistoryPerWindowCaption() {
+    RecordingServices services;
+    qvui::MemoryValueStore store;
+    qvui::SetFindHistoryStore(&store);
+    AccountList list;
+    list.setWindowTitle("科目");
+    Fill(list);
+    list.show();
+    QString note;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<CListFindDlg*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      note = dlg->NoteLabel()->text();
+      dlg->TargetBox()->setEditText("会计");
+      dlg->accept();
+    });
+    QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(note, QString("注：在第 2 栏中查找"));
+    QCOMPARE(Selected(list), (std::vector<int>{2}));
+    QCOMPARE(qvui::ReadFindHistory("科目"), (std::vector<std::string>{"会计"}));
+    qvui::SetFindHistoryStore(nullptr);
   }
 
   void contextMenuFollowsTheEnableRules() {

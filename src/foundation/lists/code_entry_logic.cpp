@@ -95,7 +95,7 @@ bool CodeEntryLogic::IsCodeListCommandAllowed(int commandId) {
   return IsCommandAllowed(commandId);
 }
 
-bool CodeEntryLogic::IsCommandEnabled(int commandId, bool hasPrintKey) {
+bool CodeEntryLogic::IsCodeListCommandEnabled(int commandId, bool hasPrintKey) {
   return codeList_->BuiltInRule(commandId, hasPrintKey) && IsCodeListCommandAllowed(commandId);
 }
 
@@ -131,12 +131,12 @@ void CodeEntryLogic::Open() {
 }
 
 void CodeEntryLogic::Forward() {
-  if (!IsCommandEnabled(kCmdForward)) return;
+  if (!IsCodeListCommandEnabled(kCmdForward)) return;
   ShowLevelOf(codeList_->SelectedTexts().front(), std::string());
 }
 
 void CodeEntryLogic::Back() {
-  if (!IsCommandEnabled(kCmdBack)) return;
+  if (!IsCodeListCommandEnabled(kCmdBack)) return;
   const std::string former = currentCode_;
   const std::string parent = GetParentCode(former);
   if (parent == former) return;

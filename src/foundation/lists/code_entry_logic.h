@@ -96,7 +96,7 @@ class CodeEntryLogic {
   // The code list's rules on top of the list's own, then IsCommandAllowed.
   bool IsCodeListCommandAllowed(int commandId);
   // Whether the code list enables the command (the list's rules and the code list's).
-  bool IsCommandEnabled(int commandId, bool hasPrintKey = false);
+  bool IsCodeListCommandEnabled(int commandId, bool hasPrintKey = false);
   // Runs a command that came from a menu or key: OnListCommand may stop it.
   bool RunCommand(int commandId);
 

@@ -85,7 +85,7 @@ TEST_F(CodeEntryFixture, CutCodeCannotMoveIntoItself) {
       EXPECT_EQ(services.OnlyMessage(), c.message) << c.current;
       EXPECT_EQ(dlg.codes, kCodes) << c.current;
     }
-    EXPECT_FALSE(dlg.IsCommandEnabled(kCmdPaste)) << c.current;  // the cut was read
+    EXPECT_FALSE(dlg.IsCodeListCommandEnabled(kCmdPaste)) << c.current;  // the cut was read
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(CodeEntryFixture, CutInAnotherYearFileIsCopied) {
   EXPECT_EQ(opener.closed, 1);
   EXPECT_TRUE(dlg.codes.count("102-07-2"));
   EXPECT_TRUE(other.codes.count("301-07"));  // the other file keeps its codes
-  EXPECT_FALSE(dlg.IsCommandEnabled(kCmdPaste));
+  EXPECT_FALSE(dlg.IsCodeListCommandEnabled(kCmdPaste));
 }
 
 TEST_F(CodeEntryFixture, DeletingTheLastCodeOfALevelGoesBackOneLevel) {
@@ -193,11 +193,11 @@ TEST_F(CodeEntryFixture, StartPlaceAndOpenByMode) {
   }
 
   // Enter in mode 0 on a code with children shows its level and never closes.
-  EXPECT_FALSE(dlg.IsCommandEnabled(kCmdBack));
+  EXPECT_FALSE(dlg.IsCodeListCommandEnabled(kCmdBack));
   dlg.OnOk();
   EXPECT_FALSE(dlg.closed);
   EXPECT_EQ(dlg.CurrentCode(), "101");
-  EXPECT_TRUE(dlg.IsCommandEnabled(kCmdBack));
+  EXPECT_TRUE(dlg.IsCodeListCommandEnabled(kCmdBack));
 
   MemoryCodeTable leaf{"/data/2025.bmd", kCodes, CodeEntryLogic::kChooseLeaf};
   leaf.Initialise();
@@ -235,7 +235,7 @@ TEST_F(CodeEntryFixture, NewCodesAreEnteredOneAfterAnother) {
   };
   for (const auto& c : cases) {
     ShowLevel("205", c.selected);
-    EXPECT_EQ(dlg.IsCommandEnabled(c.command), c.want) << c.command << " " << c.selected.size();
+    EXPECT_EQ(dlg.IsCodeListCommandEnabled(c.command), c.want) << c.command << " " << c.selected.size();
   }
 }
 
