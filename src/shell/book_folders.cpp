@@ -145,6 +145,15 @@ std::string PathOfTreeLabels(const std::vector<std::string>& labels, const std::
   return path;
 }
 
+std::string FindYearFile(const std::string& folder, const std::string& year, const std::string& extension) {
+  const std::string plain = folder + "/" + year + "." + extension;
+  std::error_code ec;
+  if (fs::exists(plain, ec)) return plain;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (YearOfFileName(it->path().filename().string(), extension) == year) return it->path().string();
+  return plain;
+}
+
 bool IsYearDataFile(const std::string& path, const std::string& extension) {
   std::string year = YearOfFileName(fs::path(path).filename().string(), extension);
   std::error_code ec;

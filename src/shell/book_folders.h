@@ -26,6 +26,10 @@ bool FillBookFolder(const std::string& folder, const std::string& extension, Boo
 // "/", a last label "yyyy 年" becoming "yyyy.<ext>".
 std::string PathOfTreeLabels(const std::vector<std::string>& labels, const std::string& extension);
 
+// The year file of the folder as it is spelt on disk (the extension in whatever case
+// it has); folder/yyyy.<ext> when there is none.
+std::string FindYearFile(const std::string& folder, const std::string& year, const std::string& extension);
+
 // Whether the file opens as a year data file of this program: its name is the year,
 // its entity row holds that year and it has operators.
 bool IsYearDataFile(const std::string& path, const std::string& extension);

@@ -1,0 +1,134 @@
+#include "shell/gui/book_dir_tree.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+#include <filesystem>
+
+#include "shell/book_folders.h"
+#include "shell/text_case.h"
+#include "ui/wait_box.h"
+
+namespace {
+
+using qs = QString;
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void AddFolder(QTreeWidgetItem* parent, const BookFolder& node, QStyle* style) {
+  for (const std::string& year : node.years) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{Q(YearLabel(year))});
+    item->setIcon(0, style->standardIcon(QStyle::SP_FileIcon));
+  }
+  for (const BookFolder& sub : node.folders) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{Q(sub.name)});
+    item->setIcon(0, style->standardIcon(QStyle::SP_DirClosedIcon));
+    AddFolder(item, sub, style);
+  }
+}
+
+}  // namespace
+
+CBookDirTree::CBookDirTree(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (item->parent()) item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (item->parent()) item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+  });
+}
+
+void CBookDirTree::Refresh() {
+  CWaitBox wait;
+  std::vector<QString> expanded;
+  if (QTreeWidgetItem* root = topLevelItem(0))
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->isExpanded()) expanded.push_back(root->child(i)->text(0));
+  std::vector<std::string> selection = selection_;
+
+  clear();
+  auto* root = new QTreeWidgetItem(this, QStringList{Q(root_)});
+  root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+  BookFolder tree;
+  if (!root_.empty() && FillBookFolder(root_, extension_, tree)) AddFolder(root, tree, style());
+  root->setExpanded(true);
+  for (int i = 0; i < root->childCount(); ++i)
+    for (const QString& label : expanded)
+      if (root->child(i)->text(0).compare(label, Qt::CaseInsensitive) == 0) root->child(i)->setExpanded(true);
+
+  // Select the remembered item again, only when the whole chain still exists.
+  if (!selection.empty() && EqualNoCase(selection.front(), root_)) {
+    QTreeWidgetItem* item = root;
+    for (std::size_t i = 1; i < selection.size() && item; ++i) {
+      QTreeWidgetItem* next = nullptr;
+      for (int c = 0; c < item->childCount() && !next; ++c)
+        if (item->child(c)->text(0).compare(Q(selection[i]), Qt::CaseInsensitive) == 0) next = item->child(c);
+      item = next;
+    }
+    if (item) {
+      for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+      setCurrentItem(item);
+    }
+  }
+}
+
+std::vector<std::string> CBookDirTree::SelectionLabels() const {
+  std::vector<std::string> labels;
+  for (QTreeWidgetItem* item = currentItem(); item; item = item->parent())
+    labels.insert(labels.begin(), item->text(0).toStdString());
+  return labels;
+}
+
+std::string CBookDirTree::GetSelectedPath() const {
+  std::vector<std::string> labels = SelectionLabels();
+  std::string year = labels.size() > 1 ? YearOfLabel(labels.back()) : std::string();
+  if (year.empty()) return PathOfTreeLabels(labels, extension_);
+  labels.pop_back();
+  return FindYearFile(PathOfTreeLabels(labels, extension_), year, extension_);
+}
+
+bool CBookDirTree::GetSelectedFile(std::string& path) const {
+  path = GetSelectedPath();
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+void CBookDirTree::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu menu(this);
+  std::string file;
+  const bool isFile = GetSelectedFile(file);
+  menu.addAction(qs("刷新"), this, [this] {
+    selection_ = SelectionLabels();
+    Refresh();
+    setFocus();
+  });
+  QAction* search = menu.addAction(qs("搜索 ...\tCtrl+F"), this, [this] {
+    if (onSearch) onSearch();
+  });
+  menu.addSeparator();
+  menu.addAction(qs("新建"), this, [this] {
+    if (onNew) onNew();
+  });
+  QAction* del = menu.addAction(qs("删除"), this, [this] {
+    if (onDelete) onDelete();
+  });
+  del->setEnabled(isFile);
+  search->setEnabled(static_cast<bool>(onSearch));
+  menu.exec(e->globalPos());
+}
+
+void CBookDirTree::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Find) && onSearch) {
+    onSearch();
+    return;
+  }
+  if (e->key() == Qt::Key_Delete && onDelete) {
+    std::string file;
+    if (GetSelectedFile(file)) onDelete();
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The tree of account-set folders in the sign-in dialog: under the data root every
+// folder that holds year data files at some depth, its years ("yyyy 年") before its
+// subfolders. Its context menu offers refresh, search, new and delete; the last three
+// are the owning dialog's commands.
+
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CBookDirTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit CBookDirTree(QWidget* parent = nullptr);
+
+  void SetRootFolder(const std::string& root) { root_ = root; }
+  const std::string& RootFolder() const { return root_; }
+  void SetExtension(const std::string& ext) { extension_ = ext; }
+
+  // Rebuilds the tree; the expanded first-level folders and the selection are kept.
+  void Refresh();
+  // The labels from the root to the item to select at the next Refresh.
+  void SetSelectionLabels(const std::vector<std::string>& labels) { selection_ = labels; }
+  // The labels from the root down to the selected item.
+  std::vector<std::string> SelectionLabels() const;
+  // The full path of the selected item ("yyyy 年" becomes "yyyy.<ext>").
+  std::string GetSelectedPath() const;
+  // The selected year data file; false when the selection is not an existing file.
+  bool GetSelectedFile(std::string& path) const;
+
+  // Commands of the owner dialog.
+  std::function<void()> onNew;
+  std::function<void()> onDelete;
+  std::function<void()> onSearch;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  std::string root_;
+  std::string extension_ = "bmd";
+  std::vector<std::string> selection_;
+};

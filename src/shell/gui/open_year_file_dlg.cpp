@@ -1,0 +1,223 @@
+#include "shell/gui/open_year_file_dlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/text_helpers.h"
+#include "shell/gui/book_dir_tree.h"
+#include "shell/gui/new_account_set_dlg.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/new_year_file.h"
+#include "shell/qv_app.h"
+#include "shell/qv_operator.h"
+#include "shell/sign_in_environment.h"
+#include "shell/text_case.h"
+#include "ui/folder_dlg.h"
+#include "ui/valid_edit.h"
+
+using qvui::Q;
+using qvui::S;
+
+namespace {
+std::string WithoutTrailingSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+}  // namespace
+
+COpenYearFileDlg::COpenYearFileDlg(CQvApp& app, const std::string& operatorNo, const std::string& path,
+                                   const std::string& dataRoot, QWidget* parent)
+    : CQvDlg(815, parent), app_(app), operatorText_(operatorNo) {
+  setWindowTitle(QStringLiteral("打开Quvane数据文件"));
+  browseButton_ = new QPushButton(QStringLiteral("&B.浏览账套的根文件夹"), this);
+  tree_ = new CBookDirTree(this);
+  tree_->setMinimumSize(320, 260);
+  tree_->SetExtension(app.GetDataFileExtension());
+  operators_ = new QComboBox(this);
+  password_ = new CValidEdit(this);
+  password_->setEchoMode(QLineEdit::Password);
+  auto* ok = new QPushButton(QStringLiteral("&O.打开"), this);
+  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
+  searchButton_ = new QPushButton(QStringLiteral("&F.搜索"), this);
+  newButton_ = new QPushButton(QStringLiteral("&N.新建"), this);
+  ok->setDefault(true);
+  SetOkButton(ok);
+  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
+
+  auto* fields = new QGridLayout;
+  auto* opLabel = new QLabel(QStringLiteral("&C.操作员:"), this);
+  opLabel->setBuddy(operators_);
+  auto* pwLabel = new QLabel(QStringLiteral("&K.口令:"), this);
+  pwLabel->setBuddy(password_);
+  fields->addWidget(opLabel, 0, 0);
+  fields->addWidget(operators_, 0, 1);
+  fields->addWidget(pwLabel, 1, 0);
+  fields->addWidget(password_, 1, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {newButton_, searchButton_}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(browseButton_);
+  layout->addWidget(tree_, 1);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+
+  // A file outside the data root moves the root to the file's folder.
+  dataRoot_ = SignInDataRoot(dataRoot, path);
+  env_.SetDataRoot(dataRoot_);
+  env_.SetPathAndOperator(path, operatorNo);
+  SelectPathInTree(path);
+
+  connect(browseButton_, &QPushButton::clicked, this, &COpenYearFileDlg::OnBrowseRoot);
+  connect(newButton_, &QPushButton::clicked, this, &COpenYearFileDlg::OnNewYearFile);
+  connect(searchButton_, &QPushButton::clicked, this, &COpenYearFileDlg::OnSearch);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
+  connect(operators_, QOverload<int>::of(&QComboBox::activated), this, [this] { OnOperatorCloseUp(); });
+  tree_->onNew = [this] { OnNewYearFile(); };
+  tree_->onDelete = [this] { DeleteDataFile(); };
+  tree_->onSearch = [this] { OnSearch(); };
+}
+
+void COpenYearFileDlg::OnInitDialog() {
+  CQvDlg::OnInitDialog();
+  password_->SetMask("STRING 0123456789abcdefghijklmnopqrstuvwxyz", 10, -1);
+  passwordText_.clear();
+  tree_->SetRootFolder(dataRoot_);
+  tree_->Refresh();
+  DataExchange(false);
+  OnTreeSelChanged();
+}
+
+bool COpenYearFileDlg::DataExchange(bool toMembers) {
+  if (toMembers)
+    passwordText_ = S(password_->text());
+  else
+    password_->setText(Q(passwordText_));
+  return true;
+}
+
+void COpenYearFileDlg::SelectPathInTree(const std::string& path) {
+  tree_->SetSelectionLabels(TreeLabelsForPath(dataRoot_, path, app_.GetDataFileExtension()));
+}
+
+void COpenYearFileDlg::OnTreeSelChanged() {
+  operators_->clear();
+  std::string file;
+  if (tree_->GetSelectedFile(file)) {
+    passwordText_.clear();
+    password_->clear();
+    if (env_.Open(file, "101", false, app_.GetDataFileExtension())) {
+      std::vector<CQvOperator> list;
+      ListOperators(list, env_.GetDatabase(), true);
+      for (const CQvOperator& op : list) operators_->addItem(Q(op.m_sOpno + " " + op.m_sName));
+    }
+    env_.Close();
+  }
+  std::vector<std::string> items;
+  for (int i = 0; i < operators_->count(); ++i) items.push_back(S(operators_->itemText(i)));
+  operators_->setCurrentIndex(ChooseOperatorItem(items, operatorText_));
+  password_->setFocus();
+}
+
+void COpenYearFileDlg::OnOperatorCloseUp() {
+  password_->setFocus();
+  const std::string item = S(operators_->currentText());
+  if (operators_->currentIndex() < 0 || item.compare(0, operatorText_.size(), operatorText_) != 0) {
+    passwordText_.clear();
+    password_->clear();
+  }
+}
+
+void COpenYearFileDlg::Focus(SignInFocus focus) {
+  switch (focus) {
+    case SignInFocus::Tree: tree_->setFocus(); break;
+    case SignInFocus::Operators: operators_->setFocus(); break;
+    case SignInFocus::Password: password_->setFocus(); break;
+    case SignInFocus::None: break;
+  }
+}
+
+bool COpenYearFileDlg::SaveData() {
+  env_.SetDataRoot(dataRoot_);
+  std::string file;
+  if (!tree_->GetSelectedFile(file)) file.clear();
+  if (!file.empty() && operators_->currentIndex() >= 0) operatorText_ = CutAtBlank(S(operators_->currentText()));
+  std::string op = operators_->currentIndex() >= 0 ? operatorText_ : std::string();
+  SignInFocus focus = CheckSignIn(env_, app_, file, op, passwordText_, previous_);
+  Focus(focus);
+  return focus == SignInFocus::None;
+}
+
+void COpenYearFileDlg::OnBrowseRoot() {
+  CFolderDlg dlg(dataRoot_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  std::string chosen = WithoutTrailingSlash(dlg.GetFolder());
+  if (EqualNoCase(chosen, dataRoot_)) return;
+  std::string selected = tree_->GetSelectedPath();
+  dataRoot_ = chosen;
+  SelectPathInTree(selected);
+  DataExchange(false);
+  tree_->SetRootFolder(dataRoot_);
+  tree_->Refresh();
+  tree_->setFocus();
+}
+
+void COpenYearFileDlg::OnNewYearFile() {
+  std::string file;
+  std::string folder = dataRoot_;
+  if (tree_->GetSelectedFile(file))
+    folder = FolderOfYearFile(file, app_.GetDataFileExtension());
+  else if (!tree_->SelectionLabels().empty())
+    folder = tree_->GetSelectedPath();
+  CNewYearFileDlg dlg(app_, this);
+  dlg.SetFolder(folder);
+  dlg.exec();
+  if (!dlg.CreatedYear().empty()) SelectNewFile(dlg.CreatedFolder(), dlg.CreatedYear());
+}
+
+void COpenYearFileDlg::OnSearch() {
+  CNewAccountSetDlg dlg(app_, dataRoot_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  SelectNewFile(dlg.GetLocation(), YearOfYearFile(dlg.GetResult(), app_.GetDataFileExtension()));
+}
+
+void COpenYearFileDlg::SelectNewFile(const std::string& folderIn, const std::string& year) {
+  std::string folder = WithoutTrailingSlash(folderIn);
+  if (!StartsWithFolder(folder, dataRoot_)) dataRoot_ = folder;
+  dataRoot_ = WithoutTrailingSlash(dataRoot_);
+  env_.SetDataRoot(dataRoot_);
+  SelectPathInTree(folder + "/" + year + "." + app_.GetDataFileExtension());
+  operatorText_ = "101";
+  DataExchange(false);
+  tree_->SetRootFolder(dataRoot_);
+  tree_->Refresh();
+}
+
+void COpenYearFileDlg::DeleteDataFile() {
+  DataExchange(true);
+  std::string file;
+  if (!tree_->GetSelectedFile(file)) file.clear();
+  std::string op = operators_->currentIndex() >= 0 ? CutAtBlank(S(operators_->currentText())) : std::string();
+  SignInFocus focus = SignInFocus::None;
+  auto admin = [&](const std::string& path) {
+    return ConfirmAdministrator(env_, path, op, passwordText_, app_.GetDataFileExtension(), focus);
+  };
+  if (file.empty()) {
+    admin(file);  // says that no year file is selected
+    Focus(focus);
+    return;
+  }
+  if (DeleteYearFile(file, admin)) {
+    std::vector<std::string> labels = tree_->SelectionLabels();
+    if (!labels.empty()) labels.pop_back();
+    tree_->SetSelectionLabels(labels);
+    tree_->Refresh();
+  }
+  Focus(focus);
+}

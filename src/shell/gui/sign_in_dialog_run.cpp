@@ -1,0 +1,22 @@
+#include "shell/gui/sign_in_dialog_run.h"
+
+#include <QCoreApplication>
+
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/qv_environment.h"
+#include "shell/sign_in_environment.h"
+
+SignInResult SignInWithDialog(CQvApp& app, CQvEnvironment& env, CQvOperationLog* log, const std::string& fileName,
+                              SignInSteps steps) {
+  UseEnvironment(steps, app, env, log);
+  const SignedInOperator previous = env.GetDatabase()->IsOpen() ? CurrentOperator(env) : SignedInOperator{};
+  steps.runDialog = [&app, &env, previous](SignInChoice& c) {
+    COpenYearFileDlg dlg(app, c.operatorNo, c.path, c.dataRoot.empty() ? env.GetDataRoot() : c.dataRoot);
+    dlg.SetPreviousOperator(previous);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    c = {dlg.GetDataFilePath(), dlg.GetOperatorNo(), dlg.GetDataRoot()};
+    return true;
+  };
+  if (!steps.endProgram) steps.endProgram = [](int code) { QCoreApplication::exit(code); };
+  return LoginAndOpen(app, fileName, steps);
+}

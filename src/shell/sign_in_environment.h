@@ -1,0 +1,36 @@
+#pragma once
+// The sign-in's steps that work on the operating environment, the stored passwords, the
+// per-user settings and the operation log, and the checks of the sign-in dialog's OK
+// and of deleting a year file. The window side adds the dialog and its window steps.
+
+#include <string>
+
+#include "shell/sign_in_rules.h"
+#include "shell/sign_in_sequence.h"
+
+class CQvApp;
+class CQvEnvironment;
+class CQvOperationLog;
+
+// Fills the steps of signing in that need no window, those the caller left empty. log
+// may be null (no log).
+void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOperationLog* log);
+
+// The operator signed in on the environment now (empty before the first sign-in).
+SignedInOperator CurrentOperator(CQvEnvironment& env);
+
+// Where the sign-in dialog puts the focus after a refused OK.
+enum class SignInFocus { None, Tree, Operators, Password };
+
+// The checks of the sign-in dialog's OK for a chosen file and operator: the file opens
+// for the operator, the password (unless the same operator of the same file signs in
+// again with an empty field), the file's version. env is the dialog's own environment;
+// it is closed again in every case. Returns where the focus goes after a refusal, None
+// when the sign-in may go on (env then carries path and operator).
+SignInFocus CheckSignIn(CQvEnvironment& env, const CQvApp& app, const std::string& path, const std::string& operatorNo,
+                        const std::string& typedPassword, const SignedInOperator& previous);
+
+// Whether the administrator "101" with the typed password may delete the year file;
+// shows why not. env is a scratch environment.
+bool ConfirmAdministrator(CQvEnvironment& env, const std::string& path, const std::string& operatorNo,
+                          const std::string& typedPassword, const std::string& extension, SignInFocus& focus);

@@ -1,0 +1,216 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "scripted_services.h"
+#include "shell/gui/book_dir_tree.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/sign_in_dialog_run.h"
+#include "shell/operation_log.h"
+#include "shell/operator_password.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "temp_dir.h"
+#include "ui/valid_edit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BudgetIdentityApp : CQvApp {
+  BudgetIdentityApp() {
+    productNumber_ = 26;
+    versionName_ = "A4.6";
+    longVersion_ = "A4.6.48";
+    extension_ = "bmd";
+    internalName_ = "Qvbm";
+    title_ = "Quvane部门预算软件";
+  }
+  int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
+  void MakeYearFile(const std::string& path, int year, const std::string& password = {}) {
+    fs::create_directories(fs::path(path).parent_path());
+    CQvDatabase db;
+    QVERIFY(CreateDatabase(&db, path));
+    CreateNewYearFile(db, year);
+    if (!password.empty()) db.Execute("Update OPR Set PSD='" + MakeStoredPassword(password) + "' Where OPNO='101'");
+    db.Close();
+  }
+};
+
+// Runs `act` on the next modal dialog of type T once it is shown (polling the event loop).
+// `ready` may ask for more than being shown.
+template <class T>
+void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
+  QTimer::singleShot(50, [act, ready, attempts] {
+    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
+      act(dlg);
+    else if (attempts > 0)
+      WhenShown<T>(act, ready, attempts - 1);
+  });
+}
+
+QStringList TreeLines(QTreeWidget* tree) {
+  QStringList lines;
+  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+    lines << QString(depth * 2, ' ') + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
+  return lines;
+}
+
+}  // namespace
+
+class SignInDialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir home;
+  std::string root;
+  BudgetIdentityApp app;
+
+ private slots:
+  void initTestCase() {
+    // Nothing of the tests reaches the real user's folders.
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ::setenv(var, (home.Path() / (std::string(var) == "HOME" ? "" : var)).c_str(), 1);
+    root = home.File("Quvane数据");
+    SetPasswordHashCost(1, 8192);
+  }
+
+  void treeShowsYearsAndPrunesEmptyFolders() {
+    const std::string base = home.File("tree");
+    fs::create_directories(base + "/空的/更空");
+    fs::create_directories(base + "/乙");
+    fs::create_directories(base + "/甲/子");
+    std::ofstream(base + "/甲/子/2025.BMD") << "x";
+    std::ofstream(base + "/乙/2026.bmd") << "x";
+    std::ofstream(base + "/乙/readme.txt") << "x";
+    CBookDirTree tree;
+    tree.SetRootFolder(base);
+    tree.SetExtension("bmd");
+    tree.SetSelectionLabels({base, "甲", "子", "2025 年"});
+    tree.Refresh();
+    QCOMPARE(TreeLines(&tree), (QStringList{QString::fromStdString(base), "  甲", "    子", "      2025 年", "  乙",
+                                            "    2026 年"}));
+    std::string file;
+    QVERIFY(tree.GetSelectedFile(file));
+    QCOMPARE(file, base + "/甲/子/2025.BMD");
+  }
+
+  void wrongPasswordKeepsTheDialogOpen() {
+    const std::string path = root + "/甲单位/2026.bmd";
+    app.MakeYearFile(path, 2026, "abc");
+    ScriptedServices ui;
+    COpenYearFileDlg dlg(app, "", path, root);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    std::string selected;
+    QVERIFY(dlg.Tree()->GetSelectedFile(selected));
+    QCOMPARE(selected, path);
+    QCOMPARE(dlg.Operators()->currentText(), QStringLiteral("101 管理员"));  // the first when none is proposed
+    dlg.Password()->setText("xyz");
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ui.LastMessage(), std::string("操作员口令不正确！"));
+    dlg.Password()->setText("abc");
+    dlg.accept();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.GetDataFilePath(), path);
+    QCOMPARE(dlg.GetOperatorNo(), std::string("101"));
+  }
+
+  void newYearDialogChecksYearAndFolder() {
+    const std::string folder = home.File("账套乙");
+    app.MakeYearFile(folder + "/2025.bmd", 2025);
+    ScriptedServices ui;
+    CNewYearFileDlg dlg(app);
+    dlg.SetFolder(folder);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.YearList()->count(), 1);
+    struct Case {
+      const char* year;
+      bool enabled;
+    } cases[] = {{"1989", false}, {"2025", false}, {"202", false}, {"2026", true}, {"1990", true}};
+    for (const Case& c : cases) {
+      dlg.YearEdit()->setText(c.year);
+      QVERIFY2(dlg.NewButton()->isEnabled() == c.enabled, c.year);
+    }
+    dlg.FolderEdit()->setText("//server/账套");
+    dlg.YearEdit()->setText("2026");
+    ui.QueueAnswer(Answer::Yes);
+    dlg.accept();
+    QCOMPARE(ui.LastMessage(), std::string("账套文件夹名无效！"));
+    QVERIFY(dlg.isVisible());
+  }
+
+  void newAccountSetThenSignInAsAdministrator() {
+    const std::string fresh = home.File("新根");
+    fs::create_directories(fresh);
+    ScriptedServices ui;
+    CQvEnvironment env;
+    std::vector<std::string> order;
+    SignInSteps steps;
+    steps.rememberedChoice = [&](SignInChoice& c) { return c.dataRoot = fresh, false; };
+    steps.updateTitle = [&] { order.push_back("title"); };
+    steps.showTemplateBox = [&] { order.push_back("show"); };
+
+    // Whatever goes wrong, no dialog waits for ever.
+    QTimer guard;
+    guard.setInterval(30000);
+    connect(&guard, &QTimer::timeout, [] {
+      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    guard.start();
+    ui.QueueAnswer(Answer::Yes);  // create 2026 in the folder?
+    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
+      QCOMPARE(dlg->Tree()->topLevelItem(0)->childCount(), 0);
+      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
+        ny->FolderEdit()->setText(QString::fromStdString(fresh + "/××单位"));
+        ny->YearEdit()->setText("2026");
+        ny->accept();
+        QCOMPARE(ny->YearList()->count(), 1);
+        ny->reject();
+      });
+      WhenShown<COpenYearFileDlg>(
+          [](COpenYearFileDlg* again) {
+            QCOMPARE(again->Operators()->currentText(), QStringLiteral("101 管理员"));
+            again->Password()->clear();
+            again->accept();
+          },
+          [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
+      dlg->NewButton()->click();
+    });
+    // A scratch log beside the file, as the program keeps one.
+    CQvOperationLog log(&env, "bmd");
+    QCOMPARE(SignInWithDialog(app, env, &log, "", steps), SignInResult::Done);
+    const std::string path = fresh + "/××单位/2026.bmd";
+    QCOMPARE(env.GetDataFilePath(), path);
+    QCOMPARE(env.GetOperatorNo(), std::string("101"));
+    QCOMPARE(env.GetUnitName(), std::string("××单位"));
+    QCOMPARE(order, (std::vector<std::string>{"title", "show"}));
+    QCOMPARE(ui.Texts().front(), "真的要在：\n" + fresh + "/××单位\n位置下建立2026年的数据文件吗？");
+    QCOMPARE(SqlString(env.GetDatabase(), "Select RTrim(CsVal) From SysCsTab Where CS=9133 And CSN=2"),
+             std::string("Quvane部门预算软件（A4.6.48版）"));
+    log.EndWork("");
+    CQvDatabase logDb;
+    QVERIFY(OpenDatabase(&logDb, fresh + "/××单位/2026_bmd.slg"));
+    QCOMPARE(SqlLong(&logDb, "Select Count(*) From QvLog Where sNote Like '*开始工作*'"), 1L);
+  }
+};
+
+QTEST_MAIN(SignInDialogsTest)
+#include "sign_in_dialogs_test.moc"
