@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -107,6 +109,13 @@ class SignInDialogsTest : public QObject {
     std::string file;
     QVERIFY(tree.GetSelectedFile(file));
     QCOMPARE(file, base + "/甲/子/2025.BMD");
+
+    // Its menu: refresh and search in place of cut, copy, paste and modify.
+    std::unique_ptr<QMenu> menu(tree.CreateContextMenu());
+    QList<int> ids;
+    for (QAction* a : menu->actions()) ids << a->data().toInt();
+    for (int id : {43112, 57636, 43004, 43007}) QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
+    for (int id : {57635, 57634, 57637, 43006}) QVERIFY2(!ids.contains(id), qPrintable(QString::number(id)));
   }
 
   void wrongPasswordKeepsTheDialogOpen() {

@@ -1,12 +1,13 @@
 #include "shell/gui/book_dir_tree.h"
 
-#include <QContextMenuEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
 #include <filesystem>
 
+#include "foundation/lists/list_commands.h"
 #include "shell/book_folders.h"
 #include "shell/text_case.h"
 #include "ui/wait_box.h"
@@ -30,7 +31,7 @@ void AddFolder(QTreeWidgetItem* parent, const BookFolder& node, QStyle* style) {
 
 }  // namespace
 
-CBookDirTree::CBookDirTree(QWidget* parent) : QTreeWidget(parent) {
+CBookDirTree::CBookDirTree(QWidget* parent) : CQvTreeCtrl(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
@@ -96,39 +97,61 @@ bool CBookDirTree::GetSelectedFile(std::string& path) const {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-void CBookDirTree::contextMenuEvent(QContextMenuEvent* e) {
-  QMenu menu(this);
+void CBookDirTree::CustomizeContextMenu(QMenu* menu) {
+  QAction* before = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == qvlist::kCmdCut) before = a;
+  auto* refresh = new QAction(qs("刷新"), menu);
+  refresh->setData(kCmdRefresh);
+  auto* search = new QAction(qs("搜索 ...\tCtrl+F"), menu);
+  search->setData(kCmdSearch);
+  menu->insertActions(before, {refresh, search});
+  for (QAction* a : menu->actions()) {
+    int id = a->data().toInt();
+    if (id == qvlist::kCmdCut || id == qvlist::kCmdCopy || id == qvlist::kCmdPaste || id == qvlist::kCmdModify)
+      menu->removeAction(a);
+  }
+}
+
+bool CBookDirTree::IsCommandAllowed(int commandId) {
+  if (!qobject_cast<QDialog*>(window())) return false;
   std::string file;
-  const bool isFile = GetSelectedFile(file);
-  menu.addAction(qs("刷新"), this, [this] {
+  switch (commandId) {
+    case qvlist::kCmdOpen:
+    case qvlist::kCmdDelete: return GetSelectedFile(file);
+    case qvlist::kCmdCopy:
+    case qvlist::kCmdCut:
+    case qvlist::kCmdPaste: return false;
+    default: return true;
+  }
+}
+
+bool CBookDirTree::OnCommand(int commandId) {
+  if (commandId == kCmdRefresh) {
     selection_ = SelectionLabels();
     Refresh();
     setFocus();
-  });
-  QAction* search = menu.addAction(qs("搜索 ...\tCtrl+F"), this, [this] {
+    return true;
+  }
+  if (commandId == kCmdSearch) {
     if (onSearch) onSearch();
-  });
-  menu.addSeparator();
-  menu.addAction(qs("新建"), this, [this] {
-    if (onNew) onNew();
-  });
-  QAction* del = menu.addAction(qs("删除"), this, [this] {
-    if (onDelete) onDelete();
-  });
-  del->setEnabled(isFile);
-  search->setEnabled(static_cast<bool>(onSearch));
-  menu.exec(e->globalPos());
+    return true;
+  }
+  return CQvTreeCtrl::OnCommand(commandId);
+}
+
+void CBookDirTree::OnNew() {
+  if (onNew) onNew();
+}
+
+void CBookDirTree::OnDelete() {
+  if (onDelete) onDelete();
 }
 
 void CBookDirTree::keyPressEvent(QKeyEvent* e) {
-  if (e->matches(QKeySequence::Find) && onSearch) {
-    onSearch();
+  if (e->matches(QKeySequence::Find) && IsCommandAllowed(kCmdSearch)) {
+    OnCommand(kCmdSearch);
     return;
   }
-  if (e->key() == Qt::Key_Delete && onDelete) {
-    std::string file;
-    if (GetSelectedFile(file)) onDelete();
-    return;
-  }
-  QTreeWidget::keyPressEvent(e);
+  CQvTreeCtrl::keyPressEvent(e);
 }

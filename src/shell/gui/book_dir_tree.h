@@ -4,12 +4,13 @@
 // subfolders. Its context menu offers refresh, search, new and delete; the last three
 // are the owning dialog's commands.
 
-#include <QTreeWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
-class CBookDirTree : public QTreeWidget {
+#include "ui/qv_tree_ctrl.h"
+
+class CBookDirTree : public CQvTreeCtrl {
   Q_OBJECT
 
  public:
@@ -30,13 +31,22 @@ class CBookDirTree : public QTreeWidget {
   // The selected year data file; false when the selection is not an existing file.
   bool GetSelectedFile(std::string& path) const;
 
+  // Menu commands: refresh and search, besides the tree's new and delete.
+  static constexpr int kCmdRefresh = 43112;
+  static constexpr int kCmdSearch = 57636;
+
+  void CustomizeContextMenu(QMenu* menu) override;
+  bool IsCommandAllowed(int commandId) override;
+  bool OnCommand(int commandId) override;
+  void OnNew() override;
+  void OnDelete() override;
+
   // Commands of the owner dialog.
   std::function<void()> onNew;
   std::function<void()> onDelete;
   std::function<void()> onSearch;
 
  protected:
-  void contextMenuEvent(QContextMenuEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
