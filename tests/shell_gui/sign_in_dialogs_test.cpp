@@ -14,6 +14,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "scripted_services.h"
+#include "shell/app_session.h"
 #include "shell/gui/book_dir_tree.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -170,7 +171,8 @@ class SignInDialogsTest : public QObject {
     const std::string fresh = home.File("新根");
     fs::create_directories(fresh);
     ScriptedServices ui;
-    CQvEnvironment env;
+    CQvSession session(app, true);
+    CQvEnvironment& env = session.Environment();
     std::vector<std::string> order;
     SignInSteps steps;
     steps.rememberedChoice = [&](SignInChoice& c) { return c.dataRoot = fresh, false; };
@@ -203,9 +205,7 @@ class SignInDialogsTest : public QObject {
           [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
       dlg->NewButton()->click();
     });
-    // A scratch log beside the file, as the program keeps one.
-    CQvOperationLog log(&env, "bmd");
-    QCOMPARE(SignInWithDialog(app, env, &log, "", steps), SignInResult::Done);
+    QCOMPARE(SignInWithDialog(app, env, &session.Log(), "", steps), SignInResult::Done);
     const std::string path = fresh + "/××单位/2026.bmd";
     QCOMPARE(env.GetDataFilePath(), path);
     QCOMPARE(env.GetOperatorNo(), std::string("101"));
@@ -214,10 +214,22 @@ class SignInDialogsTest : public QObject {
     QCOMPARE(ui.Texts().front(), "真的要在：\n" + fresh + "/××单位\n位置下建立2026年的数据文件吗？");
     QCOMPARE(SqlString(env.GetDatabase(), "Select RTrim(CsVal) From SysCsTab Where CS=9133 And CSN=2"),
              std::string("Quvane部门预算软件（A4.6.48版）"));
-    log.EndWork("");
+    QCOMPARE(session.OperatorText(), std::string("101,管理员"));
+    QCOMPARE(app.GetYearDatabase(), env.GetDatabase());
+    // Remembered for the next start.
+    std::string file, op, dataRoot;
+    int mode = 0, style = 0;
+    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", dataRoot, mode, style));
+    QCOMPARE(file, path);
+    QCOMPARE(op, std::string("101"));
+
+    session.End();
+    QVERIFY(!env.GetDatabase()->IsOpen());
     CQvDatabase logDb;
     QVERIFY(OpenDatabase(&logDb, fresh + "/××单位/2026_bmd.slg"));
-    QCOMPARE(SqlLong(&logDb, "Select Count(*) From QvLog Where sNote Like '*开始工作*'"), 1L);
+    QCOMPARE(SqlString(&logDb, "Select RTrim(sNote) From QvLog Where sNote Like '*开始工作*'"),
+             std::string("操作员：管理员(101) 开始工作"));
+    QCOMPARE(SqlLong(&logDb, "Select Count(*) From QvLog Where sNote Like '*结束工作*'"), 1L);
   }
 };
 

@@ -1,0 +1,29 @@
+#include "shell/app_session.h"
+
+#include "shell/qv_app.h"
+
+namespace {
+CQvSession* g_session = nullptr;
+}
+
+CQvSession::CQvSession(CQvApp& app, bool logOn) : app_(app), log_(&env_, app.GetDataFileExtension()) {
+  log_.SetOn(logOn);
+  InstallOperationLog(&log_);
+  g_session = this;
+}
+
+CQvSession::~CQvSession() {
+  End();
+  if (g_session == this) g_session = nullptr;
+  if (GetOperationLog() == &log_) InstallOperationLog(nullptr);
+}
+
+std::string CQvSession::OperatorText() const { return env_.GetOperatorNo() + "," + env_.GetOperatorName(); }
+
+void CQvSession::End() {
+  log_.EndWork("");
+  if (app_.GetYearDatabase() == env_.GetDatabase()) app_.SetYearDatabase(nullptr);
+  env_.Close();
+}
+
+CQvSession* GetSession() { return g_session; }
