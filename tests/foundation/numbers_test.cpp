@@ -159,6 +159,13 @@ TEST(Numbers, AmountInWords) {
       {1e12, "壹万亿元整"},
       {20000000000000, "贰拾万亿元整"},
       {1e16, ""},
+      {100000.01, "壹拾万元零壹分"},
+      {1000010, "壹佰万零壹拾元整"},
+      {0.05, "伍分"},
+      // Halves of a cent round as the figures do: the words match the amount shown.
+      {2.675, "贰元陆角捌分"},
+      {0.125, "壹角叁分"},
+      {3000000.005, "叁佰万元零壹分"},
   };
   for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), c.want) << c.amount;
 }
