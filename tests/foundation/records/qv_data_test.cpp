@@ -254,6 +254,26 @@ TEST_F(RecordTest, QuoteInCodeIsStoredAndFound) {
   EXPECT_EQ(a.Query(&db_, rows, 1), 2);
 }
 
+// Pattern characters in a code are plain characters: the subtree of "A#" or "A*" is its
+// own, not every code they would match as a pattern.
+TEST_F(RecordTest, PatternCharactersInCodesSelectOnlyTheirOwnSubtree) {
+  for (const char* code : {"A1", "A1-1", "A1-2", "A#", "A*", "A?", "A[1"}) Add(code);
+  Add("A#-1");
+  for (const char* code : {"A#", "A*", "A?", "A[1"}) {
+    const bool pound = std::string(code) == "A#";
+    std::vector<CQvData> rows;
+    EXPECT_EQ(Account(code, "").Query(&db_, rows, 1), pound ? 2 : 1) << code;
+    EXPECT_EQ(Account(code, "").Query(&db_, rows, 2), pound ? 1 : 0) << code;
+  }
+  Account pound("A#", "");
+  EXPECT_EQ(pound.GetNextCode(&db_), "A#-2");
+  for (const char* code : {"A*", "A?", "A#"}) {
+    Account a(code, "");
+    ASSERT_TRUE(a.DeleteChecked(&db_, true)) << code;
+  }
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"A1/1", "A1-1/2", "A1-2/2", "A[1/1"}));
+}
+
 TEST_F(RecordTest, ValidationMessages) {
   Account empty("1003", "");
   EXPECT_FALSE(empty.InsertChecked(&db_, true));
