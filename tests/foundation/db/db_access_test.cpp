@@ -106,6 +106,26 @@ TEST_F(DbAccessTest, TransactionsNest) {
   EXPECT_THROW(db_.CommitTrans(), CQvDbException);
 }
 
+// An interrupted change makes the engine roll back the whole transaction itself: the
+// rollbacks of every level still succeed, and the next transaction starts afresh.
+TEST_F(DbAccessTest, RollbackAfterTheEngineRolledBackItself) {
+  for (bool immediate : {false, true}) {
+    db_.BeginTrans(immediate);
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+    db_.BeginTrans();
+    sqlite3_progress_handler(db_.Handle(), 1, [](void*) { return 1; }, nullptr);
+    EXPECT_THROW(db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')"), CQvDbException);
+    sqlite3_progress_handler(db_.Handle(), 0, nullptr, nullptr);
+    EXPECT_NO_THROW(db_.Rollback());
+    EXPECT_NO_THROW(db_.Rollback());
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    db_.BeginTrans();
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')");
+    db_.Rollback();
+    EXPECT_EQ(Count(), 0) << immediate;
+  }
+}
+
 // An immediate transaction holds the write lock from its start, so another program's
 // writer waits (here: fails at once) until it ends; a deferred one takes it only when it
 // first writes.
