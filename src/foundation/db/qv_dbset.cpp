@@ -23,8 +23,14 @@ std::int32_t ToLong(sqlite3_value* v) {
       if (d <= -2147483648.0) return INT32_MIN;
       return static_cast<std::int32_t>(d);
     }
-    default:
-      return static_cast<std::int32_t>(sqlite3_value_int64(v));
+    default: {
+      // A sum or product beyond a long is held at the limit like a double, never
+      // wrapped into an amount of the opposite sign.
+      const sqlite3_int64 n = sqlite3_value_int64(v);
+      if (n > INT32_MAX) return INT32_MAX;
+      if (n < INT32_MIN) return INT32_MIN;
+      return static_cast<std::int32_t>(n);
+    }
   }
 }
 

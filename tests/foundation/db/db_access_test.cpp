@@ -52,6 +52,19 @@ TEST_F(DbAccessTest, SingleValueQueries) {
   EXPECT_EQ(SqlString(&db_, "Select Rtrim(CsVal) From SysCsTab Where CsN=7"), "x");
 }
 
+// A whole number beyond a long read as a long stops at the limit, as a double does; it
+// never turns into a number of the other sign.
+TEST_F(DbAccessTest, LongValuesBeyondTheRangeStopAtItsLimits) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,-2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,-2000000000,'','')");
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=1"), 2147483647L);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=2"), -2147483647L - 1);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN)*1.0 From SysCsTab Where Cs=1"), 2147483647L);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab"), 0);
+}
+
 TEST_F(DbAccessTest, SingleValueQueryOfPlainColumnFails) {
   EXPECT_THROW(SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
