@@ -156,6 +156,21 @@ TEST_F(JetSemanticsTest, IndexNamedLikeItsTable) {
   EXPECT_TRUE(TableExists(&db_, "SysCsTab"));
 }
 
+// A join matches texts that differ only in trailing blanks or case, whatever plan the
+// engine picks (an automatic index with a filter, a real index, a scan).
+TEST_F(JetSemanticsTest, JoinsMatchTextsThatDifferInTrailingBlanks) {
+  db_.Execute("Insert Into CerCls(CNO,NA) Values('a','x')");
+  db_.Execute("Insert Into YsZb(lb,op,my) Values('A ','',1)");
+  const char* joins[] = {
+      "Select Count(*) From CerCls, YsZb Where CerCls.CNO=YsZb.lb",
+      "Select Count(*) From CerCls Inner Join YsZb On CerCls.CNO=YsZb.lb",
+      "Select Count(*) From YsZb Inner Join CerCls On YsZb.lb=CerCls.CNO",
+  };
+  for (const char* sql : joins) EXPECT_EQ(SqlLong(&db_, sql), 1) << sql;
+  db_.Execute("Insert Into YsZb(lb,op,my) Values('zz','',1)");
+  for (const char* sql : joins) EXPECT_EQ(SqlLong(&db_, sql), 1) << sql;
+}
+
 TEST_F(JetSemanticsTest, KeyedCopyComparesKeysAsJetDoes) {
   CQvDatabase target;
   ASSERT_TRUE(CreateDatabase(&target, dir_.File("target.db")));
