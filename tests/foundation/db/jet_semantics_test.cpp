@@ -78,6 +78,10 @@ TEST_F(JetSemanticsTest, QueriesKeepJetMeaning) {
       {"Val ignores blanks", "Select Val(' 1 2') From YsZb", "12"},
       {"iif takes the branch only", "Select iif(my=3,0,1/(my-3)) From YsZb", "0"},
       {"Expr names", "Select KNO,F*MY,F*-1 From P0 Where KNO='1001-2'", "1001-2|-2.5|1"},
+      {"texts of a derived table compare as texts",
+       "Select Count(*) From (Select Rtrim(KNO) As X From P0) As T Where T.X='abc'", "2"},
+      {"texts of a derived union compare as texts",
+       "Select Count(*) From (Select lb+op As X From YsZb Union All Select TT From P0) Where X In ('12 ', '01')", "3"},
   };
   for (const Case& c : cases) {
     try {
