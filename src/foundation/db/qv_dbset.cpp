@@ -48,7 +48,9 @@ void ToText(sqlite3_value* v, std::string& out) {
       // A number read as text prints as the engine prints it: at most 15 digits,
       // no trailing zeros.
       char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v), std::chars_format::general, 15);
+      double d = sqlite3_value_double(v);
+      if (d == 0) d = 0.0;  // a negative zero prints as 0
+      auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
       out.assign(buf, r.ptr);
       return;
     }

@@ -50,6 +50,7 @@ TEST_F(DbAccessTest, SingleValueQueries) {
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab"), 2);
   EXPECT_DOUBLE_EQ(SqlDouble(&db_, "Select Sum(CsN)/4.0 From SysCsTab"), 2.5);
   EXPECT_EQ(SqlString(&db_, "Select Rtrim(CsVal) From SysCsTab Where CsN=7"), "x");
+  EXPECT_EQ(SqlString(&db_, "Select Fix(-CsN/10) From SysCsTab Where CsN=3"), "0");
 }
 
 // A whole number beyond a long read as a long stops at the limit, as a double does; it
