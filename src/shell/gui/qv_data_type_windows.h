@@ -1,0 +1,53 @@
+#pragma once
+// The window half of a module descriptor: the operations that create the module's
+// window in the template box, its menu, documents and log view. A module derives from
+// CQvDataType and from this interface; the walks below reach the window half of every
+// registered module with the module list's combination rules.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "shell/module_list.h"
+
+class QMenu;
+
+class CQvDataTypeWindows {
+ public:
+  virtual ~CQvDataTypeWindows() = default;
+
+  // The module's window inside the template box (set by CreateModuleWindow).
+  QWidget* GetBoxWindow() const { return window_; }
+
+  // Creates the module's window in the template box; false fails the template box.
+  virtual bool CreateModuleWindow(QWidget* templateBox);
+  // After sign-in, per module: OpenTables, then LoadWindowState, then RefreshWindow.
+  virtual void LoadWindowState();
+  virtual void RefreshWindow();
+  // The main window closes.
+  virtual void SaveWindowState();
+  // The module's "设置(&S)" menu while its tab is selected; null when it has none.
+  virtual QMenu* LoadModuleMenu();
+  // Opens the operation-log view; true when this module did.
+  virtual bool OpenLogView();
+  // File New and File Open of the selected module.
+  virtual void NewDocument();
+  virtual void OpenDocument();
+
+ protected:
+  QPointer<QWidget> window_;
+};
+
+// The window half of a module; null for a module without one.
+CQvDataTypeWindows* WindowsOf(CQvDataType& module);
+
+// The module on the selected tab: null when no tab is selected or the index is not
+// below the number of modules.
+CQvDataType* GetCurrentDataType(const CQvModuleList& modules, int selectedTab);
+
+// Walks over the window halves, in list order.
+bool CreateModuleWindows(const CQvModuleList& modules, QWidget* templateBox);  // the first false fails
+// After sign-in, module by module: OpenTables on the year database, LoadWindowState,
+// RefreshWindow.
+void OpenModulesAfterSignIn(const CQvModuleList& modules, CQvDatabase& yearDb);
+void SaveModuleWindowStates(const CQvModuleList& modules);
+bool OpenLogViewOfModules(const CQvModuleList& modules);                       // the first true ends

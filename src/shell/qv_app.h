@@ -1,0 +1,138 @@
+#pragma once
+// The application object's core: the module list, the product identity, the signed-in
+// operator's rights and the services that gather an answer from every module. It needs
+// no window, so domain code and tests reach it through GetApp; the program's
+// application class derives from it and adds start-up, the main window and sign-in.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/database.h"
+#include "shell/module_list.h"
+#include "shell/progress.h"
+
+class CQvApp {
+ public:
+  // The new object becomes the application that GetApp returns until it is destroyed.
+  CQvApp();
+  // Deletes the modules in list order.
+  virtual ~CQvApp();
+  CQvApp(const CQvApp&) = delete;
+  CQvApp& operator=(const CQvApp&) = delete;
+
+  // ---- modules ----
+  // Creates the program's modules (CreateModule for each, in tab order). The base has none.
+  virtual void CreateModules() {}
+  // Starts a newly constructed module: runs its Initialize, in which the module
+  // registers itself (RegisterTemplate); the list then owns it. A module that does not
+  // register is deleted again. Returns the module when it was registered.
+  CQvDataType* CreateModule(std::unique_ptr<CQvDataType> module);
+  // Appends the module being started to the module list and records its template.
+  void AddModule(CQvDataType* module, CQvDocTemplate* docTemplate);
+  const CQvModuleList& Modules() const { return modules_; }
+  // The templates in the order the modules registered them (for the document side).
+  const std::vector<std::pair<CQvDataType*, CQvDocTemplate*>>& Templates() const { return templates_; }
+  // The first module with the id; null when none.
+  CQvDataType* FindDataType(int moduleId) const { return modules_.Find(moduleId); }
+
+  // ---- identity ----
+  virtual void SetIdentity();
+  virtual int GetMajorVersion() const { return 7; }
+  virtual std::string GetVersionText() const { return "4.6"; }
+  virtual int GetMinorVersion() const { return 18; }
+  std::string GetVersionPrefix() const { return "A"; }
+  int GetProductNumber() const { return productNumber_; }
+  const std::string& GetVersionName() const { return versionName_; }
+  const std::string& GetLongVersion() const { return longVersion_; }
+  const std::string& GetDataFileExtension() const { return extension_; }
+  const std::string& GetDataFileKind() const { return fileKind_; }
+  const std::string& GetInternalName() const { return internalName_; }
+  const std::string& GetTitle() const { return title_; }
+  // The version stamp text of year files: the major version left-aligned in four
+  // characters, then the minor version.
+  std::string GetVersionStamp() const;
+
+  // ---- tab labels ----
+  // The per-user settings key of the tab labels, and the value name of one module's.
+  std::string TabLabelKey() const;
+  static std::string TabLabelValueName(int moduleId);
+  // Reads and writes a module's tab label in the current user's settings.
+  virtual bool ReadTabLabel(int moduleId, std::string& label) const;
+  virtual void WriteTabLabel(int moduleId, const std::string& label);
+
+  // ---- databases and rights ----
+  CQvDatabase* GetYearDatabase() const { return yearDb_; }
+  CQvDatabase* GetParameterDatabase() const { return paramDb_; }
+  void SetYearDatabase(CQvDatabase* db) { yearDb_ = db; }
+  void SetParameterDatabase(CQvDatabase* db) { paramDb_ = db; }
+  // The signed-in operator's rights: every code followed by one blank.
+  virtual std::string GetRightsText() const { return rightsText_; }
+  void SetRightsText(const std::string& rights) { rightsText_ = rights; }
+  bool HasRight(const std::string& code) const;
+  bool HasModuleRight(int moduleId, const std::string& code) const;
+
+  // ---- services gathered from the modules ----
+  // Every right: the framework's, the modules' global ones (first occurrence of a code
+  // kept), then the modules' own two-character rights made module-specific.
+  virtual void ListRights(std::vector<std::string>& codes, std::vector<std::string>& names);
+  virtual void GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings);
+  // Data items of every module, numbered module id x 1000 + local number; a shared item
+  // (local number 100 or more) is kept only for the first module that lists its
+  // number modulo 100.
+  virtual void ListDataItems(std::vector<int>& numbers, std::vector<std::string>& captions,
+                             std::vector<std::string>& tables);
+  // Appends the framework's operations and the modules'; a later entry with a code
+  // already listed is dropped.
+  virtual void ListSystemOperations(std::vector<int>& codes, std::vector<std::string>& names);
+  virtual bool CanChangeCode(const std::string& table, const std::string& code);
+  virtual bool CheckPeriodChange(int row, const std::string& newDate, const std::string& oldDate);
+  virtual void ApplyPeriodChange(int row, const std::string& newDate, const std::string& oldDate);
+  virtual int CallModuleFunction(CCaculate& evaluator, const std::string& name, const std::string& args,
+                                 std::string& result, int& resultType);
+  virtual void GetOverlayPrintFields(bool allDefaults, int formCode, std::vector<int>& codes,
+                                     std::vector<std::string>& names, CQvDatabase& db);
+  virtual void NotifyModules(int kind, const std::string& text);
+  // The modules' standard-interface format texts, joined.
+  virtual std::string GetInterfaceFormatText();
+  // Copies one chosen data item (as numbered by ListDataItems) into a new year file:
+  // the module of id code / 1000 gets kind (code / 100) mod 10 and item code mod 100.
+  // False when no module has that id.
+  bool CopyDataItem(int code, CQvDatabase& source, CQvDatabase& target, const ProgressCallback* progress);
+  virtual bool CanExportDocuments() const { return HasRight("0012"); }
+
+ protected:
+  // Long synchronous work begins and ends (the window side shows its wait box).
+  virtual void BeginLongWork() {}
+  virtual void EndLongWork() {}
+
+  int productNumber_ = 0;
+  std::string versionName_;
+  std::string longVersion_;
+  std::string extension_;
+  std::string fileKind_;
+  std::string internalName_;
+  std::string title_;
+
+ private:
+  CQvModuleList modules_;
+  std::unique_ptr<CQvDataType> starting_;  // the module inside CreateModule
+  std::vector<std::pair<CQvDataType*, CQvDocTemplate*>> templates_;
+  CQvDatabase* yearDb_ = nullptr;
+  CQvDatabase* paramDb_ = nullptr;
+  std::string rightsText_;
+  CQvApp* previous_ = nullptr;
+};
+
+// The application object. Throws std::logic_error when there is none.
+CQvApp& GetApp();
+// True while an application object exists.
+bool HasApp();
+CQvDatabase* GetYearDatabase();
+CQvDatabase* GetParameterDatabase();
+// Right tests of the signed-in operator (false without an application).
+bool HasRight(const std::string& code);
+bool HasModuleRight(int moduleId, const std::string& code);
