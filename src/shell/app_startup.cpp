@@ -1,0 +1,122 @@
+#include "shell/app_startup.h"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/sys_param.h"
+#include "foundation/interface_services.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
+#include "shell/engine_check.h"
+#include "shell/program_files.h"
+#include "shell/qv_app.h"
+#include "shell/updater_launch.h"
+
+namespace fs = std::filesystem;
+
+bool LogSwitchFromValue(const std::string& value) { return value != "0"; }
+
+int BoundStartTab(int stored, int tabCount) { return stored < 0 || stored >= tabCount ? 0 : stored; }
+
+CQvAppStartup::CQvAppStartup(CQvApp& app, std::string programPath)
+    : app_(app), programPath_(std::move(programPath)) {}
+
+CQvAppStartup::~CQvAppStartup() {
+  if (app_.GetParameterDatabase() == &paramDb_) app_.SetParameterDatabase(nullptr);
+  ReapIfEnded(updater_);
+}
+
+bool CQvAppStartup::OpenParameterDatabase() {
+  std::string path = ParameterDatabasePath(programPath_);
+  if (path.empty()) {
+    std::cerr << "qvbm: the program's own path is unknown\n";
+    return false;
+  }
+  if (!OpenDatabase(&paramDb_, path)) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (!CreateDatabase(&paramDb_, path)) {
+      std::cerr << "qvbm: cannot open or create " << path << '\n';
+      ShowMessage("无法使用数据库，请重新安装软件！", MessageIcon::Error);
+      return false;
+    }
+    try {
+      paramDb_.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
+      paramDb_.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)", dbFailOnError);
+    } catch (const CQvDbException& e) {
+      // A half-made file would fail every later start in the same way: take it away.
+      std::cerr << "qvbm: cannot set up " << path << ": " << e.what() << '\n';
+      paramDb_.Close();
+      fs::remove(path, ec);
+      ShowMessage("无法使用数据库，请重新安装软件！", MessageIcon::Error);
+      return false;
+    }
+  }
+  app_.SetParameterDatabase(&paramDb_);
+  places_.Load(&paramDb_);
+  logSwitch_ = LogSwitchFromValue(CSysParam(&paramDb_).GetValue(0, 0));
+  return true;
+}
+
+void CQvAppStartup::TakeIdentityAndModules() {
+  app_.TakeIdentity();
+  app_.CreateModules();
+}
+
+std::string CQvAppStartup::UpdaterParameterText() const {
+  UpdaterParameters p;
+  p.programFolder = ProgramFolder(programPath_);
+  p.internalName = app_.GetInternalName();
+  p.title = app_.GetTitle();
+  p.versionPrefix = app_.GetVersionPrefix();
+  p.versionText = app_.GetVersionText();
+  p.versionName = app_.GetVersionName();
+  p.minorVersion = app_.GetMinorVersion();
+  p.extra = app_.GetProductNumber();
+  return ::UpdaterParameterText(p);
+}
+
+pid_t CQvAppStartup::StartUpdater() {
+  std::string updater = UpdaterPath(programPath_);
+  if (!IsLaunchableFile(updater)) return -1;
+  updater_ = LaunchDetached(updater, UpdaterParameterText(), fs::path(updater).parent_path().string());
+  return updater_;
+}
+
+bool CQvAppStartup::CheckDatabaseEngine() { return SetUpDaoEngine(app_.GetProductNumber(), app_.GetVersionName()); }
+
+int CQvAppStartup::StoredStartTab(int tabCount) {
+  CSysParam row;
+  if (row.Load(kFrameParamCode, kStartTabRow, &row, &paramDb_) <= 0) return -1;
+  return BoundStartTab(TextToInt(row.m_strCsVal, 0), tabCount);
+}
+
+void CQvAppStartup::ReplaceRow(int cs, int csN, const std::string& name, const std::string& value) {
+  CSysParam p(&paramDb_);
+  p.Delete(cs, csN);
+  CSysParam row;
+  row.Set(cs, csN, name, value);
+  p.Insert(row, &paramDb_, dbFailOnError);
+}
+
+void CQvAppStartup::SaveBoxPlace(int width, int height, int dockBarId) {
+  ReplaceRow(kFrameParamCode, kBoxPlaceRow, "", FormatString("%d %d %d", width, height, dockBarId));
+}
+
+void CQvAppStartup::SaveStartTab(int tab, int tabCount) {
+  ReplaceRow(kFrameParamCode, kStartTabRow, "初始模块标签索引", FormatString("%d", BoundStartTab(tab, tabCount)));
+}
+
+void CQvAppStartup::ExitInstance() {
+  if (paramDb_.IsOpen()) {
+    try {
+      places_.Save(&paramDb_);
+    } catch (const CQvDbException& e) {
+      std::cerr << "qvbm: window places not saved: " << e.what() << '\n';
+    }
+  }
+  ReapIfEnded(updater_);
+}

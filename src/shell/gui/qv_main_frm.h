@@ -1,0 +1,77 @@
+#pragma once
+// The program's main window: a document area with the tiled background picture, the
+// toolbar, the status bar and the template box docked at the left. It shows the
+// program title, the open year data file and the signed-in operator, and when it
+// closes it keeps the template box's place and the selected tab in the parameter
+// database and lets every module keep its window state.
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <string>
+
+class CQvApp;
+class CQvAppStartup;
+class CQvAppWindows;
+class CMdiClient;
+class CQvTemplateBox;
+class QLabel;
+class QAction;
+class QToolBar;
+
+constexpr int kToolBarId = 43120;
+constexpr int kStatusBarId = 43121;
+constexpr int kChangeBackgroundCommand = 43022;
+
+class CQvMainFrm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CQvMainFrm(CQvApp& app, CQvAppWindows& windows, CQvAppStartup& startup);
+
+  // Menus, toolbar, status bar, document area and template box; false when a module
+  // could not make its window.
+  bool Create();
+
+  CQvTemplateBox* TemplateBox() const { return box_; }
+  CMdiClient* MdiClient() const { return client_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  QLabel* OperatorPane() const { return operatorPane_; }
+  // The module menu now in the main menu (null when none).
+  QMenu* ModuleMenu() const { return moduleMenu_; }
+  QMenu* FileMenu() const { return fileMenu_; }
+
+  // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
+  void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
+  bool IsDocumentWindowActive() const;
+  // Command 43022: the user picks a new background picture.
+  void OnChangeBackground();
+  // Runs a command of the menus or toolbar.
+  void RunCommand(int id);
+  // Enables the command entries of a menu for the present state.
+  void UpdateCommands(QMenu* menu);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateBars();
+  void OnModuleSelected(int index);
+  void StoreBoxState();
+
+  CQvApp& app_;
+  CQvAppWindows& windows_;
+  CQvAppStartup& startup_;
+  CMdiClient* client_ = nullptr;
+  CQvTemplateBox* box_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* operatorPane_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QPointer<QMenu> moduleMenu_;
+  QAction* moduleMenuAction_ = nullptr;
+  QAction* afterFileMenu_ = nullptr;
+};
+
+// The main window's title before sign-in: "<title>(<version name>版)".
+std::string DefaultFrameTitle(const CQvApp& app);
