@@ -134,10 +134,14 @@ void CQvMainFrm::OnModuleSelected(int) {
   menu->setTitle(QStringLiteral("设置(&S)"));
   moduleMenu_ = menu;
   moduleMenuAction_ = menuBar()->insertMenu(afterFileMenu_, menu);
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); }, Qt::UniqueConnection);
-  connect(menu, &QMenu::triggered, this, [this](QAction* a) {
-    if (int id = CommandIdOf(a)) RunCommand(id);
-  }, Qt::UniqueConnection);
+  // A module gives the same menu each time: connect it once.
+  if (!menu->property("qvRouted").toBool()) {
+    menu->setProperty("qvRouted", true);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
+    connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+      if (int id = CommandIdOf(a)) RunCommand(id);
+    });
+  }
 }
 
 void CQvMainFrm::UpdateCommands(QMenu* menu) {
