@@ -12,11 +12,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-int DraggedBarExtent(int oldExtent, int movement, int clientExtent) {
-  int size = std::min(oldExtent + movement, oldExtent + std::max(clientExtent, 0));
-  return std::max(size, kBarMinimumExtent);
-}
-
 namespace {
 
 // The bar's caption: the title, a raised gripper and the two buttons.
@@ -63,6 +58,7 @@ QToolButton* MakeButton(QWidget* parent, const QString& tip, int id) {
 CQvBar::CQvBar(QWidget* parent) : QDockWidget(parent) {
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
   setAllowedAreas(Qt::AllDockWidgetAreas);
+  setMinimumSize(kBarMinimumExtent, kBarMinimumExtent);
   caption_ = new BarCaption(this);
   auto* row = new QHBoxLayout(caption_);
   row->setContentsMargins(2, 3, 3, 3);

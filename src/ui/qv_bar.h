@@ -23,12 +23,9 @@ constexpr int kDockBarBottom = 59422;
 
 constexpr int kBarHideCommand = 43020;
 constexpr int kBarMinimizeCommand = 43021;
+// The smallest extent the sizing edge leaves (the main window keeps a dragged edge
+// inside itself).
 constexpr int kBarMinimumExtent = 32;
-
-// The docked thickness after dragging the sizing edge by `movement` pixels towards the
-// inside of the frame: never below the minimum, never more than the old size plus the
-// frame's client extent on that axis.
-int DraggedBarExtent(int oldExtent, int movement, int clientExtent);
 
 class CQvBar : public QDockWidget {
   Q_OBJECT
