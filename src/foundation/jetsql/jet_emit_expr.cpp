@@ -76,6 +76,18 @@ void Translator::EmitKey(Expr* e) {
   else EmitExpr(e, Ctx::Value);
 }
 
+void Translator::EmitSortKey(Expr* e) {
+  Expr* x = SkipParens(e);
+  while (x->kind == EK::Unary && (x->op == Op::Neg || x->op == Op::Plus)) x = SkipParens(x->a);
+  if (x->kind == EK::Number || x->kind == EK::Hex || x->kind == EK::BoolLit) {
+    // SQLite reads a whole number here as a column position; Jet sorts by the constant.
+    EmitOperand(e, kAdd, false, Ctx::Value);
+    Out(" + 0");
+    return;
+  }
+  EmitKey(e);
+}
+
 void Translator::EmitCompareLeft(Expr* left, bool collate) {
   if (collate) EmitCollated(left);
   else EmitOperand(left, kCompare, false, Ctx::Value);

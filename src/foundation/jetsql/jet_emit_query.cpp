@@ -81,7 +81,7 @@ void Translator::EmitCoreTail(Select* m) {
     Out(" GROUP BY ");
     for (Expr* g = m->groupBy; g; g = g->next) {
       if (g != m->groupBy) Out(", ");
-      EmitKey(g);
+      EmitSortKey(g);
     }
   }
   if (m->having) {
@@ -95,7 +95,7 @@ void Translator::EmitOrderBy(OrderKey* order) {
   Out(" ORDER BY ");
   for (OrderKey* k = order; k; k = k->next) {
     if (k != order) Out(", ");
-    EmitKey(k->e);
+    EmitSortKey(k->e);
     if (k->desc) Out(" DESC");
   }
 }
@@ -204,7 +204,7 @@ void Translator::EmitTopWindow(Select* s, bool keysByName) {
     for (OrderKey* k = s->order; k; k = k->next) {
       if (k != s->order) Out(", ");
       if (keysByName) AppendName(*o_, k->e->text);
-      else EmitKey(k->e);
+      else EmitSortKey(k->e);
       if (k->desc) Out(" DESC");
     }
     Out(") AS jet_rank");

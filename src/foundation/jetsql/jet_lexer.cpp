@@ -1,5 +1,7 @@
 #include "foundation/jetsql/jet_lexer.h"
 
+#include <cstring>
+
 #include "foundation/jetsql/jet_word_table.h"
 
 namespace jetsql::detail {
@@ -102,6 +104,9 @@ inline int HexDigit(unsigned char c) {
 
 void Lex(std::string_view s, TokenList& list) {
   const std::size_t n = s.size();
+  // SQLite ends a text at a NUL: never let one reach it inside a literal or a name.
+  if (const void* nul = std::memchr(s.data(), 0, n))
+    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()));
   // Every token takes at least one byte: n + 1 slots always suffice.
   if (list.buffer.size() < n + 1) list.buffer.resize(n + 1);
   Token* const first = list.buffer.data();

@@ -150,6 +150,8 @@ class Translator {
 
   // Value of a sort key, group or Distinct item: text expressions compare like Jet.
   void EmitKey(Expr* e);
+  // A sort or group key: as EmitKey, and a constant number stays a constant.
+  void EmitSortKey(Expr* e);
 
   // The left operand of a comparison; collated when no operand is a plain text column and
   // one of them is text.

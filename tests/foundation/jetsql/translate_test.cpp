@@ -323,6 +323,8 @@ const Case kCases[] = {
      "max(iif(TT IS NULL, MRY, NULL) COLLATE JETTEXT) AS \"<>\" FROM P0 GROUP BY KNO"},
     {"X23", "Select KNO From P0 Where KNO Like \"1*\" And Not KNO Like '2*' Or KNO Not In ('3')",
      "SELECT KNO FROM P0 WHERE jet_like(KNO, '1*') AND NOT jet_like(KNO, '2*') OR KNO NOT IN ('3')"},
+    {"X25", "Select KNO, Count(*) From P0 Group By KNO, 1 Order By 1, True, KNO",
+     "SELECT KNO, count(*) AS Expr1001 FROM P0 GROUP BY KNO, 1 + 0 ORDER BY 1 + 0, -1 + 0, KNO"},
     {"X21", "Delete From P0 Where Not Exists (Select 1 From Subt Where Subt.KNO=P0.KNO)",
      "DELETE FROM P0 WHERE NOT EXISTS (SELECT 1 FROM Subt WHERE Subt.KNO = P0.KNO)"},
 };
@@ -423,6 +425,7 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select #2/30/2024# From P0", "date", 7},
       {"Parameters x Long; Select KNO From P0", "not supported", 0},
       {"", "not a statement", 0},
+      {std::string("Delete From P0 Where KNO='a\0' Or 1=1", 37), "NUL", 27},
       {"Select KNO From P0 Where", "end of statement", 24},
       {"Select KNO From P0 Where MY Xor 1", "not supported", 28},
       {"Select Top 2 * From Nowhere Order By A", "columns", 13},
