@@ -44,9 +44,11 @@ std::string ParameterDatabaseName(const std::string& programPath) {
 std::string ParameterDatabasePath(const std::string& programPath) {
   std::string beside = ParameterDatabaseName(programPath);
   if (beside.empty()) return beside;
-  std::string folder = ProgramFolder(beside);
-  if (folder.empty()) folder = ".";
-  if (::access(folder.c_str(), W_OK | X_OK) == 0) return beside;
+  std::string parent = ProgramFolder(beside);
+  const char* folder = parent.empty() ? "." : parent.c_str();
+  // The database engine writes its journal beside the file, so the folder itself must
+  // take new files.
+  if (::access(folder, W_OK | X_OK) == 0) return beside;
   std::string data = userdirs::DataHome();
   if (data.empty()) return beside;
   return (fs::path(data) / "Quvane" / fs::path(beside).filename()).string();

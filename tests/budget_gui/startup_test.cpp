@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "budget/gui/budget_app_gui.h"
+#include "report/gui/bb_data_type_gui.h"
+#include "shell/gui/mdi_client.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -18,6 +20,19 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "temp_dir.h"
+
+namespace {
+
+// A report module that cannot make its window.
+struct BrokenReport : CBbDataTypeGui {
+  bool CreateModuleWindow(QWidget*) override { return false; }
+};
+
+struct AppWithBrokenModule : CBudgetAppGui {
+  std::unique_ptr<CQvDataType> NewReportModule() override { return std::make_unique<BrokenReport>(); }
+};
+
+}  // namespace
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -119,6 +134,36 @@ class StartupTest : public QObject {
     CBudgetAppGui app;
     CQvAppRunner runner(app, app, Program());
     QVERIFY(!runner.InitInstance({"-p", "/data/2006.bmd"}));
+    QVERIFY(ui.shown.empty());
+  }
+
+  void backgroundPictureBesideTheProgramIsTiled() {
+    QImage tile(7, 5, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    QVERIFY(tile.save(QString::fromStdString(dir_.File("bin/qvbm_MainFrm.bmp")), "BMP"));
+    ScriptedServices ui;
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(runner.InitInstance({}));
+    CMdiClient* client = runner.MainFrame()->MdiClient();
+    QVERIFY(client->HasPicture());
+    QCOMPARE(client->background().style(), Qt::TexturePattern);
+    QCOMPARE(client->background().texture().size(), QSize(7, 5));
+    // A picture that cannot be read brings the default background back.
+    QVERIFY(!client->SetPicture(QString::fromStdString(dir_.File("bin/none.bmp"))));
+    QVERIFY(!client->HasPicture());
+    QVERIFY(client->background().style() != Qt::TexturePattern);
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+    std::filesystem::remove(dir_.File("bin/qvbm_MainFrm.bmp"));
+  }
+
+  void aModuleWithoutItsWindowEndsTheStart() {
+    ScriptedServices ui;
+    AppWithBrokenModule app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({}));
+    QVERIFY(runner.MainFrame() == nullptr);
     QVERIFY(ui.shown.empty());
   }
 };
