@@ -95,7 +95,9 @@ class StartupTest : public QObject {
       QCOMPARE(treasury->geometry(), indicators->geometry());
 
       // The indicator module's menu sits at the second place; the report module has none.
-      QCOMPARE(MenuTitles(frame->menuBar()).value(1), QStringLiteral("设置(&S)"));
+      QCOMPARE(MenuTitles(frame->menuBar()),
+               (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("设置(&S)"), QStringLiteral("系统(&X)"),
+                            QStringLiteral("查看(&V)"), QStringLiteral("帮助(&H)")}));
       QStringList items;
       for (QAction* a : frame->ModuleMenu()->actions()) items << a->text();
       QCOMPARE(items, (QStringList{QStringLiteral("科目 ..."), QStringLiteral("拷贝当前数据文件 ...")}));
@@ -109,6 +111,14 @@ class StartupTest : public QObject {
       box->SelectModule(0);
       QCOMPARE(MenuTitles(frame->menuBar()).count(QStringLiteral("设置(&S)")), 1);
       box->TabBar()->setCurrentIndex(1);
+
+      // File New with the box hidden only brings the box back; functions of later
+      // parts stay off until they are there.
+      box->hide();
+      frame->RunCommand(kFileNewCommand);
+      QVERIFY(box->isVisible());
+      QVERIFY(frame->IsCommandEnabled(kFileOpenCommand));
+      QVERIFY(!frame->IsCommandEnabled(43117));
 
       QVERIFY(frame->close());
       QCOMPARE(runner.ExitInstance(), 0);

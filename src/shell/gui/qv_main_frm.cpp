@@ -1,6 +1,7 @@
 #include "shell/gui/qv_main_frm.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -21,14 +22,6 @@
 #include "shell/gui/qv_template_box.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
-
-namespace {
-
-constexpr int kFileNewCommand = 57600;
-constexpr int kFileOpenCommand = 57601;
-constexpr int kAppExitCommand = 57665;
-
-}  // namespace
 
 std::string DefaultFrameTitle(const CQvApp& app) {
   return FormatString("%s(%s版)", app.GetTitle().c_str(), app.GetVersionName().c_str());
@@ -85,38 +78,91 @@ void CQvMainFrm::CreateBars() {
 void CQvMainFrm::CreateMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu(QStringLiteral("文件(&F)"));
+  AddCommand(fileMenu_, kReloginCommand, QStringLiteral("操作环境注册 ...\tAlt+1"))
+      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+  AddCommand(fileMenu_, 43105, QStringLiteral("设置或更改口令"));
+  fileMenu_->addSeparator();
   AddCommand(fileMenu_, kFileNewCommand, QStringLiteral("新建(&N)\tCtrl+N"))->setShortcut(QKeySequence::New);
   AddCommand(fileMenu_, kFileOpenCommand, QStringLiteral("打开(&O)...\tCtrl+O"))->setShortcut(QKeySequence::Open);
   fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kAppExitCommand, QStringLiteral("退出(&X)"));
+  AddCommand(fileMenu_, kCalculatorCommand, QStringLiteral("计算器(D)...\tF12"))->setShortcut(QKeySequence(Qt::Key_F12));
+  AddCommand(fileMenu_, 43123, QStringLiteral("数据关系检测..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, 57606, QStringLiteral("打印设置(&R)..."));
+  AddCommand(fileMenu_, 43124, QStringLiteral("特殊打印设置 ..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kAppExitCommand, QStringLiteral("退出(&X)\tAlt+F4"));
 
+  QMenu* system = bar->addMenu(QStringLiteral("系统(&X)"));
+  secondMenu_ = system->menuAction();
+  AddCommand(system, 43108, QStringLiteral("年度文件信息 ..."));
+  system->addSeparator();
+  AddCommand(system, 43107, QStringLiteral("建立新年度数据文件 ..."));
+  AddCommand(system, 43109, QStringLiteral("年末转账..."));
+  AddCommand(system, 43110, QStringLiteral("设置业务月 ..."));
+  system->addSeparator();
+  AddCommand(system, 43104, QStringLiteral("操作员及操作权限 ..."));
+  AddCommand(system, 43115, QStringLiteral("查看日志 ..."));
+  system->addSeparator();
+  AddCommand(system, 43117, QStringLiteral("数据备份 ..."));
+  AddCommand(system, 43118, QStringLiteral("数据恢复 ..."));
+  AddCommand(system, 43132, QStringLiteral("导出标准接口数据 ..."));
+  AddCommand(system, 43130, QStringLiteral("SQL语言数据维护 ..."));
+  system->addSeparator();
+  AddCommand(system, 43113, QStringLiteral("整理当前年度数据文件"));
+  AddCommand(system, 43114, QStringLiteral("整理当前年度日志文件"));
+
+  // The bars' own show actions keep their check marks in step with the bars.
+  toolBarAction_ = toolBar_->toggleViewAction();
+  toolBarAction_->setText(QStringLiteral("工具栏(&T)"));
+  statusBarAction_ = new QAction(QStringLiteral("状态栏(&S)"), this);
+  statusBarAction_->setCheckable(true);
+  statusBarAction_->setChecked(true);
+  connect(statusBarAction_, &QAction::toggled, statusBar(), &QWidget::setVisible);
+  boxAction_ = box_->toggleViewAction();
+  boxAction_->setText(QStringLiteral("模板框(&G)\tAlt+2"));
+  boxAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
   QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
-  afterFileMenu_ = view->menuAction();
-  QAction* toolbar = toolBar_->toggleViewAction();
-  toolbar->setText(QStringLiteral("工具栏(&T)"));
-  view->addAction(toolbar);
-  QAction* statusbar = view->addAction(QStringLiteral("状态栏(&S)"));
-  statusbar->setCheckable(true);
-  statusbar->setChecked(true);
-  connect(statusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
-  QAction* boxAction = box_->toggleViewAction();
-  boxAction->setText(QStringLiteral("模板框(&G)"));
-  boxAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
-  view->addAction(boxAction);
-  view->addSeparator();
-  AddCommand(view, kChangeBackgroundCommand, QStringLiteral("改变框架背景图案..."));
+  view->addAction(toolBarAction_);
+  view->addAction(statusBarAction_);
+  view->addAction(boxAction_);
 
-  QMenu* window = bar->addMenu(QStringLiteral("窗口(&W)"));
-  window->addAction(QStringLiteral("层叠(&C)"), client_, &QMdiArea::cascadeSubWindows);
-  window->addAction(QStringLiteral("平铺(&T)"), client_, &QMdiArea::tileSubWindows);
-  window->addAction(QStringLiteral("全部关闭(&A)"), client_, &QMdiArea::closeAllSubWindows);
+  QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  AddCommand(help, kHelpCommand, QStringLiteral("帮助主题(&H)\tF1"));
 
-  for (QMenu* m : {fileMenu_, view}) {
-    connect(m, &QMenu::triggered, this, [this](QAction* a) {
-      if (int id = CommandIdOf(a)) RunCommand(id);
-    });
-    connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateCommands(m); });
+  // The frame's own context menu.
+  viewContextMenu_ = new QMenu(QStringLiteral("查看(&V)"), this);
+  AddCommand(viewContextMenu_, kReloginCommand, QStringLiteral("操作环境注册 ..."));
+  viewContextMenu_->addSeparator();
+  viewContextMenu_->addAction(toolBarAction_);
+  viewContextMenu_->addAction(statusBarAction_);
+  viewContextMenu_->addAction(boxAction_);
+  viewContextMenu_->addSeparator();
+  AddCommand(viewContextMenu_, kHelpCommand, QStringLiteral("帮助"));
+  AddCommand(viewContextMenu_, kCalculatorCommand, QStringLiteral("计算器"));
+  AddCommand(viewContextMenu_, kChangeBackgroundCommand, QStringLiteral("改变框架背景图案..."));
+
+  for (QMenu* m : {fileMenu_, system, view, help, viewContextMenu_}) RouteCommands(m);
+}
+
+void CQvMainFrm::RouteCommands(QMenu* menu) {
+  // A module gives the same menu each time: connect it once.
+  if (menu->property("qvRouted").toBool()) return;
+  menu->setProperty("qvRouted", true);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
+  connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+    if (int id = CommandIdOf(a)) RunCommand(id);
+  });
+}
+
+void CQvMainFrm::contextMenuEvent(QContextMenuEvent* event) {
+  // Over the document area only; the bars have their own.
+  if (!centralWidget()->geometry().contains(event->pos())) {
+    QMainWindow::contextMenuEvent(event);
+    return;
   }
+  statusBarAction_->setChecked(statusBar()->isVisible());
+  viewContextMenu_->popup(event->globalPos());
 }
 
 void CQvMainFrm::OnModuleSelected(int) {
@@ -130,44 +176,56 @@ void CQvMainFrm::OnModuleSelected(int) {
   CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
   CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
   QMenu* menu = w ? w->LoadModuleMenu() : nullptr;
-  if (menu == nullptr || afterFileMenu_ == nullptr) return;
+  if (menu == nullptr || secondMenu_ == nullptr) return;
   menu->setTitle(QStringLiteral("设置(&S)"));
   moduleMenu_ = menu;
-  moduleMenuAction_ = menuBar()->insertMenu(afterFileMenu_, menu);
-  // A module gives the same menu each time: connect it once.
-  if (!menu->property("qvRouted").toBool()) {
-    menu->setProperty("qvRouted", true);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
-    connect(menu, &QMenu::triggered, this, [this](QAction* a) {
-      if (int id = CommandIdOf(a)) RunCommand(id);
-    });
-  }
+  moduleMenuAction_ = menuBar()->insertMenu(secondMenu_, menu);
+  RouteCommands(menu);
 }
 
 void CQvMainFrm::UpdateCommands(QMenu* menu) {
   for (QAction* a : menu->actions()) {
     int id = CommandIdOf(a);
-    if (id == 0) continue;
-    int state = windows_.CommandState(id);
-    if (state >= 0) a->setEnabled(state == 1);
+    if (id != 0) a->setEnabled(IsCommandEnabled(id));
+  }
+}
+
+bool CQvMainFrm::IsCommandEnabled(int id) {
+  int state = windows_.CommandState(id);
+  if (state >= 0) return state == 1;
+  // The frame's own commands; every other one waits for the application to take it.
+  switch (id) {
+    case kFileNewCommand:
+    case kFileOpenCommand:
+    case kAppExitCommand:
+    case kChangeBackgroundCommand:
+    case kRenameModuleCommand: return true;
+    default: return false;
   }
 }
 
 void CQvMainFrm::RunCommand(int id) {
-  CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
-  CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
+  if (!IsCommandEnabled(id)) return;
+  if (windows_.OnCommand(id)) return;
   switch (id) {
     case kFileNewCommand:
-    case kFileOpenCommand:
+    case kFileOpenCommand: {
+      // With the template box hidden the command only brings it back.
+      if (!box_->isVisible()) {
+        box_->show();
+        return;
+      }
+      CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
+      CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
       if (w == nullptr) return;
-      if (!box_->isVisible()) box_->show();
       if (id == kFileNewCommand) w->NewDocument();
       else w->OpenDocument();
       return;
+    }
     case kAppExitCommand: close(); return;
     case kChangeBackgroundCommand: OnChangeBackground(); return;
     case kRenameModuleCommand: box_->OnRenameModule(); return;
-    default: windows_.OnCommand(id); return;
+    default: return;
   }
 }
 

@@ -22,6 +22,12 @@ class QToolBar;
 constexpr int kToolBarId = 43120;
 constexpr int kStatusBarId = 43121;
 constexpr int kChangeBackgroundCommand = 43022;
+constexpr int kFileNewCommand = 57600;
+constexpr int kFileOpenCommand = 57601;
+constexpr int kAppExitCommand = 57665;
+constexpr int kHelpCommand = 57670;
+constexpr int kReloginCommand = 43100;
+constexpr int kCalculatorCommand = 43002;
 
 class CQvMainFrm : public QMainWindow {
   Q_OBJECT
@@ -46,17 +52,24 @@ class CQvMainFrm : public QMainWindow {
   bool IsDocumentWindowActive() const;
   // Command 43022: the user picks a new background picture.
   void OnChangeBackground();
-  // Runs a command of the menus or toolbar.
+  // Runs a command of the menus or toolbar. The application's window half answers
+  // first; the frame runs its own (File New and Open, exit, background picture, tab
+  // label); the commands of functions not built yet stay disabled.
   void RunCommand(int id);
+  bool IsCommandEnabled(int id);
   // Enables the command entries of a menu for the present state.
   void UpdateCommands(QMenu* menu);
+  // The frame's context menu over the document area.
+  QMenu* ViewContextMenu() const { return viewContextMenu_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void CreateMenus();
   void CreateBars();
+  void RouteCommands(QMenu* menu);
   void OnModuleSelected(int index);
   void StoreBoxState();
 
@@ -70,7 +83,11 @@ class CQvMainFrm : public QMainWindow {
   QMenu* fileMenu_ = nullptr;
   QPointer<QMenu> moduleMenu_;
   QAction* moduleMenuAction_ = nullptr;
-  QAction* afterFileMenu_ = nullptr;
+  QAction* secondMenu_ = nullptr;  // the entry the module menu goes in front of
+  QAction* toolBarAction_ = nullptr;
+  QAction* statusBarAction_ = nullptr;
+  QAction* boxAction_ = nullptr;
+  QMenu* viewContextMenu_ = nullptr;
 };
 
 // The main window's title before sign-in: "<title>(<version name>版)".
