@@ -1,5 +1,6 @@
 #include "shell/app_startup.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -20,6 +21,19 @@ namespace fs = std::filesystem;
 bool LogSwitchFromValue(const std::string& value) { return value != "0"; }
 
 int BoundStartTab(int stored, int tabCount) { return stored < 0 || stored >= tabCount ? 0 : stored; }
+
+BoxPlace ParseBoxPlace(const std::string& value, int clientW, int clientH) {
+  BoxPlace place;
+  std::sscanf(value.c_str(), "%d%d%d", &place.width, &place.height, &place.dockBarId);
+  bool inside = place.width >= clientW / 6 && place.width < 5 * clientW / 6 && place.height >= clientH / 6 &&
+                place.height < 5 * clientH / 6;
+  if (!inside) {
+    place.width = 250;
+    place.height = 150;
+  }
+  place.dockBarId &= 59423;
+  return place;
+}
 
 CQvAppStartup::CQvAppStartup(CQvApp& app, std::string programPath)
     : app_(app), programPath_(std::move(programPath)) {}
@@ -92,6 +106,12 @@ int CQvAppStartup::StoredStartTab(int tabCount) {
   CSysParam row;
   if (row.Load(kFrameParamCode, kStartTabRow, &row, &paramDb_) <= 0) return -1;
   return BoundStartTab(TextToInt(row.m_strCsVal, 0), tabCount);
+}
+
+std::optional<BoxPlace> CQvAppStartup::StoredBoxPlace(int clientW, int clientH) {
+  CSysParam row;
+  if (row.Load(kFrameParamCode, kBoxPlaceRow, &row, &paramDb_) <= 0) return std::nullopt;
+  return ParseBoxPlace(row.m_strCsVal, clientW, clientH);
 }
 
 void CQvAppStartup::ReplaceRow(int cs, int csN, const std::string& name, const std::string& value) {

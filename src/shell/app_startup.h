@@ -6,6 +6,7 @@
 // rows written when the main window closes. The window side drives these steps in
 // order; tests run them without a window.
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -25,6 +26,19 @@ bool LogSwitchFromValue(const std::string& value);
 
 // A stored start tab outside 0 .. tabCount - 1 selects the first tab.
 int BoundStartTab(int stored, int tabCount);
+
+// The template box's stored place: its size and the dock side it sits on.
+struct BoxPlace {
+  int width = 250;
+  int height = 150;
+  int dockBarId = 59420;
+  bool operator==(const BoxPlace&) const = default;
+};
+
+// Reads "width height dock" (defaults for what is missing). A size whose corner point
+// does not lie in the middle two thirds of the main window's client area (clientW x
+// clientH) falls back to 250 x 150.
+BoxPlace ParseBoxPlace(const std::string& value, int clientW, int clientH);
 
 class CQvAppStartup {
  public:
@@ -48,6 +62,9 @@ class CQvAppStartup {
   bool CheckDatabaseEngine();
   // The tab to select after sign-in: -1 when no row is stored, else the bounded value.
   int StoredStartTab(int tabCount);
+
+  // The template box's place stored at the last close; none when no row is stored.
+  std::optional<BoxPlace> StoredBoxPlace(int clientW, int clientH);
 
   // Rows written when the main window closes (each replaces the old row).
   void SaveBoxPlace(int width, int height, int dockBarId);

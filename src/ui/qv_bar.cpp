@@ -129,6 +129,8 @@ Qt::DockWidgetArea CQvBar::AreaOfDockBar(int dockBarId) {
 
 QSize CQvBar::PlaceSize() const { return IsFloating() ? float_ : QSize(vert_.width(), horz_.height()); }
 
+void CQvBar::SetAllSizes(const QSize& size) { horz_ = vert_ = float_ = size; }
+
 void CQvBar::HideBar() { hide(); }
 
 void CQvBar::ToggleDocking() { setFloating(!isFloating()); }

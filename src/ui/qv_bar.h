@@ -54,6 +54,8 @@ class CQvBar : public QDockWidget {
   // The stored size of the way of standing now: floating size, or the side width with
   // the top/bottom height when docked.
   QSize PlaceSize() const;
+  // Gives every way of standing the same size (a stored place being restored).
+  void SetAllSizes(const QSize& size);
 
   // The menu shown on a right click (null: none).
   void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }

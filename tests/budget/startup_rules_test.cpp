@@ -114,6 +114,7 @@ TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {
   CQvAppStartup startup(app, Program());
   ASSERT_TRUE(startup.OpenParameterDatabase());
   EXPECT_EQ(startup.StoredStartTab(2), -1);  // no row yet
+  EXPECT_FALSE(startup.StoredBoxPlace(1200, 900).has_value());
   startup.SaveStartTab(1, 2);
   startup.SaveStartTab(1, 2);
   EXPECT_EQ(startup.StoredStartTab(2), 1);
@@ -122,6 +123,7 @@ TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {
   EXPECT_EQ(startup.StoredStartTab(2), 0);
   startup.SaveBoxPlace(250, 200, 59420);
   startup.SaveBoxPlace(260, 210, 59420);
+  EXPECT_EQ(startup.StoredBoxPlace(1200, 900), (BoxPlace{260, 210, 59420}));
   std::vector<CSysParam> rows;
   ASSERT_EQ(CSysParam(&startup.ParameterDatabase()).LoadCode(1201, rows), 2);
   EXPECT_EQ(rows[0].m_nCsN, -2);
@@ -129,6 +131,21 @@ TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {
   EXPECT_EQ(rows[0].m_strCsVal, "0");
   EXPECT_EQ(rows[1].m_nCsN, -1);
   EXPECT_EQ(rows[1].m_strCsVal, "260 210 59420");
+}
+
+TEST(BoxPlace, StoredSizeIsKeptOnlyInsideTheMiddleOfTheWindow) {
+  struct Case {
+    const char* value;
+    BoxPlace expected;
+  } cases[] = {
+      {"300 400 59421", {300, 400, 59421}},
+      {"300 400", {300, 400, 59420}},
+      {"", {250, 150, 59420}},
+      {"100 400 59420", {250, 150, 59420}},   // narrower than a sixth of 1200
+      {"1000 400 59420", {250, 150, 59420}},  // the right edge is outside
+      {"300 400 65535", {300, 400, 59423}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBoxPlace(c.value, 1200, 900), c.expected) << c.value;
 }
 
 TEST(StartCommand, PlainStartFileOrRefusal) {

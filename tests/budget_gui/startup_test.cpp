@@ -114,9 +114,11 @@ class StartupTest : public QObject {
 
       // File New with the box hidden only brings the box back; functions of later
       // parts stay off until they are there.
-      box->hide();
+      QCOMPARE(GetMainFrame(), frame);
+      ShowTemplateBox(false);
+      QVERIFY(!IsTemplateBoxVisible());
       frame->RunCommand(kFileNewCommand);
-      QVERIFY(box->isVisible());
+      QVERIFY(IsTemplateBoxVisible());
       QVERIFY(frame->IsCommandEnabled(kFileOpenCommand));
       QVERIFY(!frame->IsCommandEnabled(43117));
 
@@ -131,14 +133,26 @@ class StartupTest : public QObject {
     QVERIFY(ui.shown.empty());
   }
 
-  void nextStartSelectsTheStoredTabAndAForeignSwitchEndsTheStart() {
+  void nextStartsRestoreTheTabAndTheBoxAndAForeignSwitchEndsTheStart() {
     ScriptedServices ui;
     {
       CBudgetAppGui app;
       CQvAppRunner runner(app, app, Program());
       QVERIFY(runner.InitInstance({}));
-      QCOMPARE(runner.MainFrame()->TemplateBox()->CurrentTab(), 1);
-      runner.MainFrame()->close();
+      CQvMainFrm* frame = runner.MainFrame();
+      QCOMPARE(frame->TemplateBox()->CurrentTab(), 1);
+      QCOMPARE(frame->dockWidgetArea(frame->TemplateBox()), Qt::LeftDockWidgetArea);
+      frame->addDockWidget(Qt::RightDockWidgetArea, frame->TemplateBox());
+      frame->close();
+      runner.ExitInstance();
+    }
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvMainFrm* frame = runner.MainFrame();
+      QCOMPARE(frame->dockWidgetArea(frame->TemplateBox()), Qt::RightDockWidgetArea);
+      frame->close();
       runner.ExitInstance();
     }
     CBudgetAppGui app;

@@ -1,6 +1,5 @@
 #include "budget/gui/budget_app_gui.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMdiArea>
 
@@ -13,16 +12,6 @@
 #include "shell/year_file_copy.h"
 #include "treasury/gui/zys_data_type_gui.h"
 
-namespace {
-
-CQvMainFrm* MainFrame() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* frame = qobject_cast<CQvMainFrm*>(w)) return frame;
-  return nullptr;
-}
-
-}  // namespace
-
 void CBudgetAppGui::RemoveLastTab(CQvTemplateBox& box) { box.RemoveTab(RemovedTabIndex()); }
 
 std::unique_ptr<CQvDataType> CBudgetAppGui::NewIndicatorModule() { return std::make_unique<CZbDataTypeGui>(); }
@@ -30,7 +19,7 @@ std::unique_ptr<CQvDataType> CBudgetAppGui::NewReportModule() { return std::make
 std::unique_ptr<CQvDataType> CBudgetAppGui::NewTreasuryModule() { return std::make_unique<CZysDataTypeGui>(); }
 
 int CBudgetAppGui::CommandState(int id) {
-  CQvMainFrm* frame = MainFrame();
+  CQvMainFrm* frame = GetMainFrame();
   return BudgetCommandState(id, frame != nullptr && frame->IsDocumentWindowActive());
 }
 
@@ -50,7 +39,7 @@ void CBudgetAppGui::OnCopyYearFile() {
   // The unit's name comes with the operating environment of the signed-in year file.
   std::string proposed = ProposedCopyPath(*yearDb, std::string(), ext);
   QString filter = QString::fromStdString(GetDataFileKind() + "(*." + ext + ")");
-  QFileDialog dlg(MainFrame(), QString(), QString::fromStdString(proposed), filter);
+  QFileDialog dlg(GetMainFrame(), QString(), QString::fromStdString(proposed), filter);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setDefaultSuffix(QString::fromStdString(ext));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;

@@ -48,6 +48,8 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
 
+  // Sign-in places the box as part of opening a year file; without one it is placed here.
+  frame_->PlaceTemplateBox();
   CQvTemplateBox* box = frame_->TemplateBox();
   int stored = startup_.StoredStartTab(box->TabCount());
   box->SelectModule(0);

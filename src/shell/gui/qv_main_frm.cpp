@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <optional>
 
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
@@ -23,6 +24,22 @@
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
 
+namespace {
+QPointer<CQvMainFrm> g_mainFrame;
+}
+
+CQvMainFrm* GetMainFrame() { return g_mainFrame.data(); }
+
+bool IsTemplateBoxVisible() {
+  CQvMainFrm* frame = GetMainFrame();
+  return frame != nullptr && frame->TemplateBox() != nullptr && frame->TemplateBox()->isVisible();
+}
+
+void ShowTemplateBox(bool show) {
+  CQvMainFrm* frame = GetMainFrame();
+  if (frame != nullptr && frame->TemplateBox() != nullptr) frame->TemplateBox()->setVisible(show);
+}
+
 std::string DefaultFrameTitle(const CQvApp& app) {
   return FormatString("%s(%s版)", app.GetTitle().c_str(), app.GetVersionName().c_str());
 }
@@ -30,6 +47,7 @@ std::string DefaultFrameTitle(const CQvApp& app) {
 CQvMainFrm::CQvMainFrm(CQvApp& app, CQvAppWindows& windows, CQvAppStartup& startup)
     : app_(app), windows_(windows), startup_(startup) {
   setObjectName(QStringLiteral("CQvMainFrm"));
+  g_mainFrame = this;
 }
 
 bool CQvMainFrm::Create() {
@@ -237,6 +255,20 @@ void CQvMainFrm::UpdateFrameTitle(const std::string& unitName, const std::string
   if (!yearFile.empty()) title += "(" + yearFile + ")";
   setWindowTitle(QString::fromStdString(title));
   operatorPane_->setText(QString::fromStdString("操作：" + operatorText));
+}
+
+void CQvMainFrm::PlaceTemplateBox() {
+  std::optional<BoxPlace> place = startup_.StoredBoxPlace(width(), height());
+  if (!place) return;
+  QSize size(place->width, place->height);
+  box_->SetAllSizes(size);
+  Qt::DockWidgetArea area = CQvBar::AreaOfDockBar(place->dockBarId);
+  box_->setFloating(false);
+  addDockWidget(area, box_);
+  if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+    resizeDocks({box_}, {size.width()}, Qt::Horizontal);
+  else
+    resizeDocks({box_}, {size.height()}, Qt::Vertical);
 }
 
 void CQvMainFrm::OnChangeBackground() {

@@ -50,6 +50,9 @@ class CQvMainFrm : public QMainWindow {
   // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
   void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
   bool IsDocumentWindowActive() const;
+  // Puts the template box where it was when the program last closed (nothing when no
+  // place is stored).
+  void PlaceTemplateBox();
   // Command 43022: the user picks a new background picture.
   void OnChangeBackground();
   // Runs a command of the menus or toolbar. The application's window half answers
@@ -92,3 +95,10 @@ class CQvMainFrm : public QMainWindow {
 
 // The main window's title before sign-in: "<title>(<version name>版)".
 std::string DefaultFrameTitle(const CQvApp& app);
+
+// The program's main window; null before it is made and after it is gone.
+CQvMainFrm* GetMainFrame();
+// Whether the main window's template box is visible (false without a main window).
+bool IsTemplateBoxVisible();
+// Shows or hides the template box of the main window.
+void ShowTemplateBox(bool show);
