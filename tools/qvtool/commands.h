@@ -9,7 +9,8 @@
 // sql-translate: one Jet statement per input line; prints the SQLite text on one line,
 // or "ERROR " and the message.
 int RunSqlTranslate(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
-// sql-exec FILE: runs each input line on the database file through the layer. A query
+// sql-exec FILE: runs each input line on the database file (created under the current
+// database password when missing) through the layer. A query
 // prints a header of its column names and its rows, tab-separated; other statements
 // run with fail-on-error and print "OK n" (rows changed), or "ERROR " and the message.
 int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

@@ -59,6 +59,7 @@ const std::vector<jetsql::ColumnInfo>* DbSchema::Columns(std::string_view table)
 }
 
 std::vector<std::optional<std::string>> DbSchema::QueryColumn(const std::string& sqliteSelect) {
+  readData_ = true;
   sqlite3_stmt* stmt = db_.PrepareNative(sqliteSelect);
   if (!sqlite3_stmt_readonly(stmt)) {
     sqlite3_finalize(stmt);

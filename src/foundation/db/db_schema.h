@@ -17,17 +17,15 @@ class DbSchema : public jetsql::Schema {
   const std::vector<jetsql::ColumnInfo>* Columns(std::string_view table) override;
   std::vector<std::optional<std::string>> QueryColumn(const std::string& sqliteSelect) override;
   void Clear() { tables_.clear(); }
+  // Set when a translation read table data (the pivot values of a crosstab): such a
+  // translation holds the data of that moment and must not be reused.
+  bool readData_ = false;
 
  private:
   CQvDatabase& db_;
   // Key: table name with ASCII letters folded; empty optional = no such table.
   std::map<std::string, std::optional<std::vector<jetsql::ColumnInfo>>> tables_;
 };
-
-namespace jetsql {
-// The Jet kind and size of a declared SQLite column type.
-ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size);
-}  // namespace jetsql
 
 // ASCII case folding (multibyte characters are left alone) and comparison.
 std::string FoldAscii(std::string_view s);

@@ -157,11 +157,13 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
   jetsql::TranslateOptions options;
   options.failOnError = failOnError;
   jetsql::TranslateError err;
+  schema_->readData_ = false;
   if (!jetsql::Translate(jetSql, schema_.get(), options, scratch_, err))
     throw CQvDbException(TranslationMessage(err), 0, err.position);
   // Queries repeat (the same lookup in a loop); data-changing texts carry their values
-  // and are seldom seen twice, so they are not kept.
-  if (!scratch_.readOnly) return scratch_;
+  // and are seldom seen twice, so they are not kept; nor is a crosstab, whose columns
+  // are the pivot values found now.
+  if (!scratch_.readOnly || schema_->readData_) return scratch_;
   if (cache.size() >= kCacheLimit) cache.clear();
   return cache.emplace(jetSql, scratch_).first->second;
 }

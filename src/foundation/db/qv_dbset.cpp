@@ -91,6 +91,10 @@ void QV_Dbset::Open(const std::string& jetSql) {
   bind(m_lNames, longCols_);
   bind(m_dNames, doubleCols_);
   bind(m_strNames, textCols_);
+  // Callers may have replaced a name array with one of another length: one value per name.
+  m_lValues.resize(m_lNames.size());
+  m_dValues.resize(m_dNames.size());
+  m_strValues.resize(m_strNames.size());
   visited_ = 0;
   position_ = -1;
   atLast_ = false;

@@ -33,9 +33,10 @@ TEST_F(DbAccessTest, ExpressionColumnsBindAsExprByPositionAndNamesIgnoreCase) {
 TEST_F(DbAccessTest, PlainTextColumnComesBackRightTrimmedOnly) {
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'  ab  ','')");
   QV_Dbset rs(0, 0, 1, &db_);
-  rs.m_strNames[0] = "CsNa";
-  rs.Open("Select CsNa From SysCsTab");
+  rs.m_strNames = {"CsNa", "CsVal"};  // more names than the constructor sized
+  rs.Open("Select CsNa, CsVal From SysCsTab");
   EXPECT_EQ(rs.m_strValues[0], "  ab");
+  EXPECT_EQ(rs.m_strValues[1], "");
 }
 
 TEST_F(DbAccessTest, SingleValueQueries) {
