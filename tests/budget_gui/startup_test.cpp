@@ -1,5 +1,7 @@
 // The program starts to its main window and closes again, with its folders and the
 // program's own files in a scratch folder.
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -180,6 +182,37 @@ class StartupTest : public QObject {
     runner.MainFrame()->close();
     runner.ExitInstance();
     std::filesystem::remove(dir_.File("bin/qvbm_MainFrm.bmp"));
+  }
+
+  void aTabRenamedToNothingStaysEmptyAfterARestart() {
+    ScriptedServices ui;
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvTemplateBox* box = runner.MainFrame()->TemplateBox();
+      box->SelectModule(0);
+      QTimer::singleShot(0, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        QVERIFY(dlg != nullptr);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("修改软件模块名称"));
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("1064"));
+        QCOMPARE(edit->text(), QStringLiteral("预算"));
+        edit->clear();
+        static_cast<QDialog*>(dlg)->accept();
+      });
+      box->OnRenameModule();
+      QCOMPARE(box->TabBar()->tabText(0), QString());
+      runner.MainFrame()->close();
+      runner.ExitInstance();
+    }
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(runner.InitInstance({}));
+    QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(0), QString());
+    QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(1), QStringLiteral("报表"));
+    runner.MainFrame()->close();
+    runner.ExitInstance();
   }
 
   void aModuleWithoutItsWindowEndsTheStart() {
