@@ -68,17 +68,42 @@ class CQvApp {
   virtual void WriteTabLabel(int moduleId, const std::string& label);
 
   // ---- databases and rights ----
+  // The open year data file and the parameter database; null until they are opened.
+  // Whoever opens them (sign-in, start-up) keeps them and tells the application.
   CQvDatabase* GetYearDatabase() const { return yearDb_; }
   CQvDatabase* GetParameterDatabase() const { return paramDb_; }
   void SetYearDatabase(CQvDatabase* db) { yearDb_ = db; }
   void SetParameterDatabase(CQvDatabase* db) { paramDb_ = db; }
-  // The signed-in operator's rights: every code followed by one blank.
+  // The signed-in operator's rights: every code followed by one blank (set at sign-in).
   virtual std::string GetRightsText() const { return rightsText_; }
   void SetRightsText(const std::string& rights) { rightsText_ = rights; }
   bool HasRight(const std::string& code) const;
   bool HasModuleRight(int moduleId, const std::string& code) const;
 
+  // ---- year data files ----
+  // Creates the framework's tables of a year data file with the version stamp, then
+  // lets every module create its tables. All or nothing: on an error (raised to the
+  // caller) the file is left as it was.
+  virtual void CreateYearTables(CQvDatabase& db);
+  // Writes the default rows of a new year file (unit, operators 101 and 102, rights,
+  // the calendar), then every module's. All or nothing, like CreateYearTables.
+  virtual void InsertDefaultRows(CQvDatabase& db, int year);
+  // Both of the above in one transaction: a failure leaves the file empty.
+  void CreateNewYearFile(CQvDatabase& db, int year);
+
   // ---- services gathered from the modules ----
+  // True when no table of any module refers to the code: a number when given, else the
+  // text (as a quoted literal).
+  virtual bool CountReferences(CQvDatabase& db, const std::string& kind, const std::string& value,
+                               std::optional<long> number = std::nullopt);
+  // Changes every reference from the old code to the new one, in one transaction: on an
+  // error (raised to the caller) no reference has changed.
+  virtual void RenameReferences(CQvDatabase& db, const std::string& kind, const std::string& oldValue,
+                                const std::string& newValue, std::optional<long> oldNumber = std::nullopt,
+                                std::optional<long> newNumber = std::nullopt);
+  // Copies the framework's base tables, then each module's, from an earlier year file
+  // into a new one. False when a table could not be copied (the copy stops there).
+  virtual bool CopyBaseTables(CQvDatabase& source, CQvDatabase& target);
   // Every right: the framework's, the modules' global ones (first occurrence of a code
   // kept), then the modules' own two-character rights made module-specific.
   virtual void ListRights(std::vector<std::string>& codes, std::vector<std::string>& names);
@@ -129,6 +154,10 @@ class CQvApp {
   std::string rightsText_;
   CQvApp* previous_ = nullptr;
 };
+
+// Writes the defaults of every form (form key "0") into the database, replacing its
+// stored settings.
+void ResetFormPrintSettings(CQvDatabase& db, const std::vector<int>& forms);
 
 // The application object. Throws std::logic_error when there is none.
 CQvApp& GetApp();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/db/qv_database.h"
 #include "shell/module_list.h"
 #include "shell/qv_app.h"
 #include "../foundation/settings_fixture.h"
@@ -144,11 +145,10 @@ TEST_F(ThreeModules, SharedDataItemListedOnce) {
   EXPECT_EQ(numbers, (std::vector<int>{12000, 12101, 3000, 1100}));
   EXPECT_EQ(tables, (std::vector<std::string>{"A B", "Wbr", "bbInfo bbInfo1", "Wbt"}));
 
-  alignas(16) char storage[16];  // the stubs never touch the databases
-  CQvDatabase* none = reinterpret_cast<CQvDatabase*>(storage);
-  EXPECT_TRUE(app.CopyDataItem(12101, *none, *none, nullptr));
-  EXPECT_TRUE(app.CopyDataItem(3000, *none, *none, nullptr));
-  EXPECT_FALSE(app.CopyDataItem(7000, *none, *none, nullptr));
+  CQvDatabase source, target;  // the stubs never open them
+  EXPECT_TRUE(app.CopyDataItem(12101, source, target, nullptr));
+  EXPECT_TRUE(app.CopyDataItem(3000, source, target, nullptr));
+  EXPECT_FALSE(app.CopyDataItem(7000, source, target, nullptr));
   EXPECT_EQ(calls, (std::vector<std::string>{"12 copy 1 1", "3 copy 0 0"}));
 }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "foundation/db/qv_database.h"
 #include "foundation/qv_tool.h"
 #include "shell/gui/log_font_qt.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -54,8 +55,8 @@ class ModuleWindowsTest : public QObject {
     QCOMPARE(log, QStringList({"12 log", "3 log"}));
 
     log.clear();
-    alignas(16) char storage[16];  // the modules never touch the database
-    OpenModulesAfterSignIn(app.Modules(), *reinterpret_cast<CQvDatabase*>(storage));
+    CQvDatabase yearDb;  // the modules never open it
+    OpenModulesAfterSignIn(app.Modules(), yearDb);
     QCOMPARE(log, QStringList({"12 open", "12 load", "12 refresh", "3 open", "3 load", "3 refresh", "1 open",
                                "1 load", "1 refresh"}));
 
