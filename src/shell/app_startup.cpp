@@ -43,35 +43,48 @@ CQvAppStartup::~CQvAppStartup() {
   ReapIfEnded(updater_);
 }
 
+namespace {
+
+constexpr const char* kUnusable = "无法使用数据库，请重新安装软件！";
+
+void CreateSettingsTable(CQvDatabase& db) {
+  db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
+  db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)", dbFailOnError);
+}
+
+}  // namespace
+
 bool CQvAppStartup::OpenParameterDatabase() {
   std::string path = ParameterDatabasePath(programPath_);
   if (path.empty()) {
     std::cerr << "qvbm: the program's own path is unknown\n";
     return false;
   }
+  std::error_code ec;
+  bool created = false;
   if (!OpenDatabase(&paramDb_, path)) {
-    std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     if (!CreateDatabase(&paramDb_, path)) {
       std::cerr << "qvbm: cannot open or create " << path << '\n';
-      ShowMessage("无法使用数据库，请重新安装软件！", MessageIcon::Error);
+      ShowMessage(kUnusable, MessageIcon::Error);
       return false;
     }
-    try {
-      paramDb_.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
-      paramDb_.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)", dbFailOnError);
-    } catch (const CQvDbException& e) {
-      // A half-made file would fail every later start in the same way: take it away.
-      std::cerr << "qvbm: cannot set up " << path << ": " << e.what() << '\n';
-      paramDb_.Close();
-      fs::remove(path, ec);
-      ShowMessage("无法使用数据库，请重新安装软件！", MessageIcon::Error);
-      return false;
-    }
+    created = true;
+  }
+  try {
+    // A file that lost its table (or never got it) is given it again.
+    if (!TableExists(&paramDb_, "SYSCSTAB")) CreateSettingsTable(paramDb_);
+    places_.Load(&paramDb_);
+    logSwitch_ = LogSwitchFromValue(CSysParam(&paramDb_).GetValue(0, 0));
+  } catch (const CQvDbException& e) {
+    std::cerr << "qvbm: cannot use " << path << ": " << e.what() << '\n';
+    paramDb_.Close();
+    // A half-made new file would fail every later start in the same way.
+    if (created) fs::remove(path, ec);
+    ShowMessage(kUnusable, MessageIcon::Error);
+    return false;
   }
   app_.SetParameterDatabase(&paramDb_);
-  places_.Load(&paramDb_);
-  logSwitch_ = LogSwitchFromValue(CSysParam(&paramDb_).GetValue(0, 0));
   return true;
 }
 

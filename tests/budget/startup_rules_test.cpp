@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "budget/budget_app.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sys_param.h"
 #include "scripted_services.h"
@@ -93,6 +94,19 @@ TEST_F(ParameterDatabase, LogSwitchIsOffOnlyForExactlyZero) {
     ASSERT_TRUE(again.OpenParameterDatabase());
     EXPECT_EQ(again.LogSwitch(), c.on) << '"' << c.value << '"';
   }
+}
+
+TEST_F(ParameterDatabase, AFileWithoutTheSettingsTableGetsItBack) {
+  {
+    CQvDatabase empty;
+    ASSERT_TRUE(CreateDatabase(&empty, dir_.File("qvbm.PST")));
+  }
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  ASSERT_TRUE(startup.OpenParameterDatabase());
+  EXPECT_EQ(startup.ParameterDatabase().TableNames(), std::vector<std::string>{"SYSCSTAB"});
+  EXPECT_TRUE(startup.LogSwitch());
+  EXPECT_TRUE(ui_.shown.empty());
 }
 
 TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
