@@ -34,6 +34,16 @@ struct AppWithBrokenModule : CBudgetAppGui {
   std::unique_ptr<CQvDataType> NewReportModule() override { return std::make_unique<BrokenReport>(); }
 };
 
+// Sign-in that records the file it was given and answers as told.
+struct AppWithScriptedSignIn : CBudgetAppGui {
+  bool LoginAndOpen(const std::string& fileName) override {
+    given.push_back(fileName);
+    return answer;
+  }
+  std::vector<std::string> given;
+  bool answer = false;
+};
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -213,6 +223,15 @@ class StartupTest : public QObject {
     QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(1), QStringLiteral("报表"));
     runner.MainFrame()->close();
     runner.ExitInstance();
+  }
+
+  void theFileOnTheCommandLineGoesToSignInWhoseRefusalEndsTheStart() {
+    ScriptedServices ui;
+    AppWithScriptedSignIn app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({"/data/2006.bmd"}));
+    QCOMPARE(app.given, std::vector<std::string>{"/data/2006.bmd"});
+    QVERIFY(ui.shown.empty());
   }
 
   void aModuleWithoutItsWindowEndsTheStart() {
