@@ -1,25 +1,34 @@
 #include "foundation/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
 
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/qv_query.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/jetsql/jet_translate.h"
 #include "foundation/user_folders.h"
+
+// The file holds two tables. Keys and value names are found through identity columns:
+// the ASCII-folded text in hexadecimal after an "x", in binary columns. So they compare
+// byte for byte (the Jet text comparison would also ignore trailing blanks), never read
+// as numbers ("1" and "1.0" stay apart), and the file's indexes need no collation of the
+// program's own, so any SQLite tool can check the file. Seq numbers the values as they
+// are first written, which is their enumeration order.
+//
+// The file carries no database password key: it is the user's own, not a data file of
+// the installation, and a changed password list must not lock the user out of it.
 
 namespace {
 
-constexpr int kBusyWaitMs = 10000;
-
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS settings_key("
-    " fold TEXT PRIMARY KEY, path TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS settings_value("
-    " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " key_fold TEXT NOT NULL, name_fold TEXT NOT NULL,"
-    " name TEXT NOT NULL, value TEXT NOT NULL,"
-    " UNIQUE(key_fold, name_fold));";
+const char* const kKeyTable = "SettingKey";
+const char* const kValueTable = "SettingValue";
 
 std::string Fold(const std::string& s) {
   std::string r = s;
@@ -27,6 +36,19 @@ std::string Fold(const std::string& s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return r;
 }
+
+// The identity of a key path or value name, as a quoted Jet literal.
+std::string Id(const std::string& text) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string hex = "x";
+  for (unsigned char c : Fold(text)) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return jetsql::QuoteLiteral(hex);
+}
+
+std::string Quote(const std::string& text) { return jetsql::QuoteLiteral(text); }
 
 // Creates every missing folder of an absolute path, private to the user.
 bool MakeFolders(const std::string& folder) {
@@ -39,130 +61,106 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class Connection {
- public:
-  Connection(const std::string& file, bool write) {
-    if (file.empty()) return;
-    if (!write) {
-      struct stat st {};
-      if (stat(file.c_str(), &st) != 0) {
-        missing_ = true;
-        return;
-      }
-    } else if (auto slash = file.rfind('/'); slash != std::string::npos && slash > 0 &&
-                                             !MakeFolders(file.substr(0, slash))) {
-      return;
-    }
-    // Reads open the file for writing too when they may, so that a change an instance
-    // left half done when it died is rolled back by the next reader.
-    int flags = write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
-    if (!OpenWith(file, flags) && !(!write && OpenWith(file, SQLITE_OPEN_READONLY))) return;
-    sqlite3_busy_timeout(db_, kBusyWaitMs);
-    if (write) chmod(file.c_str(), 0600);
-  }
-  ~Connection() { sqlite3_close(db_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  sqlite3* db() const { return db_; }
-  bool missing() const { return missing_; }
-
- private:
-  bool OpenWith(const std::string& file, int flags) {
-    if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK)
-      return true;
-    sqlite3_close(db_);
-    db_ = nullptr;
+// Makes the file (an empty file is an empty database) readable by the user only. It is
+// made here rather than by the database layer's Create, which refuses an existing file
+// and removes the file when it fails: another instance may have made it a moment before.
+bool MakeFile(const std::string& file) {
+  if (auto slash = file.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                    !MakeFolders(file.substr(0, slash)))
     return false;
-  }
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  else if (errno != EEXIST) return false;
+  return chmod(file.c_str(), 0600) == 0;
+}
 
-  sqlite3* db_ = nullptr;
-  bool missing_ = false;
-};
+// Reads the text of a result column exactly (recordsets trim trailing blanks).
+std::string Column(const CQvQuery& q, int col) {
+  auto p = reinterpret_cast<const char*>(sqlite3_column_text(q.Statement(), col));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(q.Statement(), col)))
+           : std::string();
+}
 
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st_);
-      st_ = nullptr;
-    }
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool ok() const { return st_ != nullptr; }
-  Statement& Bind(int i, const std::string& s) {
-    if (st_) sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  int Step() { return st_ ? sqlite3_step(st_) : SQLITE_ERROR; }
-  std::string Text(int col) const {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
-  }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
-
-// A read: a missing file or a file without the tables holds nothing.
-long Read(const std::string& file, const char* sql, const std::vector<std::string>& params,
-          const std::function<void(Statement&)>& row, bool& any) {
+// A read: a missing file or a file without the tables holds nothing (kNotFound). row
+// is called for every row of the query.
+long Read(const std::string& file, const std::string& jetSql,
+          const std::function<void(const CQvQuery&)>& row, bool& any) {
   any = false;
-  Connection c(file, false);
-  if (c.missing()) return regerr::kNotFound;
-  if (!c.db()) return regerr::kStoreFailed;
-  Statement st(c.db(), sql);
-  if (!st.ok()) {
+  if (file.empty()) return regerr::kStoreFailed;
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return regerr::kNotFound;
+  CQvDatabase db;
+  try {
+    // Reads open the file for writing when they may, so that a change an instance left
+    // half done when it died is rolled back by the next reader.
+    try {
+      db.Open(file);
+    } catch (const CQvDbException&) {
+      db.Open(file, false, /*readOnly=*/true);
+    }
     // The tables are made by the first write.
-    return std::string(sqlite3_errmsg(c.db())).find("no such table") != std::string::npos
-               ? regerr::kNotFound
-               : regerr::kStoreFailed;
+    if (!TableExists(&db, kKeyTable) || !TableExists(&db, kValueTable)) return regerr::kNotFound;
+    CQvQuery q;
+    q.Open(&db, jetSql);
+    while (q.Step()) {
+      any = true;
+      row(q);
+    }
+    return regerr::kOk;
+  } catch (const CQvDbException&) {
+    return regerr::kStoreFailed;
   }
-  for (std::size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
-  for (;;) {
-    int rc = st.Step();
-    if (rc == SQLITE_DONE) return regerr::kOk;
-    if (rc != SQLITE_ROW) return regerr::kStoreFailed;
-    any = true;
-    row(st);
+}
+
+void MakeTables(CQvDatabase& db) {
+  if (!TableExists(&db, kKeyTable))
+    db.Execute(std::string("Create Table ") + kKeyTable +
+               "(KeyId LongBinary Not Null Primary Key, KeyPath Memo Not Null)");
+  if (!TableExists(&db, kValueTable)) {
+    db.Execute(std::string("Create Table ") + kValueTable +
+               "(Seq Counter, KeyId LongBinary Not Null, NameId LongBinary Not Null,"
+               " ValueName Memo Not Null, ValueText Memo Not Null)");
+    db.Execute(std::string("Create Unique Index KeyName On ") + kValueTable + "(KeyId, NameId)");
   }
 }
 
 // A change as one transaction that takes the write lock at its start, so two instances
 // changing the store at the same time wait for each other instead of failing halfway.
-long Write(const std::string& file, const std::function<long(sqlite3*)>& body) {
-  Connection c(file, true);
-  if (!c.db()) return regerr::kStoreFailed;
-  if (sqlite3_exec(c.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return regerr::kStoreFailed;
-  long rc = sqlite3_exec(c.db(), kSchema, nullptr, nullptr, nullptr) == SQLITE_OK
-                ? body(c.db())
-                : regerr::kStoreFailed;
-  if (rc == regerr::kOk && sqlite3_exec(c.db(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+// body returns a result code; anything but kOk rolls the change back.
+long Write(const std::string& file, const std::function<long(CQvDatabase&)>& body) {
+  if (file.empty() || !MakeFile(file)) return regerr::kStoreFailed;
+  CQvDatabase db;
+  try {
+    db.Open(file);
+    db.BeginTrans(/*immediate=*/true);
+    MakeTables(db);
+    long rc = body(db);
+    if (rc == regerr::kOk) db.CommitTrans();
+    else db.Rollback();
     return rc;
-  sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-  return rc == regerr::kOk ? regerr::kStoreFailed : rc;
+  } catch (const CQvDbException&) {
+    return regerr::kStoreFailed;  // closing the file rolls back what was begun
+  }
 }
 
-bool KeyExistsIn(sqlite3* db, const std::string& fold) {
-  Statement st(db, "SELECT 1 FROM settings_key WHERE fold = ?1");
-  st.Bind(1, fold);
-  return st.Step() == SQLITE_ROW;
+bool KeyExistsIn(CQvDatabase& db, const std::string& path) {
+  return SqlLong(&db, std::string("Select Count(*) From ") + kKeyTable + " Where KeyId = " + Id(path)) > 0;
 }
 
-// Every level of the path from the top down, so "A\B" also creates "A".
-long InsertKeyLevels(sqlite3* db, const std::string& path) {
+// Every level of the path from the top down, so "A\B" also creates "A"; a level that
+// exists already is left as it is.
+void InsertKeyLevels(CQvDatabase& db, const std::string& path) {
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i != path.size() && path[i] != '\\') continue;
     std::string part = path.substr(0, i);
-    Statement st(db, "INSERT INTO settings_key(fold, path) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
-    st.Bind(1, Fold(part)).Bind(2, part);
-    if (st.Step() != SQLITE_DONE) return regerr::kStoreFailed;
+    if (!KeyExistsIn(db, part))
+      db.Execute(std::string("Insert Into ") + kKeyTable + "(KeyId, KeyPath) Values(" + Id(part) + ", " +
+                 Quote(part) + ")");
   }
-  return regerr::kOk;
+}
+
+std::string ValueWhere(const std::string& path, const std::string& name) {
+  return " Where KeyId = " + Id(path) + " And NameId = " + Id(name);
 }
 
 }  // namespace
@@ -194,8 +192,8 @@ long SettingsStore::KeyExists(const std::string& key) const {
   std::string path = NormalKey(key);
   if (path.empty()) return regerr::kOk;  // the root always exists
   bool any = false;
-  long rc = Read(file_, "SELECT 1 FROM settings_key WHERE fold = ?1", {Fold(path)},
-                 [](Statement&) {}, any);
+  long rc = Read(file_, std::string("Select KeyPath From ") + kKeyTable + " Where KeyId = " + Id(path),
+                 [](const CQvQuery&) {}, any);
   if (rc != regerr::kOk) return rc;
   return any ? regerr::kOk : regerr::kNotFound;
 }
@@ -203,7 +201,10 @@ long SettingsStore::KeyExists(const std::string& key) const {
 long SettingsStore::CreateKey(const std::string& key) {
   std::string path = NormalKey(key);
   if (path.empty()) return regerr::kOk;
-  return Write(file_, [&](sqlite3* db) { return InsertKeyLevels(db, path); });
+  return Write(file_, [&](CQvDatabase& db) {
+    InsertKeyLevels(db, path);
+    return regerr::kOk;
+  });
 }
 
 long SettingsStore::ReadValue(const std::string& key, const std::string& name,
@@ -211,8 +212,8 @@ long SettingsStore::ReadValue(const std::string& key, const std::string& name,
   bool any = false;
   std::string found;
   long rc = Read(file_,
-                 "SELECT value FROM settings_value WHERE key_fold = ?1 AND name_fold = ?2",
-                 {Fold(NormalKey(key)), Fold(name)}, [&](Statement& st) { found = st.Text(0); }, any);
+                 std::string("Select ValueText From ") + kValueTable + ValueWhere(NormalKey(key), name),
+                 [&](const CQvQuery& q) { found = Column(q, 0); }, any);
   if (rc != regerr::kOk) return rc;
   if (!any) return regerr::kNotFound;
   value = found;
@@ -222,28 +223,25 @@ long SettingsStore::ReadValue(const std::string& key, const std::string& name,
 long SettingsStore::WriteValue(const std::string& key, const std::string& name,
                                const std::string& value, bool createKey) {
   std::string path = NormalKey(key);
-  return Write(file_, [&](sqlite3* db) -> long {
-    if (createKey) {
-      if (long rc = InsertKeyLevels(db, path); rc != regerr::kOk) return rc;
-    } else if (!path.empty() && !KeyExistsIn(db, Fold(path))) {
-      return regerr::kNotFound;
-    }
-    // An existing value keeps its place in the enumeration order.
-    Statement st(db,
-                 "INSERT INTO settings_value(key_fold, name_fold, name, value) VALUES(?1, ?2, ?3, ?4)"
-                 " ON CONFLICT(key_fold, name_fold) DO UPDATE SET value = excluded.value");
-    st.Bind(1, Fold(path)).Bind(2, Fold(name)).Bind(3, name).Bind(4, value);
-    return st.Step() == SQLITE_DONE ? regerr::kOk : regerr::kStoreFailed;
+  return Write(file_, [&](CQvDatabase& db) -> long {
+    if (createKey) InsertKeyLevels(db, path);
+    else if (!path.empty() && !KeyExistsIn(db, path)) return regerr::kNotFound;
+    // An existing value keeps its place in the enumeration order (and its name's case).
+    if (db.Execute(std::string("Update ") + kValueTable + " Set ValueText = " + Quote(value) +
+                   ValueWhere(path, name)) > 0)
+      return regerr::kOk;
+    db.Execute(std::string("Insert Into ") + kValueTable + "(KeyId, NameId, ValueName, ValueText) Values(" +
+               Id(path) + ", " + Id(name) + ", " + Quote(name) + ", " + Quote(value) + ")");
+    return regerr::kOk;
   });
 }
 
 long SettingsStore::DeleteValue(const std::string& key, const std::string& name) {
   std::string path = NormalKey(key);
-  return Write(file_, [&](sqlite3* db) -> long {
-    Statement st(db, "DELETE FROM settings_value WHERE key_fold = ?1 AND name_fold = ?2");
-    st.Bind(1, Fold(path)).Bind(2, Fold(name));
-    if (st.Step() != SQLITE_DONE) return regerr::kStoreFailed;
-    return sqlite3_changes(db) > 0 ? regerr::kOk : regerr::kNotFound;
+  return Write(file_, [&](CQvDatabase& db) -> long {
+    return db.Execute(std::string("Delete From ") + kValueTable + ValueWhere(path, name)) > 0
+               ? regerr::kOk
+               : regerr::kNotFound;
   });
 }
 
@@ -251,8 +249,9 @@ long SettingsStore::ListValues(const std::string& key,
                                std::vector<std::pair<std::string, std::string>>& values) const {
   values.clear();
   bool any = false;
-  long rc = Read(file_, "SELECT name, value FROM settings_value WHERE key_fold = ?1 ORDER BY seq",
-                 {Fold(NormalKey(key))},
-                 [&](Statement& st) { values.emplace_back(st.Text(0), st.Text(1)); }, any);
+  long rc = Read(file_,
+                 std::string("Select ValueName, ValueText From ") + kValueTable +
+                     " Where KeyId = " + Id(NormalKey(key)) + " Order By Seq",
+                 [&](const CQvQuery& q) { values.emplace_back(Column(q, 0), Column(q, 1)); }, any);
   return rc == regerr::kNotFound ? regerr::kOk : rc;
 }

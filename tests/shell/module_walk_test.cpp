@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "formula/caculate.h"
+
 #include "foundation/db/qv_database.h"
 #include "shell/module_list.h"
 #include "shell/qv_app.h"
@@ -76,8 +78,8 @@ TEST_F(ThreeModules, FirstFalseRefuses) {
 }
 
 TEST_F(ThreeModules, FirstNonZeroWins) {
-  alignas(16) char storage[16];  // the stubs never touch the evaluator
-  CCaculate* evaluator = reinterpret_cast<CCaculate*>(storage);
+  CCaculate calc;
+  CCaculate* evaluator = &calc;
   std::string result;
   int type = 0;
   EXPECT_EQ(app.CallModuleFunction(*evaluator, "f", "", result, type), 0);

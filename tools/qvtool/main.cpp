@@ -18,6 +18,7 @@ struct Command {
 const Command kCommands[] = {
     {"sql-translate", "sql-translate < statements", RunSqlTranslate},
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
+    {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
 };
 
 int Usage() {

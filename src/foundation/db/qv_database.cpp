@@ -87,6 +87,7 @@ void CQvDatabase::Close() {
   path_.clear();
   exclusive_ = false;
   depth_ = 0;
+  immediate_ = false;
   ForgetSchema();
 }
 
@@ -204,22 +205,31 @@ long CQvDatabase::Execute(const std::string& jetSql, int options) {
   return changed;
 }
 
-void CQvDatabase::BeginTrans() {
-  ExecNative("SAVEPOINT qv" + std::to_string(depth_ + 1));
-  if (depth_ == 0) versionCheckedInTrans_ = false;
+void CQvDatabase::BeginTrans(bool immediate) {
+  const bool outerImmediate = immediate && depth_ == 0;
+  ExecNative(outerImmediate ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT qv" + std::to_string(depth_ + 1));
+  if (depth_ == 0) {
+    versionCheckedInTrans_ = false;
+    immediate_ = outerImmediate;
+  }
   ++depth_;
 }
 
 void CQvDatabase::CommitTrans() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  ExecNative("RELEASE qv" + std::to_string(depth_));
+  ExecNative(depth_ == 1 && immediate_ ? std::string("COMMIT") : "RELEASE qv" + std::to_string(depth_));
   --depth_;
 }
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  const std::string name = "qv" + std::to_string(depth_);
-  ExecNative("ROLLBACK TO " + name + "; RELEASE " + name);
+  if (depth_ == 1 && immediate_) {
+    // The engine may already have rolled the transaction back after an I/O error.
+    if (!sqlite3_get_autocommit(db_)) ExecNative("ROLLBACK");
+  } else {
+    const std::string name = "qv" + std::to_string(depth_);
+    ExecNative("ROLLBACK TO " + name + "; RELEASE " + name);
+  }
   --depth_;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();

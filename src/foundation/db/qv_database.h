@@ -52,8 +52,11 @@ class CQvDatabase {
   long Execute(const std::string& jetSql, int options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
-  // Transactions nest: each level is a savepoint.
-  void BeginTrans();
+  // Transactions nest: each level is a savepoint. An immediate outermost transaction
+  // takes the file's write lock at its start (waiting for another program's writer), so
+  // a change that reads before it writes cannot fail halfway on the lock; inside a
+  // transaction the flag has no effect.
+  void BeginTrans(bool immediate = false);
   void CommitTrans();
   void Rollback();
   int TransactionDepth() const { return depth_; }
@@ -91,6 +94,7 @@ class CQvDatabase {
   std::string path_;
   bool exclusive_ = false;
   int depth_ = 0;
+  bool immediate_ = false;  // the outermost level is a BEGIN IMMEDIATE, not a savepoint
   long recordsAffected_ = 0;
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;

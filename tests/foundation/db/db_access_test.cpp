@@ -106,6 +106,43 @@ TEST_F(DbAccessTest, TransactionsNest) {
   EXPECT_THROW(db_.CommitTrans(), CQvDbException);
 }
 
+// An immediate transaction holds the write lock from its start, so another program's
+// writer waits (here: fails at once) until it ends; a deferred one takes it only when it
+// first writes.
+TEST_F(DbAccessTest, ImmediateTransactionTakesTheWriteLockAtItsStart) {
+  CQvDatabase other;
+  ASSERT_TRUE(OpenDatabase(&other, path_));
+  sqlite3_busy_timeout(other.Handle(), 0);
+  const std::string insert = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')";
+
+  db_.BeginTrans();
+  EXPECT_NO_THROW(other.Execute(insert));
+  db_.CommitTrans();
+
+  db_.BeginTrans(/*immediate=*/true);
+  try {
+    other.Execute(insert);
+    ADD_FAILURE() << "a writer got past the immediate transaction";
+  } catch (const CQvDbException& e) {
+    EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
+  }
+  // Levels inside it are savepoints; the outer level commits or rolls back the whole.
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+  db_.BeginTrans(/*immediate=*/true);
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
+  db_.Rollback();
+  db_.CommitTrans();
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_NO_THROW(other.Execute(insert));
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=1"), 1);
+
+  db_.BeginTrans(true);
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,5,'','')");
+  db_.Rollback();
+  EXPECT_EQ(Count(), 3);
+  EXPECT_THROW(db_.Rollback(), CQvDbException);
+}
+
 TEST_F(DbAccessTest, MovingAndCountingRows) {
   for (int i = 1; i <= 3; ++i)
     db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1," + std::to_string(i) + ",'','')");

@@ -1,0 +1,92 @@
+#include "formula/formula_numbers.h"
+
+#include "foundation/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace formula;
+
+TEST(FormulaNumbers, Reading) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"", 0},        {"abc", 0},        {"12ab", 12},    {" \t12.5", 12.5}, {"-3", -3},
+      {"+3", 3},      {".5", 0.5},       {"5.", 5},       {".", 0},          {"-.", 0},
+      {"1e3", 1000},  {"1.5E-2", 0.015}, {"inf", 0},      {"nan", 0},        {"0x10", 0},
+      {"007", 7},     {"1.2.3", 1.2},    {"0.1", 0.1},    {"123456789012345678", 123456789012345678.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::isinf(ReadNumber("1" + std::string(400, '0'))));
+
+  EXPECT_EQ(ReadInt(" 12.9"), 12);
+  EXPECT_EQ(ReadInt("-7x"), -7);
+  EXPECT_EQ(ReadInt("x"), 0);
+  EXPECT_EQ(ReadInt("99999999999"), 2147483647);
+
+}
+
+TEST(FormulaNumbers, Formatting) {
+  struct Case {
+    double value;
+    int minDec, maxDec;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, 6, ""},           {2.0 / 3, 0, 6, "0.666667"}, {-2.5, 0, 0, "-3"},
+      {2.675, 2, 2, "2.68"},   {-2.675, 2, 2, "-2.68"},     {12.5, 0, 6, "12.5"},
+      {3, 2, 6, "3.00"},       {0.00000005, 2, 2, ""},      {1e-7, 0, 7, ""},
+      {2e-7, 0, 7, "0.0000002"}, {1234567.891, 2, 2, "1234567.89"}, {-0.0, 0, 6, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDecimals(c.value, c.minDec, c.maxDec), c.text) << c.value;
+  EXPECT_EQ(FormatFixed6(0), "0.000000");
+  EXPECT_EQ(FormatFixed6(-1.5), "-1.500000");
+}
+
+// The quick paths for reading and formatting give exactly what the C conversions and
+// the program's general number helpers give.
+TEST(FormulaNumbers, AgreesWithTheCConversions) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> digits(0, 9), length(1, 12), place(0, 12);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int n = length(random);
+    const int point = place(random);
+    for (int k = 0; k < n; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + digits(random));
+    }
+    ASSERT_EQ(ReadNumber(text), std::strtod(text.c_str(), nullptr)) << text;
+
+    const double value = std::strtod(text.c_str(), nullptr) * ((i % 2) ? -1 : 1) / 7.0;
+    for (int decimals : {0, 2, 6}) {
+      // The defining steps: print the nudged value, read it back, print its magnitude.
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, value + (value >= 0 ? 1e-10 : -1e-10));
+      const double rounded = std::strtod(buf, nullptr);
+      std::string expected;
+      if (std::fabs(rounded) > 1e-7) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(rounded));
+        expected = buf;
+        if (decimals > 0) {
+          while (expected.back() == '0') expected.pop_back();
+          if (expected.back() == '.') expected.pop_back();
+        }
+        if (rounded < 0) expected = "-" + expected;
+      }
+      ASSERT_EQ(FormatDecimals(value, 0, decimals), expected) << value << " " << decimals;
+    }
+    ASSERT_EQ(NumberText(value), FormatPlainNumber(value)) << value;
+  }
+}
+
+}  // namespace
