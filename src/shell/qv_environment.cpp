@@ -1,0 +1,283 @@
+#include "shell/qv_environment.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_dbset.h"
+#include "foundation/interface_services.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "foundation/numbers.h"
+#include "foundation/qv_path.h"
+#include "foundation/qv_reg_key.h"
+#include "foundation/text_helpers.h"
+
+using jetsql::QuoteLiteral;
+
+namespace {
+
+// The attributes of a file as the checks of a year file see them: read-only when nobody
+// may write it (the mode bits are tested too, since the super-user may write anything),
+// a system file when it is not a regular file, hidden when its name starts with ".".
+int CheckFileEntry(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return openerr::kNoFile;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (S_ISDIR(st.st_mode) || name == "." || name == "..") return openerr::kFolder;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+    return openerr::kReadOnly;
+  if (!S_ISREG(st.st_mode)) return openerr::kSystem;
+  if (!name.empty() && name[0] == '.') return openerr::kHidden;
+  return 0;
+}
+
+}  // namespace
+
+CQvEnvironment::CQvEnvironment() {
+  const std::string root = GetDefaultDataFolder();
+  dataRoot_ = root.empty() ? std::string() : root + "/";
+}
+
+CQvEnvironment::~CQvEnvironment() = default;
+
+bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo, bool showErrors,
+                          const std::string& extension) {
+  extension_ = extension;
+  opened_ = 0;
+  std::string file = path;
+  std::string folder;
+  int year = 0;
+  if (!CheckDataFile(file, folder, year, showErrors)) return false;
+  Close();
+  if (!OpenDatabase(&db_, file)) return false;
+  folder_ = folder;
+  year_ = year;
+  operatorNo_ = operatorNo;
+  if (!ReadSysTab(showErrors)) return false;
+  if (!FindOperator(showErrors) && !FindDefaultOperator(showErrors)) return false;
+  opened_ = 1;
+  dataFile_ = file;
+  return true;
+}
+
+bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& year, bool showErrors) {
+  year = 0;
+  if (path.empty()) return ShowOpenError(openerr::kEmptyName, showErrors);
+
+  // The extension is sought in the file name only: a "." in a folder name is no extension.
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) {
+    path += "." + extension_;
+  } else if (dot + 1 < path.size()) {
+    extension_ = path.substr(dot + 1);
+  } else {
+    path += extension_;
+  }
+
+  if (int code = CheckFileEntry(path); code != 0) return ShowOpenError(code, showErrors);
+
+  const std::filesystem::path file(path);
+  const std::string title = file.stem().string();
+  // More than nine digits cannot be a year (and would not fit the number).
+  if (title.empty() || title.size() > 9 || !IsAllDigits(title)) return ShowOpenError(openerr::kBadYearName, showErrors);
+  year = std::stoi(title);
+  if (year < 1990) return ShowOpenError(openerr::kBadYearName, showErrors);
+
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(file, ec).parent_path();
+  folder = dir.string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+  CQvDatabase probe;
+  if (!OpenDatabase(&probe, path) || !probe.IsOpen()) return ShowOpenError(openerr::kCannotOpen, showErrors);
+  probe.Close();
+  return true;
+}
+
+bool CQvEnvironment::ReadSysTab(bool showErrors) {
+  QV_Dbset rs(2, 0, 5, &db_);
+  rs.m_lNames[0] = "PY";
+  rs.m_lNames[1] = "MM";
+  for (int i = 0; i < 5; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
+  rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
+  if (rs.IsEOF()) return ShowOpenError(openerr::kNoSysTab, showErrors);
+  if (rs.m_lValues[0] != year_) {
+    year_ = rs.m_lValues[0];
+    return ShowOpenError(openerr::kYearMismatch, showErrors, year_, extension_);
+  }
+  month_ = rs.m_lValues[1];
+  unitName_ = rs.m_strValues[0];
+  supervisor_ = rs.m_strValues[1];
+  identification_ = rs.m_strValues[2];
+  legalRepresentative_ = rs.m_strValues[3];
+  t13_ = rs.m_strValues[4];
+  return true;
+}
+
+bool CQvEnvironment::FindOperator(bool showErrors) {
+  if (operatorNo_.empty()) return false;
+  QV_Dbset rs(0, 0, 2, &db_);
+  rs.m_strNames[0] = "Expr1000";
+  rs.m_strNames[1] = "Expr1001";
+  rs.Open("select trim(na),trim(psd) from opr where opno=" + QuoteLiteral(operatorNo_));
+  if (rs.IsEOF()) return ShowOpenError(openerr::kNoSuchOperator, showErrors);
+  operatorName_ = rs.m_strValues[0];
+  password_ = rs.m_strValues[1];
+  return true;
+}
+
+bool CQvEnvironment::FindDefaultOperator(bool showErrors) {
+  operatorNo_.clear();
+  operatorName_.clear();
+  password_.clear();
+  QV_Dbset rs(0, 0, 3, &db_);
+  for (int i = 0; i < 3; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
+  rs.Open("select trim(opno),trim(na),trim(psd) from opr order by opno");
+  if (rs.IsEOF()) return ShowOpenError(openerr::kNoOperators, showErrors);
+  // The administrator is the default only when he is the only operator.
+  if (rs.m_strValues[0] == "101") {
+    rs.MoveNext();
+    if (rs.IsEOF()) rs.MoveFirst();
+  }
+  operatorNo_ = rs.m_strValues[0];
+  operatorName_ = rs.m_strValues[1];
+  password_ = rs.m_strValues[2];
+  return true;
+}
+
+bool CQvEnvironment::LoadRights() {
+  rights_.clear();
+  if (!db_.IsOpen()) return false;
+  QV_Dbset rs(0, 0, 1, &db_);
+  rs.m_strNames[0] = "Expr1000";
+  rs.Open("select trim(pwr) from pwr where opno = " + QuoteLiteral(operatorNo_));
+  bool any = false;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    rights_ += rs.m_strValues[0] + " ";
+    any = true;
+  }
+  return any;
+}
+
+void CQvEnvironment::Close() {
+  if (db_.IsOpen()) db_.Close();
+}
+
+std::string CQvEnvironment::OpenErrorText(int code, int year, const std::string& extension) {
+  switch (code) {
+    case openerr::kNoFile: return "该文件不存在！";
+    case openerr::kEmptyName: return "文件名为空！";
+    case openerr::kFolder: return "Quvane账务数据文件不能是文件夹！";
+    case openerr::kReadOnly: return "Quvane账务数据文件不能是只读文件！";
+    case openerr::kSystem: return "Quvane账务数据文件不能是系统文件！";
+    case openerr::kHidden: return "Quvane账务数据文件不能是隐藏文件！";
+    case openerr::kBadYearName: return "文件名不是由有效年度构成！";
+    case openerr::kNoSysTab: return "无环境信息！";
+    case openerr::kYearMismatch:
+      return "文件名中的年度与实际账务年度不相符！\n" +
+             FormatString("文件名应当改为：“%d.%s”", year, extension.c_str());
+    case openerr::kNoOperators: return "本账套无操作员！";
+    case openerr::kNoSuchOperator: return "无此操作员！";
+    case openerr::kCannotOpen: return "无法打开此文件！";
+    default: return {};
+  }
+}
+
+bool CQvEnvironment::ShowOpenError(int code, bool showErrors, int year, const std::string& extension) {
+  if (showErrors) {
+    const std::string text = OpenErrorText(code, year, extension);
+    if (!text.empty()) ShowMessage(text, MessageIcon::Warning);
+  }
+  return false;
+}
+
+std::string CQvEnvironment::GetUnitName(bool reread) {
+  if (reread) ReadSysTab(false);
+  return unitName_;
+}
+std::string CQvEnvironment::GetSupervisorName(bool reread) {
+  if (reread) ReadSysTab(false);
+  return supervisor_;
+}
+std::string CQvEnvironment::GetIdentificationCode(bool reread) {
+  if (reread) ReadSysTab(false);
+  return identification_;
+}
+std::string CQvEnvironment::GetLegalRepresentative(bool reread) {
+  if (reread) ReadSysTab(false);
+  return legalRepresentative_;
+}
+std::string CQvEnvironment::GetSysTabT13(bool reread) {
+  if (reread) ReadSysTab(false);
+  return t13_;
+}
+int CQvEnvironment::GetYear(bool reread) {
+  if (reread) ReadSysTab(false);
+  return year_;
+}
+int CQvEnvironment::GetMonth(bool reread) {
+  if (reread) ReadSysTab(false);
+  return month_;
+}
+std::string CQvEnvironment::GetMonthText(bool reread) {
+  return std::to_string(GetMonth(reread) + 100).substr(1);
+}
+
+std::string CQvEnvironment::GetAdjacentYearFile(bool previous) const {
+  const std::string path = folder_ + "/" + std::to_string(previous ? year_ - 1 : year_ + 1) + "." + extension_;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
+
+void CQvEnvironment::SetSysTabTexts(const std::string& unitName, const std::string& supervisor,
+                                    const std::string& legalRepresentative, const std::string& t13) {
+  unitName_ = unitName;
+  supervisor_ = supervisor;
+  legalRepresentative_ = legalRepresentative;
+  t13_ = t13;
+}
+
+void CQvEnvironment::SetPathAndOperator(const std::string& path, const std::string& operatorNo) {
+  dataFile_ = path;
+  operatorNo_ = operatorNo;
+}
+
+std::string CQvEnvironment::SessionSettingsKey(const std::string& internalName, const std::string& versionName) {
+  return "Software\\RoZuziv\\" + internalName + "\\" + versionName;
+}
+
+bool CQvEnvironment::LoadSessionSettings(std::string& dataFile, std::string& operatorNo,
+                                         const std::string& internalName, const std::string& versionName,
+                                         std::string& dataRoot, int& fileDialogMode, int& listStyle) {
+  CQvRegKey key;
+  if (key.Open(RegRoot::CurrentUser, SessionSettingsKey(internalName, versionName)) != 0) return false;
+  std::string file, number, root, mode, style;
+  if (key.QueryString("DataDir", file) != 0 || key.QueryString("Opno", number) != 0 ||
+      key.QueryString("RootDir", root) != 0 || key.QueryString("IsFileDialogOpenMode", mode) != 0 ||
+      key.QueryString("ListStyle", style) != 0)
+    return false;
+  dataFile = file;
+  operatorNo = number;
+  dataRoot = root;
+  fileDialogMode = TextToInt(mode, 0);
+  listStyle = TextToInt(style, 0);
+  return true;
+}
+
+bool CQvEnvironment::SaveSessionSettings(const std::string& dataFile, const std::string& operatorNo,
+                                         const std::string& internalName, const std::string& versionName,
+                                         const std::string& dataRoot, int fileDialogMode, int listStyle) {
+  const std::string key = SessionSettingsKey(internalName, versionName);
+  const std::pair<const char*, std::string> values[] = {{"DataDir", dataFile},
+                                                        {"Opno", operatorNo},
+                                                        {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
+                                                        {"ListStyle", std::to_string(listStyle)},
+                                                        {"RootDir", dataRoot}};
+  for (const auto& [name, value] : values)
+    if (!CQvRegKey().WriteString(RegRoot::CurrentUser, key, name, value)) return false;
+  return true;
+}

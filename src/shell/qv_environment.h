@@ -1,0 +1,124 @@
+#pragma once
+// The operating environment: the open year data file and the operator working in it.
+// The application holds one for the whole run and opens it at sign-in; dialogs that
+// look into another year file hold one of their own, so the running one is never
+// disturbed. It also carries the per-user settings of the last file, operator and data
+// root between the settings store and the sign-in.
+
+#include <string>
+
+#include "foundation/db/qv_database.h"
+
+// Open error codes (ShowOpenError gives each its message).
+namespace openerr {
+constexpr int kNoFile = -1;
+constexpr int kEmptyName = -2;
+constexpr int kFolder = -4;
+constexpr int kReadOnly = -5;
+constexpr int kSystem = -6;
+constexpr int kHidden = -7;
+constexpr int kBadYearName = -8;
+constexpr int kNoSysTab = -9;
+constexpr int kYearMismatch = -10;
+constexpr int kNoOperators = -11;
+constexpr int kNoSuchOperator = -12;
+constexpr int kCannotOpen = -13;
+}  // namespace openerr
+
+class CQvEnvironment {
+ public:
+  CQvEnvironment();
+  virtual ~CQvEnvironment();
+  CQvEnvironment(const CQvEnvironment&) = delete;
+  CQvEnvironment& operator=(const CQvEnvironment&) = delete;
+
+  // ---- opening and closing ----
+  // Opens a year data file for an operator (an unknown or empty number falls back to
+  // the default operator). showErrors: a failed check shows its message. The rights are
+  // not loaded here (LoadRights). After a failure in the table checks the database may
+  // stay open with IsOpen() false.
+  bool Open(const std::string& path, const std::string& operatorNo, bool showErrors,
+            const std::string& extension);
+  // The file checks alone, on a database object of its own: completes the extension of
+  // the path, and gives the folder (without trailing "/") and the year of the name.
+  bool CheckDataFile(std::string& path, std::string& folder, int& year, bool showErrors);
+  bool ReadSysTab(bool showErrors);
+  bool FindOperator(bool showErrors);
+  bool FindDefaultOperator(bool showErrors);
+  bool LoadRights();
+  // Closes the year database when it is open; every other field stays.
+  void Close();
+  bool IsOpen() const { return opened_ != 0; }
+  // Shows the message of an open error code when showErrors is set; always false.
+  static bool ShowOpenError(int code, bool showErrors, int year = 0, const std::string& extension = {});
+  // The message of an open error code ("" for an unknown code).
+  static std::string OpenErrorText(int code, int year = 0, const std::string& extension = {});
+
+  // ---- reading (reread: ReadSysTab first, without messages) ----
+  std::string GetUnitName(bool reread = false);
+  std::string GetSupervisorName(bool reread = false);
+  std::string GetIdentificationCode(bool reread = false);
+  std::string GetLegalRepresentative(bool reread = false);
+  std::string GetSysTabT13(bool reread = false);
+  int GetYear(bool reread = false);
+  int GetMonth(bool reread = false);
+  // The month as two digits ("00" in a new file, "12" after twelve closings).
+  std::string GetMonthText(bool reread = false);
+  std::string GetFolder() const { return folder_; }
+  std::string GetDataFilePath() const { return dataFile_; }
+  std::string GetOperatorNo() const { return operatorNo_; }
+  std::string GetOperatorName() const { return operatorName_; }
+  std::string GetOperatorPassword() const { return password_; }
+  std::string GetRights() const { return rights_; }
+  std::string GetExtension() const { return extension_; }
+  std::string GetDataRoot() const { return dataRoot_; }
+  int GetFileDialogMode() const { return fileDialogMode_; }
+  int GetListStyle() const { return listStyle_; }
+  // The year file of the year before (previous) or after, when it exists; else "".
+  std::string GetAdjacentYearFile(bool previous) const;
+  // The year database (GetYearDatabase of the application hands it out).
+  CQvDatabase* GetDatabase() { return &db_; }
+
+  // ---- writing (only this object; the callers write the tables) ----
+  void SetSysTabTexts(const std::string& unitName, const std::string& supervisor,
+                      const std::string& legalRepresentative, const std::string& t13);
+  void SetIdentificationCode(const std::string& code) { identification_ = code; }
+  void SetOperatorName(const std::string& name) { operatorName_ = name; }
+  void SetOperatorPassword(const std::string& value) { password_ = value; }
+  void SetPathAndOperator(const std::string& path, const std::string& operatorNo);
+  void SetDataRoot(const std::string& root) { dataRoot_ = root; }
+  void SetFileDialogMode(int mode) { fileDialogMode_ = mode; }
+  void SetListStyle(int style) { listStyle_ = style; }
+
+  // ---- per-user settings (use only their arguments) ----
+  // True only when the key and all five values were read; the outputs are changed only then.
+  static bool LoadSessionSettings(std::string& dataFile, std::string& operatorNo, const std::string& internalName,
+                                  const std::string& versionName, std::string& dataRoot, int& fileDialogMode,
+                                  int& listStyle);
+  static bool SaveSessionSettings(const std::string& dataFile, const std::string& operatorNo,
+                                  const std::string& internalName, const std::string& versionName,
+                                  const std::string& dataRoot, int fileDialogMode, int listStyle);
+  // The settings key of a product: "Software\RoZuziv\<internal name>\<version name>".
+  static std::string SessionSettingsKey(const std::string& internalName, const std::string& versionName);
+
+ private:
+  CQvDatabase db_;
+  std::string dataRoot_;
+  int fileDialogMode_ = 1;
+  int listStyle_ = 0;
+  std::string folder_;
+  std::string dataFile_;
+  int opened_ = 0;
+  std::string unitName_;
+  std::string supervisor_;
+  int year_ = 0;
+  int month_ = 0;
+  std::string operatorNo_;
+  std::string operatorName_;
+  std::string identification_;
+  std::string password_;
+  std::string rights_;
+  std::string extension_ = "CWD";
+  std::string legalRepresentative_;
+  std::string t13_;
+};

@@ -1,0 +1,58 @@
+#include "ui/folder_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/logic/folder_check.h"
+#include "ui/shell_tree.h"
+
+CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804, parent), folder_(folder) {
+  SetEnterMovesFocus(false);
+  setWindowTitle(QStringLiteral("文件夹浏览"));
+  setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
+  edit_ = new QLineEdit(this);
+  tree_ = new CShellTree(this);
+  tree_->setMinimumSize(340, 280);
+  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
+  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
+  ok->setDefault(true);
+  SetOkButton(ok);
+  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(edit_);
+  layout->addWidget(tree_, 1);
+  layout->addLayout(buttons);
+  connect(tree_, &CShellTree::FolderSelected, this, [this](const QString& path) {
+    folder_ = qvui::S(path);
+    DataExchange(false);
+  });
+}
+
+void CFolderDlg::OnInitDialog() {
+  CQvDlg::OnInitDialog();
+  const std::string saved = folder_;
+  tree_->FillRoot();
+  tree_->ShowFolder(qvui::Q(saved));
+  folder_ = saved;
+  DataExchange(false);
+  edit_->setFocus();
+}
+
+bool CFolderDlg::DataExchange(bool toMembers) {
+  if (toMembers)
+    folder_ = qvui::S(edit_->text());
+  else
+    edit_->setText(qvui::Q(folder_));
+  return true;
+}
+
+bool CFolderDlg::SaveData() {
+  DataExchange(true);
+  return qvui::AcceptFolder(folder_);
+}

@@ -1,0 +1,93 @@
+#include "ui/logic/program_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "foundation/interface_services.h"
+#include "foundation/user_folders.h"
+#include "ui/logic/find_history.h"
+
+namespace fs = std::filesystem;
+
+namespace qvui {
+
+ProgramFiles::ProgramFiles(fs::path programFile, fs::path userDataFolder)
+    : program_(std::move(programFile)), userData_(std::move(userDataFolder)) {}
+
+ProgramFiles& ProgramFiles::Current() {
+  static ProgramFiles current = [] {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return ProgramFiles((ec ? fs::path("/") : here) / "qvbm", DefaultUserDataFolder());
+  }();
+  return current;
+}
+
+void ProgramFiles::SetCurrent(const fs::path& programFile) {
+  Current() = ProgramFiles(programFile, DefaultUserDataFolder());
+}
+
+fs::path ProgramFiles::DefaultUserDataFolder() {
+  std::string data = userdirs::DataHome();
+  return (data.empty() ? fs::path(userdirs::TempFolder()) : fs::path(data)) / "Quvane";
+}
+
+std::string ProgramFiles::ProgramStem() const {
+  std::string name = program_.filename().string();
+  if (name.size() > 4 && EqualsIgnoreCase(name.substr(name.size() - 4), ".exe")) name.resize(name.size() - 4);
+  return name;
+}
+
+std::optional<fs::path> ProgramFiles::Find(const std::string& fileName) const {
+  std::error_code ec;
+  for (const fs::path& folder : {ProgramFolder(), userData_}) {
+    fs::path p = folder / fileName;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+bool ProgramFiles::CanCreateFileIn(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  fs::path probe = folder / (".qv_write_probe_" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  fs::remove(probe, ec);
+  return true;
+}
+
+fs::path ProgramFiles::WritablePath(const std::string& fileName) const {
+  if (CanCreateFileIn(ProgramFolder())) return ProgramFolder() / fileName;
+  std::error_code ec;
+  fs::create_directories(userData_, ec);
+  return userData_ / fileName;
+}
+
+std::string ProgramFiles::DialogPictureName(int dialogId) const {
+  return ProgramStem() + "_Dlg" + std::to_string(dialogId) + ".bmp";
+}
+
+std::optional<fs::path> ProgramFiles::DialogPicture(int dialogId) const {
+  if (auto p = Find(DialogPictureName(dialogId))) return p;
+  return Find(ProgramStem() + "_Dlg.bmp");
+}
+
+PictureChange ChangeDialogPicture(const ProgramFiles& files, int dialogId, const fs::path& chosen, fs::path* target) {
+  fs::path t = files.WritablePath(files.DialogPictureName(dialogId));
+  if (target) *target = t;
+  std::error_code ec;
+  // The same file under any spelling of its path (names are case-sensitive here).
+  if (fs::equivalent(chosen, t, ec) && !ec) return PictureChange::Unchanged;
+  ec.clear();
+  if (!fs::copy_file(chosen, t, fs::copy_options::overwrite_existing, ec) || ec) {
+    ShowMessage("拷贝文件失败！", MessageIcon::Error);
+    return PictureChange::Failed;
+  }
+  return PictureChange::Copied;
+}
+
+}  // namespace qvui

@@ -1,0 +1,30 @@
+#include "ui/qv_child_frm.h"
+
+#include <QMdiArea>
+#include <QWhatsThis>
+
+#include "ui/ui_kit.h"
+
+CQvChildFrm::CQvChildFrm(QWidget* parent, Qt::WindowFlags flags) : QMdiSubWindow(parent, flags) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void CQvChildFrm::ActivateFrame() {
+  showMaximized();
+  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+void CQvChildFrm::showEvent(QShowEvent* e) {
+  QMdiSubWindow::showEvent(e);
+  if (!isMaximized()) showMaximized();
+}
+
+bool CQvChildFrm::OnCommand(int id) {
+  switch (id) {
+    case qvui::kCmdHelp:
+    case qvui::kCmdHelpIndex:
+    case qvui::kCmdDefaultHelp: qvui::OpenProgramHelp(); return true;
+    case qvui::kCmdContextHelp: QWhatsThis::enterWhatsThisMode(); return true;
+    default: return false;
+  }
+}

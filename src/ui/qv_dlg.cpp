@@ -1,0 +1,143 @@
+#include "ui/qv_dlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/calc_dlg.h"
+#include "ui/logic/program_files.h"
+
+CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
+  qvui::InitDialogKit();
+  if (!QApplication::windowIcon().isNull()) setWindowIcon(QApplication::windowIcon());
+}
+
+void CQvDlg::OnInitDialog() { LoadBackground(); }
+
+void CQvDlg::LoadBackground() {
+  picture_.Clear();
+  if (auto path = qvui::ProgramFiles::Current().DialogPicture(dialogId_))
+    picture_.Load(QString::fromStdString(path->string()));
+  update();
+}
+
+void CQvDlg::showEvent(QShowEvent* e) {
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(e);
+}
+
+void CQvDlg::SetOkButton(QAbstractButton* button) {
+  okButton_ = button;
+  connect(button, &QAbstractButton::clicked, this, &CQvDlg::accept);
+}
+
+void CQvDlg::accept() {
+  DataExchange(true);  // its result is not looked at here
+  if (!SaveData()) return;
+  EndWithOk();
+}
+
+void CQvDlg::EndWithOk() {
+  if (DataExchange(true)) QDialog::accept();
+}
+
+void CQvDlg::OnEnterKey() {
+  QWidget* focus = focusWidget();
+  if (enterMovesFocus_ && (!okButton_ || focus != okButton_.data()))
+    focusNextChild();
+  else
+    accept();
+}
+
+void CQvDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        OnEnterKey();
+        return;
+      case Qt::Key_F12:
+        OnCommand(qvui::kCmdCalculator);
+        return;
+      case Qt::Key_F1:
+        return;  // no context help topics here
+      default:
+        break;
+    }
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool CQvDlg::OnCommand(int id) {
+  switch (id) {
+    case qvui::kCmdCalculator: OnCalculator(); return true;
+    case qvui::kCmdChangeBackground: OnChangeBackground(); return true;
+    case qvui::kCmdHelp: qvui::OpenProgramHelp(); return true;
+    default: return false;
+  }
+}
+
+void CQvDlg::OnCalculator() {
+  CCalcDlg calc(false, std::string(), this);
+  calc.exec();
+}
+
+void CQvDlg::OnChangeBackground() {
+  const qvui::ProgramFiles& files = qvui::ProgramFiles::Current();
+  std::filesystem::path target = files.WritablePath(files.DialogPictureName(dialogId_));
+  QFileDialog dlg(nullptr, QStringLiteral("选择对话框背景图案"), QString::fromStdString(target.string()),
+                  QStringLiteral("位图文件(*.bmp)"));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setDefaultSuffix(QStringLiteral("bmp"));
+  dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&S.选定"));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  std::filesystem::path chosen = dlg.selectedFiles().first().toStdString();
+  if (qvui::ChangeDialogPicture(files, dialogId_, chosen, &target) == qvui::PictureChange::Copied) {
+    picture_.Load(QString::fromStdString(target.string()));
+    update();
+  }
+}
+
+QMenu* CQvDlg::CreateContextMenu() {
+  auto* menu = new QMenu(this);
+  struct Item {
+    const char* text;
+    int id;
+  } items[] = {{"帮助(&H)\tF1", qvui::kCmdHelp}, {"计算器\tF12", qvui::kCmdCalculator},
+               {"改变背景图案...", qvui::kCmdChangeBackground}};
+  for (const Item& it : items) menu->addAction(QString::fromUtf8(it.text))->setData(it.id);
+  CustomizeContextMenu(menu);
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) a->setEnabled(IsCommandEnabled(a->data().toInt()));
+  return menu;
+}
+
+void CQvDlg::contextMenuEvent(QContextMenuEvent* e) {
+  if (!rect().contains(e->pos())) {
+    QDialog::contextMenuEvent(e);
+    return;
+  }
+  QMenu* menu = CreateContextMenu();
+  QAction* chosen = menu->exec(e->globalPos());
+  int id = chosen ? chosen->data().toInt() : 0;
+  menu->deleteLater();
+  if (id) OnCommand(id);
+}
+
+void CQvDlg::paintEvent(QPaintEvent* e) {
+  if (picture_.IsPresent()) {
+    QPainter p(this);
+    picture_.Stretch(p, rect());
+    return;
+  }
+  QDialog::paintEvent(e);
+}

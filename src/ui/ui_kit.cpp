@@ -1,0 +1,50 @@
+#include "ui/ui_kit.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStringList>
+#include <QUrl>
+
+#include "foundation/qv_color.h"
+#include "ui/logic/font_codes.h"
+#include "ui/logic/program_files.h"
+
+namespace qvui {
+
+void InitDialogKit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (QCoreApplication::instance())
+    ProgramFiles::SetCurrent(QCoreApplication::applicationFilePath().toStdString());
+  // Texts drawn by the domain code take the desktop's own text colour.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QColor c = QGuiApplication::palette().color(QPalette::WindowText);
+    SetSystemWindowTextColor(QvRgb(c.red(), c.green(), c.blue()));
+  }
+  for (const std::string& face : FacesWithStandIns()) {
+    QStringList standIns;
+    for (const std::string& s : FaceStandIns(face)) standIns << Q(s);
+    QFont::insertSubstitutions(Q(face), standIns);
+  }
+}
+
+QFont DialogFont(const QString& face, int pointSize) {
+  InitDialogKit();
+  QFont f(face);
+  f.setPointSize(pointSize);
+  return f;
+}
+
+bool OpenProgramHelp() {
+  const ProgramFiles& files = ProgramFiles::Current();
+  for (const char* ext : {".html", ".pdf"}) {
+    if (auto p = files.Find(files.ProgramStem() + ext))
+      return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(p->string())));
+  }
+  return false;
+}
+
+}  // namespace qvui

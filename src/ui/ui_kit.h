@@ -1,0 +1,38 @@
+#pragma once
+// Small pieces every widget of the kit shares: start-up of the kit (program folder,
+// Chinese face stand-ins), UTF-8 text conversion, dialog fonts and the help document.
+
+#include <QFont>
+#include <QString>
+#include <string>
+
+namespace qvui {
+
+// Sets the program's places from the running program and installs the stand-ins of the
+// Chinese face names. Runs once; every dialog calls it, the program may call it early.
+void InitDialogKit();
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+
+// The font a dialog is laid out in: a stored face name (its stand-in is used for
+// drawing) and a size in points.
+QFont DialogFont(const QString& face, int pointSize);
+
+// Opens the program's help document when one is installed beside the program
+// ("<program>.html" or "<program>.pdf"); otherwise does nothing. True when opened.
+bool OpenProgramHelp();
+
+// Shared command ids of the dialogs' menus.
+inline constexpr int kCmdOk = 1;
+inline constexpr int kCmdCancel = 2;
+inline constexpr int kCmdCalculator = 43002;
+inline constexpr int kCmdChangeBackground = 43022;
+inline constexpr int kCmdSavePhrase = 43023;
+inline constexpr int kCmdDeletePhrase = 43024;
+inline constexpr int kCmdHelp = 57670;
+inline constexpr int kCmdHelpIndex = 57667;
+inline constexpr int kCmdContextHelp = 57669;
+inline constexpr int kCmdDefaultHelp = 57671;
+
+}  // namespace qvui

@@ -1,0 +1,53 @@
+#include "ui/wait_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/ui_kit.h"
+
+CWaitBox::CWaitBox() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  box_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+  box_->setObjectName(QStringLiteral("CWaitBox"));
+  box_->setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
+  auto* frame = new QFrame(box_.get());
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* icon = new QLabel(frame);
+  icon->setPixmap(box_->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+  auto* text = new QLabel(QStringLiteral("正在处理，请稍候……"), frame);
+  auto* inner = new QHBoxLayout(frame);
+  inner->setContentsMargins(18, 14, 18, 14);
+  inner->addWidget(icon);
+  inner->addWidget(text);
+  auto* outer = new QVBoxLayout(box_.get());
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(frame);
+  box_->adjustSize();
+  if (QScreen* sc = QGuiApplication::primaryScreen()) {
+    QRect g = box_->frameGeometry();
+    g.moveCenter(sc->availableGeometry().center());
+    box_->move(g.topLeft());
+  }
+  Show();
+}
+
+CWaitBox::~CWaitBox() {
+  box_.reset();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void CWaitBox::Show() {
+  box_->show();
+  box_->repaint();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CWaitBox::Hide() {
+  box_->hide();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
