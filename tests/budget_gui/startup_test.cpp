@@ -132,6 +132,7 @@ class StartupTest : public QObject {
       frame->RunCommand(kFileNewCommand);
       QVERIFY(IsTemplateBoxVisible());
       QVERIFY(frame->IsCommandEnabled(kFileOpenCommand));
+      QVERIFY(frame->IsCommandEnabled(kCalculatorCommand));
       QVERIFY(!frame->IsCommandEnabled(43117));
 
       QVERIFY(frame->close());

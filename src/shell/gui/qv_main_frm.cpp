@@ -23,6 +23,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
+#include "ui/calc_dlg.h"
 
 namespace {
 QPointer<CQvMainFrm> g_mainFrame;
@@ -217,6 +218,7 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
     case kFileOpenCommand:
     case kAppExitCommand:
     case kChangeBackgroundCommand:
+    case kCalculatorCommand:
     case kRenameModuleCommand: return true;
     default: return false;
   }
@@ -242,6 +244,11 @@ void CQvMainFrm::RunCommand(int id) {
     }
     case kAppExitCommand: close(); return;
     case kChangeBackgroundCommand: OnChangeBackground(); return;
+    case kCalculatorCommand: {
+      CCalcDlg calculator(false, std::string(), this);
+      calculator.exec();
+      return;
+    }
     case kRenameModuleCommand: box_->OnRenameModule(); return;
     default: return;
   }

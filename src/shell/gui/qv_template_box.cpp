@@ -1,7 +1,5 @@
 #include "shell/gui/qv_template_box.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -133,23 +131,37 @@ bool CQvTemplateBox::eventFilter(QObject* watched, QEvent* event) {
   return CQvBar::eventFilter(watched, event);
 }
 
-bool AskTabLabel(QWidget* parent, QString& label) {
-  QDialog dlg(parent);
-  dlg.setWindowTitle(QStringLiteral("修改软件模块名称"));
-  auto* edit = new QLineEdit(label, &dlg);
-  edit->setObjectName(QStringLiteral("1064"));
+CTabLabelDlg::CTabLabelDlg(const QString& label, QWidget* parent) : CQvDlg(818, parent), label_(label) {
+  setWindowTitle(QStringLiteral("修改软件模块名称"));
+  edit_ = new QLineEdit(this);
+  edit_->setObjectName(QStringLiteral("1064"));
+  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
+  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("软件模块名称："), &dlg));
-  row->addWidget(edit);
-  auto* buttons = new QDialogButtonBox(&dlg);
-  buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  auto* column = new QVBoxLayout(&dlg);
+  row->addWidget(new QLabel(QStringLiteral("软件模块名称："), this));
+  row->addWidget(edit_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* column = new QVBoxLayout(this);
   column->addLayout(row);
-  column->addWidget(buttons);
+  column->addLayout(buttons);
+  SetOkButton(ok);
+  connect(ok, &QPushButton::clicked, this, &CTabLabelDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &CTabLabelDlg::reject);
+  DataExchange(false);
+}
+
+bool CTabLabelDlg::DataExchange(bool toMembers) {
+  if (toMembers) label_ = edit_->text();
+  else edit_->setText(label_);
+  return true;
+}
+
+bool AskTabLabel(QWidget* parent, QString& label) {
+  CTabLabelDlg dlg(label, parent);
   if (dlg.exec() != QDialog::Accepted) return false;
-  label = edit->text();
+  label = dlg.Label();
   return true;
 }

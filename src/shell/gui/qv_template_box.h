@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "ui/qv_bar.h"
+#include "ui/qv_dlg.h"
 
 class CQvModuleList;
 class QTabBar;
@@ -62,6 +63,22 @@ class CQvTemplateBox : public CQvBar {
   bool selecting_ = false;
 };
 
-// The rename dialog of a tab label; any text, the empty one included, is accepted.
-// Returns false when cancelled.
+class QLineEdit;
+
+// The rename dialog of a tab label (818 "修改软件模块名称"); any text, the empty one
+// included, is accepted.
+class CTabLabelDlg : public CQvDlg {
+  Q_OBJECT
+
+ public:
+  CTabLabelDlg(const QString& label, QWidget* parent = nullptr);
+  const QString& Label() const { return label_; }
+  bool DataExchange(bool toMembers) override;
+
+ private:
+  QString label_;
+  QLineEdit* edit_ = nullptr;
+};
+
+// Shows the dialog with the label; false when cancelled.
 bool AskTabLabel(QWidget* parent, QString& label);
