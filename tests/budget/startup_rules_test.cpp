@@ -147,6 +147,26 @@ TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {
   EXPECT_EQ(rows[1].m_strCsVal, "260 210 59420");
 }
 
+TEST_F(ParameterDatabase, WindowPlacesOfTheRunAreThereAtTheNextStart) {
+  struct Fixed : PlacedWindow {
+    QvRect ScreenRect() const override { return QvRect{10, 20, 310, 220}; }
+    void MoveTo(const QvRect&) override {}
+    PlacedWindow* Parent() const override { return nullptr; }
+  } window;
+  CBudgetApp app;
+  {
+    CQvAppStartup startup(app, Program());
+    ASSERT_TRUE(startup.OpenParameterDatabase());
+    startup.WindowPlaces().Remember(815, &window);
+    startup.ExitInstance();
+  }
+  CQvAppStartup again(app, Program());
+  ASSERT_TRUE(again.OpenParameterDatabase());
+  QvRect rect;
+  ASSERT_GE(again.WindowPlaces().Find(815, &rect), 0);
+  EXPECT_EQ(rect, (QvRect{10, 20, 310, 220}));
+}
+
 TEST(BoxPlace, StoredSizeIsKeptOnlyInsideTheMiddleOfTheWindow) {
   struct Case {
     const char* value;

@@ -11,14 +11,21 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
+#include "ui/logic/window_place.h"
+#include "ui/placed_widget.h"
 
 CQvAppRunner::CQvAppRunner(CQvApp& app, CQvAppWindows& windows, std::string programPath)
     : app_(app), windows_(windows), startup_(app, std::move(programPath)) {}
 
-CQvAppRunner::~CQvAppRunner() = default;
+CQvAppRunner::~CQvAppRunner() {
+  if (&qvui::WindowPlaces() == &startup_.WindowPlaces()) qvui::SetWindowPlaces(nullptr);
+  startup_.WindowPlaces().m_pMainWindow = nullptr;
+}
 
 bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
   if (!startup_.OpenParameterDatabase()) return false;
+  // Placed dialogs remember their places in the parameter database from now on.
+  qvui::SetWindowPlaces(&startup_.WindowPlaces());
   startup_.TakeIdentityAndModules();
 
   frame_ = std::make_unique<CQvMainFrm>(app_, windows_, startup_);
@@ -27,6 +34,7 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
     frame_.reset();
     return false;
   }
+  AttachWindowPlaces(startup_.WindowPlaces(), frame_.get());
   if (mainWindowCreated) mainWindowCreated(frame_.get());
   RegisterFileType(app_.GetDataFileExtension(), app_.GetDataFileKind(), startup_.ProgramPath());
 
