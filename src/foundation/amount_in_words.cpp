@@ -20,7 +20,9 @@ std::string AmountInWords(double amount) {
   amount = std::fabs(amount);
   if (amount < 0.005) return "零元整";
   if (!(amount < 1e16)) return {};
-  std::string digits = RemoveChars(FormatString("%.2f", amount), ".");
+  // Rounded the way the figures are shown, so the words on a voucher always agree with
+  // the amount printed beside them (2.675 is stored just below the half, yet shows 2.68).
+  std::string digits = RemoveChars(FormatString("%.2f", RoundTo(amount, 2)), ".");
   const int length = static_cast<int>(digits.size());
   if (length - 3 > 15) return {};  // rounded up to 1e16
   std::string words;

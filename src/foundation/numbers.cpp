@@ -36,7 +36,16 @@ std::string PadLeft(const std::string& s, int width) {
 double RoundTo(double value, int decimals) {
   if (decimals < 0) return value;
   double s = value >= 0 ? 1.0 : -1.0;
-  return ReadDouble(FormatString("%.*f", decimals, value + s * 1e-10));
+  double nudged = value + s * 1e-10;
+  // From about two million up the nudge is smaller than half the spacing of doubles and
+  // vanishes in the addition, and 3000000.005 (stored just below the half) would round
+  // down. One step to the next double away from zero does its work instead, as long as
+  // that step lies far below the last decimal kept (near 1e15 it would be a whole 0.125).
+  if (nudged == value && std::isfinite(value)) {
+    const double step = std::nextafter(value, s * HUGE_VAL);
+    if (std::fabs(step - value) <= std::pow(10.0, -decimals - 3)) nudged = step;
+  }
+  return ReadDouble(FormatString("%.*f", decimals, nudged));
 }
 
 std::string FormatNumber(double value, int width, int minDec, int maxDec, bool showZero,

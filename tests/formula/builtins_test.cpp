@@ -166,6 +166,7 @@ TEST(Builtins, Rounding) {
       {"round(1.25, 0, 1)", "1.3", N},
       {"round(0.001, 2)", "", N},
       {"round(1234567.891, 2)", "1234567.89", N},
+      {"round(3000000.005, 2)", "3000000.01", N},
       {"round(1.5, -1)", "2", N},
       {"round(1, 8)", "1.00000000", N},
       {"round(x)", nullptr, calc_error::kType},

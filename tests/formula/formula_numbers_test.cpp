@@ -46,6 +46,9 @@ TEST(FormulaNumbers, Formatting) {
       {2.675, 2, 2, "2.68"},   {-2.675, 2, 2, "-2.68"},     {12.5, 0, 6, "12.5"},
       {3, 2, 6, "3.00"},       {0.00000005, 2, 2, ""},      {1e-7, 0, 7, ""},
       {2e-7, 0, 7, "0.0000002"}, {1234567.891, 2, 2, "1234567.89"}, {-0.0, 0, 6, ""},
+      // Millions: the nudge alone is lost in the addition there.
+      {3000000.005, 2, 2, "3000000.01"}, {-2345678.125, 2, 2, "-2345678.13"},
+      {4194304.5, 0, 0, "4194305"}, {1e15, 2, 2, "1000000000000000.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDecimals(c.value, c.minDec, c.maxDec), c.text) << c.value;
   EXPECT_EQ(FormatFixed6(0), "0.000000");
@@ -71,7 +74,10 @@ TEST(FormulaNumbers, AgreesWithTheCConversions) {
     for (int decimals : {0, 2, 6}) {
       // The defining steps: print the nudged value, read it back, print its magnitude.
       char buf[128];
-      std::snprintf(buf, sizeof buf, "%.*f", decimals, value + (value >= 0 ? 1e-10 : -1e-10));
+      double nudged = value + (value >= 0 ? 1e-10 : -1e-10);
+      const double step = std::nextafter(value, value >= 0 ? HUGE_VAL : -HUGE_VAL);
+      if (nudged == value && std::fabs(step - value) <= std::pow(10.0, -decimals - 3)) nudged = step;
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, nudged);
       const double rounded = std::strtod(buf, nullptr);
       std::string expected;
       if (std::fabs(rounded) > 1e-7) {

@@ -12,6 +12,9 @@ TEST(Numbers, RoundToHalfAwayFromZero) {
   } cases[] = {
       {2.675, 2, 2.68}, {-2.675, 2, -2.68}, {1.005, 2, 1.01}, {0.5, 0, 1.0},
       {-0.5, 0, -1.0},  {1.23456, -1, 1.23456}, {123.4, 0, 123.0},
+      // Amounts of millions, where the nudge alone is lost in the addition.
+      {3000000.005, 2, 3000000.01}, {-3000000.005, 2, -3000000.01}, {2345678.125, 2, 2345678.13},
+      {9999999.995, 2, 10000000.0}, {3000000.004, 2, 3000000.0}, {4194304.5, 0, 4194305.0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.value, c.decimals), c.want) << c.value;
 }
@@ -43,6 +46,7 @@ TEST(Numbers, FormatNumber) {
       {1234.5, 12, 2, 2, false, "￥", "￥1,234.50"},
       {0, 12, 2, 2, false, "￥", "            "},
       {1e15, 0, 2, 2, false, "", "1,000,000,000,000,000.00"},
+      {5000000.015, 0, 2, 2, false, "", "5,000,000.02"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatNumber(c.value, c.width, c.minDec, c.maxDec, c.showZero, c.prefix), c.want)
@@ -155,6 +159,13 @@ TEST(Numbers, AmountInWords) {
       {1e12, "壹万亿元整"},
       {20000000000000, "贰拾万亿元整"},
       {1e16, ""},
+      {100000.01, "壹拾万元零壹分"},
+      {1000010, "壹佰万零壹拾元整"},
+      {0.05, "伍分"},
+      // Halves of a cent round as the figures do: the words match the amount shown.
+      {2.675, "贰元陆角捌分"},
+      {0.125, "壹角叁分"},
+      {3000000.005, "叁佰万元零壹分"},
   };
   for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), c.want) << c.amount;
 }

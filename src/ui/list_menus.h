@@ -1,0 +1,26 @@
+#pragma once
+// The right-click menus of the lists (menu 300) and trees (menu 302), and the keys the
+// lists turn into commands. Every action carries its command id as data.
+
+#include <QString>
+#include <functional>
+
+#include "foundation/lists/list_commands.h"
+
+class QMenu;
+class QWidget;
+
+namespace qvui {
+
+QMenu* CreateListMenu(QWidget* parent);
+QMenu* CreateTreeMenu(QWidget* parent);
+// Inserts an action with the command id before the action of another id (at the end when
+// that is missing).
+void InsertMenuCommand(QMenu* menu, int beforeId, int commandId, const QString& text);
+void InsertMenuSeparator(QMenu* menu, int beforeId);
+// Enables or greys every action by its command id (separators pass).
+void EnableMenuCommands(QMenu* menu, const std::function<bool(int)>& enabled);
+
+qvlist::ListKey ListKeyOf(int qtKey);
+
+}  // namespace qvui
