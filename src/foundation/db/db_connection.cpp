@@ -12,6 +12,9 @@
 
 namespace {
 
+// The engine's internal flag of its join-filter optimization (SQLITE_BloomFilter).
+constexpr unsigned kBloomFilterOptimization = 0x00080000;
+
 // Pragmas that only read; anything else is the layer's own business.
 bool IsReadingPragma(std::string_view name, const char* arg) {
   static constexpr std::string_view kInspect[] = {"table_info", "table_xinfo", "index_list",
@@ -62,6 +65,10 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The engine's join filters (Bloom filters, from 3.38) hash a text by its length, so a
+  // join of texts equal under JETTEXT but differing in trailing blanks lost its rows;
+  // the filter is switched off (the mask names the optimizations to disable).
+  sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilterOptimization);
   rc = jetsql::RegisterJetFunctions(db);
   if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, owner);
   if (rc != SQLITE_OK) {

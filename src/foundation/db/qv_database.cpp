@@ -223,12 +223,15 @@ void CQvDatabase::CommitTrans() {
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  if (depth_ == 1 && immediate_) {
-    // The engine may already have rolled the transaction back after an I/O error.
-    if (!sqlite3_get_autocommit(db_)) ExecNative("ROLLBACK");
-  } else {
-    const std::string name = "qv" + std::to_string(depth_);
-    ExecNative("ROLLBACK TO " + name + "; RELEASE " + name);
+  // The engine may already have rolled the whole transaction back (an interrupt, an I/O
+  // error, a full disk): its savepoints are gone with it, and each level still ends here.
+  if (!sqlite3_get_autocommit(db_)) {
+    if (depth_ == 1 && immediate_) {
+      ExecNative("ROLLBACK");
+    } else {
+      const std::string name = "qv" + std::to_string(depth_);
+      ExecNative("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
   }
   --depth_;
   // A rolled-back DDL leaves the cached columns wrong.

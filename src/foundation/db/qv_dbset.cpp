@@ -23,8 +23,14 @@ std::int32_t ToLong(sqlite3_value* v) {
       if (d <= -2147483648.0) return INT32_MIN;
       return static_cast<std::int32_t>(d);
     }
-    default:
-      return static_cast<std::int32_t>(sqlite3_value_int64(v));
+    default: {
+      // A sum or product beyond a long is held at the limit like a double, never
+      // wrapped into an amount of the opposite sign.
+      const sqlite3_int64 n = sqlite3_value_int64(v);
+      if (n > INT32_MAX) return INT32_MAX;
+      if (n < INT32_MIN) return INT32_MIN;
+      return static_cast<std::int32_t>(n);
+    }
   }
 }
 
@@ -42,7 +48,9 @@ void ToText(sqlite3_value* v, std::string& out) {
       // A number read as text prints as the engine prints it: at most 15 digits,
       // no trailing zeros.
       char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v), std::chars_format::general, 15);
+      double d = sqlite3_value_double(v);
+      if (d == 0) d = 0.0;  // a negative zero prints as 0
+      auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
       out.assign(buf, r.ptr);
       return;
     }

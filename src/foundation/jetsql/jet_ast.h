@@ -175,6 +175,7 @@ struct Select {
   Expr* having = nullptr;
   Select* unionNext = nullptr;
   bool unionAll = false;
+  bool derived = false;      // a table in a From list: its text expressions carry JETTEXT
   OrderKey* order = nullptr; // of the whole compound
   Scope* scope = nullptr;
 };

@@ -15,6 +15,9 @@ void Translator::EmitTableRef(TableRef* t) {
       AppendName(*o_, t->name);
       break;
     case TableRef::Derived:
+      // The outer query compares the derived columns as plain columns, so they must
+      // carry the text collation themselves.
+      for (Select* m = t->sub; m; m = m->unionNext) m->derived = true;
       Out('(');
       EmitSelect(t->sub, false);
       Out(')');
@@ -56,7 +59,7 @@ void Translator::EmitCoreHead(Select* m, bool naming) {
   for (Item* it = m->items; it; it = it->next, ++pos) {
     if (it != m->items) Out(", ");
     Expr* e = it->e;
-    if (m->distinct && IsTextExpression(e)) EmitCollated(e);
+    if ((m->distinct || m->derived) && IsTextExpression(e)) EmitCollated(e);
     else EmitExpr(e, Ctx::Value);
     if (!it->alias.empty()) {
       Out(" AS ");

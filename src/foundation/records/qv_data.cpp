@@ -21,6 +21,23 @@ std::string RightTrim(const std::string& s) {
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
+// A code as a Like pattern that matches only itself: the pattern characters a code may
+// hold (a code "A#" must not select "A1-1") are put in brackets.
+std::string LikeLiteral(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '#' || c == '[') {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -217,7 +234,8 @@ std::string CQvData::BuildWhere(const CQvFieldInfo& info, const std::string& sep
       int t = i - nl - nd;
       const std::string& value = m_arText[t];
       if (t == info.nCodeField && codeMode != 0) {
-        std::string like = jetsql::QuoteLiteral(value + separator + "*");
+        const std::string prefix = LikeLiteral(value) + LikeLiteral(separator);
+        std::string like = jetsql::QuoteLiteral(prefix + "*");
         if (codeMode == 1) {
           if (value.empty()) continue;
           conds.push_back("(" + name + "=" + jetsql::QuoteLiteral(value) + " Or " + name + " Like " + like + ")");
@@ -228,7 +246,7 @@ std::string CQvData::BuildWhere(const CQvFieldInfo& info, const std::string& sep
                           FormatString("%s=%d", names[info.nLevelField].c_str(), CodeLevel(value) + 1));
         } else {
           conds.push_back(name + " Like " + like + " And " + name + " Not Like " +
-                          jetsql::QuoteLiteral(value + separator + "*" + separator + "*"));
+                          jetsql::QuoteLiteral(prefix + "*" + LikeLiteral(separator) + "*"));
         }
       } else {
         conds.push_back(name + "=" + jetsql::QuoteLiteral(value));

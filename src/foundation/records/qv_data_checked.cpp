@@ -46,6 +46,17 @@ void Tell(bool show, const std::string& text) {
 
 std::string Quoted(const std::string& s) { return "“" + s + "”"; }
 
+// True when code lies in the subtree below parent (ASCII letters without regard to
+// case, as the engine's Like compares them).
+bool IsBelow(const std::string& code, const std::string& parent, const std::string& separator) {
+  const std::string prefix = parent + separator;
+  if (parent.empty() || separator.empty() || code.size() <= prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(code[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 int CQvData::CheckDelete(CQvDatabase* db, std::string& message) {
@@ -174,6 +185,12 @@ bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
   auto stored = NewWithValues(old);
   if (stored->Load(db, 0, false) == 0) {
     Tell(show, "源对象" + Quoted(oldCode) + "已不存在，不能修改！");
+    return false;
+  }
+  if (codeIndex >= 0 && IsBelow(newCode, oldCode, d.separator)) {
+    // The descendants would follow the record into its own subtree, and the record
+    // itself with them.
+    Tell(show, "源对象" + Quoted(oldCode) + "不能修改成自己的下级" + Quoted(newCode) + "！");
     return false;
   }
   if (codeIndex >= 0) {

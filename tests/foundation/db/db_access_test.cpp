@@ -50,6 +50,20 @@ TEST_F(DbAccessTest, SingleValueQueries) {
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab"), 2);
   EXPECT_DOUBLE_EQ(SqlDouble(&db_, "Select Sum(CsN)/4.0 From SysCsTab"), 2.5);
   EXPECT_EQ(SqlString(&db_, "Select Rtrim(CsVal) From SysCsTab Where CsN=7"), "x");
+  EXPECT_EQ(SqlString(&db_, "Select Fix(-CsN/10) From SysCsTab Where CsN=3"), "0");
+}
+
+// A whole number beyond a long read as a long stops at the limit, as a double does; it
+// never turns into a number of the other sign.
+TEST_F(DbAccessTest, LongValuesBeyondTheRangeStopAtItsLimits) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,-2000000000,'','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,-2000000000,'','')");
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=1"), 2147483647L);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=2"), -2147483647L - 1);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN)*1.0 From SysCsTab Where Cs=1"), 2147483647L);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab"), 0);
 }
 
 TEST_F(DbAccessTest, SingleValueQueryOfPlainColumnFails) {
@@ -104,6 +118,26 @@ TEST_F(DbAccessTest, TransactionsNest) {
   EXPECT_EQ(db_.TransactionDepth(), 0);
   EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab"), 4);
   EXPECT_THROW(db_.CommitTrans(), CQvDbException);
+}
+
+// An interrupted change makes the engine roll back the whole transaction itself: the
+// rollbacks of every level still succeed, and the next transaction starts afresh.
+TEST_F(DbAccessTest, RollbackAfterTheEngineRolledBackItself) {
+  for (bool immediate : {false, true}) {
+    db_.BeginTrans(immediate);
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+    db_.BeginTrans();
+    sqlite3_progress_handler(db_.Handle(), 1, [](void*) { return 1; }, nullptr);
+    EXPECT_THROW(db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')"), CQvDbException);
+    sqlite3_progress_handler(db_.Handle(), 0, nullptr, nullptr);
+    EXPECT_NO_THROW(db_.Rollback());
+    EXPECT_NO_THROW(db_.Rollback());
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    db_.BeginTrans();
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')");
+    db_.Rollback();
+    EXPECT_EQ(Count(), 0) << immediate;
+  }
 }
 
 // An immediate transaction holds the write lock from its start, so another program's

@@ -78,6 +78,10 @@ TEST_F(JetSemanticsTest, QueriesKeepJetMeaning) {
       {"Val ignores blanks", "Select Val(' 1 2') From YsZb", "12"},
       {"iif takes the branch only", "Select iif(my=3,0,1/(my-3)) From YsZb", "0"},
       {"Expr names", "Select KNO,F*MY,F*-1 From P0 Where KNO='1001-2'", "1001-2|-2.5|1"},
+      {"texts of a derived table compare as texts",
+       "Select Count(*) From (Select Rtrim(KNO) As X From P0) As T Where T.X='abc'", "2"},
+      {"texts of a derived union compare as texts",
+       "Select Count(*) From (Select lb+op As X From YsZb Union All Select TT From P0) Where X In ('12 ', '01')", "3"},
   };
   for (const Case& c : cases) {
     try {
@@ -154,6 +158,21 @@ TEST_F(JetSemanticsTest, IndexNamedLikeItsTable) {
   db_.Execute("Drop Index SysCsTab On SysCsTab");
   db_.Execute("Create Index SysCsTab On SysCsTab(Cs)");
   EXPECT_TRUE(TableExists(&db_, "SysCsTab"));
+}
+
+// A join matches texts that differ only in trailing blanks or case, whatever plan the
+// engine picks (an automatic index with a filter, a real index, a scan).
+TEST_F(JetSemanticsTest, JoinsMatchTextsThatDifferInTrailingBlanks) {
+  db_.Execute("Insert Into CerCls(CNO,NA) Values('a','x')");
+  db_.Execute("Insert Into YsZb(lb,op,my) Values('A ','',1)");
+  const char* joins[] = {
+      "Select Count(*) From CerCls, YsZb Where CerCls.CNO=YsZb.lb",
+      "Select Count(*) From CerCls Inner Join YsZb On CerCls.CNO=YsZb.lb",
+      "Select Count(*) From YsZb Inner Join CerCls On YsZb.lb=CerCls.CNO",
+  };
+  for (const char* sql : joins) EXPECT_EQ(SqlLong(&db_, sql), 1) << sql;
+  db_.Execute("Insert Into YsZb(lb,op,my) Values('zz','',1)");
+  for (const char* sql : joins) EXPECT_EQ(SqlLong(&db_, sql), 1) << sql;
 }
 
 TEST_F(JetSemanticsTest, KeyedCopyComparesKeysAsJetDoes) {

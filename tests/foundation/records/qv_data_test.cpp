@@ -138,6 +138,27 @@ TEST_F(RecordTest, RenameThatWouldMakeCodesTooLongIsRefused) {
   EXPECT_EQ(Codes(), (std::vector<std::string>{"1001/1", "1001-01/2", "1001-01-03/3"}));
 }
 
+// A code cannot move below itself: its descendants, and the record with them, would be
+// renamed into codes of a subtree that has no root.
+TEST_F(RecordTest, RenameIntoItsOwnSubtreeIsRefused) {
+  for (auto c : {"A1", "A1-01"}) Add(c);
+  for (auto target : {"A1-05", "a1-05-1"}) {
+    Account old("A1", "n");
+    old.Load(&db_, 0, false);
+    Account renamed = old;
+    renamed.m_arText[0] = target;
+    EXPECT_FALSE(renamed.Modify(&db_, old, true)) << target;
+    EXPECT_EQ(ui_.LastMessage(), "源对象“A1”不能修改成自己的下级“" + std::string(target) + "”！");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"A1/1", "A1-01/2"}));
+  }
+  Account old("A1", "n");
+  old.Load(&db_, 0, false);
+  Account renamed = old;
+  renamed.m_arText[0] = "A10";
+  EXPECT_TRUE(renamed.Modify(&db_, old, true)) << ui_.LastMessage();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"A10/1", "A10-01/2"}));
+}
+
 TEST_F(RecordTest, FirstChildTakesOverParentReferences) {
   Add("1001");
   db_.Execute("Insert Into Ref(KNO) Values('1001')");
@@ -252,6 +273,26 @@ TEST_F(RecordTest, QuoteInCodeIsStoredAndFound) {
   ASSERT_TRUE(child.InsertChecked(&db_, true));
   std::vector<CQvData> rows;
   EXPECT_EQ(a.Query(&db_, rows, 1), 2);
+}
+
+// Pattern characters in a code are plain characters: the subtree of "A#" or "A*" is its
+// own, not every code they would match as a pattern.
+TEST_F(RecordTest, PatternCharactersInCodesSelectOnlyTheirOwnSubtree) {
+  for (const char* code : {"A1", "A1-1", "A1-2", "A#", "A*", "A?", "A[1"}) Add(code);
+  Add("A#-1");
+  for (const char* code : {"A#", "A*", "A?", "A[1"}) {
+    const bool pound = std::string(code) == "A#";
+    std::vector<CQvData> rows;
+    EXPECT_EQ(Account(code, "").Query(&db_, rows, 1), pound ? 2 : 1) << code;
+    EXPECT_EQ(Account(code, "").Query(&db_, rows, 2), pound ? 1 : 0) << code;
+  }
+  Account pound("A#", "");
+  EXPECT_EQ(pound.GetNextCode(&db_), "A#-2");
+  for (const char* code : {"A*", "A?", "A#"}) {
+    Account a(code, "");
+    ASSERT_TRUE(a.DeleteChecked(&db_, true)) << code;
+  }
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"A1/1", "A1-1/2", "A1-2/2", "A[1/1"}));
 }
 
 TEST_F(RecordTest, ValidationMessages) {
