@@ -1,23 +1,29 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <string>
+#include <vector>
 
+#include "budget/gui/budget_app_gui.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
 #include "ui/qt_services.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qvbm"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quvane部门预算软件(A4.6版)"));
 
   QtServices services;
   InstallServices(&services);
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Quvane部门预算软件(A4.6版)"));
-  window.resize(1024, 700);
-  services.SetMainWindow(&window);
-  window.showMaximized();
-
-  int rc = app.exec();
+  int rc = 1;
+  {
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app);
+    std::vector<std::string> args;
+    const QStringList given = QApplication::arguments();
+    for (int i = 1; i < given.size(); ++i) args.push_back(given[i].toStdString());
+    runner.mainWindowCreated = [&services](CQvMainFrm* frame) { services.SetMainWindow(frame); };
+    rc = runner.Run(args);
+  }
   InstallServices(nullptr);
   return rc;
 }

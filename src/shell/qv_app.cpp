@@ -49,6 +49,13 @@ void CQvApp::SetIdentity() {
   title_ = "Quvane财务软件";
 }
 
+void CQvApp::TakeIdentity() {
+  SetIdentity();
+  longVersion_ = FormatString("%s%s.%d%s", GetVersionPrefix().c_str(), GetVersionText().c_str(), GetMinorVersion(),
+                              versionName_.c_str());
+  versionName_ = GetVersionPrefix() + GetVersionText() + versionName_;
+}
+
 std::string CQvApp::GetVersionStamp() const {
   return FormatString("%-4d%d", GetMajorVersion(), GetMinorVersion());
 }

@@ -41,6 +41,9 @@ class CQvApp {
 
   // ---- identity ----
   virtual void SetIdentity();
+  // SetIdentity, then the long version ("A4.6.48") and the version name ("A4.6") built
+  // from the prefix, the version text, the minor version and the name SetIdentity gave.
+  void TakeIdentity();
   virtual int GetMajorVersion() const { return 7; }
   virtual std::string GetVersionText() const { return "4.6"; }
   virtual int GetMinorVersion() const { return 18; }

@@ -1,0 +1,43 @@
+#include "budget/budget_app.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "indicators/zb_data_type.h"
+#include "report/bb_data_type.h"
+#include "treasury/zys_data_type.h"
+
+namespace {
+
+// Commands handled by the program whose dialogs belong to later subsystems.
+constexpr int kPendingCommands[] = {43502, 43503, 43504, 43505, 43119, 43506, 43714, 43802, 43804, 43808, 43811,
+                                    43812, 43813, 43814, 43815, 44400, 44406, 44407, 44412, 44416};
+constexpr int kCopyYearFile = 44421;
+
+}  // namespace
+
+void CBudgetApp::SetIdentity() {
+  productNumber_ = 26;
+  versionName_.clear();
+  extension_ = "bmd";
+  fileKind_ = "Quvane部门预算数据文件";
+  internalName_ = "Qvbm";
+  title_ = "Quvane部门预算软件";
+}
+
+void CBudgetApp::CreateModules() {
+  CreateModule(NewIndicatorModule());
+  CreateModule(NewReportModule());
+  CreateModule(NewTreasuryModule());
+}
+
+std::unique_ptr<CQvDataType> CBudgetApp::NewIndicatorModule() { return std::make_unique<CZbDataType>(); }
+std::unique_ptr<CQvDataType> CBudgetApp::NewReportModule() { return std::make_unique<CBbDataType>(); }
+std::unique_ptr<CQvDataType> CBudgetApp::NewTreasuryModule() { return std::make_unique<CZysDataType>(); }
+
+int CBudgetApp::BudgetCommandState(int id, bool) const {
+  if (id == kCopyYearFile)
+    return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
+  if (std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands)) return 0;
+  return -1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The department-budget program's application object: its product identity, its three
+// modules in tab order (budget indicators, report spreadsheet, treasury payment and
+// budget accounting, whose tab is taken away again), the raised minor version, and the
+// state of the commands the modules' menus offer.
+
+#include <memory>
+
+#include "shell/qv_app.h"
+
+class CBudgetApp : public CQvApp {
+ public:
+  void SetIdentity() override;
+  int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
+  void CreateModules() override;
+
+  // The tab taken away after the template box made its tabs: the last module's.
+  int RemovedTabIndex() const { return static_cast<int>(Modules().Count()) - 1; }
+
+  // Whether a command of the modules' menus may run now: 1 yes, 0 no (the commands of
+  // subsystems that are not part of this program yet stay off), -1 not one of them.
+  int BudgetCommandState(int id, bool documentWindowActive) const;
+
+ protected:
+  // The module objects; the window side gives the ones with windows.
+  virtual std::unique_ptr<CQvDataType> NewIndicatorModule();
+  virtual std::unique_ptr<CQvDataType> NewReportModule();
+  virtual std::unique_ptr<CQvDataType> NewTreasuryModule();
+};

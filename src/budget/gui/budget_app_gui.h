@@ -1,0 +1,21 @@
+#pragma once
+// The department-budget application with its windows: the modules with their template
+// box windows and menus, the removed last tab, and the commands of the module menus.
+
+#include "budget/budget_app.h"
+#include "shell/gui/qv_app_windows.h"
+
+class CBudgetAppGui : public CBudgetApp, public CQvAppWindows {
+ public:
+  void RemoveLastTab(CQvTemplateBox& box) override;
+  bool OnCommand(int id) override;
+  int CommandState(int id) override;
+
+  // Command 44421: the user chooses where the open year file is copied to.
+  void OnCopyYearFile();
+
+ protected:
+  std::unique_ptr<CQvDataType> NewIndicatorModule() override;
+  std::unique_ptr<CQvDataType> NewReportModule() override;
+  std::unique_ptr<CQvDataType> NewTreasuryModule() override;
+};

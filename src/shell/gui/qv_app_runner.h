@@ -1,0 +1,44 @@
+#pragma once
+// The start-up and shut-down of the application with its main window, in order:
+// parameter database, identity, modules, main window, data-file type, command line,
+// the main window shown maximised, the program folder as working folder, the updater,
+// the database check, sign-in and the start tab; at the end the window places are
+// written back. A failure that ends the start-up without a message says why on
+// standard error.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/app_startup.h"
+#include "shell/program_files.h"
+
+class CQvApp;
+class CQvAppWindows;
+class CQvMainFrm;
+
+class CQvAppRunner {
+ public:
+  CQvAppRunner(CQvApp& app, CQvAppWindows& windows, std::string programPath = GetProgramPath());
+  ~CQvAppRunner();
+
+  // The start-up; false ends the program.
+  bool InitInstance(const std::vector<std::string>& args);
+  // The shut-down after the main window closed; the exit code.
+  int ExitInstance();
+  // InitInstance, the event loop, ExitInstance.
+  int Run(const std::vector<std::string>& args);
+
+  CQvMainFrm* MainFrame() const { return frame_.get(); }
+  CQvAppStartup& Startup() { return startup_; }
+
+  // Told about the main window as soon as it exists (messages then belong to it).
+  std::function<void(CQvMainFrm*)> mainWindowCreated;
+
+ private:
+  CQvApp& app_;
+  CQvAppWindows& windows_;
+  CQvAppStartup startup_;
+  std::unique_ptr<CQvMainFrm> frame_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The window half of the application object: what a program adds to the start-up and
+// the main window beyond the framework. The program's application class derives from
+// its core application class and from this interface.
+
+#include <string>
+
+class CQvTemplateBox;
+
+class CQvAppWindows {
+ public:
+  virtual ~CQvAppWindows() = default;
+
+  // Called when the template box has made its tabs; the framework removes none.
+  virtual void RemoveLastTab(CQvTemplateBox& box);
+  // Sign-in with the file named on the command line (empty when none); false ends the
+  // start-up.
+  virtual bool LoginAndOpen(const std::string& fileName);
+  // A menu command of the application's own: true when handled.
+  virtual bool OnCommand(int id);
+  // Whether one of the application's commands is enabled now: 1 yes, 0 no, -1 not a
+  // command of the application's.
+  virtual int CommandState(int id);
+};

@@ -1,0 +1,323 @@
+#include "shell/gui/qv_main_frm.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <optional>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/interface_services.h"
+#include "foundation/text_helpers.h"
+#include "shell/app_startup.h"
+#include "shell/gui/command_action.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_app_windows.h"
+#include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_template_box.h"
+#include "shell/program_files.h"
+#include "shell/qv_app.h"
+#include "ui/calc_dlg.h"
+
+namespace {
+QPointer<CQvMainFrm> g_mainFrame;
+}
+
+CQvMainFrm* GetMainFrame() { return g_mainFrame.data(); }
+
+bool IsTemplateBoxVisible() {
+  CQvMainFrm* frame = GetMainFrame();
+  return frame != nullptr && frame->TemplateBox() != nullptr && frame->TemplateBox()->isVisible();
+}
+
+void ShowTemplateBox(bool show) {
+  CQvMainFrm* frame = GetMainFrame();
+  if (frame != nullptr && frame->TemplateBox() != nullptr) frame->TemplateBox()->setVisible(show);
+}
+
+std::string DefaultFrameTitle(const CQvApp& app) {
+  return FormatString("%s(%s版)", app.GetTitle().c_str(), app.GetVersionName().c_str());
+}
+
+CQvMainFrm::CQvMainFrm(CQvApp& app, CQvAppWindows& windows, CQvAppStartup& startup)
+    : app_(app), windows_(windows), startup_(startup) {
+  setObjectName(QStringLiteral("CQvMainFrm"));
+  g_mainFrame = this;
+}
+
+bool CQvMainFrm::Create() {
+  setWindowTitle(QString::fromStdString(DefaultFrameTitle(app_)));
+  client_ = new CMdiClient(this);
+  client_->setObjectName(QStringLiteral("CMdiClient"));
+  setCentralWidget(client_);
+  std::string picture = BackgroundPicturePath(startup_.ProgramPath());
+  if (!picture.empty() && QFile::exists(QString::fromStdString(picture)))
+    client_->SetPicture(QString::fromStdString(picture));
+  CreateBars();
+
+  box_ = new CQvTemplateBox(app_.Modules(), this);
+  box_->Create(this, kTemplateBoxId, QStringLiteral("文档模板目录"), 250, 200);
+  if (!box_->CreateTabs()) return false;
+  windows_.RemoveLastTab(*box_);
+  addDockWidget(Qt::LeftDockWidgetArea, box_);
+  resizeDocks({box_}, {250}, Qt::Horizontal);
+  connect(box_, &CQvTemplateBox::moduleSelected, this, &CQvMainFrm::OnModuleSelected);
+  CreateMenus();
+  return true;
+}
+
+void CQvMainFrm::CreateBars() {
+  QStatusBar* status = statusBar();
+  status->setObjectName(QString::number(kStatusBarId));
+  auto* caps = new QLabel(QStringLiteral("CAP"), status);
+  auto* num = new QLabel(QStringLiteral("NUM"), status);
+  operatorPane_ = new QLabel(status);
+  operatorPane_->setMinimumWidth(5 * num->sizeHint().width());
+  status->addPermanentWidget(operatorPane_);
+  status->addPermanentWidget(caps);
+  status->addPermanentWidget(num);
+  status->showMessage(QStringLiteral("就绪"));
+
+  toolBar_ = addToolBar(QStringLiteral("工具栏"));
+  toolBar_->setObjectName(QString::number(kToolBarId));
+  toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+  QAction* create = toolBar_->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("新建"));
+  create->setData(kFileNewCommand);
+  QAction* open = toolBar_->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("打开"));
+  open->setData(kFileOpenCommand);
+  connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) { RunCommand(CommandIdOf(a)); });
+}
+
+void CQvMainFrm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  fileMenu_ = bar->addMenu(QStringLiteral("文件(&F)"));
+  AddCommand(fileMenu_, kReloginCommand, QStringLiteral("操作环境注册 ...\tAlt+1"))
+      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+  AddCommand(fileMenu_, 43105, QStringLiteral("设置或更改口令"));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kFileNewCommand, QStringLiteral("新建(&N)\tCtrl+N"))->setShortcut(QKeySequence::New);
+  AddCommand(fileMenu_, kFileOpenCommand, QStringLiteral("打开(&O)...\tCtrl+O"))->setShortcut(QKeySequence::Open);
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kCalculatorCommand, QStringLiteral("计算器(D)...\tF12"))->setShortcut(QKeySequence(Qt::Key_F12));
+  AddCommand(fileMenu_, 43123, QStringLiteral("数据关系检测..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, 57606, QStringLiteral("打印设置(&R)..."));
+  AddCommand(fileMenu_, 43124, QStringLiteral("特殊打印设置 ..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kAppExitCommand, QStringLiteral("退出(&X)\tAlt+F4"));
+
+  QMenu* system = bar->addMenu(QStringLiteral("系统(&X)"));
+  secondMenu_ = system->menuAction();
+  AddCommand(system, 43108, QStringLiteral("年度文件信息 ..."));
+  system->addSeparator();
+  AddCommand(system, 43107, QStringLiteral("建立新年度数据文件 ..."));
+  AddCommand(system, 43109, QStringLiteral("年末转账..."));
+  AddCommand(system, 43110, QStringLiteral("设置业务月 ..."));
+  system->addSeparator();
+  AddCommand(system, 43104, QStringLiteral("操作员及操作权限 ..."));
+  AddCommand(system, 43115, QStringLiteral("查看日志 ..."));
+  system->addSeparator();
+  AddCommand(system, 43117, QStringLiteral("数据备份 ..."));
+  AddCommand(system, 43118, QStringLiteral("数据恢复 ..."));
+  AddCommand(system, 43132, QStringLiteral("导出标准接口数据 ..."));
+  AddCommand(system, 43130, QStringLiteral("SQL语言数据维护 ..."));
+  system->addSeparator();
+  AddCommand(system, 43113, QStringLiteral("整理当前年度数据文件"));
+  AddCommand(system, 43114, QStringLiteral("整理当前年度日志文件"));
+
+  // The bars' own show actions keep their check marks in step with the bars.
+  toolBarAction_ = toolBar_->toggleViewAction();
+  toolBarAction_->setText(QStringLiteral("工具栏(&T)"));
+  statusBarAction_ = new QAction(QStringLiteral("状态栏(&S)"), this);
+  statusBarAction_->setCheckable(true);
+  statusBarAction_->setChecked(true);
+  connect(statusBarAction_, &QAction::toggled, statusBar(), &QWidget::setVisible);
+  boxAction_ = box_->toggleViewAction();
+  boxAction_->setText(QStringLiteral("模板框(&G)\tAlt+2"));
+  boxAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
+  QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
+  view->addAction(toolBarAction_);
+  view->addAction(statusBarAction_);
+  view->addAction(boxAction_);
+
+  QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  AddCommand(help, kHelpCommand, QStringLiteral("帮助主题(&H)\tF1"));
+
+  // The frame's own context menu.
+  viewContextMenu_ = new QMenu(QStringLiteral("查看(&V)"), this);
+  AddCommand(viewContextMenu_, kReloginCommand, QStringLiteral("操作环境注册 ..."));
+  viewContextMenu_->addSeparator();
+  viewContextMenu_->addAction(toolBarAction_);
+  viewContextMenu_->addAction(statusBarAction_);
+  viewContextMenu_->addAction(boxAction_);
+  viewContextMenu_->addSeparator();
+  AddCommand(viewContextMenu_, kHelpCommand, QStringLiteral("帮助"));
+  AddCommand(viewContextMenu_, kCalculatorCommand, QStringLiteral("计算器"));
+  AddCommand(viewContextMenu_, kChangeBackgroundCommand, QStringLiteral("改变框架背景图案..."));
+
+  for (QMenu* m : {fileMenu_, system, view, help, viewContextMenu_}) RouteCommands(m);
+}
+
+void CQvMainFrm::RouteCommands(QMenu* menu) {
+  // A module gives the same menu each time: connect it once.
+  if (menu->property("qvRouted").toBool()) return;
+  menu->setProperty("qvRouted", true);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
+  connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+    if (int id = CommandIdOf(a)) RunCommand(id);
+  });
+}
+
+void CQvMainFrm::contextMenuEvent(QContextMenuEvent* event) {
+  // Over the document area only; the bars have their own.
+  if (!centralWidget()->geometry().contains(event->pos())) {
+    QMainWindow::contextMenuEvent(event);
+    return;
+  }
+  statusBarAction_->setChecked(statusBar()->isVisible());
+  viewContextMenu_->popup(event->globalPos());
+}
+
+void CQvMainFrm::OnModuleSelected(int) {
+  // At most one module menu: the one inserted before goes first.
+  if (moduleMenuAction_ != nullptr) {
+    menuBar()->removeAction(moduleMenuAction_);
+    moduleMenuAction_ = nullptr;
+  }
+  moduleMenu_ = nullptr;
+  if (IsDocumentWindowActive()) return;
+  CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
+  CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
+  QMenu* menu = w ? w->LoadModuleMenu() : nullptr;
+  if (menu == nullptr || secondMenu_ == nullptr) return;
+  menu->setTitle(QStringLiteral("设置(&S)"));
+  moduleMenu_ = menu;
+  moduleMenuAction_ = menuBar()->insertMenu(secondMenu_, menu);
+  RouteCommands(menu);
+}
+
+void CQvMainFrm::UpdateCommands(QMenu* menu) {
+  for (QAction* a : menu->actions()) {
+    int id = CommandIdOf(a);
+    if (id != 0) a->setEnabled(IsCommandEnabled(id));
+  }
+}
+
+bool CQvMainFrm::IsCommandEnabled(int id) {
+  int state = windows_.CommandState(id);
+  if (state >= 0) return state == 1;
+  // The frame's own commands; every other one waits for the application to take it.
+  switch (id) {
+    case kFileNewCommand:
+    case kFileOpenCommand:
+    case kAppExitCommand:
+    case kChangeBackgroundCommand:
+    case kCalculatorCommand:
+    case kRenameModuleCommand: return true;
+    default: return false;
+  }
+}
+
+void CQvMainFrm::RunCommand(int id) {
+  if (!IsCommandEnabled(id)) return;
+  if (windows_.OnCommand(id)) return;
+  switch (id) {
+    case kFileNewCommand:
+    case kFileOpenCommand: {
+      // With the template box hidden the command only brings it back.
+      if (!box_->isVisible()) {
+        box_->show();
+        return;
+      }
+      CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
+      CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
+      if (w == nullptr) return;
+      if (id == kFileNewCommand) w->NewDocument();
+      else w->OpenDocument();
+      return;
+    }
+    case kAppExitCommand: close(); return;
+    case kChangeBackgroundCommand: OnChangeBackground(); return;
+    case kCalculatorCommand: {
+      CCalcDlg calculator(false, std::string(), this);
+      calculator.exec();
+      return;
+    }
+    case kRenameModuleCommand: box_->OnRenameModule(); return;
+    default: return;
+  }
+}
+
+bool CQvMainFrm::IsDocumentWindowActive() const { return client_ != nullptr && client_->activeSubWindow() != nullptr; }
+
+void CQvMainFrm::UpdateFrameTitle(const std::string& unitName, const std::string& yearFile,
+                                  const std::string& operatorText) {
+  std::string title = FormatString("%s(%s)：", app_.GetTitle().c_str(), app_.GetVersionName().c_str()) + unitName;
+  if (!yearFile.empty()) title += "(" + yearFile + ")";
+  setWindowTitle(QString::fromStdString(title));
+  operatorPane_->setText(QString::fromStdString("操作：" + operatorText));
+}
+
+void CQvMainFrm::PlaceTemplateBox() {
+  std::optional<BoxPlace> place = startup_.StoredBoxPlace(width(), height());
+  if (!place) return;
+  QSize size(place->width, place->height);
+  box_->SetAllSizes(size);
+  Qt::DockWidgetArea area = CQvBar::AreaOfDockBar(place->dockBarId);
+  box_->setFloating(false);
+  addDockWidget(area, box_);
+  if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+    resizeDocks({box_}, {size.width()}, Qt::Horizontal);
+  else
+    resizeDocks({box_}, {size.height()}, Qt::Vertical);
+}
+
+void CQvMainFrm::OnChangeBackground() {
+  QString target = QString::fromStdString(BackgroundPicturePath(startup_.ProgramPath()));
+  if (target.isEmpty()) return;
+  QFileDialog dlg(this, QStringLiteral("选择框架背景图案"));
+  dlg.setNameFilter(QStringLiteral("位图文件(*.bmp)"));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.selectFile(target);
+  dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&S.选定"));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  QString chosen = dlg.selectedFiles().first();
+  if (chosen.compare(target, Qt::CaseInsensitive) == 0) return;
+  QString partial = target + QStringLiteral(".qvpart");
+  QFile::remove(partial);
+  if (!QFile::copy(chosen, partial) || (QFile::exists(target) && !QFile::remove(target)) ||
+      !QFile::rename(partial, target)) {
+    QFile::remove(partial);
+    ShowMessage("拷贝文件失败！", MessageIcon::Error);
+    return;
+  }
+  client_->SetPicture(target);
+}
+
+void CQvMainFrm::StoreBoxState() {
+  QSize size = box_->PlaceSize();
+  startup_.SaveBoxPlace(size.width(), size.height(), box_->DockBarId());
+  startup_.SaveStartTab(box_->CurrentTab(), box_->TabCount());
+}
+
+void CQvMainFrm::closeEvent(QCloseEvent* event) {
+  try {
+    StoreBoxState();
+  } catch (const CQvDbException& e) {
+    ShowMessage(e.what(), MessageIcon::Error);
+  }
+  SaveModuleWindowStates(app_.Modules());
+  client_->closeAllSubWindows();
+  if (!client_->subWindowList().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}

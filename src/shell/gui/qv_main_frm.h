@@ -1,0 +1,104 @@
+#pragma once
+// The program's main window: a document area with the tiled background picture, the
+// toolbar, the status bar and the template box docked at the left. It shows the
+// program title, the open year data file and the signed-in operator, and when it
+// closes it keeps the template box's place and the selected tab in the parameter
+// database and lets every module keep its window state.
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <string>
+
+class CQvApp;
+class CQvAppStartup;
+class CQvAppWindows;
+class CMdiClient;
+class CQvTemplateBox;
+class QLabel;
+class QAction;
+class QToolBar;
+
+constexpr int kToolBarId = 43120;
+constexpr int kStatusBarId = 43121;
+constexpr int kChangeBackgroundCommand = 43022;
+constexpr int kFileNewCommand = 57600;
+constexpr int kFileOpenCommand = 57601;
+constexpr int kAppExitCommand = 57665;
+constexpr int kHelpCommand = 57670;
+constexpr int kReloginCommand = 43100;
+constexpr int kCalculatorCommand = 43002;
+
+class CQvMainFrm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CQvMainFrm(CQvApp& app, CQvAppWindows& windows, CQvAppStartup& startup);
+
+  // Menus, toolbar, status bar, document area and template box; false when a module
+  // could not make its window.
+  bool Create();
+
+  CQvTemplateBox* TemplateBox() const { return box_; }
+  CMdiClient* MdiClient() const { return client_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  QLabel* OperatorPane() const { return operatorPane_; }
+  // The module menu now in the main menu (null when none).
+  QMenu* ModuleMenu() const { return moduleMenu_; }
+  QMenu* FileMenu() const { return fileMenu_; }
+
+  // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
+  void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
+  bool IsDocumentWindowActive() const;
+  // Puts the template box where it was when the program last closed (nothing when no
+  // place is stored).
+  void PlaceTemplateBox();
+  // Command 43022: the user picks a new background picture.
+  void OnChangeBackground();
+  // Runs a command of the menus or toolbar. The application's window half answers
+  // first; the frame runs its own (File New and Open, exit, background picture, tab
+  // label); the commands of functions not built yet stay disabled.
+  void RunCommand(int id);
+  bool IsCommandEnabled(int id);
+  // Enables the command entries of a menu for the present state.
+  void UpdateCommands(QMenu* menu);
+  // The frame's context menu over the document area.
+  QMenu* ViewContextMenu() const { return viewContextMenu_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateBars();
+  void RouteCommands(QMenu* menu);
+  void OnModuleSelected(int index);
+  void StoreBoxState();
+
+  CQvApp& app_;
+  CQvAppWindows& windows_;
+  CQvAppStartup& startup_;
+  CMdiClient* client_ = nullptr;
+  CQvTemplateBox* box_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* operatorPane_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QPointer<QMenu> moduleMenu_;
+  QAction* moduleMenuAction_ = nullptr;
+  QAction* secondMenu_ = nullptr;  // the entry the module menu goes in front of
+  QAction* toolBarAction_ = nullptr;
+  QAction* statusBarAction_ = nullptr;
+  QAction* boxAction_ = nullptr;
+  QMenu* viewContextMenu_ = nullptr;
+};
+
+// The main window's title before sign-in: "<title>(<version name>版)".
+std::string DefaultFrameTitle(const CQvApp& app);
+
+// The program's main window; null before it is made and after it is gone.
+CQvMainFrm* GetMainFrame();
+// Whether the main window's template box is visible (false without a main window).
+bool IsTemplateBoxVisible();
+// Shows or hides the template box of the main window.
+void ShowTemplateBox(bool show);

@@ -1,0 +1,89 @@
+#include "shell/year_file_copy.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sys_param.h"
+#include "foundation/interface_services.h"
+#include "foundation/path_names.h"
+
+namespace fs = std::filesystem;
+
+std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, const std::string& extension) {
+  CSysParam row;
+  std::string folder;
+  if (row.Load(kCopyTargetCode, kCopyTargetRow, &row, &yearDb) > 0) {
+    folder = GetParentFolder(row.m_strCsVal);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  }
+  return folder + unitName + "." + extension;
+}
+
+void RememberCopyTarget(CQvDatabase& yearDb, const std::string& target) {
+  CSysParam p(&yearDb);
+  p.Delete(kCopyTargetCode, kCopyTargetRow);
+  CSysParam row;
+  row.Set(kCopyTargetCode, kCopyTargetRow, "拷贝数据文件的目标位置", target);
+  p.Insert(row, &yearDb, dbFailOnError);
+}
+
+bool CopyOpenDatabase(CQvDatabase& db, const std::string& target, std::string& reason) {
+  if (!db.IsOpen()) {
+    reason = "no database is open";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::equivalent(db.GetName(), target, ec)) {
+    reason = "the target is the open file itself";
+    return false;
+  }
+  const std::string partial = target + ".qvpart";
+  fs::remove(partial, ec);
+  sqlite3* dest = nullptr;
+  int rc = sqlite3_open_v2(partial.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.Handle(), "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(dest);
+    } else {
+      do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+      } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+      int finish = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finish;
+    }
+  }
+  if (rc != SQLITE_OK) reason = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+  if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    reason = "cannot close the copy";
+  }
+  if (rc != SQLITE_OK) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  fs::rename(partial, target, ec);
+  if (ec) {
+    reason = ec.message();
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+bool CopyYearFile(CQvDatabase& yearDb, const std::string& target) {
+  RememberCopyTarget(yearDb, target);
+  std::string reason;
+  if (!CopyOpenDatabase(yearDb, target, reason)) {
+    ShowMessage("拷贝数据文件失败：\n" + target + "\n" + reason, MessageIcon::Error);
+    return false;
+  }
+  ShowMessage("数据文件已拷贝到：\n" + target, MessageIcon::Information);
+  return true;
+}

@@ -1,0 +1,22 @@
+#include "treasury/gui/zys_data_type_gui.h"
+
+#include <QMenu>
+
+#include "shell/gui/command_action.h"
+#include "shell/gui/module_placeholder.h"
+
+bool CZysDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
+  window_ = MakeModulePlaceholder(templateBox);
+  window_->setObjectName(QStringLiteral("module1"));
+  return true;
+}
+
+QMenu* CZysDataTypeGui::LoadModuleMenu() {
+  if (menu_ == nullptr && window_ != nullptr) {
+    menu_ = new QMenu(window_);
+    AddCommand(menu_, 43502, QStringLiteral("会计科目 ..."));
+    AddCommand(menu_, 43802, QStringLiteral("子目 ..."));
+    AddCommand(menu_, 44407, QStringLiteral("设置银行账户 ..."));
+  }
+  return menu_;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The module descriptor of treasury payment and budget accounting (module 1). Its tab
+// is "国库", or "账务" under the variant code "YWD" (the extra-budgetary form), whose
+// module menu is 315 instead of 321.
+
+#include <string>
+
+#include "shell/qv_data_type.h"
+
+class CZysDataType : public CQvDataType {
+ public:
+  static constexpr int kModuleId = 1;
+  static constexpr int kIconId = 309;
+
+  void RegisterTemplates() override;
+
+  // True when the data-file extension is "YWD" without regard to case.
+  static bool IsYwdVariant(const std::string& extension);
+  // The label and the module menu's resource number for an extension.
+  static std::string LabelFor(const std::string& extension);
+  static int MenuIdFor(const std::string& extension);
+};

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "budget/budget_app.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/qv_reg_key.h"
+#include "shell/right_codes.h"
+
+TEST(BudgetIdentity, TextsAfterTheVersionStep) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  EXPECT_EQ(app.GetProductNumber(), 26);
+  EXPECT_EQ(app.GetVersionName(), "A4.6");
+  EXPECT_EQ(app.GetLongVersion(), "A4.6.48");
+  EXPECT_EQ(app.GetDataFileExtension(), "bmd");
+  EXPECT_EQ(app.GetDataFileKind(), "Quvane部门预算数据文件");
+  EXPECT_EQ(app.GetInternalName(), "Qvbm");
+  EXPECT_EQ(app.GetTitle(), "Quvane部门预算软件");
+  EXPECT_EQ(app.GetMinorVersion(), 48);
+}
+
+TEST(BudgetModules, RegisteredInTabOrderAndTheLastTabGoes) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  app.CreateModules();
+  ASSERT_EQ(app.Modules().Count(), 3u);
+  const int ids[] = {12, 3, 1};
+  const char* labels[] = {"预算", "报表", "国库"};
+  const int icons[] = {319, 304, 309};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(app.Modules().At(i)->GetModuleId(), ids[i]);
+    EXPECT_EQ(app.Modules().At(i)->GetLabel(), labels[i]);
+    EXPECT_EQ(app.Modules().At(i)->GetIconId(), icons[i]);
+  }
+  EXPECT_EQ(app.RemovedTabIndex(), 2);
+  // The treasury module stays registered and is found by its id.
+  EXPECT_EQ(app.FindDataType(1), app.Modules().At(2));
+}
+
+TEST(BudgetModules, StoredTabLabelReplacesTheBuiltInOneForThisVersionOnly) {
+  CQvRegKey().WriteString(RegRoot::CurrentUser, "Software\\RoZuziv\\Qvbm\\A4.6", "tablabel_3", "");
+  CQvRegKey().WriteString(RegRoot::CurrentUser, "Software\\RoZuziv\\Qvbm\\A4.5", "tablabel_12", "旧");
+  CBudgetApp app;
+  app.TakeIdentity();
+  app.CreateModules();
+  EXPECT_EQ(app.Modules().At(0)->GetLabel(), "预算");
+  EXPECT_EQ(app.Modules().At(1)->GetLabel(), "");
+  CQvRegKey().DeleteValue(RegRoot::CurrentUser, "Software\\RoZuziv\\Qvbm\\A4.6", "tablabel_3");
+}
+
+TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  EXPECT_EQ(app.BudgetCommandState(43802, false), 0);
+  EXPECT_EQ(app.BudgetCommandState(43813, false), 0);
+  EXPECT_EQ(app.BudgetCommandState(44421, false), 0);  // no year file
+  EXPECT_EQ(app.BudgetCommandState(57600, false), -1);
+  CQvDatabase year;
+  app.SetYearDatabase(&year);
+  EXPECT_EQ(app.BudgetCommandState(44421, false), 0);  // without the right
+  app.SetRightsText(ModuleRightCode(12, "71") + " ");
+  EXPECT_EQ(app.BudgetCommandState(44421, false), 1);
+  app.SetYearDatabase(nullptr);
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "budget/budget_app.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sys_param.h"
+#include "scripted_services.h"
+#include "shell/app_startup.h"
+#include "shell/command_line.h"
+#include "shell/program_files.h"
+#include "temp_dir.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+TEST(ProgramFiles, ParameterDatabaseAndPictureNames) {
+  struct Case {
+    const char* program;
+    const char* database;
+    const char* picture;
+  } cases[] = {
+      {"/opt/quvane/qvbm", "/opt/quvane/qvbm.PST", "/opt/quvane/qvbm_MainFrm.bmp"},
+      {"/opt/quvane/Qvbm.exe", "/opt/quvane/Qvbm.PST", "/opt/quvane/Qvbm_MainFrm.bmp"},
+      {"/opt/qv.4.6/qvbm", "/opt/qv.4.6/qvbm.PST", "/opt/qv.4.6/qvbm_MainFrm.bmp"},
+      {"/opt/qv.4.6/q.v.bin", "/opt/qv.4.6/q.v.PST", "/opt/qv.4.6/q.v_MainFrm.bmp"},
+      {"qvbm", "qvbm.PST", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParameterDatabaseName(c.program), c.database) << c.program;
+    EXPECT_EQ(BackgroundPicturePath(c.program), c.picture) << c.program;
+  }
+  EXPECT_EQ(ParameterDatabaseName(""), "");
+  EXPECT_EQ(UpdaterPath("/opt/quvane/bin/qvbm"), "/opt/quvane/QvnUp");
+}
+
+TEST(ProgramFiles, ParameterDatabaseMovesToTheUserDataFolderWhenTheProgramFolderCannotTakeIt) {
+  TempDir dir;
+  EXPECT_EQ(ParameterDatabasePath(dir.File("qvbm")), dir.File("qvbm.PST"));
+  std::string missing = dir.File("gone") + "/qvbm";
+  EXPECT_EQ(ParameterDatabasePath(missing), TestUserFolder() + "/data/Quvane/qvbm.PST");
+}
+
+class ParameterDatabase : public ::testing::Test {
+ protected:
+  std::string Program() const { return dir_.File("qvbm"); }
+  TempDir dir_;
+  ScriptedServices ui_;
+};
+
+TEST_F(ParameterDatabase, ANewOneHoldsOnlyTheSettingsTableWithItsIndex) {
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  ASSERT_TRUE(startup.OpenParameterDatabase());
+  EXPECT_TRUE(fs::exists(dir_.File("qvbm.PST")));
+  EXPECT_EQ(app.GetParameterDatabase(), &startup.ParameterDatabase());
+  EXPECT_EQ(startup.ParameterDatabase().TableNames(), std::vector<std::string>{"SYSCSTAB"});
+  sqlite3_stmt* st = startup.ParameterDatabase().PrepareNative(
+      "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name LIKE 'SYSCSTAB' AND sql IS NOT NULL");
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  // The layer names an index after its table and its Jet name.
+  std::string index = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  EXPECT_EQ(index.substr(index.size() - 10), "__SYSCSTAB") << index;
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  std::vector<CSysParam> rows;
+  EXPECT_EQ(CSysParam(&startup.ParameterDatabase()).Query("", "", rows), 0);
+  EXPECT_TRUE(startup.LogSwitch());
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(ParameterDatabase, LogSwitchIsOffOnlyForExactlyZero) {
+  struct Case {
+    const char* value;
+    bool on;
+  } cases[] = {{"0", false}, {"00", true}, {" 0", true}, {"1", true}, {"", true}};
+  for (const Case& c : cases) EXPECT_EQ(LogSwitchFromValue(c.value), c.on) << '"' << c.value << '"';
+
+  for (const Case& c : {cases[0], cases[1], cases[2]}) {
+    CBudgetApp app;
+    {
+      CQvAppStartup first(app, Program());
+      ASSERT_TRUE(first.OpenParameterDatabase());
+      CSysParam p(&first.ParameterDatabase());
+      p.Delete(0, 0);
+      CSysParam row;
+      row.Set(0, 0, "", c.value);
+      p.Insert(row);
+    }
+    CQvAppStartup again(app, Program());
+    ASSERT_TRUE(again.OpenParameterDatabase());
+    EXPECT_EQ(again.LogSwitch(), c.on) << '"' << c.value << '"';
+  }
+}
+
+TEST_F(ParameterDatabase, AFileWithoutTheSettingsTableGetsItBack) {
+  {
+    CQvDatabase empty;
+    ASSERT_TRUE(CreateDatabase(&empty, dir_.File("qvbm.PST")));
+  }
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  ASSERT_TRUE(startup.OpenParameterDatabase());
+  EXPECT_EQ(startup.ParameterDatabase().TableNames(), std::vector<std::string>{"SYSCSTAB"});
+  EXPECT_TRUE(startup.LogSwitch());
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
+  fs::create_directories(dir_.File("qvbm.PST"));  // a folder where the file should be
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  EXPECT_FALSE(startup.OpenParameterDatabase());
+  EXPECT_EQ(ui_.OnlyMessage(), "无法使用数据库，请重新安装软件！");
+  EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Error);
+}
+
+TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {
+  struct Case {
+    int stored, tabs, selected;
+  } cases[] = {{-1, 2, 0}, {2, 2, 0}, {7, 2, 0}, {0, 2, 0}, {1, 2, 1}};
+  for (const Case& c : cases) EXPECT_EQ(BoundStartTab(c.stored, c.tabs), c.selected) << c.stored;
+
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  ASSERT_TRUE(startup.OpenParameterDatabase());
+  EXPECT_EQ(startup.StoredStartTab(2), -1);  // no row yet
+  EXPECT_FALSE(startup.StoredBoxPlace(1200, 900).has_value());
+  startup.SaveStartTab(1, 2);
+  startup.SaveStartTab(1, 2);
+  EXPECT_EQ(startup.StoredStartTab(2), 1);
+  EXPECT_EQ(startup.StoredStartTab(1), 0);
+  startup.SaveStartTab(-1, 2);
+  EXPECT_EQ(startup.StoredStartTab(2), 0);
+  startup.SaveBoxPlace(250, 200, 59420);
+  startup.SaveBoxPlace(260, 210, 59420);
+  EXPECT_EQ(startup.StoredBoxPlace(1200, 900), (BoxPlace{260, 210, 59420}));
+  std::vector<CSysParam> rows;
+  ASSERT_EQ(CSysParam(&startup.ParameterDatabase()).LoadCode(1201, rows), 2);
+  EXPECT_EQ(rows[0].m_nCsN, -2);
+  EXPECT_EQ(rows[0].m_strCsNa, "初始模块标签索引");
+  EXPECT_EQ(rows[0].m_strCsVal, "0");
+  EXPECT_EQ(rows[1].m_nCsN, -1);
+  EXPECT_EQ(rows[1].m_strCsVal, "260 210 59420");
+}
+
+TEST_F(ParameterDatabase, WindowPlacesOfTheRunAreThereAtTheNextStart) {
+  struct Fixed : PlacedWindow {
+    QvRect ScreenRect() const override { return QvRect{10, 20, 310, 220}; }
+    void MoveTo(const QvRect&) override {}
+    PlacedWindow* Parent() const override { return nullptr; }
+  } window;
+  CBudgetApp app;
+  {
+    CQvAppStartup startup(app, Program());
+    ASSERT_TRUE(startup.OpenParameterDatabase());
+    startup.WindowPlaces().Remember(815, &window);
+    startup.ExitInstance();
+  }
+  CQvAppStartup again(app, Program());
+  ASSERT_TRUE(again.OpenParameterDatabase());
+  QvRect rect;
+  ASSERT_GE(again.WindowPlaces().Find(815, &rect), 0);
+  EXPECT_EQ(rect, (QvRect{10, 20, 310, 220}));
+}
+
+TEST(BoxPlace, StoredSizeIsKeptOnlyInsideTheMiddleOfTheWindow) {
+  struct Case {
+    const char* value;
+    BoxPlace expected;
+  } cases[] = {
+      {"300 400 59421", {300, 400, 59421}},
+      {"300 400", {300, 400, 59420}},
+      {"", {250, 150, 59420}},
+      {"100 400 59420", {250, 150, 59420}},   // narrower than a sixth of 1200
+      {"1000 400 59420", {250, 150, 59420}},  // the right edge is outside
+      {"300 400 65535", {300, 400, 59423}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBoxPlace(c.value, 1200, 900), c.expected) << c.value;
+}
+
+TEST(StartCommand, PlainStartFileOrRefusal) {
+  struct Case {
+    std::vector<std::string> args;
+    bool accepted;
+    const char* file;
+  } cases[] = {
+      {{}, true, ""},
+      {{"/data/2006.bmd"}, true, "/data/2006.bmd"},
+      {{"-p", "/data/2006.bmd"}, false, ""},
+      {{"/data/2006.bmd", "/data/2007.bmd"}, false, ""},
+      {{"-dde"}, false, ""},
+      {{""}, false, ""},
+  };
+  for (const Case& c : cases) {
+    StartCommand cmd = ParseStartCommand(c.args);
+    EXPECT_EQ(cmd.accepted, c.accepted);
+    if (c.accepted) EXPECT_EQ(cmd.fileName, c.file);
+    else EXPECT_FALSE(cmd.reason.empty());
+  }
+}

@@ -1,0 +1,249 @@
+// The program starts to its main window and closes again, with its folders and the
+// program's own files in a scratch folder.
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "budget/gui/budget_app_gui.h"
+#include "report/gui/bb_data_type_gui.h"
+#include "shell/gui/mdi_client.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sys_param.h"
+#include "scripted_services.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A report module that cannot make its window.
+struct BrokenReport : CBbDataTypeGui {
+  bool CreateModuleWindow(QWidget*) override { return false; }
+};
+
+struct AppWithBrokenModule : CBudgetAppGui {
+  std::unique_ptr<CQvDataType> NewReportModule() override { return std::make_unique<BrokenReport>(); }
+};
+
+// Sign-in that records the file it was given and answers as told.
+struct AppWithScriptedSignIn : CBudgetAppGui {
+  bool LoginAndOpen(const std::string& fileName) override {
+    given.push_back(fileName);
+    return answer;
+  }
+  std::vector<std::string> given;
+  bool answer = false;
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::string Program() const { return dir_.File("bin/qvbm"); }
+
+  static QStringList MenuTitles(QMenuBar* bar) {
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    return titles;
+  }
+
+  static std::string Row(int csN, const std::string& path) {
+    CQvDatabase db;
+    if (!OpenDatabase(&db, path)) return "<no database>";
+    CSysParam row;
+    if (row.Load(1201, csN, &row, &db) <= 0) return "<no row>";
+    return row.m_strCsNa + "|" + row.m_strCsVal;
+  }
+
+ private slots:
+  void initTestCase() {
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("tmp"));
+    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
+    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
+    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  }
+
+  void startsShowsTwoTabsAndStoresTheBoxOnClose() {
+    ScriptedServices ui;
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvMainFrm* frame = runner.MainFrame();
+      QVERIFY(frame->isVisible());
+      QCOMPARE(frame->windowTitle(), QStringLiteral("Quvane部门预算软件(A4.6版)"));
+      QVERIFY(frame->statusBar()->isVisible());
+      QVERIFY(frame->ToolBar()->isVisible());
+
+      CQvTemplateBox* box = frame->TemplateBox();
+      QVERIFY(box->isVisible());
+      QCOMPARE(box->windowTitle(), QStringLiteral("文档模板目录"));
+      QCOMPARE(frame->dockWidgetArea(box), Qt::LeftDockWidgetArea);
+      QCOMPARE(box->TabCount(), 2);
+      QCOMPARE(box->TabBar()->tabText(0), QStringLiteral("预算"));
+      QCOMPARE(box->TabBar()->tabText(1), QStringLiteral("报表"));
+      QCOMPARE(box->CurrentTab(), 0);
+
+      // The treasury module keeps its window: hidden, disabled and laid out with the others.
+      auto* treasury = box->ModuleArea()->findChild<QWidget*>(QStringLiteral("module1"));
+      auto* indicators = box->ModuleArea()->findChild<QWidget*>(QStringLiteral("module12"));
+      QVERIFY(treasury && indicators);
+      QVERIFY(!treasury->isVisible() && !treasury->isEnabled());
+      QVERIFY(indicators->isVisible());
+      QCOMPARE(treasury->geometry(), indicators->geometry());
+
+      // The indicator module's menu sits at the second place; the report module has none.
+      QCOMPARE(MenuTitles(frame->menuBar()),
+               (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("设置(&S)"), QStringLiteral("系统(&X)"),
+                            QStringLiteral("查看(&V)"), QStringLiteral("帮助(&H)")}));
+      QStringList items;
+      for (QAction* a : frame->ModuleMenu()->actions()) items << a->text();
+      QCOMPARE(items, (QStringList{QStringLiteral("科目 ..."), QStringLiteral("拷贝当前数据文件 ...")}));
+      frame->UpdateCommands(frame->ModuleMenu());
+      for (QAction* a : frame->ModuleMenu()->actions()) QVERIFY(!a->isEnabled());  // no year file, later subsystem
+
+      box->TabBar()->setCurrentIndex(1);
+      QCOMPARE(MenuTitles(frame->menuBar()).count(QStringLiteral("设置(&S)")), 0);
+      QVERIFY(!indicators->isVisible());
+      box->SelectModule(0);
+      box->SelectModule(0);
+      QCOMPARE(MenuTitles(frame->menuBar()).count(QStringLiteral("设置(&S)")), 1);
+      box->TabBar()->setCurrentIndex(1);
+
+      // File New with the box hidden only brings the box back; functions of later
+      // parts stay off until they are there.
+      QCOMPARE(GetMainFrame(), frame);
+      ShowTemplateBox(false);
+      QVERIFY(!IsTemplateBoxVisible());
+      frame->RunCommand(kFileNewCommand);
+      QVERIFY(IsTemplateBoxVisible());
+      QVERIFY(frame->IsCommandEnabled(kFileOpenCommand));
+      QVERIFY(frame->IsCommandEnabled(kCalculatorCommand));
+      QVERIFY(!frame->IsCommandEnabled(43117));
+
+      QVERIFY(frame->close());
+      QCOMPARE(runner.ExitInstance(), 0);
+    }
+    const std::string pst = dir_.File("bin/qvbm.PST");
+    QCOMPARE(QString::fromStdString(Row(-2, pst)), QStringLiteral("初始模块标签索引|1"));
+    QString place = QString::fromStdString(Row(-1, pst));
+    QVERIFY2(place.startsWith(QStringLiteral("|")) && place.endsWith(QStringLiteral(" 59420")), qPrintable(place));
+    QCOMPARE(place.mid(1).split(' ').size(), 3);
+    QVERIFY(ui.shown.empty());
+  }
+
+  void nextStartsRestoreTheTabAndTheBoxAndAForeignSwitchEndsTheStart() {
+    ScriptedServices ui;
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvMainFrm* frame = runner.MainFrame();
+      QCOMPARE(frame->TemplateBox()->CurrentTab(), 1);
+      QCOMPARE(frame->dockWidgetArea(frame->TemplateBox()), Qt::LeftDockWidgetArea);
+      frame->addDockWidget(Qt::RightDockWidgetArea, frame->TemplateBox());
+      frame->close();
+      runner.ExitInstance();
+    }
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvMainFrm* frame = runner.MainFrame();
+      QCOMPARE(frame->dockWidgetArea(frame->TemplateBox()), Qt::RightDockWidgetArea);
+      frame->close();
+      runner.ExitInstance();
+    }
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({"-p", "/data/2006.bmd"}));
+    QVERIFY(ui.shown.empty());
+  }
+
+  void backgroundPictureBesideTheProgramIsTiled() {
+    QImage tile(7, 5, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    QVERIFY(tile.save(QString::fromStdString(dir_.File("bin/qvbm_MainFrm.bmp")), "BMP"));
+    ScriptedServices ui;
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(runner.InitInstance({}));
+    CMdiClient* client = runner.MainFrame()->MdiClient();
+    QVERIFY(client->HasPicture());
+    QCOMPARE(client->background().style(), Qt::TexturePattern);
+    QCOMPARE(client->background().texture().size(), QSize(7, 5));
+    // A picture that cannot be read brings the default background back.
+    QVERIFY(!client->SetPicture(QString::fromStdString(dir_.File("bin/none.bmp"))));
+    QVERIFY(!client->HasPicture());
+    QVERIFY(client->background().style() != Qt::TexturePattern);
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+    std::filesystem::remove(dir_.File("bin/qvbm_MainFrm.bmp"));
+  }
+
+  void aTabRenamedToNothingStaysEmptyAfterARestart() {
+    ScriptedServices ui;
+    {
+      CBudgetAppGui app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      CQvTemplateBox* box = runner.MainFrame()->TemplateBox();
+      box->SelectModule(0);
+      QTimer::singleShot(0, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        QVERIFY(dlg != nullptr);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("修改软件模块名称"));
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("1064"));
+        QCOMPARE(edit->text(), QStringLiteral("预算"));
+        edit->clear();
+        static_cast<QDialog*>(dlg)->accept();
+      });
+      box->OnRenameModule();
+      QCOMPARE(box->TabBar()->tabText(0), QString());
+      runner.MainFrame()->close();
+      runner.ExitInstance();
+    }
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(runner.InitInstance({}));
+    QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(0), QString());
+    QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(1), QStringLiteral("报表"));
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+  }
+
+  void theFileOnTheCommandLineGoesToSignInWhoseRefusalEndsTheStart() {
+    ScriptedServices ui;
+    AppWithScriptedSignIn app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({"/data/2006.bmd"}));
+    QCOMPARE(app.given, std::vector<std::string>{"/data/2006.bmd"});
+    QVERIFY(ui.shown.empty());
+  }
+
+  void aModuleWithoutItsWindowEndsTheStart() {
+    ScriptedServices ui;
+    AppWithBrokenModule app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({}));
+    QVERIFY(runner.MainFrame() == nullptr);
+    QVERIFY(ui.shown.empty());
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
