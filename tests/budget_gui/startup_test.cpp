@@ -34,6 +34,11 @@ struct AppWithBrokenModule : CBudgetAppGui {
   std::unique_ptr<CQvDataType> NewReportModule() override { return std::make_unique<BrokenReport>(); }
 };
 
+// Start-up that skips the sign-in dialog: these tests look at the main window only.
+struct AppSignedIn : CBudgetAppGui {
+  bool LoginAndOpen(const std::string&) override { return true; }
+};
+
 // Sign-in that records the file it was given and answers as told.
 struct AppWithScriptedSignIn : CBudgetAppGui {
   bool LoginAndOpen(const std::string& fileName) override {
@@ -80,7 +85,7 @@ class StartupTest : public QObject {
   void startsShowsTwoTabsAndStoresTheBoxOnClose() {
     ScriptedServices ui;
     {
-      CBudgetAppGui app;
+      AppSignedIn app;
       CQvAppRunner runner(app, app, Program());
       QVERIFY(runner.InitInstance({}));
       CQvMainFrm* frame = runner.MainFrame();
@@ -149,7 +154,7 @@ class StartupTest : public QObject {
   void nextStartsRestoreTheTabAndTheBoxAndAForeignSwitchEndsTheStart() {
     ScriptedServices ui;
     {
-      CBudgetAppGui app;
+      AppSignedIn app;
       CQvAppRunner runner(app, app, Program());
       QVERIFY(runner.InitInstance({}));
       CQvMainFrm* frame = runner.MainFrame();
@@ -160,7 +165,7 @@ class StartupTest : public QObject {
       runner.ExitInstance();
     }
     {
-      CBudgetAppGui app;
+      AppSignedIn app;
       CQvAppRunner runner(app, app, Program());
       QVERIFY(runner.InitInstance({}));
       CQvMainFrm* frame = runner.MainFrame();
@@ -168,7 +173,7 @@ class StartupTest : public QObject {
       frame->close();
       runner.ExitInstance();
     }
-    CBudgetAppGui app;
+    AppSignedIn app;
     CQvAppRunner runner(app, app, Program());
     QVERIFY(!runner.InitInstance({"-p", "/data/2006.bmd"}));
     QVERIFY(ui.shown.empty());
@@ -179,7 +184,7 @@ class StartupTest : public QObject {
     tile.fill(Qt::darkCyan);
     QVERIFY(tile.save(QString::fromStdString(dir_.File("bin/qvbm_MainFrm.bmp")), "BMP"));
     ScriptedServices ui;
-    CBudgetAppGui app;
+    AppSignedIn app;
     CQvAppRunner runner(app, app, Program());
     QVERIFY(runner.InitInstance({}));
     CMdiClient* client = runner.MainFrame()->MdiClient();
@@ -198,7 +203,7 @@ class StartupTest : public QObject {
   void aTabRenamedToNothingStaysEmptyAfterARestart() {
     ScriptedServices ui;
     {
-      CBudgetAppGui app;
+      AppSignedIn app;
       CQvAppRunner runner(app, app, Program());
       QVERIFY(runner.InitInstance({}));
       CQvTemplateBox* box = runner.MainFrame()->TemplateBox();
@@ -217,7 +222,7 @@ class StartupTest : public QObject {
       runner.MainFrame()->close();
       runner.ExitInstance();
     }
-    CBudgetAppGui app;
+    AppSignedIn app;
     CQvAppRunner runner(app, app, Program());
     QVERIFY(runner.InitInstance({}));
     QCOMPARE(runner.MainFrame()->TemplateBox()->TabBar()->tabText(0), QString());

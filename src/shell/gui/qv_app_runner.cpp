@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "foundation/file_association.h"
+#include "shell/app_session.h"
 #include "shell/command_line.h"
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_main_frm.h"
@@ -27,6 +28,7 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
   // Placed dialogs remember their places in the parameter database from now on.
   qvui::SetWindowPlaces(&startup_.WindowPlaces());
   startup_.TakeIdentityAndModules();
+  session_ = std::make_unique<CQvSession>(app_, startup_.LogSwitch());
 
   frame_ = std::make_unique<CQvMainFrm>(app_, windows_, startup_);
   if (!frame_->Create()) {
@@ -67,6 +69,8 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
 
 int CQvAppRunner::ExitInstance() {
   startup_.ExitInstance();
+  // The work task ends in the log and the year file closes.
+  if (session_) session_->End();
   return 0;
 }
 

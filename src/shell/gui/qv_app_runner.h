@@ -17,6 +17,7 @@
 class CQvApp;
 class CQvAppWindows;
 class CQvMainFrm;
+class CQvSession;
 
 class CQvAppRunner {
  public:
@@ -41,4 +42,6 @@ class CQvAppRunner {
   CQvAppWindows& windows_;
   CQvAppStartup startup_;
   std::unique_ptr<CQvMainFrm> frame_;
+  // The signed-in period: the year file's environment and the log (made before sign-in).
+  std::unique_ptr<CQvSession> session_;
 };

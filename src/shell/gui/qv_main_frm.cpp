@@ -220,6 +220,7 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
     case kChangeBackgroundCommand:
     case kCalculatorCommand:
     case kRenameModuleCommand: return true;
+    case kReloginCommand: return !IsDocumentWindowActive();
     default: return false;
   }
 }
@@ -250,6 +251,7 @@ void CQvMainFrm::RunCommand(int id) {
       return;
     }
     case kRenameModuleCommand: box_->OnRenameModule(); return;
+    case kReloginCommand: windows_.LoginAndOpen(std::string()); return;
     default: return;
   }
 }

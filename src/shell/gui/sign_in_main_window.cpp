@@ -1,0 +1,33 @@
+#include "shell/gui/sign_in_main_window.h"
+
+#include <QCoreApplication>
+
+#include "shell/app_session.h"
+#include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/sign_in_dialog_run.h"
+#include "shell/qv_app.h"
+
+bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
+  CQvSession* session = GetSession();
+  if (session == nullptr) return false;
+  CQvEnvironment& env = session->Environment();
+  SignInSteps steps;
+  steps.updateTitle = [session, &env] {
+    if (CQvMainFrm* frame = GetMainFrame())
+      frame->UpdateFrameTitle(env.GetUnitName(), env.GetDataFilePath(), session->OperatorText());
+  };
+  steps.placeTemplateBox = [] {
+    if (CQvMainFrm* frame = GetMainFrame()) frame->PlaceTemplateBox();
+  };
+  steps.loadWindowState = [](CQvDataType& m) {
+    if (CQvDataTypeWindows* w = WindowsOf(m)) w->LoadWindowState();
+  };
+  steps.refreshWindow = [](CQvDataType& m) {
+    if (CQvDataTypeWindows* w = WindowsOf(m)) w->RefreshWindow();
+  };
+  steps.showTemplateBox = [] { ShowTemplateBox(true); };
+  steps.autoBackup = [] {};  // the automatic backup comes with the backup functions
+  steps.endProgram = [](int code) { QCoreApplication::exit(code); };
+  return SignInWithDialog(app, env, &session->Log(), fileName, std::move(steps)) == SignInResult::Done;
+}

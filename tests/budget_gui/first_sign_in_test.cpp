@@ -1,0 +1,111 @@
+// A first start with an empty home folder: the sign-in dialog appears, a new account
+// set with the year 2026 is made from it, operator 101 signs in without a password,
+// the main window shows the unit, the file and the operator; after closing, the
+// parameter database and the log hold the rows of the run.
+#include <QLabel>
+#include <QListWidget>
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "budget/gui/budget_app_gui.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "scripted_services.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/qv_environment.h"
+#include "temp_dir.h"
+#include "ui/valid_edit.h"
+
+namespace {
+
+template <class T>
+void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
+  QTimer::singleShot(50, [act, ready, attempts] {
+    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
+      act(dlg);
+    else if (attempts > 0)
+      WhenShown<T>(act, ready, attempts - 1);
+  });
+}
+
+}  // namespace
+
+class FirstSignInTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+
+ private slots:
+  void initTestCase() {
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("home"));
+    std::filesystem::create_directories(dir_.File("tmp"));
+    setenv("HOME", dir_.File("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir_.File("home/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir_.File("home/.local/share").c_str(), 1);
+    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
+    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  }
+
+  void newAccountSetAndSignIn() {
+    ScriptedServices ui;
+    const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
+    const std::string path = folder + "/2026.bmd";
+    QTimer guard;
+    guard.setInterval(30000);
+    connect(&guard, &QTimer::timeout, [] {
+      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    guard.start();
+    ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
+    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
+      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
+        ny->FolderEdit()->setText(QString::fromStdString(folder));
+        ny->YearEdit()->setText("2026");
+        ny->accept();
+        ny->reject();
+      });
+      WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* again) { again->accept(); },
+                                  [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
+      dlg->NewButton()->click();
+    });
+
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：××单位(" + path + ")"));
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+    frame->close();
+    runner.ExitInstance();
+
+    CQvDatabase param;
+    QVERIFY(OpenDatabase(&param, dir_.File("bin/qvbm.PST")));
+    QCOMPARE(SqlLong(&param, "Select Count(*) From SysCsTab Where CS=1201 And CSN=-1"), 1L);
+    QCOMPARE(SqlLong(&param, "Select Count(*) From SysCsTab Where CS=1201 And CSN=-2"), 1L);
+    CQvDatabase log;
+    QVERIFY(OpenDatabase(&log, folder + "/2026_bmd.slg"));
+    QCOMPARE(SqlLong(&log, "Select Count(*) From QvTask"), 1L);
+    QCOMPARE(SqlString(&log, "Select RTrim(sOp) From QvLogOp"), std::string("管理员(101)"));
+    QCOMPARE(SqlLong(&log, "Select Count(*) From QvLog Where sNote='操作员：管理员(101) 开始工作'"), 1L);
+    QCOMPARE(SqlLong(&log, "Select Count(*) From QvLog Where sNote Like '*结束工作*'"), 1L);
+    std::string file, op, root;
+    int mode = 0, style = 0;
+    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", root, mode, style));
+    QCOMPARE(file, path);
+  }
+};
+
+QTEST_MAIN(FirstSignInTest)
+#include "first_sign_in_test.moc"
