@@ -17,6 +17,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "scripted_services.h"
+#include "shell/app_session.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/qv_app_runner.h"
@@ -86,6 +87,13 @@ class FirstSignInTest : public QObject {
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();
     QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：××单位(" + path + ")"));
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+
+    // Signing in again and cancelling keeps the same file and operator in service.
+    WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) { dlg->reject(); });
+    QVERIFY(app.LoginAndOpen(std::string()));
+    QCOMPARE(GetSession()->Environment().GetDataFilePath(), path);
+    QCOMPARE(app.GetYearDatabase(), GetSession()->Environment().GetDatabase());
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
     frame->close();
     runner.ExitInstance();
