@@ -1,3 +1,4 @@
+#include "foundation/text_helpers.h"
 #include "foundation/settings_store.h"
 
 #include <fcntl.h>
@@ -30,18 +31,11 @@ namespace {
 const char* const kKeyTable = "SettingKey";
 const char* const kValueTable = "SettingValue";
 
-std::string Fold(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 // The identity of a key path or value name, as a quoted Jet literal.
 std::string Id(const std::string& text) {
   static const char* const kDigits = "0123456789abcdef";
   std::string hex = "x";
-  for (unsigned char c : Fold(text)) {
+  for (unsigned char c : FoldAscii(text)) {
     hex += kDigits[c >> 4];
     hex += kDigits[c & 15];
   }

@@ -53,6 +53,11 @@ bool IsAllInSet(std::string_view text, std::string_view set);
 inline int MinInt(int a, int b) { return a < b ? a : b; }
 inline int MaxInt(int a, int b) { return a > b ? a : b; }
 
+// ASCII letters folded to lower case; every other byte (GBK characters included) kept.
+std::string FoldAscii(std::string_view text);
+// Equal when ASCII letters are compared without regard to case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // Fields of a separated text, numbered from 0. A quote character (0 for none) toggles
 // "inside quotes"; separators count only outside quotes; quotes stay in the field.
 int CountTextFields(std::string_view text, char separator, char quote = 0);

@@ -11,13 +11,11 @@ std::string AsciiUpper(const std::string& text) {
   return out;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return AsciiUpper(a) == AsciiUpper(b); }
-
 bool StartsWithFolder(const std::string& path, const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   if (f.empty() || path.size() < f.size()) return false;
-  if (!EqualNoCase(path.substr(0, f.size()), f)) return false;
+  if (!EqualsNoCase(path.substr(0, f.size()), f)) return false;
   return path.size() == f.size() || path[f.size()] == '/' || f == "/";
 }
 
@@ -28,7 +26,7 @@ bool SamePath(const std::string& a, const std::string& b) {
 std::string YearOfFileName(const std::string& name, const std::string& extension) {
   if (name.size() != 5 + extension.size() || name[4] != '.') return {};
   std::string year = name.substr(0, 4);
-  if (!IsAllDigits(year) || !EqualNoCase(name.substr(5), extension)) return {};
+  if (!IsAllDigits(year) || !EqualsNoCase(name.substr(5), extension)) return {};
   return year;
 }
 

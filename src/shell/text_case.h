@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "foundation/text_helpers.h"
+
 // ASCII letters in upper case; every other byte kept.
 std::string AsciiUpper(const std::string& text);
-bool EqualNoCase(const std::string& a, const std::string& b);
 // Whether the path is the folder or lies below it (case ignored, whole names only).
 bool StartsWithFolder(const std::string& path, const std::string& folder);
 // Two spellings of one file: equal after making them normal (".", "..", doubled "/").

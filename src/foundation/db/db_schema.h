@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/jetsql/jet_translate.h"
+#include "foundation/text_helpers.h"
 
 class CQvDatabase;
 
@@ -27,8 +28,5 @@ class DbSchema : public jetsql::Schema {
   std::map<std::string, std::optional<std::vector<jetsql::ColumnInfo>>> tables_;
 };
 
-// ASCII case folding (multibyte characters are left alone) and comparison.
-std::string FoldAscii(std::string_view s);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // Quotes a name for a statement written by the layer: "name" with inner quotes doubled.
 std::string QuoteName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_helpers.h"
 #include "foundation/gbk.h"
 #include "foundation/jetsql/jet_dates.h"
 #include "foundation/jetsql/jet_function_support.h"
@@ -15,13 +16,6 @@ namespace jetsql::detail {
 namespace {
 
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 bool StartsNoCase(std::string_view s, std::size_t i, std::string_view word) {
   return s.size() - i >= word.size() && EqualsNoCase(s.substr(i, word.size()), word);

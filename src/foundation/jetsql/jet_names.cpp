@@ -1,3 +1,4 @@
+#include "foundation/text_helpers.h"
 #include "foundation/jetsql/jet_names.h"
 
 #include <cstdio>
@@ -210,17 +211,6 @@ struct Scanner {
 };
 
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 void AppendQuotedName(std::string& out, std::string_view name) {
   out += '"';

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text_helpers.h"
+
 namespace jetsql::detail {
 
 // Appends the name as it is when SQLite reads it as that name (plain ASCII, not a keyword),
@@ -23,7 +25,5 @@ std::optional<double> DayNumberOfDateLiteral(std::string_view inside);
 
 // Appends a day number so that SQLite reads a real number (45352.0, 45352.5).
 void AppendDayNumber(std::string& out, double days);
-
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace jetsql::detail

@@ -101,7 +101,7 @@ ColumnKind KindOfDeclaredType(std::string_view declaredType, int* size) {
   }
   // The declared types this layer writes map back one to one; INTEGER is only ever
   // written for an auto-increment column. Jet synonyms are read too, for foreign tables.
-  ColumnKind kind = detail::EqualsNoCase(name, "INTEGER") ? ColumnKind::Counter : detail::KindOfJetTypeName(name);
+  ColumnKind kind = ::EqualsNoCase(name, "INTEGER") ? ColumnKind::Counter : detail::KindOfJetTypeName(name);
   if (size && (kind == ColumnKind::Text || kind == ColumnKind::Binary)) *size = hasSize && n > 0 ? n : 255;
   return kind;
 }

@@ -9,8 +9,6 @@
 #include "foundation/records/qv_data.h"
 #include "foundation/text_helpers.h"
 
-#include <cctype>
-
 namespace {
 
 // A transaction that rolls back unless committed, so that an engine error in the middle
@@ -93,17 +91,7 @@ bool CQvData::CountReferences(CQvDatabase* db, const std::vector<std::string>& s
   for (const auto& q : queries) {
     std::string table = CutAtBlank(q);
     bool skip = false;
-    for (const auto& s : skippedTables) {
-      if (s.size() == table.size()) {
-        bool eq = true;
-        for (std::size_t i = 0; i < s.size() && eq; ++i) {
-          unsigned char a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(table[i]);
-          if (a < 0x80 && b < 0x80) eq = std::tolower(a) == std::tolower(b);
-          else eq = a == b;
-        }
-        if (eq) skip = true;
-      }
-    }
+    for (const auto& s : skippedTables) skip = skip || EqualsNoCase(s, table);
     if (skip) continue;
     if (SqlLong(db, "Select Count(*) From " + q) > 0) return true;
   }

@@ -61,7 +61,7 @@ void CBookDirTree::Refresh() {
       if (root->child(i)->text(0).compare(label, Qt::CaseInsensitive) == 0) root->child(i)->setExpanded(true);
 
   // Select the remembered item again, only when the whole chain still exists.
-  if (!selection.empty() && EqualNoCase(selection.front(), root_)) {
+  if (!selection.empty() && EqualsNoCase(selection.front(), root_)) {
     QTreeWidgetItem* item = root;
     for (std::size_t i = 1; i < selection.size() && item; ++i) {
       QTreeWidgetItem* next = nullptr;

@@ -158,7 +158,7 @@ void COpenYearFileDlg::OnBrowseRoot() {
   CFolderDlg dlg(dataRoot_, this);
   if (dlg.exec() != QDialog::Accepted) return;
   std::string chosen = WithoutTrailingSlash(dlg.GetFolder());
-  if (EqualNoCase(chosen, dataRoot_)) return;
+  if (EqualsNoCase(chosen, dataRoot_)) return;
   std::string selected = tree_->GetSelectedPath();
   dataRoot_ = chosen;
   SelectPathInTree(selected);
