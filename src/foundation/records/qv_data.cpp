@@ -9,18 +9,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
-std::string RightTrim(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 // A code as a Like pattern that matches only itself: the pattern characters a code may
 // hold (a code "A#" must not select "A1-1") are put in brackets.
 std::string LikeLiteral(const std::string& text) {
@@ -98,7 +86,7 @@ void CQvData::GetFieldInfo(std::string& table, CQvFieldInfo& info, std::string& 
 
   const int firstText = info.nLongs + info.nDoubles;
   for (int i = 0; i < n; ++i) {
-    std::string name = Trim(names[i]);
+    std::string name = TrimChars(names[i], " ");
     bool isText = i >= firstText;
     if (!name.empty() && name[0] == '#') {
       keyFlags[i] = 1;
@@ -295,7 +283,8 @@ void BindColumns(QV_Dbset& rs, const CQvTableDesc& d) {
 void CQvData::ReadRow(const QV_Dbset& rs) {
   for (std::size_t i = 0; i < m_arLong.size(); ++i) m_arLong[i] = rs.m_lValues[i];
   for (std::size_t i = 0; i < m_arDouble.size(); ++i) m_arDouble[i] = rs.m_dValues[i];
-  for (std::size_t i = 0; i < m_arText.size(); ++i) m_arText[i] = RightTrim(rs.m_strValues[i]);
+  // The recordset gives texts without their trailing blanks.
+  for (std::size_t i = 0; i < m_arText.size(); ++i) m_arText[i] = rs.m_strValues[i];
 }
 
 int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
