@@ -5,7 +5,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/form_print_settings.h"
 #include "shell/qv_app.h"
-#include "shell/scoped_transaction.h"
+#include "foundation/db/scoped_transaction.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void CQvApp::RenameReferences(CQvDatabase& db, const std::string& kind, const st
   const std::string oldLiteral = CodeLiteral(oldValue, oldNumber);
   const std::string newLiteral = CodeLiteral(newValue, newNumber);
   // All references change, or none: a failing table must not leave the others renamed.
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   modules_.ForEach([&](CQvDataType& m) {
     ReferenceList r = ReferencesOf(m, kind);
     for (std::size_t i = 0; i < r.tables.size(); ++i)

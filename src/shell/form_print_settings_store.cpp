@@ -4,7 +4,7 @@
 #include "foundation/gbk.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/form_print_settings.h"
-#include "shell/scoped_transaction.h"
+#include "foundation/db/scoped_transaction.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void CFormPrintSettings::Load(CQvDatabase& db, int form, const std::string& key)
 
 void CFormPrintSettings::Save(CQvDatabase& db, int form, const std::string& key) const {
   // The form's rows are replaced as a whole or not at all.
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   db.Execute("DELETE FROM QVPAGESET WHERE " + KeyCondition(form, key, false), dbFailOnError);
   db.Execute("DELETE FROM QVFONT WHERE " + KeyCondition(form, key, false), dbFailOnError);
   InsertPageSet(db, form, key);
@@ -120,7 +120,7 @@ void CFormPrintSettings::LoadFieldWidths(CQvDatabase& db, int form, const std::s
 }
 
 void CFormPrintSettings::SaveFieldWidths(CQvDatabase& db, int form, const std::string& key) const {
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   db.Execute("DELETE FROM FIELDWIDTH WHERE " + KeyCondition(form, key, false, "SFIELDMODE"), dbFailOnError);
   const std::string prefix =
       "INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(" + std::to_string(form) + "," +

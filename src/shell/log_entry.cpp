@@ -4,6 +4,7 @@
 
 #include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
@@ -18,34 +19,6 @@ namespace {
 
 // Tries at a shared numbering before giving up; each waits for the busy timeout.
 constexpr int kNumberingAttempts = 5;
-
-// A transaction that takes the write lock at its start, so that reading the highest
-// number and inserting the next one cannot interleave with another instance; rolled
-// back when the object goes without Commit.
-class ImmediateTransaction {
- public:
-  explicit ImmediateTransaction(CQvDatabase* db) : db_(db) { db_->BeginTrans(true); }
-  ~ImmediateTransaction() {
-    if (done_) return;
-    try {
-      db_->Rollback();
-    } catch (...) {
-      // The error that ended the work is the one the caller must see.
-    }
-  }
-  void Commit() {
-    done_ = true;
-    db_->CommitTrans();
-  }
-  void Rollback() {
-    done_ = true;
-    db_->Rollback();
-  }
-
- private:
-  CQvDatabase* db_;
-  bool done_ = false;
-};
 
 bool IsBusy(const CQvDbException& e) {
   const int primary = e.Code() & 0xff;
@@ -101,7 +74,7 @@ bool CQvLogEntry::OpenTask(CQvLogEntry& task, CQvDatabase* db) {
   }
   for (int attempt = 1; attempt <= kNumberingAttempts; ++attempt) {
     try {
-      ImmediateTransaction tr(db);
+      ScopedTransaction tr(db, /*immediate=*/true);
       const long number = SqlLong(db, "SELECT Count(*) FROM QvTask") > 0 ? SqlLong(db, "SELECT Max(nTask) FROM QvTask") + 1 : 1;
       db->Execute("Insert Into QvTask (nTask,nThreadID,sT1,sT2,sComputer,sUser) Values (" + std::to_string(number) + "," +
                       std::to_string(task.m_nThreadID) + "," + QuoteLiteral(task.m_sT1) + "," + QuoteLiteral(task.m_sT2) +
@@ -125,7 +98,7 @@ void CQvLogEntry::RegisterOperator(const std::string& operatorText, CQvDatabase*
   const std::string op = QuoteLiteral(Cut(operatorText, 20));
   for (int attempt = 1; attempt <= kNumberingAttempts; ++attempt) {
     try {
-      ImmediateTransaction tr(db);
+      ScopedTransaction tr(db, /*immediate=*/true);
       if (SqlLong(db, "Select Count(*) From QvLogOp Where RTrim(sOp)=" + op) == 0)
         db->Execute("Insert Into QvLogOp (sOp) Values (" + op + ")", dbFailOnError);
       if (SqlLong(db, "Select Count(*) From QvLogOp Where RTrim(sOp)=" + op) > 1) tr.Rollback();

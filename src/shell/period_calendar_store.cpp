@@ -6,7 +6,7 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/period_calendar.h"
-#include "shell/scoped_transaction.h"
+#include "foundation/db/scoped_transaction.h"
 
 void CPeriodCalendar::Load(CQvDatabase& db) {
   rows.clear();
@@ -20,7 +20,7 @@ void CPeriodCalendar::Load(CQvDatabase& db) {
 
 void CPeriodCalendar::CreateDefault(CQvDatabase& db, int year) {
   // The old calendar goes only together with the new one coming in.
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   db.Execute("Delete From SysCsTab Where CS=4", dbFailOnError);
   for (const CalendarRow& row : DefaultCalendarRows(year))
     db.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4," + std::to_string(row.number) + "," +

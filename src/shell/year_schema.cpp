@@ -8,7 +8,7 @@
 #include "shell/form_print_settings.h"
 #include "shell/period_calendar.h"
 #include "shell/qv_app.h"
-#include "shell/scoped_transaction.h"
+#include "foundation/db/scoped_transaction.h"
 
 const std::vector<std::string>& YearTableStatementsBeforeStamp() {
   static const std::vector<std::string> statements = {
@@ -40,7 +40,7 @@ std::vector<std::string> YearTableStatementsAfterStamp() {
 }
 
 void CQvApp::CreateYearTables(CQvDatabase& db) {
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql, dbFailOnError);
   CSysParam stamp;
   stamp.Set(9133, 1, "0", GetVersionStamp());
@@ -51,7 +51,7 @@ void CQvApp::CreateYearTables(CQvDatabase& db) {
 }
 
 void CQvApp::InsertDefaultRows(CQvDatabase& db, int year) {
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   db.Execute(FormatString("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',%d,0,'031','×××','')",
                           year),
              dbFailOnError);
@@ -68,7 +68,7 @@ void CQvApp::InsertDefaultRows(CQvDatabase& db, int year) {
 }
 
 void CQvApp::CreateNewYearFile(CQvDatabase& db, int year) {
-  qvshell::ScopedTransaction trans(db);
+  ScopedTransaction trans(db);
   CreateYearTables(db);
   InsertDefaultRows(db, year);
   trans.Commit();

@@ -2,6 +2,7 @@
 // paste and batch change, each reporting its refusals with a fixed message.
 #include "foundation/data_type_check.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
@@ -10,33 +11,6 @@
 #include "foundation/text_helpers.h"
 
 namespace {
-
-// A transaction that rolls back unless committed, so that an engine error in the middle
-// of an operation leaves nothing half-written.
-class Transaction {
- public:
-  explicit Transaction(CQvDatabase* db) : db_(db) { db_->BeginTrans(); }
-  ~Transaction() {
-    if (!done_) {
-      try {
-        db_->Rollback();
-      } catch (...) {
-      }
-    }
-  }
-  void Commit() {
-    db_->CommitTrans();
-    done_ = true;
-  }
-  void Rollback() {
-    db_->Rollback();
-    done_ = true;
-  }
-
- private:
-  CQvDatabase* db_;
-  bool done_ = false;
-};
 
 void Tell(bool show, const std::string& text) {
   if (show) ShowMessage(text);
@@ -131,7 +105,7 @@ bool CQvData::Validate(bool show) {
 bool CQvData::InsertChecked(CQvDatabase* db, bool show) {
   if (!Validate(show)) return false;
   CQvTableDesc d = Describe();
-  Transaction tx(db);
+  ScopedTransaction tx(db);
   int n = Insert(dbDenyWrite, db);
   if (n != 1) {
     tx.Rollback();
@@ -191,7 +165,7 @@ bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
     }
   }
 
-  Transaction tx(db);
+  ScopedTransaction tx(db);
   auto oldRec = NewWithValues(old);
   oldRec->Delete(dbDenyWrite, 0, db);
   auto probe = NewWithValues(*this);
@@ -225,7 +199,7 @@ bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
     return false;
   }
   if (verdict == 1) {
-    Transaction tx(db);
+    ScopedTransaction tx(db);
     Delete(dbDenyWrite, 1, db);
     tx.Commit();
     return true;
@@ -242,7 +216,7 @@ bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
     Tell(show, Quoted(parentCode) + "已不存在！");
     return false;
   }
-  Transaction tx(db);
+  ScopedTransaction tx(db);
   parent->Delete(dbDenyWrite, 0, db);
   CopyValues(*copy);
   m_arText[d.info.nCodeField] = parentCode;

@@ -1,0 +1,38 @@
+#pragma once
+// A transaction that lasts while the object lives: committed by Commit, rolled back when
+// the object goes without Commit or Rollback (an error left the work half done), so a
+// refused or failed operation leaves nothing half-written.
+
+#include "foundation/db/qv_database.h"
+
+class ScopedTransaction {
+ public:
+  // immediate: take the write lock at the start (only for an outermost transaction), so
+  // that reading and writing cannot interleave with another program on the same file.
+  explicit ScopedTransaction(CQvDatabase& db, bool immediate = false) : db_(db) { db_.BeginTrans(immediate); }
+  explicit ScopedTransaction(CQvDatabase* db, bool immediate = false) : ScopedTransaction(*db, immediate) {}
+  ~ScopedTransaction() {
+    if (open_) {
+      try {
+        db_.Rollback();
+      } catch (...) {
+        // The error that ended the work is the one the caller must see.
+      }
+    }
+  }
+  ScopedTransaction(const ScopedTransaction&) = delete;
+  ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+  void Commit() {
+    open_ = false;
+    db_.CommitTrans();
+  }
+  void Rollback() {
+    open_ = false;
+    db_.Rollback();
+  }
+
+ private:
+  CQvDatabase& db_;
+  bool open_ = true;
+};
