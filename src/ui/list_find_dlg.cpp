@@ -1,3 +1,4 @@
+#include "foundation/text_helpers.h"
 #include "ui/list_find_dlg.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ bool CListFindDlg::SaveData() {
   if (searchText_.empty()) return false;
   bool listed = false;
   for (int i = 0; i < target_->count() && !listed; ++i)
-    listed = qvui::EqualsIgnoreCase(qvui::S(target_->itemText(i)), searchText_);
+    listed = EqualsNoCase(qvui::S(target_->itemText(i)), searchText_);
   if (!listed) qvui::AddFindHistory(ownerCaption_, searchText_);
   return true;
 }

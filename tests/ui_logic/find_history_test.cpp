@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/text_helpers.h"
 #include "ui/logic/find_history.h"
 
 using namespace qvui;
@@ -29,8 +30,8 @@ TEST_F(FindHistoryTest, StopsAtFiftyEntries) {
 
 TEST(FindText, NoteAndCaseInsensitiveSearch) {
   EXPECT_EQ(FindColumnNote(2), "注：在第 3 栏中查找");
-  EXPECT_TRUE(EqualsIgnoreCase("Abc", "aBC"));
-  EXPECT_FALSE(EqualsIgnoreCase("Abc", "Abcd"));
+  EXPECT_TRUE(EqualsNoCase("Abc", "aBC"));
+  EXPECT_FALSE(EqualsNoCase("Abc", "Abcd"));
   EXPECT_TRUE(StartsWithIgnoreCase("收到货款", "收到"));
   EXPECT_FALSE(StartsWithIgnoreCase("收到", "收到货款"));
 }

@@ -73,10 +73,6 @@ void AddFindHistory(const std::string& ownerCaption, const std::string& text) {
 
 std::string FindColumnNote(int column) { return "注：在第 " + std::to_string(column + 1) + " 栏中查找"; }
 
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && StartsWithIgnoreCase(a, b);
-}
-
 bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
   if (prefix.size() > text.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)

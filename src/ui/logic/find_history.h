@@ -55,8 +55,6 @@ void AddFindHistory(const std::string& ownerCaption, const std::string& text);
 // The note under the find box for a zero-based column.
 std::string FindColumnNote(int column);
 
-// Exact comparison that ignores the case of ASCII letters (the list boxes' search).
-bool EqualsIgnoreCase(const std::string& a, const std::string& b);
 // Whether text begins with prefix, ignoring the case of ASCII letters.
 bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix);
 

@@ -51,7 +51,7 @@ int PhraseList::Save(const std::string& text) {
 }
 
 int PhraseList::Delete(const std::string& text) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const std::string& e) { return EqualsIgnoreCase(e, text); });
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const std::string& e) { return EqualsNoCase(e, text); });
   if (it == entries_.end()) return -1;
   int index = static_cast<int>(it - entries_.begin());
   std::string stored = *it;

@@ -1,3 +1,4 @@
+#include "foundation/text_helpers.h"
 #include "ui/logic/program_files.h"
 
 #include <fcntl.h>
@@ -36,7 +37,7 @@ fs::path ProgramFiles::DefaultUserDataFolder() {
 
 std::string ProgramFiles::ProgramStem() const {
   std::string name = program_.filename().string();
-  if (name.size() > 4 && EqualsIgnoreCase(name.substr(name.size() - 4), ".exe")) name.resize(name.size() - 4);
+  if (name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".exe")) name.resize(name.size() - 4);
   return name;
 }
 
