@@ -39,6 +39,11 @@ std::string DataHome() {
   return UnderHome("/.local/share");
 }
 
+std::string ProgramDataFolder() {
+  std::string data = DataHome();
+  return data.empty() ? data : data + "/Quvane";
+}
+
 std::string DesktopFolder() {
   // Lines look like: XDG_DESKTOP_DIR="$HOME/Desktop"
   std::string config = ConfigHome();

@@ -14,6 +14,8 @@ std::string HomeFolder();
 std::string ConfigHome();
 // $XDG_DATA_HOME, default ~/.local/share.
 std::string DataHome();
+// The program's own per-user data folder, DataHome() + "/Quvane"; empty when DataHome is.
+std::string ProgramDataFolder();
 // XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, default ~/Desktop.
 std::string DesktopFolder();
 // $TMPDIR, default /tmp.

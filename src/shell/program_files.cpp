@@ -49,9 +49,9 @@ std::string ParameterDatabasePath(const std::string& programPath) {
   // The database engine writes its journal beside the file, so the folder itself must
   // take new files.
   if (::access(folder, W_OK | X_OK) == 0) return beside;
-  std::string data = userdirs::DataHome();
+  std::string data = userdirs::ProgramDataFolder();
   if (data.empty()) return beside;
-  return (fs::path(data) / "Quvane" / fs::path(beside).filename()).string();
+  return (fs::path(data) / fs::path(beside).filename()).string();
 }
 
 std::string BackgroundPicturePath(const std::string& programPath) {

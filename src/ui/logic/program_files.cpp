@@ -31,8 +31,8 @@ void ProgramFiles::SetCurrent(const fs::path& programFile) {
 }
 
 fs::path ProgramFiles::DefaultUserDataFolder() {
-  std::string data = userdirs::DataHome();
-  return (data.empty() ? fs::path(userdirs::TempFolder()) : fs::path(data)) / "Quvane";
+  std::string data = userdirs::ProgramDataFolder();
+  return data.empty() ? fs::path(userdirs::TempFolder()) / "Quvane" : fs::path(data);
 }
 
 std::string ProgramFiles::ProgramStem() const {
