@@ -3,6 +3,7 @@
 // a fresh evaluator, so each argument is an expression of its own.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <string_view>
@@ -320,15 +321,42 @@ bool CCaculate::FnDay(const std::string& args, std::string& value, int& type) {
   return true;
 }
 
+namespace {
+
+// An eight-digit date "yyyymmdd", or its first four or six digits (a year, a month of a
+// year), with a real month and day. Anything else is no date to write in words.
+bool IsDateDigits(std::string_view text) {
+  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  auto part = [&](std::size_t from, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = from; i < from + count; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  if (text.size() >= 6 && (part(4, 2) < 1 || part(4, 2) > 12)) return false;
+  return text.size() < 8 || (part(6, 2) >= 1 && part(6, 2) <= DaysInMonth(part(0, 4), part(4, 2)));
+}
+
+}  // namespace
+
 bool CCaculate::FnWords(int which, const std::string& args, std::string& value, int& type) {
   if (!CheckArgCount(args, 1)) return false;
   std::string text;
   int t = kTypeNumber;
   if (!EvaluateArgument(args, 0, text, t)) return false;
   const double number = TextToDouble(text);
-  if (which == kMoney) value = AmountInWords(number);
-  else if (which == kNum) value = IntToChineseDigits(formula::TruncateToInt(number));
-  else value = FormatDateText(text, "");
+  if (which == kMoney) {
+    value = AmountInWords(number);  // empty from ten thousand million million up
+    if (value.empty()) return Fail(calc_error::kNumber);
+  } else if (which == kNum) {
+    const double whole = std::trunc(number);
+    if (!(whole >= INT_MIN && whole <= INT_MAX)) return Fail(calc_error::kNumber);
+    value = IntToChineseDigits(static_cast<int>(whole));
+  } else {
+    if (!text.empty() && !IsDateDigits(text)) return Fail(calc_error::kType);
+    value = FormatDateText(text, "");
+  }
   type = kTypeText;
   return true;
 }

@@ -122,14 +122,7 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
   // Rounding prints the nudged value with the decimals; printing the value read back
   // from that text gives the same digits again (the read value lies within half a unit
   // of the last decimal), so the digits of the first print are the result's digits.
-  double nudged = value + (value >= 0 ? 1e-10 : -1e-10);
-  // From about two million up the nudge vanishes in the addition; one step to the next
-  // double away from zero keeps halves stored just below the half rounding away, as long
-  // as that step lies far below the last decimal kept.
-  if (nudged == value && std::isfinite(value)) {
-    const double step = std::nextafter(value, value >= 0 ? HUGE_VAL : -HUGE_VAL);
-    if (std::fabs(step - value) <= std::pow(10.0, -maxDecimals - 3)) nudged = step;
-  }
+  const double nudged = NudgedForRounding(value, maxDecimals);
   std::string digits = PrintFixed(nudged, maxDecimals);
   const bool negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);

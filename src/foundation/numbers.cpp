@@ -1,5 +1,6 @@
 #include "foundation/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -33,19 +34,25 @@ std::string PadLeft(const std::string& s, int width) {
 
 }  // namespace
 
-double RoundTo(double value, int decimals) {
-  if (decimals < 0) return value;
-  double s = value >= 0 ? 1.0 : -1.0;
-  double nudged = value + s * 1e-10;
+double NudgedForRounding(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  const double s = value >= 0 ? 1.0 : -1.0;
+  const double finest = std::pow(10.0, -decimals - 3);
+  double nudged = value + s * std::min(1e-10, finest);
   // From about two million up the nudge is smaller than half the spacing of doubles and
   // vanishes in the addition, and 3000000.005 (stored just below the half) would round
   // down. One step to the next double away from zero does its work instead, as long as
   // that step lies far below the last decimal kept (near 1e15 it would be a whole 0.125).
-  if (nudged == value && std::isfinite(value)) {
+  if (nudged == value) {
     const double step = std::nextafter(value, s * HUGE_VAL);
-    if (std::fabs(step - value) <= std::pow(10.0, -decimals - 3)) nudged = step;
+    if (std::fabs(step - value) <= finest) nudged = step;
   }
-  return ReadDouble(FormatString("%.*f", decimals, nudged));
+  return nudged;
+}
+
+double RoundTo(double value, int decimals) {
+  if (decimals < 0) return value;
+  return ReadDouble(FormatString("%.*f", decimals, NudgedForRounding(value, decimals)));
 }
 
 std::string FormatNumber(double value, int width, int minDec, int maxDec, bool showZero,

@@ -14,6 +14,12 @@ inline constexpr double kZeroTolerance = 0.0000001;
 // leave the value unchanged.
 double RoundTo(double value, int decimals);
 
+// value moved a little away from zero so that printing it with decimals rounds halves
+// away from zero, also halves stored just below the half (1.005 is 1.00499999...). The
+// move stays below a thousandth of the last decimal kept, so it never shows in the
+// printed digits (round(1, 10) stays 1.0000000000).
+double NudgedForRounding(double value, int decimals);
+
 // The display text of an amount: rounded to at most maxDec decimals, trailing zeros
 // dropped down to minDec, "," thousands separators, right-aligned in width (0: no
 // padding). The separators are left out when only they do not fit; a row of "*" fills

@@ -2,8 +2,10 @@
 
 #include <locale.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "foundation/gbk.h"
@@ -48,24 +50,143 @@ std::string NormaliseLineEnds(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// One conversion of a printf format, as read by FormatOne.
+struct Conversion {
+  std::string flags;
+  int width = -1;      // -1: none
+  int precision = -1;  // -1: none
+  std::string length;  // "", "hh", "h", "l", "ll", "L", "z", "j", "t"
+  char kind = 0;
+};
+
+int ReadCount(const char*& p) {
+  int n = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (n < 100000) n = n * 10 + (*p - '0');
+    ++p;
+  }
+  return n;
+}
+
+// Reads the conversion starting after "%" and takes its arguments ("*" widths and
+// precisions first). Returns false for a conversion it does not know.
+bool ReadConversion(const char*& p, va_list& args, Conversion& c) {
+  while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) c.flags += *p++;
+  if (*p == '*') {
+    ++p;
+    c.width = va_arg(args, int);
+    if (c.width < 0) {  // a negative "*" width means left alignment
+      c.flags += '-';
+      c.width = c.width == INT_MIN ? INT_MAX : -c.width;
+    }
+  } else if (*p >= '0' && *p <= '9') {
+    c.width = ReadCount(p);
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      ++p;
+      c.precision = va_arg(args, int);
+    } else {
+      c.precision = ReadCount(p);
+    }
+  }
+  while (*p && std::string_view("hlLzjt").find(*p) != std::string_view::npos) c.length += *p++;
+  if (!*p) return false;
+  c.kind = *p++;
+  return true;
+}
+
+std::string SpecOf(const Conversion& c) {
+  std::string spec = "%" + c.flags;
+  if (c.width >= 0) spec += std::to_string(c.width);
+  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+  return spec + c.length + c.kind;
+}
+
+template <typename T>
+void AppendFormatted(std::string& out, const Conversion& c, T value) {
+  const std::string spec = SpecOf(c);
+  const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+  if (n <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  std::snprintf(out.data() + at, static_cast<std::size_t>(n) + 1, spec.c_str(), value);
+  out.resize(at + static_cast<std::size_t>(n));
+}
+
+// A text conversion: width and precision count GBK bytes, and a precision never cuts a
+// character in half, so Chinese texts line up in fixed columns.
+void AppendText(std::string& out, const Conversion& c, const char* text) {
+  std::string s = text ? text : "(null)";
+  if (c.precision >= 0) s = gbk::Cut(s, static_cast<std::size_t>(c.precision));
+  const std::size_t len = gbk::Length(s);
+  const std::size_t pad = c.width > 0 && static_cast<std::size_t>(c.width) > len
+                              ? static_cast<std::size_t>(c.width) - len : 0;
+  if (c.flags.find('-') != std::string::npos) {
+    out += s;
+    out.append(pad, ' ');
+  } else {
+    out.append(pad, ' ');
+    out += s;
+  }
+}
+
+bool AppendConversion(std::string& out, const Conversion& c, va_list& args) {
+  const std::string& l = c.length;
+  switch (c.kind) {
+    case 'd': case 'i':
+      if (l == "ll" || l == "j") AppendFormatted(out, c, va_arg(args, long long));
+      else if (l == "l" || l == "z" || l == "t") AppendFormatted(out, c, va_arg(args, long));
+      else AppendFormatted(out, c, va_arg(args, int));
+      return true;
+    case 'u': case 'o': case 'x': case 'X':
+      if (l == "ll" || l == "j") AppendFormatted(out, c, va_arg(args, unsigned long long));
+      else if (l == "l" || l == "z" || l == "t") AppendFormatted(out, c, va_arg(args, unsigned long));
+      else AppendFormatted(out, c, va_arg(args, unsigned int));
+      return true;
+    case 'c':
+      AppendFormatted(out, c, va_arg(args, int));
+      return true;
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+      if (l == "L") AppendFormatted(out, c, va_arg(args, long double));
+      else AppendFormatted(out, c, va_arg(args, double));
+      return true;
+    case 's':
+      AppendText(out, c, va_arg(args, const char*));
+      return true;
+    case 'p':
+      AppendFormatted(out, c, va_arg(args, void*));
+      return true;
+    case '%':
+      out += '%';
+      return true;
+    default:  // "%n" and unknown conversions write nothing and end the text
+      return false;
+  }
+}
+
+}  // namespace
+
 std::string FormatString(const char* format, ...) {
   locale_t previous = uselocale(CLocale());
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  char small[256];
-  int n = std::vsnprintf(small, sizeof small, format, args);
-  va_end(args);
   std::string out;
-  if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
-    out.assign(small, static_cast<std::size_t>(n));
-  } else if (n >= 0) {
-    out.resize(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), format, copy);
-    out.resize(static_cast<std::size_t>(n));
+  for (const char* p = format; *p;) {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) {
+      out += p;
+      break;
+    }
+    out.append(p, static_cast<std::size_t>(percent - p));
+    p = percent + 1;
+    Conversion c;
+    if (!ReadConversion(p, args, c) || !AppendConversion(out, c, args)) break;
   }
-  va_end(copy);
+  va_end(args);
   uselocale(previous);
   return out;
 }

@@ -11,6 +11,9 @@
 #include "foundation/qv_string_array.h"
 
 // printf-style formatting into a text. Numbers are always printed in the C locale.
+// Width and precision of "%s" count GBK bytes, as the fixed columns of printed and
+// exported texts do ("%-6s|" of "年" gives "年    |"), and a precision never cuts a
+// character in half. "%n" is not supported.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Every occurrence of search replaced, left to right, without rescanning the replacement

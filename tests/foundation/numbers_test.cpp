@@ -15,6 +15,8 @@ TEST(Numbers, RoundToHalfAwayFromZero) {
       // Amounts of millions, where the nudge alone is lost in the addition.
       {3000000.005, 2, 3000000.01}, {-3000000.005, 2, -3000000.01}, {2345678.125, 2, 2345678.13},
       {9999999.995, 2, 10000000.0}, {3000000.004, 2, 3000000.0}, {4194304.5, 0, 4194305.0},
+      // Many decimals: the nudge never shows in the digits kept.
+      {1.0, 10, 1.0}, {-1.0, 12, -1.0}, {0.1, 15, 0.1},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.value, c.decimals), c.want) << c.value;
 }

@@ -8,6 +8,19 @@ TEST(TextHelpers, FormatStringUsesTheCLocale) {
   EXPECT_EQ(FormatString("%s", std::string(1000, 'z').c_str()).size(), 1000u);
 }
 
+// Texts are padded and cut by GBK bytes, so Chinese names line up in fixed columns.
+TEST(TextHelpers, FormatStringPadsTextsByGbkBytes) {
+  EXPECT_EQ(FormatString("%-6s|", "年"), "年    |");
+  EXPECT_EQ(FormatString("%6s|", "预算"), "  预算|");
+  EXPECT_EQ(FormatString("%*s|%-*s|", 5, "表", 5, "ab"), "   表|ab   |");
+  EXPECT_EQ(FormatString("%*s|", -4, "年"), "年  |");
+  EXPECT_EQ(FormatString("%.3s|%.4s|", "预算表", "预算表"), "预|预算|");
+  EXPECT_EQ(FormatString("%-5.3s|", "预算表"), "预   |");
+  EXPECT_EQ(FormatString("%2s", "预算表"), "预算表");
+  EXPECT_EQ(FormatString("%05d %x %lld %zu %5.1f%% %c", 42, 255u, -5LL, std::size_t{7}, 2.25, 'z'),
+            "00042 ff -5 7   2.2% z");
+}
+
 TEST(TextHelpers, ReplaceAndTrim) {
   struct Case {
     std::string text, search, repl, want;
