@@ -81,6 +81,7 @@ class CQvData {
   virtual void GetFieldRules(std::vector<CQvFieldRule>& rules);
   virtual void AdjustBatchMask(CQvDatabase* db, CQvData& mask, const CQvData& values);
   // 0 refuse (message filled), 1 delete with descendants, 2 merge into the parent.
+  // Engine errors raise CQvDbException (never a refusal for a row that seems missing).
   virtual int CheckDelete(CQvDatabase* db, std::string& message);
   virtual bool SameKey(const CQvData& other) const;
   virtual bool CheckFieldRule(CQvFieldRule& rule);
