@@ -6,6 +6,7 @@
 #include "formula/var_table.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/jetsql/jet_translate.h"
 
 namespace {
@@ -30,19 +31,14 @@ void CQvVarTable::Load(CQvDatabase* db) {
 
 void CQvVarTable::Save(CQvDatabase* db) const {
   // Delete and inserts together: a refused row must not leave the set half written.
-  db->BeginTrans();
-  try {
-    db->Execute("DELETE FROM QVVAR Where " + KeyCondition(module_, setNumber_), dbFailOnError);
-    for (const CQvVariable& v : variables_) {
-      db->Execute("INSERT INTO QVVAR (nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES (" + std::to_string(module_) +
-                      "," + std::to_string(setNumber_) + "," + jetsql::QuoteLiteral(v.name) + "," +
-                      jetsql::QuoteLiteral(v.expression) + "," + jetsql::QuoteLiteral(v.note) + "," +
-                      std::to_string(v.type) + ")",
-                  dbFailOnError);
-    }
-    db->CommitTrans();
-  } catch (...) {
-    db->Rollback();
-    throw;
+  ScopedTransaction tx(db);
+  db->Execute("DELETE FROM QVVAR Where " + KeyCondition(module_, setNumber_), dbFailOnError);
+  for (const CQvVariable& v : variables_) {
+    db->Execute("INSERT INTO QVVAR (nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES (" + std::to_string(module_) + "," +
+                    std::to_string(setNumber_) + "," + jetsql::QuoteLiteral(v.name) + "," +
+                    jetsql::QuoteLiteral(v.expression) + "," + jetsql::QuoteLiteral(v.note) + "," +
+                    std::to_string(v.type) + ")",
+                dbFailOnError);
   }
+  tx.Commit();
 }

@@ -12,6 +12,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/user_folders.h"
@@ -126,11 +127,11 @@ long Write(const std::string& file, const std::function<long(CQvDatabase&)>& bod
   CQvDatabase db;
   try {
     db.Open(file);
-    db.BeginTrans(/*immediate=*/true);
+    ScopedTransaction tx(db, /*immediate=*/true);
     MakeTables(db);
     long rc = body(db);
-    if (rc == regerr::kOk) db.CommitTrans();
-    else db.Rollback();
+    if (rc == regerr::kOk) tx.Commit();
+    else tx.Rollback();
     return rc;
   } catch (const CQvDbException&) {
     return regerr::kStoreFailed;  // closing the file rolls back what was begun

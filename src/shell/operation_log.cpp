@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/db/db_files.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
@@ -49,19 +50,14 @@ bool CQvOperationLog::ReadStoredSwitch(CQvDatabase* parameterDb) {
 
 void CQvOperationLog::StoreSwitch(CQvDatabase* parameterDb, bool on) {
   CSysParam param(parameterDb);
-  parameterDb->BeginTrans();
-  try {
-    param.Delete(0, 0);
-    if (!on) {
-      CSysParam row;
-      row.Set(0, 0, "日志开关", "0");
-      param.Insert(row, nullptr, dbFailOnError);
-    }
-    parameterDb->CommitTrans();
-  } catch (...) {
-    parameterDb->Rollback();
-    throw;
+  ScopedTransaction tx(parameterDb);
+  param.Delete(0, 0);
+  if (!on) {
+    CSysParam row;
+    row.Set(0, 0, "日志开关", "0");
+    param.Insert(row, nullptr, dbFailOnError);
   }
+  tx.Commit();
 }
 
 std::string CQvOperationLog::AsideName(const std::string& path, const std::string& timeStamp) {

@@ -9,6 +9,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/year_schema.h"
 
@@ -34,19 +35,14 @@ bool SameText(std::string_view a, std::string_view b) {
 // go through a helper column; PSD keeps its place as the last column of OPR.
 void WidenPasswordColumn(CQvDatabase* db) {
   const std::string width = std::to_string(kPasswordColumnWidth);
-  db->BeginTrans();
-  try {
-    db->Execute("Alter Table OPR Add Column QvPsdWide Char(" + width + ")", dbFailOnError);
-    db->Execute("Update OPR Set QvPsdWide=PSD", dbFailOnError);
-    db->Execute("Alter Table OPR Drop Column PSD", dbFailOnError);
-    db->Execute("Alter Table OPR Add Column PSD Char(" + width + ")", dbFailOnError);
-    db->Execute("Update OPR Set PSD=QvPsdWide", dbFailOnError);
-    db->Execute("Alter Table OPR Drop Column QvPsdWide", dbFailOnError);
-    db->CommitTrans();
-  } catch (...) {
-    db->Rollback();
-    throw;
-  }
+  ScopedTransaction tx(db);
+  db->Execute("Alter Table OPR Add Column QvPsdWide Char(" + width + ")", dbFailOnError);
+  db->Execute("Update OPR Set QvPsdWide=PSD", dbFailOnError);
+  db->Execute("Alter Table OPR Drop Column PSD", dbFailOnError);
+  db->Execute("Alter Table OPR Add Column PSD Char(" + width + ")", dbFailOnError);
+  db->Execute("Update OPR Set PSD=QvPsdWide", dbFailOnError);
+  db->Execute("Alter Table OPR Drop Column QvPsdWide", dbFailOnError);
+  tx.Commit();
 }
 
 }  // namespace

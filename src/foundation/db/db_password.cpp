@@ -10,6 +10,7 @@
 
 #include "foundation/db/db_connection.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 
 namespace {
 
@@ -126,26 +127,21 @@ DbKeyState CheckDbKey(CQvDatabase& db, const std::string& password) {
 
 void WriteDbKey(CQvDatabase& db, const std::string& password) {
   const std::string table = kKeyTableName;
-  db.BeginTrans();
-  try {
-    db.ExecNative("CREATE TABLE IF NOT EXISTS " + table + "(salt BLOB NOT NULL, hash BLOB NOT NULL)");
-    db.ExecNative("DELETE FROM " + table);
-    if (!password.empty()) {
-      unsigned char salt[kSaltBytes];
-      unsigned char hash[kHashBytes];
-      if (sodium_init() < 0) throw CQvDbException("密码函数库无法初始化");
-      randombytes_buf(salt, sizeof salt);
-      Hash(password, salt, hash);
-      sqlite3_stmt* stmt = db.PrepareNative("INSERT INTO " + table + "(salt, hash) VALUES(?1, ?2)");
-      sqlite3_bind_blob(stmt, 1, salt, sizeof salt, SQLITE_TRANSIENT);
-      sqlite3_bind_blob(stmt, 2, hash, sizeof hash, SQLITE_TRANSIENT);
-      int rc = sqlite3_step(stmt);
-      sqlite3_finalize(stmt);
-      if (rc != SQLITE_DONE) db.ThrowError(rc);
-    }
-    db.CommitTrans();
-  } catch (...) {
-    db.Rollback();
-    throw;
+  ScopedTransaction tx(db);
+  db.ExecNative("CREATE TABLE IF NOT EXISTS " + table + "(salt BLOB NOT NULL, hash BLOB NOT NULL)");
+  db.ExecNative("DELETE FROM " + table);
+  if (!password.empty()) {
+    unsigned char salt[kSaltBytes];
+    unsigned char hash[kHashBytes];
+    if (sodium_init() < 0) throw CQvDbException("密码函数库无法初始化");
+    randombytes_buf(salt, sizeof salt);
+    Hash(password, salt, hash);
+    sqlite3_stmt* stmt = db.PrepareNative("INSERT INTO " + table + "(salt, hash) VALUES(?1, ?2)");
+    sqlite3_bind_blob(stmt, 1, salt, sizeof salt, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(stmt, 2, hash, sizeof hash, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) db.ThrowError(rc);
   }
+  tx.Commit();
 }

@@ -21,6 +21,8 @@ std::string TranslationMessage(const jetsql::TranslateError& err) {
 
 bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
+constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入";
+
 }  // namespace
 
 CQvDatabase::CQvDatabase() : schema_(std::make_unique<DbSchema>(*this)) {}
@@ -161,27 +163,80 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
   schema_->readData_ = false;
   if (!jetsql::Translate(jetSql, schema_.get(), options, scratch_, err))
     throw CQvDbException(TranslationMessage(err), 0, err.position);
-  // Queries repeat (the same lookup in a loop); data-changing texts carry their values
-  // and are seldom seen twice, so they are not kept; nor is a crosstab, whose columns
-  // are the pivot values found now.
-  if (!scratch_.readOnly || schema_->readData_) return scratch_;
+  // Queries repeat (the same lookup in a loop), and so do changes whose values are bound;
+  // other data-changing texts carry their values and are seldom seen twice, so they are
+  // not kept; nor is a crosstab, whose columns are the pivot values found now.
+  const bool repeats = scratch_.readOnly || (scratch_.parameters > 0 && !scratch_.changesSchema);
+  if (!repeats || schema_->readData_) return scratch_;
   if (cache.size() >= kCacheLimit) cache.clear();
   return cache.emplace(jetSql, scratch_).first->second;
 }
 
-long CQvDatabase::Execute(const std::string& jetSql, int options) {
+long CQvDatabase::Execute(const std::string& jetSql, int options) { return Run(jetSql, {}, options); }
+
+long CQvDatabase::Execute(const std::string& jetSql, const qvdb::SqlParams& params, int options) {
+  return Run(jetSql, params, options);
+}
+
+long CQvDatabase::Execute(const std::string& jetSql, std::initializer_list<qvdb::SqlValue> params, int options) {
+  return Run(jetSql, qvdb::SqlParams(params), options);
+}
+
+void CQvDatabase::CheckParamCount(int expected, std::size_t given, const std::string& jetSql) {
+  if (static_cast<std::size_t>(expected) != given)
+    throw CQvDbException("SQL 语句有 " + std::to_string(expected) + " 个参数，给出的值却有 " + std::to_string(given) +
+                         " 个：" + jetSql);
+}
+
+void CQvDatabase::BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params) {
+  // The translator numbers the "?" of the Jet text (?1, ?2, ...); one statement of
+  // several may hold only some of them.
+  const int n = std::min(sqlite3_bind_parameter_count(stmt), static_cast<int>(params.size()));
+  for (int i = 0; i < n; ++i) {
+    const qvdb::SqlValue& v = params[static_cast<std::size_t>(i)];
+    int rc = SQLITE_OK;
+    switch (v.Type()) {
+      case qvdb::SqlType::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
+      case qvdb::SqlType::Integer: rc = sqlite3_bind_int64(stmt, i + 1, v.Integer()); break;
+      case qvdb::SqlType::Double: rc = sqlite3_bind_double(stmt, i + 1, v.Double()); break;
+      case qvdb::SqlType::Text: {
+        const std::string& t = v.Text();
+        // The engine's text functions end a text at a NUL: no value may hide one.
+        if (t.find('\0') != std::string::npos) throw CQvDbException("参数的文字中不能有 NUL 字符");
+        rc = sqlite3_bind_text64(stmt, i + 1, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) ThrowError(rc, "参数无法绑定");
+  }
+}
+
+long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, int options) {
   const bool failOnError = (options & dbFailOnError) != 0;
   // Nothing below translates again or clears the cache before the last use of tr.
   const jetsql::Translation& tr = Translate(jetSql, failOnError);
   if (tr.readOnly) throw CQvDbException("不能执行选择查询：" + jetSql);
+  CheckParamCount(tr.parameters, params.size(), jetSql);
+  // The engine rolls a transaction back by itself on some errors (a full disk, an I/O
+  // error); what ran afterwards would be written at once, outside the caller's
+  // transaction, and survive its rollback.
+  if (depth_ > 0 && sqlite3_get_autocommit(db_))
+    throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
   const bool changesSchema = tr.changesSchema;
   // Several SQLite statements for one Jet statement succeed or fail together.
   const bool wrap = tr.statements.size() > 1;
   if (wrap) BeginTrans();
+  bool open = wrap;
   long changed = 0;
   try {
     for (const std::string& text : tr.statements) {
       sqlite3_stmt* stmt = PrepareNative(text);
+      try {
+        BindParams(stmt, params);
+      } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+      }
       // sqlite3_changes keeps the count of an earlier statement across DDL.
       const sqlite3_int64 before = sqlite3_total_changes64(db_);
       int rc;
@@ -194,18 +249,38 @@ long CQvDatabase::Execute(const std::string& jetSql, int options) {
       }
       if (sqlite3_total_changes64(db_) != before) changed += sqlite3_changes(db_);
     }
+    if (wrap) {
+      open = false;
+      CommitTrans();  // a failed commit rolls back and raises
+    }
   } catch (...) {
-    if (wrap) Rollback();
+    if (open) {
+      try {
+        Rollback();
+      } catch (...) {
+        // The statement's own error is the one to report.
+      }
+    }
     if (changesSchema) ForgetSchema();
     throw;
   }
-  if (wrap) CommitTrans();
   if (changesSchema) ForgetSchema();
   recordsAffected_ = changed;
   return changed;
 }
 
+void CQvDatabase::SetBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
 void CQvDatabase::BeginTrans(bool immediate) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
+    // A transaction the engine still holds after a rollback that failed: a new one
+    // would only be a savepoint inside it and write nothing.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) ThrowError(SQLITE_ERROR, "无法结束先前的事务");
+  }
   const bool outerImmediate = immediate && depth_ == 0;
   ExecNative(outerImmediate ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT qv" + std::to_string(depth_ + 1));
   if (depth_ == 0) {
@@ -217,25 +292,67 @@ void CQvDatabase::BeginTrans(bool immediate) {
 
 void CQvDatabase::CommitTrans() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  ExecNative(depth_ == 1 && immediate_ ? std::string("COMMIT") : "RELEASE qv" + std::to_string(depth_));
+  if (!db_) throw CQvDbException("数据库没有打开");
+  if (sqlite3_get_autocommit(db_)) {
+    // The engine has already rolled the whole transaction back: nothing of this level
+    // can be written any more.
+    if (--depth_ == 0) immediate_ = false;
+    ForgetSchema();
+    throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
+  }
+  const std::string sql = depth_ == 1 && immediate_ ? std::string("COMMIT") : "RELEASE qv" + std::to_string(depth_);
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (depth_ == 1) AbandonTransaction(rc);
+    // Releasing an inner level writes nothing; should it fail, the level still ends.
+    const std::string msg = sqlite3_errmsg(db_);
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string name = "qv" + std::to_string(depth_);
+    sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    --depth_;
+    ForgetSchema();
+    throw CQvDbException(msg, code);
+  }
   --depth_;
+}
+
+void CQvDatabase::AbandonTransaction(int rc) {
+  // The engine's text goes with the error; the rollback below would replace it.
+  const std::string msg = sqlite3_errmsg(db_);
+  const int code = sqlite3_extended_errcode(db_);
+  // A COMMIT refused for a lock leaves the transaction open in the engine; an I/O error
+  // may have ended it already.
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  depth_ = 0;
+  immediate_ = false;
+  ForgetSchema();
+  throw CQvDbException("提交失败，本次修改已撤销：" + msg, code ? code : rc);
 }
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
+  std::string error;
+  int code = 0;
   // The engine may already have rolled the whole transaction back (an interrupt, an I/O
   // error, a full disk): its savepoints are gone with it, and each level still ends here.
   if (!sqlite3_get_autocommit(db_)) {
-    if (depth_ == 1 && immediate_) {
-      ExecNative("ROLLBACK");
-    } else {
-      const std::string name = "qv" + std::to_string(depth_);
-      ExecNative("ROLLBACK TO " + name + "; RELEASE " + name);
+    const std::string name = "qv" + std::to_string(depth_);
+    const std::string sql = depth_ == 1 && immediate_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db_);
+      code = sqlite3_extended_errcode(db_);
+      // The outermost level ends whatever it takes: no later work may become a
+      // savepoint of a transaction that is never committed.
+      if (depth_ == 1) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (sqlite3_get_autocommit(db_)) error.clear();
+      }
     }
   }
-  --depth_;
+  if (--depth_ == 0) immediate_ = false;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
+  if (!error.empty()) throw CQvDbException(error, code);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

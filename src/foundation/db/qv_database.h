@@ -5,6 +5,7 @@
 // and reopen (compaction, restore and re-keying reopen it while others hold pointers).
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "foundation/db/db_exception.h"
+#include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
 
 struct sqlite3;
@@ -48,8 +50,15 @@ class CQvDatabase {
 
   // Runs one Jet statement that is not a query. With dbFailOnError a refused row rolls
   // the statement back and raises; without it refused rows are skipped silently (other
-  // errors still raise). Returns the number of rows changed.
+  // errors still raise). Returns the number of rows changed. params: the values of the
+  // text's "?", in text order (see sql_value.h); their number must be that of the "?".
+  // A statement the translator turns into several runs as one transaction; when its
+  // commit fails, it is rolled back and the error raised (see CommitTrans).
   long Execute(const std::string& jetSql, int options = dbFailOnError);
+  long Execute(const std::string& jetSql, const qvdb::SqlParams& params, int options = dbFailOnError);
+  // A braced list binds ({1.5, code}), never an option.
+  long Execute(const std::string& jetSql, std::initializer_list<qvdb::SqlValue> params,
+               int options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
   // Transactions nest: each level is a savepoint. An immediate outermost transaction
@@ -57,9 +66,18 @@ class CQvDatabase {
   // a change that reads before it writes cannot fail halfway on the lock; inside a
   // transaction the flag has no effect.
   void BeginTrans(bool immediate = false);
+  // Ends the innermost level; the outermost one writes the work to the file. When that
+  // fails (another program still reading after the busy timeout, a full disk, an I/O
+  // error) the whole transaction is rolled back, the depth is 0 again and the error is
+  // raised: the work is lost and the caller is told, never left pending. A failed inner
+  // level (the engine already rolled everything back) ends that level and raises.
   void CommitTrans();
+  // Rolls the innermost level back (also when the engine already rolled it back itself).
   void Rollback();
   int TransactionDepth() const { return depth_; }
+
+  // How long a statement waits for another program's lock before it fails.
+  void SetBusyTimeout(int milliseconds);
 
   // Names of the user tables, in creation order (the layer's own tables are left out).
   std::vector<std::string> TableNames();
@@ -80,6 +98,10 @@ class CQvDatabase {
   void ExecNative(const std::string& sqliteSql);
   // Throws the connection's current error as CQvDbException.
   [[noreturn]] void ThrowError(int rc, const std::string& context = std::string());
+  // Raises when a text with `expected` "?" is given another number of values.
+  static void CheckParamCount(int expected, std::size_t given, const std::string& jetSql);
+  // Binds the values to ?1, ?2, ... of a prepared statement (those it holds); raises on error.
+  void BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params);
   void RegisterQuery(CQvQuery* q);
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
@@ -87,6 +109,10 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
+  long Run(const std::string& jetSql, const qvdb::SqlParams& params, int options);
+  // After a failed outermost commit: roll back whatever the engine still holds, forget
+  // every level, and raise the commit's error.
+  [[noreturn]] void AbandonTransaction(int rc);
   void CheckSchemaVersion();
   void ForgetSchema();
 

@@ -82,9 +82,9 @@ QV_Dbset::~QV_Dbset() { Close(); }
 
 void QV_Dbset::Open(int, const std::string& jetSql, int) { Open(jetSql); }
 
-void QV_Dbset::Open(const std::string& jetSql) {
+void QV_Dbset::Open(const std::string& jetSql, const qvdb::SqlParams& params) {
   Close();
-  query_.Open(db_, jetSql);
+  query_.Open(db_, jetSql, params);
   auto bind = [this, &jetSql](const std::vector<std::string>& names, std::vector<int>& cols) {
     cols.clear();
     for (const std::string& name : names) {

@@ -12,14 +12,15 @@
 // An unnamed expression column is named "Expr1000" plus its zero-based position in
 // the select list; names are compared without regard to case. Texts come back without
 // trailing blanks. A NULL arrives as a marker (kNullLong, kNullDouble, ""). Errors
-// (translation, a name not in the result, a statement that is not a query, the engine)
-// raise CQvDbException.
+// (translation, a name not in the result, a statement that is not a query, a parameter
+// list that does not fit the text, the engine) raise CQvDbException.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/db/qv_query.h"
+#include "foundation/db/sql_value.h"
 
 class CQvDatabase;
 
@@ -33,8 +34,9 @@ class QV_Dbset {
   QV_Dbset(const QV_Dbset&) = delete;
   QV_Dbset& operator=(const QV_Dbset&) = delete;
 
-  // Opens the query and reads its first row.
-  void Open(const std::string& jetSql);
+  // Opens the query and reads its first row. params: the values of the text's "?", in
+  // text order (see sql_value.h).
+  void Open(const std::string& jetSql, const qvdb::SqlParams& params = {});
   void Open(int openType, const std::string& jetSql, int options = 0);
   void Close();
   bool IsOpen() const;

@@ -19,7 +19,7 @@ std::string JetResultName(const char* sqliteName, int position) {
 
 CQvQuery::~CQvQuery() { Close(); }
 
-void CQvQuery::Open(CQvDatabase* db, const std::string& jetSql) {
+void CQvQuery::Open(CQvDatabase* db, const std::string& jetSql, const qvdb::SqlParams& params) {
   Close();
   if (!db || !db->IsOpen()) throw CQvDbException("数据库没有打开");
   const jetsql::Translation& tr = db->Translate(jetSql, true);
@@ -27,11 +27,18 @@ void CQvQuery::Open(CQvDatabase* db, const std::string& jetSql) {
     throw CQvDbException("记录集只能打开查询语句：" + jetSql);
   const std::string text = tr.statements.front();
   std::vector<std::string> jetNames = tr.resultNames;
+  CQvDatabase::CheckParamCount(tr.parameters, params.size(), jetSql);
 
   sqlite3_stmt* stmt = db->PrepareNative(text);
   if (!sqlite3_stmt_readonly(stmt)) {
     sqlite3_finalize(stmt);
     throw CQvDbException("记录集只能打开查询语句：" + jetSql);
+  }
+  try {
+    db->BindParams(stmt, params);
+  } catch (...) {
+    sqlite3_finalize(stmt);
+    throw;
   }
   const int n = sqlite3_column_count(stmt);
   if (static_cast<int>(jetNames.size()) != n) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/db/sql_value.h"
+
 struct sqlite3_stmt;
 class CQvDatabase;
 
@@ -18,8 +20,10 @@ class CQvQuery {
   CQvQuery(const CQvQuery&) = delete;
   CQvQuery& operator=(const CQvQuery&) = delete;
 
-  // Raises CQvDbException: translation error, not a query, engine error.
-  void Open(CQvDatabase* db, const std::string& jetSql);
+  // params: the values of the text's "?", in text order; they stay bound across Restart.
+  // Raises CQvDbException: translation error, not a query, a parameter list whose length
+  // is not the number of "?", engine error.
+  void Open(CQvDatabase* db, const std::string& jetSql, const qvdb::SqlParams& params = {});
   // Finalizes the statement; harmless when not open. Also called by the database when
   // it closes.
   void Close();

@@ -23,6 +23,8 @@ class ScopedTransaction {
   ScopedTransaction(const ScopedTransaction&) = delete;
   ScopedTransaction& operator=(const ScopedTransaction&) = delete;
 
+  // Ends this level. A commit that cannot write has already been rolled back by the
+  // database when it raises (see CQvDatabase::CommitTrans): the object is closed either way.
   void Commit() {
     open_ = false;
     db_.CommitTrans();

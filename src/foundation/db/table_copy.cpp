@@ -8,6 +8,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/jetsql/jet_translate.h"
 
 namespace {
@@ -113,8 +114,9 @@ bool CopyTable(CQvDatabase* source, CQvDatabase* target, const std::string& tabl
   }
   if (nKeys > 0) count.s = target->PrepareNative("SELECT count(*) FROM " + quotedTable + " WHERE " + keyCond);
 
-  // One transaction for speed; rows written before a refused one stay, as without it.
-  target->BeginTrans();
+  // One transaction for speed; rows written before a refused one or an error stay, as
+  // without it.
+  ScopedTransaction tx(target);
   bool ok = true;
   try {
     int rc;
@@ -148,10 +150,10 @@ bool CopyTable(CQvDatabase* source, CQvDatabase* target, const std::string& tabl
     }
     if (ok && rc != SQLITE_DONE) ok = false;
   } catch (...) {
-    target->CommitTrans();
+    tx.Commit();
     throw;
   }
-  target->CommitTrans();
+  tx.Commit();
   return ok;
 }
 

@@ -73,7 +73,8 @@ enum class Type : std::uint8_t { Unresolved, Unknown, Text, Number, Bool, Null }
 enum class EK : std::uint8_t {
   Number, Hex, String, DqString, Date, BoolLit, Null,
   Column, Star,       // Star: * or qual.* (select lists and Count(*))
-  Paren, Unary, Binary, Compare, Like, Between, InList, InSelect, IsNull, Exists, Subquery, Func
+  Paren, Unary, Binary, Compare, Like, Between, InList, InSelect, IsNull, Exists, Subquery, Func,
+  Param               // a "?": value holds its number (1 for the first of the text)
 };
 
 enum class Op : std::uint8_t {
@@ -236,6 +237,7 @@ struct Stmt {
   Expr* transformAgg = nullptr;
   Expr* pivot = nullptr;
   Expr* pivotIn = nullptr;    // list
+  int parameters = 0;         // number of "?" in the text
 };
 
 }  // namespace jetsql::detail

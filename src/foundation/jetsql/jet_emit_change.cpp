@@ -10,6 +10,7 @@ void Translator::Run(Stmt* s) {
   result_.resultNames.clear();
   result_.readOnly = false;
   result_.changesSchema = false;
+  result_.parameters = s->parameters;
   // Keep the first text's buffer when the caller reuses its Translation.
   result_.statements.resize(1);
   result_.statements[0].clear();

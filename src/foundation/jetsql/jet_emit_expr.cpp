@@ -142,6 +142,10 @@ void Translator::EmitRaw(Expr* e, Ctx ctx) {
     case EK::Date: AppendDayNumber(*o_, *DayNumberOfDateLiteral(e->text)); return;
     case EK::BoolLit: Out(e->truth ? "-1" : "0"); return;
     case EK::Null: Out("NULL"); return;
+    case EK::Param:
+      Out('?');
+      Out(std::to_string(e->value));
+      return;
     case EK::Star:
       if (!e->qual.empty()) {
         AppendName(*o_, e->qual);

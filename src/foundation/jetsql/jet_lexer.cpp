@@ -215,6 +215,7 @@ void Lex(std::string_view s, TokenList& list) {
         case '\\': t.kind = Tok::Backslash; break;
         case '^': t.kind = Tok::Caret; break;
         case '&': t.kind = Tok::Amp; break;
+        case '?': t.kind = Tok::Param; break;
         case '=': t.kind = Tok::Eq; break;
         case '!':
           if (at(i) == '=') {

@@ -28,7 +28,7 @@ enum class Kw : std::uint8_t {
 enum class Tok : std::uint8_t {
   End, Ident, Bracketed, Str, DqStr, Num, Hex, Date,
   LParen, RParen, Comma, Dot, Bang, Semi, Star, Plus, Minus, Slash, Backslash, Caret, Amp,
-  Eq, Ne, Lt, Gt, Le, Ge
+  Eq, Ne, Lt, Gt, Le, Ge, Param
 };
 
 struct Token {

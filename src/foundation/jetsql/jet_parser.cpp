@@ -17,14 +17,16 @@ class Parser {
       case Kw::Insert: s = Insert(); break;
       case Kw::Update: s = Update(); break;
       case Kw::Delete: s = Delete(); break;
-      case Kw::Create: s = Create(); break;
-      case Kw::Alter: s = Alter(); break;
+      // A value bound later cannot define a table nor name the columns of a crosstab.
+      case Kw::Create: paramsRefused_ = true; s = Create(); break;
+      case Kw::Alter: paramsRefused_ = true; s = Alter(); break;
       case Kw::Drop: s = Drop(); break;
-      case Kw::Transform: s = Transform(); break;
+      case Kw::Transform: paramsRefused_ = true; s = Transform(); break;
       case Kw::Parameters: Fail("parameter declarations are not supported", first.pos);
       default: Fail("not a statement", first.pos);
     }
     s->pos = first.pos;
+    s->parameters = params_;
     if (AcceptKw(Kw::With)) {  // With OwnerAccess Option: has no meaning here
       ExpectKw(Kw::OwnerAccess);
       ExpectKw(Kw::Option);
@@ -527,6 +529,12 @@ class Parser {
       case Tok::Str: return Leaf(EK::String);
       case Tok::DqStr: return Leaf(EK::DqString);
       case Tok::Date: return Leaf(EK::Date);
+      case Tok::Param: {
+        if (paramsRefused_) Fail("a parameter is not allowed in this statement", t.pos);
+        Expr* e = Leaf(EK::Param);
+        e->value = ++params_;
+        return e;
+      }
       case Tok::LParen: {
         std::uint32_t p = t.pos;
         ++i_;
@@ -839,6 +847,8 @@ class Parser {
   Arena& a_;
   std::size_t i_ = 0;
   int depth_ = 0;
+  int params_ = 0;
+  bool paramsRefused_ = false;
 };
 
 }  // namespace

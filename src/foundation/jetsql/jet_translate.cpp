@@ -63,6 +63,7 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
     out.resultNames.clear();
     out.readOnly = false;
     out.changesSchema = false;
+    out.parameters = 0;
     return false;
   }
 }

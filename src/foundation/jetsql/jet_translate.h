@@ -41,6 +41,7 @@ struct Translation {
   bool readOnly = false;                // a plain query (Select / Union / Transform)
   bool changesSchema = false;           // DDL: cached schema information is stale after it
   std::vector<std::string> resultNames; // Jet names of the result columns of a query
+  int parameters = 0;                   // number of "?" in the Jet text; emitted as ?1, ?2, ...
 };
 
 struct TranslateError {
@@ -60,6 +61,10 @@ struct TranslateError {
 //   position; a * stands for its table's columns, or "*" when the schema does not know them.
 // - Jet's true is -1: a truth value used as a value is emitted as -(condition), so
 //   jet_like must return SQLite's 1 / 0 (or NULL) like a comparison.
+// - A "?" stands for a value bound when the statement runs. The n-th "?" of the text is
+//   emitted as ?n, so rewrites that repeat or move an expression keep its value; a
+//   statement of several texts binds in each the numbers it holds. "?" is refused in data
+//   definition and in Transform, where the value would be needed now.
 bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options,
                Translation& out, TranslateError& err);
 

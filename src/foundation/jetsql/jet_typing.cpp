@@ -110,6 +110,7 @@ Type Translator::ComputeType(Expr* e, Scope* sc) {
     case EK::String: case EK::DqString: return Type::Text;
     case EK::Null: return Type::Null;
     case EK::Star: return Type::Unknown;
+    case EK::Param: return Type::Unknown;  // known only when the statement runs
     case EK::Column: return ColumnType(e, sc);
     case EK::Paren: return TypeOf(e->a, sc);
     case EK::Unary: {

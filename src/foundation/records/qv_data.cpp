@@ -207,7 +207,19 @@ void CQvData::SetCode(const std::string& code) {
 
 std::string CQvData::BuildWhere(const CQvFieldInfo& info, const std::string& separator,
                                 const std::vector<std::string>& names, const std::vector<int>& keyFlags,
-                                int codeMode) const {
+                                int codeMode, qvdb::SqlParams* params) const {
+  // A value as "?" (appended to params) or as a literal.
+  auto text = [params](const std::string& v) {
+    if (!params) return jetsql::QuoteLiteral(v);
+    params->emplace_back(v);
+    return std::string("?");
+  };
+  auto number = [params](const qvdb::SqlValue& v, const char* format) {
+    if (!params) return v.Type() == qvdb::SqlType::Double ? FormatString(format, v.Double())
+                                                         : FormatString(format, static_cast<int>(v.Integer()));
+    params->push_back(v);
+    return std::string("?");
+  };
   std::vector<std::string> conds;
   const int nl = info.nLongs, nd = info.nDoubles;
   const int n = nl + nd + info.nTexts;
@@ -215,29 +227,31 @@ std::string CQvData::BuildWhere(const CQvFieldInfo& info, const std::string& sep
     if (!keyFlags[i]) continue;
     const std::string& name = names[i];
     if (i < nl) {
-      conds.push_back(FormatString("%s=%d", name.c_str(), m_arLong[i]));
+      conds.push_back(name + "=" + number(m_arLong[i], "%d"));
     } else if (i < nl + nd) {
-      conds.push_back(FormatString("%s=%lf", name.c_str(), m_arDouble[i - nl]));
+      conds.push_back(name + "=" + number(m_arDouble[i - nl], "%lf"));
     } else {
       int t = i - nl - nd;
       const std::string& value = m_arText[t];
       if (t == info.nCodeField && codeMode != 0) {
         const std::string prefix = LikeLiteral(value) + LikeLiteral(separator);
-        std::string like = jetsql::QuoteLiteral(prefix + "*");
         if (codeMode == 1) {
           if (value.empty()) continue;
-          conds.push_back("(" + name + "=" + jetsql::QuoteLiteral(value) + " Or " + name + " Like " + like + ")");
+          std::string equal = text(value);
+          conds.push_back("(" + name + "=" + equal + " Or " + name + " Like " + text(prefix + "*") + ")");
         } else if (value.empty()) {
           if (info.nLevelField >= 0) conds.push_back(names[info.nLevelField] + "=1");
         } else if (info.nLevelField >= 0) {
-          conds.push_back(name + " Like " + like + " And  " +
-                          FormatString("%s=%d", names[info.nLevelField].c_str(), CodeLevel(value) + 1));
+          std::string like = text(prefix + "*");
+          conds.push_back(name + " Like " + like + " And  " + names[info.nLevelField] + "=" +
+                          number(CodeLevel(value) + 1, "%d"));
         } else {
+          std::string like = text(prefix + "*");
           conds.push_back(name + " Like " + like + " And " + name + " Not Like " +
-                          jetsql::QuoteLiteral(prefix + "*" + LikeLiteral(separator) + "*"));
+                          text(prefix + "*" + LikeLiteral(separator) + "*"));
         }
       } else {
-        conds.push_back(name + "=" + jetsql::QuoteLiteral(value));
+        conds.push_back(name + "=" + text(value));
       }
     }
   }
@@ -264,8 +278,8 @@ std::string CQvData::BuildOrderBy(int codeField, const std::string& separator,
   return "Order By Val(Rtrim(Mid(" + m + ",1," + v + "-1)))";
 }
 
-std::string CQvData::WhereOf(const CQvTableDesc& d, int codeMode) const {
-  return BuildWhere(d.info, d.separator, d.names, d.keyFlags, codeMode);
+std::string CQvData::WhereOf(const CQvTableDesc& d, int codeMode, qvdb::SqlParams& params) const {
+  return BuildWhere(d.info, d.separator, d.names, d.keyFlags, codeMode, &params);
 }
 
 // ---------------------------------------------------------------------------------
@@ -287,51 +301,77 @@ void CQvData::ReadRow(const QV_Dbset& rs) {
   for (std::size_t i = 0; i < m_arText.size(); ++i) m_arText[i] = rs.m_strValues[i];
 }
 
-int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
+LoadResult CQvData::TryLoad(CQvDatabase* db, int codeMode, bool ordered) {
   CQvTableDesc d = Describe();
-  std::string sql = "Select " + JoinFieldNames(d.names) + " From " + d.table + " " + WhereOf(d, codeMode) + " " +
-                    (ordered ? BuildOrderBy(d.info.nCodeField, d.separator, d.names, codeMode) : std::string());
+  LoadResult result;
+  qvdb::SqlParams params;
+  result.statement = "Select " + JoinFieldNames(d.names) + " From " + d.table + " " + WhereOf(d, codeMode, params) +
+                     " " + (ordered ? BuildOrderBy(d.info.nCodeField, d.separator, d.names, codeMode) : std::string());
   QV_Dbset rs(d.info.nLongs, d.info.nDoubles, d.info.nTexts, db);
   BindColumns(rs, d);
   try {
-    rs.Open(sql);
-    if (rs.IsEOF()) return 0;
-    ReadRow(rs);
+    rs.Open(result.statement, params);
+    if (rs.IsEOF()) return result;
+    // The record changes only when every row could be read.
+    CQvData first(*this);
+    first.ReadRow(rs);
     rs.MoveLast();
-    return static_cast<int>(rs.GetRecordCount());
-  } catch (const CQvDbException&) {
-    ShowMessage("错误1：\n" + sql, MessageIcon::Error);
-    return 0;
+    CopyValues(first);
+    result.status = LoadStatus::Found;
+    result.rows = static_cast<int>(rs.GetRecordCount());
+  } catch (const CQvDbException& e) {
+    result.status = LoadStatus::EngineError;
+    result.rows = 0;
+    result.error = e.Message();
   }
+  return result;
+}
+
+int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
+  LoadResult r = TryLoad(db, codeMode, ordered);
+  if (r.Failed()) ShowMessage("错误1：\n" + r.statement, MessageIcon::Error);
+  return r.rows;
+}
+
+int CQvData::LoadOrThrow(CQvDatabase* db, int codeMode, bool ordered) {
+  LoadResult r = TryLoad(db, codeMode, ordered);
+  if (r.Failed()) throw CQvDbException(r.error);
+  return r.rows;
+}
+
+LoadResult CQvData::TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where,
+                             const std::string& order, const qvdb::SqlParams& params) {
+  CQvTableDesc d = Describe();
+  LoadResult result;
+  qvdb::SqlParams bound;
+  const std::string whereText = where.empty() ? WhereOf(d, codeMode, bound) : where;
+  bound.insert(bound.end(), params.begin(), params.end());
+  result.statement = "Select " + JoinFieldNames(d.names) + " From " + d.table + " " + whereText + " " +
+                     (order.empty() ? BuildOrderBy(d.info.nCodeField, d.separator, d.names, codeMode) : order);
+  QV_Dbset rs(d.info.nLongs, d.info.nDoubles, d.info.nTexts, db);
+  BindColumns(rs, d);
+  try {
+    rs.Open(result.statement, bound);
+    while (!rs.IsEOF()) {
+      ReadRow(rs);
+      rows.push_back(CQvData(*this));
+      ++result.rows;
+      rs.MoveNext();
+    }
+  } catch (const CQvDbException& e) {
+    result.status = LoadStatus::EngineError;
+    result.error = e.Message();
+    return result;
+  }
+  result.status = result.rows > 0 ? LoadStatus::Found : LoadStatus::NotFound;
+  return result;
 }
 
 int CQvData::Query(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where,
-                   const std::string& order) {
-  CQvTableDesc d = Describe();
-  std::string sql = "Select " + JoinFieldNames(d.names) + " From " + d.table + " " +
-                    (where.empty() ? WhereOf(d, codeMode) : where) + " " +
-                    (order.empty() ? BuildOrderBy(d.info.nCodeField, d.separator, d.names, codeMode) : order);
-  QV_Dbset rs(d.info.nLongs, d.info.nDoubles, d.info.nTexts, db);
-  BindColumns(rs, d);
-  try {
-    rs.Open(sql);
-  } catch (const CQvDbException&) {
-    ShowMessage("错误2：\n" + sql, MessageIcon::Error);
-    return 0;
-  }
-  int count = 0;
-  while (!rs.IsEOF()) {
-    ReadRow(rs);
-    rows.push_back(CQvData(*this));
-    ++count;
-    try {
-      rs.MoveNext();
-    } catch (const CQvDbException&) {
-      ShowMessage("移动记录指针出错！", MessageIcon::Error);
-      break;
-    }
-  }
-  return count;
+                   const std::string& order, const qvdb::SqlParams& params) {
+  LoadResult r = TryQuery(db, rows, codeMode, where, order, params);
+  if (r.Failed()) ShowMessage(r.rows == 0 ? "错误2：\n" + r.statement : std::string("移动记录指针出错！"), MessageIcon::Error);
+  return r.rows;
 }
 
 // ---------------------------------------------------------------------------------
@@ -341,14 +381,21 @@ int CQvData::Insert(int options, CQvDatabase* db) {
   CQvTableDesc d = Describe();
   if (d.info.nLevelField >= 0 && d.info.nCodeField >= 0)
     m_arLong[d.info.nLevelField] = CodeLevel(m_arText[d.info.nCodeField]);
-  db->Execute("Insert Into " + d.table + "(" + JoinFieldNames(d.names) + ") Values (" + FormatValueList() + ")",
-              options);
-  return Load(db, 0, true);
+  qvdb::SqlParams values;
+  std::string marks;
+  for (auto v : m_arLong) values.emplace_back(v);
+  for (auto v : m_arDouble) values.emplace_back(v);
+  for (const auto& v : m_arText) values.emplace_back(v);
+  for (std::size_t i = 0; i < values.size(); ++i) marks += i ? ",?" : "?";
+  db->Execute("Insert Into " + d.table + "(" + JoinFieldNames(d.names) + ") Values (" + marks + ")", values, options);
+  return LoadOrThrow(db, 0, true);
 }
 
 void CQvData::Delete(int options, int codeMode, CQvDatabase* db) {
   CQvTableDesc d = Describe();
-  db->Execute("Delete From " + d.table + " " + WhereOf(d, codeMode), options);
+  qvdb::SqlParams params;
+  const std::string where = WhereOf(d, codeMode, params);
+  db->Execute("Delete From " + d.table + " " + where, params, options);
 }
 
 void CQvData::Update(CQvDatabase* db, const CQvData& old, int codeMode) {
@@ -361,30 +408,37 @@ void CQvData::Update(CQvDatabase* db, const CQvData& old, int codeMode) {
   if (d.info.nLevelField >= 0 && d.info.nCodeField >= 0) m_arLong[d.info.nLevelField] = CodeLevel(newCode);
 
   std::vector<std::string> sets;
+  qvdb::SqlParams params;
   for (int i = 0; i < d.Count(); ++i) {
     const std::string& name = d.names[i];
     if (i == d.info.nLevelField && d.info.nCodeField >= 0) {
-      sets.push_back(FormatString("%s=%s+(%d)", name.c_str(), name.c_str(), CodeLevel(newCode) - CodeLevel(oldCode)));
+      sets.push_back(name + "=" + name + "+(?)");
+      params.emplace_back(CodeLevel(newCode) - CodeLevel(oldCode));
       continue;
     }
     if (!d.keyFlags[i]) continue;
     if (i < nl) {
-      sets.push_back(FormatString("%s=%d", name.c_str(), m_arLong[i]));
+      sets.push_back(name + "=?");
+      params.emplace_back(m_arLong[i]);
     } else if (i < nl + nd) {
-      sets.push_back(FormatString("%s=%lf", name.c_str(), m_arDouble[i - nl]));
+      sets.push_back(name + "=?");
+      params.emplace_back(m_arDouble[i - nl]);
     } else {
       int t = i - nl - nd;
       if (t == d.info.nCodeField) {
         if (newCode.empty()) continue;
-        sets.push_back(name + "=" + jetsql::QuoteLiteral(newCode) + "+Mid(" + name + "," +
-                       std::to_string(gbk::Length(oldCode) + 1) + ")");
+        sets.push_back(name + "=?+Mid(" + name + ",?)");
+        params.emplace_back(newCode);
+        params.emplace_back(gbk::Length(oldCode) + 1);
       } else {
-        sets.push_back(name + "=" + jetsql::QuoteLiteral(m_arText[t]));
+        sets.push_back(name + "=?");
+        params.emplace_back(m_arText[t]);
       }
     }
   }
   std::string setList;
   for (std::size_t i = 0; i < sets.size(); ++i) setList += (i ? "," : "Set ") + sets[i];
   auto oldRec = NewWithValues(old);
-  db->Execute("Update " + d.table + " " + setList + " " + oldRec->WhereOf(d, codeMode), dbFailOnError);
+  const std::string where = oldRec->WhereOf(d, codeMode, params);
+  db->Execute("Update " + d.table + " " + setList + " " + where, params, dbFailOnError);
 }

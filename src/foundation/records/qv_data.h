@@ -9,12 +9,19 @@
 //
 // Code modes: 0 the key itself; 1 the code with all its descendants; 2 the direct
 // children of the code.
+//
+// The statements a record runs carry its values as bound parameters, so a double keeps
+// every bit (a key with many decimals is found again) and no text needs quoting.
+// Engine errors are never taken for "no row": TryLoad and TryQuery report them apart,
+// and the operations with checks stop, roll back and tell the user.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/db/sql_value.h"
+#include "foundation/records/load_result.h"
 #include "foundation/records/qv_field_rule.h"
 
 class CQvDatabase;
@@ -74,12 +81,16 @@ class CQvData {
   virtual void GetFieldRules(std::vector<CQvFieldRule>& rules);
   virtual void AdjustBatchMask(CQvDatabase* db, CQvData& mask, const CQvData& values);
   // 0 refuse (message filled), 1 delete with descendants, 2 merge into the parent.
+  // Engine errors raise CQvDbException (never a refusal for a row that seems missing).
   virtual int CheckDelete(CQvDatabase* db, std::string& message);
   virtual bool SameKey(const CQvData& other) const;
   virtual bool CheckFieldRule(CQvFieldRule& rule);
+  // The Where of the record's key in the code mode ("" without a condition). Without
+  // params the values are written into the text as literals; with params each value is
+  // a "?" and is appended to *params in text order.
   virtual std::string BuildWhere(const CQvFieldInfo& info, const std::string& separator,
                                  const std::vector<std::string>& names, const std::vector<int>& keyFlags,
-                                 int codeMode) const;
+                                 int codeMode, qvdb::SqlParams* params = nullptr) const;
   virtual std::string BuildOrderBy(int codeField, const std::string& separator,
                                    const std::vector<std::string>& names, int mode) const;
   virtual bool IsReferenced(CQvDatabase* db);
@@ -92,19 +103,39 @@ class CQvData {
   void CopyValues(const CQvData& from);
   void CopyFlaggedFields(const CQvData& from, const std::vector<int>& keyFlags, int flag);
   static std::string JoinFieldNames(const std::vector<std::string>& names);
+  // The values as literals joined with "," (the statements themselves bind them).
   std::string FormatValueList() const;
-  // Rows carrying the key (the record holds the first); 0 when none or on an error.
+
+  /// Reads the record by its key in the code mode (ordered: in BuildOrderBy's order).
+  /// Found: the record holds the first row and rows is the number of matching rows.
+  /// NotFound and EngineError: the record is unchanged. Shows nothing.
+  LoadResult TryLoad(CQvDatabase* db, int codeMode, bool ordered);
+  /// Appends the matching rows to rows (not emptied first); the result's rows is the
+  /// number appended (also on an engine error part way, which keeps those appended).
+  /// where / order replace the built ones when not empty; params are the values of
+  /// their "?" in text order (after the built Where's own values when where is empty).
+  /// The record holds the last row read. Shows nothing.
+  LoadResult TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where = {},
+                      const std::string& order = {}, const qvdb::SqlParams& params = {});
+  // TryLoad as a count: 0 when none, and on an engine error after the error box
+  // "错误1：" with the statement.
   int Load(CQvDatabase* db, int codeMode, bool ordered);
-  // Appends the matching rows; the number appended, 0 on an error.
+  // TryQuery as a count: an error box "错误2：" when the statement cannot be opened,
+  // "移动记录指针出错！" when reading stops part way.
   int Query(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where = {},
-            const std::string& order = {});
-  // Inserts the record; the number of rows carrying its key afterwards.
+            const std::string& order = {}, const qvdb::SqlParams& params = {});
+  // Inserts the record; the number of rows carrying its key afterwards (the record is
+  // reloaded from the stored row). Engine errors raise CQvDbException.
   int Insert(int options, CQvDatabase* db);
   // Gives the rows old's key selects in the mode this record's key and level fields.
   void Update(CQvDatabase* db, const CQvData& old, int codeMode);
   void Delete(int options, int codeMode, CQvDatabase* db);
 
   // --- operations with checks ----------------------------------------------------
+  // A refusal is a message (when show is set) and false, with nothing written. An
+  // engine error stops the operation, rolls back what it began, is always reported
+  // (error box "数据库出错，操作没有完成：" with the engine's text) and gives false;
+  // such an error in a later row of Paste or ModifySelection stops them there.
   bool Validate(bool show);
   bool InsertChecked(CQvDatabase* db, bool show);
   bool Modify(CQvDatabase* db, const CQvData& old, bool show);
@@ -133,10 +164,22 @@ class CQvData {
   void SetCode(const std::string& code);
 
  protected:
-  // The Where of this record's values in the mode, from its own description.
-  std::string WhereOf(const CQvTableDesc& d, int codeMode) const;
+  // The Where of this record's values in the mode, from its own description, with the
+  // values appended to params.
+  std::string WhereOf(const CQvTableDesc& d, int codeMode, qvdb::SqlParams& params) const;
   std::unique_ptr<CQvData> NewWithValues(const CQvData& values) const;
   void ReadRow(const class QV_Dbset& rs);
+  // TryLoad that raises CQvDbException on an engine error; the number of rows.
+  int LoadOrThrow(CQvDatabase* db, int codeMode, bool ordered);
+
+ private:
+  // The operations with checks; engine errors raise.
+  bool InsertCheckedOrThrow(CQvDatabase* db, bool show);
+  bool ModifyOrThrow(CQvDatabase* db, const CQvData& old, bool show);
+  bool DeleteCheckedOrThrow(CQvDatabase* db, bool show);
+  bool PasteOrThrow(CQvDatabase* target, CQvDatabase* source, const CQvData& sourceRecord, bool show);
+  void ModifySelectionOrThrow(CQvDatabase* db, const CQvData& mask, const CQvData& values,
+                              std::vector<CQvData>& selection);
 };
 
 // Base of record classes: makes a subclass creatable through CreateNew.

@@ -16,6 +16,18 @@ void Tell(bool show, const std::string& text) {
   if (show) ShowMessage(text);
 }
 
+// Runs an operation with checks: an engine error has already rolled back what the
+// operation began (its transactions end while the error passes) and is told here.
+template <class F>
+bool ReportingEngineErrors(F&& operation) {
+  try {
+    return operation();
+  } catch (const CQvDbException& e) {
+    ShowMessage("数据库出错，操作没有完成：\n" + e.Message(), MessageIcon::Error);
+    return false;
+  }
+}
+
 std::string Quoted(const std::string& s) { return "“" + s + "”"; }
 
 // True when code lies in the subtree below parent (ASCII letters without regard to
@@ -43,7 +55,7 @@ int CQvData::CheckDelete(CQvDatabase* db, std::string& message) {
   const std::string parent = ParentCode(code);
   auto probe = NewWithValues(*this);
   probe->m_arText[d.info.nCodeField] = parent;
-  int siblings = probe->Load(db, 2, false);
+  int siblings = probe->LoadOrThrow(db, 2, false);
   if (siblings == 0) {
     message = Quoted(code) + "已不存在！";
     return 0;
@@ -103,6 +115,10 @@ bool CQvData::Validate(bool show) {
 }
 
 bool CQvData::InsertChecked(CQvDatabase* db, bool show) {
+  return ReportingEngineErrors([&] { return InsertCheckedOrThrow(db, show); });
+}
+
+bool CQvData::InsertCheckedOrThrow(CQvDatabase* db, bool show) {
   if (!Validate(show)) return false;
   CQvTableDesc d = Describe();
   ScopedTransaction tx(db);
@@ -117,10 +133,10 @@ bool CQvData::InsertChecked(CQvDatabase* db, bool show) {
     if (!parent.empty()) {
       auto probe = NewWithValues(*this);
       probe->m_arText[d.info.nCodeField] = parent;
-      if (probe->Load(db, 2, false) == 1) {
+      if (probe->LoadOrThrow(db, 2, false) == 1) {
         auto parentRec = NewWithValues(*this);
         parentRec->m_arText[d.info.nCodeField] = parent;
-        if (parentRec->Load(db, 0, false) > 0) {
+        if (parentRec->LoadOrThrow(db, 0, false) > 0) {
           // Whatever referred to the parent now refers to its first child; done in the
           // same transaction so a failure leaves neither half.
           UpdateReferences(db, *parentRec);
@@ -133,6 +149,10 @@ bool CQvData::InsertChecked(CQvDatabase* db, bool show) {
 }
 
 bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
+  return ReportingEngineErrors([&] { return ModifyOrThrow(db, old, show); });
+}
+
+bool CQvData::ModifyOrThrow(CQvDatabase* db, const CQvData& old, bool show) {
   if (!Validate(show)) return false;
   CQvTableDesc d = Describe();
   std::vector<CQvFieldRule> rules(d.Count());
@@ -145,7 +165,7 @@ bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
   const std::string newCode = codeIndex >= 0 ? m_arText[codeIndex] : std::string();
 
   auto stored = NewWithValues(old);
-  if (stored->Load(db, 0, false) == 0) {
+  if (stored->LoadOrThrow(db, 0, false) == 0) {
     Tell(show, "源对象" + Quoted(oldCode) + "已不存在，不能修改！");
     return false;
   }
@@ -169,7 +189,7 @@ bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
   auto oldRec = NewWithValues(old);
   oldRec->Delete(dbDenyWrite, 0, db);
   auto probe = NewWithValues(*this);
-  if (probe->Load(db, 0, false) > 0) {
+  if (probe->LoadOrThrow(db, 0, false) > 0) {
     tx.Rollback();
     Tell(show, "目标代码" + Quoted(newCode) + "产生重码，不能修改！");
     return false;
@@ -192,6 +212,10 @@ bool CQvData::Modify(CQvDatabase* db, const CQvData& old, bool show) {
 }
 
 bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
+  return ReportingEngineErrors([&] { return DeleteCheckedOrThrow(db, show); });
+}
+
+bool CQvData::DeleteCheckedOrThrow(CQvDatabase* db, bool show) {
   std::string message;
   int verdict = CheckDelete(db, message);
   if (verdict == 0) {
@@ -207,12 +231,15 @@ bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
   // Merge into the parent: the record takes the parent's code and name, its
   // descendants move up one level and its references follow.
   CQvTableDesc d = Describe();
-  Load(db, 0, false);
+  if (LoadOrThrow(db, 0, false) == 0) {
+    Tell(show, Quoted(m_arText[d.info.nCodeField]) + "已不存在！");
+    return false;
+  }
   auto copy = NewWithValues(*this);
   const std::string parentCode = ParentCode(m_arText[d.info.nCodeField]);
   auto parent = NewWithValues(*this);
   parent->m_arText[d.info.nCodeField] = parentCode;
-  if (parent->Load(db, 0, false) == 0) {
+  if (parent->LoadOrThrow(db, 0, false) == 0) {
     Tell(show, Quoted(parentCode) + "已不存在！");
     return false;
   }
@@ -221,7 +248,7 @@ bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
   CopyValues(*copy);
   m_arText[d.info.nCodeField] = parentCode;
   if (d.info.nNameField >= 0) m_arText[d.info.nNameField] = parent->m_arText[d.info.nNameField];
-  if (!Modify(db, *copy, true)) {
+  if (!ModifyOrThrow(db, *copy, true)) {
     tx.Rollback();
     CopyValues(*copy);
     return false;  // the inner change refused: nothing was merged
@@ -231,18 +258,24 @@ bool CQvData::DeleteChecked(CQvDatabase* db, bool show) {
 }
 
 bool CQvData::Paste(CQvDatabase* target, CQvDatabase* source, const CQvData& sourceRecord, bool show) {
+  return ReportingEngineErrors([&] { return PasteOrThrow(target, source, sourceRecord, show); });
+}
+
+bool CQvData::PasteOrThrow(CQvDatabase* target, CQvDatabase* source, const CQvData& sourceRecord, bool show) {
   CQvTableDesc d = Describe();
   auto src = NewWithValues(sourceRecord);
   const std::string sourceCode = d.info.nCodeField >= 0 ? sourceRecord.m_arText[d.info.nCodeField] : std::string();
   std::vector<CQvData> subtree;
-  if (src->Query(source, subtree, 1) == 0) {
+  LoadResult read = src->TryQuery(source, subtree, 1);
+  if (read.Failed()) throw CQvDbException(read.error);
+  if (read.rows == 0) {
     ShowMessage("源对象" + Quoted(sourceCode) + "已不存在，不能粘贴！");
     return false;
   }
   const CQvData& stored = subtree.front();
 
   auto existing = NewWithValues(*this);
-  if (existing->Load(target, 0, false) == 0) {
+  if (existing->LoadOrThrow(target, 0, false) == 0) {
     CopyFlaggedFields(stored, d.keyFlags, 0);
   } else if (target->GetName() == source->GetName() && SameKey(stored)) {
     CopyFlaggedFields(stored, d.keyFlags, 0);
@@ -261,7 +294,7 @@ bool CQvData::Paste(CQvDatabase* target, CQvDatabase* source, const CQvData& sou
                    "已存在，不能覆盖！");
     return false;
   }
-  if (!InsertChecked(target, show)) return false;
+  if (!InsertCheckedOrThrow(target, show)) return false;
 
   if (d.info.nCodeField >= 0) {
     const std::string newCode = m_arText[d.info.nCodeField];
@@ -270,7 +303,7 @@ bool CQvData::Paste(CQvDatabase* target, CQvDatabase* source, const CQvData& sou
       child->CopyFlaggedFields(subtree[i], d.keyFlags, 0);
       const std::string& code = subtree[i].m_arText[d.info.nCodeField];
       child->m_arText[d.info.nCodeField] = newCode + code.substr(std::min(code.size(), sourceCode.size()));
-      child->InsertChecked(target, show);
+      child->InsertCheckedOrThrow(target, show);
     }
   }
   return true;
@@ -283,14 +316,21 @@ void ReloadSelection(CQvDatabase* db, std::vector<CQvData>& selection, const CQv
     auto rec = proto.CreateNew();
     rec->InitFieldCounts();
     rec->CopyValues(r);
-    if (rec->Load(db, 0, false) > 0) kept.push_back(CQvData(*rec));
+    LoadResult read = rec->TryLoad(db, 0, false);
+    if (read.Failed()) throw CQvDbException(read.error);
+    if (read.Found()) kept.push_back(CQvData(*rec));
   }
   selection.swap(kept);
 }
 }  // namespace
 
 void CQvData::GetCommonValues(CQvDatabase* db, CQvData& mask, CQvData& values, std::vector<CQvData>& selection) {
-  ReloadSelection(db, selection, *this);
+  // An engine error leaves the selection as it was and the mask and values untouched.
+  if (!ReportingEngineErrors([&] {
+        ReloadSelection(db, selection, *this);
+        return true;
+      }))
+    return;
   mask.CopyValues(*this);
   mask.Clear();
   values.CopyValues(*this);
@@ -320,6 +360,16 @@ void CQvData::GetCommonValues(CQvDatabase* db, CQvData& mask, CQvData& values, s
 
 void CQvData::ModifySelection(CQvDatabase* db, const CQvData& mask, const CQvData& values,
                               std::vector<CQvData>& selection) {
+  // Each record is changed by itself (a refusal is told and the next one follows); an
+  // engine error stops the batch, the records changed before it stay changed.
+  (void)ReportingEngineErrors([&] {
+    ModifySelectionOrThrow(db, mask, values, selection);
+    return true;
+  });
+}
+
+void CQvData::ModifySelectionOrThrow(CQvDatabase* db, const CQvData& mask, const CQvData& values,
+                                     std::vector<CQvData>& selection) {
   ReloadSelection(db, selection, *this);
   for (const auto& r : selection) {
     auto rec = NewWithValues(r);
@@ -333,6 +383,6 @@ void CQvData::ModifySelection(CQvDatabase* db, const CQvData& mask, const CQvDat
     }
     for (std::size_t i = 0; i < rec->m_arText.size() && i < m.m_arText.size(); ++i)
       if (m.m_arText[i] == "1") rec->m_arText[i] = values.m_arText[i];
-    rec->Modify(db, r, true);
+    rec->ModifyOrThrow(db, r, true);
   }
 }

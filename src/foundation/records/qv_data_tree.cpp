@@ -2,7 +2,6 @@
 // code of a subtree, and the subtree in display order.
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
-#include "foundation/jetsql/jet_translate.h"
 #include "foundation/records/qv_data.h"
 #include "foundation/text_helpers.h"
 
@@ -38,16 +37,18 @@ int CQvData::GetNamePath(CQvDatabase* db, std::string& path, std::vector<std::st
   // Other key conditions as BuildWhere writes them, then the ancestors as alternatives.
   std::vector<int> otherKeys = d.keyFlags;
   otherKeys[d.info.nLongs + d.info.nDoubles + d.info.nCodeField] = 0;
-  std::string others = BuildWhere(d.info, d.separator, d.names, otherKeys, 0);
+  qvdb::SqlParams params;
+  std::string others = BuildWhere(d.info, d.separator, d.names, otherKeys, 0, &params);
   std::string alts;
   for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
     if (i) alts += " Or ";
-    alts += d.CodeName() + "=" + jetsql::QuoteLiteral(codes[i]);
+    alts += d.CodeName() + "=?";
+    params.emplace_back(codes[i]);
   }
   std::string where = others.empty() ? "Where (" + alts + ")" : others + " And (" + alts + ")";
   auto cursor = NewWithValues(*this);
   std::vector<CQvData> rows;
-  cursor->Query(db, rows, 1, where, "Order By " + d.CodeName());
+  cursor->Query(db, rows, 1, where, "Order By " + d.CodeName(), params);
   // Names go by code; an ancestor row that is missing leaves its name empty.
   for (const auto& r : rows) {
     for (std::size_t i = 0; i + 1 < codes.size(); ++i)
@@ -65,17 +66,20 @@ std::string CQvData::GetNextCode(CQvDatabase* db) {
   if (d.info.nCodeField < 0) return {};
   const std::string& parent = m_arText[d.info.nCodeField];
   int p = parent.empty() ? 1 : static_cast<int>(gbk::Length(parent) + gbk::Length(d.separator)) + 1;
+  qvdb::SqlParams params;
   std::string sql = FormatString("Select iif(Count(*)>0,Max(val(Mid(Trim(%s),%d))),0) From %s ", d.CodeName().c_str(),
                                  p, d.table.c_str()) +
-                    WhereOf(d, 2);
-  long next = SqlLong(db, sql) + 1;
+                    WhereOf(d, 2, params);
+  long next = SqlLong(db, sql, params) + 1;
   return parent.empty() ? std::to_string(next) : parent + d.separator + std::to_string(next);
 }
 
 long CQvData::GetMaxCodeLength(CQvDatabase* db) {
   CQvTableDesc d = Describe();
   if (d.info.nCodeField < 0) return 0;
-  return SqlLong(db, "Select Max(Len(RTrim(" + d.CodeName() + "))) From " + d.table + " " + WhereOf(d, 1));
+  qvdb::SqlParams params;
+  const std::string where = WhereOf(d, 1, params);
+  return SqlLong(db, "Select Max(Len(RTrim(" + d.CodeName() + "))) From " + d.table + " " + where, params);
 }
 
 void CQvData::LoadDescendants(CQvDatabase* db, std::vector<CQvData>& rows) {

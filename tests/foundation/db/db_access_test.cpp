@@ -67,10 +67,10 @@ TEST_F(DbAccessTest, LongValuesBeyondTheRangeStopAtItsLimits) {
 }
 
 TEST_F(DbAccessTest, SingleValueQueryOfPlainColumnFails) {
-  EXPECT_THROW(SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
+  EXPECT_THROW((void)SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
-  EXPECT_THROW(SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
-  EXPECT_THROW(SqlString(&db_, "Select CsVal From SysCsTab"), CQvDbException);
+  EXPECT_THROW((void)SqlLong(&db_, "Select CsN From SysCsTab"), CQvDbException);
+  EXPECT_THROW((void)SqlString(&db_, "Select CsVal From SysCsTab"), CQvDbException);
 }
 
 TEST_F(DbAccessTest, NullsArriveAsMarkers) {
@@ -100,7 +100,7 @@ TEST_F(DbAccessTest, RecordsetRefusesStatementsThatChangeData) {
 TEST_F(DbAccessTest, OneStatementPerText) {
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
   EXPECT_THROW(db_.Execute("Delete From SysCsTab Where Cs=2; Drop Table SysCsTab"), CQvDbException);
-  EXPECT_THROW(SqlLong(&db_, "Select Count(*) From SysCsTab; Delete From SysCsTab"), CQvDbException);
+  EXPECT_THROW((void)SqlLong(&db_, "Select Count(*) From SysCsTab; Delete From SysCsTab"), CQvDbException);
   EXPECT_EQ(Count(), 1);
   EXPECT_NO_THROW(db_.Execute("Delete From SysCsTab Where Cs=2;"));
 }

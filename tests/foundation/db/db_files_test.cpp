@@ -102,7 +102,7 @@ TEST_F(DbFilesTest, RekeyWhileAnotherProgramReadsFallsBackToASharedOpen) {
     CQvDatabase other;
     other.Open(path);
     other.BeginTrans();
-    SqlLong(&other, "Select Count(*) From T");  // holds a read lock until the end
+    (void)SqlLong(&other, "Select Count(*) From T");  // holds a read lock until the end
     CQvDatabase db;
     db.Open(path);
     EXPECT_EQ(RekeyDatabase(&db), std::string(password) == "cur-pw") << password;

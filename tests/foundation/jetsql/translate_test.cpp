@@ -424,6 +424,10 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select KNO From P0 Where KNO = Any (Select KNO From PM)", "Any", 31},
       {"Select #2/30/2024# From P0", "date", 7},
       {"Parameters x Long; Select KNO From P0", "not supported", 0},
+      {"Create Table T3(A Long Default ?)", "parameter", 31},
+      {"Alter Table P0 Add Column X Char(2) Default ?", "parameter", 44},
+      {"Transform Sum(MY) Select KNO From P0 Where MY>? Group By KNO Pivot TT", "parameter", 46},
+      {"Select Top ? KNO From P0", "syntax error", 11},
       {"", "not a statement", 0},
       {std::string("Delete From P0 Where KNO='a\0' Or 1=1", 37), "NUL", 27},
       {"Select KNO From P0 Where", "end of statement", 24},
@@ -444,6 +448,48 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
   jetsql::Translation t;
   jetsql::TranslateError err;
   EXPECT_FALSE(jetsql::Translate("Transform Sum(MY) Select KNO From P0 Group By KNO Pivot TT", nullptr, {}, t, err));
+}
+
+// The n-th "?" of the Jet text is ?n wherever the rewrites put it, so values bind by
+// their place in the text.
+TEST(JetTranslate, PlaceholdersKeepTheirNumberFromTheText) {
+  FakeSchema schema;
+  struct Placeholders {
+    const char* jet;
+    const char* sqlite;
+    int parameters;
+  };
+  const Placeholders cases[] = {
+      {"Select KNO From P0 Where KNO=? And MY>? Or NA Like ?",
+       "SELECT KNO FROM P0 WHERE KNO = ?1 AND MY > ?2 OR jet_like(NA, ?3)", 3},
+      {"Insert Into CerCls(CNO,NA) Values(?,?)", "INSERT INTO CerCls(CNO, NA) VALUES(?1, ?2)", 2},
+      {"Update Subt Set KNO=?+Mid(KNO,?),CLAS=CLAS+(?) Where KNO=? Or KNO Like ?",
+       "UPDATE Subt SET KNO = jet_add(?1, jet_mid(KNO, ?2)), CLAS = jet_add(CLAS, (?3)) "
+       "WHERE KNO = ?4 OR jet_like(KNO, ?5)", 5},
+      // Two statements: the value goes to the one that holds it.
+      {"Select KNO Into T9 From P0 Where MY>?",
+       "CREATE TABLE T9(KNO CHAR(25) COLLATE JETTEXT CHECK(jet_gbklen(KNO) <= 25)); "
+       "INSERT INTO T9(KNO) SELECT KNO FROM P0 WHERE MY > ?1", 1},
+      {"Update P0 Inner Join Subt On P0.KNO=Subt.KNO Set P0.MRY=?, P0.DZ=? Where Subt.NA=?",
+       "UPDATE P0 SET MRY = ?1, DZ = ?2 FROM Subt WHERE (P0.KNO = Subt.KNO) AND (Subt.NA = ?3)", 3},
+      {"Select ?, KNO From P0 Where KNO In (?, ?)", "SELECT ?1 AS Expr1000, KNO FROM P0 WHERE KNO IN (?2, ?3)", 3},
+      // Top repeats its sort keys and moves them before the Where.
+      {"Select Top 2 KNO, MY*? From P0 Order By MY*?, KNO",
+       "SELECT KNO, Expr1001 FROM (SELECT KNO, MY * ?1 AS Expr1001, rank() OVER (ORDER BY MY * ?2, KNO) AS jet_rank, "
+       "MY * ?2 AS jet_key1 FROM P0) WHERE jet_rank <= 2 ORDER BY jet_key1, KNO", 2},
+      {"Select Top 50 Percent KNO From P0 Where NA=? Order By Len(NA & ?)",
+       "SELECT KNO FROM (SELECT KNO, rank() OVER (ORDER BY jet_len(jet_cat(NA, ?2))) AS jet_rank, "
+       "count(*) OVER () AS jet_count, jet_len(jet_cat(NA, ?2)) AS jet_key1 FROM P0 WHERE NA = ?1) "
+       "WHERE (jet_rank - 1) * 100 < 50 * jet_count ORDER BY jet_key1", 2},
+  };
+  for (const Placeholders& c : cases) {
+    SCOPED_TRACE(c.jet);
+    jetsql::Translation t;
+    jetsql::TranslateError err;
+    ASSERT_TRUE(jetsql::Translate(c.jet, &schema, {}, t, err)) << err.message;
+    EXPECT_EQ(Normalize(Joined(t)), Normalize(c.sqlite));
+    EXPECT_EQ(t.parameters, c.parameters);
+  }
 }
 
 TEST(JetTranslate, DeclaredTypesMapBackToJetKinds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -40,6 +42,47 @@ class Account : public QvRecord<Account> {
   void UpdateReferences(CQvDatabase* db, const CQvData& old) override {
     db->Execute("Update Ref Set KNO=" + jetsql::QuoteLiteral(m_arText[0]) + " Where KNO=" +
                 jetsql::QuoteLiteral(old.m_arText[0]));
+  }
+};
+
+// An Account that makes the engine fail one statement: just before the statement whose
+// Where the trap matches, it drops the table, once, as if the file lost it under the
+// operation (inside a transaction the drop is rolled back with the rest).
+class Flaky : public QvRecord<Flaky, Account> {
+ public:
+  Flaky() = default;
+  Flaky(const std::string& code, const std::string& name) {
+    m_arText[0] = code;
+    m_arText[1] = name;
+  }
+  std::string BuildWhere(const CQvFieldInfo& info, const std::string& separator,
+                         const std::vector<std::string>& names, const std::vector<int>& keyFlags, int codeMode,
+                         qvdb::SqlParams* params) const override {
+    if (trap && trap(codeMode, m_arText[0])) {
+      trap = nullptr;
+      database->Execute("Drop Table Subt");
+    }
+    return Account::BuildWhere(info, separator, names, keyFlags, codeMode, params);
+  }
+  static inline std::function<bool(int codeMode, const std::string& code)> trap;
+  static inline CQvDatabase* database = nullptr;
+};
+
+// Rates keyed by a double, with an amount.
+class Rate : public QvRecord<Rate> {
+ public:
+  Rate() { InitFieldCounts(); }
+  Rate(double rate, const std::string& name, double amount = 0) : Rate() {
+    m_arDouble = {rate, amount};
+    m_arText[0] = name;
+  }
+  void InitFieldCounts() override {
+    m_arDouble.resize(2);
+    m_arText.resize(1);
+  }
+  void GetTableInfo(std::string& table, std::vector<std::string>& names) override {
+    table = "Rate";
+    names = {"#R", "AMT", "NA"};
   }
 };
 
@@ -320,6 +363,89 @@ TEST_F(RecordTest, BatchChangeOfCommonValues) {
   Account check("1002", "");
   check.Load(&db_, 0, false);
   EXPECT_EQ(check.m_arText[1], "新名");
+}
+
+// Doubles reach the file with every bit: a key with more than six decimals is found
+// again and is not mistaken for a neighbour that agrees in the first six.
+TEST_F(RecordTest, DoublesKeepEveryDecimal) {
+  db_.Execute("Create Table Rate(R Double, AMT Double, NA Char(10))");
+  Rate a(0.12345678, "a", 1234567.8912345678);
+  ASSERT_TRUE(a.InsertChecked(&db_, true)) << ui_.LastMessage();
+  Rate b(0.12345679, "b");
+  ASSERT_TRUE(b.InsertChecked(&db_, true)) << ui_.LastMessage();
+  Rate found(0.12345678, "");
+  ASSERT_EQ(found.Load(&db_, 0, false), 1);
+  EXPECT_EQ(found.m_arText[0], "a");
+  EXPECT_EQ(found.m_arDouble[1], 1234567.8912345678);
+
+  Rate renamed = found;
+  renamed.m_arDouble[0] = 1.0 / 3.0;
+  ASSERT_TRUE(renamed.Modify(&db_, found, true)) << ui_.LastMessage();
+  EXPECT_EQ(SqlDouble(&db_, "Select Max(R) From Rate Where NA='a'"), 1.0 / 3.0);
+  ASSERT_TRUE(b.DeleteChecked(&db_, true));
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From Rate"), 1);
+}
+
+TEST_F(RecordTest, TryLoadTellsMissingRowsFromEngineErrors) {
+  Add("1001");
+  Add("1001-01");
+  Account a("1001", "");
+  LoadResult r = a.TryLoad(&db_, 1, true);
+  EXPECT_TRUE(r.Found());
+  EXPECT_EQ(r.rows, 2);
+  Account none("9", "");
+  EXPECT_TRUE(none.TryLoad(&db_, 0, false).NotFound());
+  db_.Execute("Drop Table Subt");
+  r = a.TryLoad(&db_, 0, false);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_NE(r.error.find("no such table"), std::string::npos) << r.error;
+  EXPECT_TRUE(ui_.shown.empty());
+  // The plain Load keeps its error box and count.
+  EXPECT_EQ(a.Load(&db_, 0, false), 0);
+  EXPECT_EQ(ui_.LastMessage().rfind("错误1：\nSelect CLAS,KNO,NA From Subt Where KNO=?", 0), 0u) << ui_.LastMessage();
+}
+
+// An engine error inside a checked operation is not "no row": the operation stops,
+// rolls back everything it began and says so.
+TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
+  for (auto c : {"1001", "2001", "2001-01", "3001", "3001-01"}) Add(c, "名" + std::string(c));
+  db_.Execute("Insert Into Ref(KNO) Values('1001')");
+  db_.Execute("Insert Into Ref(KNO) Values('3001-01')");
+  const std::vector<std::string> codes = Codes();
+  Flaky::database = &db_;
+  auto inTransaction = [this] { return db_.TransactionDepth() > 0; };
+  struct Case {
+    const char* what;
+    std::function<bool(int, const std::string&)> trap;
+    std::function<bool()> operation;
+  };
+  const Case cases[] = {
+      // The new first child counts its parent's children to take over its references.
+      {"insert", [](int mode, const std::string& code) { return mode == 2 && code == "1001"; },
+       [this] { return Flaky("1001-01", "子").InsertChecked(&db_, true); }},
+      // The new code is looked up as a duplicate after the old row went.
+      {"modify",
+       [&](int mode, const std::string& code) { return mode == 0 && code == "2002" && inTransaction(); },
+       [this] { return Flaky("2002", "新").Modify(&db_, Flaky("2001", "名2001"), true); }},
+      // A merge into the parent reads the record again inside its change.
+      {"merge",
+       [&](int mode, const std::string& code) { return mode == 0 && code == "3001-01" && inTransaction(); },
+       [this] { return Flaky("3001-01", "").DeleteChecked(&db_, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.Clear();
+    Flaky::trap = c.trap;
+    EXPECT_FALSE(c.operation());
+    EXPECT_FALSE(Flaky::trap) << "the trap was not reached";
+    ASSERT_EQ(ui_.shown.size(), 1u);
+    EXPECT_EQ(ui_.LastMessage(), "数据库出错，操作没有完成：\nno such table: Subt");
+    EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Error);
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    EXPECT_EQ(Codes(), codes);
+    EXPECT_EQ(RefCount("1001"), 1);
+    EXPECT_EQ(RefCount("3001-01"), 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// A commit that cannot write (here: another program still reading the file) must not
+// leave the transaction open: every later change would be a savepoint inside it,
+// reported as committed and lost when the file closes.
+#include <sqlite3.h>
+
+#include "db_fixture.h"
+#include "foundation/db/scoped_transaction.h"
+#include "foundation/db/sql_value.h"
+
+namespace {
+
+class CommitFailureTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_.Execute("Create Table R(N Long)");
+    db_.SetBusyTimeout(20);
+  }
+  // Another program's open read transaction: the file cannot be written until it ends.
+  void StartReader() {
+    ASSERT_TRUE(OpenDatabase(&reader_, path_));
+    reader_.BeginTrans();
+    ASSERT_EQ(SqlLong(&reader_, "Select Count(*) From R"), rowsBefore_);
+  }
+  void StopReader() { reader_.Close(); }
+  void Add(int n) { db_.Execute("Insert Into R(N) Values(?)", {n}); }
+  // The rows on the file, as a fresh connection sees them.
+  long RowsOnFile() {
+    CQvDatabase fresh;
+    EXPECT_TRUE(OpenDatabase(&fresh, path_));
+    return SqlLong(&fresh, "Select Count(*) From R");
+  }
+
+  CQvDatabase reader_;
+  long rowsBefore_ = 1;
+};
+
+TEST_F(CommitFailureTest, FailedCommitRollsBackAndLaterWorkIsWritten) {
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate);
+    db_.Execute("Delete From R");
+    Add(1);
+    StartReader();
+    {
+      ScopedTransaction tx(db_, immediate);
+      Add(2);
+      EXPECT_THROW(tx.Commit(), CQvDbException);
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    StopReader();
+    for (int n : {2, 3}) {
+      ScopedTransaction tx(db_, immediate);
+      Add(n);
+      tx.Commit();
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    db_.Close();
+    EXPECT_EQ(RowsOnFile(), 3);
+    ASSERT_TRUE(OpenDatabase(&db_, path_));
+    db_.SetBusyTimeout(20);
+  }
+}
+
+TEST_F(CommitFailureTest, MultiStatementExecuteRollsBackAFailedCommit) {
+  Add(1);
+  StartReader();
+  EXPECT_THROW(db_.Execute("Select N Into Copy From R"), CQvDbException);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_FALSE(TableExists(&db_, "Copy"));
+  StopReader();
+  db_.Execute("Select N Into Copy From R");
+  db_.Close();
+  CQvDatabase fresh;
+  ASSERT_TRUE(OpenDatabase(&fresh, path_));
+  EXPECT_EQ(SqlLong(&fresh, "Select Count(*) From Copy"), 1);
+}
+
+// After the engine rolled the whole transaction back itself (an interrupt here; a full
+// disk or an I/O error alike), a change made "inside" it would be written at once and
+// survive the caller's rollback: it is refused, and so is the commit.
+TEST_F(CommitFailureTest, WorkAfterTheEngineRolledBackIsRefused) {
+  db_.BeginTrans();
+  Add(1);
+  db_.BeginTrans();
+  sqlite3_progress_handler(db_.Handle(), 1, [](void*) { return 1; }, nullptr);
+  EXPECT_THROW(Add(2), CQvDbException);
+  sqlite3_progress_handler(db_.Handle(), 0, nullptr, nullptr);
+  EXPECT_THROW(Add(3), CQvDbException);
+  EXPECT_THROW(db_.CommitTrans(), CQvDbException);
+  EXPECT_THROW(db_.CommitTrans(), CQvDbException);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), 0);
+  ScopedTransaction tx(db_);
+  Add(4);
+  tx.Commit();
+  db_.Close();
+  EXPECT_EQ(RowsOnFile(), 1);
+}
+
+}  // namespace
