@@ -1,5 +1,7 @@
 #include "shell/special_print.h"
 
+#include <charconv>
+
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -25,7 +27,13 @@ std::vector<std::string> FieldRowTexts(const CPrintField& f) {
 
 std::string FormEntryText(int code, const std::string& name) { return FormatString("%-5d%s", code, name.c_str()); }
 
-int FormCodeOfEntry(const std::string& entry) { return TextToInt(entry.substr(0, 4), 0); }
+int FormCodeOfEntry(const std::string& entry) {
+  // The digits at the start: a short code is followed by blanks, a long one runs on
+  // into the name.
+  int code = 0;
+  std::from_chars(entry.data(), entry.data() + entry.size(), code);
+  return code;
+}
 
 int NextUserFieldId(CQvDatabase& db, int formCode) {
   const long highest =

@@ -21,7 +21,7 @@ namespace qvspecial {
 
 /// The entry of a form in the form box: "%-5d%s" (code, name).
 [[nodiscard]] std::string FormEntryText(int code, const std::string& name);
-/// The form code of an entry: the number in its first four characters.
+/// The form code of an entry: the number at its start.
 [[nodiscard]] int FormCodeOfEntry(const std::string& entry);
 
 /// The id a new user field of the form gets: one above the highest id of the form's
