@@ -144,20 +144,11 @@ void CListPrintJob::OnPrint(qvdraw::Painter& painter, const PrintDevice& device,
     band += headHeight;
   }
 
-  // The ruled table: a double frame, a rule under every row, one after every column.
+  // The table: the headings row and the page's rows under them.
   const int rows = rowsPerPage_;
   const int tableTop = band;
   const int tableBottom = tableTop + (rows + 1) * body;
   const int t = DotsPerQuarterMm(device.dpiX, device.printing);
-  const qvdraw::Pen pen{t, qvdraw::LineStyle::Solid, 0};
-  painter.DrawFrame({left - t, tableTop - t, right + t, tableBottom + t}, pen);
-  painter.DrawFrame({left, tableTop, right, tableBottom}, pen);
-  for (int i = 1; i <= rows; ++i) painter.DrawLine({left, tableTop + i * body}, {right, tableTop + i * body}, pen);
-  int x = left;
-  for (int w : deviceWidths_) {
-    x += w;
-    painter.DrawLine({x, tableTop}, {x, tableBottom}, pen);
-  }
 
   // Headings and the page's rows, each cell kept clear of the rules.
   painter.SetFont(fonts_[Settings::BodyPart]);
@@ -172,7 +163,7 @@ void CListPrintJob::OnPrint(qvdraw::Painter& painter, const PrintDevice& device,
     painter.DrawText(r);
   };
   const int items = request_.rows ? request_.rows->RowCount() : 0;
-  x = left;
+  int x = left;
   for (std::size_t c = 0; c < deviceWidths_.size(); ++c) {
     const int w = deviceWidths_[c];
     const std::string heading = c < request_.headings.size() ? request_.headings[c] : std::string();
@@ -184,6 +175,18 @@ void CListPrintJob::OnPrint(qvdraw::Painter& painter, const PrintDevice& device,
       drawCell(request_.rows->CellText(item, static_cast<int>(c)), cell(x, tableTop + (r + 1) * body, w), align);
     }
     x += w;
+  }
+
+  // The rules go over the cells' backgrounds: a double frame, a rule under every row,
+  // one after every column.
+  const qvdraw::Pen pen{t, qvdraw::LineStyle::Solid, 0};
+  painter.DrawFrame({left - t, tableTop - t, right + t, tableBottom + t}, pen);
+  painter.DrawFrame({left, tableTop, right, tableBottom}, pen);
+  for (int i = 1; i <= rows; ++i) painter.DrawLine({left, tableTop + i * body}, {right, tableTop + i * body}, pen);
+  x = left;
+  for (int w : deviceWidths_) {
+    x += w;
+    painter.DrawLine({x, tableTop}, {x, tableBottom}, pen);
   }
 
   // Foot lines below the table, not clipped at the right margin.
