@@ -12,7 +12,7 @@ void CCoordinateChartJob::OnPrint(qvdraw::Painter& painter, const qvprint::Print
   auto Y = [ys](int tenths) { return static_cast<int>(tenths * ys); };
   const qvdraw::Pen pen{std::max(1, device.dpiX / 254), qvdraw::LineStyle::Solid, 0};
   for (int x = 50; x <= 1950; x += 50)
-    for (int y = 50; y <= 2350; y += 50) painter.DrawFrame({X(x), Y(y), X(x + 51), Y(y + 51)}, pen);
+    for (int y = 50; y <= 2350; y += 50) painter.DrawFrame({X(x), Y(y), X(x + 50), Y(y + 50)}, pen);
 
   QvLogFont font;
   CQvTool().GetDefaultFont(font);

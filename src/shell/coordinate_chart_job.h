@@ -9,8 +9,8 @@
 
 class CCoordinateChartJob : public CPrintJob {
  public:
-  /// Squares 51 x 51 (0.1 mm) with their corners at 50, 100, ... 1950 across and 50 ...
-  /// 2350 down; labels 200 ... 2400 down the left edge (x 0, y = label - 10) and 200 ...
+  /// Squares of 5 mm with their corners at 50, 100, ... 1950 across and 50 ... 2350 down
+  /// (0.1 mm; neighbours share their edges); labels 200 ... 2400 down the left edge (x 0, y = label - 10) and 200 ...
   /// 2000 along the top (x = label - 20, y 20).
   void OnPrint(qvdraw::Painter& painter, const qvprint::PrintDevice& device, qvprint::PrintInfo& info) override;
 };

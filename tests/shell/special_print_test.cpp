@@ -122,8 +122,8 @@ TEST(CoordinateChart, SquaresAndLabelsInTenthsOfAMillimetre) {
   const RecordingPainter& page = *services.runner.pages[0];
   const auto squares = page.Of(DrawOp::Frame);
   ASSERT_EQ(squares.size(), 39u * 47u);
-  EXPECT_EQ(squares.front().rect, (qvdraw::Rect{50, 50, 101, 101}));  // 254 dpi: one dot per 0.1 mm
-  EXPECT_EQ(squares.back().rect, (qvdraw::Rect{1950, 2350, 2001, 2401}));
+  EXPECT_EQ(squares.front().rect, (qvdraw::Rect{50, 50, 100, 100}));  // 254 dpi: one dot per 0.1 mm
+  EXPECT_EQ(squares.back().rect, (qvdraw::Rect{1950, 2350, 2000, 2400}));
   const auto texts = page.Of(DrawOp::Text);
   ASSERT_EQ(texts.size(), 12u + 10u);
   EXPECT_EQ(texts[0].text.text, "200");
