@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libsqlite3-dev libsodium-dev
       libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming)
+      fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

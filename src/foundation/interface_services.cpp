@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "foundation/printing/print_batch.h"
+#include "foundation/printing/printer_info.h"
+
 namespace {
 HeadlessServices& Default() {
   static HeadlessServices d;
@@ -16,6 +19,16 @@ InterfaceServices* g_installed = nullptr;
 InterfaceServices& Services() { return g_installed ? *g_installed : Default(); }
 
 void InstallServices(InterfaceServices* services) { g_installed = services; }
+
+qvprint::PrinterInfo& InterfaceServices::Printers() {
+  static qvprint::PdfWriterInfo pdfWriter;
+  return pdfWriter;
+}
+
+qvprint::PrintRunner& InterfaceServices::PrintRunner() {
+  static qvprint::HeadlessPrintRunner headless;
+  return headless;
+}
 
 void HeadlessServices::Message(const std::string& text, const std::string& caption, MessageIcon) {
   std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());

@@ -1,12 +1,17 @@
 #pragma once
 // The only way domain code reaches the person in front of the program: messages,
-// questions, the clipboard, who and where the user is, and the clock. The Qt layer
+// questions, the clipboard, who and where the user is, the clock, and the printers. The Qt layer
 // installs the real services at start-up; tests install a scripted fake so they can
 // assert the exact text a user would see. Without either, a headless default writes
 // messages to standard error and answers every question with No / Cancel.
 
 #include <ctime>
 #include <string>
+
+namespace qvprint {
+class PrinterInfo;
+class PrintRunner;
+}  // namespace qvprint
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class Answer { Yes, No, Cancel };
@@ -35,6 +40,11 @@ class InterfaceServices {
   virtual std::string ComputerName() = 0;
   // Seconds since the epoch; local time is derived from it with the time zone.
   virtual std::time_t Now() = 0;
+
+  // The machine's printers (by default the PDF writer's answers) and what prints on
+  // them (by default nothing: a run shows that it cannot start).
+  virtual qvprint::PrinterInfo& Printers();
+  virtual qvprint::PrintRunner& PrintRunner();
 };
 
 // The installed services (the headless default when none is installed).

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/printing/printer_page.h"
+#include "foundation/printing/printer_setup.h"
 #include "shell/database.h"
 #include "shell/module_list.h"
 #include "shell/progress.h"
@@ -79,6 +81,18 @@ class CQvApp {
   void SetRightsText(const std::string& rights) { rightsText_ = rights; }
   bool HasRight(const std::string& code) const;
   bool HasModuleRight(int moduleId, const std::string& code) const;
+
+  // ---- printing ----
+  // Sets the printer the program prints on (the machine's default printer until the
+  // user chooses another; the PDF writer when none is installed) up for the request of
+  // `page`: the paper upright in 0.1 mm, the margins to test (-1: none) and the
+  // orientation. On success page.page holds what the grids lay out with: the sheet, the
+  // printable area and the unprintable borders in 0.1 mm and the resolution; the
+  // borders' left and top are kept (PrinterMargins). False after a message that says
+  // why this paper cannot be printed.
+  [[nodiscard]] bool PreparePrinter(qvprint::PrinterPageData& page);
+  // The unprintable left and top borders of the last prepared page (0.1 mm).
+  qvprint::PrinterMargins PrinterMargins() const;
 
   // ---- year data files ----
   // Creates the framework's tables of a year data file with the version stamp, then

@@ -9,6 +9,12 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
+QtServices::QtServices() { qvlist::SetListPrinter(&listPrinter_); }
+
+QtServices::~QtServices() {
+  if (qvlist::GetListPrinter() == &listPrinter_) qvlist::SetListPrinter(nullptr);
+}
+
 QString QtServices::DefaultCaption() {
   QString name = QApplication::applicationDisplayName();
   return name.isEmpty() ? QApplication::applicationName() : name;

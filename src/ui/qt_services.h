@@ -1,16 +1,28 @@
 #pragma once
-// The interface services of a running program: Qt message boxes, the system clipboard
-// and the real clock. Installed once by the program at start-up.
+// The interface services of a running program: Qt message boxes, the system clipboard,
+// the real clock and the printers. Installed once by the program at start-up; while the
+// object lives it is also the printer of the lists.
 
 #include <QWidget>
 #include <QPointer>
 
 #include "foundation/interface_services.h"
+#include "ui/qt_list_printer.h"
+#include "ui/qt_print_runner.h"
+#include "ui/qt_printer_info.h"
 
 class QtServices : public HeadlessServices {
  public:
-  // Message boxes are parented to the window returned by this, when set.
-  void SetMainWindow(QWidget* w) { mainWindow_ = w; }
+  QtServices();
+  ~QtServices() override;
+  QtServices(const QtServices&) = delete;
+  QtServices& operator=(const QtServices&) = delete;
+
+  // Message boxes and print dialogs are parented to the window returned by this, when set.
+  void SetMainWindow(QWidget* w) {
+    mainWindow_ = w;
+    runner_.SetMainWindow(w);
+  }
 
   void Message(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) override;
@@ -22,10 +34,16 @@ class QtServices : public HeadlessServices {
   void SetClipboardData(const std::string& mimeType, const std::string& data,
                         const std::string& plainText) override;
 
+  qvprint::PrinterInfo& Printers() override { return printers_; }
+  qvprint::PrintRunner& PrintRunner() override { return runner_; }
+
   // The caption used when a caller gives none: the application's display name.
   static QString DefaultCaption();
 
  private:
   QWidget* Parent() const;
   QPointer<QWidget> mainWindow_;
+  qvui::QtPrinterInfo printers_;
+  qvui::QtPrintRunner runner_{printers_};
+  qvui::QtListPrinter listPrinter_;
 };

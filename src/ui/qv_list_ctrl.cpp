@@ -212,6 +212,7 @@ ListPrintRequest CQvListCtrl::PrintRequest(const ListPrintKey& key) {
   for (int c = 0; c < columnCount(); ++c) {
     request.headings.push_back(headerItem()->text(c).toStdString());
     request.widths.push_back(columnWidth(c));
+    request.alignments.push_back(GetColumnFormat(c));
   }
   return request;
 }

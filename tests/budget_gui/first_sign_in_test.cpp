@@ -22,6 +22,7 @@
 #include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
+#include "shell/gui/special_print_dlg.h"
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
@@ -88,6 +89,17 @@ class FirstSignInTest : public QObject {
     CQvMainFrm* frame = runner.MainFrame();
     QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：××单位(" + path + ")"));
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+
+    // The special print settings need right 0005, which the administrator is not given.
+    QVERIFY(!frame->IsCommandEnabled(CSpecialPrintDlg::kCommand));
+    app.SetRightsText("0001 0005 ");
+    bool opened = false;
+    WhenShown<CSpecialPrintDlg>([&](CSpecialPrintDlg* dlg) {
+      opened = dlg->FormCode() == -1;  // the program's modules have no overlay-print forms yet
+      dlg->reject();
+    });
+    frame->RunCommand(CSpecialPrintDlg::kCommand);
+    QVERIFY(opened);
 
     // Signing in again and cancelling keeps the same file and operator in service.
     WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) { dlg->reject(); });

@@ -2,7 +2,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/qv_tool.h"
-#include "shell/gui/log_font_qt.h"
+#include "ui/log_font_qt.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/qv_app.h"
 

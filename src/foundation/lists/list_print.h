@@ -1,6 +1,7 @@
 #pragma once
-// Printing and page setup of lists. The list print engine fills the printer in at
-// start-up; until it does, print and page setup do nothing. The key under which a list
+// Printing and page setup of lists. The list print engine (the Qt layer's, installed
+// with its interface services) fills the printer in; until it does, print and page setup
+// do nothing. The key under which a list
 // keeps its print settings comes from the list itself, or else from the dialog that holds
 // it.
 
@@ -24,6 +25,7 @@ struct ListPrintRequest {
   const ListRows* rows = nullptr;
   std::vector<std::string> headings;
   std::vector<int> widths;  // pixels
+  std::vector<int> alignments;  // per column: 0 left, 1 right, 2 centre
 };
 
 class ListPrinter {

@@ -21,8 +21,10 @@
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/gui/special_print_dlg.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
+#include "foundation/printing/print_batch.h"
 #include "ui/calc_dlg.h"
 
 namespace {
@@ -107,7 +109,7 @@ void CQvMainFrm::CreateMenus() {
   AddCommand(fileMenu_, kCalculatorCommand, QStringLiteral("计算器(D)...\tF12"))->setShortcut(QKeySequence(Qt::Key_F12));
   AddCommand(fileMenu_, 43123, QStringLiteral("数据关系检测..."));
   fileMenu_->addSeparator();
-  AddCommand(fileMenu_, 57606, QStringLiteral("打印设置(&R)..."));
+  AddCommand(fileMenu_, kPrinterSetupCommand, QStringLiteral("打印设置(&R)..."));
   AddCommand(fileMenu_, 43124, QStringLiteral("特殊打印设置 ..."));
   fileMenu_->addSeparator();
   AddCommand(fileMenu_, kAppExitCommand, QStringLiteral("退出(&X)\tAlt+F4"));
@@ -221,6 +223,8 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
     case kCalculatorCommand:
     case kRenameModuleCommand: return true;
     case kReloginCommand: return !IsDocumentWindowActive();
+    case kPrinterSetupCommand: return true;
+    case CSpecialPrintDlg::kCommand: return app_.GetYearDatabase() != nullptr && app_.HasRight("0005");
     default: return false;
   }
 }
@@ -252,6 +256,12 @@ void CQvMainFrm::RunCommand(int id) {
     }
     case kRenameModuleCommand: box_->OnRenameModule(); return;
     case kReloginCommand: windows_.LoginAndOpen(std::string()); return;
+    case kPrinterSetupCommand: qvprint::Runner().PrinterSetup(); return;
+    case CSpecialPrintDlg::kCommand: {
+      CSpecialPrintDlg dlg(app_, *app_.GetYearDatabase(), this);
+      dlg.exec();
+      return;
+    }
     default: return;
   }
 }

@@ -28,6 +28,7 @@ constexpr int kAppExitCommand = 57665;
 constexpr int kHelpCommand = 57670;
 constexpr int kReloginCommand = 43100;
 constexpr int kCalculatorCommand = 43002;
+constexpr int kPrinterSetupCommand = 57606;
 
 class CQvMainFrm : public QMainWindow {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "shell/gui/log_font_qt.h"
+#include "ui/log_font_qt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,97 @@
+#include "ui/qt_painter.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <cmath>
+#include <cstdlib>
+
+#include "ui/log_font_qt.h"
+
+namespace qvui {
+
+namespace {
+
+QRectF ToRectF(const qvdraw::Rect& r) { return QRectF(r.left, r.top, r.Width(), r.Height()); }
+
+QPen ToQPen(const qvdraw::Pen& pen) {
+  QPen p(ToQColor(pen.color), std::max(1, pen.width), pen.style == qvdraw::LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine,
+         Qt::FlatCap, Qt::MiterJoin);
+  return p;
+}
+
+}  // namespace
+
+QColor ToQColor(QvColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QFont DeviceFont(const QvLogFont& font, QPaintDevice* device) {
+  QvLogFont sized = font;
+  sized.height = 0;
+  QFont f = ToQFont(sized);
+  const int h = std::abs(font.height);
+  if (h == 0) return f;
+  f.setPixelSize(h);
+  if (font.height > 0) {
+    // A positive height is that of the whole line: shrink the characters to fit it.
+    const double line = QFontMetricsF(f, device).height();
+    if (line > h) f.setPixelSize(std::max(1, static_cast<int>(std::floor(h * h / line))));
+  }
+  return f;
+}
+
+qvdraw::Size QtFontMetrics::TextExtent(std::string_view text) const {
+  QFontMetricsF fm(font_, device_);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return {static_cast<int>(std::ceil(fm.horizontalAdvance(s))), static_cast<int>(std::ceil(fm.height()))};
+}
+
+QtPainter::QtPainter(QPainter& painter)
+    : painter_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {}
+
+void QtPainter::SetFont(const QvLogFont& font) {
+  font_ = DeviceFont(font, painter_.device());
+  metrics_ = QtFontMetrics(font_, painter_.device());
+}
+
+void QtPainter::DrawLine(qvdraw::Point from, qvdraw::Point to, const qvdraw::Pen& pen) {
+  painter_.setPen(ToQPen(pen));
+  painter_.drawLine(QLineF(from.x, from.y, to.x, to.y));
+}
+
+void QtPainter::DrawFrame(const qvdraw::Rect& rect, const qvdraw::Pen& pen) {
+  painter_.setPen(ToQPen(pen));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(ToRectF(rect));
+}
+
+void QtPainter::FillRect(const qvdraw::Rect& rect, QvColor color) { painter_.fillRect(ToRectF(rect), ToQColor(color)); }
+
+void QtPainter::DrawText(const qvdraw::TextRun& run) {
+  const QString text = QString::fromStdString(run.text);
+  QFontMetricsF fm(font_, painter_.device());
+  const double width = fm.horizontalAdvance(text);
+  double x = run.x;
+  if (run.align == qvdraw::Align::Centre) x -= width / 2;
+  if (run.align == qvdraw::Align::Right) x -= width;
+  painter_.save();
+  if (run.clip) {
+    if (run.opaque) painter_.fillRect(ToRectF(*run.clip), ToQColor(run.background));
+    painter_.setClipRect(ToRectF(*run.clip), Qt::IntersectClip);
+  }
+  painter_.setFont(font_);
+  painter_.setPen(ToQColor(run.color));
+  painter_.drawText(QPointF(x, run.y + fm.ascent()), text);
+  painter_.restore();
+}
+
+void QtPainter::HighlightSelection(const qvdraw::Rect& rect) {
+  painter_.save();
+  if (painter_.paintEngine() && painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+    painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_.fillRect(ToRectF(rect), Qt::black);
+  } else {
+    painter_.fillRect(ToRectF(rect), QColor(0, 120, 215, 90));
+  }
+  painter_.restore();
+}
+
+}  // namespace qvui

@@ -1,0 +1,49 @@
+#pragma once
+// The drawing interface on a QPainter: the screen, printers, the print preview and PDF
+// files all draw through it. Coordinates are the paint device's own units.
+
+#include <QFont>
+#include <QPainter>
+
+#include "foundation/draw/painter.h"
+
+namespace qvui {
+
+/// Measures texts with a font on a paint device.
+class QtFontMetrics : public qvdraw::FontMetrics {
+ public:
+  QtFontMetrics(const QFont& font, QPaintDevice* device) : font_(font), device_(device) {}
+  qvdraw::Size TextExtent(std::string_view text) const override;
+
+ private:
+  QFont font_;
+  QPaintDevice* device_;
+};
+
+/// The font that draws a stored font with a height in device units on the device: a
+/// negative height is the character height, a positive one the line height.
+[[nodiscard]] QFont DeviceFont(const QvLogFont& font, QPaintDevice* device);
+
+/// Draws on an active QPainter (the caller begins and ends it).
+class QtPainter : public qvdraw::Painter {
+ public:
+  explicit QtPainter(QPainter& painter);
+
+  void SetFont(const QvLogFont& font) override;
+  const qvdraw::FontMetrics& Metrics() const override { return metrics_; }
+  void DrawLine(qvdraw::Point from, qvdraw::Point to, const qvdraw::Pen& pen) override;
+  void DrawFrame(const qvdraw::Rect& rect, const qvdraw::Pen& pen) override;
+  void FillRect(const qvdraw::Rect& rect, QvColor color) override;
+  void DrawText(const qvdraw::TextRun& run) override;
+  void HighlightSelection(const qvdraw::Rect& rect) override;
+
+ private:
+  QPainter& painter_;
+  QFont font_;
+  QtFontMetrics metrics_;
+};
+
+/// The Qt colour of a stored colour (0x00BBGGRR).
+[[nodiscard]] QColor ToQColor(QvColor color);
+
+}  // namespace qvui
