@@ -104,8 +104,8 @@ class FailingWrites {
   struct Wrapped {
     sqlite3_file base;  // the wrapper's own methods
     sqlite3_io_methods methods;
-    // The default file system's file follows, aligned for any object.
-    alignas(std::max_align_t) unsigned char real[1];
+    // The default file system's file follows (the engine aligns file objects to 8).
+    alignas(8) unsigned char real[1];
   };
   static std::string& Folder() {
     static std::string folder;
