@@ -4,16 +4,14 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
-#include "foundation/db/sql_value.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/jetsql/jet_translate.h"
-#include "shell/progress.h"
 #include "shell/year_schema.h"
 
 namespace {
@@ -69,6 +67,17 @@ bool ReadParameter(std::string_view text, std::size_t& pos, std::string_view nam
     ++digits;
   }
   return digits > 0 && digits <= 10;
+}
+
+// Number and stored value of every operator, the first row of a number listed twice.
+std::map<std::string, std::string> ReadStoredValues(CQvDatabase* db) {
+  std::map<std::string, std::string> values;
+  QV_Dbset rs(0, 0, 2, db);
+  rs.m_strNames[0] = "Expr1000";
+  rs.m_strNames[1] = "Expr1001";
+  rs.Open("SELECT RTrim(Opno),RTrim(Psd) FROM Opr Order By Opno");
+  for (; !rs.IsEOF(); rs.MoveNext()) values.emplace(rs.m_strValues[0], rs.m_strValues[1]);
+  return values;
 }
 
 }  // namespace
@@ -137,22 +146,11 @@ int ConvertStoredPasswords(CQvDatabase* db, const ProgressCallback* progress) {
     std::string password;
   };
   std::vector<Clear> clear;
-  {
-    QV_Dbset rs(0, 0, 2, db);
-    rs.m_strNames[0] = "Expr1000";
-    rs.m_strNames[1] = "Expr1001";
-    rs.Open("SELECT RTrim(Opno),RTrim(Psd) FROM Opr Order By Opno");
-    std::set<std::string> seen;
-    while (!rs.IsEOF()) {
-      const std::string& number = rs.m_strValues[0];
-      const std::string& value = rs.m_strValues[1];
-      // Rows are addressed by number only, so the clear value never enters an SQL text;
-      // a number listed twice takes its first row's password.
-      if (seen.insert(number).second && !value.empty() && !IsHashedPassword(value))
-        clear.push_back({number, value, value[0] == kOldMark ? value.substr(1) : value});
-      rs.MoveNext();
-    }
-  }
+  // Rows are addressed by number only, so the clear value never enters an SQL text;
+  // a number listed twice takes its first row's password.
+  for (auto& [number, value] : ReadStoredValues(db))
+    if (!value.empty() && !IsHashedPassword(value))
+      clear.push_back({number, value, value[0] == kOldMark ? value.substr(1) : value});
   if (clear.empty()) return 0;
   // The hashes take long (a fraction of a second each): made before the transaction,
   // so that other programs on the file are not kept waiting meanwhile.
@@ -170,13 +168,12 @@ int ConvertStoredPasswords(CQvDatabase* db, const ProgressCallback* progress) {
   }
   if (progress) progress->End();
   ScopedTransaction tr(*db, /*immediate=*/true);
+  const std::map<std::string, std::string> now = ReadStoredValues(db);
   int converted = 0;
   for (std::size_t i = 0; i < clear.size(); ++i) {
     // A value changed meanwhile (another program converted it, or set a new password)
     // is left as it is now.
-    if (SqlString(db, "SELECT RTrim(Psd) FROM Opr Where RTrim(Opno)=" + jetsql::QuoteLiteral(clear[i].number)) !=
-        clear[i].stored)
-      continue;
+    if (auto it = now.find(clear[i].number); it == now.end() || it->second != clear[i].stored) continue;
     db->Execute("Update Opr Set Psd=" + jetsql::QuoteLiteral(hashes[i]) + " Where RTrim(Opno)=" +
                     jetsql::QuoteLiteral(clear[i].number),
                 dbFailOnError);

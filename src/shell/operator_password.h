@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "shell/progress.h"
+
 class CQvDatabase;
-struct ProgressCallback;
 
 // True for a value in the hashed form.
 bool IsHashedPassword(std::string_view stored);

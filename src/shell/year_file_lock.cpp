@@ -16,7 +16,12 @@ namespace {
 // The engine locks the bytes from 0x40000000 on; this one lies below them.
 constexpr off_t kLockByte = 0x3FFFFF00;
 
-enum class LockResult { Taken, Conflict, Unsupported };
+enum class LockResult {
+  Taken,
+  Conflict,
+  Unsupported,   // the file system keeps no such locks
+  NotWritable,   // a write lock on a file this program may only read: nothing to hold
+};
 
 struct Slot {
   int id;
@@ -57,8 +62,8 @@ LockResult SetLock(int fd, short type) {
   fl.l_len = 1;
   if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return LockResult::Taken;
   if (errno == EAGAIN || errno == EACCES) return LockResult::Conflict;
-  // EINVAL, ENOLCK, EOPNOTSUPP; EBADF for a write lock on a file only readable here.
-  return LockResult::Unsupported;
+  if (errno == EBADF) return LockResult::NotWritable;
+  return LockResult::Unsupported;  // EINVAL, ENOLCK, EOPNOTSUPP
 }
 
 short TypeOf(YearFileLockMode mode) { return mode == YearFileLockMode::Shared ? F_RDLCK : F_WRLCK; }
@@ -98,7 +103,8 @@ bool CYearFileLock::Acquire(const std::string& path, YearFileLockMode mode) {
     if (s == nullptr) return false;
     if (!s->unsupported) {
       LockResult r = SetLock(s->fd, TypeOf(mode));
-      if (r == LockResult::Conflict) return false;
+      // Sole use of a file that may only be read here cannot be proved: refused.
+      if (r == LockResult::Conflict || r == LockResult::NotWritable) return false;
       if (r == LockResult::Unsupported) s->unsupported = true;
     }
     if (!StillNamed(*s, path)) {
@@ -118,7 +124,10 @@ bool CYearFileLock::Change(YearFileLockMode mode) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Slot* s = Find(slot_);
   if (s == nullptr) return false;
-  if (!s->unsupported && SetLock(s->fd, TypeOf(mode)) == LockResult::Conflict) return false;
+  if (!s->unsupported) {
+    LockResult r = SetLock(s->fd, TypeOf(mode));
+    if (r == LockResult::Conflict || r == LockResult::NotWritable) return false;
+  }
   mode_ = mode;
   return true;
 }

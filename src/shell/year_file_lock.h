@@ -29,9 +29,9 @@ class CYearFileLock {
   CYearFileLock& operator=(const CYearFileLock&) = delete;
 
   /// Takes the lock on the file at path without waiting; a lock held before is
-  /// released first. False, holding nothing, when another holder's lock conflicts or
-  /// the file cannot be opened. Where the file system has no such locks, the lock
-  /// counts as taken.
+  /// released first. False, holding nothing, when another holder's lock conflicts, the
+  /// file cannot be opened, or an exclusive lock is asked of a file this program may
+  /// only read. Where the file system has no such locks, the lock counts as taken.
   [[nodiscard]] bool Acquire(const std::string& path, YearFileLockMode mode);
   /// Changes the held lock's mode without waiting; false (the old mode kept) when
   /// another holder conflicts or nothing is held.
