@@ -95,6 +95,7 @@ int GetDbPasswordList(std::vector<std::string>& list) {
 }
 
 DbKeyState CheckDbKey(CQvDatabase& db, const std::string& password) {
+  KeyTableAccess access(db);
   sqlite3_stmt* stmt = db.PrepareNative(
       "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '" + std::string(kKeyTableName) + "'");
   int rc = sqlite3_step(stmt);
@@ -125,6 +126,7 @@ DbKeyState CheckDbKey(CQvDatabase& db, const std::string& password) {
 }
 
 void WriteDbKey(CQvDatabase& db, const std::string& password) {
+  KeyTableAccess access(db);
   const std::string table = kKeyTableName;
   db.BeginTrans();
   try {

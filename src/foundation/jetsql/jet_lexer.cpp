@@ -102,31 +102,31 @@ inline int HexDigit(unsigned char c) {
 
 }  // namespace
 
-void Lex(std::string_view s, TokenList& list) {
-  const std::size_t n = s.size();
+Lexer::Lexer(std::string_view text) : s_(text) {
   // SQLite ends a text at a NUL: never let one reach it inside a literal or a name.
-  if (const void* nul = std::memchr(s.data(), 0, n))
-    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()));
-  // Every token takes at least one byte: n + 1 slots always suffice.
-  if (list.buffer.size() < n + 1) list.buffer.resize(n + 1);
-  Token* const first = list.buffer.data();
-  Token* next = first;
-  std::size_t i = 0;
+  if (const void* nul = std::memchr(text.data(), 0, text.size()))
+    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+}
+
+void Lexer::Next(Token& t) {
+  const std::string_view s = s_;
+  const std::size_t n = s.size();
+  std::size_t i = i_;
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
-  while (true) {
+  {  // one token
     while (i < n && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
-    Token& t = *next++;
     t.kw = Kw::None;
     t.value = 0;
     t.pos = static_cast<std::uint32_t>(i);
     if (i >= n) {
       t.kind = Tok::End;
       t.text = {};
-      list.count = static_cast<std::size_t>(next - first);
+      i_ = i;
+      prev_ = Tok::End;
       return;
     }
     unsigned char c = at(i);
-    const Tok prev = &t == first ? Tok::End : (&t)[-1].kind;  // ".5" is a number, "t.5" is not
+    const Tok prev = prev_;  // ".5" is a number, "t.5" is not
     if (IsNameStart(c)) {
       std::size_t b = i;
       while (i < n && IsNameChar(at(i))) ++i;
@@ -249,6 +249,8 @@ void Lex(std::string_view s, TokenList& list) {
       t.text = s.substr(b, i - b);
     }
   }
+  i_ = i;
+  prev_ = t.kind;
 }
 
 }  // namespace jetsql::detail

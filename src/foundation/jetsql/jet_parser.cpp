@@ -7,11 +7,11 @@ namespace {
 
 class Parser {
  public:
-  Parser(const TokenList& t, Arena& a) : t_(t), a_(a) {}
+  Parser(TokenStream& t, Arena& a) : t_(t), a_(a) {}
 
   Stmt* Statement() {
     Stmt* s = nullptr;
-    const Token& first = Cur();
+    const Token first = Cur();
     switch (first.kind == Tok::Ident ? first.kw : Kw::None) {
       case Kw::Select: s = New<Stmt>(); s->kind = StmtKind::Select; s->select = SelectStmt(); break;
       case Kw::Insert: s = Insert(); break;
@@ -38,9 +38,7 @@ class Parser {
   template <class T>
   T* New() { return a_.New<T>(); }
   const Token& Cur() const { return t_[i_]; }
-  const Token& Peek(std::size_t k = 1) const {
-    return i_ + k < t_.count ? t_[i_ + k] : t_.back();
-  }
+  const Token& Peek(std::size_t k = 1) const { return t_[i_ + k]; }
   bool Is(Tok k) const { return Cur().kind == k; }
   bool IsKw(Kw k) const { return Cur().kind == Tok::Ident && Cur().kw == k; }
   bool Accept(Tok k) {
@@ -835,7 +833,7 @@ class Parser {
     return s;
   }
 
-  const TokenList& t_;
+  TokenStream& t_;
   Arena& a_;
   std::size_t i_ = 0;
   int depth_ = 0;
@@ -843,7 +841,8 @@ class Parser {
 
 }  // namespace
 
-Stmt* ParseStatement(const TokenList& tokens, Arena& arena) {
+Stmt* ParseStatement(std::string_view text, Arena& arena) {
+  TokenStream tokens(text);
   Parser p(tokens, arena);
   return p.Statement();
 }
