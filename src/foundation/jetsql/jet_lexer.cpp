@@ -1,5 +1,6 @@
 #include "foundation/jetsql/jet_lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/jetsql/jet_word_table.h"
@@ -108,12 +109,15 @@ Lexer::Lexer(std::string_view text) : s_(text) {
     Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
 
-void Lexer::Next(Token& t) {
+std::size_t Lexer::Read(Token* out, std::size_t max) {
   const std::string_view s = s_;
   const std::size_t n = s.size();
   std::size_t i = i_;
+  Tok last = prev_;
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
-  {  // one token
+  std::size_t made = 0;
+  for (; made < max; ++made, last = out[made - 1].kind) {
+    Token& t = out[made];
     while (i < n && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
     t.kw = Kw::None;
     t.value = 0;
@@ -123,10 +127,10 @@ void Lexer::Next(Token& t) {
       t.text = {};
       i_ = i;
       prev_ = Tok::End;
-      return;
+      return made + 1;
     }
     unsigned char c = at(i);
-    const Tok prev = prev_;  // ".5" is a number, "t.5" is not
+    const Tok prev = last;  // ".5" is a number, "t.5" is not
     if (IsNameStart(c)) {
       std::size_t b = i;
       while (i < n && IsNameChar(at(i))) ++i;
@@ -250,7 +254,16 @@ void Lexer::Next(Token& t) {
     }
   }
   i_ = i;
-  prev_ = t.kind;
+  prev_ = last;
+  return made;
+}
+
+void TokenStream::Fill(std::size_t k) {
+  const std::size_t target = k + 1 + kBatch;
+  do {
+    const std::size_t slot = count_ % kWindow;
+    count_ += lexer_.Read(window_ + slot, std::min(kWindow - slot, target - count_));
+  } while (count_ <= k);
 }
 
 }  // namespace jetsql::detail

@@ -45,9 +45,10 @@ class Lexer {
  public:
   // Throws Failure when the text holds a NUL character.
   explicit Lexer(std::string_view text);
-  // The next token; at the end of the text an End token, again on every further call.
+  // Reads the next tokens into out, at most max (max > 0), and returns how many: max, or
+  // fewer when the last one is the End token (which every further call gives again).
   // Throws Failure.
-  void Next(Token& t);
+  std::size_t Read(Token* out, std::size_t max);
 
  private:
   std::string_view s_;
@@ -55,20 +56,24 @@ class Lexer {
   Tok prev_ = Tok::End;  // kind of the token before
 };
 
-// The tokens of a text as the parser reads them, numbered from 0 and made on demand. Only
-// the last kWindow tokens are held: a token's reference stays valid until kWindow more
-// tokens have been read past it.
+// The tokens of a text as the parser reads them, numbered from 0 and made on demand a
+// batch at a time. Only the last kWindow tokens are held: a token's reference stays valid
+// until the parser has moved kWindow - kBatch tokens past it.
 class TokenStream {
  public:
-  static constexpr std::size_t kWindow = 8;
+  static constexpr std::size_t kWindow = 64;
+  static constexpr std::size_t kBatch = 32;
   explicit TokenStream(std::string_view text) : lexer_(text) {}
-  // Token k; k must not lie more than kWindow - 1 tokens behind the furthest one read.
+  // Token k; k must not lie more than kWindow - kBatch tokens behind the furthest one read.
   const Token& operator[](std::size_t k) {
-    while (count_ <= k) lexer_.Next(window_[count_++ % kWindow]);
+    if (k >= count_) [[unlikely]] Fill(k);
     return window_[k % kWindow];
   }
 
  private:
+  // Reads tokens up to k and a batch beyond (fewer at the end of the text).
+  void Fill(std::size_t k);
+
   Lexer lexer_;
   Token window_[kWindow];
   std::size_t count_ = 0;
