@@ -39,8 +39,8 @@ struct Token {
   std::int32_t value = 0;  // Hex: the value
 };
 
-// Splits a text into tokens one at a time, so that a long text never has all its tokens
-// in memory at once.
+// Splits a text into tokens as the parser asks for them, so that a long text never has
+// all its tokens in memory at once.
 class Lexer {
  public:
   // Throws Failure when the text holds a NUL character.
