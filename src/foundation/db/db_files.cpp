@@ -46,7 +46,12 @@ bool CreateDatabase(CQvDatabase* db, const std::string& path) {
   } catch (const CQvDbException&) {
     return false;
   }
-  return ChangeDbPassword(db, "", DbPasswords().current);
+  if (ChangeDbPassword(db, "", DbPasswords().current)) return true;
+  // A file without its key (a full disk, say) is no database of the program: it goes.
+  db->Close();
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+  return false;
 }
 
 bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword) {

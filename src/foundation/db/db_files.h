@@ -11,7 +11,8 @@ class CQvDatabase;
 // (the path is not compared). Never creates a file.
 bool OpenDatabase(CQvDatabase* db, const std::string& path);
 // Creates a new file and gives it the current password. False, without touching the
-// file, when it already exists or cannot be made.
+// file, when it already exists or cannot be made; false, and no file left behind, when
+// the password cannot be written.
 bool CreateDatabase(CQvDatabase* db, const std::string& path);
 // Changes the open file's password: the old one must be the file's (the empty password
 // for a file without one). True when the change was made.

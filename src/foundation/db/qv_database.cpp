@@ -6,14 +6,18 @@
 #include <filesystem>
 
 #include "foundation/db/db_connection.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/gbk.h"
 
 namespace {
 
 // Translations kept per option; cleared when full (the texts of one program are a few
 // thousand, but values written into texts make every text new).
 constexpr std::size_t kCacheLimit = 4096;
+// Longer query texts are not kept (a few of them would hold much memory).
+constexpr std::size_t kCacheTextBytes = 1 << 16;
 
 std::string TranslationMessage(const jetsql::TranslateError& err) {
   return "SQL 语句有误：" + err.message + "（位置 " + std::to_string(err.position) + "）";
@@ -94,9 +98,11 @@ void CQvDatabase::Close() {
 }
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
-  std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+  std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  std::string msg = qvdb::EngineErrorMessage(code, detail);
   if (!context.empty()) msg = context + "：" + msg;
-  throw CQvDbException(msg, db_ ? sqlite3_extended_errcode(db_) : rc);
+  throw CQvDbException(msg, code, -1, std::move(detail));
 }
 
 sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
@@ -153,6 +159,10 @@ void CQvDatabase::CheckSchemaVersion() {
 
 const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, bool failOnError) {
   if (!db_) throw CQvDbException("数据库没有打开");
+  if (jetSql.size() > jetsql::kMaxTextBytes)
+    throw CQvDbException("SQL 语句太长：共 " + std::to_string(jetSql.size()) + " 个字节，最多只能有 " +
+                             std::to_string(jetsql::kMaxTextBytes) + " 个字节（16 MB）！",
+                         0, static_cast<int>(gbk::GbkPosOfUtf8Offset(jetSql, jetsql::kMaxTextBytes)));
   CheckSchemaVersion();
   auto& cache = cache_[failOnError ? 1 : 0];
   auto it = cache.find(jetSql);
@@ -165,9 +175,10 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
     throw CQvDbException(TranslationMessage(err), 0, err.position);
   // Queries repeat (the same lookup in a loop), and so do changes whose values are bound;
   // other data-changing texts carry their values and are seldom seen twice, so they are
-  // not kept; nor is a crosstab, whose columns are the pivot values found now.
+  // not kept; nor is a crosstab, whose columns are the pivot values found now, nor a
+  // very long text.
   const bool repeats = scratch_.readOnly || (scratch_.parameters > 0 && !scratch_.changesSchema);
-  if (!repeats || schema_->readData_) return scratch_;
+  if (!repeats || schema_->readData_ || jetSql.size() > kCacheTextBytes) return scratch_;
   if (cache.size() >= kCacheLimit) cache.clear();
   return cache.emplace(jetSql, scratch_).first->second;
 }

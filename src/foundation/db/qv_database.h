@@ -106,6 +106,9 @@ class CQvDatabase {
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
   bool internalPragmas_ = false;
+  // While set, the authorizer lets statements reach the key table (only the layer's key
+  // code sets it, through KeyTableAccess).
+  bool keyAccess_ = false;
 
  private:
   void Configure(bool exclusive);
