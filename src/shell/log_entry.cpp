@@ -1,8 +1,7 @@
 #include "shell/log_entry.h"
 
-#include <sqlite3.h>
-
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/qv_dbset.h"
@@ -20,10 +19,7 @@ namespace {
 // Tries at a shared numbering before giving up; each waits for the busy timeout.
 constexpr int kNumberingAttempts = 5;
 
-bool IsBusy(const CQvDbException& e) {
-  const int primary = e.Code() & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+bool IsBusy(const CQvDbException& e) { return qvdb::FaultOfCode(e.Code()) == qvdb::EngineFault::Busy; }
 
 std::string Cut(const std::string& text, std::size_t bytes) {
   return gbk::Length(text) > bytes ? gbk::Cut(text, bytes) : text;
@@ -60,10 +56,12 @@ void CQvLogEntry::InsertRow(int task, const std::string& operatorText, const std
 std::string CQvLogEntry::GetTimeStamp() { return FormatLocalTime("%Y%m%d%H%M%S"); }
 
 void CQvLogEntry::CreateTables(CQvDatabase* db) {
+  ScopedTransaction tx(db);
   db->Execute("Create Table QvTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 Char(14),sComputer Char(240),sUser Char(240))",
               dbFailOnError);
   db->Execute("Create Table QvLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))", dbFailOnError);
   db->Execute("Create Table QvLogOp(sOp Char(20))", dbFailOnError);
+  tx.Commit();
 }
 
 bool CQvLogEntry::OpenTask(CQvLogEntry& task, CQvDatabase* db) {

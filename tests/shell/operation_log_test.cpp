@@ -12,6 +12,7 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
+#include "shell/db_file_fault.h"
 #include "shell/operation_log.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
@@ -266,7 +267,7 @@ TEST_F(OperationLogTest, DamagedLogIsKeptAsideAndReplaced) {
     std::string kept;
     std::getline(in, kept);
     EXPECT_EQ(kept, content);
-    EXPECT_EQ(CQvOperationLog::AsideName(path, CQvLogEntry::GetTimeStamp()),
+    EXPECT_EQ(qvshell::AsideName(path, CQvLogEntry::GetTimeStamp()),
               path + "." + CQvLogEntry::GetTimeStamp() + "-2.damaged");
   }
 }

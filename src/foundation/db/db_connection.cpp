@@ -80,11 +80,11 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const int code = db ? sqlite3_extended_errcode(db) : rc;
-    std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    CQvDbException error = qvdb::EngineException(db ? sqlite3_extended_errcode(db) : rc,
+                                                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                                                 "无法打开数据库 “" + path + "”");
     sqlite3_close_v2(db);
-    throw CQvDbException("无法打开数据库 “" + path + "”：" + qvdb::EngineErrorMessage(code, detail), code, -1,
-                         std::move(detail));
+    throw error;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -100,9 +100,9 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   rc = jetsql::RegisterJetFunctions(db);
   if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, owner);
   if (rc != SQLITE_OK) {
-    std::string detail = sqlite3_errmsg(db);
+    CQvDbException error = qvdb::EngineException(rc, sqlite3_errmsg(db), "无法准备数据库连接");
     sqlite3_close_v2(db);
-    throw CQvDbException("无法准备数据库连接：" + qvdb::EngineErrorMessage(rc, detail), rc, -1, std::move(detail));
+    throw error;
   }
   return db;
 }

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "foundation/db/db_exception.h"
+
+#include <utility>
 #include <vector>
 
 namespace qvdb {
@@ -96,7 +99,9 @@ std::string NameAfter(std::string_view text, std::string_view prefix) {
   return std::string(text.substr(prefix.size()));
 }
 
-std::string GeneralMessage(std::string_view text) {
+// The layer's sentence for an error it knows by the engine's text alone; "" for one it
+// does not know.
+std::string MessageByText(std::string_view text) {
   // Jet's run-time errors, raised by the layer's functions.
   if (text == "Type mismatch") return "数据类型不匹配！";
   if (text == "Overflow") return "数值溢出！";
@@ -110,32 +115,115 @@ std::string GeneralMessage(std::string_view text) {
     return "字段“" + std::string(text.substr(23)) + "”已经存在！";
   if (text == "not authorized" || (StartsWith(text, "access to ") && text.find(" is prohibited") != std::string_view::npos))
     return "不允许执行这条语句！";
-  return "数据库操作出错（" + std::string(text) + "）！";
+  return std::string();
 }
 
-}  // namespace
-
-std::string EngineErrorMessage(int code, std::string_view engineText) {
+// The layer's sentence for an error that is not about the file; "" for one it does not
+// know.
+std::string StatementMessage(int code, std::string_view text) {
   switch (code & 0xff) {
-    case SQLITE_FULL: return "磁盘已满，数据没有写入！";
-    case SQLITE_READONLY:
-      if (code == SQLITE_READONLY_DIRECTORY) return "数据文件所在的文件夹不能写入，数据没有保存！";
-      if (code == SQLITE_READONLY_DBMOVED) return "数据文件已被移走或删除，数据没有保存！";
-      return "数据文件是只读的，不能修改！";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "数据文件正被别的程序使用（已锁定），请稍后再试！";
-    case SQLITE_CORRUPT: return "数据文件已损坏！";
-    case SQLITE_NOTADB: return "文件已损坏，或者不是本程序的数据文件！";
-    case SQLITE_CANTOPEN: return "无法打开数据文件（文件不存在或不能访问）！";
-    case SQLITE_PERM: return "没有访问数据文件的权限！";
-    case SQLITE_IOERR: return "读写数据文件时出错（磁盘或网络故障）！";
     case SQLITE_NOMEM: return "内存不足！";
     case SQLITE_TOOBIG: return "数据太长，超出了数据库的限度！";
     case SQLITE_INTERRUPT: return "操作被中断！";
     case SQLITE_AUTH: return "不允许执行这条语句！";
-    case SQLITE_CONSTRAINT: return ConstraintMessage(code, engineText);
-    default: return GeneralMessage(engineText);
+    case SQLITE_CONSTRAINT: return ConstraintMessage(code, text);
+    default: return MessageByText(text);
   }
+}
+
+// The conditions of the file itself: the cause as it stands beside the file's name, and
+// the layer's own sentence.
+struct FileCondition {
+  const char* cause;
+  const char* message;
+};
+
+const FileCondition* FileConditionOf(int code) {
+  static constexpr FileCondition kFull{"磁盘已满", "磁盘已满，数据没有写入！"};
+  static constexpr FileCondition kReadOnly{"文件是只读的", "数据文件是只读的，不能修改！"};
+  static constexpr FileCondition kFolder{"文件所在的文件夹不能写入", "数据文件所在的文件夹不能写入，数据没有保存！"};
+  static constexpr FileCondition kMoved{"文件已被移走或删除", "数据文件已被移走或删除，数据没有保存！"};
+  static constexpr FileCondition kBusy{"文件正被别的程序锁定", "数据文件正被别的程序使用（已锁定），请稍后再试！"};
+  static constexpr FileCondition kCorrupt{"文件内部结构有错", "数据文件已损坏！"};
+  static constexpr FileCondition kNotADb{"文件不是数据库格式", "文件已损坏，或者不是本程序的数据文件！"};
+  static constexpr FileCondition kCantOpen{"文件不存在或不能访问", "无法打开数据文件（文件不存在或不能访问）！"};
+  static constexpr FileCondition kPerm{"没有访问文件的权限", "没有访问数据文件的权限！"};
+  static constexpr FileCondition kIo{"读写文件时出错，可能是磁盘或网络故障", "读写数据文件时出错（磁盘或网络故障）！"};
+  switch (FaultOfCode(code)) {
+    case EngineFault::DiskFull: return &kFull;
+    case EngineFault::ReadOnly:
+      if (code == SQLITE_READONLY_DIRECTORY) return &kFolder;
+      if (code == SQLITE_READONLY_DBMOVED) return &kMoved;
+      return &kReadOnly;
+    case EngineFault::Busy: return &kBusy;
+    case EngineFault::Damaged: return (code & 0xff) == SQLITE_NOTADB ? &kNotADb : &kCorrupt;
+    case EngineFault::CannotOpen: return (code & 0xff) == SQLITE_PERM ? &kPerm : &kCantOpen;
+    case EngineFault::IoError: return &kIo;
+    default: return nullptr;
+  }
+}
+
+// The text without the marks that close a sentence.
+std::string WithoutClosingMarks(std::string text) {
+  for (bool cut = true; cut && !text.empty();) {
+    cut = false;
+    for (std::string_view mark : {"！", "。", "!", ".", " ", "\n"}) {
+      if (text.size() >= mark.size() && std::string_view(text).substr(text.size() - mark.size()) == mark) {
+        text.erase(text.size() - mark.size());
+        cut = true;
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+EngineFault FaultOfCode(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK: return EngineFault::None;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return EngineFault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return EngineFault::Busy;
+    case SQLITE_FULL: return EngineFault::DiskFull;
+    case SQLITE_READONLY: return EngineFault::ReadOnly;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: return EngineFault::CannotOpen;
+    case SQLITE_IOERR: return EngineFault::IoError;
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_AUTH:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+    case SQLITE_SCHEMA: return EngineFault::Statement;
+    default: return EngineFault::Other;
+  }
+}
+
+std::string EngineErrorMessage(int code, std::string_view engineText) {
+  if (const FileCondition* c = FileConditionOf(code)) return c->message;
+  if (std::string known = StatementMessage(code, engineText); !known.empty()) return known;
+  return "数据库操作出错（" + std::string(engineText) + "）！";
+}
+
+std::string EngineErrorCause(int code, std::string_view engineText) {
+  if (const FileCondition* c = FileConditionOf(code)) return c->cause;
+  if (std::string known = StatementMessage(code, engineText); !known.empty()) return WithoutClosingMarks(known);
+  return "数据库操作出错：" + std::string(engineText);
+}
+
+CQvDbException EngineException(int code, std::string engineText, std::string_view context) {
+  std::string message = EngineErrorMessage(code, engineText);
+  if (!context.empty()) message = std::string(context) + "：" + message;
+  return CQvDbException(message, code, -1, std::move(engineText));
+}
+
+std::string CauseText(const CQvDbException& e) {
+  std::string cause = e.Code() != 0 && !e.Detail().empty() ? EngineErrorCause(e.Code(), e.Detail())
+                                                           : WithoutClosingMarks(e.Message());
+  return cause.empty() ? "数据库错误" : cause;
 }
 
 }  // namespace qvdb

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/db/db_connection.h"
 #include "foundation/db/db_error_text.h"
@@ -25,7 +26,7 @@ std::string TranslationMessage(const jetsql::TranslateError& err) {
 
 bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
-constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入";
+constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 
 }  // namespace
 
@@ -99,10 +100,7 @@ void CQvDatabase::Close() {
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
-  std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  std::string msg = qvdb::EngineErrorMessage(code, detail);
-  if (!context.empty()) msg = context + "：" + msg;
-  throw CQvDbException(msg, code, -1, std::move(detail));
+  throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
 }
 
 sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
@@ -284,6 +282,16 @@ void CQvDatabase::SetBusyTimeout(int milliseconds) {
   if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
+void CQvDatabase::CheckIntegrity() {
+  sqlite3_stmt* stmt = PrepareNative("PRAGMA quick_check(1)");
+  const int rc = sqlite3_step(stmt);
+  const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+  const std::string finding = text ? reinterpret_cast<const char*>(text) : "";
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) ThrowError(rc);
+  if (finding != "ok") throw qvdb::EngineException(SQLITE_CORRUPT, finding);
+}
+
 void CQvDatabase::BeginTrans(bool immediate) {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
@@ -316,54 +324,51 @@ void CQvDatabase::CommitTrans() {
   if (rc != SQLITE_OK) {
     if (depth_ == 1) AbandonTransaction(rc);
     // Releasing an inner level writes nothing; should it fail, the level still ends.
-    const std::string msg = sqlite3_errmsg(db_);
-    const int code = sqlite3_extended_errcode(db_);
+    CQvDbException error = qvdb::EngineException(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "提交失败");
     const std::string name = "qv" + std::to_string(depth_);
     sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
     --depth_;
     ForgetSchema();
-    throw CQvDbException(msg, code);
+    throw error;
   }
   --depth_;
 }
 
 void CQvDatabase::AbandonTransaction(int rc) {
-  // The engine's text goes with the error; the rollback below would replace it.
-  const std::string msg = sqlite3_errmsg(db_);
+  // The engine's error is taken now; the rollback below would replace it.
   const int code = sqlite3_extended_errcode(db_);
+  CQvDbException error = qvdb::EngineException(code ? code : rc, sqlite3_errmsg(db_), "提交失败，本次修改已撤销");
   // A COMMIT refused for a lock leaves the transaction open in the engine; an I/O error
   // may have ended it already.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
   immediate_ = false;
   ForgetSchema();
-  throw CQvDbException("提交失败，本次修改已撤销：" + msg, code ? code : rc);
+  throw error;
 }
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  std::string error;
-  int code = 0;
+  std::optional<CQvDbException> error;
   // The engine may already have rolled the whole transaction back (an interrupt, an I/O
   // error, a full disk): its savepoints are gone with it, and each level still ends here.
   if (!sqlite3_get_autocommit(db_)) {
     const std::string name = "qv" + std::to_string(depth_);
     const std::string sql = depth_ == 1 && immediate_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-      error = sqlite3_errmsg(db_);
-      code = sqlite3_extended_errcode(db_);
+      error = qvdb::EngineException(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "撤销修改失败");
       // The outermost level ends whatever it takes: no later work may become a
       // savepoint of a transaction that is never committed.
       if (depth_ == 1) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (sqlite3_get_autocommit(db_)) error.clear();
+        if (sqlite3_get_autocommit(db_)) error.reset();
       }
     }
   }
   if (--depth_ == 0) immediate_ = false;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
-  if (!error.empty()) throw CQvDbException(error, code);
+  if (error) throw *error;
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

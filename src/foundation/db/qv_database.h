@@ -79,6 +79,11 @@ class CQvDatabase {
   // How long a statement waits for another program's lock before it fails.
   void SetBusyTimeout(int milliseconds);
 
+  // Runs the engine's quick check of the whole file. Raises CQvDbException when the
+  // check finds the file damaged (code SQLITE_CORRUPT, the check's first finding as the
+  // detail) or cannot even run (a damaged first page, a lock).
+  void CheckIntegrity();
+
   // Names of the user tables, in creation order (the layer's own tables are left out).
   std::vector<std::string> TableNames();
   // Columns of a table (case-insensitive name), nullptr when there is no such table.

@@ -267,7 +267,7 @@ bool CQvData::PasteOrThrow(CQvDatabase* target, CQvDatabase* source, const CQvDa
   const std::string sourceCode = d.info.nCodeField >= 0 ? sourceRecord.m_arText[d.info.nCodeField] : std::string();
   std::vector<CQvData> subtree;
   LoadResult read = src->TryQuery(source, subtree, 1);
-  if (read.Failed()) throw CQvDbException(read.error);
+  if (read.Failed()) throw read.Error();
   if (read.rows == 0) {
     ShowMessage("源对象" + Quoted(sourceCode) + "已不存在，不能粘贴！");
     return false;
@@ -317,7 +317,7 @@ void ReloadSelection(CQvDatabase* db, std::vector<CQvData>& selection, const CQv
     rec->InitFieldCounts();
     rec->CopyValues(r);
     LoadResult read = rec->TryLoad(db, 0, false);
-    if (read.Failed()) throw CQvDbException(read.error);
+    if (read.Failed()) throw read.Error();
     if (read.Found()) kept.push_back(CQvData(*rec));
   }
   selection.swap(kept);

@@ -47,6 +47,46 @@ TEST(EngineErrorMessage, CommonConditionsReadInChinese) {
   for (const Case& c : cases) EXPECT_EQ(qvdb::EngineErrorMessage(c.code, c.engine), c.message) << c.engine;
 }
 
+// The cause stands in a sentence that already names the file: a phrase without closing
+// mark, never the layer's whole sentence, the engine's English only where nothing better
+// is known.
+TEST(EngineErrorMessage, CausesAndKindsForSentencesThatNameTheFile) {
+  using qvdb::EngineFault;
+  struct Case {
+    int code;
+    const char* engine;
+    const char* cause;
+    EngineFault kind;
+  } cases[] = {
+      {SQLITE_FULL, "database or disk is full", "磁盘已满", EngineFault::DiskFull},
+      {SQLITE_READONLY, "attempt to write a readonly database", "文件是只读的", EngineFault::ReadOnly},
+      {SQLITE_READONLY_DIRECTORY, "attempt to write a readonly database", "文件所在的文件夹不能写入",
+       EngineFault::ReadOnly},
+      {SQLITE_BUSY, "database is locked", "文件正被别的程序锁定", EngineFault::Busy},
+      {SQLITE_LOCKED_SHAREDCACHE, "database table is locked", "文件正被别的程序锁定", EngineFault::Busy},
+      {SQLITE_CORRUPT, "database disk image is malformed", "文件内部结构有错", EngineFault::Damaged},
+      {SQLITE_NOTADB, "file is not a database", "文件不是数据库格式", EngineFault::Damaged},
+      {SQLITE_CANTOPEN, "unable to open database file", "文件不存在或不能访问", EngineFault::CannotOpen},
+      {SQLITE_IOERR_WRITE, "disk I/O error", "读写文件时出错，可能是磁盘或网络故障", EngineFault::IoError},
+      {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: OPR.Name", "字段“Name”不能为空",
+       EngineFault::Statement},
+      {SQLITE_ERROR, "no such table: SYSTAB", "找不到表“SYSTAB”", EngineFault::Statement},
+      {SQLITE_ERROR, "near \"x\": syntax error", "数据库操作出错：near \"x\": syntax error", EngineFault::Statement},
+      {SQLITE_NOMEM, "out of memory", "内存不足", EngineFault::Other},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvdb::EngineErrorCause(c.code, c.engine), c.cause) << c.engine;
+    EXPECT_EQ(qvdb::FaultOfCode(c.code), c.kind) << c.engine;
+    // An exception with the layer's context in front gives the same cause.
+    EXPECT_EQ(qvdb::CauseText(qvdb::EngineException(c.code, c.engine, "无法打开数据库 “/x/2026.bmd”")), c.cause);
+  }
+  EXPECT_EQ(qvdb::FaultOfCode(0), EngineFault::None);
+  // The layer's own errors are their message without its closing mark.
+  EXPECT_EQ(qvdb::CauseText(CQvDbException("数据库引擎已撤销进行中的事务，修改没有写入！", SQLITE_ABORT)),
+            "数据库引擎已撤销进行中的事务，修改没有写入");
+  EXPECT_EQ(qvdb::CauseText(CQvDbException("SQL 语句有误：缺少 From（位置 7）")), "SQL 语句有误：缺少 From（位置 7）");
+}
+
 class DbErrorTest : public DbTest {
  protected:
   void SetUp() override {

@@ -398,7 +398,8 @@ TEST_F(RecordTest, TryLoadTellsMissingRowsFromEngineErrors) {
   db_.Execute("Drop Table Subt");
   r = a.TryLoad(&db_, 0, false);
   EXPECT_TRUE(r.Failed());
-  EXPECT_NE(r.error.find("no such table"), std::string::npos) << r.error;
+  EXPECT_EQ(r.error, "找不到表“Subt”！");
+  EXPECT_EQ(r.detail, "no such table: Subt");
   EXPECT_TRUE(ui_.shown.empty());
   // The plain Load keeps its error box and count.
   EXPECT_EQ(a.Load(&db_, 0, false), 0);
@@ -439,7 +440,7 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
     EXPECT_FALSE(c.operation());
     EXPECT_FALSE(Flaky::trap) << "the trap was not reached";
     ASSERT_EQ(ui_.shown.size(), 1u);
-    EXPECT_EQ(ui_.LastMessage(), "数据库出错，操作没有完成：\nno such table: Subt");
+    EXPECT_EQ(ui_.LastMessage(), "数据库出错，操作没有完成：\n找不到表“Subt”！");
     EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Error);
     EXPECT_EQ(db_.TransactionDepth(), 0);
     EXPECT_EQ(Codes(), codes);
