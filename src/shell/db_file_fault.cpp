@@ -7,12 +7,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <vector>
 
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 
 namespace fs = std::filesystem;
@@ -28,44 +26,35 @@ DbFileProblem ProblemOf(const CQvDbException& e) {
 }
 
 DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path) {
-  if (OpenDatabase(&db, path)) return {};
-  try {
-    CQvDatabase probe;
-    probe.Open(path);
-    std::vector<std::string> passwords;
-    GetDbPasswordList(passwords);
-    bool keyFits = passwords.empty();
-    for (const std::string& password : passwords)
-      keyFits = keyFits || CheckDbKey(probe, password) != DbKeyState::Mismatch;
-    probe.Close();
-    if (!keyFits) return {DbFault::Foreign, "数据库口令不符"};
-  } catch (const CQvDbException& e) {
-    return ProblemOf(e);
+  DbFileProblem problem;
+  // A second try after a lock: the first one may have met a passing one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (OpenDatabaseOrThrow(&db, path)) return {};
+      return {DbFault::Foreign, "数据库口令不符"};
+    } catch (const CQvDbException& e) {
+      problem = ProblemOf(e);
+    }
+    if (problem.fault != DbFault::Busy) break;
   }
-  // Everything opened one by one: what stood in the way has passed.
-  if (OpenDatabase(&db, path)) return {};
-  return {DbFault::Unusable, "无法打开数据库"};
+  return problem;
 }
 
 DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path) {
   std::error_code ec;
   if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return {DbFault::Unusable, "文件已存在"};
-  // CreateDatabase leaves no file behind when it fails.
-  if (CreateDatabase(&db, path)) return {};
-  DbFileProblem problem{DbFault::Unusable, "无法写入数据库口令"};
   try {
-    CQvDatabase probe;
-    probe.Create(path);
+    CreateDatabaseOrThrow(&db, path);
+    return {};
   } catch (const CQvDbException& e) {
-    problem = ProblemOf(e);
+    DbFileProblem problem = ProblemOf(e);
     // The engine says only that it cannot open the file it was to make.
     const std::string folder = fs::path(path).parent_path().string();
     if (qvdb::FaultOfCode(e.Code()) == qvdb::EngineFault::CannotOpen &&
         ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
       problem.cause = qvdb::EngineErrorCause(SQLITE_READONLY_DIRECTORY, {});
+    return problem;
   }
-  fs::remove(path, ec);
-  return problem;
 }
 
 bool PlaceNewFile(const std::string& made, const std::string& path, std::string& cause) {

@@ -33,16 +33,15 @@ struct DbFileProblem {
 [[nodiscard]] DbFileProblem ProblemOf(const CQvDbException& e);
 
 /// Opens the file as OpenDatabase does (shared, its key checked against the password
-/// list). When that fails, finds out why by opening it once more step by step; a
-/// second open that succeeds is kept (the first one met a passing lock). Assumes the
-/// file exists. db is open exactly when the result is None.
+/// list), telling why it cannot: Foreign for a key that fits no password, else the
+/// engine's error; a lock is tried once more (the first try may have met a passing
+/// one). Assumes the file exists. db is open exactly when the result is None.
 [[nodiscard]] DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path);
 
 /// Creates a new, empty database file as CreateDatabase does (with the current key).
-/// When that fails, nothing is left at the path and the result tells why by a second
-/// try (a folder that cannot be written is named as the cause). A file at the path
-/// already is refused without being touched. Meant for a name only this process uses
-/// (a temporary name): after a failed creation whatever stands at the path is removed.
+/// When that fails, nothing is left at the path and the result tells why (a folder
+/// that cannot be written is named as the cause). A file at the path already is
+/// refused without being touched.
 [[nodiscard]] DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path);
 
 /// Gives a finished file its final name in the same folder without ever replacing a

@@ -8,7 +8,7 @@
 #include "db_fixture.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
-#include "full_disk_vfs.h"
+#include "file_faults.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(CommitFailureTest, ACommitOnAFullDiskIsRolledBackAndSaysSo) {
   const auto size = static_cast<sqlite3_int64>(std::filesystem::file_size(path_));
   db_.Close();
   {
-    FullDiskVfs disk(size);
+    testfaults::FailingWrites disk(testfaults::FailingWrites::MainDatabaseBeyond(size));
     CQvDatabase db;
     ASSERT_TRUE(OpenDatabase(&db, path_));
     ScopedTransaction tx(db);

@@ -8,7 +8,7 @@
 #include "db_fixture.h"
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/sql_value.h"
-#include "full_disk_vfs.h"
+#include "file_faults.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST_F(DbErrorTest, FullDiskRefusesWritesInChineseAndKeepsEarlierRows) {
   const auto size = static_cast<sqlite3_int64>(std::filesystem::file_size(path_));
   db_.Close();
   {
-    FullDiskVfs disk(size);  // not one page more
+    testfaults::FailingWrites disk(testfaults::FailingWrites::MainDatabaseBeyond(size));  // not one page more
     CQvDatabase db;
     ASSERT_TRUE(OpenDatabase(&db, path_));
     CQvDbException e = ErrorOf(db, "Insert Into Big(T) Values('" + std::string(20000, 'x') + "')");

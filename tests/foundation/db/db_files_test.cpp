@@ -5,7 +5,7 @@
 #include "db_fixture.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/db/sql_value.h"
-#include "full_disk_vfs.h"
+#include "file_faults.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(DbFilesTest, CreateOnAnExistingFileLeavesItAlone) {
 TEST_F(DbFilesTest, CreateThatCannotWriteTheKeyLeavesNoFile) {
   const std::string path = dir_.File("full.db");
   {
-    FullDiskVfs disk(4096);  // room for the header page only
+    testfaults::FailingWrites disk(testfaults::FailingWrites::MainDatabaseBeyond(4096));  // room for the header page only
     CQvDatabase db;
     EXPECT_FALSE(CreateDatabase(&db, path));
     EXPECT_FALSE(db.IsOpen());
