@@ -407,7 +407,7 @@ TEST_F(RecordTest, TryLoadTellsMissingRowsFromEngineErrors) {
 }
 
 // An engine error inside a checked operation is not "no row": the operation stops,
-// rolls back everything it began and says so.
+// rolls back everything it began (a whole paste, a whole batch change) and says so.
 TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
   for (auto c : {"1001", "2001", "2001-01", "3001", "3001-01"}) Add(c, "名" + std::string(c));
   db_.Execute("Insert Into Ref(KNO) Values('1001')");
@@ -432,6 +432,22 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
       {"merge",
        [&](int mode, const std::string& code) { return mode == 0 && code == "3001-01" && inTransaction(); },
        [this] { return Flaky("3001-01", "").DeleteChecked(&db_, true); }},
+      // The subtree's first child looks for its parent, the pasted record.
+      {"paste", [](int mode, const std::string& code) { return mode == 2 && code == "4001"; },
+       [this] { return Flaky("4001", "").Paste(&db_, &db_, Flaky("2001", "名2001"), true); }},
+      // The second record is changed after the first one was.
+      {"batch change",
+       [this](int mode, const std::string& code) {
+         return mode == 0 && code == "3001" && SqlString(&db_, "Select Max(NA) From Subt Where KNO='1001'") == "新";
+       },
+       [this] {
+         std::vector<CQvData> selection = {Flaky("1001", ""), Flaky("3001", "")};
+         Flaky mask, values;
+         mask.m_arText = {"0", "1"};
+         values.m_arText = {"", "新"};
+         Flaky().ModifySelection(&db_, mask, values, selection);
+         return false;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -446,6 +462,7 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
     EXPECT_EQ(Codes(), codes);
     EXPECT_EQ(RefCount("1001"), 1);
     EXPECT_EQ(RefCount("3001-01"), 1);
+    EXPECT_EQ(SqlString(&db_, "Select Max(NA) From Subt Where KNO='1001'"), "名1001");
   }
 }
 
