@@ -51,8 +51,10 @@ namespace {
 constexpr const char* kUnusable = "无法使用数据库，请重新安装软件！";
 
 void CreateSettingsTable(CQvDatabase& db) {
+  ScopedTransaction tx(db);
   db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
   db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)", dbFailOnError);
+  tx.Commit();
 }
 
 }  // namespace
