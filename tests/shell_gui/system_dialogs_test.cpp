@@ -72,8 +72,13 @@ QList<bool> Ticks(CQvListCtrl* list) {
 }
 
 void KeepPicture(QWidget* w, const std::string& name) {
-  if (const char* dir = std::getenv("QV_SHOT_DIR"))
+  if (const char* dir = std::getenv("QV_SHOT_DIR")) {
+    // As the person sees it: active, with pending layout and paint events done.
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w);
+    QTest::qWait(100);
     w->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  }
 }
 
 }  // namespace
