@@ -83,6 +83,7 @@ TEST_F(AdminTest, TheLogSwitchEndsAndStartsTheWorkTask) {
   EXPECT_EQ(CSysParam(&param).GetValue(0, 0), "0");
   CQvLogEntry::Write(10, "不记");
 
+  services_.fixedNow = std::time(nullptr) + 60;  // a task is known by its start second
   ASSERT_TRUE(SetLogSwitch(log_, &param, true));
   EXPECT_TRUE(log_.IsOn());
   EXPECT_EQ(SqlLong(&param, "Select Count(*) From SysCsTab Where CS=0 And CSN=0"), 0);
