@@ -154,6 +154,8 @@ class SystemDialogsTest : public QObject {
     rights->Logic().SelectRow(1);
     QVERIFY(rights->OnCommand(COperatorRightsList::kCmdToggleRights));
     QCOMPARE(Count("Select Count(*) From PWR Where OPNO='102' And PWR='1271'"), 1L);
+    rights->topLevelItem(1)->setText(0, "拷贝数据文件 ");  // a change that is no tick writes nothing
+    QCOMPARE(Count("Select Count(*) From PWR Where OPNO='102' And PWR='1271'"), 1L);
     dlg.Tabs()->setCurrentIndex(0);
     KeepPicture(&dlg, "operators");
 

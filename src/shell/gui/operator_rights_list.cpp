@@ -24,6 +24,7 @@ void COperatorRightsList::LoadRights() {
   clear();
   rowCodes_.clear();
   rowNames_.clear();
+  ticks_.clear();
   const bool administrator = operatorNo_ == "101";
   const std::string group =
       tab_ >= 0 && tab_ < static_cast<int>(groups_.size()) ? groups_[static_cast<std::size_t>(tab_)] : std::string();
@@ -37,6 +38,7 @@ void COperatorRightsList::LoadRights() {
       rowNames_.push_back(i < names_.size() ? names_[i] : code);
       const bool ticked = administrator ? code.compare(0, 2, "00") == 0 : IsRightGranted(operatorNo_, code, &db_) > 0;
       SetCheck(topLevelItemCount() - 1, ticked);
+      ticks_.push_back(ticked);
       if (administrator) break;
     }
   });
@@ -55,12 +57,17 @@ void COperatorRightsList::OnItemChanged(QTreeWidgetItem* item, int column) {
   const int row = indexOfTopLevelItem(item);
   if (row < 0 || row >= static_cast<int>(rowCodes_.size())) return;
   const bool grant = item->checkState(0) == Qt::Checked;
+  // Only a tick that changed grants or withdraws (a row changes for other reasons too).
+  if (grant == ticks_[static_cast<std::size_t>(row)]) return;
   bool written = false;
   RunShowingDbErrors([&] {
     written = qvopr::SetRightGranted(db_, operatorNo_, rowCodes_[static_cast<std::size_t>(row)],
                                      rowNames_[static_cast<std::size_t>(row)], grant);
   });
-  if (!written) SetCheckQuietly(row, !grant);
+  if (written)
+    ticks_[static_cast<std::size_t>(row)] = grant;
+  else
+    SetCheckQuietly(row, !grant);
 }
 
 void COperatorRightsList::OnToggleRights() {

@@ -50,5 +50,6 @@ class COperatorRightsList : public CQvListCtrl {
   std::vector<std::string> names_;
   std::vector<std::string> rowCodes_;
   std::vector<std::string> rowNames_;
+  std::vector<bool> ticks_;  // the tick of each row as the database has it
   int tab_ = 0;
 };
