@@ -203,11 +203,7 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
   if (std::optional<bool> system = qvcmd::IsSystemCommandEnabled(id, CommandContext())) return *system;
   // The frame's own commands; every other one waits for the application to take it.
   switch (id) {
-    case kFileNewCommand:
-    case kFileOpenCommand:
-    case kAppExitCommand:
     case kChangeBackgroundCommand:
-    case kCalculatorCommand:
     case kRenameModuleCommand: return true;
     default: return false;
   }
