@@ -1,5 +1,6 @@
 // The baseline: a bare Qt program that shows a main window and then a dialog, and ends
-// the moment the dialog is shown.
+// the moment the dialog is shown. With QV_STARTUP_TRACE=<monotonic ns of the start> it
+// prints when it entered main.
 #include <unistd.h>
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +25,12 @@ class ShownWatcher : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* t = std::getenv("QV_STARTUP_TRACE")) {
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    std::fprintf(stderr, "bare    %-28s %8.1f ms\n", "main entered", (now - std::atoll(t)) / 1e6);
+  }
   QApplication app(argc, argv);
   app.installEventFilter(new ShownWatcher);
   QMainWindow window;

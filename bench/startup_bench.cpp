@@ -1,11 +1,12 @@
 // Start-up time: from the start of the process to the sign-in dialog on the screen
 // (offscreen, a prepared home with one account set that sign-in proposes), against a
 // bare Qt program that shows a main window and a dialog, in the same run. Each
-// iteration starts a new process; the time is the wall time until it has ended, which
-// both programs do the moment their dialog is shown.
+// iteration starts both programs as new processes, in turns; the time is the wall time
+// until a process has ended, which both programs do the moment their dialog is shown.
 //
 //   bench_startup_bench            both benchmarks, then the ratio of the medians
 //   QV_STARTUP_TRACE=1 bench_...   also one traced start of the program: its stages
+//   QV_STARTUP_KEEP=1 bench_...    keeps the prepared folder (to profile the program in it)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,7 +53,10 @@ Prepared& Setup() {
     s.env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + (s.root / "home").string(),
              "XDG_CONFIG_HOME=" + (s.root / "home/.config").string(),
              "XDG_DATA_HOME=" + (s.root / "home/.local/share").string(), "TMPDIR=" + (s.root / "tmp").string(),
-             "QV_DBPASSWORDS=" QV_PASSWORD_FILE, "PATH=/usr/bin:/bin"};
+             "XDG_RUNTIME_DIR=" + (s.root / "run").string(), "QV_DBPASSWORDS=" QV_PASSWORD_FILE,
+             "PATH=/usr/bin:/bin"};
+    fs::create_directories(s.root / "run");
+    fs::permissions(s.root / "run", fs::perms::owner_all);
     // The environment the account set is made in is the program's.
     for (const std::string& e : s.env) putenv(const_cast<char*>(e.c_str()));
     DbPasswordList passwords;
@@ -93,22 +97,41 @@ double RunOnce(const std::string& program, const std::vector<std::string>& extra
   return seconds;
 }
 
-std::vector<double> g_bare, g_program;
+// The machine is shared: the two programs are started in turns (the order alternating),
+// so a change of load falls on both, and the ratio is the median of the pairs' ratios.
+struct Pair {
+  double bare = -1;
+  double program = -1;
+};
+std::vector<Pair> g_pairs;
 
-void Measure(benchmark::State& state, const std::string& program, std::vector<double>& times) {
+Pair RunPair() {
+  Prepared& p = Setup();
+  Pair pair;
+  if (g_pairs.size() % 2 == 0) {
+    pair.bare = RunOnce(p.bare);
+    pair.program = RunOnce(p.probe);
+  } else {
+    pair.program = RunOnce(p.probe);
+    pair.bare = RunOnce(p.bare);
+  }
+  if (pair.bare > 0 && pair.program > 0) g_pairs.push_back(pair);
+  return pair;
+}
+
+void Measure(benchmark::State& state, double Pair::*which) {
   for (auto _ : state) {
-    double t = RunOnce(program);
-    if (t < 0) {
-      state.SkipWithError("the program did not reach its dialog");
+    const Pair pair = RunPair();
+    if (pair.bare < 0 || pair.program < 0) {
+      state.SkipWithError("a program did not reach its dialog");
       return;
     }
-    times.push_back(t);
-    state.SetIterationTime(t);
+    state.SetIterationTime(pair.*which);
   }
 }
 
-void BM_BareQtMainWindowAndDialog(benchmark::State& state) { Measure(state, Setup().bare, g_bare); }
-void BM_ProgramToSignInDialog(benchmark::State& state) { Measure(state, Setup().probe, g_program); }
+void BM_BareQtMainWindowAndDialog(benchmark::State& state) { Measure(state, &Pair::bare); }
+void BM_ProgramToSignInDialog(benchmark::State& state) { Measure(state, &Pair::program); }
 
 BENCHMARK(BM_BareQtMainWindowAndDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ProgramToSignInDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -123,18 +146,33 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!g_bare.empty() && !g_program.empty())
-    std::printf("start-up to the sign-in dialog: %.1f ms, bare Qt: %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                Median(g_program) * 1e3, Median(g_bare) * 1e3, Median(g_program) / Median(g_bare));
+  if (!g_pairs.empty()) {
+    std::vector<double> bare, program, ratio;
+    for (const Pair& p : g_pairs) {
+      bare.push_back(p.bare);
+      program.push_back(p.program);
+      ratio.push_back(p.program / p.bare);
+    }
+    std::printf("start-up to the sign-in dialog: %.1f ms, bare Qt: %.1f ms (medians of %zu pairs), ratio %.2f "
+                "(goal <= 1.5)\n",
+                Median(program) * 1e3, Median(bare) * 1e3, g_pairs.size(), Median(ratio));
+  }
   if (std::getenv("QV_STARTUP_TRACE")) {
     const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count();
     std::fflush(stdout);
     RunOnce(Setup().probe, {"QV_STARTUP_TRACE=" + std::to_string(now)});
+    const long long again = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+    RunOnce(Setup().bare, {"QV_STARTUP_TRACE=" + std::to_string(again)});
   }
   std::error_code ec;
-  fs::remove_all(Setup().root, ec);
+  if (std::getenv("QV_STARTUP_KEEP"))
+    std::printf("prepared folder kept: %s\n", Setup().root.c_str());
+  else
+    fs::remove_all(Setup().root, ec);
   benchmark::Shutdown();
   return 0;
 }
