@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -235,10 +236,14 @@ void CQvMainFrm::UpdateLockPanes() {
 }
 
 bool CQvMainFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate) {
-    // After the key: the indicator has changed by then.
-    QTimer::singleShot(0, this, &CQvMainFrm::UpdateLockPanes);
+  bool lockKey = false;
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    lockKey = key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
   }
+  // After the key (the indicator has changed by then), or when the window comes back.
+  if (lockKey || (watched == this && event->type() == QEvent::WindowActivate))
+    QTimer::singleShot(0, this, &CQvMainFrm::UpdateLockPanes);
   return QMainWindow::eventFilter(watched, event);
 }
 
