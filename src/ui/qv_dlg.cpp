@@ -16,7 +16,7 @@
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
   qvui::InitDialogKit();
-  setWindowIcon(iconId_ == 128 ? qvui::ApplicationIcon() : qvui::ProgramIcon(iconId_));
+  setWindowIcon(qvui::ProgramIcon(iconId_));
 }
 
 void CQvDlg::OnInitDialog() { LoadBackground(); }
