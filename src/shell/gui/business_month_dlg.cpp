@@ -9,7 +9,7 @@
 
 #include "foundation/interface_services.h"
 #include "shell/gui/business_month_list.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/period_calendar.h"
 #include "ui/qv_list_view.h"
 
@@ -53,7 +53,7 @@ void CBusinessMonthDlg::OnInitDialog() {
   AddListExtendedStyle(list_, kListGridLines | kListFullRowSelect);
   list_->InsertColumns({150, 100}, {word_ + "月", " 年 月日"});
   list_->blockSignals(true);
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     list_->LoadMonths();
     const int rows = list_->topLevelItemCount();
     if (rows != 13) {

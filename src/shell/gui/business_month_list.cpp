@@ -6,7 +6,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/lists/list_commands.h"
 #include "shell/business_month.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 
 using namespace qvlist;
 
@@ -24,7 +24,7 @@ void CBusinessMonthList::LoadMonths() {
 
 bool CBusinessMonthList::ChangeMonthStart(int index, const std::string& value) {
   qvmonth::ChangeResult result;
-  if (!RunShowingDbErrors([&] { result = qvmonth::ChangeMonthStart(app_, db_, calendar_, index, value, year_); }))
+  if (!qvui::Guarded([&] { result = qvmonth::ChangeMonthStart(app_, db_, calendar_, index, value, year_); }))
     return false;
   if (result.outcome == qvmonth::ChangeOutcome::Refused) ShowMessage(result.message, MessageIcon::Warning);
   if (result.outcome != qvmonth::ChangeOutcome::Changed) return false;

@@ -7,7 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "foundation/interface_services.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/operator_admin.h"
 #include "ui/valid_edit.h"
 
@@ -86,7 +86,7 @@ bool CEditOperatorDlg::DataExchange(bool toMembers) {
 bool CEditOperatorDlg::SaveData() {
   const qvopr::OperatorChange change{add_, number_, name_, oldNumber_, oldName_};
   bool saved = false;
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     if (std::optional<qvopr::EntryRefusal> refusal = qvopr::CheckOperatorChange(db_, change)) {
       ShowMessage(refusal->message, MessageIcon::Error);
       QLineEdit* edit = refusal->field == qvopr::EntryField::Number ? numberEdit_ : nameEdit_;

@@ -5,7 +5,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "foundation/lists/list_commands.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/gui/edit_operator_dlg.h"
 #include "shell/operator_admin.h"
 #include "shell/qv_environment.h"
@@ -71,7 +71,7 @@ void COperatorList::OnNew() {
   for (;;) {
     CEditOperatorDlg dlg(app_, db_, qvopr::NextOperatorNumber(operators_), current_.m_sName, true, this);
     if (dlg.exec() != QDialog::Accepted) return;
-    RunShowingDbErrors([&] { LoadOperators(); });
+    qvui::Guarded([&] { LoadOperators(); });
     SelectOperator(dlg.Number());
     current_.m_sOpno = dlg.Number();
     current_.m_sName = dlg.Name();
@@ -87,7 +87,7 @@ void COperatorList::OnModify() {
   if (dlg.exec() != QDialog::Accepted) return;
   if (dlg.Number() == current_.m_sOpno && dlg.Name() == current_.m_sName) return;
   if (signedIn_ != nullptr && signedIn_->GetOperatorNo() == current_.m_sOpno) signedIn_->SetOperatorName(dlg.Name());
-  RunShowingDbErrors([&] { LoadOperators(); });
+  qvui::Guarded([&] { LoadOperators(); });
   SelectOperator(dlg.Number());
   if (changed) changed();
 }
@@ -98,12 +98,12 @@ void COperatorList::OnDelete() {
   if (selected == nullptr || row == 0) return;
   const CQvOperator op = *selected;
   qvopr::DeleteOutcome outcome = qvopr::DeleteOutcome::Referenced;
-  if (!RunShowingDbErrors([&] { outcome = qvopr::DeleteOperator(app_, db_, op); })) return;
+  if (!qvui::Guarded([&] { outcome = qvopr::DeleteOperator(app_, db_, op); })) return;
   if (outcome != qvopr::DeleteOutcome::Deleted) {
     ShowMessage(qvopr::DeleteRefusalText(outcome), MessageIcon::Error);
     return;
   }
-  RunShowingDbErrors([&] { LoadOperators(); });
+  qvui::Guarded([&] { LoadOperators(); });
   if (!operators_.empty()) Logic().SelectRow(std::min(row, static_cast<int>(operators_.size()) - 1));
   if (changed) changed();
 }

@@ -8,7 +8,7 @@
 
 #include "foundation/lists/list_commands.h"
 #include "foundation/numbers.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/gui/operator_list.h"
 #include "shell/gui/operator_rights_list.h"
 #include "shell/qv_app.h"
@@ -79,7 +79,7 @@ void COperatorRightsDlg::OnInitDialog() {
   rightsList_->SetOperator("101");
   rightsList_->SetGroups(groups);
   std::vector<std::string> codes, names;
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     app_.ListRights(codes, names);
     operatorList_->blockSignals(true);
     operatorList_->LoadOperators();

@@ -3,7 +3,7 @@
 #include <QMenu>
 
 #include "foundation/lists/list_commands.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/operator_admin.h"
 #include "shell/qv_operator.h"
 #include "ui/list_menus.h"
@@ -28,7 +28,7 @@ void COperatorRightsList::LoadRights() {
   const bool administrator = operatorNo_ == "101";
   const std::string group =
       tab_ >= 0 && tab_ < static_cast<int>(groups_.size()) ? groups_[static_cast<std::size_t>(tab_)] : std::string();
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     for (std::size_t i = 0; i < codes_.size(); ++i) {
       const std::string& code = codes_[i];
       // The first right (系统管理) belongs to the administrator alone.
@@ -60,7 +60,7 @@ void COperatorRightsList::OnItemChanged(QTreeWidgetItem* item, int column) {
   // Only a tick that changed grants or withdraws (a row changes for other reasons too).
   if (grant == ticks_[static_cast<std::size_t>(row)]) return;
   bool written = false;
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     written = qvopr::SetRightGranted(db_, operatorNo_, rowCodes_[static_cast<std::size_t>(row)],
                                      rowNames_[static_cast<std::size_t>(row)], grant);
   });

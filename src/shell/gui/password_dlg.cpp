@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "foundation/interface_services.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/operator_admin.h"
 #include "shell/operator_password.h"
 #include "shell/qv_environment.h"
@@ -108,7 +108,7 @@ bool CPasswordDlg::SaveData() {
     return false;
   }
   bool done = false;
-  RunShowingDbErrors([&] {
+  qvui::Guarded([&] {
     std::string stored;
     const qvopr::PasswordOutcome outcome =
         qvopr::ChangePassword(db_, env_.GetOperatorNo(), env_.GetOperatorPassword(), firstText_, stored);

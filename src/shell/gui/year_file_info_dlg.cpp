@@ -13,7 +13,7 @@
 #include "foundation/interface_services.h"
 #include "shell/backup_settings.h"
 #include "shell/engine_check.h"
-#include "shell/gui/db_error_guard.h"
+#include "ui/guarded.h"
 #include "shell/operation_log.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
@@ -191,7 +191,7 @@ bool CYearFileInfoDlg::SaveData() {
     edit->selectAll();
     return false;
   }
-  return RunShowingDbErrors([&] {
+  return qvui::Guarded([&] {
     qvinfo::SaveYearFileTexts(env_, texts);
     if (CQvOperationLog* log = GetOperationLog()) {
       if (!qvinfo::SetLogSwitch(*log, GetParameterDatabase(), logOn_->isChecked()))
