@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -183,6 +184,16 @@ TEST_F(ReportFile, RefusedSavesLeaveTheOldFile) {
   ASSERT_TRUE(back.LoadFile(qvn, false));
   EXPECT_EQ(back.nRowNum, 5);
   EXPECT_EQ(back.CellText(0, 4), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportFileData, GoldenFileInTheRepositoryIsTheAssembledOne) {
+  const char* data = std::getenv("QV_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(ReadAll(std::string(data) + "/golden.QVN"), sample::OneByOneBytes());
 }
 
 }  // namespace
