@@ -57,11 +57,6 @@ class CQvbbData {
 
   /// An empty grid with the defaults (InitDefaults).
   CQvbbData();
-  virtual ~CQvbbData() = default;
-  CQvbbData(const CQvbbData&) = default;
-  CQvbbData& operator=(const CQvbbData&) = default;
-  CQvbbData(CQvbbData&&) noexcept = default;
-  CQvbbData& operator=(CQvbbData&&) noexcept = default;
 
   /// Every field to its value after construction: 0 × 0 cells, one grid point with line
   /// style (1, 1) and colour (0xC0C0C0, 0xC0C0C0), margins (200, 250, 200, 200), fixed

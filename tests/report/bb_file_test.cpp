@@ -93,6 +93,21 @@ TEST_F(ReportFile, GoldenOneByOneFileIsWhatTheWriterWrites) {
   EXPECT_EQ(fromWide.CellText(0, 0), "中");
 }
 
+TEST_F(ReportFile, AFileWithoutVariablesGetsTheReportDefaults) {
+  SetDefaultVariablesProvider([](int module, CQvVarTable& table) {
+    if (module == CQvbbData::kVariableModule) table.Add({"#z", "zw()", 5, "当前年度文件名"});
+  });
+  CQvbbData report = sample::OneByOne();
+  report.varTable.RemoveAll();
+  ASSERT_TRUE(report.SaveFile(dir_.File("novars.QVN")));
+  CQvbbData loaded;
+  ASSERT_TRUE(loaded.LoadFile(dir_.File("novars.QVN"), false));
+  SetDefaultVariablesProvider(nullptr);
+  ASSERT_EQ(loaded.varTable.Count(), 1);
+  EXPECT_EQ(loaded.varTable.GetAt(0).name, "#z");
+  EXPECT_EQ(loaded.varTable.Module(), CQvbbData::kVariableModule);
+}
+
 TEST_F(ReportFile, HeaderOnlyAndSubTableFiles) {
   CQvbbData report = sample::ThreeByFour();
   ASSERT_TRUE(report.SaveFile(dir_.File("r.QVN")));
