@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "budget/gui/budget_app_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -238,6 +239,19 @@ class StartupTest : public QObject {
     QVERIFY(!runner.InitInstance({"/data/2006.bmd"}));
     QCOMPARE(app.given, std::vector<std::string>{"/data/2006.bmd"});
     QVERIFY(ui.shown.empty());
+  }
+
+  // Started on an empty year file named on the command line: a message names the file
+  // and the cause, and the start ends in order.
+  void anEmptyYearFileOnTheCommandLineIsReported() {
+    const std::string empty = dir_.File("2026.bmd");
+    std::ofstream(empty).flush();
+    ScriptedServices ui;
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({empty}));
+    QCOMPARE(ui.OnlyMessage(), "“" + empty + "”不是本软件的年度数据文件（文件是空的）！");
+    QCOMPARE(runner.ExitInstance(), 0);
   }
 
   void aModuleWithoutItsWindowEndsTheStart() {

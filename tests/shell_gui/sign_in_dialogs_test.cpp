@@ -18,12 +18,14 @@
 #include "shell/gui/book_dir_tree.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/progress_box_hook.h"
 #include "shell/gui/sign_in_dialog_run.h"
 #include "shell/operation_log.h"
 #include "shell/operator_password.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
+#include "ui/progress_dlg.h"
 #include "ui/valid_edit.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +167,54 @@ class SignInDialogsTest : public QObject {
     dlg.accept();
     QCOMPARE(ui.LastMessage(), std::string("账套文件夹名无效！"));
     QVERIFY(dlg.isVisible());
+  }
+
+  // An empty year file stands in the tree beside a sound one: chosen, it is refused at
+  // once with why; OK is refused the same way; the new-year dialog lists the folder
+  // without it.
+  void badYearFilesAreListedButRefusedWhenChosen() {
+    const std::string folder = root + "/丙单位";
+    app.MakeYearFile(folder + "/2025.bmd", 2025);
+    std::ofstream(folder + "/2026.bmd");
+    ScriptedServices ui;
+    const std::string empty = folder + "/2026.bmd";
+    COpenYearFileDlg dlg(app, "", empty, root);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const std::string refused = "“" + empty + "”不是本软件的年度数据文件（文件是空的）！";
+    QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
+    QCOMPARE(dlg.Operators()->count(), 0);
+    ui.Clear();
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
+
+    CNewYearFileDlg years(app);
+    years.SetFolder(folder);
+    years.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&years));
+    QCOMPARE(years.YearList()->count(), 1);
+    QCOMPARE(years.YearList()->item(0)->text(), QStringLiteral("2025"));
+  }
+
+  void manyClearPasswordsAreConvertedUnderTheProgressBox() {
+    const std::string path = home.File("pw/2026.bmd");
+    app.MakeYearFile(path, 2026);
+    CQvDatabase db;
+    QVERIFY(OpenDatabase(&db, path));
+    for (int n = 103; n < 123; ++n)
+      db.Execute("Insert Into OPR(OPNO,NA,PSD) Values ('" + std::to_string(n) + "','op','pw')");
+    CProgressDlg box;
+    ProgressCallback progress = qvshell::ProgressBoxCallback(box);
+    int shownSteps = 0;
+    progress.step = [&, step = progress.step] {
+      step();
+      if (box.isVisible()) ++shownSteps;
+    };
+    QCOMPARE(ConvertStoredPasswords(&db, &progress), 20);
+    QCOMPARE(shownSteps, 20);
+    QCOMPARE(box.LastDrawnText(), std::string("100％"));
+    QVERIFY(!box.isVisible());
   }
 
   void newAccountSetThenSignInAsAdministrator() {
