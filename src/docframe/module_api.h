@@ -208,6 +208,11 @@ class CQvDoc {
   /// Caller: ComputeFormulaColumns for every row; the view's totals on a row of sums.
   virtual void ComputeRowFormulas(CColumnCaculate& evaluator, const std::vector<int>& positions,
                                   const std::vector<std::string>& formulas, docframe::Row& row);
+  /// Turns each range "#cA:B" outside quoted texts into a sum "(#cA+...+#cB)" (only
+  /// "(#cB)" when A is not below B): "#c1:3*2" gives "(#c1+#c2+#c3)*2". A colon that
+  /// does not end "#c" and digits and start digits is left alone, as is a range of more
+  /// than 1000 columns. Caller: PrepareFormulas.
+  [[nodiscard]] static std::string ExpandColumnRanges(const std::string& formula);
   /// Base: an evaluator from docframe::MakeColumnEvaluator, PrepareFormulas, then
   /// ComputeRowFormulas for every row. Caller: ShowFormDocument on opening (before
   /// NormaliseNumbers); CForthView::OnReload; modules after changing values.
@@ -735,6 +740,7 @@ class CForthView {
   void SetModified(bool modified) { m_bModified = modified; }
   [[nodiscard]] bool IsOverlayPrinting() const { return m_bOverlayPrint; }
   [[nodiscard]] int CurrentRow() const { return m_nRow; }
+  [[nodiscard]] int CaretPos() const { return m_nCaretPos; }
   [[nodiscard]] int CurrentCol() const { return m_nCol; }
   [[nodiscard]] docframe::RegionName CurrentRegion() const { return m_region; }
   [[nodiscard]] int BodyRows() const { return m_nBodyRows; }
@@ -749,6 +755,10 @@ class CForthView {
   [[nodiscard]] const CFormDefinition& OwnDefinition() const { return m_definition; }
   [[nodiscard]] const CFormPrintSettings& PrintSettings() const { return m_printSettings; }
   [[nodiscard]] const docframe::CommandList& ContextMenu() const { return m_contextMenu; }
+
+ private:
+  // The grid's own context-menu items, then the module's (AddContextMenuCommands).
+  void CompleteContextMenu();
 
  protected:
   // -- CQvFormView
@@ -797,6 +807,7 @@ class CForthView {
   std::vector<CRegionRowCells> m_footCells;
   CFormPrintSettings m_printSettings;
   std::string m_strFieldMode = "0";        // the key of the print settings
+  int m_nScrollTop = 0;                    // the first body row shown on the screen
   bool m_bCaretShown = false;
   bool m_bHasFocus = false;
   // -- CSecondView
