@@ -33,7 +33,7 @@ void CDemoDoc::InitDefaultColumns(CFormDefinition& definition) {
 void CDemoDoc::InitDefaultNotes(CFormDefinition& definition) {
   definition.notes = {
       CFormHeadNote(0, 0, 5, 0, 0, "单位标签", "单位："),
-      CFormHeadNote(0, 0, 3012, 1, 1, "单位", "用户录入"),
+      CFormHeadNote(0, 0, 3012, 0, 1, "单位", "用户录入"),
       CFormHeadNote(1, 0, 60, 0, 0, "制表标签", "制表："),
       CFormHeadNote(1, 0, 1070, 1, 1, "制表", "用户录入"),
   };

@@ -1,7 +1,8 @@
 #pragma once
 // A small table module for tests and benchmarks: document kind 901 "演示单据" with the
 // columns 品名, 数量, 单价, 运杂费 and the formula column 金额 = "#c2*#c3+#c4", a head field
-// "单位" and a foot field "制表", and its rows in a table of its own (QvDemoRows).
+// "单位" (not printed in overlay printing) and a foot field "制表" (printed), and its rows
+// in a table of its own (QvDemoRows).
 
 #include "docframe/module_api.h"
 
