@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "docframe/class_factories.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
 #include "treasury/zys_data_type.h"
@@ -26,6 +27,8 @@ void CBudgetApp::SetIdentity() {
 }
 
 void CBudgetApp::CreateModules() {
+  // The document framework's classes first: the modules' templates name them.
+  docframe::InstallFrameworkClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

@@ -84,12 +84,12 @@ void CFormDataType::UpdateEntryRights() {
 }
 
 int CFormDataType::OpenSelectedEntry(bool open, bool propertiesOnly) {
-  if (window_ == nullptr) return 0;
-  const int selected = window_->SelectedCount();
+  if (moduleWindow_ == nullptr) return 0;
+  const int selected = moduleWindow_->SelectedCount();
   if (selected != 1) return selected;
   int kind = 0;
   CFormTemplateEntry entry;
-  CQvDocTemplate* docTemplate = GetEntryByListIndex(window_->FirstSelected(), kind, entry);
+  CQvDocTemplate* docTemplate = GetEntryByListIndex(moduleWindow_->FirstSelected(), kind, entry);
   if (docTemplate == nullptr || !entry.allowed || (!open && entry.openOnly)) return 0;
   if (docTemplate->OpenFormDocument(entry, open, true, propertiesOnly) == nullptr) return 0;
   docframe::Frames().ShowTemplateBox(false);
@@ -133,35 +133,35 @@ void CFormDataType::BuildModuleMenu(docframe::CommandList&) const {}
 
 void CFormDataType::RefreshWindow() {
   UpdateEntryRights();
-  if (window_) window_->Refill();
+  if (moduleWindow_) moduleWindow_->Refill();
 }
 
 void CFormDataType::RefillKeepingSelection() {
-  if (window_ == nullptr) return;
-  const int row = window_->FirstSelected();
+  if (moduleWindow_ == nullptr) return;
+  const int row = moduleWindow_->FirstSelected();
   RefreshWindow();
-  if (row >= 0) window_->SelectRow(row);
+  if (row >= 0) moduleWindow_->SelectRow(row);
 }
 
 void CFormDataType::LoadWindowState() {
   CQvDatabase* params = GetApp().GetParameterDatabase();
-  if (window_ == nullptr || params == nullptr) return;
+  if (moduleWindow_ == nullptr || params == nullptr) return;
   CSysParam reader;
   CSysParam row;
   if (reader.Load(kViewStyleCode, moduleId_, &row, params) <= 0) return;
   const int style = std::atoi(row.m_strCsVal.c_str()) & 3;
-  window_->SetViewStyle(static_cast<docframe::ListViewStyle>(style));
+  moduleWindow_->SetViewStyle(static_cast<docframe::ListViewStyle>(style));
 }
 
 void CFormDataType::SaveWindowState() {
   CQvDatabase* params = GetApp().GetParameterDatabase();
-  if (window_ == nullptr || params == nullptr) return;
+  if (moduleWindow_ == nullptr || params == nullptr) return;
   try {
     ScopedTransaction transaction(*params);
     CSysParam store;
     store.Delete(kViewStyleCode, moduleId_, params);
     CSysParam row;
-    row.Set(kViewStyleCode, moduleId_, "", std::to_string(static_cast<int>(window_->ViewStyle())));
+    row.Set(kViewStyleCode, moduleId_, "", std::to_string(static_cast<int>(moduleWindow_->ViewStyle())));
     store.Insert(row, params);
     transaction.Commit();
   } catch (const CQvDbException& e) {

@@ -76,8 +76,8 @@ class CFormDataType : public CQvDataType {
   virtual void BuildModuleMenu(docframe::CommandList& menu) const;
 
   /// The module window (set by the window half when it makes the list; null before).
-  void SetModuleWindow(docframe::ModuleWindow* window) { window_ = window; }
-  [[nodiscard]] docframe::ModuleWindow* GetModuleWindow() const { return window_; }
+  void SetModuleWindow(docframe::ModuleWindow* window) { moduleWindow_ = window; }
+  [[nodiscard]] docframe::ModuleWindow* GetModuleWindow() const { return moduleWindow_; }
   /// Rights, then the list refilled.
   void RefreshWindow();
   /// The list refilled with its first selected row selected again (a document closed).
@@ -88,5 +88,5 @@ class CFormDataType : public CQvDataType {
   void SaveWindowState();
 
  private:
-  docframe::ModuleWindow* window_ = nullptr;
+  docframe::ModuleWindow* moduleWindow_ = nullptr;
 };

@@ -181,7 +181,9 @@ TEST_F(OpenSequenceTest, SaveQuestionFollowsTheAnswers) {
     if (c.asked) services_.QueueAnswer(c.answer);
     EXPECT_EQ(doc->SaveModified(), c.mayClose) << c.question;
     EXPECT_EQ(services_.shown.empty(), c.asked == nullptr);
-    if (c.asked) EXPECT_EQ(services_.LastMessage(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(services_.LastMessage(), c.asked);
+    }
     EXPECT_EQ(doc->GetFirstView()->IsModified(), c.stillModified);
     doc->OnCloseDocument();
   }
