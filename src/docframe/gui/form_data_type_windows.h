@@ -9,6 +9,10 @@
 //    public:
 //     CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {}
 //   };
+//
+// Both halves name RefreshWindow, LoadWindowState, SaveWindowState, NewDocument,
+// OpenDocument and OpenLogView; the application reaches them through the halves' own
+// pointers, and code of the combined class names the half it means.
 
 #include <QPointer>
 #include <functional>
