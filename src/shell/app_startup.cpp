@@ -6,11 +6,14 @@
 #include <system_error>
 
 #include "foundation/db/db_exception.h"
+#include "foundation/dates.h"
 #include "foundation/db/db_files.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "shell/db_file_fault.h"
 #include "shell/engine_check.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
@@ -60,32 +63,79 @@ bool CQvAppStartup::OpenParameterDatabase() {
     std::cerr << "qvbm: the program's own path is unknown\n";
     return false;
   }
-  std::error_code ec;
-  bool created = false;
-  if (!OpenDatabase(&paramDb_, path)) {
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!CreateDatabase(&paramDb_, path)) {
-      std::cerr << "qvbm: cannot open or create " << path << '\n';
-      ShowMessage(kUnusable, MessageIcon::Error);
+  // A second round after a damaged file was set aside starts on a new one.
+  for (int round = 0; round < 2; ++round) {
+    qvshell::DbFileProblem problem = OpenOrCreate(path);
+    if (problem.fault == qvshell::DbFault::None) {
+      app_.SetParameterDatabase(&paramDb_);
+      return true;
+    }
+    paramDb_.Close();
+    std::cerr << "qvbm: cannot use " << path << ": " << problem.cause << '\n';
+    const char* p = path.c_str();
+    const char* c = problem.cause.c_str();
+    if (problem.fault == qvshell::DbFault::Busy) {
+      ShowMessage(FormatString("参数数据库“%s”正被别的程序锁定，暂时不能打开（%s）！", p, c), MessageIcon::Error);
       return false;
     }
-    created = true;
+    if (problem.fault == qvshell::DbFault::Unusable) {
+      ShowMessage(std::string(kUnusable) + "\n" + FormatString("参数数据库“%s”：%s！", p, c), MessageIcon::Error);
+      return false;
+    }
+    // Damaged, or a database of another installation: kept under another name, never
+    // deleted, and the program starts with new settings when the person agrees.
+    const std::string aside = qvshell::AsideName(path, FormatLocalTime("%Y%m%d%H%M%S"));
+    const char* what = problem.fault == qvshell::DbFault::Damaged ? "已损坏" : "不能使用";
+    if (!AskYesNo(FormatString("参数数据库“%s”%s（%s）！\n\n要把它改名为“%s”保存起来，另建一个新的参数数据库吗？", p,
+                               what, c, aside.c_str()),
+                  {}, false))
+      return false;
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+      ShowMessage(FormatString("无法把参数数据库“%s”改名为“%s”（%s）！", p, aside.c_str(),
+                               qvshell::SystemCauseText(ec.value()).c_str()),
+                  MessageIcon::Error);
+      return false;
+    }
   }
+  return false;
+}
+
+qvshell::DbFileProblem CQvAppStartup::OpenOrCreate(const std::string& path) {
+  std::error_code ec;
+  bool created = false;
+  qvshell::DbFileProblem problem;
+  if (fs::exists(path, ec)) {
+    problem = qvshell::OpenDatabaseFile(paramDb_, path);
+  } else {
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (CreateDatabase(&paramDb_, path)) {
+      created = true;
+    } else {
+      paramDb_.Close();
+      problem = {qvshell::DbFault::Unusable, "无法建立数据库文件"};
+    }
+  }
+  if (problem.fault != qvshell::DbFault::None) return problem;
   try {
+    // Every reader of the settings trusts them from now on: a damaged page is found here.
+    if (std::string damage = qvshell::CheckIntegrity(paramDb_); !damage.empty())
+      return {qvshell::DbFault::Damaged, damage};
     // A file that lost its table (or never got it) is given it again.
     if (!TableExists(&paramDb_, "SYSCSTAB")) CreateSettingsTable(paramDb_);
     places_.Load(&paramDb_);
     logSwitch_ = LogSwitchFromValue(CSysParam(&paramDb_).GetValue(0, 0));
   } catch (const CQvDbException& e) {
-    std::cerr << "qvbm: cannot use " << path << ": " << e.what() << '\n';
-    paramDb_.Close();
-    // A half-made new file would fail every later start in the same way.
-    if (created) fs::remove(path, ec);
-    ShowMessage(kUnusable, MessageIcon::Error);
-    return false;
+    problem = {qvshell::FaultOf(e), qvshell::CauseText(e)};
   }
-  app_.SetParameterDatabase(&paramDb_);
-  return true;
+  if (problem.fault != qvshell::DbFault::None && created) {
+    // A half-made new file would fail every later start in the same way.
+    paramDb_.Close();
+    fs::remove(path, ec);
+    problem.fault = qvshell::DbFault::Unusable;
+  }
+  return problem;
 }
 
 void CQvAppStartup::TakeIdentityAndModules() {
@@ -117,22 +167,39 @@ bool CQvAppStartup::CheckDatabaseEngine() { return SetUpDaoEngine(app_.GetProduc
 
 int CQvAppStartup::StoredStartTab(int tabCount) {
   CSysParam row;
-  if (row.Load(kFrameParamCode, kStartTabRow, &row, &paramDb_) <= 0) return -1;
+  try {
+    if (row.Load(kFrameParamCode, kStartTabRow, &row, &paramDb_) <= 0) return -1;
+  } catch (const CQvDbException& e) {
+    std::cerr << "qvbm: start tab not read: " << e.what() << '\n';
+    return -1;
+  }
   return BoundStartTab(TextToInt(row.m_strCsVal, 0), tabCount);
 }
 
 std::optional<BoxPlace> CQvAppStartup::StoredBoxPlace(int clientW, int clientH) {
   CSysParam row;
-  if (row.Load(kFrameParamCode, kBoxPlaceRow, &row, &paramDb_) <= 0) return std::nullopt;
+  try {
+    if (row.Load(kFrameParamCode, kBoxPlaceRow, &row, &paramDb_) <= 0) return std::nullopt;
+  } catch (const CQvDbException& e) {
+    std::cerr << "qvbm: template box place not read: " << e.what() << '\n';
+    return std::nullopt;
+  }
   return ParseBoxPlace(row.m_strCsVal, clientW, clientH);
 }
 
 void CQvAppStartup::ReplaceRow(int cs, int csN, const std::string& name, const std::string& value) {
-  CSysParam p(&paramDb_);
-  p.Delete(cs, csN);
-  CSysParam row;
-  row.Set(cs, csN, name, value);
-  p.Insert(row, &paramDb_, dbFailOnError);
+  // The frame's rows are a convenience: one that cannot be written is only not kept.
+  try {
+    ScopedTransaction tr(paramDb_);
+    CSysParam p(&paramDb_);
+    p.Delete(cs, csN);
+    CSysParam row;
+    row.Set(cs, csN, name, value);
+    p.Insert(row, &paramDb_, dbFailOnError);
+    tr.Commit();
+  } catch (const CQvDbException& e) {
+    std::cerr << "qvbm: setting " << cs << "/" << csN << " not saved: " << e.what() << '\n';
+  }
 }
 
 void CQvAppStartup::SaveBoxPlace(int width, int height, int dockBarId) {

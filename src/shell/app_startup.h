@@ -12,6 +12,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/window_places.h"
+#include "shell/db_file_fault.h"
 
 class CQvApp;
 
@@ -49,8 +50,10 @@ class CQvAppStartup {
 
   const std::string& ProgramPath() const { return programPath_; }
 
-  // Opens the parameter database, creating it with its one table when missing; loads
-  // the window places and reads the log switch. False (after the message, or with the
+  // Opens the parameter database, creating it with its one table when missing; checks
+  // it whole, loads the window places and reads the log switch. A damaged file (or one
+  // of another installation) is named with its cause, and on the person's word kept
+  // under another name while a new one is made. False (after the message, or with the
   // reason on standard error) ends the start-up.
   bool OpenParameterDatabase();
   // Identity, then the modules in their order.
@@ -60,13 +63,16 @@ class CQvAppStartup {
   std::string UpdaterParameterText() const;
   // The database check of the start-up.
   bool CheckDatabaseEngine();
-  // The tab to select after sign-in: -1 when no row is stored, else the bounded value.
+  // The tab to select after sign-in: -1 when no row is stored (or it cannot be read),
+  // else the bounded value.
   int StoredStartTab(int tabCount);
 
-  // The template box's place stored at the last close; none when no row is stored.
+  // The template box's place stored at the last close; none when no row is stored (or
+  // it cannot be read).
   std::optional<BoxPlace> StoredBoxPlace(int clientW, int clientH);
 
-  // Rows written when the main window closes (each replaces the old row).
+  // Rows written when the main window closes (each replaces the old row; one that
+  // cannot be written is reported on standard error only).
   void SaveBoxPlace(int width, int height, int dockBarId);
   void SaveStartTab(int tab, int tabCount);
 
@@ -79,6 +85,7 @@ class CQvAppStartup {
 
  private:
   void ReplaceRow(int cs, int csN, const std::string& name, const std::string& value);
+  qvshell::DbFileProblem OpenOrCreate(const std::string& path);
 
   CQvApp& app_;
   std::string programPath_;

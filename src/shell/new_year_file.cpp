@@ -10,12 +10,15 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "shell/db_file_fault.h"
 #include "shell/qv_app.h"
 #include "shell/text_case.h"
+#include "shell/year_file_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -159,84 +162,106 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   };
   const std::string& ext = app.GetDataFileExtension();
   const std::string path = folder + year + "." + ext;
+  // Built under a name of this process and given its own only when complete, so that
+  // the folder never holds a half-made year file under a year's name.
+  const std::string made = path + ".new" + std::to_string(::getpid());
   const int newYear = TextToInt(year);
   CQvDatabase target;
   CQvDatabase source;
   std::string sourceYear;
   std::string sourcePath;
-
-  wait(true);
-  if (!CreateDatabase(&target, path)) {
+  auto failed = [&](const std::string& cause) {
     wait(false);
-    ShowMessage(FormatString("创建年度文件“%s%s.%s” 失败！", folder.c_str(), year.c_str(), ext.c_str()),
+    Discard(target, &source, made);
+    ShowMessage(FormatString("创建年度文件“%s%s.%s” 失败！", folder.c_str(), year.c_str(), ext.c_str()) + "\n" +
+                    FormatString("原因：%s！", cause.c_str()),
                 MessageIcon::Error);
     return result;
-  }
+  };
+
+  wait(true);
+  std::error_code ec;
+  fs::remove(made, ec);
+  if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return failed("该文件已存在");
+  if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(target, made); p.fault != qvshell::DbFault::None)
+    return failed(p.cause);
   try {
     if (listed.empty()) {
       app.CreateNewYearFile(target, newYear);
-      wait(false);
-      ShowMessage(FormatString("年度文件“%s%s.%s” 创建成功！", folder.c_str(), year.c_str(), ext.c_str()),
-                  MessageIcon::Information);
     } else {
       app.CreateYearTables(target);
       sourceYear = ChooseSourceYear(listed, year);
       sourcePath = folder + sourceYear + "." + ext;
       if (!OpenDatabase(&source, sourcePath)) {
         wait(false);
-        Discard(target, &source, path);
+        Discard(target, &source, made);
         ShowMessage(FormatString("打开年度文件“%s” 失败！", sourcePath.c_str()), MessageIcon::Error);
         return result;
       }
-      if (!CopyYearInfo(app, source, target, newYear, hooks.log)) {
+      if (!CopyYearInfo(app, source, target, newYear)) {
         wait(false);
-        Discard(target, &source, path);
+        Discard(target, &source, made);
         ShowMessage(FormatString("从年度文件“%s”拷贝信息失败！", sourcePath.c_str()), MessageIcon::Error);
         return result;
       }
-      wait(false);
-      target.Close();
-      if (!OpenDatabase(&target, path)) {
-        Discard(target, &source, path);
-        ShowMessage(FormatString("打开年度文件“%s” 失败！", path.c_str()), MessageIcon::Error);
-        return result;
-      }
-      if (AskYesNoCancel(FormatString("年度文件“%s%s.%s” 创建成功！\n\n要执行%s─→%s年数据结转吗？", folder.c_str(),
-                                      year.c_str(), ext.c_str(), sourceYear.c_str(), year.c_str())) == Answer::Yes) {
-        wait(true);
-        std::vector<int> numbers;
-        std::vector<std::string> captions;
-        std::vector<std::string> tables;
-        app.ListDataItems(numbers, captions, tables);
-        for (int code : numbers) app.CopyDataItem(code, source, target, nullptr);
-        wait(false);
-        ShowMessage("结转完毕！", MessageIcon::Information);
-      }
     }
   } catch (const CQvDbException& e) {
-    // The file was made but not finished: it goes again, so the folder lists only
-    // whole year files.
-    wait(false);
-    Discard(target, &source, path);
-    ShowMessage(e.Message(), MessageIcon::Error);
-    return result;
+    return failed(qvshell::CauseText(e));
   }
-  source.Close();
   target.Close();
+  if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
+  wait(false);
   result.created = true;
   result.folder = folder;
   result.year = year;
+  if (listed.empty()) {
+    source.Close();
+    ShowMessage(FormatString("年度文件“%s%s.%s” 创建成功！", folder.c_str(), year.c_str(), ext.c_str()),
+                MessageIcon::Information);
+    return result;
+  }
+  if (hooks.log) hooks.log("建立年数据文件：" + std::to_string(newYear));
+  if (!OpenDatabase(&target, path)) {
+    source.Close();
+    ShowMessage(FormatString("打开年度文件“%s” 失败！", path.c_str()), MessageIcon::Error);
+    return result;
+  }
+  if (AskYesNoCancel(FormatString("年度文件“%s%s.%s” 创建成功！\n\n要执行%s─→%s年数据结转吗？", folder.c_str(),
+                                  year.c_str(), ext.c_str(), sourceYear.c_str(), year.c_str())) == Answer::Yes) {
+    wait(true);
+    try {
+      // All items or none: a carry-over that stops halfway leaves the new year as made.
+      ScopedTransaction carry(target);
+      std::vector<int> numbers;
+      std::vector<std::string> captions;
+      std::vector<std::string> tables;
+      app.ListDataItems(numbers, captions, tables);
+      for (int code : numbers) app.CopyDataItem(code, source, target, nullptr);
+      carry.Commit();
+      wait(false);
+      ShowMessage("结转完毕！", MessageIcon::Information);
+    } catch (const CQvDbException& e) {
+      wait(false);
+      ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
+                      "\n" + FormatString("原因：%s！", qvshell::CauseText(e).c_str()),
+                  MessageIcon::Error);
+    }
+  }
+  source.Close();
+  target.Close();
   return result;
 }
 
 bool DeleteYearFile(const std::string& path, const std::function<bool(const std::string&)>& adminConfirmed) {
   if (!adminConfirmed || !adminConfirmed(path)) return false;
   if (!AskYesNo(FormatString("真的要删除下列数据文件吗？\n\t%s", path.c_str()), {}, false)) return false;
+  qvshell::CExclusiveYearFileUse use(path);
   std::error_code ec;
-  if (!fs::remove(path, ec) || ec) {
+  if (!use.Granted() || !fs::remove(path, ec) || ec) {
     ShowMessage("删除数据文件失败，可能是别人正在使用该数据文件！", MessageIcon::Error);
     return false;
   }
+  use.FileRemoved();
   ShowMessage(FormatString("下列数据文件已被删除！\n\t%s", path.c_str()), MessageIcon::Information);
   return true;
 }
@@ -250,11 +275,19 @@ bool DeleteListedYearFile(const std::string& folder, const std::string& year, co
   if (!AskYesNo(FormatString("%s/%s.%s\n真的要删除此年度数据文件吗？", shown.c_str(), year.c_str(), extension.c_str()),
                 {}, false))
     return false;
+  qvshell::CExclusiveYearFileUse use(path);
+  if (!use.Granted()) {
+    ShowMessage(FormatString("删除年度数据文件：\n%s/%s.%s\n失败，可能是别人正在使用该数据文件！", shown.c_str(),
+                             year.c_str(), extension.c_str()),
+                MessageIcon::Error);
+    return false;
+  }
   std::error_code ec;
   if (!fs::remove(path, ec) || ec) {
     ShowMessage(FormatString("删除年度数据文件：\n%s/%s.%s\n失败！", shown.c_str(), year.c_str(), extension.c_str()),
                 MessageIcon::Error);
     return false;
   }
+  use.FileRemoved();
   return true;
 }

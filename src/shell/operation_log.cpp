@@ -12,6 +12,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
+#include "shell/db_file_fault.h"
 #include "shell/qv_environment.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,12 @@ CQvOperationLog* g_log = nullptr;
 // An empty file opens as an empty database; without its tables it is no log.
 bool HasLogTables(CQvDatabase* db) {
   return TableExists(db, "QvTask") && TableExists(db, "QvLog") && TableExists(db, "QvLogOp");
+}
+
+std::string UseFailure(const std::string& path, qvshell::DbFault fault, const std::string& cause) {
+  if (fault == qvshell::DbFault::Busy)
+    return FormatString("操作日志文件“%s”正被别的程序锁定，暂时不能使用（%s）！", path.c_str(), cause.c_str());
+  return FormatString("无法使用操作日志文件“%s”（%s）！", path.c_str(), cause.c_str());
 }
 }  // namespace
 
@@ -75,52 +82,106 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
   const std::string made = path + ".new" + std::to_string(::getpid());
   std::error_code ec;
   fs::remove(made, ec);
+  std::string cause;
   {
     CQvDatabase fresh;
-    if (!CreateDatabase(&fresh, made)) return false;
-    try {
-      CQvLogEntry::CreateTables(&fresh);
-    } catch (const CQvDbException&) {
-      fresh.Close();
-      fs::remove(made, ec);
-      return false;
+    qvshell::DbFileProblem problem = qvshell::CreateDatabaseFile(fresh, made);
+    cause = problem.cause;
+    if (problem.fault == qvshell::DbFault::None) {
+      try {
+        CQvLogEntry::CreateTables(&fresh);
+      } catch (const CQvDbException& e) {
+        cause = qvshell::CauseText(e);
+      }
     }
     fresh.Close();
   }
-  bool placed = ::link(made.c_str(), path.c_str()) == 0 || errno == EEXIST;
-  if (!placed && !fs::exists(path, ec)) {
-    // A file system without hard links: a plain rename.
-    fs::rename(made, path, ec);
-    placed = !ec;
+  bool placed = false;
+  if (cause.empty()) {
+    placed = ::link(made.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    if (!placed && !fs::exists(path, ec)) {
+      // A file system without hard links: a plain rename.
+      fs::rename(made, path, ec);
+      placed = !ec;
+      if (ec) cause = qvshell::SystemCauseText(ec.value());
+    }
   }
   fs::remove(made, ec);
-  return placed && ::OpenDatabase(&db_, path);
+  if (!placed) {
+    lastError_ = FormatString("无法建立操作日志文件“%s”（%s）！", path.c_str(), cause.c_str());
+    return false;
+  }
+  if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, path); p.fault != qvshell::DbFault::None) {
+    lastError_ = UseFailure(path, p.fault, p.cause);
+    return false;
+  }
+  return true;
+}
+
+bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const std::string& cause) {
+  // Kept aside rather than deleted: it may still hold rows somebody needs.
+  db_.Close();
+  const std::string aside = AsideName(path, CQvLogEntry::GetTimeStamp());
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    lastError_ = FormatString("操作日志文件“%s”已损坏（%s），无法改名保存（%s）！", path.c_str(), cause.c_str(),
+                              qvshell::SystemCauseText(ec.value()).c_str());
+    return false;
+  }
+  if (!CreateNew(path)) return false;
+  ShowMessage(FormatString("操作日志文件“%s”已损坏（%s），已改名为“%s”保存，并建立了新的日志文件！", path.c_str(),
+                           cause.c_str(), aside.c_str()),
+              MessageIcon::Information);
+  return true;
 }
 
 bool CQvOperationLog::OpenDatabase() {
   const std::string path = GetDatabasePath();
+  lastError_.clear();
   if (!on_) return false;
   if (db_.IsOpen()) db_.Close();
   std::error_code ec;
   if (!fs::exists(path, ec)) return CreateNew(path);
-  if (::OpenDatabase(&db_, path)) {
-    bool usable = false;
+  qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, path);
+  if (p.fault == qvshell::DbFault::None) {
     try {
-      usable = HasLogTables(&db_);
-    } catch (const CQvDbException&) {
+      if (HasLogTables(&db_)) return true;
+      // An empty file opens as an empty database; without its tables it is no log.
+      p = {qvshell::DbFault::Damaged, "缺少日志数据表"};
+    } catch (const CQvDbException& e) {
+      p = {qvshell::FaultOf(e), qvshell::CauseText(e)};
     }
-    if (usable) return true;
     db_.Close();
   }
-  // Kept aside rather than deleted: it may still hold rows somebody needs.
-  std::string aside = AsideName(path, CQvLogEntry::GetTimeStamp());
-  fs::rename(path, aside, ec);
-  if (ec) return false;
-  return CreateNew(path);
+  if (p.fault == qvshell::DbFault::Busy || p.fault == qvshell::DbFault::Unusable) {
+    lastError_ = UseFailure(path, p.fault, p.cause);
+    return false;
+  }
+  return SetAsideAndCreate(path, p.cause);
 }
 
 bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
+  lastError_.clear();
   if (!on_) return true;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return BeginTask(previousOperatorText);
+    } catch (const CQvDbException& e) {
+      const std::string path = db_.IsOpen() ? db_.GetName() : GetDatabasePath();
+      db_.Close();
+      if (qvshell::FaultOf(e) != qvshell::DbFault::Damaged || attempt > 1) {
+        lastError_ = UseFailure(path, qvshell::FaultOf(e), qvshell::CauseText(e));
+        return false;
+      }
+      // Damaged inside: kept aside, and the task starts on a new log.
+      if (!SetAsideAndCreate(path, qvshell::CauseText(e))) return false;
+      db_.Close();
+    }
+  }
+}
+
+bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
   const std::string me = GetOperatorText();
   if (!db_.IsOpen()) {
     if (!OpenDatabase()) return false;
@@ -130,7 +191,11 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
     task_.m_nThreadID = static_cast<int>(::gettid());
     task_.m_sT1 = task_.m_sT2 = CQvLogEntry::GetTimeStamp();
   } else if (db_.GetName() != GetDatabasePath()) {
-    EndWork(previousOperatorText);
+    try {
+      EndWork(previousOperatorText);
+    } catch (const CQvDbException&) {
+      // The old log's end stays unwritten; it does not keep anybody from the new file.
+    }
     if (!OpenDatabase()) return false;
   } else {
     if (previousOperatorText == me) return true;

@@ -29,15 +29,22 @@ class CQvOperationLog {
   std::string GetDatabasePath() const;
 
   // Opens the log database of the open year file, creating it with its tables when
-  // there is none. A file that cannot be opened is renamed aside (its name gets a time
-  // stamp, so the old log is kept) and a new one is created. False while the switch is
-  // off or when no log database can be had.
+  // there is none (made under a name of this process and linked into place only when
+  // complete). A file the engine reports damaged or not a database, or one without
+  // the log's tables, is renamed aside (its name gets a time stamp, so the old log is
+  // kept; the person is told) and a new one is created; a file locked by another
+  // program, unreadable or on a full disk is never set aside. False while the switch
+  // is off or when no log database can be had (LastError says why).
   bool OpenDatabase();
   // Starts (or continues) the work task at a sign-in; previousOperatorText is the
   // operator signed in before (empty at the first sign-in and when the switch is turned
-  // on). False when the log database can be neither opened nor created: the program
-  // must then end (exit code 1, no message).
+  // on). A log found damaged while the task starts is set aside and the start made
+  // again on a new one. False when the log cannot be used (LastError: the message,
+  // naming the log file and the cause); the sign-in is then refused. Never raises.
   bool StartWork(const std::string& previousOperatorText);
+  // Why the last OpenDatabase or StartWork failed, as the person is shown it ("" after
+  // a success).
+  const std::string& LastError() const { return lastError_; }
   // Ends the work task: its end time, the end row (operatorText; empty: the signed-in
   // operator) and the log database is closed. Nothing when the database is not open.
   void EndWork(const std::string& operatorText);
@@ -56,12 +63,15 @@ class CQvOperationLog {
 
  private:
   bool CreateNew(const std::string& path);
+  bool SetAsideAndCreate(const std::string& path, const std::string& cause);
+  bool BeginTask(const std::string& previousOperatorText);
 
   CQvEnvironment* env_;
   std::string extension_;
   bool on_ = true;
   CQvDatabase db_;
   CQvLogEntry task_;
+  std::string lastError_;
 };
 
 // The installed log (null when none). The caller keeps ownership.

@@ -8,6 +8,15 @@
 struct ProgressCallback {
   std::function<void(const std::string&)> text;  // a new status line
   std::function<void()> step;                    // one unit of work done (for instance one row copied)
+  std::function<void(int)> begin;                // the number of units about to be done
+  std::function<void()> end;                     // the work is over (also when it failed)
+
+  void Begin(int units) const {
+    if (begin) begin(units);
+  }
+  void End() const {
+    if (end) end();
+  }
 
   void Text(const std::string& line) const {
     if (text) text(line);

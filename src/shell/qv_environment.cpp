@@ -1,10 +1,12 @@
 #include "shell/qv_environment.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/interface_services.h"
@@ -13,8 +15,10 @@
 #include "foundation/qv_path.h"
 #include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
+#include "shell/db_file_fault.h"
 
 using jetsql::QuoteLiteral;
+using qvshell::DbFault;
 
 namespace {
 
@@ -33,7 +37,30 @@ int CheckFileEntry(const std::string& path) {
   return 0;
 }
 
+int CodeOfFault(DbFault fault) {
+  switch (fault) {
+    case DbFault::Damaged: return openerr::kDamaged;
+    case DbFault::Busy: return openerr::kBusy;
+    case DbFault::Foreign: return openerr::kNotYearFile;
+    default: return openerr::kUnreadable;
+  }
+}
+
+// Why an opened file is no year data file: "" when it has the year tables.
+std::string MissingYearTables(CQvDatabase& db, const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) return "文件是空的";
+  for (const char* table : {"SYSTAB", "OPR"})
+    if (!TableExists(&db, table)) return FormatString("缺少数据表“%s”", table);
+  return {};
+}
+
 }  // namespace
+
+bool IsFileFault(int code) {
+  return code == openerr::kDamaged || code == openerr::kNotYearFile || code == openerr::kUnreadable ||
+         code == openerr::kBusy || code == openerr::kInUse;
+}
 
 CQvEnvironment::CQvEnvironment() {
   const std::string root = GetDefaultDataFolder();
@@ -46,25 +73,40 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
                           const std::string& extension) {
   extension_ = extension;
   opened_ = 0;
+  lastError_ = 0;
+  lastErrorText_.clear();
   std::string file = path;
   std::string folder;
   int year = 0;
   if (!CheckDataFile(file, folder, year, showErrors)) return false;
   Close();
-  if (!OpenDatabase(&db_, file)) return false;
+  checkedPath_ = file;
+  // Taken before the file is opened, so that nobody removes it between the two.
+  if (!lock_.Acquire(file, qvshell::YearFileLockMode::Shared))
+    return FailFile(openerr::kInUse, showErrors, file, "别人正在删除、恢复或整理该数据文件");
+  if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, file); p.fault != DbFault::None) {
+    lock_.Release();
+    return FailFile(CodeOfFault(p.fault), showErrors, file, p.cause);
+  }
   folder_ = folder;
   year_ = year;
   operatorNo_ = operatorNo;
   if (!ReadSysTab(showErrors)) return false;
-  if (!FindOperator(showErrors) && !FindDefaultOperator(showErrors)) return false;
+  if (!FindOperator(showErrors)) {
+    if (IsFileFault(lastError_) || !FindDefaultOperator(showErrors)) return false;
+  }
   opened_ = 1;
   dataFile_ = file;
+  lastError_ = 0;
+  lastErrorText_.clear();
   return true;
 }
 
 bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& year, bool showErrors) {
   year = 0;
-  if (path.empty()) return ShowOpenError(openerr::kEmptyName, showErrors);
+  lastError_ = 0;
+  lastErrorText_.clear();
+  if (path.empty()) return Fail(openerr::kEmptyName, showErrors, OpenErrorText(openerr::kEmptyName));
 
   // The extension is sought in the file name only: a "." in a folder name is no extension.
   const std::size_t slash = path.rfind('/');
@@ -78,75 +120,96 @@ bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& 
     path += extension_;
   }
 
-  if (int code = CheckFileEntry(path); code != 0) return ShowOpenError(code, showErrors);
+  if (int code = CheckFileEntry(path); code != 0) return Fail(code, showErrors, OpenErrorText(code));
 
   const std::filesystem::path file(path);
   const std::string title = file.stem().string();
   // More than nine digits cannot be a year (and would not fit the number).
-  if (title.empty() || title.size() > 9 || !IsAllDigits(title)) return ShowOpenError(openerr::kBadYearName, showErrors);
+  if (title.empty() || title.size() > 9 || !IsAllDigits(title) || std::stoi(title) < 1990)
+    return Fail(openerr::kBadYearName, showErrors, OpenErrorText(openerr::kBadYearName));
   year = std::stoi(title);
-  if (year < 1990) return ShowOpenError(openerr::kBadYearName, showErrors);
 
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::absolute(file, ec).parent_path();
   folder = dir.string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
+  checkedPath_ = path;
   CQvDatabase probe;
-  if (!OpenDatabase(&probe, path) || !probe.IsOpen()) return ShowOpenError(openerr::kCannotOpen, showErrors);
+  if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(probe, path); p.fault != DbFault::None)
+    return FailFile(CodeOfFault(p.fault), showErrors, path, p.cause);
+  std::string missing;
+  try {
+    missing = MissingYearTables(probe, path);
+  } catch (const CQvDbException& e) {
+    return FailDb(e, showErrors);
+  }
   probe.Close();
+  if (!missing.empty()) return FailFile(openerr::kNotYearFile, showErrors, path, missing);
   return true;
 }
 
 bool CQvEnvironment::ReadSysTab(bool showErrors) {
-  QV_Dbset rs(2, 0, 5, &db_);
-  rs.m_lNames[0] = "PY";
-  rs.m_lNames[1] = "MM";
-  for (int i = 0; i < 5; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
-  rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
-  if (rs.IsEOF()) return ShowOpenError(openerr::kNoSysTab, showErrors);
-  if (rs.m_lValues[0] != year_) {
-    year_ = rs.m_lValues[0];
-    return ShowOpenError(openerr::kYearMismatch, showErrors, year_, extension_);
+  try {
+    QV_Dbset rs(2, 0, 5, &db_);
+    rs.m_lNames[0] = "PY";
+    rs.m_lNames[1] = "MM";
+    for (int i = 0; i < 5; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
+    rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
+    if (rs.IsEOF()) return Fail(openerr::kNoSysTab, showErrors, OpenErrorText(openerr::kNoSysTab));
+    if (rs.m_lValues[0] != year_) {
+      year_ = rs.m_lValues[0];
+      return Fail(openerr::kYearMismatch, showErrors, OpenErrorText(openerr::kYearMismatch, year_, extension_));
+    }
+    month_ = rs.m_lValues[1];
+    unitName_ = rs.m_strValues[0];
+    supervisor_ = rs.m_strValues[1];
+    identification_ = rs.m_strValues[2];
+    legalRepresentative_ = rs.m_strValues[3];
+    t13_ = rs.m_strValues[4];
+    return true;
+  } catch (const CQvDbException& e) {
+    return FailDb(e, showErrors);
   }
-  month_ = rs.m_lValues[1];
-  unitName_ = rs.m_strValues[0];
-  supervisor_ = rs.m_strValues[1];
-  identification_ = rs.m_strValues[2];
-  legalRepresentative_ = rs.m_strValues[3];
-  t13_ = rs.m_strValues[4];
-  return true;
 }
 
 bool CQvEnvironment::FindOperator(bool showErrors) {
   if (operatorNo_.empty()) return false;
-  QV_Dbset rs(0, 0, 2, &db_);
-  rs.m_strNames[0] = "Expr1000";
-  rs.m_strNames[1] = "Expr1001";
-  rs.Open("select trim(na),trim(psd) from opr where opno=" + QuoteLiteral(operatorNo_));
-  if (rs.IsEOF()) return ShowOpenError(openerr::kNoSuchOperator, showErrors);
-  operatorName_ = rs.m_strValues[0];
-  password_ = rs.m_strValues[1];
-  return true;
+  try {
+    QV_Dbset rs(0, 0, 2, &db_);
+    rs.m_strNames[0] = "Expr1000";
+    rs.m_strNames[1] = "Expr1001";
+    rs.Open("select trim(na),trim(psd) from opr where opno=" + QuoteLiteral(operatorNo_));
+    if (rs.IsEOF()) return Fail(openerr::kNoSuchOperator, showErrors, OpenErrorText(openerr::kNoSuchOperator));
+    operatorName_ = rs.m_strValues[0];
+    password_ = rs.m_strValues[1];
+    return true;
+  } catch (const CQvDbException& e) {
+    return FailDb(e, showErrors);
+  }
 }
 
 bool CQvEnvironment::FindDefaultOperator(bool showErrors) {
   operatorNo_.clear();
   operatorName_.clear();
   password_.clear();
-  QV_Dbset rs(0, 0, 3, &db_);
-  for (int i = 0; i < 3; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
-  rs.Open("select trim(opno),trim(na),trim(psd) from opr order by opno");
-  if (rs.IsEOF()) return ShowOpenError(openerr::kNoOperators, showErrors);
-  // The administrator is the default only when he is the only operator.
-  if (rs.m_strValues[0] == "101") {
-    rs.MoveNext();
-    if (rs.IsEOF()) rs.MoveFirst();
+  try {
+    QV_Dbset rs(0, 0, 3, &db_);
+    for (int i = 0; i < 3; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
+    rs.Open("select trim(opno),trim(na),trim(psd) from opr order by opno");
+    if (rs.IsEOF()) return Fail(openerr::kNoOperators, showErrors, OpenErrorText(openerr::kNoOperators));
+    // The administrator is the default only when he is the only operator.
+    if (rs.m_strValues[0] == "101") {
+      rs.MoveNext();
+      if (rs.IsEOF()) rs.MoveFirst();
+    }
+    operatorNo_ = rs.m_strValues[0];
+    operatorName_ = rs.m_strValues[1];
+    password_ = rs.m_strValues[2];
+    return true;
+  } catch (const CQvDbException& e) {
+    return FailDb(e, showErrors);
   }
-  operatorNo_ = rs.m_strValues[0];
-  operatorName_ = rs.m_strValues[1];
-  password_ = rs.m_strValues[2];
-  return true;
 }
 
 bool CQvEnvironment::LoadRights() {
@@ -165,6 +228,42 @@ bool CQvEnvironment::LoadRights() {
 
 void CQvEnvironment::Close() {
   if (db_.IsOpen()) db_.Close();
+  lock_.Release();
+}
+
+bool CQvEnvironment::Fail(int code, bool showErrors, const std::string& text) {
+  lastError_ = code;
+  lastErrorText_ = text;
+  if (showErrors && !text.empty()) ShowMessage(text, IsFileFault(code) ? MessageIcon::Error : MessageIcon::Warning);
+  return false;
+}
+
+bool CQvEnvironment::FailFile(int code, bool showErrors, const std::string& path, const std::string& cause) {
+  return Fail(code, showErrors, FileFaultText(code, path, cause));
+}
+
+bool CQvEnvironment::FailDb(const CQvDbException& e, bool showErrors) {
+  int code = CodeOfFault(qvshell::FaultOf(e));
+  // A statement on the year tables that the engine or the translator refuses: the
+  // tables are not those of a year data file.
+  if (code == openerr::kUnreadable && ((e.Code() & 0xff) == SQLITE_ERROR || e.Code() == 0)) code = openerr::kNotYearFile;
+  return FailFile(code, showErrors, db_.IsOpen() ? db_.GetName() : checkedPath_, qvshell::CauseText(e));
+}
+
+std::string CQvEnvironment::DbFaultText(const CQvDbException& e, const std::string& path) {
+  return FileFaultText(CodeOfFault(qvshell::FaultOf(e)), path, qvshell::CauseText(e));
+}
+
+std::string CQvEnvironment::FileFaultText(int code, const std::string& path, const std::string& cause) {
+  const char* p = path.c_str();
+  const char* c = cause.c_str();
+  switch (code) {
+    case openerr::kDamaged: return FormatString("年度数据文件“%s”已损坏，不能使用（%s）！", p, c);
+    case openerr::kNotYearFile: return FormatString("“%s”不是本软件的年度数据文件（%s）！", p, c);
+    case openerr::kBusy: return FormatString("年度数据文件“%s”正被别的程序锁定，暂时不能打开（%s）！", p, c);
+    case openerr::kInUse: return FormatString("年度数据文件“%s”暂时不能打开（%s）！", p, c);
+    default: return FormatString("无法使用年度数据文件“%s”（%s）！", p, c);
+  }
 }
 
 std::string CQvEnvironment::OpenErrorText(int code, int year, const std::string& extension) {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "foundation/db/qv_database.h"
+#include "shell/year_file_lock.h"
+
+class CQvDbException;
 
 // Open error codes (ShowOpenError gives each its message).
 namespace openerr {
@@ -23,7 +26,18 @@ constexpr int kYearMismatch = -10;
 constexpr int kNoOperators = -11;
 constexpr int kNoSuchOperator = -12;
 constexpr int kCannotOpen = -13;
+// Faults of the file itself; their messages name the file and the cause.
+constexpr int kDamaged = -14;      // the engine reports it corrupt or not a database
+constexpr int kNotYearFile = -15;  // empty, another program's database, or without the year tables
+constexpr int kUnreadable = -16;   // no permission, an I/O error and the like
+constexpr int kBusy = -17;         // another program holds a lock on it beyond the busy timeout
+constexpr int kInUse = -18;        // another program is deleting, restoring or compacting it
 }  // namespace openerr
+
+// Whether an open error code is a fault of the file itself (damaged, not a year data
+// file, unreadable, locked): such a file is refused wherever it is chosen, with a
+// message that names it and the cause.
+[[nodiscard]] bool IsFileFault(int code);
 
 class CQvEnvironment {
  public:
@@ -36,19 +50,35 @@ class CQvEnvironment {
   // Opens a year data file for an operator (an unknown or empty number falls back to
   // the default operator). showErrors: a failed check shows its message. The rights are
   // not loaded here (LoadRights). After a failure in the table checks the database may
-  // stay open with IsOpen() false.
+  // stay open with IsOpen() false. Never raises: a damaged or foreign file is a failed
+  // check like the others (LastOpenError tells which). While the database is open the
+  // environment holds the file's shared lock (YearFileLock).
   bool Open(const std::string& path, const std::string& operatorNo, bool showErrors,
             const std::string& extension);
   // The file checks alone, on a database object of its own: completes the extension of
   // the path, and gives the folder (without trailing "/") and the year of the name.
+  // The file must open as a database of this program holding the year tables.
   bool CheckDataFile(std::string& path, std::string& folder, int& year, bool showErrors);
+  // These three never raise either: an engine error fails them with a file fault.
   bool ReadSysTab(bool showErrors);
   bool FindOperator(bool showErrors);
   bool FindDefaultOperator(bool showErrors);
   bool LoadRights();
-  // Closes the year database when it is open; every other field stays.
+  // Closes the year database when it is open and releases the file's lock; every
+  // other field stays.
   void Close();
   bool IsOpen() const { return opened_ != 0; }
+  // The code of the last failed check (0 after a successful open) and its message as
+  // it is shown (also when the check ran without messages).
+  int LastOpenError() const { return lastError_; }
+  const std::string& LastOpenErrorText() const { return lastErrorText_; }
+  // The message of a file fault: the file and the cause.
+  static std::string FileFaultText(int code, const std::string& path, const std::string& cause);
+  // The message of an engine error met while working on the year file at path.
+  static std::string DbFaultText(const CQvDbException& e, const std::string& path);
+  // The shared lock held on the open year file (deleting, restoring and compacting it
+  // change this one to exclusive).
+  qvshell::CYearFileLock& YearFileLock() { return lock_; }
   // Shows the message of an open error code when showErrors is set; always false.
   static bool ShowOpenError(int code, bool showErrors, int year = 0, const std::string& extension = {});
   // The message of an open error code ("" for an unknown code).
@@ -102,7 +132,15 @@ class CQvEnvironment {
   static std::string SessionSettingsKey(const std::string& internalName, const std::string& versionName);
 
  private:
+  bool Fail(int code, bool showErrors, const std::string& text);
+  bool FailFile(int code, bool showErrors, const std::string& path, const std::string& cause);
+  bool FailDb(const CQvDbException& e, bool showErrors);
+
   CQvDatabase db_;
+  qvshell::CYearFileLock lock_;
+  int lastError_ = 0;
+  std::string lastErrorText_;
+  std::string checkedPath_;  // the file the checks are about
   std::string dataRoot_;
   int fileDialogMode_ = 1;
   int listStyle_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/interface_services.h"
 #include "shell/operation_log.h"
@@ -71,7 +72,19 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
                                         app.GetVersionName(), env.GetDataRoot(), env.GetFileDialogMode(),
                                         env.GetListStyle());
   };
-  if (!steps.startWork) steps.startWork = [log, previousText] { return log == nullptr || log->StartWork(*previousText); };
+  if (!steps.startWork) steps.startWork = [log, previousText] {
+    if (log == nullptr || log->StartWork(*previousText)) return true;
+    ShowMessage(log->LastError(), MessageIcon::Error);
+    return false;
+  };
+  if (!steps.endWork) steps.endWork = [log] {
+    if (log == nullptr) return;
+    try {
+      log->EndWork("");
+    } catch (const CQvDbException&) {
+      // The refused sign-in has been reported; the log is closed either way.
+    }
+  };
   if (!steps.yearDatabase) steps.yearDatabase = [&env] { return env.GetDatabase(); };
   if (!steps.year) steps.year = [&env] { return env.GetYear(); };
 }
@@ -99,7 +112,14 @@ SignInFocus CheckSignIn(CQvEnvironment& env, const CQvApp& app, const std::strin
     env.Close();
     return SignInFocus::Password;
   }
-  FileVersionStamp stamp = ReadVersionStamp(*env.GetDatabase());
+  FileVersionStamp stamp;
+  try {
+    stamp = ReadVersionStamp(*env.GetDatabase());
+  } catch (const CQvDbException& e) {
+    env.Close();
+    ShowMessage(CQvEnvironment::DbFaultText(e, path), MessageIcon::Error);
+    return SignInFocus::Tree;
+  }
   env.Close();
   if (!AcceptFileVersion(stamp, app.GetMajorVersion(), app.GetMinorVersion())) return SignInFocus::Tree;
   return SignInFocus::None;

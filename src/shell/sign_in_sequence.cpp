@@ -1,8 +1,13 @@
 #include "shell/sign_in_sequence.h"
 
+#include <exception>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 #include "shell/qv_app.h"
+#include "shell/qv_environment.h"
 #include "shell/sign_in_rules.h"
 
 namespace {
@@ -15,29 +20,41 @@ void Call(const F& f, A&&... args) {
 }  // namespace
 
 bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& steps) {
-  Call(steps.rekey);
-  Call(steps.convertPasswords);
-  Call(steps.takeSettingsAndRights, choice);
-  Call(steps.saveSettings, choice);
-  if (steps.startWork && !steps.startWork()) {
-    Call(steps.endProgram, 1);
-    return false;
-  }
-  Call(steps.updateTitle);
+  bool working = false;
   CQvDatabase* db = steps.yearDatabase ? steps.yearDatabase() : nullptr;
-  if (db != nullptr) {
-    EnsureWholeCalendar(*db, steps.year ? steps.year() : 0);
-    StampYearFileVersion(*db, app);
+  const std::string path = db != nullptr && db->IsOpen() ? db->GetName() : choice.path;
+  try {
+    Call(steps.rekey);
+    Call(steps.convertPasswords);
+    Call(steps.takeSettingsAndRights, choice);
+    Call(steps.saveSettings, choice);
+    if (steps.startWork && !steps.startWork()) {
+      Call(steps.closeYearFile);
+      return false;
+    }
+    working = true;
+    Call(steps.updateTitle);
+    if (db != nullptr) {
+      EnsureWholeCalendar(*db, steps.year ? steps.year() : 0);
+      StampYearFileVersion(*db, app);
+    }
+    Call(steps.placeTemplateBox);
+    app.Modules().ForEach([&](CQvDataType& module) {
+      if (db != nullptr) module.OpenTables(*db);
+      Call(steps.loadWindowState, module);
+      Call(steps.refreshWindow, module);
+    });
+    Call(steps.showTemplateBox);
+    Call(steps.autoBackup);
+    return true;
+  } catch (const CQvDbException& e) {
+    ShowMessage(CQvEnvironment::DbFaultText(e, path), MessageIcon::Error);
+  } catch (const std::exception& e) {
+    ShowMessage(FormatString("年度数据文件“%s”不能投入使用（%s）！", path.c_str(), e.what()), MessageIcon::Error);
   }
-  Call(steps.placeTemplateBox);
-  app.Modules().ForEach([&](CQvDataType& module) {
-    if (db != nullptr) module.OpenTables(*db);
-    Call(steps.loadWindowState, module);
-    Call(steps.refreshWindow, module);
-  });
-  Call(steps.showTemplateBox);
-  Call(steps.autoBackup);
-  return true;
+  if (working) Call(steps.endWork);
+  Call(steps.closeYearFile);
+  return false;
 }
 
 SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps& steps) {
@@ -58,20 +75,20 @@ SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps&
 
   Call(steps.closeYearFile);
   SignInChoice choice = proposal;
-  bool ok = steps.runDialog && steps.runDialog(choice);
-  if (!ok) {
-    if (!again) return SignInResult::Cancelled;
-    choice = previous;
+  for (;;) {
+    const bool ok = steps.runDialog && steps.runDialog(choice);
+    if (!ok && !again) return SignInResult::Cancelled;
+    const SignInChoice tried = ok ? choice : previous;
+    const bool opened = steps.openFile && steps.openFile(tried);
+    if (opened && BringIntoService(app, tried, steps)) return SignInResult::Done;
+    if (!opened && !again) return SignInResult::Failed;
+    if (!ok || !opened) {
+      // Signing in again, and neither the chosen nor the previous file is in service
+      // now: say so before the end rather than vanish.
+      ShowMessage(FormatString("无法打开年度数据文件“%s”，程序将退出！", tried.path.c_str()), MessageIcon::Error);
+      Call(steps.endProgram, 0);
+      return SignInResult::Ended;
+    }
+    // Refused after opening: the dialog again, on the same choice.
   }
-
-  if (!(steps.openFile && steps.openFile(choice))) {
-    if (!again) return SignInResult::Failed;
-    // Neither the chosen nor the previous file is open now: say so before the end
-    // rather than vanish.
-    ShowMessage(FormatString("无法打开年度数据文件“%s”，程序将退出！", choice.path.c_str()), MessageIcon::Error);
-    Call(steps.endProgram, 0);
-    return SignInResult::Ended;
-  }
-  if (!BringIntoService(app, choice, steps)) return SignInResult::Ended;
-  return SignInResult::Done;
 }

@@ -10,7 +10,9 @@
 // settings, start the work task, show the title, check the calendar, stamp the
 // version, place the template box, every module (OpenTables, LoadWindowState,
 // RefreshWindow, one module after the other), show the template box, the automatic
-// backup.
+// backup. When one of them cannot be done (the log cannot be had, the year file turns
+// out damaged), the sign-in is refused: the person is told why, the year file closes
+// and the dialog comes back.
 
 #include <functional>
 #include <string>
@@ -48,9 +50,10 @@ struct SignInSteps {
   std::function<void()> convertPasswords;
   std::function<void(const SignInChoice&)> takeSettingsAndRights;
   std::function<void(const SignInChoice&)> saveSettings;
-  // Starts the work task in the log; false when the log can be neither opened nor
-  // made, which ends the program.
+  // Starts the work task in the log; false (after its message) refuses the sign-in.
   std::function<bool()> startWork;
+  // Ends the work task of a sign-in refused after it started.
+  std::function<void()> endWork;
   std::function<void()> updateTitle;
   // The open year database and its year.
   std::function<CQvDatabase*()> yearDatabase;
@@ -62,8 +65,8 @@ struct SignInSteps {
   std::function<void()> showTemplateBox;
   std::function<void()> autoBackup;
 
-  // Ends the program at once with the exit code (signing in again could not reopen any
-  // file).
+  // Ends the program at once with the exit code (signing in again could bring no file
+  // into service).
   std::function<void(int)> endProgram;
 };
 
@@ -75,9 +78,12 @@ enum class SignInResult {
 };
 
 // Signs in: the proposal, the dialog and the steps after it. fileName is the file
-// named on the command line (empty when none).
+// named on the command line (empty when none). A refused sign-in brings the dialog back
+// on the same choice.
 SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps& steps);
 
-// The steps after a successful dialog (or after reopening the previous file); false
-// when the program must end (the log could not be had).
-bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& steps);
+// The steps after a successful dialog (or after reopening the previous file), on the
+// open year file. False when the sign-in was refused: the person has been told why
+// (the log or the year file cannot be used), the work task ended and the year file is
+// closed. Never raises for a database error.
+[[nodiscard]] bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& steps);

@@ -7,6 +7,7 @@
 #include "budget/budget_app.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "file_faults.h"
 #include "foundation/db/sys_param.h"
 #include "scripted_services.h"
 #include "shell/app_startup.h"
@@ -114,8 +115,55 @@ TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
   CBudgetApp app;
   CQvAppStartup startup(app, Program());
   EXPECT_FALSE(startup.OpenParameterDatabase());
-  EXPECT_EQ(ui_.OnlyMessage(), "无法使用数据库，请重新安装软件！");
+  const std::string message = ui_.OnlyMessage();
+  EXPECT_EQ(message.rfind("无法使用数据库，请重新安装软件！\n参数数据库“" + dir_.File("qvbm.PST") + "”：", 0), 0u) << message;
+  EXPECT_EQ(message.substr(message.size() - 3), "！");
   EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Error);
+}
+
+// A damaged page in the parameter database: named with its cause at the start; on the
+// person's word kept under another name and replaced, else the start ends untouched.
+TEST_F(ParameterDatabase, ADamagedOneIsNamedAndOnlyOnRequestSetAsideAndReplaced) {
+  const std::string path = dir_.File("qvbm.PST");
+  {
+    CBudgetApp app;
+    CQvAppStartup startup(app, Program());
+    ASSERT_TRUE(startup.OpenParameterDatabase());
+    CQvDatabase& db = startup.ParameterDatabase();
+    for (int i = 0; i < 200; ++i) db.Execute("Insert Into SysCsTab Values (7," + std::to_string(i) + ",'row','" + std::string(150, 'v') + "')");
+    startup.SaveBoxPlace(300, 200, 59420);
+  }
+  testfaults::DamagePage(path, testfaults::RootPage(path, "SYSCSTAB") + 3);
+  std::ifstream in(path, std::ios::binary);
+  const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    ui_.Clear();
+    ui_.QueueAnswer(answer);
+    CBudgetApp app;
+    CQvAppStartup startup(app, Program());
+    EXPECT_EQ(startup.OpenParameterDatabase(), answer == Answer::Yes);
+    ASSERT_EQ(ui_.shown.size(), 1u);
+    const std::string& question = ui_.shown[0].text;
+    const std::string head = "参数数据库“" + path + "”已损坏（";
+    EXPECT_EQ(question.rfind(head, 0), 0u) << question;
+    const std::size_t named = question.find("！\n\n要把它改名为“");
+    ASSERT_NE(named, std::string::npos) << question;
+    EXPECT_GT(named, head.size()) << "the cause is given";
+    const std::size_t end = question.find("”保存起来", named);
+    const std::string aside = question.substr(named + std::string("！\n\n要把它改名为“").size(),
+                                              end - named - std::string("！\n\n要把它改名为“").size());
+    EXPECT_EQ(aside.rfind(path + ".", 0), 0u);
+    if (answer == Answer::No) {
+      EXPECT_FALSE(fs::exists(aside));
+      continue;
+    }
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damaged);
+    EXPECT_EQ(startup.StoredBoxPlace(1000, 800), std::nullopt) << "a new parameter database";
+    startup.SaveBoxPlace(300, 200, 59420);
+    EXPECT_NE(startup.StoredBoxPlace(1000, 800), std::nullopt);
+  }
 }
 
 TEST_F(ParameterDatabase, StartTabIsBoundedAndFrameRowsReplaceTheOldOnes) {

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "budget/gui/budget_app_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -17,6 +18,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sys_param.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
@@ -56,6 +58,8 @@ class StartupTest : public QObject {
 
  private:
   TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScopedDbPasswords> passwords_;
   std::string Program() const { return dir_.File("bin/qvbm"); }
 
   static QStringList MenuTitles(QMenuBar* bar) {
@@ -76,10 +80,13 @@ class StartupTest : public QObject {
   void initTestCase() {
     std::filesystem::create_directories(dir_.File("bin"));
     std::filesystem::create_directories(dir_.File("tmp"));
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
-    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    for (auto [var, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    passwords_ = std::make_unique<ScopedDbPasswords>(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  }
+  void cleanupTestCase() {
+    passwords_.reset();
+    env_.clear();
   }
 
   void startsShowsTwoTabsAndStoresTheBoxOnClose() {
@@ -238,6 +245,19 @@ class StartupTest : public QObject {
     QVERIFY(!runner.InitInstance({"/data/2006.bmd"}));
     QCOMPARE(app.given, std::vector<std::string>{"/data/2006.bmd"});
     QVERIFY(ui.shown.empty());
+  }
+
+  // Started on an empty year file named on the command line: a message names the file
+  // and the cause, and the start ends in order.
+  void anEmptyYearFileOnTheCommandLineIsReported() {
+    const std::string empty = dir_.File("2026.bmd");
+    std::ofstream(empty).flush();
+    ScriptedServices ui;
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({empty}));
+    QCOMPARE(ui.OnlyMessage(), "“" + empty + "”不是本软件的年度数据文件（文件是空的）！");
+    QCOMPARE(runner.ExitInstance(), 0);
   }
 
   void aModuleWithoutItsWindowEndsTheStart() {

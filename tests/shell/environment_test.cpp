@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 
 #include "shell/qv_environment.h"
@@ -60,12 +59,6 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
        "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2004.bmd”"},
       {"no operators", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("2004.bmd"), 2004, {}); }, "", -11,
        "本账套无操作员！"},
-      {"not a database",
-       [](EnvironmentTest& t) {
-         std::ofstream(t.dir_.File(t.In("2004.bmd"))) << "no database here";
-         return t.dir_.File(t.In("2004.bmd"));
-       },
-       "101", -13, "无法打开此文件！"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
+#include "file_faults.h"
 #include "foundation/db/sql_value.h"
 #include "scripted_services.h"
 #include "shell/book_folders.h"
@@ -176,7 +183,7 @@ TEST_F(NewYearTest, ExistingFileAndBadFolderRefused) {
   EXPECT_TRUE(Listed().empty());
   ui.QueueAnswer(Answer::Yes);
   EXPECT_FALSE(Create("2026").created);
-  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！");
+  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！\n原因：该文件已存在！");
   EXPECT_EQ(fs::file_size(folder + "2026.bmd"), 15u);
 
   ui.QueueAnswer(Answer::Yes);
@@ -213,6 +220,105 @@ TEST_F(NewYearTest, DeletingNeedsTheAdministrator) {
   EXPECT_TRUE(DeleteYearFile(path, [](const std::string&) { return true; }));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(ui.LastMessage(), "下列数据文件已被删除！\n\t" + path);
+}
+
+// What a year file holds, to tell a whole one from a half-made one.
+std::string Contents(const std::string& path) {
+  CQvDatabase db;
+  if (!OpenDatabase(&db, path)) return "<does not open>";
+  std::string text;
+  for (const std::string& table : db.TableNames()) text += table + ":" + std::to_string(SqlLong(&db, "Select Count(*) From " + table)) + " ";
+  return text;
+}
+
+std::vector<std::string> Temporaries(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".new") != std::string::npos) found.push_back(e.path().string());
+  return found;
+}
+
+// The creation is killed at random moments: each time the folder holds either no file
+// of the year or a whole one, never a half-made one under the year's name.
+TEST_F(NewYearTest, CreationKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2025.bmd", 2025);
+  const std::string path = folder + "2026.bmd";
+  const std::vector<std::string> listed = Listed();
+  // One creation run to its end in a child, as the killed ones will run, is the
+  // measure of the moments to kill at.
+  auto startChild = [&] {
+    ui.answers.clear();
+    ui.QueueAnswer(Answer::Yes);  // make it
+    ui.QueueAnswer(Answer::No);   // no carry-over
+    pid_t child = fork();
+    if (child == 0) _exit(CreateYearFileIn(app, folder, "2026", listed, hooks).created ? 0 : 1);
+    return child;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  pid_t whole_run = startChild();
+  ASSERT_NE(whole_run, -1);
+  int status = -1;
+  ::waitpid(whole_run, &status, 0);
+  const auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string whole = Contents(path);
+  fs::remove(path);
+
+  std::mt19937 random(20260101);
+  const long long span = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+  // Most kills fall inside the creation; the last ones late enough for it to end.
+  std::uniform_int_distribution<long long> early(0, span * 3 / 2);
+  std::uniform_int_distribution<long long> late(span, span * 4);
+  int none = 0, complete = 0;
+  for (int kill = 0; kill < 40; ++kill) {
+    pid_t child = startChild();
+    ASSERT_NE(child, -1);
+    std::this_thread::sleep_for(std::chrono::microseconds(kill < 32 ? early(random) : late(random)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (fs::exists(path)) {
+      ++complete;
+      EXPECT_EQ(Contents(path), whole) << "kill " << kill;
+      EXPECT_EQ(Listed(), (std::vector<std::string>{"2025", "2026"}));
+      fs::remove(path);
+    } else {
+      ++none;
+      EXPECT_EQ(Listed(), std::vector<std::string>{"2025"}) << "a left-over temporary file is no year file";
+    }
+    for (const std::string& t : Temporaries(folder)) fs::remove(t);
+  }
+  ui.answers.clear();
+  EXPECT_GT(none, 0);
+  EXPECT_GT(complete, 0);
+}
+
+TEST_F(NewYearTest, LeftOverTemporaryFilesAreNoYearFiles) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd.new4711", 2026);
+  EXPECT_TRUE(Listed().empty());
+  BookFolder node;
+  EXPECT_FALSE(FillBookFolder(dir.Path().string(), "bmd", node));
+  std::vector<std::string> found;
+  AccountSetSearch search;
+  search.extension = "bmd";
+  EXPECT_TRUE(SearchAccountSets({dir.Path().string()}, search, found));
+  EXPECT_TRUE(found.empty());
+  // Creating the year is not kept from by another program's left-over.
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(Create("2026").created);
+  EXPECT_TRUE(fs::exists(folder + "2026.bmd.new4711"));
+}
+
+TEST_F(NewYearTest, AFullDiskLeavesNoFileBehind) {
+  fs::create_directories(folder);
+  testfaults::FullDisk disk(folder);
+  disk.Fill();
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(Create("2026").created);
+  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！\n原因：database or disk is full！");
+  EXPECT_FALSE(fs::exists(folder + "2026.bmd"));
+  EXPECT_TRUE(Temporaries(folder).empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
+#include "shell/progress.h"
 #include "shell/qv_operator.h"
 #include "sign_in_fixture.h"
 
@@ -40,6 +41,71 @@ TEST_F(OperatorTest, StoredFormIsASaltedHashThatFitsTheColumn) {
   SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
   EXPECT_LE(strong.size(), static_cast<std::size_t>(kPasswordColumnWidth));
   EXPECT_TRUE(CheckOperatorPassword(strong, "z1"));
+}
+
+// A stored value may ask for any cost; one beyond a few times the program's own would
+// hold the sign-in for hours and is taken as not matching without being computed.
+TEST_F(OperatorTest, AHashAskingForAnExtremeCostIsRefusedWithoutBeingComputed) {
+  const std::string own = MakeStoredPassword("abc9");
+  const std::size_t at = own.find('$', own.find("$v=") + 1);
+  const std::string saltAndHash = own.substr(own.find('$', at + 1));
+  auto with = [&](const std::string& parameters) { return "$argon2id$v=19$" + parameters + saltAndHash; };
+  const struct {
+    std::string stored;
+    bool acceptable;
+  } cases[] = {
+      {own, true},
+      {with("m=65536,t=2,p=1"), true},
+      {with("m=262144,t=8,p=4"), true},  // four times the interactive level
+      {with("m=65536,t=4294967295,p=1"), false},
+      {with("m=4294967295,t=2,p=1"), false},
+      {with("m=262145,t=2,p=1"), false},
+      {with("m=65536,t=9,p=1"), false},
+      {with("m=65536,t=2,p=5"), false},
+      {with("m=65536,t=2,p=0"), false},
+      {with("m=65536,t=18446744073709551617,p=1"), false},
+      {with("t=2,m=65536,p=1"), false},
+      {"$argon2id$m=65536,t=2,p=1" + saltAndHash, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 45));
+    EXPECT_EQ(IsHashCostAcceptable(c.stored), c.acceptable);
+  }
+  EXPECT_TRUE(CheckOperatorPassword(own, "abc9"));
+  EXPECT_FALSE(CheckOperatorPassword(with("m=8,t=4294967295,p=1"), "abc9"));
+}
+
+TEST_F(OperatorTest, ManyClearPasswordsAreConvertedWithProgressInOneTransaction) {
+  std::vector<OperatorRow> operators;
+  for (int n = 101; n <= 160; ++n) operators.push_back({std::to_string(n), "op", "pw" + std::to_string(n)});
+  const std::string path = MakeYearFile("2004.bmd", 2004, operators);
+  CQvDatabase db;
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  int begun = -1, steps = 0, ended = 0;
+  ProgressCallback progress;
+  progress.begin = [&](int units) { begun = units; };
+  progress.step = [&] { ++steps; };
+  progress.end = [&] { ++ended; };
+  auto clearValues = [&] { return SqlLong(&db, "Select Count(*) From OPR Where PSD Not Like '$argon2id$*'"); };
+
+  // One operator's row cannot be written: none is.
+  db.ExecNative("CREATE TRIGGER qv_test_stop BEFORE UPDATE ON OPR WHEN NEW.OPNO='150' "
+                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+  EXPECT_THROW(ConvertStoredPasswords(&db, &progress), CQvDbException);
+  EXPECT_EQ(clearValues(), 60);
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_EQ(begun, 60);
+  EXPECT_EQ(steps, 60);
+  EXPECT_EQ(ended, 1);
+
+  db.ExecNative("DROP TRIGGER qv_test_stop");
+  steps = 0;
+  EXPECT_EQ(ConvertStoredPasswords(&db, &progress), 60);
+  EXPECT_EQ(clearValues(), 0);
+  EXPECT_EQ(steps, 60);
+  CQvOperator op;
+  ASSERT_TRUE(GetOperator("137", op, &db));
+  EXPECT_TRUE(CheckOperatorPassword(op.m_sPassword, "pw137"));
 }
 
 TEST_F(OperatorTest, ConversionWidensAnOldColumnAndLeavesNoClearValue) {

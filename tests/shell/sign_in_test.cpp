@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
 #include "scripted_services.h"
@@ -249,12 +251,52 @@ TEST_F(SignInTest, CancelAndFailedOpens) {
   }
 }
 
-TEST_F(SignInTest, LogThatCannotBeHadEndsTheProgram) {
+// The log cannot be had (or the year file fails while it is brought into service): the
+// sign-in is refused, the file closed and the dialog comes back on the same choice.
+TEST_F(SignInTest, RefusedSignInBringsTheDialogBack) {
+  struct Case {
+    bool again;
+    int refusals;  // how many starts of work fail
+    SignInResult result;
+    std::string lastStep;
+  } cases[] = {
+      {false, 1, SignInResult::Cancelled, "dialog /new/2026.bmd"},
+      {true, 1, SignInResult::Done, "backup"},  // the previous file comes back into service
+      {true, 2, SignInResult::Ended, "end 0"},  // ... or not: the program ends
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    ui.Clear();
+    SignInSteps steps = r.Steps(&db, c.again, true, {});
+    int dialogs = 0;
+    auto dialog = steps.runDialog;
+    steps.runDialog = [&](SignInChoice& choice) { return dialog(choice) && ++dialogs == 1; };
+    int starts = 0;
+    steps.startWork = [&] { return r.steps.push_back("work"), ++starts > c.refusals; };
+    steps.endWork = [&] { r.steps.push_back("end work"); };
+    EXPECT_EQ(LoginAndOpen(app, "", steps), c.result);
+    EXPECT_EQ(r.steps.back(), c.lastStep);
+    EXPECT_EQ(dialogs, 2);
+    const auto refused = std::find(r.steps.begin(), r.steps.end(), "work");
+    ASSERT_NE(refused, r.steps.end());
+    EXPECT_EQ(*(refused + 1), "close") << "the refused file is closed";
+    EXPECT_EQ(std::count(r.steps.begin(), r.steps.end(), "end work"), 0) << "no work was started";
+  }
+
+  // A database error after the work started: the task ends, the file closes, and why is shown.
   Recorder r;
+  ui.Clear();
   SignInSteps steps = r.Steps(&db, false, true, {});
-  steps.startWork = [] { return false; };
-  EXPECT_EQ(LoginAndOpen(app, "", steps), SignInResult::Ended);
-  EXPECT_EQ(r.steps.back(), "end 1");
+  int dialogs = 0;
+  auto dialog = steps.runDialog;
+  steps.runDialog = [&](SignInChoice& choice) { return dialog(choice) && ++dialogs == 1; };
+  steps.endWork = [&] { r.steps.push_back("end work"); };
+  steps.placeTemplateBox = [] { throw CQvDbException("database disk image is malformed", 11); };
+  EXPECT_EQ(LoginAndOpen(app, "", steps), SignInResult::Cancelled);
+  EXPECT_EQ(ui.OnlyMessage(), "年度数据文件“" + path + "”已损坏，不能使用（database disk image is malformed）！");
+  const auto ended = std::find(r.steps.begin(), r.steps.end(), "end work");
+  ASSERT_NE(ended, r.steps.end());
+  EXPECT_EQ(*(ended + 1), "close");
 }
 
 TEST_F(SignInTest, NamedFileThatDoesNotOpenEndsBeforeTheDialog) {

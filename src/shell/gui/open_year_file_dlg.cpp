@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/db/db_exception.h"
+#include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 #include "shell/gui/book_dir_tree.h"
 #include "shell/gui/new_account_set_dlg.h"
@@ -109,16 +111,28 @@ void COpenYearFileDlg::SelectPathInTree(const std::string& path) {
 void COpenYearFileDlg::OnTreeSelChanged() {
   operators_->clear();
   std::string file;
+  std::string refusal;
   if (tree_->GetSelectedFile(file)) {
     passwordText_.clear();
     password_->clear();
     if (env_.Open(file, "101", false, app_.GetDataFileExtension())) {
       std::vector<CQvOperator> list;
-      ListOperators(list, env_.GetDatabase(), true);
+      try {
+        ListOperators(list, env_.GetDatabase(), true);
+      } catch (const CQvDbException& e) {
+        list.clear();
+        refusal = CQvEnvironment::DbFaultText(e, file);
+      }
       for (const CQvOperator& op : list) operators_->addItem(Q(op.m_sOpno + " " + op.m_sName));
+    } else if (IsFileFault(env_.LastOpenError())) {
+      refusal = env_.LastOpenErrorText();
     }
     env_.Close();
   }
+  // A damaged or foreign file stays in the tree but is refused at once, with why (once
+  // while it stays selected).
+  if (!refusal.empty() && file != refusedFile_) ShowMessage(refusal, MessageIcon::Error);
+  refusedFile_ = refusal.empty() ? std::string() : file;
   std::vector<std::string> items;
   for (int i = 0; i < operators_->count(); ++i) items.push_back(S(operators_->itemText(i)));
   operators_->setCurrentIndex(ChooseOperatorItem(items, operatorText_));
@@ -147,6 +161,14 @@ bool COpenYearFileDlg::SaveData() {
   env_.SetDataRoot(dataRoot_);
   std::string file;
   if (!tree_->GetSelectedFile(file)) file.clear();
+  if (!file.empty() && file == refusedFile_) {
+    // Refused on selection: why, once more, rather than that no operator is chosen.
+    const bool opens = env_.Open(file, "101", true, app_.GetDataFileExtension());
+    env_.Close();
+    if (opens) OnTreeSelChanged();  // put right meanwhile: its operators to choose from
+    Focus(opens ? SignInFocus::Operators : SignInFocus::Tree);
+    return false;
+  }
   if (!file.empty() && operators_->currentIndex() >= 0) operatorText_ = CutAtBlank(S(operators_->currentText()));
   std::string op = operators_->currentIndex() >= 0 ? operatorText_ : std::string();
   SignInFocus focus = CheckSignIn(env_, app_, file, op, passwordText_, previous_);

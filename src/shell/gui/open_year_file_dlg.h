@@ -70,4 +70,5 @@ class COpenYearFileDlg : public CQvDlg {
   std::string passwordText_;
   CQvEnvironment env_;
   SignedInOperator previous_;
+  std::string refusedFile_;  // the selected file that was refused, told once
 };

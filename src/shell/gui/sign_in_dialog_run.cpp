@@ -3,11 +3,20 @@
 #include <QCoreApplication>
 
 #include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/progress_box_hook.h"
+#include "shell/operator_password.h"
 #include "shell/qv_environment.h"
 #include "shell/sign_in_environment.h"
+#include "ui/progress_dlg.h"
 
 SignInResult SignInWithDialog(CQvApp& app, CQvEnvironment& env, CQvOperationLog* log, const std::string& fileName,
                               SignInSteps steps) {
+  // An old year file may hold many clear passwords; hashing them takes a while.
+  if (!steps.convertPasswords) steps.convertPasswords = [&env] {
+    CProgressDlg box;
+    const ProgressCallback progress = qvshell::ProgressBoxCallback(box);
+    ConvertStoredPasswords(env.GetDatabase(), &progress);
+  };
   UseEnvironment(steps, app, env, log);
   const SignedInOperator previous = env.GetDatabase()->IsOpen() ? CurrentOperator(env) : SignedInOperator{};
   steps.runDialog = [&app, &env, previous](SignInChoice& c) {

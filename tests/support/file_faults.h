@@ -1,0 +1,238 @@
+#pragma once
+// Faults of real files for tests: a damaged page, file modes that hold for the
+// super-user too, a full disk (a small file system where one can be mounted, else
+// writes that fail with "disk full"), and a lock held by another process.
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testfaults {
+
+// The root page of a table (case-insensitive name); 0 when there is none.
+inline int RootPage(const std::string& path, const std::string& table) {
+  sqlite3* db = nullptr;
+  int page = 0;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type='table' AND name=?1 COLLATE NOCASE",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) page = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return page;
+}
+
+// Overwrites page `page` (1 = the first) with garbage, as a failing disk would.
+inline void DamagePage(const std::string& path, int page) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char header[18] = {};
+  f.read(reinterpret_cast<char*>(header), sizeof header);
+  int size = header[16] << 8 | header[17];
+  if (size == 1) size = 65536;
+  f.seekp(static_cast<std::streamoff>(page - 1) * size);
+  std::string junk(static_cast<std::size_t>(size), '\0');
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(0xA5 ^ (i * 7));
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// While it lives, file modes bind this thread even when it runs as the super-user (who
+// would otherwise write read-only files and folders). Nothing changes for other users.
+class ScopedFileModes {
+ public:
+  ScopedFileModes() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, saved_, sizeof reduced);
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    changed_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~ScopedFileModes() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  ScopedFileModes(const ScopedFileModes&) = delete;
+  ScopedFileModes& operator=(const ScopedFileModes&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2] = {};
+  bool changed_ = false;
+};
+
+// Writes of the database engine to files under a folder fail as on a full disk, for as
+// long as the object lives (a wrapper of the engine's default file system).
+class FailingWrites {
+ public:
+  explicit FailingWrites(std::string folder) {
+    Folder() = std::move(folder);
+    Base() = sqlite3_vfs_find(nullptr);
+    vfs_ = *Base();
+    vfs_.zName = "qv-test-failing-writes";
+    vfs_.szOsFile = static_cast<int>(offsetof(Wrapped, real)) + Base()->szOsFile;
+    vfs_.xOpen = &Open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FailingWrites() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(Base(), 1);
+  }
+  FailingWrites(const FailingWrites&) = delete;
+  FailingWrites& operator=(const FailingWrites&) = delete;
+
+ private:
+  struct Wrapped {
+    sqlite3_file base;  // the wrapper's own methods
+    sqlite3_io_methods methods;
+    // The default file system's file follows (the engine aligns file objects to 8).
+    alignas(8) unsigned char real[1];
+  };
+  static std::string& Folder() {
+    static std::string folder;
+    return folder;
+  }
+  static sqlite3_vfs*& Base() {
+    static sqlite3_vfs* base = nullptr;
+    return base;
+  }
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<Wrapped*>(f)->real); }
+  static int Write(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; }
+  static int Truncate(sqlite3_file*, sqlite3_int64) { return SQLITE_FULL; }
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* w = reinterpret_cast<Wrapped*>(file);
+    int rc = Base()->xOpen(Base(), name, Real(file), flags, outFlags);
+    if (rc != SQLITE_OK || Real(file)->pMethods == nullptr) {
+      file->pMethods = nullptr;
+      return rc;
+    }
+    w->methods = *Real(file)->pMethods;
+    // Every call goes to the real file; only writes under the folder fail.
+    const bool failing = name != nullptr && std::string(name).rfind(Folder(), 0) == 0;
+    w->methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+    w->methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    w->methods.xWrite = failing ? &Write : +[](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    };
+    w->methods.xTruncate = failing ? &Truncate : +[](sqlite3_file* f, sqlite3_int64 s) {
+      return Real(f)->pMethods->xTruncate(Real(f), s);
+    };
+    w->methods.xSync = [](sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); };
+    w->methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
+    w->methods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+    w->methods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+    w->methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+      return Real(f)->pMethods->xCheckReservedLock(Real(f), r);
+    };
+    w->methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+    w->methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+    w->methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+      return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+    };
+    // No shared memory and no memory mapping: the journal modes the program uses need none.
+    w->methods.iVersion = 1;
+    w->methods.xShmMap = nullptr;
+    w->methods.xShmLock = nullptr;
+    w->methods.xShmBarrier = nullptr;
+    w->methods.xShmUnmap = nullptr;
+    w->methods.xFetch = nullptr;
+    w->methods.xUnfetch = nullptr;
+    file->pMethods = &w->methods;
+    return SQLITE_OK;
+  }
+
+  sqlite3_vfs vfs_{};
+};
+
+// A folder on which writes fail as on a full disk: a small file system mounted there
+// and filled up where the test may mount one, else failing writes of the engine.
+class FullDisk {
+ public:
+  // folder must exist and be empty. Files made before Fill are kept.
+  explicit FullDisk(std::string folder) : folder_(std::move(folder)) {
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~FullDisk() {
+    failing_.reset();
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  // From now on nothing more fits.
+  void Fill() {
+    if (!mounted_) {
+      failing_ = std::make_unique<FailingWrites>(folder_);
+      return;
+    }
+    std::ofstream filler(folder_ + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::unique_ptr<FailingWrites> failing_;
+};
+
+// A child process that runs `hold` (which takes a lock and keeps it), tells the parent
+// it holds it, and ends when the object goes (or after `seconds`, when given).
+class LockHolder {
+ public:
+  explicit LockHolder(const std::function<bool()>& hold, int seconds = 0) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      const char ok = hold() ? '1' : '0';
+      (void)!::write(ready[1], &ok, 1);
+      if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+      else ::pause();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = '0';
+    if (pid_ > 0 && ::read(ready[0], &ok, 1) == 1) holding_ = ok == '1';
+    ::close(ready[0]);
+  }
+  ~LockHolder() { Stop(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool Holding() const { return holding_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
+}  // namespace testfaults
