@@ -14,6 +14,8 @@ bool OpenDatabase(CQvDatabase* db, const std::string& path);
 // As OpenDatabase, but an engine error raises CQvDbException (db closed); false only when
 // the file's key fits no password of the list.
 bool OpenDatabaseOrThrow(CQvDatabase* db, const std::string& path);
+// The same, read-only: nothing can be written through db (the source of a paste).
+bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path);
 // Creates a new file and gives it the current password. False, without touching the
 // file, when it already exists or cannot be made; false, and no file left behind, when
 // the password cannot be written.
