@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"sql-translate", "sql-translate < statements", RunSqlTranslate},
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
     {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
+    {"year-new", "year-new FOLDER YEAR", RunYearNew},
 };
 
 int Usage() {
