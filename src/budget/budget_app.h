@@ -10,8 +10,13 @@
 
 class CBudgetApp : public CQvApp {
  public:
+  CBudgetApp() = default;
+  // Takes back the default-variables provider installed by CreateModules.
+  ~CBudgetApp() override;
   void SetIdentity() override;
   int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
+  // Creates the modules and lets the variable tables ask them for their default
+  // variables (a module's table gets what its descriptor appends).
   void CreateModules() override;
 
   // The tab taken away after the template box made its tabs: the last module's.
