@@ -330,8 +330,9 @@ void CheckAccountingLayout(CQvDatabase& db) {
   }
 }
 
-void RunTablePlan(CQvDatabase& db, const TablePlan& plan) {
-  ScopedTransaction trans(db);
+namespace {
+
+void RunSteps(CQvDatabase& db, const TablePlan& plan) {
   for (const UpgradeStep& step : plan.steps) {
     if (step.action)
       step.action(db);
@@ -339,13 +340,25 @@ void RunTablePlan(CQvDatabase& db, const TablePlan& plan) {
       db.Execute(step.sql, step.params, dbFailOnError);
   }
   CheckAccountingLayout(db);
+}
+
+}  // namespace
+
+void RunTablePlan(CQvDatabase& db, const TablePlan& plan) {
+  ScopedTransaction trans(db);
+  RunSteps(db, plan);
   trans.Commit();
 }
 
 void OpenAccountingTables(CQvDatabase& db) {
-  TablePlan plan = PlanAccountingTables(db);
+  const TablePlan plan = PlanAccountingTables(db);
+  if (plan.steps.empty()) return;
+  // The boxes are shown before the file is locked for writing, so nobody waits on them.
   for (const Announcement& a : plan.announcements) ShowMessage(a.text, a.icon);
-  RunTablePlan(db, plan);
+  ScopedTransaction trans(db, true);
+  // Decided again under the lock: another program may have upgraded the file meanwhile.
+  RunSteps(db, PlanAccountingTables(db));
+  trans.Commit();
 }
 
 }  // namespace qvacc

@@ -44,7 +44,10 @@ struct TablePlan {
 /// raises CQvDbException.
 void RunTablePlan(CQvDatabase& db, const TablePlan& plan);
 
-/// Plans, shows the announcements through the interface services, and runs.
+/// Plans; when there is work, shows the announcements through the interface services,
+/// then plans again and runs in one immediate transaction (the write lock taken first,
+/// so two programs opening one older file never upgrade it twice). A file that needs
+/// nothing is not written.
 void OpenAccountingTables(CQvDatabase& db);
 
 /// Raises CQvDbException naming the first accounting table or column that is missing

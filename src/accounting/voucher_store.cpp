@@ -1,12 +1,12 @@
 #include "accounting/voucher_store.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
-
-#include <string>
-#include <vector>
 
 namespace qvacc {
 
