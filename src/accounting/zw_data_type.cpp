@@ -57,7 +57,7 @@ void CZwDataType::RegisterTemplates() {
   iconId_ = kIconId;
   label_ = "复式账";
   RegisterTemplate(nullptr);
-  CQvDataType::RegisterTemplates();
+  CFormDataType::RegisterTemplates();
 }
 
 void CZwDataType::OpenTables(CQvDatabase& db) { qvacc::OpenAccountingTables(db); }

@@ -1,5 +1,5 @@
 #pragma once
-// The accounting module descriptor: it owns the accounting tables of the year file
+// The accounting module descriptor, a table module: it owns the accounting tables of the year file
 // (created in a new file, upgraded in an older one each time it is opened) and answers
 // the module operations that concern accounting data: rights, references to operators
 // and accounts, default page setups and variables, the data items carried into a new
@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/qv_data_type.h"
+#include "docframe/form_data_type.h"
 
-class CZwDataType : public CQvDataType {
+class CZwDataType : public CFormDataType {
  public:
   static constexpr int kModuleId = 1;
   static constexpr int kIconId = 309;
   /// The forms whose print settings the module owns (100 to 109).
   static std::vector<int> OwnForms();
 
-  /// Module 1, resource 309, label "复式账"; registers the module.
+  /// Module 1, resource 309, label "复式账"; registers the module, then the table
+  /// module's registration. (Its document templates come with the accounting windows.)
   void RegisterTemplates() override;
   /// Creates the accounting tables or upgrades them, in one transaction (see
   /// accounting/table_upgrade.h); announcements go through the interface services.

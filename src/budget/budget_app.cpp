@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "docframe/class_factories.h"
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
@@ -29,11 +30,15 @@ void CBudgetApp::SetIdentity() {
 CBudgetApp::~CBudgetApp() { SetDefaultVariablesProvider(nullptr); }
 
 void CBudgetApp::CreateModules() {
+  // The document framework's classes first: the modules' templates name them.
+  docframe::InstallFrameworkClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());
-  SetDefaultVariablesProvider([this](int module, CQvVarTable& table) {
-    if (CQvDataType* m = FindDataType(module)) m->AddDefaultVariables(table);
+  // A variable set of a module starts from that module's default variables.
+  SetDefaultVariablesProvider([](int moduleId, CQvVarTable& table) {
+    if (!HasApp()) return;
+    if (CQvDataType* module = GetApp().FindDataType(moduleId)) module->AddDefaultVariables(table);
   });
 }
 

@@ -10,13 +10,12 @@
 
 class CBudgetApp : public CQvApp {
  public:
-  CBudgetApp() = default;
-  // Takes back the default-variables provider installed by CreateModules.
+  // Takes the modules' default variables away again.
   ~CBudgetApp() override;
   void SetIdentity() override;
   int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
-  // Creates the modules and lets the variable tables ask them for their default
-  // variables (a module's table gets what its descriptor appends).
+  // The three modules in tab order; from then on a variable set's defaults come from the
+  // module the set belongs to (CQvVarTable::SetDefaults).
   void CreateModules() override;
 
   // The tab taken away after the template box made its tabs: the last module's.

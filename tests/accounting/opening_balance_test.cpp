@@ -132,7 +132,9 @@ TEST(AccountingOpeningArchive, MutatedArchivesAreReadSafely) {
     ASSERT_LE(pos, bytes.size() < start ? start : bytes.size());
     const std::size_t room = bytes.size() > start + 4 ? (bytes.size() - start - 4) / 24 : 0;
     ASSERT_LE(read.GetSize(), room);
-    if (whole && bytes == good && start == 0) ASSERT_EQ(read.GetSize(), 5u);
+    if (whole && bytes == good && start == 0) {
+      ASSERT_EQ(read.GetSize(), 5u);
+    }
   }
 }
 

@@ -22,3 +22,6 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
 // the dialog's messages go to standard error.
 int RunYearNew(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 int RunEval(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// report-dump FILE: a report file's (.QVN) or sub-table file's (.BSJ) sizes, settings,
+// variables and non-empty cells (control characters escaped); never its passwords.
+int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

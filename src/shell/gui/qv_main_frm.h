@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <string>
+#include <vector>
+
+#include "shell/system_commands.h"
 
 class CQvApp;
 class CQvAppStartup;
@@ -22,13 +25,13 @@ class QToolBar;
 constexpr int kToolBarId = 43120;
 constexpr int kStatusBarId = 43121;
 constexpr int kChangeBackgroundCommand = 43022;
-constexpr int kFileNewCommand = 57600;
-constexpr int kFileOpenCommand = 57601;
-constexpr int kAppExitCommand = 57665;
+constexpr int kFileNewCommand = qvcmd::kFileNew;
+constexpr int kFileOpenCommand = qvcmd::kFileOpen;
+constexpr int kAppExitCommand = qvcmd::kExit;
 constexpr int kHelpCommand = 57670;
-constexpr int kReloginCommand = 43100;
-constexpr int kCalculatorCommand = 43002;
-constexpr int kPrinterSetupCommand = 57606;
+constexpr int kReloginCommand = qvcmd::kRelogin;
+constexpr int kCalculatorCommand = qvcmd::kCalculator;
+constexpr int kPrinterSetupCommand = qvcmd::kPrinterSetup;
 
 class CQvMainFrm : public QMainWindow {
   Q_OBJECT
@@ -44,6 +47,11 @@ class CQvMainFrm : public QMainWindow {
   CMdiClient* MdiClient() const { return client_; }
   QToolBar* ToolBar() const { return toolBar_; }
   QLabel* OperatorPane() const { return operatorPane_; }
+  // The Caps Lock and Num Lock panes: "CAP" / "NUM" while the lock is on, empty when it
+  // is off or the platform cannot tell.
+  QLabel* CapsPane() const { return capsPane_; }
+  QLabel* NumPane() const { return numPane_; }
+  void UpdateLockPanes();
   // The module menu now in the main menu (null when none).
   QMenu* ModuleMenu() const { return moduleMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
@@ -51,6 +59,10 @@ class CQvMainFrm : public QMainWindow {
   // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
   void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
   bool IsDocumentWindowActive() const;
+  // Whether any document window is open, active or not.
+  bool HasDocumentWindows() const;
+  // What the enable rules of the "文件" and "系统" commands look at now.
+  qvcmd::CommandContext CommandContext() const;
   // Puts the template box where it was when the program last closed (nothing when no
   // place is stored).
   void PlaceTemplateBox();
@@ -58,7 +70,8 @@ class CQvMainFrm : public QMainWindow {
   void OnChangeBackground();
   // Runs a command of the menus or toolbar. The application's window half answers
   // first; the frame runs its own (File New and Open, exit, background picture, tab
-  // label); the commands of functions not built yet stay disabled.
+  // label); the commands of functions not built yet stay disabled. A command that fails
+  // with an exception ends with its message (ui/guarded.h).
   void RunCommand(int id);
   bool IsCommandEnabled(int id);
   // Enables the command entries of a menu for the present state.
@@ -69,11 +82,17 @@ class CQvMainFrm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
+  void DispatchCommand(int id);
   void CreateBars();
   void RouteCommands(QMenu* menu);
+  // The entries of a command table, in order, with their separators and shortcuts.
+  void AddCommands(QMenu* menu, const std::vector<qvcmd::SystemCommand>& commands);
+  // The commands of the "文件" and "系统" tables that open the shell's dialogs.
+  void RunSystemCommand(int id);
   void OnModuleSelected(int index);
   void StoreBoxState();
 
@@ -84,6 +103,8 @@ class CQvMainFrm : public QMainWindow {
   CQvTemplateBox* box_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* operatorPane_ = nullptr;
+  QLabel* capsPane_ = nullptr;
+  QLabel* numPane_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QPointer<QMenu> moduleMenu_;
   QAction* moduleMenuAction_ = nullptr;
