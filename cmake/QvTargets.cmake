@@ -2,7 +2,10 @@
 #   qv_core_library(<name> DEPS ...)  Qt-free domain library from the *.cpp files of
 #                                     the current folder and below (not gui/ folders). It never
 #                                     sees a Qt include path, so a Qt include in domain
-#                                     code fails to compile.
+#                                     code fails to compile; at the end of the configuration
+#                                     its whole link closure is checked (no Qt, no widget
+#                                     library at any depth), and its folder is listed for the
+#                                     include check (cmake/check_core_includes.cmake, a test).
 #   qv_gui_library(<name> DEPS ...)   Qt widgets library from the current gui/ folder.
 #   qv_gtest(<name> DEPS ...)         GoogleTest program from the *.cpp of the current folder and below.
 #   qv_qtest(<name> DEPS ...)         one Qt Test program per *_test.cpp file of the current
@@ -15,12 +18,94 @@ function(qv_core_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  # Domain code must stay headless: refuse any Qt library in its link closure.
+  # Domain code must stay headless: refuse any Qt library among its own dependencies at
+  # once, and anywhere in its link closure once every target is known.
   foreach(dep IN LISTS ARG_DEPS)
     if(dep MATCHES "^Qt")
       message(FATAL_ERROR "${name} is a domain library and may not use ${dep}")
     endif()
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY QV_CORE_LIBRARIES ${name})
+  set_property(GLOBAL APPEND PROPERTY QV_CORE_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  get_property(_deferred GLOBAL PROPERTY QV_LAYERING_DEFERRED)
+  if(NOT _deferred)
+    set_property(GLOBAL PROPERTY QV_LAYERING_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _qv_check_layering)
+  endif()
+endfunction()
+
+# Whether a link item is Qt: a Qt target ("Qt6::Core") or a Qt library file.
+function(_qv_is_qt item out)
+  if(item MATCHES "^Qt[0-9]*::" OR item MATCHES "(^|/)(lib)?Qt[0-9]+[A-Z][A-Za-z]*(\\.so|\\.a|$)")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Walks the link closure of every core library (LINK_LIBRARIES and
+# INTERFACE_LINK_LIBRARIES, "$<LINK_ONLY:...>" unwrapped) and stops the configuration at
+# the first Qt item or widget library it reaches, naming the chain that leads there.
+# Writes the core folders for the include check.
+function(_qv_check_layering)
+  get_property(cores GLOBAL PROPERTY QV_CORE_LIBRARIES)
+  foreach(core IN LISTS cores)
+    set(seen "")
+    set(todo ${core})
+    set("_via_${core}_${core}" "${core}")
+    while(todo)
+      list(POP_FRONT todo item)
+      if(item IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      _qv_is_qt("${item}" qt)
+      set(gui FALSE)
+      if(TARGET ${item})
+        get_target_property(gui ${item} QV_GUI_LIBRARY)
+      endif()
+      if(qt OR gui)
+        message(FATAL_ERROR "${core} is a domain library and may not reach Qt: ${_via_${core}_${item}}")
+      endif()
+      if(NOT TARGET ${item})
+        continue()
+      endif()
+      get_target_property(real ${item} ALIASED_TARGET)
+      if(real)
+        set("_via_${core}_${real}" "${_via_${core}_${item}}")
+        set(item ${real})
+      endif()
+      set(links "")
+      get_target_property(type ${item} TYPE)
+      get_target_property(imported ${item} IMPORTED)
+      if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(own ${item} LINK_LIBRARIES)
+        if(own)
+          list(APPEND links ${own})
+        endif()
+      endif()
+      get_target_property(iface ${item} INTERFACE_LINK_LIBRARIES)
+      if(iface)
+        list(APPEND links ${iface})
+      endif()
+      foreach(link IN LISTS links)
+        if(link MATCHES "^\\$<LINK_ONLY:(.+)>$")
+          set(link "${CMAKE_MATCH_1}")
+        elseif(link MATCHES "^\\$<" OR link MATCHES "^::@")
+          continue()  # other generator expressions; directory markers of cross-folder links
+        endif()
+        if(NOT link IN_LIST seen)
+          if(NOT DEFINED "_via_${core}_${link}")
+            set("_via_${core}_${link}" "${_via_${core}_${item}} -> ${link}")
+          endif()
+          list(APPEND todo ${link})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+  get_property(folders GLOBAL PROPERTY QV_CORE_FOLDERS)
+  list(JOIN folders "\n" text)
+  file(WRITE ${CMAKE_BINARY_DIR}/qv_core_folders.txt "${text}\n")
 endfunction()
 
 function(qv_gui_library name)
@@ -28,7 +113,7 @@ function(qv_gui_library name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${_src})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON QV_GUI_LIBRARY TRUE)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets Qt6::PrintSupport)
 endfunction()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
 #include "treasury/zys_data_type.h"
@@ -25,10 +26,17 @@ void CBudgetApp::SetIdentity() {
   title_ = "Quvane部门预算软件";
 }
 
+CBudgetApp::~CBudgetApp() { SetDefaultVariablesProvider(nullptr); }
+
 void CBudgetApp::CreateModules() {
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());
+  // A variable set of a module starts from that module's default variables.
+  SetDefaultVariablesProvider([](int moduleId, CQvVarTable& table) {
+    if (!HasApp()) return;
+    if (CQvDataType* module = GetApp().FindDataType(moduleId)) module->AddDefaultVariables(table);
+  });
 }
 
 std::unique_ptr<CQvDataType> CBudgetApp::NewIndicatorModule() { return std::make_unique<CZbDataType>(); }

@@ -10,8 +10,12 @@
 
 class CBudgetApp : public CQvApp {
  public:
+  // Takes the modules' default variables away again.
+  ~CBudgetApp() override;
   void SetIdentity() override;
   int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
+  // The three modules in tab order; from then on a variable set's defaults come from the
+  // module the set belongs to (CQvVarTable::SetDefaults).
   void CreateModules() override;
 
   // The tab taken away after the template box made its tabs: the last module's.

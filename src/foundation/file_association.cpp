@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "foundation/user_folders.h"
@@ -95,6 +96,20 @@ bool WriteFile(const std::string& path, const std::string& content) {
   return false;
 }
 
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string content;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
 std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -138,7 +153,7 @@ std::string DataFileMimeType(const std::string& extension) {
 }
 
 bool RegisterFileType(const std::string& extension, const std::string& typeDescription,
-                      const std::string& programPath) {
+                      const std::string& programPath, const std::string& iconSvg) {
   if (!IsSafeExtension(extension) || programPath.empty() || programPath[0] != '/' ||
       HasControlCharacter(programPath))
     return false;
@@ -146,15 +161,17 @@ bool RegisterFileType(const std::string& extension, const std::string& typeDescr
   if (data.empty()) return false;
   const std::string ext = Lower(extension);
   const std::string mime = DataFileMimeType(ext);
+  const std::string iconName = "quvane-" + ext;
   const std::string mimeFolder = data + "/mime";
   const std::string appFolder = data + "/applications";
-  if (!MakeFolders(mimeFolder + "/packages") || !MakeFolders(appFolder)) return false;
+  const std::string iconFolder = data + "/icons/hicolor/scalable/apps";
 
   std::string package =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" + mime + "\">\n"
-      "    <comment>" + XmlText(typeDescription) + "</comment>\n"
+      "    <comment>" + XmlText(typeDescription) + "</comment>\n" +
+      (iconSvg.empty() ? std::string() : "    <icon name=\"" + iconName + "\"/>\n") +
       "    <glob pattern=\"*." + ext + "\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
@@ -164,13 +181,24 @@ bool RegisterFileType(const std::string& extension, const std::string& typeDescr
       "Type=Application\n"
       "Name=" + DesktopString(programName) + "\n"
       "Comment=" + DesktopString(typeDescription) + "\n"
-      "Exec=" + ExecProgram(programPath) + " %f\n"
+      "Exec=" + ExecProgram(programPath) + " %f\n" +
+      (iconSvg.empty() ? std::string() : "Icon=" + iconName + "\n") +
       "MimeType=" + mime + ";\n"
       "NoDisplay=true\n"
       "Terminal=false\n";
-  if (!WriteFile(mimeFolder + "/packages/quvane-" + ext + ".xml", package) ||
-      !WriteFile(appFolder + "/quvane-" + ext + ".desktop", entry))
-    return false;
+  const std::string packagePath = mimeFolder + "/packages/quvane-" + ext + ".xml";
+  const std::string entryPath = appFolder + "/quvane-" + ext + ".desktop";
+  const std::string iconPath = iconFolder + "/" + iconName + ".svg";
+
+  // The stored association is this program's already: nothing to write, no cache to
+  // rebuild (the tools take long and run on every start otherwise).
+  if (ReadFile(packagePath) == package && ReadFile(entryPath) == entry &&
+      (iconSvg.empty() || ReadFile(iconPath) == iconSvg))
+    return true;
+
+  if (!MakeFolders(mimeFolder + "/packages") || !MakeFolders(appFolder)) return false;
+  if (!iconSvg.empty() && (!MakeFolders(iconFolder) || !WriteFile(iconPath, iconSvg))) return false;
+  if (!WriteFile(packagePath, package) || !WriteFile(entryPath, entry)) return false;
 
   RunToolIfPresent("update-mime-database", mimeFolder);
   RunToolIfPresent("update-desktop-database", appFolder);

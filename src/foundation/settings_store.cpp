@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -76,6 +78,40 @@ std::string Column(const CQvQuery& q, int col) {
            : std::string();
 }
 
+// The connection reads go through, kept open per file while the file is unchanged: a
+// start-up reads a dozen values, and opening the file for each cost more than all the
+// reads. A file written (its change time moves), removed or replaced since is opened
+// anew, so a read never sees less than a fresh connection would.
+CQvDatabase* ReadConnection(const std::string& file, const struct stat& st) {
+  struct Cached {
+    std::unique_ptr<CQvDatabase> db;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec changed {};
+    off_t size = 0;
+    bool Same(const struct stat& s) const {
+      return dev == s.st_dev && ino == s.st_ino && size == s.st_size && changed.tv_sec == s.st_ctim.tv_sec &&
+             changed.tv_nsec == s.st_ctim.tv_nsec;
+    }
+  };
+  static std::map<std::string, Cached> cache;
+  Cached& c = cache[file];
+  if (c.db && c.db->IsOpen() && c.Same(st)) return c.db.get();
+  c.db = std::make_unique<CQvDatabase>();
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.changed = st.st_ctim;
+  c.size = st.st_size;
+  // Reads open the file for writing when they may, so that a change an instance left
+  // half done when it died is rolled back by the next reader.
+  try {
+    c.db->Open(file);
+  } catch (const CQvDbException&) {
+    c.db->Open(file, false, /*readOnly=*/true);
+  }
+  return c.db.get();
+}
+
 // A read: a missing file or a file without the tables holds nothing (kNotFound). row
 // is called for every row of the query.
 long Read(const std::string& file, const std::string& jetSql,
@@ -84,15 +120,8 @@ long Read(const std::string& file, const std::string& jetSql,
   if (file.empty()) return regerr::kStoreFailed;
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) return regerr::kNotFound;
-  CQvDatabase db;
   try {
-    // Reads open the file for writing when they may, so that a change an instance left
-    // half done when it died is rolled back by the next reader.
-    try {
-      db.Open(file);
-    } catch (const CQvDbException&) {
-      db.Open(file, false, /*readOnly=*/true);
-    }
+    CQvDatabase& db = *ReadConnection(file, st);
     // The tables are made by the first write.
     if (!TableExists(&db, kKeyTable) || !TableExists(&db, kValueTable)) return regerr::kNotFound;
     CQvQuery q;

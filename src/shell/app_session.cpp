@@ -4,15 +4,23 @@
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
+#include "shell/paste_source_permit.h"
 #include "shell/qv_app.h"
 
 namespace {
 CQvSession* g_session = nullptr;
 }
 
-CQvSession::CQvSession(CQvApp& app, bool logOn) : app_(app), log_(&env_, app.GetDataFileExtension()) {
+CQvSession::CQvSession(CQvApp& app, bool logOn)
+    : app_(app),
+      log_(&env_, app.GetDataFileExtension()),
+      pasteOpener_([this](const std::string& file) {
+        // Only while signed in: the source must be open to the operator now at work.
+        return env_.IsOpen() && qvshell::MayPasteFrom(file, env_.GetOperatorNo(), app_.GetDataFileExtension());
+      }) {
   log_.SetOn(logOn);
   InstallOperationLog(&log_);
+  qvlist::SetPasteSourceOpener(&pasteOpener_);
   g_session = this;
 }
 
@@ -20,6 +28,7 @@ CQvSession::~CQvSession() {
   End();
   if (g_session == this) g_session = nullptr;
   if (GetOperationLog() == &log_) InstallOperationLog(nullptr);
+  if (&qvlist::GetPasteSourceOpener() == &pasteOpener_) qvlist::SetPasteSourceOpener(nullptr);
 }
 
 std::string CQvSession::OperatorText() const { return env_.GetOperatorNo() + "," + env_.GetOperatorName(); }

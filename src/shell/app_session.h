@@ -1,11 +1,13 @@
 #pragma once
 // What the application holds for the signed-in period: the operating environment of the
 // open year file and the operation log beside it. The program makes one session for the
-// whole run and installs it (the log then takes every CQvLogEntry); sign-in opens it,
-// the end of the run closes it.
+// whole run and installs it (the log then takes every CQvLogEntry, and code lists may
+// paste codes from another year file that the signed-in operator may open, read-only);
+// sign-in opens it, the end of the run closes it.
 
 #include <string>
 
+#include "foundation/lists/paste_source.h"
 #include "shell/operation_log.h"
 #include "shell/qv_environment.h"
 
@@ -31,6 +33,7 @@ class CQvSession {
   CQvApp& app_;
   CQvEnvironment env_;
   CQvOperationLog log_;
+  qvlist::YearFilePasteOpener pasteOpener_;
 };
 
 // The installed session; null when none.

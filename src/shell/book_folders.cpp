@@ -200,6 +200,27 @@ bool IsSkippedFileSystem(const std::string& folder) {
   return false;
 }
 
+bool IsSearchLocationText(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // U+0080 .. U+009F are written C2 80 .. C2 9F.
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+std::string SearchLocationProblem(const std::string& location) {
+  if (location.empty()) return {};
+  if (!IsSearchLocationText(location)) return "搜索位置含有控制字符！";
+  if (location.front() != '/') return "搜索位置必须是以“/”开头的完整路径：\n" + location;
+  std::error_code ec;
+  if (!fs::is_directory(location, ec)) return "找不到文件夹：\n" + location;
+  return {};
+}
+
 bool SearchAccountSets(const std::vector<std::string>& roots, const AccountSetSearch& search,
                        std::vector<std::string>& found) {
   bool left = false;

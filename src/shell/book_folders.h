@@ -43,6 +43,14 @@ std::vector<std::string> AllDrivesRoots(const std::string& dataRoot, const std::
 // (/proc, /sys, /dev) and network file systems.
 bool IsSkippedFileSystem(const std::string& folder);
 
+// Whether a text may stand in the search location: any path of the system, but no NUL
+// and no control character (C0, DEL, C1).
+bool IsSearchLocationText(const std::string& text);
+
+// Why a typed search location cannot be searched: "" when it is an existing folder
+// given by its full path (or is empty, which means every place); otherwise the message.
+std::string SearchLocationProblem(const std::string& location);
+
 struct AccountSetSearch {
   std::string extension;
   std::function<bool(const std::string& path)> isYearFile;  // default: IsYearDataFile

@@ -21,7 +21,13 @@ std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, c
     folder = GetParentFolder(row.m_strCsVal);
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   }
-  return folder + unitName + "." + extension;
+  // The unit name becomes a file name: a "/" or a control character in it would name
+  // another folder or an unreadable file. Without a unit the year file's own name is used,
+  // never a nameless hidden file.
+  std::string name;
+  for (char c : unitName) name += (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+  if (name.empty()) name = fs::path(yearDb.GetName()).stem().string();
+  return folder + name + "." + extension;
 }
 
 void RememberCopyTarget(CQvDatabase& yearDb, const std::string& target) {

@@ -13,7 +13,8 @@ constexpr int kCopyTargetCode = 9006;
 constexpr int kCopyTargetRow = 60;
 
 // The proposed target: the folder of the last copy (from the year file), then the unit
-// name and the data-file extension ("<folder>/<unit>.<ext>").
+// name and the data-file extension ("<folder>/<unit>.<ext>"). A "/" or control character
+// of the unit name becomes "_"; without a unit name the year file's own name is used.
 std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, const std::string& extension);
 
 // Replaces the remembered target row by the chosen path.

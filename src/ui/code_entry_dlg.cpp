@@ -80,23 +80,25 @@ void CCodeEntryDlg::OnInitDialog() {
   UpdateData(false);
 }
 
-void CCodeEntryDlg::PasteProgress(int done, int total) {
-  if (done >= total) {
-    if (progress_) progress_->Hide();
+void CCodeEntryDlg::BeginPasteProgress(int total) {
+  EndPasteProgress();
+  progress_ = new CProgressDlg(this);
+  if (!progress_->Create(total, this)) {
     delete progress_;
     progress_ = nullptr;
     return;
   }
-  if (!progress_) {
-    progress_ = new CProgressDlg(this);
-    if (!progress_->Create(total, this)) {
-      delete progress_;
-      progress_ = nullptr;
-      return;
-    }
-    progress_->Restart();
-  }
-  if (done > 0) progress_->Step();
+  progress_->Restart();
+}
+
+void CCodeEntryDlg::StepPasteProgress() {
+  if (progress_) progress_->Step();
+}
+
+void CCodeEntryDlg::EndPasteProgress() {
+  if (progress_) progress_->Hide();
+  delete progress_;
+  progress_ = nullptr;
 }
 
 void CCodeEntryDlg::CloseOk() { QDialog::accept(); }

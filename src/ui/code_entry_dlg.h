@@ -57,6 +57,8 @@ class CCodeEntryDlg : public CQvDlg, public qvlist::CodeEntryLogic {
                 QWidget* parent = nullptr);
 
   CCodeListCtrl* CodeList() const { return codeList_; }
+  // The progress box of the paste under way (null otherwise).
+  CProgressDlg* PasteProgressBox() const { return progress_; }
 
   // Adapts the code list's right-click menu (the dialog's own menu is CustomizeContextMenu).
   virtual void CustomizeListMenu(QMenu* menu) { (void)menu; }
@@ -68,7 +70,9 @@ class CCodeEntryDlg : public CQvDlg, public qvlist::CodeEntryLogic {
 
  protected:
   void InitCodeList() override;
-  void PasteProgress(int done, int total) override;
+  void BeginPasteProgress(int total) override;
+  void StepPasteProgress() override;
+  void EndPasteProgress() override;
   void OnInitDialog() override;
 
  private:

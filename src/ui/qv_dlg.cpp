@@ -10,11 +10,13 @@
 #include <QPushButton>
 
 #include "ui/calc_dlg.h"
+#include "ui/guarded.h"
 #include "ui/logic/program_files.h"
+#include "ui/program_icons.h"
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
   qvui::InitDialogKit();
-  if (!QApplication::windowIcon().isNull()) setWindowIcon(QApplication::windowIcon());
+  setWindowIcon(qvui::ProgramIcon(iconId_));
 }
 
 void CQvDlg::OnInitDialog() { LoadBackground(); }
@@ -40,8 +42,13 @@ void CQvDlg::SetOkButton(QAbstractButton* button) {
 }
 
 void CQvDlg::accept() {
-  DataExchange(true);  // its result is not looked at here
-  if (!SaveData()) return;
+  // A failure of the domain ends OK with its message; the dialog stays open.
+  bool saved = false;
+  qvui::Guarded([&] {
+    DataExchange(true);  // its result is not looked at here
+    saved = SaveData();
+  });
+  if (!saved) return;
   EndWithOk();
 }
 

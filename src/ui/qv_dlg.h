@@ -3,7 +3,8 @@
 // - OK moves the controls' values into the dialog's members (DataExchange), then runs
 //   SaveData, the dialog's own check-and-apply step; only when it returns true does the
 //   dialog close. When it refuses, the dialog stays open with the input untouched (the
-//   message explaining why is the derived dialog's).
+//   message explaining why is the derived dialog's). An exception from either ends OK
+//   with its message (ui/guarded.h) and the dialog stays open.
 // - Enter moves to the next field (unless the dialog turns that off: then Enter is OK);
 //   Enter on the OK button is OK; a focused push button takes Enter itself.
 // - F12 opens the calculator; a right-click in the client area offers help, the

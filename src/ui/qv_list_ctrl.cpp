@@ -9,7 +9,9 @@
 
 #include "foundation/lists/list_commands.h"
 #include "ui/list_hooks.h"
+#include "ui/guarded.h"
 #include "ui/list_menus.h"
+#include "ui/program_icons.h"
 #include "ui/qv_dlg.h"
 
 using namespace qvlist;
@@ -25,8 +27,6 @@ Qt::Alignment ColumnAlignment(int format) {
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
-
-QIcon ProgramIcon(int id) { return QIcon(QStringLiteral(":/icons/%1.png").arg(id)); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void CQvListCtrl::LoadIcons() {
   GetIconIds(ids);
   if (ids.empty()) return;
   icons_.clear();
-  for (int id : ids) icons_.push_back(ProgramIcon(id));
+  for (int id : ids) icons_.push_back(qvui::ProgramIcon(id));
 }
 
 void CQvListCtrl::InsertColumns(const std::vector<int>& widths, const std::vector<std::string>& headings) {
@@ -290,7 +290,9 @@ void CQvListCtrl::OnActivate(bool) { OnOpen(); }
 bool CQvListCtrl::RunKeyCommand(QKeyEvent* e, int commandId) {
   (void)e;
   if (commandId == 0) return false;
-  if (commandId == kCmdCalculator || IsCommandEnabled(commandId)) OnCommand(commandId);
+  qvui::Guarded([&] {
+    if (commandId == kCmdCalculator || IsCommandEnabled(commandId)) OnCommand(commandId);
+  });
   return true;
 }
 
@@ -300,7 +302,7 @@ void CQvListCtrl::keyPressEvent(QKeyEvent* e) {
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   const int key = e->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    OnActivate(false);
+    qvui::Guarded([&] { OnActivate(false); });
     e->accept();
     return;
   }
@@ -339,13 +341,17 @@ void CQvListCtrl::mouseReleaseEvent(QMouseEvent* e) {
 
 void CQvListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
   QTreeWidget::mouseDoubleClickEvent(e);
-  if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid()) OnActivate(true);
+  if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid())
+    qvui::Guarded([&] { OnActivate(true); });
 }
 
 void CQvListCtrl::contextMenuEvent(QContextMenuEvent* e) {
   menuPoint_ = e->globalPos();
   logic_.OnContextMenu();
   QMenu* menu = CreateContextMenu();
-  if (QAction* chosen = menu->exec(e->globalPos())) OnCommand(MenuCommandId(chosen));
+  if (QAction* chosen = menu->exec(e->globalPos())) {
+    const int id = MenuCommandId(chosen);
+    qvui::Guarded([&] { OnCommand(id); });
+  }
   delete menu;
 }

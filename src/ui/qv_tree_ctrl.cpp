@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "ui/guarded.h"
 #include "ui/list_hooks.h"
 #include "ui/list_menus.h"
+#include "ui/program_icons.h"
 
 using namespace qvlist;
 
@@ -37,9 +39,9 @@ void CQvTreeCtrl::LoadIcons() {
   normalIcons_.clear();
   selectedIcons_.clear();
   for (std::size_t i = 0; i < normal.size(); ++i) {
-    normalIcons_.emplace_back(QStringLiteral(":/icons/%1.png").arg(normal[i] & 0xFFFF));
+    normalIcons_.push_back(qvui::ProgramIcon(normal[i] & 0xFFFF));
     const int sel = i < selected.size() ? selected[i] : normal[i];
-    selectedIcons_.emplace_back(QStringLiteral(":/icons/%1.png").arg(sel & 0xFFFF));
+    selectedIcons_.push_back(qvui::ProgramIcon(sel & 0xFFFF));
   }
 }
 
@@ -133,7 +135,9 @@ QMenu* CQvTreeCtrl::CreateContextMenu() {
 void CQvTreeCtrl::keyPressEvent(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const int command = TreeKeyCommand(qvui::ListKeyOf(e->key()), ctrl, e->modifiers() & Qt::ShiftModifier);
-  if (command == kCmdCalculator || (command != 0 && IsCommandEnabled(command))) OnCommand(command);
+  qvui::Guarded([&] {
+    if (command == kCmdCalculator || (command != 0 && IsCommandEnabled(command))) OnCommand(command);
+  });
   if (command != 0 && ctrl && e->key() != Qt::Key_Home) {
     e->accept();  // the platform would put a text copy of its own on the clipboard
     return;
@@ -144,13 +148,18 @@ void CQvTreeCtrl::keyPressEvent(QKeyEvent* e) {
 void CQvTreeCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
   QTreeWidget::mouseDoubleClickEvent(e);
   QTreeWidgetItem* item = currentItem();
-  if (item && item->childCount() == 0 && IsCommandEnabled(kCmdOpen)) OnOpen();
+  if (item && item->childCount() == 0) qvui::Guarded([&] {
+      if (IsCommandEnabled(kCmdOpen)) OnOpen();
+    });
 }
 
 void CQvTreeCtrl::contextMenuEvent(QContextMenuEvent* e) {
   if (e->reason() == QContextMenuEvent::Mouse)
     if (QTreeWidgetItem* item = itemAt(e->pos())) setCurrentItem(item);
   QMenu* menu = CreateContextMenu();
-  if (QAction* chosen = menu->exec(e->globalPos())) OnCommand(chosen->data().toInt());
+  if (QAction* chosen = menu->exec(e->globalPos())) {
+    const int id = chosen->data().toInt();
+    qvui::Guarded([&] { OnCommand(id); });
+  }
   delete menu;
 }

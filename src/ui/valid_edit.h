@@ -6,6 +6,7 @@
 // the calculator's result can be sent back into it.
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
 
 #include "ui/logic/input_check.h"
@@ -18,6 +19,8 @@ class CValidEdit : public QLineEdit {
   // "MDBSTRING" means any text without "|", "[", "]" and "'". The limits belong to the
   // mask word (for text masks the first is the largest length in GBK bytes).
   void SetMask(const std::string& mask, int limit1 = -1, int limit2 = -1);
+  // A rule of the field's own in place of a mask (see ValidEditFilter::SetCheck).
+  void SetCheck(std::function<bool(const std::string& text)> check) { filter_.SetCheck(std::move(check)); }
   const qvui::ValidEditFilter& Filter() const { return filter_; }
 
   // Whether F12 would let the calculator send its result (not read-only, enabled, visible).

@@ -43,33 +43,44 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-TEST(EngineCheck, FirstStartTestsStoresOneAndLaterStartsKeepIt) {
+TEST(EngineCheck, FirstStartMakesTheTestDatabaseAndLaterStartsOnlyReadIt) {
   ScriptedServices ui;
+  TempDir folder;
+  const std::string test = EngineTestDatabasePath(folder.Path().string());
   CQvRegKey().DeleteValue(RegRoot::CurrentUser, kKey, "DaoJet");
-  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6"));
+  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6", folder.Path().string()));
   EXPECT_EQ(Stored(), "1");
-  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6"));
+  ASSERT_TRUE(fs::exists(test));
+  // A later start opens it and writes nothing.
+  const auto written = fs::last_write_time(test);
+  const auto size = fs::file_size(test);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6", folder.Path().string()));
   EXPECT_EQ(Stored(), "1");
+  EXPECT_EQ(fs::last_write_time(test), written);
+  EXPECT_EQ(fs::file_size(test), size);
   EXPECT_TRUE(ui.shown.empty());
-  // The scratch database is gone again.
-  EXPECT_TRUE(fs::is_empty(std::getenv("TMPDIR")));
 }
 
-TEST(EngineCheck, FailureStoresZeroAndTheNextStartGoesOn) {
+TEST(EngineCheck, FailureStoresZeroAndTheNextStartGoesOnAndTheOneAfterTestsAnew) {
   ScriptedServices ui;
+  TempDir folder;
+  const std::string test = EngineTestDatabasePath(folder.Path().string());
   CQvRegKey().DeleteValue(RegRoot::CurrentUser, kKey, "DaoJet");
-  std::string tmp = std::getenv("TMPDIR");
-  setenv("TMPDIR", (tmp + "/missing").c_str(), 1);
-  EXPECT_FALSE(SetUpDaoEngine(26, "A4.6"));
+  std::ofstream(test) << "not a database";
+  EXPECT_FALSE(SetUpDaoEngine(26, "A4.6", folder.Path().string()));
   EXPECT_EQ(ui.OnlyMessage(), "Access数据库引擎无法正常工作，请重新启动软件，系统会为您自动配置！");
   EXPECT_EQ(ui.shown[0].icon, MessageIcon::Error);
   EXPECT_EQ(Stored(), "0");
+  EXPECT_FALSE(fs::exists(test));  // the next test makes a new one
   ui.Clear();
   // Nothing to reinstall here: the stored failure is cleared without a test.
-  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6"));
+  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6", folder.Path().string()));
   EXPECT_EQ(Stored(), "1");
+  EXPECT_FALSE(fs::exists(test));
+  EXPECT_TRUE(SetUpDaoEngine(26, "A4.6", folder.Path().string()));
+  EXPECT_TRUE(fs::exists(test));
   EXPECT_TRUE(ui.shown.empty());
-  setenv("TMPDIR", tmp.c_str(), 1);
 }
 
 TEST(Updater, ParameterTextHasEightLinesAfterALeadingLineFeed) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "budget/budget_app.h"
+#include "formula/var_table.h"
+#include "report/bb_data_type.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/qv_reg_key.h"
 #include "shell/right_codes.h"
@@ -60,4 +62,29 @@ TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) 
   app.SetRightsText(ModuleRightCode(12, "71") + " ");
   EXPECT_EQ(app.BudgetCommandState(44421, false), 1);
   app.SetYearDatabase(nullptr);
+}
+
+TEST(BudgetModules, AVariableSetStartsFromItsModulesDefaults) {
+  // A report module with a default variable of its own.
+  struct ReportWithVariable : CBbDataType {
+    void AddDefaultVariables(CQvVarTable& t) override { t.Add({"#r", "\"r1\"", kTypeText, "报表"}); }
+  };
+  struct App : CBudgetApp {
+    std::unique_ptr<CQvDataType> NewReportModule() override { return std::make_unique<ReportWithVariable>(); }
+  };
+  CQvVarTable report(CBbDataType::kModuleId, 7), indicators(12, 0), none(99, 0);
+  {
+    App app;
+    app.TakeIdentity();
+    app.CreateModules();
+    for (CQvVarTable* t : {&report, &indicators, &none}) t->SetDefaults();
+  }
+  ASSERT_EQ(report.Count(), 1);
+  EXPECT_EQ(report.GetAt(0), CQvVariable("#r", "\"r1\"", kTypeText, "报表"));
+  EXPECT_EQ(report.SetNumber(), 7);
+  EXPECT_EQ(indicators.Count(), 0);
+  EXPECT_EQ(none.Count(), 0);  // no module with that id: nothing, no failure
+  // Without the application no module adds anything.
+  report.SetDefaults();
+  EXPECT_EQ(report.Count(), 1);
 }

@@ -16,6 +16,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/new_year_file_dlg.h"
@@ -26,38 +27,31 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "when_shown.h"
 
-namespace {
-
-template <class T>
-void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
-  QTimer::singleShot(50, [act, ready, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, ready, attempts - 1);
-  });
-}
-
-}  // namespace
+using qvtest::WhenShown;
 
 class FirstSignInTest : public QObject {
   Q_OBJECT
 
  private:
   TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScopedDbPasswords> passwords_;
 
  private slots:
   void initTestCase() {
     std::filesystem::create_directories(dir_.File("bin"));
     std::filesystem::create_directories(dir_.File("home"));
     std::filesystem::create_directories(dir_.File("tmp"));
-    setenv("HOME", dir_.File("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", dir_.File("home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("home/.local/share").c_str(), 1);
-    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "home/.config"},
+                               {"XDG_DATA_HOME", "home/.local/share"}, {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    passwords_ = std::make_unique<ScopedDbPasswords>(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  }
+  void cleanupTestCase() {
+    passwords_.reset();
+    env_.clear();
   }
 
   void newAccountSetAndSignIn() {

@@ -18,6 +18,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sys_param.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
@@ -57,6 +58,8 @@ class StartupTest : public QObject {
 
  private:
   TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScopedDbPasswords> passwords_;
   std::string Program() const { return dir_.File("bin/qvbm"); }
 
   static QStringList MenuTitles(QMenuBar* bar) {
@@ -77,10 +80,13 @@ class StartupTest : public QObject {
   void initTestCase() {
     std::filesystem::create_directories(dir_.File("bin"));
     std::filesystem::create_directories(dir_.File("tmp"));
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
-    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    for (auto [var, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    passwords_ = std::make_unique<ScopedDbPasswords>(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  }
+  void cleanupTestCase() {
+    passwords_.reset();
+    env_.clear();
   }
 
   void startsShowsTwoTabsAndStoresTheBoxOnClose() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formula/caculate.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 
 namespace {
@@ -227,20 +228,21 @@ TEST(Builtins, DateIsTheLocalDate) {
   ScriptedServices services;
   // 2024-03-31 20:30 UTC is already 1 April in Beijing.
   services.fixedNow = 1711917000;
-  setenv("TZ", "Asia/Shanghai", 1);
-  tzset();
-  Check({
-      {"date()", "20240401", T},
-      {"date( )", "20240401", T},
-      {"date(0)", "2024", N},
-      {"date(1)", "4", N},
-      {"date(7)", "1", N},
-      {"date(1.9)", "4", N},
-      {"date(1, 2)", nullptr, calc_error::kTooManyArgs},
-      {"date(x)", nullptr, calc_error::kType},
-  });
-  unsetenv("TZ");
-  tzset();
+  {
+    ScopedEnv tz("TZ", std::string("Asia/Shanghai"));
+    tzset();
+    Check({
+        {"date()", "20240401", T},
+        {"date( )", "20240401", T},
+        {"date(0)", "2024", N},
+        {"date(1)", "4", N},
+        {"date(7)", "1", N},
+        {"date(1.9)", "4", N},
+        {"date(1, 2)", nullptr, calc_error::kTooManyArgs},
+        {"date(x)", nullptr, calc_error::kType},
+    });
+  }
+  tzset();  // the zone the program had
 }
 
 }  // namespace

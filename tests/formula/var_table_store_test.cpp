@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <optional>
 
 #include "formula/var_table.h"
 #include "foundation/db/db_exception.h"
@@ -8,6 +9,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "temp_dir.h"
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 class VarTableStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    passwords_.emplace(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     ASSERT_TRUE(CreateDatabase(&db_, dir_.File("year.db")));
     db_.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
     db_.Execute("Create Index QVVAR On QVVAR(nSoft,nNo)");
@@ -25,6 +27,7 @@ class VarTableStore : public ::testing::Test {
                              " And nNo=" + std::to_string(setNumber));
   }
 
+  std::optional<ScopedDbPasswords> passwords_;  // the list the program had comes back
   TempDir dir_;
   CQvDatabase db_;
 };

@@ -57,4 +57,26 @@ TEST(SettingsStoreTest, NamesMatchExactlyApartFromAsciiCase) {
   EXPECT_EQ(value, "plain again");
 }
 
+// Reads keep their connection while the file is unchanged; a change by another store
+// object, or the file replaced by another one, is read at once.
+TEST(SettingsStoreTest, ReadsSeeEveryChangeOfTheFile) {
+  TempDir dir;
+  const std::string file = dir.File("settings.db");
+  SettingsStore reader(file), writer(file);
+  std::string value;
+  ASSERT_EQ(writer.WriteValue("K", "v", "1", true), regerr::kOk);
+  ASSERT_EQ(reader.ReadValue("K", "v", value), regerr::kOk);
+  EXPECT_EQ(value, "1");
+  ASSERT_EQ(writer.WriteValue("K", "v", "2"), regerr::kOk);
+  ASSERT_EQ(reader.ReadValue("K", "v", value), regerr::kOk);
+  EXPECT_EQ(value, "2");
+  // Another file in its place.
+  std::filesystem::remove(file);
+  EXPECT_EQ(reader.ReadValue("K", "v", value), regerr::kNotFound);
+  ASSERT_EQ(writer.WriteValue("K", "w", "3", true), regerr::kOk);
+  EXPECT_EQ(reader.ReadValue("K", "v", value), regerr::kNotFound);
+  ASSERT_EQ(reader.ReadValue("K", "w", value), regerr::kOk);
+  EXPECT_EQ(value, "3");
+}
+
 }  // namespace

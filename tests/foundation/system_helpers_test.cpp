@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "foundation/file_association.h"
 #include "foundation/qv_color.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "settings_fixture.h"
 
@@ -41,9 +43,10 @@ TEST(ContrastColor, PairsBothWaysAndOthers) {
 using SystemHelpers = FreshUserFolders;
 
 TEST_F(SystemHelpers, SpecialFolders) {
-  setenv("TMPDIR", dir_.Path().c_str(), 1);
-  EXPECT_EQ(GetSpecialFolder(kTempFolder), fs::canonical(dir_.Path()).string());
-  unsetenv("TMPDIR");
+  {
+    ScopedEnv tmp("TMPDIR", dir_.Path().string());
+    EXPECT_EQ(GetSpecialFolder(kTempFolder), fs::canonical(dir_.Path()).string());
+  }
   EXPECT_EQ(GetSpecialFolder(kCurrentFolder), fs::current_path().string());
   for (int kind : {-1, 0, 1, 8, 9}) EXPECT_EQ(GetSpecialFolder(kind), "") << kind;
 
@@ -89,6 +92,45 @@ TEST_F(SystemHelpers, RegisterFileTypeQuotesOrRefusesUnsafeInput) {
   for (auto [ext, program] : {std::pair{"../x", "/opt/qvbm"}, {"", "/opt/qvbm"}, {"b d", "/opt/qvbm"},
                                {"bmd", "relative/qvbm"}, {"bmd", "/opt/q\nExec=evil"}})
     EXPECT_FALSE(RegisterFileType(ext, "k", program)) << ext << " " << program;
+}
+
+TEST_F(SystemHelpers, RegisterFileTypeWritesOnlyWhatIsMissingOrAnotherProgramsAndCarriesTheIcon) {
+  // Stand-ins for the cache tools, which record each run.
+  const std::string bin = dir_.File("bin"), runs = dir_.File("runs");
+  fs::create_directories(bin);
+  for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+    std::ofstream(bin + "/" + tool) << "#!/bin/sh\necho " << tool << " >> '" << runs << "'\n";
+    fs::permissions(bin + "/" + tool, fs::perms::owner_all);
+  }
+  ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+  auto toolRuns = [&] {
+    std::string all = ReadAll(runs);
+    return std::count(all.begin(), all.end(), '\n');
+  };
+  const std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+  const std::string entryPath = dir_.File("data") + "/applications/quvane-bmd.desktop";
+  struct Step {
+    const char* what;
+    std::string program;
+    long runsAfter;
+  } steps[] = {
+      {"nothing stored", "/opt/Quvane/bin/qvbm", 2},
+      {"the same again", "/opt/Quvane/bin/qvbm", 2},
+      {"another program path", "/home/u/qvbm", 4},
+      {"the same again", "/home/u/qvbm", 4},
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(RegisterFileType("bmd", "Quvane部门预算数据文件", s.program, icon)) << s.what;
+    EXPECT_EQ(toolRuns(), s.runsAfter) << s.what;
+    EXPECT_NE(ReadAll(entryPath).find("Exec=\"" + s.program + "\" %f\nIcon=quvane-bmd\n"), std::string::npos) << s.what;
+  }
+  EXPECT_EQ(ReadAll(dir_.File("data") + "/icons/hicolor/scalable/apps/quvane-bmd.svg"), icon);
+  EXPECT_NE(ReadAll(dir_.File("data") + "/mime/packages/quvane-bmd.xml").find("<icon name=\"quvane-bmd\"/>"),
+            std::string::npos);
+  // A damaged entry is written again.
+  std::ofstream(entryPath) << "[Desktop Entry]\n";
+  ASSERT_TRUE(RegisterFileType("bmd", "Quvane部门预算数据文件", "/home/u/qvbm", icon));
+  EXPECT_EQ(toolRuns(), 6);
 }
 
 }  // namespace

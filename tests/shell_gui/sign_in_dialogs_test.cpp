@@ -11,11 +11,14 @@
 #include <memory>
 
 #include "foundation/db/db_files.h"
+#include "identity_app.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/book_dir_tree.h"
+#include "shell/gui/new_account_set_dlg.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/progress_box_hook.h"
@@ -26,44 +29,14 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/progress_dlg.h"
+#include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
+#include "when_shown.h"
 
 namespace fs = std::filesystem;
+using qvtest::WhenShown;
 
 namespace {
-
-struct BudgetIdentityApp : CQvApp {
-  BudgetIdentityApp() {
-    productNumber_ = 26;
-    versionName_ = "A4.6";
-    longVersion_ = "A4.6.48";
-    extension_ = "bmd";
-    internalName_ = "Qvbm";
-    title_ = "Quvane部门预算软件";
-  }
-  int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
-  void MakeYearFile(const std::string& path, int year, const std::string& password = {}) {
-    fs::create_directories(fs::path(path).parent_path());
-    CQvDatabase db;
-    QVERIFY(CreateDatabase(&db, path));
-    CreateNewYearFile(db, year);
-    if (!password.empty()) db.Execute("Update OPR Set PSD='" + MakeStoredPassword(password) + "' Where OPNO='101'");
-    db.Close();
-  }
-};
-
-// Runs `act` on the next modal dialog of type T once it is shown (polling the event loop).
-// `ready` may ask for more than being shown.
-template <class T>
-void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
-  QTimer::singleShot(50, [act, ready, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, ready, attempts - 1);
-  });
-}
 
 QStringList TreeLines(QTreeWidget* tree) {
   QStringList lines;
@@ -84,12 +57,14 @@ class SignInDialogsTest : public QObject {
   TempDir home;
   std::string root;
   BudgetIdentityApp app;
+  // Nothing of the tests reaches the real user's folders.
+  std::vector<std::unique_ptr<ScopedEnv>> folders;
 
  private slots:
   void initTestCase() {
-    // Nothing of the tests reaches the real user's folders.
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-      ::setenv(var, (home.Path() / (std::string(var) == "HOME" ? "" : var)).c_str(), 1);
+      folders.push_back(
+          std::make_unique<ScopedEnv>(var, (home.Path() / (std::string(var) == "HOME" ? "" : var)).string()));
     root = home.File("Quvane数据");
     SetPasswordHashCost(1, 8192);
   }
@@ -123,7 +98,7 @@ class SignInDialogsTest : public QObject {
 
   void wrongPasswordKeepsTheDialogOpen() {
     const std::string path = root + "/甲单位/2026.bmd";
-    app.MakeYearFile(path, 2026, "abc");
+    QVERIFY(app.MakeYearFile(path, 2026, "abc"));
     ScriptedServices ui;
     COpenYearFileDlg dlg(app, "", path, root);
     dlg.show();
@@ -146,7 +121,7 @@ class SignInDialogsTest : public QObject {
 
   void newYearDialogChecksYearAndFolder() {
     const std::string folder = home.File("账套乙");
-    app.MakeYearFile(folder + "/2025.bmd", 2025);
+    QVERIFY(app.MakeYearFile(folder + "/2025.bmd", 2025));
     ScriptedServices ui;
     CNewYearFileDlg dlg(app);
     dlg.SetFolder(folder);
@@ -174,7 +149,7 @@ class SignInDialogsTest : public QObject {
   // without it.
   void badYearFilesAreListedButRefusedWhenChosen() {
     const std::string folder = root + "/丙单位";
-    app.MakeYearFile(folder + "/2025.bmd", 2025);
+    QVERIFY(app.MakeYearFile(folder + "/2025.bmd", 2025));
     std::ofstream(folder + "/2026.bmd");
     ScriptedServices ui;
     const std::string empty = folder + "/2026.bmd";
@@ -199,7 +174,7 @@ class SignInDialogsTest : public QObject {
 
   void manyClearPasswordsAreConvertedUnderTheProgressBox() {
     const std::string path = home.File("pw/2026.bmd");
-    app.MakeYearFile(path, 2026);
+    QVERIFY(app.MakeYearFile(path, 2026));
     CQvDatabase db;
     QVERIFY(OpenDatabase(&db, path));
     for (int n = 103; n < 123; ++n)
@@ -215,6 +190,49 @@ class SignInDialogsTest : public QObject {
     QCOMPARE(shownSteps, 20);
     QCOMPARE(box.LastDrawnText(), std::string("100％"));
     QVERIFY(!box.isVisible());
+  }
+
+  void accountSetSearchTakesAPathTypedOrBrowsed() {
+    const std::string sets = home.File("账套");
+    const std::string other = root + "/别处单位";
+    QVERIFY(app.MakeYearFile(sets + "/甲单位/2025.bmd", 2025));
+    QVERIFY(app.MakeYearFile(other + "/2024.bmd", 2024));
+    ScriptedServices ui;
+    CNewAccountSetDlg dlg(app, root);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto folders = [&dlg] {
+      QStringList list;
+      for (int i = 0; i < dlg.Folders()->count(); ++i) list << dlg.Folders()->item(i)->text();
+      return list;
+    };
+
+    // A path is typed key by key, "/" included; the search stays inside it.
+    dlg.LocationEdit()->setFocus();
+    for (QChar c : QString::fromStdString(sets))
+      QTest::sendKeyEvent(QTest::Click, dlg.LocationEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(dlg.LocationEdit()->text(), QString::fromStdString(sets));
+    dlg.OnSearch();
+    QCOMPARE(folders(), QStringList{QString::fromStdString(sets + "/甲单位")});
+    QCOMPARE(dlg.LocationEdit()->text(), QString::fromStdString(sets));
+
+    // The folder chosen with "浏览..." becomes the location and is searched.
+    WhenShown<CFolderDlg>([&](CFolderDlg* browse) {
+      browse->FolderEdit()->setText(QString::fromStdString(other));
+      browse->accept();
+    });
+    dlg.OnBrowse();
+    QCOMPARE(dlg.LocationEdit()->text(), QString::fromStdString(other));
+    dlg.OnSearch();
+    QCOMPARE(folders(), QStringList{QString::fromStdString(other)});
+
+    // Control characters never get in; a location that is no full path is not searched.
+    dlg.LocationEdit()->setText(QString::fromStdString(sets + "\t"));
+    QCOMPARE(dlg.LocationEdit()->text(), QString::fromStdString(other));
+    dlg.LocationEdit()->setText("账套");
+    dlg.OnSearch();
+    QCOMPARE(ui.OnlyMessage(), std::string("搜索位置必须是以“/”开头的完整路径：\n账套"));
+    QCOMPARE(folders(), QStringList{QString::fromStdString(other)});
   }
 
   void newAccountSetThenSignInAsAdministrator() {

@@ -6,6 +6,7 @@
 #include "foundation/lists/list_commands.h"
 #include "recording_services.h"
 #include "ui/code_entry_dlg.h"
+#include "ui/progress_dlg.h"
 
 using namespace qvlist;
 
@@ -32,6 +33,12 @@ class AccountDlg : public CCodeEntryDlg {
   bool PasteCode(CQvDatabase*, const std::string&, std::string& newCode, bool) override {
     return codes.insert(newCode).second;
   }
+  // The percentage the progress box shows at each step of a paste.
+  void StepPasteProgress() override {
+    CCodeEntryDlg::StepPasteProgress();
+    if (PasteProgressBox()) progress.push_back(PasteProgressBox()->LastDrawnText());
+  }
+  std::vector<std::string> progress;
 };
 
 std::vector<std::string> Texts(CQvListCtrl* list) {
@@ -66,6 +73,8 @@ class CodeEntryDlgTest : public QObject {
     QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Texts(list), (std::vector<std::string>{"205-01", "205-02", "205-03"}));
     QCOMPARE(list->Logic().SelectedTexts(), (std::vector<std::string>{"205-02", "205-03"}));
+    QCOMPARE(dlg.progress, (std::vector<std::string>{"50％", "100％"}));  // one step per code
+    QVERIFY(dlg.PasteProgressBox() == nullptr);
     QVERIFY(services.texts.empty());
   }
 

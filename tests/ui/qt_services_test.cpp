@@ -1,8 +1,14 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "ui/qt_services.h"
+#include "ui/qv_application.h"
+#include "when_shown.h"
+
+using qvtest::WhenShown;
 
 class QtServicesTest : public QObject {
   Q_OBJECT
@@ -15,6 +21,20 @@ class QtServicesTest : public QObject {
     QCOMPARE(QString::fromStdString(s.ClipboardText()), QString("复制db\n101"));
     s.SetClipboardText("abc");
     QVERIFY(!s.ClipboardHasFormat("application/x-qv-list-512"));
+  }
+
+  void questionButtonsReadChinese() {
+    if (!qvui::LoadQtTranslations()) QSKIP("Qt's Chinese translations are not installed");
+    QtServices s;
+    QStringList buttons;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      for (auto b : {QMessageBox::Yes, QMessageBox::No}) buttons << box->button(b)->text().remove('&');
+      box->button(QMessageBox::No)->click();
+    });
+    const bool yes = s.AskYesNo("建立新年度数据文件吗？", "", true);
+    qvui::UnloadQtTranslations();
+    QVERIFY(!yes);
+    QCOMPARE(buttons, (QStringList{"是(Y)", "否(N)"}));
   }
 };
 

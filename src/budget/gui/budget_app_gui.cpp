@@ -6,6 +6,7 @@
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
+#include "shell/app_session.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_template_box.h"
@@ -36,8 +37,10 @@ void CBudgetAppGui::OnCopyYearFile() {
   CQvDatabase* yearDb = GetYearDatabase();
   if (yearDb == nullptr || !yearDb->IsOpen()) return;
   const std::string& ext = GetDataFileExtension();
-  // The unit's name comes with the operating environment of the signed-in year file.
-  std::string proposed = ProposedCopyPath(*yearDb, std::string(), ext);
+  // The copy is named after the unit of the signed-in year file.
+  CQvSession* session = GetSession();
+  const std::string unit = session != nullptr ? session->Environment().GetUnitName() : std::string();
+  std::string proposed = ProposedCopyPath(*yearDb, unit, ext);
   QString filter = QString::fromStdString(GetDataFileKind() + "(*." + ext + ")");
   QFileDialog dlg(GetMainFrame(), QString(), QString::fromStdString(proposed), filter);
   dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -13,9 +13,9 @@ namespace {
 // of the first match (or 0 for a file without a key), -1 when none fits or the open
 // fails. db stays open only on success.
 int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
-                      const std::vector<std::string>& passwords, DbKeyState* state) {
+                      const std::vector<std::string>& passwords, DbKeyState* state, bool readOnly = false) {
   try {
-    db->Open(path, exclusive, false);
+    db->Open(path, exclusive, readOnly);
     for (std::size_t i = 0; i < passwords.size(); ++i) {
       DbKeyState s = CheckDbKey(*db, passwords[i]);
       if (s == DbKeyState::Mismatch) continue;
@@ -36,6 +36,14 @@ bool OpenDatabase(CQvDatabase* db, const std::string& path) {
   std::vector<std::string> list;
   GetDbPasswordList(list);
   return OpenWithPasswords(db, path, false, list, nullptr) >= 0;
+}
+
+bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path) {
+  if (!db) return false;
+  if (db->IsOpen()) return true;
+  std::vector<std::string> list;
+  GetDbPasswordList(list);
+  return OpenWithPasswords(db, path, false, list, nullptr, true) >= 0;
 }
 
 bool CreateDatabase(CQvDatabase* db, const std::string& path) {

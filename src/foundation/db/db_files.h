@@ -10,6 +10,8 @@ class CQvDatabase;
 // list (current, then older) or when it has none. True at once when db is already open
 // (the path is not compared). Never creates a file.
 bool OpenDatabase(CQvDatabase* db, const std::string& path);
+// The same, read-only: nothing can be written through db (the source of a paste).
+bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path);
 // Creates a new file and gives it the current password. False, without touching the
 // file, when it already exists or cannot be made.
 bool CreateDatabase(CQvDatabase* db, const std::string& path);

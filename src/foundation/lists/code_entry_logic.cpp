@@ -216,12 +216,12 @@ void CodeEntryLogic::Paste() {
     }
   }
   const int total = static_cast<int>(codes.size());
-  PasteProgress(0, total);
+  BeginPasteProgress(total);
   const std::string rootPrefix = sourceParent.empty() ? std::string() : sourceParent + separator_;
   std::vector<std::string> pasted;
   for (int i = 0; i < total; ++i) {
     const std::string& code = codes[static_cast<std::size_t>(i)];
-    PasteProgress(i, total);
+    StepPasteProgress();
     // The code keeps its place below its source parent and is re-rooted under the
     // current code. A code from another parent keeps its own last level.
     std::string tail;
@@ -242,7 +242,7 @@ void CodeEntryLogic::Paste() {
     }
     if (PasteCode(source, code, newCode, cut)) pasted.push_back(newCode);
   }
-  PasteProgress(total, total);
+  EndPasteProgress();
   if (otherFile) GetPasteSourceOpener().Close(source);
   if (pasted.empty()) return;
   LoadLevel();

@@ -112,11 +112,11 @@ class CodeEntryLogic {
  protected:
   // The code list is ready for the first level (the dialog also sets its look).
   virtual void InitCodeList();
-  // Progress of a paste: done codes of total; done == total when it ends.
-  virtual void PasteProgress(int done, int total) {
-    (void)done;
-    (void)total;
-  }
+  // Progress of a paste: it begins with the number of codes, takes one step before each
+  // code (so the last step shows the whole) and ends.
+  virtual void BeginPasteProgress(int total) { (void)total; }
+  virtual void StepPasteProgress() {}
+  virtual void EndPasteProgress() {}
 
  private:
   void SelectFirstRow();

@@ -25,7 +25,7 @@ CQvDatabase* YearFilePasteOpener::OpenForPaste(const std::string& fileName) {
   if (!permit_ || !permit_(fileName)) return nullptr;
   auto db = std::make_unique<CQvDatabase>();
   try {
-    if (!OpenDatabase(db.get(), fileName)) return nullptr;
+    if (!OpenDatabaseReadOnly(db.get(), fileName)) return nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -29,9 +29,9 @@ class RefusingPasteSourceOpener : public PasteSourceOpener {
   void Close(CQvDatabase*) override {}
 };
 
-// Opens an existing database file through the database layer (with the configured
-// database passwords) when the permit says the signed-in operator may open it as a year
-// data file. The shell installs one with its own permit.
+// Opens an existing database file read-only through the database layer (with the
+// configured database passwords) when the permit says the signed-in operator may open it
+// as a year data file. The shell installs one with its own permit.
 class YearFilePasteOpener : public PasteSourceOpener {
  public:
   using Permit = std::function<bool(const std::string& fileName)>;

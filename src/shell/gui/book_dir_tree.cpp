@@ -10,6 +10,7 @@
 #include "foundation/lists/list_commands.h"
 #include "shell/book_folders.h"
 #include "shell/text_case.h"
+#include "ui/program_icons.h"
 #include "ui/wait_box.h"
 
 namespace {
@@ -17,15 +18,18 @@ namespace {
 using qs = QString;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void AddFolder(QTreeWidgetItem* parent, const BookFolder& node, QStyle* style) {
+// The tree's pictures: the root, a folder closed and open, a year data file.
+constexpr int kRootIcon = 606, kFolderIcon = 600, kOpenFolderIcon = 601, kYearIcon = 129;
+
+void AddFolder(QTreeWidgetItem* parent, const BookFolder& node) {
   for (const std::string& year : node.years) {
     auto* item = new QTreeWidgetItem(parent, QStringList{Q(YearLabel(year))});
-    item->setIcon(0, style->standardIcon(QStyle::SP_FileIcon));
+    item->setIcon(0, qvui::ProgramIcon(kYearIcon));
   }
   for (const BookFolder& sub : node.folders) {
     auto* item = new QTreeWidgetItem(parent, QStringList{Q(sub.name)});
-    item->setIcon(0, style->standardIcon(QStyle::SP_DirClosedIcon));
-    AddFolder(item, sub, style);
+    item->setIcon(0, qvui::ProgramIcon(kFolderIcon));
+    AddFolder(item, sub);
   }
 }
 
@@ -35,10 +39,10 @@ CBookDirTree::CBookDirTree(QWidget* parent) : CQvTreeCtrl(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    if (item->parent()) item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    if (item->parent()) item->setIcon(0, qvui::ProgramIcon(kOpenFolderIcon));
   });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-    if (item->parent()) item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    if (item->parent()) item->setIcon(0, qvui::ProgramIcon(kFolderIcon));
   });
 }
 
@@ -52,9 +56,9 @@ void CBookDirTree::Refresh() {
 
   clear();
   auto* root = new QTreeWidgetItem(this, QStringList{Q(root_)});
-  root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+  root->setIcon(0, qvui::ProgramIcon(kRootIcon));
   BookFolder tree;
-  if (!root_.empty() && FillBookFolder(root_, extension_, tree)) AddFolder(root, tree, style());
+  if (!root_.empty() && FillBookFolder(root_, extension_, tree)) AddFolder(root, tree);
   root->setExpanded(true);
   for (int i = 0; i < root->childCount(); ++i)
     for (const QString& label : expanded)

@@ -2,8 +2,10 @@
 
 #include <QMenu>
 
+#include "ui/program_icons.h"
+
 QAction* AddCommand(QMenu* menu, int id, const QString& text) {
-  QAction* a = menu->addAction(text);
+  QAction* a = menu->addAction(qvui::CommandIcon(id), text);
   a->setData(id);
   return a;
 }

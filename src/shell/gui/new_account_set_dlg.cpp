@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/interface_services.h"
 #include "foundation/user_folders.h"
 #include "shell/book_folders.h"
 #include "shell/log_entry.h"
@@ -68,7 +69,8 @@ CNewAccountSetDlg::CNewAccountSetDlg(CQvApp& app, const std::string& dataRoot, Q
 
 void CNewAccountSetDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
-  edit_->SetMask("STRING NOT /*?\"<>|", 260);
+  // Any path of the system may be searched; only control characters are refused.
+  edit_->SetCheck(&IsSearchLocationText);
   openButton_->setEnabled(true);
   DataExchange(false);
 }
@@ -92,6 +94,11 @@ void CNewAccountSetDlg::reject() {
 void CNewAccountSetDlg::OnSearch() {
   DataExchange(true);
   const std::string before = location_;
+  if (std::string problem = SearchLocationProblem(before); !problem.empty()) {
+    ShowMessage(problem, MessageIcon::Warning);
+    edit_->setFocus();
+    return;
+  }
   searching_ = true;
   leave_ = false;
   searchButton_->setText(QStringLiteral("停止"));

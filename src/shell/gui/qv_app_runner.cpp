@@ -14,6 +14,7 @@
 #include "shell/qv_app.h"
 #include "ui/logic/window_place.h"
 #include "ui/placed_widget.h"
+#include "ui/program_icons.h"
 
 CQvAppRunner::CQvAppRunner(CQvApp& app, CQvAppWindows& windows, std::string programPath)
     : app_(app), windows_(windows), startup_(app, std::move(programPath)) {}
@@ -38,7 +39,10 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
   }
   AttachWindowPlaces(startup_.WindowPlaces(), frame_.get());
   if (mainWindowCreated) mainWindowCreated(frame_.get());
-  RegisterFileType(app_.GetDataFileExtension(), app_.GetDataFileKind(), startup_.ProgramPath());
+  // Written only when the stored association is missing or another program's.
+  if (!RegisterFileType(app_.GetDataFileExtension(), app_.GetDataFileKind(), startup_.ProgramPath(),
+                        qvui::ApplicationIconSvg()))
+    std::cerr << "qvbm: the data-file type could not be registered with the desktop\n";
 
   StartCommand command = ParseStartCommand(args);
   if (!command.accepted) {

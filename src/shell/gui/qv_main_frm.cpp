@@ -1,14 +1,17 @@
 #include "shell/gui/qv_main_frm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <optional>
 
@@ -26,6 +29,9 @@
 #include "shell/qv_app.h"
 #include "foundation/printing/print_batch.h"
 #include "ui/calc_dlg.h"
+#include "ui/guarded.h"
+#include "ui/lock_key_reader.h"
+#include "ui/program_icons.h"
 
 namespace {
 QPointer<CQvMainFrm> g_mainFrame;
@@ -77,21 +83,33 @@ bool CQvMainFrm::Create() {
 void CQvMainFrm::CreateBars() {
   QStatusBar* status = statusBar();
   status->setObjectName(QString::number(kStatusBarId));
-  auto* caps = new QLabel(QStringLiteral("CAP"), status);
-  auto* num = new QLabel(QStringLiteral("NUM"), status);
+  capsPane_ = new QLabel(status);
+  numPane_ = new QLabel(status);
   operatorPane_ = new QLabel(status);
-  operatorPane_->setMinimumWidth(5 * num->sizeHint().width());
+  // The lock panes keep the width of their text, so the bar does not jump.
+  const int lockWidth = QFontMetrics(status->font()).horizontalAdvance(QStringLiteral("NUM")) + 8;
+  capsPane_->setMinimumWidth(lockWidth);
+  numPane_->setMinimumWidth(lockWidth);
+  operatorPane_->setMinimumWidth(5 * lockWidth);
   status->addPermanentWidget(operatorPane_);
-  status->addPermanentWidget(caps);
-  status->addPermanentWidget(num);
+  status->addPermanentWidget(capsPane_);
+  status->addPermanentWidget(numPane_);
   status->showMessage(QStringLiteral("就绪"));
+  UpdateLockPanes();
+  // The locks change with keys pressed in any window, or in another program.
+  qApp->installEventFilter(this);
+  auto* lockTimer = new QTimer(this);
+  connect(lockTimer, &QTimer::timeout, this, [this] {
+    if (isActiveWindow()) UpdateLockPanes();
+  });
+  lockTimer->start(500);
 
   toolBar_ = addToolBar(QStringLiteral("工具栏"));
   toolBar_->setObjectName(QString::number(kToolBarId));
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-  QAction* create = toolBar_->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("新建"));
+  QAction* create = toolBar_->addAction(qvui::CommandIcon(kFileNewCommand), QStringLiteral("新建"));
   create->setData(kFileNewCommand);
-  QAction* open = toolBar_->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("打开"));
+  QAction* open = toolBar_->addAction(qvui::CommandIcon(kFileOpenCommand), QStringLiteral("打开"));
   open->setData(kFileOpenCommand);
   connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) { RunCommand(CommandIdOf(a)); });
 }
@@ -205,10 +223,30 @@ void CQvMainFrm::OnModuleSelected(int) {
 }
 
 void CQvMainFrm::UpdateCommands(QMenu* menu) {
-  for (QAction* a : menu->actions()) {
-    int id = CommandIdOf(a);
-    if (id != 0) a->setEnabled(IsCommandEnabled(id));
+  qvui::Guarded([&] {
+    for (QAction* a : menu->actions()) {
+      int id = CommandIdOf(a);
+      if (id != 0) a->setEnabled(IsCommandEnabled(id));
+    }
+  });
+}
+
+void CQvMainFrm::UpdateLockPanes() {
+  const qvui::LockPaneTexts texts = qvui::LockPaneTextsOf(qvui::ReadLockKeys());
+  capsPane_->setText(QString::fromStdString(texts.caps));
+  numPane_->setText(QString::fromStdString(texts.num));
+}
+
+bool CQvMainFrm::eventFilter(QObject* watched, QEvent* event) {
+  bool lockKey = false;
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    lockKey = key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
   }
+  // After the key (the indicator has changed by then), or when the window comes back.
+  if (lockKey || (watched == this && event->type() == QEvent::WindowActivate))
+    QTimer::singleShot(0, this, &CQvMainFrm::UpdateLockPanes);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool CQvMainFrm::IsCommandEnabled(int id) {
@@ -230,6 +268,11 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
 }
 
 void CQvMainFrm::RunCommand(int id) {
+  // A command that fails with an exception ends with its message; the program goes on.
+  qvui::Guarded([&] { DispatchCommand(id); });
+}
+
+void CQvMainFrm::DispatchCommand(int id) {
   if (!IsCommandEnabled(id)) return;
   if (windows_.OnCommand(id)) return;
   switch (id) {

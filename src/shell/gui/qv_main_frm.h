@@ -44,6 +44,11 @@ class CQvMainFrm : public QMainWindow {
   CMdiClient* MdiClient() const { return client_; }
   QToolBar* ToolBar() const { return toolBar_; }
   QLabel* OperatorPane() const { return operatorPane_; }
+  // The Caps Lock and Num Lock panes: "CAP" / "NUM" while the lock is on, empty when it
+  // is off or the platform cannot tell.
+  QLabel* CapsPane() const { return capsPane_; }
+  QLabel* NumPane() const { return numPane_; }
+  void UpdateLockPanes();
   // The module menu now in the main menu (null when none).
   QMenu* ModuleMenu() const { return moduleMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
@@ -58,7 +63,8 @@ class CQvMainFrm : public QMainWindow {
   void OnChangeBackground();
   // Runs a command of the menus or toolbar. The application's window half answers
   // first; the frame runs its own (File New and Open, exit, background picture, tab
-  // label); the commands of functions not built yet stay disabled.
+  // label); the commands of functions not built yet stay disabled. A command that fails
+  // with an exception ends with its message (ui/guarded.h).
   void RunCommand(int id);
   bool IsCommandEnabled(int id);
   // Enables the command entries of a menu for the present state.
@@ -69,9 +75,11 @@ class CQvMainFrm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
+  void DispatchCommand(int id);
   void CreateBars();
   void RouteCommands(QMenu* menu);
   void OnModuleSelected(int index);
@@ -84,6 +92,8 @@ class CQvMainFrm : public QMainWindow {
   CQvTemplateBox* box_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* operatorPane_ = nullptr;
+  QLabel* capsPane_ = nullptr;
+  QLabel* numPane_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QPointer<QMenu> moduleMenu_;
   QAction* moduleMenuAction_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/module_list.h"
+#include "ui/guarded.h"
+#include "ui/program_icons.h"
 
 QRect TabControlRect(BoxStanding s, int w, int h) {
   switch (s) {
@@ -40,7 +42,7 @@ CQvTemplateBox::CQvTemplateBox(const CQvModuleList& modules, QWidget* parent) : 
   tabs_->setShape(QTabBar::RoundedSouth);
   tabs_->setExpanding(false);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-    if (!selecting_ && index >= 0) SelectModule(index);
+    if (!selecting_ && index >= 0) qvui::Guarded([&] { SelectModule(index); });
   });
 }
 
@@ -50,7 +52,7 @@ bool CQvTemplateBox::CreateTabs() {
     CQvDataTypeWindows* w = WindowsOf(m);
     if (w != nullptr && !w->CreateModuleWindow(area_)) return false;
     selecting_ = true;
-    tabs_->addTab(QString::fromStdString(m.GetLabel()));
+    tabs_->addTab(qvui::ProgramIcon(m.GetIconId()), QString::fromStdString(m.GetLabel()));
     selecting_ = false;
     if (w != nullptr && w->GetBoxWindow() != nullptr && position > 0) {
       w->GetBoxWindow()->setEnabled(false);

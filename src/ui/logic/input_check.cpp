@@ -29,6 +29,7 @@ void ValidEditFilter::SetMask(const std::string& mask, int limit1, int limit2) {
 }
 
 bool ValidEditFilter::Accepts(const std::string& candidate) const {
+  if (check_) return check_(candidate);
   if (mask_.empty()) return true;
   return RunDataTypeCheck(candidate, std::string(), 0, mask_, limit1_, limit2_);
 }

@@ -30,6 +30,9 @@ class ValidEditFilter {
  public:
   // "MDBSTRING" exactly is kept as "STRING NOT |[]'"; any other mask is kept unchanged.
   void SetMask(const std::string& mask, int limit1, int limit2);
+  // A rule of the field's own in place of the mask (the whole text it would hold is
+  // asked); an empty function goes back to the mask.
+  void SetCheck(std::function<bool(const std::string& text)> check) { check_ = std::move(check); }
   const std::string& Mask() const { return mask_; }
   int Limit1() const { return limit1_; }
   int Limit2() const { return limit2_; }
@@ -43,6 +46,7 @@ class ValidEditFilter {
 
  private:
   std::string mask_;
+  std::function<bool(const std::string&)> check_;
   int limit1_ = -1;
   int limit2_ = -1;
   std::string lastAccepted_;

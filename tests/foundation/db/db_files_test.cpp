@@ -131,7 +131,7 @@ TEST_F(DbFilesTest, PasswordFileIsRead) {
   EXPECT_FALSE(LoadDbPasswordFile(file, list));
   EXPECT_FALSE(LoadDbPasswordFile(dir_.File("none.conf"), list));
 
-  SetDbPasswords(DbPasswordList{"a1", "b2", "c3"});
+  ScopedDbPasswords passwords(DbPasswordList{"a1", "b2", "c3"});
   std::vector<std::string> names;
   EXPECT_EQ(GetDbPasswordList(names), 2);
   EXPECT_EQ(names, (std::vector<std::string>{"a1", "b2"}));

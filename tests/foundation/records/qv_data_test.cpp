@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "temp_dir.h"
 
@@ -89,7 +91,7 @@ class Rate : public QvRecord<Rate> {
 class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDbPasswords(DbPasswordList{"cur", "old", "legacy"});
+    passwords_.emplace(DbPasswordList{"cur", "old", "legacy"});
     ASSERT_TRUE(CreateDatabase(&db_, dir_.File("y.db")));
     db_.Execute("Create Table Subt(CLAS Long, KNO Char(25), NA Char(30))");
     db_.Execute("Create Table Ref(KNO Char(25))");
@@ -111,6 +113,7 @@ class RecordTest : public ::testing::Test {
   }
 
   ScriptedServices ui_;
+  std::optional<ScopedDbPasswords> passwords_;  // the list the program had comes back
   TempDir dir_;
   CQvDatabase db_;
 };

@@ -1,0 +1,178 @@
+// Start-up time: from the start of the process to the sign-in dialog on the screen
+// (offscreen, a prepared home with one account set that sign-in proposes), against a
+// bare Qt program that shows a main window and a dialog, in the same run. Each
+// iteration starts both programs as new processes, in turns; the time is the wall time
+// until a process has ended, which both programs do the moment their dialog is shown.
+//
+//   bench_startup_bench            both benchmarks, then the ratio of the medians
+//   QV_STARTUP_TRACE=1 bench_...   also one traced start of the program: its stages
+//   QV_STARTUP_KEEP=1 bench_...    keeps the prepared folder (to profile the program in it)
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "budget/budget_app.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "shell/qv_environment.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Prepared {
+  fs::path root;
+  std::string probe;  // the program, copied beside its parameter database
+  std::string bare;
+  std::vector<std::string> env;
+};
+
+Prepared& Setup() {
+  static Prepared p = [] {
+    Prepared s;
+    s.root = fs::temp_directory_path() / ("qv_startup_" + std::to_string(getpid()));
+    fs::create_directories(s.root / "bin");
+    fs::create_directories(s.root / "home/.config");
+    fs::create_directories(s.root / "home/.local/share");
+    fs::create_directories(s.root / "tmp");
+    const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
+    s.probe = (s.root / "bin/qvbm").string();
+    fs::copy_file(self / "bench_startup_probe", s.probe);
+    s.bare = (self / "bench_startup_bare").string();
+    s.env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + (s.root / "home").string(),
+             "XDG_CONFIG_HOME=" + (s.root / "home/.config").string(),
+             "XDG_DATA_HOME=" + (s.root / "home/.local/share").string(), "TMPDIR=" + (s.root / "tmp").string(),
+             "XDG_RUNTIME_DIR=" + (s.root / "run").string(), "QV_DBPASSWORDS=" QV_PASSWORD_FILE,
+             "PATH=/usr/bin:/bin"};
+    fs::create_directories(s.root / "run");
+    fs::permissions(s.root / "run", fs::perms::owner_all);
+    // The environment the account set is made in is the program's.
+    for (const std::string& e : s.env) putenv(const_cast<char*>(e.c_str()));
+    DbPasswordList passwords;
+    if (LoadDbPasswordFile(QV_PASSWORD_FILE, passwords)) SetDbPasswords(passwords);
+    const std::string folder = (s.root / "home/Quvane数据/××单位").string();
+    fs::create_directories(folder);
+    CBudgetApp app;
+    app.TakeIdentity();
+    app.CreateModules();
+    CQvDatabase db;
+    if (!CreateDatabase(&db, folder + "/2026.bmd")) std::abort();
+    app.CreateNewYearFile(db, 2026);
+    db.Close();
+    CQvEnvironment::SaveSessionSettings(folder + "/2026.bmd", "101", app.GetInternalName(), app.GetVersionName(),
+                                        (s.root / "home/Quvane数据").string(), 1, 0);
+    return s;
+  }();
+  return p;
+}
+
+// Starts the program with the prepared environment and waits for its end; seconds.
+double RunOnce(const std::string& program, const std::vector<std::string>& extraEnv = {}) {
+  Prepared& p = Setup();
+  std::vector<std::string> env = p.env;
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string name = program;
+  char* argv[] = {name.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return seconds;
+}
+
+// The machine is shared: the two programs are started in turns (the order alternating),
+// so a change of load falls on both, and the ratio is the median of the pairs' ratios.
+struct Pair {
+  double bare = -1;
+  double program = -1;
+};
+std::vector<Pair> g_pairs;
+
+Pair RunPair() {
+  Prepared& p = Setup();
+  Pair pair;
+  if (g_pairs.size() % 2 == 0) {
+    pair.bare = RunOnce(p.bare);
+    pair.program = RunOnce(p.probe);
+  } else {
+    pair.program = RunOnce(p.probe);
+    pair.bare = RunOnce(p.bare);
+  }
+  if (pair.bare > 0 && pair.program > 0) g_pairs.push_back(pair);
+  return pair;
+}
+
+void Measure(benchmark::State& state, double Pair::*which) {
+  for (auto _ : state) {
+    const Pair pair = RunPair();
+    if (pair.bare < 0 || pair.program < 0) {
+      state.SkipWithError("a program did not reach its dialog");
+      return;
+    }
+    state.SetIterationTime(pair.*which);
+  }
+}
+
+void BM_BareQtMainWindowAndDialog(benchmark::State& state) { Measure(state, &Pair::bare); }
+void BM_ProgramToSignInDialog(benchmark::State& state) { Measure(state, &Pair::program); }
+
+BENCHMARK(BM_BareQtMainWindowAndDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ProgramToSignInDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (!g_pairs.empty()) {
+    std::vector<double> bare, program, ratio;
+    for (const Pair& p : g_pairs) {
+      bare.push_back(p.bare);
+      program.push_back(p.program);
+      ratio.push_back(p.program / p.bare);
+    }
+    std::printf("start-up to the sign-in dialog: %.1f ms, bare Qt: %.1f ms (medians of %zu pairs), ratio %.2f "
+                "(goal <= 1.5)\n",
+                Median(program) * 1e3, Median(bare) * 1e3, g_pairs.size(), Median(ratio));
+  }
+  if (std::getenv("QV_STARTUP_TRACE")) {
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    std::fflush(stdout);
+    RunOnce(Setup().probe, {"QV_STARTUP_TRACE=" + std::to_string(now)});
+    const long long again = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+    RunOnce(Setup().bare, {"QV_STARTUP_TRACE=" + std::to_string(again)});
+  }
+  std::error_code ec;
+  if (std::getenv("QV_STARTUP_KEEP"))
+    std::printf("prepared folder kept: %s\n", Setup().root.c_str());
+  else
+    fs::remove_all(Setup().root, ec);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include "budget/gui/budget_program.h"
+
+#include <string>
+#include <vector>
+
+#include "budget/gui/budget_app_gui.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "ui/qt_services.h"
+#include "ui/qv_application.h"
+
+int RunBudgetProgram(int argc, char** argv) {
+  qvui::CQvApplication qt(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Qvbm"));
+
+  QtServices services;
+  InstallServices(&services);
+
+  int rc = 1;
+  {
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app);
+    std::vector<std::string> args;
+    const QStringList given = QApplication::arguments();
+    for (int i = 1; i < given.size(); ++i) args.push_back(given[i].toStdString());
+    runner.mainWindowCreated = [&services](CQvMainFrm* frame) { services.SetMainWindow(frame); };
+    rc = runner.Run(args);
+  }
+  InstallServices(nullptr);
+  return rc;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The department-budget program from its start to its end: the application object
+// (Chinese Qt texts, icons, the last exception boundary), the interface services, the
+// start-up, the event loop and the shut-down. The exit code.
+
+int RunBudgetProgram(int argc, char** argv);

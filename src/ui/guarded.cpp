@@ -1,0 +1,48 @@
+#include "ui/guarded.h"
+
+#include <iostream>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/interface_services.h"
+
+namespace qvui {
+
+std::string ExceptionMessage(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const CQvDbException& e) {
+    return "数据库错误，操作未完成：\n" + e.Message();
+  } catch (const std::exception& e) {
+    return std::string("程序错误，操作未完成：\n") + e.what();
+  } catch (...) {
+  }
+  return "程序错误，操作未完成。";
+}
+
+void ReportException(std::exception_ptr error) {
+  static bool reporting = false;
+  const std::string text = ExceptionMessage(error);
+  if (reporting) {
+    std::cerr << text << '\n';
+    return;
+  }
+  reporting = true;
+  try {
+    ShowMessage(text, MessageIcon::Error);
+  } catch (...) {
+    std::cerr << text << '\n';
+  }
+  reporting = false;
+}
+
+bool Guarded(const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (...) {
+    ReportException(std::current_exception());
+    return false;
+  }
+}
+
+}  // namespace qvui

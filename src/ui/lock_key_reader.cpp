@@ -1,0 +1,39 @@
+#include "ui/lock_key_reader.h"
+
+#include <QGuiApplication>
+
+#if QT_CONFIG(xcb)
+#include <X11/XKBlib.h>
+#endif
+
+namespace qvui {
+
+namespace {
+
+#if QT_CONFIG(xcb)
+LockState NamedIndicator(Display* display, const char* name) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == None) return LockState::Unknown;
+  Bool on = False;
+  if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return LockState::Unknown;
+  return on ? LockState::On : LockState::Off;
+}
+#endif
+
+}  // namespace
+
+LockKeys ReadLockKeys() {
+  LockKeys keys;
+#if QT_CONFIG(xcb)
+  auto* app = qGuiApp;
+  if (app == nullptr) return keys;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  if (display == nullptr) return keys;
+  keys.caps = NamedIndicator(display, "Caps Lock");
+  keys.num = NamedIndicator(display, "Num Lock");
+#endif
+  return keys;
+}
+
+}  // namespace qvui

@@ -1,0 +1,66 @@
+#include "ui/logic/icon_names.h"
+
+
+namespace qvui {
+
+namespace {
+
+struct Named {
+  int id;
+  const char* name;
+};
+
+constexpr Named kIcons[] = {
+    {128, ""},                         // the program
+    {129, ""},                         // a year data file: the program's picture
+    {130, "view-calendar-tasks"},      // a work task of the log
+    {304, "x-office-spreadsheet"},     // report spreadsheet module
+    {309, "view-financial-list"},      // treasury payment module
+    {319, "office-chart-bar"},         // budget indicator module
+    {600, "folder"},                   // folder, closed
+    {601, "folder-open"},              // folder, open
+    {606, "drive-harddisk"},           // root of the account-set tree
+    {609, "x-office-calendar"},        // business month
+    {612, "go-next"},                  // year-end item still to transfer
+    {613, "dialog-ok-apply"},          // year-end item transferred
+    {614, "user-identity"},            // operator
+    {615, "text-x-generic"},           // document-number word
+    {622, "document-print"},           // print layout field
+    {626, "view-list-details"},        // properties pages
+    {627, "view-list-details"},
+    {628, "view-list-details"},
+    {629, "x-office-spreadsheet"},     // budget table
+    {686, "preferences-desktop-font"}, // font of a form
+    {702, "dialog-warning"},           // a formula that cannot be evaluated
+};
+
+constexpr Named kCommands[] = {
+    {43100, "system-users"},            // sign in again
+    {57600, "document-new"},            // File New
+    {57601, "document-open"},           // File Open
+    {43002, "accessories-calculator"},  // calculator
+    {57606, "document-print"},          // print setup
+    {57665, "application-exit"},        // exit
+    {57670, "help-contents"},           // help
+    {43108, "document-properties"},     // year-file information
+    {43117, "document-save"},           // backup
+    {43118, "document-revert"},         // restore
+};
+
+}  // namespace
+
+std::string IconNameOf(int id) {
+  for (const Named& n : kIcons)
+    if (n.id == id) return n.name;
+  // The document groups of the modules.
+  if (id >= 608 && id <= 676) return "x-office-document";
+  return "text-x-generic";
+}
+
+std::string CommandIconNameOf(int commandId) {
+  for (const Named& n : kCommands)
+    if (n.id == commandId) return n.name;
+  return {};
+}
+
+}  // namespace qvui

@@ -1,0 +1,191 @@
+// Commands of the main window on a signed-in year file, and the one exception boundary:
+// a command or a dialog whose database fails under it ends with a message, and the
+// program goes on.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QToolBar>
+#include <QtTest>
+#include <filesystem>
+
+#include "budget/gui/budget_app_gui.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "identity_app.h"
+#include "indicators/gui/zb_data_type_gui.h"
+#include "scoped_globals.h"
+#include "scripted_services.h"
+#include "shell/app_session.h"
+#include "shell/gui/command_action.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "shell/right_codes.h"
+#include "temp_dir.h"
+#include "ui/qv_application.h"
+#include "ui/qv_dlg.h"
+#include "when_shown.h"
+
+using qvtest::WhenShown;
+
+namespace {
+
+// Signs in on a given year file without the dialog; command 43130 reads the year file.
+struct AppOnYearFile : CBudgetAppGui {
+  std::string file;
+  bool LoginAndOpen(const std::string&) override {
+    CQvEnvironment& env = GetSession()->Environment();
+    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
+    SetYearDatabase(env.GetDatabase());
+    SetRightsText(ModuleRightCode(12, "71") + " ");
+    return true;
+  }
+  static constexpr int kReadCommand = 43130;
+  int CommandState(int id) override { return id == kReadCommand ? 1 : CBudgetAppGui::CommandState(id); }
+  bool OnCommand(int id) override {
+    if (id != kReadCommand) return CBudgetAppGui::OnCommand(id);
+    units = SqlLong(GetYearDatabase(), "Select Count(*) From SYSTAB");
+    return true;
+  }
+  long units = -1;
+};
+
+// A dialog whose OK reads a database that is not open.
+struct ReadingDlg : CQvDlg {
+  ReadingDlg() : CQvDlg(900) {}
+  bool SaveData() override { return SqlLong(&db, "Select Count(*) From SYSTAB") >= 0; }
+  CQvDatabase db;
+};
+
+// A window whose mouse handler fails with a database error.
+struct FailingWidget : QWidget {
+  void mousePressEvent(QMouseEvent*) override { throw CQvDbException("磁盘已满"); }
+};
+
+QAction* MenuEntry(QMenuBar* bar, int id) {
+  for (QAction* top : bar->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (CommandIdOf(a) == id) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::string year_;
+
+ private slots:
+  void initTestCase() {
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("tmp"));
+    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                               {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    year_ = dir_.File("home/账套/2026.bmd");
+    BudgetIdentityApp maker;
+    QVERIFY(maker.MakeYearFile(year_, 2026));
+    CQvDatabase db;
+    QVERIFY(OpenDatabase(&db, year_));
+    db.Execute("Update SYSTAB Set NA='一号单位'");
+  }
+  void cleanupTestCase() { env_.clear(); }
+
+  void copyOfTheYearFileIsNamedAfterTheUnit() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    QString proposed;
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      proposed = QFileInfo(dlg->selectedFiles().value(0)).fileName();
+      dlg->reject();
+    });
+    runner.MainFrame()->RunCommand(kCopyYearFileCommand);
+    QCOMPARE(proposed, QStringLiteral("一号单位.bmd"));
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+  }
+
+  void aFailingCommandShowsItsMessageAndTheProgramGoesOn() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    QAction* entry = MenuEntry(frame->menuBar(), AppOnYearFile::kReadCommand);
+    QVERIFY(entry != nullptr);
+    entry->trigger();
+    QCOMPARE(app.units, 1L);
+    QVERIFY(ui.shown.empty());
+
+    // The year file is closed under the command.
+    GetSession()->Environment().GetDatabase()->Close();
+    entry->trigger();
+    QCOMPARE(ui.shown.size(), std::size_t(1));
+    QVERIFY2(ui.shown[0].text.rfind("数据库错误，操作未完成：\n", 0) == 0, ui.shown[0].text.c_str());
+    QCOMPARE(ui.shown[0].icon, MessageIcon::Error);
+    // The program goes on: the window is there and the next command runs.
+    QVERIFY(frame->isVisible());
+    ShowTemplateBox(false);
+    frame->RunCommand(kFileNewCommand);
+    QVERIFY(IsTemplateBoxVisible());
+
+    // OK of a dialog that fails keeps the dialog open with the message.
+    ReadingDlg dlg;
+    dlg.show();
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ui.shown.size(), std::size_t(2));
+    QCOMPARE(ui.shown[1].icon, MessageIcon::Error);
+    dlg.reject();
+
+    // An event handler that fails: the application object ends the event with the message.
+    FailingWidget failing;
+    failing.show();
+    QTest::mouseClick(&failing, Qt::LeftButton);
+    QCOMPARE(ui.LastMessage(), std::string("数据库错误，操作未完成：\n磁盘已满"));
+    QVERIFY(frame->isVisible());
+    frame->close();
+    runner.ExitInstance();
+  }
+
+  void iconsComeFromTheThemeAndNoLockIsClaimed() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    QTabBar* tabs = frame->TemplateBox()->TabBar();
+    QCOMPARE(tabs->tabIcon(0).name(), QStringLiteral("office-chart-bar"));
+    QCOMPARE(tabs->tabIcon(1).name(), QStringLiteral("x-office-spreadsheet"));
+    for (int i = 0; i < tabs->count(); ++i) QVERIFY(!tabs->tabIcon(i).pixmap(16, 16).isNull());
+    for (QAction* a : frame->ToolBar()->actions()) QVERIFY(!a->icon().pixmap(16, 16).isNull());
+    QVERIFY(!QApplication::windowIcon().pixmap(32, 32).isNull());
+    // Offscreen the platform cannot tell the lock keys: the panes stay empty.
+    QCOMPARE(frame->CapsPane()->text(), QString());
+    QCOMPARE(frame->NumPane()->text(), QString());
+    frame->close();
+    runner.ExitInstance();
+  }
+};
+
+int main(int argc, char** argv) {
+  qvui::CQvApplication app(argc, argv);
+  CommandsTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "commands_test.moc"

@@ -1,0 +1,1 @@
+int Domain() { return 2; }

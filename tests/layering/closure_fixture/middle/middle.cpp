@@ -1,0 +1,1 @@
+int Middle() { return 1; }
