@@ -22,6 +22,7 @@
 #include "shell/qv_data_type.h"
 #include "temp_dir.h"
 #include "ui/qt_services.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -65,17 +66,6 @@ class ScriptedSqlDlg : public CSqlMaintenanceDlg {
     return !file.empty();
   }
 };
-
-template <class T>
-void WhenShown(std::function<void(T*)> act, int attempts = 400) {
-  QTimer::singleShot(50, [act, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, attempts - 1);
-  });
-}
 
 QStringList Column(CQvListCtrl* list, int column) {
   QStringList texts;
@@ -138,7 +128,7 @@ class ExportsDialogsTest : public QObject {
     QCOMPARE(dlg.NameEdit()->text(), QString("收支表.dat.txt"));
 
     // The whole choice: the dialog's name is taken and remembered.
-    WhenShown<CQvSaveAsDlg>([this](CQvSaveAsDlg* d) {
+    qvtest::WhenShown<CQvSaveAsDlg>([this](CQvSaveAsDlg* d) {
       d->NameEdit()->setText(QString::fromStdString(home.File("导出.xlsx")));
       static_cast<QDialog*>(d)->accept();
     });

@@ -10,6 +10,7 @@
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "shell/gui/log_task_list_ctrl.h"
+#include "ui/guarded.h"
 
 using qvui::Q;
 using qvui::S;
@@ -42,7 +43,8 @@ CLogQueryDlg::CLogQueryDlg(CQvDatabase& logDb, const LogQueryChoice& choice, int
   module_ = new QComboBox(this);
   for (QComboBox* combo : {year_, month_, day_, computer_, operator_, operation_, module_}) {
     combo->setMaxVisibleItems(20);
-    connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { OnCloseUp(combo); });
+    connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+            [this, combo] { qvui::Guarded([&] { OnCloseUp(combo); }); });
   }
   auto* open = new QPushButton(QStringLiteral("打开(&S)"), this);
   auto* close = new QPushButton(QStringLiteral("关闭(&X)"), this);

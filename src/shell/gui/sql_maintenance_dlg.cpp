@@ -12,6 +12,7 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/interface_services.h"
 #include "shell/sql_maintenance.h"
+#include "ui/guarded.h"
 #include "ui/wait_box.h"
 
 using qvui::Q;
@@ -32,8 +33,8 @@ CSqlMaintenanceDlg::CSqlMaintenanceDlg(CQvDatabase& db, QWidget* parent) : CQvDl
   for (QPushButton* b : {read_, save_, close}) b->setAutoDefault(false);
   run_->setDefault(true);
   SetOkButton(run_);
-  connect(read_, &QPushButton::clicked, this, &CSqlMaintenanceDlg::OnReadSql);
-  connect(save_, &QPushButton::clicked, this, &CSqlMaintenanceDlg::OnSaveSql);
+  connect(read_, &QPushButton::clicked, this, [this] { qvui::Guarded([this] { OnReadSql(); }); });
+  connect(save_, &QPushButton::clicked, this, [this] { qvui::Guarded([this] { OnSaveSql(); }); });
   connect(close, &QPushButton::clicked, this, &CQvDlg::reject);
 
   auto* buttons = new QHBoxLayout;
