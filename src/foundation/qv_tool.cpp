@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "foundation/file_lookup.h"
+#include "foundation/format_codes.h"
 #include "foundation/gbk.h"
 #include "foundation/path_names.h"
 #include "foundation/text_helpers.h"
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kFs = 28;
+using fontcode::kEsc;
 
 // First match of the pattern among the files of one folder, else the sub-folders in
 // the order the file system lists them, depth first. Symbolic links to folders are not
@@ -120,23 +120,7 @@ int CQvTool::StripFormatCodes(std::string& text, int& limit) const {
   int consumed = 0;
   while (!rest.empty()) {
     if (rest[0] == kEsc) {
-      if (rest.size() < 2) {
-        consumed += static_cast<int>(rest.size());
-        break;
-      }
-      unsigned char code = static_cast<unsigned char>(rest[1]);
-      std::size_t take = 1;
-      if (code >= 0x80) {
-        // A code byte outside ASCII: the whole character after the ESC.
-        std::size_t i = 1;
-        gbk::DecodeUtf8(rest, i);
-        take = i;
-      } else if (code <= 'I') {
-        take = 2;
-      } else if (code == 'O' || code == 'P' || code == 'Q') {
-        std::size_t fs = rest.find(kFs, 1);
-        take = fs == std::string_view::npos ? 1 : fs + 1;
-      }
+      std::size_t take = fontcode::CodeLength(rest, 0);
       consumed += static_cast<int>(take);
       if (take >= rest.size()) break;
       rest.remove_prefix(take);

@@ -17,3 +17,6 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
 // eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula and prints
 // its value, or "error CODE: MESSAGE (position N)" (exit code 1).
 int RunEval(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// report-dump FILE: a report file's (.QVN) or sub-table file's (.BSJ) sizes, settings,
+// variables and non-empty cells (control characters escaped); never its passwords.
+int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

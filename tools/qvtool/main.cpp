@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"sql-translate", "sql-translate < statements", RunSqlTranslate},
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
     {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
+    {"report-dump", "report-dump FILE.QVN|FILE.BSJ", RunReportDump},
 };
 
 int Usage() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/format_codes.h"
 #include "foundation/qv_color.h"
 #include "foundation/qv_log_font.h"
 #include "ui/logic/window_place.h"
@@ -25,14 +26,8 @@ constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
 // The dialog edits the stored logical font (QvLogFont): its height is the size as
 // written in the size list; weight 700 is bold.
 
-// The attribute codes.
-namespace fontcode {
-inline const std::string kFace = "\x1bO", kSize = "\x1bP", kColor = "\x1bQ";
-inline const std::string kBold = "\x1bG", kNotBold = "\x1bH";
-inline const std::string kItalic = "\x1b" "A", kNotItalic = "\x1b" "B";
-inline const std::string kUnderline = "\x1b" "C", kNoUnderline = "\x1b" "D";
-inline const std::string kStrike = "\x1b" "E", kNoStrike = "\x1b" "F";
-}  // namespace fontcode
+// The attribute codes: the one table of the format codes.
+namespace fontcode = ::fontcode;
 
 enum class StyleState { Yes, No, Keep };
 enum StyleIndex { kBoldIndex = 0, kItalicIndex = 1, kUnderlineIndex = 2, kStrikeIndex = 3 };

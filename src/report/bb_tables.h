@@ -1,0 +1,20 @@
+#pragma once
+// The report tables of a year data file, keyed by the report number nNo:
+//   bbInfo   header (name, signature, passwords, counts stored as minus their value)
+//   bbInfo1  print settings           bbInfo2  page-break lines
+//   bbInfo3  row heights and column widths
+//   bbInfo4  attributes that differ from their defaults, and the attribute text
+//   bbInfo5  cell parts 0 to 2        bbInfo6  sub-table values
+//   bbInfo7  catalogue entries (the report itself and its sub-tables)
+// CQvbbData's database operations read and write them (bb_data_db.cpp).
+
+class CQvDatabase;
+
+namespace qvbb {
+
+/// Creates the report tables that are missing, each with its index, in the order bbInfo,
+/// bbInfo1 … bbInfo7, in one transaction. Raises CQvDbException on an engine error
+/// (nothing is then created).
+void CreateReportTables(CQvDatabase& db);
+
+}  // namespace qvbb

@@ -1,0 +1,161 @@
+#include "report/cell_parts.h"
+
+#include <vector>
+
+#include "foundation/format_codes.h"
+#include "foundation/gbk.h"
+
+namespace qvbb {
+
+using fontcode::kEsc;
+
+int CodePrefixLength(std::string_view text, int& visible) {
+  int want = visible;
+  int found = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEsc) {
+      if (want > 0 && found >= want) break;
+      i += fontcode::CodeLength(text, i);
+      continue;
+    }
+    if (found >= want) break;
+    gbk::DecodeUtf8(text, i);
+    ++found;
+  }
+  visible = found;
+  return static_cast<int>(i);
+}
+
+int VisibleLength(std::string_view text) {
+  int n = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEsc) {
+      i += fontcode::CodeLength(text, i);
+    } else {
+      gbk::DecodeUtf8(text, i);
+      ++n;
+    }
+  }
+  return n;
+}
+
+std::string StripCodes(std::string_view text) {
+  if (text.find(kEsc) == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEsc) {
+      i += fontcode::CodeLength(text, i);
+    } else {
+      out.push_back(text[i]);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string LeadingCodes(std::string_view text) {
+  int none = 0;
+  return std::string(text.substr(0, static_cast<std::size_t>(CodePrefixLength(text, none))));
+}
+
+std::string ApplyCodesOf(std::string_view source, std::string_view text) {
+  return LeadingCodes(source) + std::string(text);
+}
+
+std::string_view PartOf(std::string_view stored, int part, bool* exists) {
+  std::size_t start = 0;
+  for (int k = 0; k < part; ++k) {
+    std::size_t sep = stored.find(kPartSeparator, start);
+    if (sep == std::string_view::npos || part < 0) {
+      if (exists) *exists = false;
+      return {};
+    }
+    start = sep + 1;
+  }
+  if (exists) *exists = part >= 0;
+  if (part < 0) return {};
+  std::size_t end = stored.find(kPartSeparator, start);
+  return stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string GetPartText(std::string_view stored, int part, bool keepCodes) {
+  std::string_view part0 = PartOf(stored, 0);
+  std::string_view wanted = PartOf(stored, part);
+  if (keepCodes) {
+    if (part == 0 || wanted.empty()) return std::string(part0);
+    return LeadingCodes(part0) + std::string(wanted);
+  }
+  if (part > 0 && !wanted.empty()) return std::string(wanted);
+  return StripCodes(part0);
+}
+
+std::string GetPlainPart(std::string_view stored, int part) {
+  bool exists = false;
+  std::string_view p = PartOf(stored, part, &exists);
+  return exists ? StripCodes(p) : std::string();
+}
+
+namespace {
+
+std::vector<std::string> SplitParts(const std::string& stored) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sep = stored.find(kPartSeparator, start);
+    parts.emplace_back(stored.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) return parts;
+    start = sep + 1;
+  }
+}
+
+// Whether the report text shows anything: codes, commas and blanks do not count.
+bool ShowsReportText(std::string_view stored) {
+  for (char c : StripCodes(PartOf(stored, 0)))
+    if (c != ',' && c != ' ') return true;
+  return false;
+}
+
+}  // namespace
+
+void ReplacePart(std::string& stored, const std::string& text, int part) {
+  if (part < 0) return;
+  std::vector<std::string> parts = SplitParts(stored);
+  std::string t = text;
+  if ((part == kPartReport || part == kPartSubTable) && ShowsReportText(stored)) {
+    if (part == kPartSubTable) t.clear();  // a cell that shows report text takes no sub-table value
+    else if (parts.size() > 3) parts.pop_back();
+  }
+  if (part != kPartReport) t = StripCodes(t);
+  if (static_cast<std::size_t>(part) >= parts.size()) {
+    if (t.empty()) return;  // an empty text into a missing part: nothing to write
+    parts.resize(static_cast<std::size_t>(part) + 1);
+  }
+  parts[static_cast<std::size_t>(part)] = t;
+  std::string joined = parts[0];
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    joined.push_back(kPartSeparator);
+    joined += parts[k];
+  }
+  stored = std::move(joined);
+}
+
+void OrderPair(int& a, int& b) {
+  if (b < a) std::swap(a, b);
+}
+
+void ClampSelection(int& left, int& top, int& right, int& bottom, int columns, int rows) {
+  auto clamp = [](int& v, int count) {
+    if (v > count - 1) v = count - 1;
+    if (v < 0) v = 0;
+  };
+  clamp(left, columns);
+  clamp(right, columns);
+  clamp(top, rows);
+  clamp(bottom, rows);
+}
+
+}  // namespace qvbb

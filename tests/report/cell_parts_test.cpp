@@ -1,0 +1,103 @@
+#include "report/cell_parts.h"
+
+#include <gtest/gtest.h>
+
+#include "report/bb_data.h"
+
+namespace {
+
+const std::string S = "\x01";
+const std::string kBold = "\x1bG";
+const std::string kRed = "\x1bQ255\x1c";
+
+TEST(CellParts, ReadingAPart) {
+  struct Case {
+    std::string stored;
+    int part;
+    bool keepCodes;
+    std::string shown;
+  } cases[] = {
+      {"abc", 1, false, "abc"},                          // no formula: the report text
+      {"abc", 1, true, "abc"},
+      {kBold + "abc" + S + "f()", 1, true, kBold + "f()"},  // a formula in the cell's font
+      {kBold + "abc" + S + "f()", 1, false, "f()"},
+      {kBold + "abc" + S + "f()", 0, false, "abc"},
+      {kBold + "abc" + S + "f()", 0, true, kBold + "abc"},
+      {kBold + "母" + S + S + S, 3, false, "母"},         // a sub-table shows its parent's text
+      {"母" + S + S + S + "子", 3, false, "子"},
+      {"a" + S + S + "audit", 2, false, "audit"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qvbb::GetPartText(c.stored, c.part, c.keepCodes), c.shown) << c.stored;
+  EXPECT_EQ(qvbb::GetPlainPart(kBold + "abc" + S + "f()", 0), "abc");
+  EXPECT_EQ(qvbb::GetPlainPart("abc", 2), "");
+}
+
+TEST(CellParts, WritingAPart) {
+  struct Case {
+    std::string stored;
+    std::string text;
+    int part;
+    std::string result;
+  } cases[] = {
+      {"abc", "f()", 1, "abc" + S + "f()"},
+      {"abc", "chk", 2, "abc" + S + S + "chk"},
+      {"abc" + S + "f()" + S + "chk", "g()", 1, "abc" + S + "g()" + S + "chk"},
+      {"abc", kBold + "f()", 1, "abc" + S + "f()"},              // other parts keep no codes
+      {"abc", "5", 3, "abc"},                                     // refused over report text
+      {"abc" + S + S + S, "5", 3, "abc" + S + S + S},
+      {"" + S + S, "5", 3, S + S + S + "5"},                       // stored where part 0 is empty
+      {kBold + ", ," + S + "f()", "5", 3, kBold + ", ," + S + "f()" + S + S + "5"},  // or only commas
+      {"1" + S + S + S + "5", "2", 0, "2" + S + S},               // report text drops the sub-table value
+      {"" + S + S + S + "5", "2", 0, "2" + S + S + S + "5"},
+      {"abc", "", 2, "abc"},                                      // nothing to write into a missing part
+  };
+  for (const Case& c : cases) {
+    std::string stored = c.stored;
+    qvbb::ReplacePart(stored, c.text, c.part);
+    EXPECT_EQ(stored, c.result) << c.stored << " part " << c.part;
+  }
+}
+
+TEST(CellParts, CodesInFront) {
+  int visible = 0;
+  std::string text = kBold + kRed + "ab" + kBold + "中";
+  EXPECT_EQ(qvbb::CodePrefixLength(text, visible), 8);
+  visible = 2;
+  EXPECT_EQ(qvbb::CodePrefixLength(text, visible), 10) << "codes after the last character are not counted";
+  visible = 9;
+  EXPECT_EQ(qvbb::CodePrefixLength(text, visible), static_cast<int>(text.size()));
+  EXPECT_EQ(visible, 3);
+  EXPECT_EQ(qvbb::StripCodes(text), "ab中");
+  EXPECT_EQ(qvbb::ApplyCodesOf(text, "x"), kBold + kRed + "x");
+}
+
+TEST(CellParts, GridOperations) {
+  CQvbbData d;
+  d.nRowNum = 1;
+  d.nColNum = 4;
+  d.FitArrays();
+  d.aCell = {"1234.5", kBold + "-12" + S + "f()", "abc", "7"};
+  d.aNumFormat[3] = {-1, 0};
+  d.aNumFormat[0] = {0, 1};
+  EXPECT_EQ(d.GetCellDisplayText(0, 0, 0, false, true), "1,234.5");
+  EXPECT_EQ(d.GetCellDisplayText(1, 0, 0, true, true), kBold + "-12.00");
+  EXPECT_EQ(d.GetCellDisplayText(1, 0, 1, true, true), kBold + "f()");
+  EXPECT_EQ(d.GetCellDisplayText(2, 0, 0, false, true), "abc");
+  EXPECT_EQ(d.GetCellDisplayText(3, 0, 0, false, true), "7") << "shown as typed";
+  EXPECT_EQ(d.GetCellPart(1, 0, 2), kBold);
+  EXPECT_TRUE(d.SetCellPartText(2, 0, 1, "g()"));
+  EXPECT_FALSE(d.SetCellPartText(4, 0, 1, "g()"));
+  EXPECT_EQ(d.GetAllPlainParts(1), (std::vector<std::string>{"", "f()", "g()", ""}));
+  EXPECT_FALSE(d.SetAllParts({"a"}, 0));
+  EXPECT_TRUE(d.SetAllParts({"9", "8", "7", "6"}, 0));
+  EXPECT_EQ(d.aCell[1], kBold + "8" + S + "f()") << "the report text keeps the cell's codes";
+
+  int left = -2, top = 7, right = 9, bottom = -1;
+  qvbb::ClampSelection(left, top, right, bottom, 5, 3);
+  EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{0, 2, 4, 0}));
+  int a = 5, b = 2;
+  qvbb::OrderPair(a, b);
+  EXPECT_EQ(a * 10 + b, 25);
+}
+
+}  // namespace
