@@ -14,6 +14,7 @@
 #include "foundation/printing/printer_page.h"
 #include "foundation/printing/printer_setup.h"
 #include "shell/database.h"
+#include "shell/doc_template_base.h"
 #include "shell/module_list.h"
 #include "shell/progress.h"
 
@@ -40,6 +41,18 @@ class CQvApp {
   const std::vector<std::pair<CQvDataType*, CQvDocTemplate*>>& Templates() const { return templates_; }
   // The first module with the id; null when none.
   CQvDataType* FindDataType(int moduleId) const { return modules_.Find(moduleId); }
+
+  // ---- document templates ----
+  // Takes a template into the application's list, in registration order. A template of
+  // the same module and kind already listed is replaced in its place (a derived module's
+  // template replaces its base's). Returns the template kept.
+  CDocTemplateBase* AddDocTemplate(std::unique_ptr<CDocTemplateBase> docTemplate);
+  const std::vector<std::unique_ptr<CDocTemplateBase>>& DocTemplates() const { return docTemplates_; }
+  // Open documents over all templates.
+  int CountOpenDocuments() const;
+  // Closes the documents of every template, each after its save question; false when
+  // one stayed open.
+  bool CloseAllDocuments();
 
   // ---- identity ----
   virtual void SetIdentity();
@@ -168,6 +181,7 @@ class CQvApp {
   CQvModuleList modules_;
   std::unique_ptr<CQvDataType> starting_;  // the module inside CreateModule
   std::vector<std::pair<CQvDataType*, CQvDocTemplate*>> templates_;
+  std::vector<std::unique_ptr<CDocTemplateBase>> docTemplates_;
   CQvDatabase* yearDb_ = nullptr;
   CQvDatabase* paramDb_ = nullptr;
   std::string rightsText_;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "shell/qv_data_type.h"
+#include "docframe/form_data_type.h"
 
-class CZysDataType : public CQvDataType {
+class CZysDataType : public CFormDataType {
  public:
   static constexpr int kModuleId = 1;
   static constexpr int kIconId = 309;
