@@ -13,7 +13,7 @@ namespace qvshell {
 
 InterfaceExportResult ExportInterfaceFiles(CQvApp& app, const std::string& chosenFolder) {
   std::string folder = TrimTrailingChars(chosenFolder, "/\\");
-  if (folder.empty() && !chosenFolder.empty()) folder = "/";
+  if (folder.empty() && !chosenFolder.empty()) folder.push_back('/');  // the root itself
   const std::string index = (fs::path(folder) / app.GetInterfaceFileName()).string();
   std::string error;
   if (!qvexport::WriteWholeTextFile(index, app.GetInterfaceFormatText(), /*unicode=*/true, error)) {
