@@ -125,6 +125,11 @@ bool CQvLogEntry::ReadTask(int task, CQvLogEntry& out, CQvDatabase* db) {
 }
 
 int CQvLogEntry::ListTasks(const std::string& condition, std::vector<CQvLogEntry>& out, CQvDatabase* db) {
+  return ListTasks(condition, {}, out, db);
+}
+
+int CQvLogEntry::ListTasks(const std::string& condition, const qvdb::SqlParams& params,
+                           std::vector<CQvLogEntry>& out, CQvDatabase* db) {
   out.clear();
   QV_Dbset rs(2, 0, 4, db);
   rs.m_lNames[0] = "nThreadID";
@@ -132,7 +137,7 @@ int CQvLogEntry::ListTasks(const std::string& condition, std::vector<CQvLogEntry
   for (int i = 0; i < 4; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
   std::string sql = "SELECT RTrim(sT1),RTrim(sT2),RTrim(sComputer),\t\tRTrim(sUser),nThreadID,nTask From QvTask";
   if (!condition.empty()) sql += " Where " + condition;
-  rs.Open(sql + " Order By nTask");
+  rs.Open(sql + " Order By nTask", params);
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CQvLogEntry e;
     e.m_nTask = rs.m_lValues[1];
@@ -171,6 +176,11 @@ void CQvLogEntry::DeleteTask(int task, CQvDatabase* db) {
 }
 
 int CQvLogRecord::ListTaskNumbers(const std::string& condition, std::string& out, CQvDatabase* db) {
+  return ListTaskNumbers(condition, {}, out, db);
+}
+
+int CQvLogRecord::ListTaskNumbers(const std::string& condition, const qvdb::SqlParams& params, std::string& out,
+                                  CQvDatabase* db) {
   if (condition.empty()) {
     out = "all";
     return -1;
@@ -178,7 +188,7 @@ int CQvLogRecord::ListTaskNumbers(const std::string& condition, std::string& out
   out.clear();
   QV_Dbset rs(1, 0, 0, db);
   rs.m_lNames[0] = "nTask";
-  rs.Open("SELECT nTask From QvLog Where " + condition);
+  rs.Open("SELECT nTask From QvLog Where " + condition, params);
   int rows = 0;
   for (; !rs.IsEOF(); rs.MoveNext(), ++rows) out += " " + std::to_string(rs.m_lValues[0]) + " ";
   return rows;

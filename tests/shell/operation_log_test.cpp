@@ -167,6 +167,14 @@ TEST_F(OperationLogTest, AnotherYearFileEndsTheOldTaskAndStartsOneInItsOwnLog) {
   EXPECT_EQ(task.m_sUser, "tester");
 }
 
+TEST_F(OperationLogTest, AnExportIsLoggedWithItsNote) {
+  ASSERT_TRUE(log_.StartWork(""));
+  app_.LogExport("导出文档：收支表.xlsx");
+  EXPECT_EQ(Rows(log_.GetDatabasePath()).back(), (Row{1, "张三(102)", 29, "导出文档：收支表.xlsx"}));
+  app_.LogExport("");
+  EXPECT_EQ(Rows(log_.GetDatabasePath()).back().note, "导出文档");
+}
+
 TEST_F(OperationLogTest, SwitchOffEndsTheTaskWithoutARow) {
   ASSERT_TRUE(log_.StartWork(""));
   services_.fixedNow += 60;
