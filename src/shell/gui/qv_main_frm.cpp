@@ -20,6 +20,7 @@
 #include "foundation/text_helpers.h"
 #include "shell/app_startup.h"
 #include "shell/gui/command_action.h"
+#include "shell/gui/data_safety_commands.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -263,7 +264,7 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
     case kReloginCommand: return !IsDocumentWindowActive();
     case kPrinterSetupCommand: return true;
     case CSpecialPrintDlg::kCommand: return app_.GetYearDatabase() != nullptr && app_.HasRight("0005");
-    default: return false;
+    default: return qvshell::DataSafetyCommandState(id, app_, IsDocumentWindowActive()) == 1;
   }
 }
 
@@ -305,7 +306,7 @@ void CQvMainFrm::DispatchCommand(int id) {
       dlg.exec();
       return;
     }
-    default: return;
+    default: qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
   }
 }
 
