@@ -276,7 +276,9 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
   }
   fresh.Close();
 
-  // Only now the target changes: one rename puts the complete file in its place.
+  // Only now the target changes: one rename puts the complete file in its place, with
+  // the permissions the old file had.
+  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::chmod(made.c_str(), st.st_mode & 07777);
   if (boundOnTarget) db_->Close();
   std::string cause;
   if (!qvshell::ReplaceWithFile(made, target, cause)) {

@@ -45,7 +45,7 @@ int DataSafetyCommandState(int id, CQvApp& app, bool documentActive) {
     default: return -1;
   }
   CQvSession* session = GetSession();
-  if (session == nullptr || !session->Environment().IsOpen()) return 0;
+  if (session == nullptr || !session->Environment().GetDatabase()->IsOpen()) return 0;
   const bool admin = session->Environment().GetOperatorNo() == "101";
   if (id == CBackupDlg::kBackupCommand) return (admin || app.HasRight("0006")) && !documentActive ? 1 : 0;
   return admin ? 1 : 0;
