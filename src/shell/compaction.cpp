@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -32,7 +33,7 @@ std::string WriteCompactedCopy(CQvDatabase& db, const std::string& copy) {
   try {
     db.CompactInto(copy);
   } catch (const CQvDbException& e) {
-    return CauseText(e);
+    return qvdb::CauseText(e);
   }
   // The copy gets the file's permissions.
   struct stat st {};

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
@@ -11,6 +12,7 @@
 #include "foundation/qv_path.h"
 #include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
+#include "shell/backup_settings.h"
 #include "shell/db_file_fault.h"
 #include "shell/exchange_folder.h"
 #include "shell/qv_app.h"
@@ -40,30 +42,19 @@ std::string CQvEnvironment::BackupSettingsKey(int productNumber, const std::stri
   return "Software\\DoDezi\\" + std::to_string(productNumber) + "\\" + versionName;
 }
 
-std::string CQvEnvironment::DefaultBackupFolder() { return GetDefaultDataFolder() + "/备份"; }
+std::string CQvEnvironment::DefaultBackupFolder() { return qvbackup::DefaultBackupFolder(); }
 
 void CQvEnvironment::ReadBackupSettings(int productNumber, const std::string& versionName, int& mode, int& frequency,
                                         std::string& folder) {
-  const std::string key = BackupSettingsKey(productNumber, versionName);
-  mode = 1;
-  frequency = 1;
-  folder.clear();
-  std::string text;
-  if (CQvRegKey().ReadString(RegRoot::CurrentUser, key, "BakMode", text)) mode = TextToInt(text, 0);
-  if (CQvRegKey().ReadString(RegRoot::CurrentUser, key, "BakTime", text)) frequency = TextToInt(text, 0);
-  if (CQvRegKey().ReadString(RegRoot::CurrentUser, key, "BakPath", text)) folder = TrimChars(text, kBlankSet);
-  if (folder.empty()) folder = DefaultBackupFolder();
+  const qvbackup::BackupSettings settings = qvbackup::ReadBackupSettings(BackupSettingsKey(productNumber, versionName));
+  mode = settings.automatic ? 1 : 0;
+  frequency = settings.frequency;
+  folder = settings.folder;
 }
 
 void CQvEnvironment::WriteBackupSettings(int productNumber, const std::string& versionName, int mode, int frequency,
                                          const std::string& folder) {
-  const std::string key = BackupSettingsKey(productNumber, versionName);
-  for (const char* value : {"BakMode", "BakTime", "BakPath"}) CQvRegKey().DeleteValue(RegRoot::CurrentUser, key, value);
-  if (mode == 0) CQvRegKey().WriteString(RegRoot::CurrentUser, key, "BakMode", "0");
-  if (frequency != 1) CQvRegKey().WriteString(RegRoot::CurrentUser, key, "BakTime", std::to_string(frequency));
-  const std::string trimmed = TrimTrailingChars(folder, "/\\");
-  if (!EqualsNoCase(trimmed, TrimTrailingChars(DefaultBackupFolder(), "/\\")))
-    CQvRegKey().WriteString(RegRoot::CurrentUser, key, "BakPath", folder);
+  qvbackup::WriteBackupSettings(BackupSettingsKey(productNumber, versionName), {mode != 0, frequency, folder});
 }
 
 bool CQvEnvironment::AutoBackup(const CQvApp& app, const std::function<void(bool)>& wait) {
@@ -110,7 +101,7 @@ bool CQvEnvironment::AutoBackup(const CQvApp& app, const std::function<void(bool
     return true;
   } catch (const CQvDbException& e) {
     waitBox(false);
-    ShowMessage("按例执行备份失败！\n原因：" + qvshell::CauseText(e) + "。", MessageIcon::Error);
+    ShowMessage("按例执行备份失败！\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return false;
   }
 }

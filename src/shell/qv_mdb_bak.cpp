@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
@@ -156,7 +157,7 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
       if (!w.Ok()) break;
     }
   } catch (const CQvDbException& e) {
-    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvshell::CauseText(e).c_str()),
+    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str()),
                 MessageIcon::Warning);
     return false;
   }
@@ -271,7 +272,7 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     all.Commit();
   } catch (const CQvDbException& e) {
     discard();
-    ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvshell::CauseText(e) + "。", MessageIcon::Error);
+    ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
   fresh.Close();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -75,7 +76,7 @@ bool RunYearTransfer(CQvApp& app, CQvDatabase& source, CQvDatabase& target, cons
       item.Commit();
     } catch (const CQvDbException& e) {
       ShowMessage(FormatString("结转“%s”失败，该项没有结转任何数据！\n原因：%s。", caption.c_str(),
-                               qvshell::CauseText(e).c_str()),
+                               qvdb::CauseText(e).c_str()),
                   MessageIcon::Error);
     }
   }

@@ -73,6 +73,11 @@ void CQvListView::keyPressEvent(QKeyEvent* e) {
 void CQvListView::keyboardSearch(const QString& search) { QTreeWidget::keyboardSearch(search); }
 
 void AddListExtendedStyle(CQvListCtrl* list, int style) {
-  if (style & kListGridLines) list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  // A style sheet on the items takes their selected look from it too: without the
+  // second rule a selected row shows its text in the highlight colour on a pale ground.
+  if (style & kListGridLines)
+    list->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
   if (style & kListFullRowSelect) list->setAllColumnsShowFocus(true);
 }

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "backup_fixture.h"
+#include "foundation/db/db_password.h"
+#include "scoped_globals.h"
 #include "foundation/db/scoped_transaction.h"
 #include "shell/compaction.h"
 #include "shell/db_file_fault.h"
@@ -50,6 +52,8 @@ TEST(CompactionText, SizeLines) {
 }
 
 TEST_F(CompactionTest, KeepsEveryRowAndReportsTheSizes) {
+  ScopedDbPasswords passwords(DbPasswordList{"k1", "", ""});
+  WriteDbKey(db, "k1");  // the file's key goes with it
   const auto size = fs::file_size(path);
   const qvshell::CompactResult r = Compact();
   ASSERT_TRUE(r.ok) << services.shown.size() << services.LastMessage();
@@ -58,6 +62,7 @@ TEST_F(CompactionTest, KeepsEveryRowAndReportsTheSizes) {
   EXPECT_EQ(fs::file_size(path), r.after);
   ASSERT_TRUE(db.IsOpen());
   EXPECT_EQ(DumpDatabase(db), before);
+  EXPECT_EQ(CheckDbKey(db, "k1"), DbKeyState::Match);
   EXPECT_EQ(services.OnlyMessage(), "当前年度文件：“" + path + "”\n" + qvshell::CompactSizeLines(r.before, r.after));
   EXPECT_EQ(logged, std::vector<int>{8});
   EXPECT_FALSE(fs::exists(path + "_qvCopy"));
@@ -118,7 +123,7 @@ TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
   auto check = [&](const std::string& what) {
     CQvDatabase after;
     ASSERT_TRUE(OpenDatabase(&after, path)) << what;
-    EXPECT_EQ(qvshell::CheckIntegrity(after), "") << what;
+    EXPECT_NO_THROW(after.CheckIntegrity()) << what;
     EXPECT_EQ(DumpDatabase(after), before) << what;
     std::error_code ec;
     fs::remove(path + "_qvCopy", ec);  // what a killed run leaves; the next run removes it too

@@ -15,9 +15,7 @@
 #include "identity_app.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
-#include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
-#include "shell/gui/data_safety_commands.h"
 #include "shell/gui/year_transfer_dlg.h"
 #include "shell/qv_data_type.h"
 #include "shell/qv_environment.h"
@@ -170,35 +168,6 @@ class DataSafetyDialogsTest : public QObject {
     QCOMPARE(dlg.Items()->shownIcons, std::vector<int>{613});
     QVERIFY(!dlg.Progress()->isVisible());
     QCOMPARE(SqlString(env.GetDatabase(), "Select Max(NA) From Accounts"), std::string("现金"));
-  }
-
-  void commandsFollowOperatorRightsAndDocuments() {
-    CQvSession session(app, false);
-    struct Case {
-      const char* op;
-      const char* rights;
-      bool document;
-      int backup, restore, compact, transfer;
-    } cases[] = {
-        {"102", "0006 ", false, 1, 0, 0, 0},
-        {"102", "0006 ", true, 0, 0, 0, 0},
-        {"102", "", false, 0, 0, 0, 0},
-        {"101", "", false, 1, 1, 1, 1},
-        {"101", "", true, 0, 1, 1, 1},
-    };
-    for (const Case& c : cases) {
-      QVERIFY(session.Environment().Open(path, c.op, false, "bmd"));
-      app.SetRightsText(c.rights);
-      QCOMPARE(qvshell::DataSafetyCommandState(43117, app, c.document), c.backup);
-      QCOMPARE(qvshell::DataSafetyCommandState(43118, app, c.document), c.restore);
-      QCOMPARE(qvshell::DataSafetyCommandState(43113, app, c.document), c.compact);
-      QCOMPARE(qvshell::DataSafetyCommandState(43114, app, c.document), c.compact);
-      QCOMPARE(qvshell::DataSafetyCommandState(43109, app, c.document), c.transfer);
-      session.Environment().Close();
-    }
-    QCOMPARE(qvshell::DataSafetyCommandState(43117, app, false), 0);  // nobody signed in
-    QCOMPARE(qvshell::DataSafetyCommandState(43110, app, false), -1);
-    app.SetRightsText("");
   }
 
   void yearTransferNeedsAnEarlierYear() {

@@ -85,6 +85,11 @@ class CQvDatabase {
   // written copy may then stand at path.
   void CompactInto(const std::string& path);
 
+  // Runs the engine's quick check of the whole file. Raises CQvDbException when the
+  // check finds the file damaged (code SQLITE_CORRUPT, the check's first finding as the
+  // detail) or cannot even run (a damaged first page, a lock).
+  void CheckIntegrity();
+
   // Names of the user tables, in creation order (the layer's own tables are left out).
   std::vector<std::string> TableNames();
   // Columns of a table (case-insensitive name), nullptr when there is no such table.
@@ -115,6 +120,10 @@ class CQvDatabase {
   // While set, the authorizer lets the attachment of this file through (the copy
   // CompactInto writes).
   std::string internalAttach_;
+
+  // While set, the authorizer lets statements reach the key table (only the layer's key
+  // code sets it, through KeyTableAccess).
+  bool keyAccess_ = false;
 
  private:
   void Configure(bool exclusive);

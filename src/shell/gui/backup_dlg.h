@@ -18,9 +18,6 @@ class CBackupDlg : public CQvDlg {
   Q_OBJECT
 
  public:
-  static constexpr int kBackupCommand = 43117;
-  static constexpr int kRestoreCommand = 43118;
-
   CBackupDlg(int mode, BackupDialogContext context, QWidget* parent = nullptr);
   ~CBackupDlg() override;
 

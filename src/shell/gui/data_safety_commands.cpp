@@ -11,14 +11,12 @@
 #include "shell/log_entry.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
+#include "shell/system_commands.h"
 #include "ui/wait_box.h"
 
 namespace qvshell {
 
 namespace {
-
-constexpr int kCompactYearFileCommand = 43113;
-constexpr int kCompactLogFileCommand = 43114;
 
 CompactHooks CommandHooks() {
   CompactHooks hooks;
@@ -35,41 +33,32 @@ CompactHooks CommandHooks() {
 
 }  // namespace
 
-int DataSafetyCommandState(int id, CQvApp& app, bool documentActive) {
+bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* parent) {
   switch (id) {
-    case CBackupDlg::kBackupCommand:
-    case CBackupDlg::kRestoreCommand:
-    case kCompactYearFileCommand:
-    case kCompactLogFileCommand:
-    case CYearTransferDlg::kCommand: break;
-    default: return -1;
+    case qvcmd::kBackup:
+    case qvcmd::kRestore:
+    case qvcmd::kCompactDataFile:
+    case qvcmd::kCompactLogFile:
+    case qvcmd::kYearEndTransfer: break;
+    default: return false;
   }
   CQvSession* session = GetSession();
-  if (session == nullptr || !session->Environment().GetDatabase()->IsOpen()) return 0;
-  const bool admin = session->Environment().GetOperatorNo() == "101";
-  if (id == CBackupDlg::kBackupCommand) return (admin || app.HasRight("0006")) && !documentActive ? 1 : 0;
-  return admin ? 1 : 0;
-}
-
-bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* parent) {
-  CQvSession* session = GetSession();
-  if (DataSafetyCommandState(id, app, false) < 0) return false;
-  if (session == nullptr) return true;
+  if (session == nullptr || !session->Environment().GetDatabase()->IsOpen()) return true;
   CQvEnvironment& env = session->Environment();
   switch (id) {
-    case CBackupDlg::kBackupCommand: {
+    case qvcmd::kBackup: {
       CBackupDlg dlg(CBackupDialogState::kBackup, CBackupDlg::SessionContext(), parent);
       dlg.exec();
       return true;
     }
-    case CBackupDlg::kRestoreCommand: {
+    case qvcmd::kRestore: {
       CBackupDlg dlg(CBackupDialogState::kRestore, CBackupDlg::SessionContext(), parent);
       if (dlg.exec() == QDialog::Accepted) windows.LoginAndOpen(std::string());
       return true;
     }
-    case kCompactYearFileCommand: (void)CompactYearFile(env, CommandHooks()); return true;
-    case kCompactLogFileCommand: (void)CompactLogFile(session->Log(), env, CommandHooks()); return true;
-    case CYearTransferDlg::kCommand: {
+    case qvcmd::kCompactDataFile: (void)CompactYearFile(env, CommandHooks()); return true;
+    case qvcmd::kCompactLogFile: (void)CompactLogFile(session->Log(), env, CommandHooks()); return true;
+    case qvcmd::kYearEndTransfer: {
       CYearTransferDlg dlg(env, app, parent);
       if (dlg.Prepare()) dlg.exec();
       return true;

@@ -25,7 +25,15 @@
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/app_session.h"
+#include "shell/gui/business_month_dlg.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/gui/operator_rights_dlg.h"
+#include "shell/gui/password_dlg.h"
+#include "shell/gui/interface_export_command.h"
 #include "shell/gui/special_print_dlg.h"
+#include "shell/gui/sql_maintenance_dlg.h"
+#include "shell/gui/year_file_info_dlg.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
 #include "foundation/printing/print_batch.h"
@@ -118,39 +126,10 @@ void CQvMainFrm::CreateBars() {
 void CQvMainFrm::CreateMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu(QStringLiteral("文件(&F)"));
-  AddCommand(fileMenu_, kReloginCommand, QStringLiteral("操作环境注册 ...\tAlt+1"))
-      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
-  AddCommand(fileMenu_, 43105, QStringLiteral("设置或更改口令"));
-  fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kFileNewCommand, QStringLiteral("新建(&N)\tCtrl+N"))->setShortcut(QKeySequence::New);
-  AddCommand(fileMenu_, kFileOpenCommand, QStringLiteral("打开(&O)...\tCtrl+O"))->setShortcut(QKeySequence::Open);
-  fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kCalculatorCommand, QStringLiteral("计算器(D)...\tF12"))->setShortcut(QKeySequence(Qt::Key_F12));
-  AddCommand(fileMenu_, 43123, QStringLiteral("数据关系检测..."));
-  fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kPrinterSetupCommand, QStringLiteral("打印设置(&R)..."));
-  AddCommand(fileMenu_, 43124, QStringLiteral("特殊打印设置 ..."));
-  fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kAppExitCommand, QStringLiteral("退出(&X)\tAlt+F4"));
-
+  AddCommands(fileMenu_, qvcmd::FileMenuCommands());
   QMenu* system = bar->addMenu(QStringLiteral("系统(&X)"));
   secondMenu_ = system->menuAction();
-  AddCommand(system, 43108, QStringLiteral("年度文件信息 ..."));
-  system->addSeparator();
-  AddCommand(system, 43107, QStringLiteral("建立新年度数据文件 ..."));
-  AddCommand(system, 43109, QStringLiteral("年末转账..."));
-  AddCommand(system, 43110, QStringLiteral("设置业务月 ..."));
-  system->addSeparator();
-  AddCommand(system, 43104, QStringLiteral("操作员及操作权限 ..."));
-  AddCommand(system, 43115, QStringLiteral("查看日志 ..."));
-  system->addSeparator();
-  AddCommand(system, 43117, QStringLiteral("数据备份 ..."));
-  AddCommand(system, 43118, QStringLiteral("数据恢复 ..."));
-  AddCommand(system, 43132, QStringLiteral("导出标准接口数据 ..."));
-  AddCommand(system, 43130, QStringLiteral("SQL语言数据维护 ..."));
-  system->addSeparator();
-  AddCommand(system, 43113, QStringLiteral("整理当前年度数据文件"));
-  AddCommand(system, 43114, QStringLiteral("整理当前年度日志文件"));
+  AddCommands(system, qvcmd::SystemMenuCommands());
 
   // The bars' own show actions keep their check marks in step with the bars.
   toolBarAction_ = toolBar_->toggleViewAction();
@@ -183,6 +162,15 @@ void CQvMainFrm::CreateMenus() {
   AddCommand(viewContextMenu_, kChangeBackgroundCommand, QStringLiteral("改变框架背景图案..."));
 
   for (QMenu* m : {fileMenu_, system, view, help, viewContextMenu_}) RouteCommands(m);
+}
+
+void CQvMainFrm::AddCommands(QMenu* menu, const std::vector<qvcmd::SystemCommand>& commands) {
+  for (const qvcmd::SystemCommand& c : commands) {
+    if (c.separatorBefore) menu->addSeparator();
+    QAction* a = AddCommand(menu, c.id, QString::fromUtf8(c.text.data(), static_cast<int>(c.text.size())));
+    if (!c.shortcut.empty())
+      a->setShortcut(QKeySequence(QString::fromUtf8(c.shortcut.data(), static_cast<int>(c.shortcut.size()))));
+  }
 }
 
 void CQvMainFrm::RouteCommands(QMenu* menu) {
@@ -253,18 +241,12 @@ bool CQvMainFrm::eventFilter(QObject* watched, QEvent* event) {
 bool CQvMainFrm::IsCommandEnabled(int id) {
   int state = windows_.CommandState(id);
   if (state >= 0) return state == 1;
+  if (std::optional<bool> system = qvcmd::IsSystemCommandEnabled(id, CommandContext())) return *system;
   // The frame's own commands; every other one waits for the application to take it.
   switch (id) {
-    case kFileNewCommand:
-    case kFileOpenCommand:
-    case kAppExitCommand:
     case kChangeBackgroundCommand:
-    case kCalculatorCommand:
     case kRenameModuleCommand: return true;
-    case kReloginCommand: return !IsDocumentWindowActive();
-    case kPrinterSetupCommand: return true;
-    case CSpecialPrintDlg::kCommand: return app_.GetYearDatabase() != nullptr && app_.HasRight("0005");
-    default: return qvshell::DataSafetyCommandState(id, app_, IsDocumentWindowActive()) == 1;
+    default: return false;
   }
 }
 
@@ -302,13 +284,70 @@ void CQvMainFrm::DispatchCommand(int id) {
     case kReloginCommand: windows_.LoginAndOpen(std::string()); return;
     case kPrinterSetupCommand: qvprint::Runner().PrinterSetup(); return;
     case CSpecialPrintDlg::kCommand: {
+      if (app_.GetYearDatabase() == nullptr) return;
       CSpecialPrintDlg dlg(app_, *app_.GetYearDatabase(), this);
       dlg.exec();
       return;
     }
-    default: qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
+    default: RunSystemCommand(id); return;
   }
 }
+
+qvcmd::CommandContext CQvMainFrm::CommandContext() const {
+  qvcmd::CommandContext context;
+  CQvSession* session = GetSession();
+  if (session != nullptr && session->Environment().IsOpen()) context.operatorNo = session->Environment().GetOperatorNo();
+  context.rights = app_.GetRightsText();
+  context.documentWindowOpen = HasDocumentWindows();
+  return context;
+}
+
+void CQvMainFrm::RunSystemCommand(int id) {
+  CQvSession* session = GetSession();
+  CQvDatabase* yearDb = app_.GetYearDatabase();
+  if (session == nullptr || yearDb == nullptr || !session->Environment().IsOpen()) return;
+  CQvEnvironment& env = session->Environment();
+  switch (id) {
+    case qvcmd::kPassword: {
+      CPasswordDlg dlg(*yearDb, env, this);
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kOperators: {
+      COperatorRightsDlg dlg(app_, *yearDb, &env, this);
+      dlg.exec();
+      // The administrator may have renamed himself.
+      UpdateFrameTitle(env.GetUnitName(), env.GetDataFilePath(), session->OperatorText());
+      return;
+    }
+    case qvcmd::kYearFileInfo: {
+      CYearFileInfoDlg dlg(env, this);
+      dlg.exec();
+      UpdateFrameTitle(env.GetUnitName(), env.GetDataFilePath(), session->OperatorText());
+      return;
+    }
+    case qvcmd::kBusinessMonths: {
+      CBusinessMonthDlg dlg(app_, *yearDb, env.GetYear(), this);
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kNewYearFile: {
+      CNewYearFileDlg dlg(app_, this);
+      dlg.SetFolder(env.GetFolder());
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kSqlMaintenance: {
+      CSqlMaintenanceDlg dlg(*yearDb, this);
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
+    default: (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
+  }
+}
+
+bool CQvMainFrm::HasDocumentWindows() const { return client_ != nullptr && !client_->subWindowList().isEmpty(); }
 
 bool CQvMainFrm::IsDocumentWindowActive() const { return client_ != nullptr && client_->activeSubWindow() != nullptr; }
 

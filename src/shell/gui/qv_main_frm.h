@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <string>
+#include <vector>
+
+#include "shell/system_commands.h"
 
 class CQvApp;
 class CQvAppStartup;
@@ -22,13 +25,13 @@ class QToolBar;
 constexpr int kToolBarId = 43120;
 constexpr int kStatusBarId = 43121;
 constexpr int kChangeBackgroundCommand = 43022;
-constexpr int kFileNewCommand = 57600;
-constexpr int kFileOpenCommand = 57601;
-constexpr int kAppExitCommand = 57665;
+constexpr int kFileNewCommand = qvcmd::kFileNew;
+constexpr int kFileOpenCommand = qvcmd::kFileOpen;
+constexpr int kAppExitCommand = qvcmd::kExit;
 constexpr int kHelpCommand = 57670;
-constexpr int kReloginCommand = 43100;
-constexpr int kCalculatorCommand = 43002;
-constexpr int kPrinterSetupCommand = 57606;
+constexpr int kReloginCommand = qvcmd::kRelogin;
+constexpr int kCalculatorCommand = qvcmd::kCalculator;
+constexpr int kPrinterSetupCommand = qvcmd::kPrinterSetup;
 
 class CQvMainFrm : public QMainWindow {
   Q_OBJECT
@@ -56,6 +59,10 @@ class CQvMainFrm : public QMainWindow {
   // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
   void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
   bool IsDocumentWindowActive() const;
+  // Whether any document window is open, active or not.
+  bool HasDocumentWindows() const;
+  // What the enable rules of the "文件" and "系统" commands look at now.
+  qvcmd::CommandContext CommandContext() const;
   // Puts the template box where it was when the program last closed (nothing when no
   // place is stored).
   void PlaceTemplateBox();
@@ -82,6 +89,10 @@ class CQvMainFrm : public QMainWindow {
   void DispatchCommand(int id);
   void CreateBars();
   void RouteCommands(QMenu* menu);
+  // The entries of a command table, in order, with their separators and shortcuts.
+  void AddCommands(QMenu* menu, const std::vector<qvcmd::SystemCommand>& commands);
+  // The commands of the "文件" and "系统" tables that open the shell's dialogs.
+  void RunSystemCommand(int id);
   void OnModuleSelected(int index);
   void StoreBoxState();
 

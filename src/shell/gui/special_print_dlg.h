@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "shell/system_commands.h"
 #include "ui/qv_dlg.h"
 
 class CQvApp;
@@ -19,7 +20,7 @@ class CSpecialPrintDlg : public CQvDlg {
   Q_OBJECT
  public:
   static constexpr int kDialogId = 819;
-  static constexpr int kCommand = 43124;
+  static constexpr int kCommand = qvcmd::kSpecialPrint;
 
   /// db: the year database.
   CSpecialPrintDlg(CQvApp& app, CQvDatabase& db, QWidget* parent = nullptr);

@@ -36,8 +36,6 @@ class CTransferItemList : public CQvListCtrl {
 class CYearTransferDlg : public CPosDlg {
   Q_OBJECT
  public:
-  static constexpr int kCommand = 43109;
-
   CYearTransferDlg(CQvEnvironment& env, CQvApp& app, QWidget* parent = nullptr);
   ~CYearTransferDlg() override;
 

@@ -1,0 +1,209 @@
+// The administrator's first day: operator 101 signs in on a new account set, names the
+// unit in the year-file information, adds operator 103 in "操作员及操作权限"; 103 signs
+// in, gives himself a password, and later signs in again with it.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sodium.h>
+
+#include "budget/gui/budget_app_gui.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/lists/list_commands.h"
+#include "scripted_services.h"
+#include "shell/app_session.h"
+#include "shell/gui/edit_operator_dlg.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/operator_list.h"
+#include "shell/gui/operator_rights_dlg.h"
+#include "shell/gui/password_dlg.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/sql_maintenance_dlg.h"
+#include "shell/gui/year_file_info_dlg.h"
+#include "shell/operator_password.h"
+#include "shell/system_commands.h"
+#include "temp_dir.h"
+#include "ui/folder_dlg.h"
+#include "ui/valid_edit.h"
+
+namespace {
+
+template <class T>
+void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
+  QTimer::singleShot(50, [act, ready, attempts] {
+    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
+      act(dlg);
+    else if (attempts > 0)
+      WhenShown<T>(act, ready, attempts - 1);
+  });
+}
+
+// Signs in through the sign-in dialog as the operator with the password; a wrong
+// password first, when given, must keep the dialog open.
+void SignInAs(CBudgetAppGui& app, const QString& number, const QString& password, const QString& wrong = {}) {
+  bool refused = wrong.isEmpty();
+  WhenShown<COpenYearFileDlg>(
+      [&](COpenYearFileDlg* dlg) {
+        const int index = dlg->Operators()->findText(number, Qt::MatchStartsWith);
+        QVERIFY(index >= 0);
+        dlg->Operators()->setCurrentIndex(index);
+        if (!wrong.isEmpty()) {
+          dlg->Password()->setText(wrong);
+          dlg->accept();
+          refused = dlg->isVisible();
+        }
+        dlg->Password()->setText(password);
+        dlg->accept();
+      },
+      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+  QVERIFY(app.LoginAndOpen(std::string()));
+  QVERIFY(refused);
+}
+
+QStringList MenuEntries(QMenu* menu) {
+  QStringList texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  return texts;
+}
+
+}  // namespace
+
+class SystemMenuTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+
+ private slots:
+  void initTestCase() {
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("home"));
+    std::filesystem::create_directories(dir_.File("tmp"));
+    setenv("HOME", dir_.File("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir_.File("home/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir_.File("home/.local/share").c_str(), 1);
+    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
+    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+  }
+
+  void administratorAddsAnOperatorWhoSignsInWithHisPassword() {
+    ScriptedServices ui;
+    const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
+    const std::string path = folder + "/2026.bmd";
+    QTimer guard;
+    guard.setInterval(30000);
+    connect(&guard, &QTimer::timeout, [] {
+      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    guard.start();
+    ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
+    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
+      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
+        ny->FolderEdit()->setText(QString::fromStdString(folder));
+        ny->YearEdit()->setText("2026");
+        ny->accept();
+        ny->reject();
+      });
+      WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* again) { again->accept(); },
+                                  [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
+      dlg->NewButton()->click();
+    });
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+
+    // The menus come from the command tables; the administrator's commands are on,
+    // those whose functions are not built yet are off.
+    QCOMPARE(MenuEntries(frame->FileMenu()).first(), QStringLiteral("操作环境注册 ...\tAlt+1"));
+    QCOMPARE(frame->FileMenu()->actions().first()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
+    for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword, qvcmd::kBackup,
+                   qvcmd::kRestore, qvcmd::kCompactDataFile, qvcmd::kYearEndTransfer})
+      QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
+    for (int id : {qvcmd::kViewLog, qvcmd::kSpecialPrint})
+      QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
+
+    // The unit's name, and the title follows.
+    WhenShown<CYearFileInfoDlg>([](CYearFileInfoDlg* dlg) {
+      dlg->UnitEdit()->setText("第一中学");
+      dlg->accept();
+    });
+    frame->RunCommand(qvcmd::kYearFileInfo);
+    QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：第一中学(" + path + ")"));
+
+    // SQL maintenance on the year file, committed; the standard-interface files into a folder.
+    ui.QueueAnswer(Answer::Yes);
+    WhenShown<CSqlMaintenanceDlg>([](CSqlMaintenanceDlg* dlg) {
+      dlg->StatementEdit()->setPlainText("Update SYSTAB Set T13='维护'");
+      dlg->RunButton()->click();
+      dlg->reject();
+    });
+    frame->RunCommand(qvcmd::kSqlMaintenance);
+    QCOMPARE(SqlString(app.GetYearDatabase(), "Select RTrim(T13) From SYSTAB"), std::string("维护"));
+    const std::string out = dir_.File("home/接口");
+    std::filesystem::create_directories(out);
+    WhenShown<CFolderDlg>([out](CFolderDlg* dlg) {
+      dlg->FolderEdit()->setText(QString::fromStdString(out));
+      dlg->accept();
+    });
+    frame->RunCommand(qvcmd::kExportInterface);
+    QVERIFY(std::filesystem::exists(out + "/GSSM.TXT"));
+
+    // Operator 103 is added in the operators dialog.
+    WhenShown<COperatorRightsDlg>([](COperatorRightsDlg* dlg) {
+      WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* edit) {
+        QCOMPARE(edit->NumberEdit()->text(), QStringLiteral("103"));
+        edit->NameEdit()->setText("李四");
+        edit->accept();
+        WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* again) { again->reject(); });
+      });
+      dlg->OperatorList()->OnCommand(qvlist::kCmdNew);
+      dlg->reject();
+    });
+    frame->RunCommand(qvcmd::kOperators);
+    CQvDatabase* db = app.GetYearDatabase();
+    QCOMPARE(SqlLong(db, "Select Count(*) From OPR Where OPNO='103' And NA='李四'"), 1L);
+
+    // 103 signs in without a password and gives himself one.
+    SignInAs(app, "103", "");
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：103,李四"));
+    QVERIFY(!frame->IsCommandEnabled(qvcmd::kOperators));
+    WhenShown<CPasswordDlg>([](CPasswordDlg* dlg) {
+      dlg->accept();  // no old password
+      dlg->FirstEdit()->setText("pw103");
+      dlg->SecondEdit()->setText("pw103");
+      dlg->accept();
+    });
+    frame->RunCommand(qvcmd::kPassword);
+    QCOMPARE(ui.LastMessage(), std::string("您的口令设置成功，请牢记之！"));
+    db = app.GetYearDatabase();
+    QVERIFY(IsHashedPassword(SqlString(db, "Select RTrim(PSD) From OPR Where OPNO='103'")));
+
+    // Later: the administrator, then 103 again, whose password is now asked.
+    SignInAs(app, "101", "");
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+    SignInAs(app, "103", "pw103", "pw104");
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：103,李四"));
+
+    frame->close();
+    runner.ExitInstance();
+  }
+};
+
+QTEST_MAIN(SystemMenuTest)
+#include "system_menu_test.moc"
