@@ -128,6 +128,8 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     ShowMessage(FormatString("无法创建备份件“%s”（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
     return false;
   }
+  std::int64_t lossy = 0;
+  std::string lossyTables;
   try {
     // One moment of the file: the row counts and the rows read agree.
     ScopedTransaction snapshot(*db_);
@@ -153,7 +155,10 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
           return false;
         case qvbackup::LayoutVerdict::Ok: break;
       }
-      qvbackup::WriteTable(*db_, layout, w);
+      if (const std::int64_t n = qvbackup::WriteTable(*db_, layout, w); n > 0) {
+        lossy += n;
+        lossyTables += (lossyTables.empty() ? "" : "、") + table;
+      }
       if (!w.Ok()) break;
     }
   } catch (const CQvDbException& e) {
@@ -165,6 +170,11 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
     return false;
   }
+  // The format holds GBK texts only: the person learns what could not go in as it is.
+  if (lossy > 0)
+    ShowMessage(FormatString("备份件“%s”已写成，但其中有%lld个文本含有备份件无法保存的字符，这些字符已写成“?”（表：%s）。",
+                             path.c_str(), static_cast<long long>(lossy), lossyTables.c_str()),
+                MessageIcon::Warning);
   return true;
 }
 

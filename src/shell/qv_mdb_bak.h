@@ -69,7 +69,8 @@ class CQvMDBBak {
 
   /// Writes the archive of the bound database into path, replacing the file only when
   /// the archive is complete. False after a message saying why; an existing file at
-  /// path is then unchanged.
+  /// path is then unchanged. Texts with characters GBK has no code for are written with
+  /// "?" for them, and a warning counts them.
   bool BackupToFile(const std::string& path);
 
   /// Reads the archive at path in the mode (see RestoreMode). Header leaves the archive's

@@ -362,3 +362,12 @@ TEST_F(BackupTest, BackupRefusesColumnsItCannotCarryAndKeepsTheOldArchive) {
   EXPECT_EQ(ReadAll(archive), "old archive");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
+
+TEST_F(BackupTest, TextsTheFormatCannotHoldAreCountedInAWarning) {
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {9, 1.5, "笑\U0001F600"});
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {10, 1.5, "€"});  // GBK has no euro sign
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  EXPECT_EQ(services.OnlyMessage(), "备份件“" + archive +
+                                        "”已写成，但其中有2个文本含有备份件无法保存的字符，这些字符已写成“?”（表：Amounts）。");
+}

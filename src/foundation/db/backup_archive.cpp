@@ -111,7 +111,7 @@ std::vector<std::string> CollectTables(CQvDatabase& db) {
   return tables;
 }
 
-void WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) {
+std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) {
   std::string list;
   for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
     for (const std::string& c : *group) list += (list.empty() ? "" : ", ") + QuoteName(c);
@@ -137,6 +137,7 @@ void WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) 
   w.WriteInt32(static_cast<std::int32_t>(rows));
 
   sqlite3_int64 written = 0;
+  std::int64_t lossy = 0;
   while ((rc = sqlite3_step(read.s)) == SQLITE_ROW) {
     if (++written > rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
     for (int i = 0; i < ni; ++i) {
@@ -155,11 +156,15 @@ void WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) 
       w.WriteDouble(sqlite3_column_type(read.s, i) == SQLITE_NULL ? kNullDouble : sqlite3_column_double(read.s, i));
     for (int i = ni + nd; i < ni + nd + nt; ++i) {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read.s, i));
-      w.WriteText(p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read.s, i))));
+      const std::string_view text =
+          p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read.s, i)));
+      if (!gbk::IsRepresentable(text)) ++lossy;
+      w.WriteText(text);
     }
   }
   if (rc != SQLITE_DONE) db.ThrowError(rc);
   if (written != rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
+  return lossy;
 }
 
 bool ReadTableCount(QvArchiveReader& r, std::int32_t& count) { return r.ReadCount(count, kSmallestEntry); }

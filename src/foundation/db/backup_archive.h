@@ -95,8 +95,10 @@ enum class LayoutVerdict {
 
 /// Writes one table entry with all its rows. The caller holds a transaction, so the
 /// row count and the rows are of one moment. Raises CQvDbException on an engine error
-/// and for an integer that does not fit 32 bits.
-void WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w);
+/// and for an integer that does not fit 32 bits. Returns the number of texts holding a
+/// character GBK has no code for (written with "?" in its place, as the format holds
+/// only GBK), for the caller to tell.
+[[nodiscard]] std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w);
 
 /// The table count (item 8), checked against the bytes left.
 [[nodiscard]] bool ReadTableCount(QvArchiveReader& r, std::int32_t& count);
