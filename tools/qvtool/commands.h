@@ -25,3 +25,7 @@ int RunEval(const std::vector<std::string>& args, std::istream& in, std::ostream
 // report-dump FILE: a report file's (.QVN) or sub-table file's (.BSJ) sizes, settings,
 // variables and non-empty cells (control characters escaped); never its passwords.
 int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]: writes the report as a
+// tab-separated GBK text file or as a workbook (the edit state N, 0 to 3, chooses the
+// part written where part 0 is blank) and prints the path written.
+int RunReportExport(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

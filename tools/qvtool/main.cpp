@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
     {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
     {"report-dump", "report-dump FILE.QVN|FILE.BSJ", RunReportDump},
+    {"report-export", "report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]", RunReportExport},
     {"year-new", "year-new FOLDER YEAR", RunYearNew},
 };
 
