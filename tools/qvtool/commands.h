@@ -28,3 +28,7 @@ int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::o
 // archive-dump FILE: a backup archive's header, then per table its name, row count and
 // columns in their three groups (never the values).
 int RunArchiveDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]: writes the report as a
+// tab-separated GBK text file or as a workbook (the edit state N, 0 to 3, chooses the
+// part written where part 0 is blank) and prints the path written.
+int RunReportExport(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

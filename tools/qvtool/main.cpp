@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
     {"report-dump", "report-dump FILE.QVN|FILE.BSJ", RunReportDump},
     {"archive-dump", "archive-dump FILE.bak", RunArchiveDump},
+    {"report-export", "report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]", RunReportExport},
     {"year-new", "year-new FOLDER YEAR", RunYearNew},
 };
 
