@@ -13,7 +13,12 @@ class CQvDbException : public std::runtime_error {
   explicit CQvDbException(const std::string& message, int code = 0, int position = -1)
       : std::runtime_error(message), code_(code), position_(position) {}
 
+  /// The code of a statement stopped by the work limit of a query guard.
+  static constexpr int kWorkLimitCode = -1000;
+
   int Code() const { return code_; }
+  /// The statement was stopped because it went over the installed work limit.
+  bool IsWorkLimit() const { return code_ == kWorkLimitCode; }
   int Position() const { return position_; }
   // The text shown to the user.
   std::string Message() const { return what(); }

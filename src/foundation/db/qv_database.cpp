@@ -34,6 +34,7 @@ void CQvDatabase::Open(const std::string& path, bool exclusive, bool readOnly) {
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   db_ = OpenConnection(path, flags, this);
   path_ = path;
+  SetQueryGuard(guard_);
   try {
     Configure(exclusive);
   } catch (...) {
@@ -94,6 +95,10 @@ void CQvDatabase::Close() {
 }
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
+  if (workLimitHit_ && (rc & 0xff) == SQLITE_INTERRUPT) {
+    workLimitHit_ = false;
+    throw CQvDbException("查询的运算量超过了允许的限度，已停止", CQvDbException::kWorkLimitCode);
+  }
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if (!context.empty()) msg = context + "：" + msg;
   throw CQvDbException(msg, db_ ? sqlite3_extended_errcode(db_) : rc);
@@ -272,6 +277,41 @@ long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, 
 void CQvDatabase::SetBusyTimeout(int milliseconds) {
   if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
+
+namespace {
+
+// The engine calls the progress handler every this many virtual-machine steps.
+constexpr int kStepsPerProgressCall = 1000;
+
+int ProgressHandler(void* user) { return static_cast<CQvDatabase*>(user)->CountWork() ? 0 : 1; }
+
+}  // namespace
+
+void CQvDatabase::SetQueryGuard(const QueryGuard* guard) {
+  guard_ = guard;
+  work_ = 0;
+  workLimitHit_ = false;
+  if (!db_) return;
+  if (guard && guard->workLimit > 0)
+    sqlite3_progress_handler(db_, kStepsPerProgressCall, ProgressHandler, this);
+  else
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+}
+
+bool CQvDatabase::CountWork() {
+  if (!guard_ || guard_->workLimit <= 0) return true;
+  work_ += kStepsPerProgressCall;
+  if (work_ <= guard_->workLimit) return true;
+  workLimitHit_ = true;
+  return false;
+}
+
+ScopedQueryGuard::ScopedQueryGuard(CQvDatabase& db, const QueryGuard& guard)
+    : db_(db), previous_(db.InstalledQueryGuard()) {
+  db_.SetQueryGuard(&guard);
+}
+
+ScopedQueryGuard::~ScopedQueryGuard() { db_.SetQueryGuard(previous_); }
 
 void CQvDatabase::BeginTrans(bool immediate) {
   if (!db_) throw CQvDbException("数据库没有打开");
