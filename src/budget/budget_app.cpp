@@ -32,7 +32,7 @@ CBudgetApp::CBudgetApp() = default;
 
 CBudgetApp::~CBudgetApp() {
   SetDefaultVariablesProvider(nullptr);
-  if (formulaEnvironment_) formula::InstallEnvironment(nullptr);
+  if (formulaEnvironment_ && &formula::Environment() == formulaEnvironment_.get()) formula::InstallEnvironment(nullptr);
 }
 
 void CBudgetApp::CreateModules() {

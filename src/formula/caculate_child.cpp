@@ -154,7 +154,8 @@ bool CCaculateChild::OpenAccountFile(const std::string& file) {
   if (IsAccountFileMark(file)) {
     int type = kTypeNumber;
     if (!EvaluateNested("#z", name, &type, false, false)) {
-      if (ErrorCode() != calc_error::kVariable) return IsResourceError(ErrorCode()) ? false : Fail(fetch_error::kDefaultReport);
+      if (ErrorCode() != calc_error::kVariable)
+        return IsResourceError(ErrorCode()) ? false : Fail(fetch_error::kDefaultReport);
       SetErrorCode(0);  // no accounting file named: the choice stays
       return true;
     }

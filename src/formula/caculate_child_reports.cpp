@@ -60,7 +60,8 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
       }
       formula::ReportCells cells;
       std::string message;
-      if (!formula::LoadReport(completed, *cache_, cells, message)) return FailWithDetail(fetch_error::kNoReport, message);
+      if (!formula::LoadReport(completed, *cache_, cells, message))
+        return FailWithDetail(fetch_error::kNoReport, message);
       current.Attach(completed, cells);
     }
   }

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace formula {
 namespace {
 
-std::shared_ptr<CQvDatabase> NotOwned(CQvDatabase* db) { return std::shared_ptr<CQvDatabase>(std::shared_ptr<CQvDatabase>(), db); }
+std::shared_ptr<CQvDatabase> NotOwned(CQvDatabase* db) {
+  return std::shared_ptr<CQvDatabase>(std::shared_ptr<CQvDatabase>(), db);
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;

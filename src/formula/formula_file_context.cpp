@@ -107,7 +107,8 @@ bool CFormulaFileContext::Load(const std::string& designation, formula::FetchCac
 
 const std::string& CFormulaFileContext::CellText(int column, int row) const {
   if (!cells_ || column < 0 || row < 0 || column >= columns_ || row >= rows_) return kNoText;
-  const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
+  const std::size_t k =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
   return k < cells_->size() ? (*cells_)[k] : kNoText;
 }
 
@@ -137,7 +138,8 @@ void CFormulaFileContext::AccumulateCellsSkipping(const CFormulaFileContext& sou
   std::string value;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
+      const std::size_t k =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
       if (shownAsTyped && shownAsTyped(k)) continue;
       value = source.CellText(column, row);
       source.PlainCellText(value);

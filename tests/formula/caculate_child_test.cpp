@@ -184,8 +184,14 @@ TEST_F(ProgramFunctions, OnlyExistingDataFilesAreOpenedAndNoneIsCreated) {
   std::ofstream(files_.Path("junk.bmd")) << "not a database";
   fs::create_symlink("/dev/zero", files_.Path("device.bmd"));
   const std::string names[] = {
-      files_.Path("missing.bmd"), files_.Path("folder.bmd"), files_.Path("2024.txt"), files_.Path("junk.bmd"),
-      files_.Path("device.bmd"),  "/dev/null",               "2025.bmd",             files_.yearPath + "\\..\\..\\..\\..\\etc\\passwd",
+      files_.Path("missing.bmd"),
+      files_.Path("folder.bmd"),
+      files_.Path("2024.txt"),
+      files_.Path("junk.bmd"),
+      files_.Path("device.bmd"),
+      "/dev/null",
+      "2025.bmd",
+      files_.yearPath + "\\..\\..\\..\\..\\etc\\passwd",
   };
   for (const std::string& name : names) {
     EXPECT_EQ(E("sql(\"Select 1\",0," + Quoted(name) + ")"), "error -206") << name;

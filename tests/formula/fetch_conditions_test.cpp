@@ -40,7 +40,8 @@ TEST_F(FetchConditions, MonthRanges) {
   struct Case {
     const char* text;
     int from, to;  // or -207
-  } cases[] = {{"3", 3, 3}, {"5:2", 2, 5}, {" 4:4\n", 4, 4}, {"", 0, 0}, {":5", -207, 0}, {"5:", -207, 0}, {"1a", -207, 0}, {"1:-2", -207, 0}};
+  } cases[] = {{"3", 3, 3},     {"5:2", 2, 5},   {" 4:4\n", 4, 4}, {"", 0, 0},
+               {":5", -207, 0}, {"5:", -207, 0}, {"1a", -207, 0},  {"1:-2", -207, 0}};
   for (const Case& c : cases) {
     int months[2] = {-1, -1};
     calc_.SetErrorCode(0);

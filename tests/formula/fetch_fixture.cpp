@@ -29,7 +29,8 @@ namespace {
 
 void MakeYearFile(CQvDatabase& db, const std::string& path, const std::string& unit) {
   if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
-  db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))");
+  db.Execute(
+      "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))");
   db.Execute("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) VALUES(?,'会计甲',2026,0,'031','×××','')", {unit});
   db.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
   db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(20),PSD CHAR(160))");
