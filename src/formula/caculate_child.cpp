@@ -33,16 +33,27 @@ bool IsResourceError(int code) { return code == calc_error::kTooDeep || code == 
 CCaculateChild::CCaculateChild()
     : contexts_(std::make_shared<ContextSet>()), cache_(std::make_shared<formula::FetchCache>()) {}
 
+CCaculateChild::CCaculateChild(NestedTag) {}
+
 CCaculateChild::~CCaculateChild() = default;
 
-std::unique_ptr<CCaculate> CCaculateChild::CreateObject() const { return std::make_unique<CCaculateChild>(); }
+std::unique_ptr<CCaculate> CCaculateChild::CreateObject() const {
+  return std::unique_ptr<CCaculate>(new CCaculateChild(NestedTag{}));
+}
+
+formula::FetchCache& CCaculateChild::Cache() const {
+  if (!cache_) cache_ = std::make_shared<formula::FetchCache>();
+  return *cache_;
+}
 
 void CCaculateChild::CopyContext(CCaculate& to) const {
   CVarCaculate::CopyContext(to);
   auto* child = dynamic_cast<CCaculateChild*>(&to);
   if (!child) return;
+  (void)SharedContexts();
   child->contexts_ = contexts_;
   child->chosen_ = chosen_;
+  (void)Cache();
   child->cache_ = cache_;
   child->queryWorkLimit_ = queryWorkLimit_;
   child->groupColumn_ = groupColumn_;
@@ -92,7 +103,7 @@ bool CCaculateChild::Prepare() {
   std::string designation;
   int type = kTypeNumber;
   if (EvaluateNested("#d", designation, &type, false, false)) {
-    if (!MutableDefaultContext().Load(designation, cache_.get())) return Fail(fetch_error::kDefaultReport);
+    if (!MutableDefaultContext().Load(designation, &Cache())) return Fail(fetch_error::kDefaultReport);
     return true;
   }
   if (ErrorCode() == calc_error::kVariable) {
@@ -160,7 +171,7 @@ bool CCaculateChild::OpenAccountFile(const std::string& file) {
       return true;
     }
   }
-  std::shared_ptr<CQvDatabase> db = cache_->OpenDataFile(name);
+  std::shared_ptr<CQvDatabase> db = Cache().OpenDataFile(name);
   if (!db) return false;
   chosen_ = std::move(db);
   return true;

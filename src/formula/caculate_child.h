@@ -89,13 +89,15 @@ class CCaculateChild : public CVarCaculate {
   bool RequireAccountFile(const std::string& file);
   void SetQueryWorkLimit(long long steps) { queryWorkLimit_ = steps; }
   /// Lets every opened data file and read report go; later fetches read them again.
-  void ForgetFetchedData() { cache_->Clear(); }
-  [[nodiscard]] formula::FetchCache& Cache() const { return *cache_; }
+  void ForgetFetchedData() { Cache().Clear(); }
+  [[nodiscard]] formula::FetchCache& Cache() const;
 
   // ---- report contexts ----
-  [[nodiscard]] const CFormulaFileContext& DefaultContext() const { return contexts_->items[kDefault]; }
-  [[nodiscard]] const CFormulaFileContext& CurrentContext() const { return contexts_->items[kCurrent]; }
-  [[nodiscard]] const CFormulaFileContext& ParallelContext(int i) const { return contexts_->items[kParallel + i]; }
+  [[nodiscard]] const CFormulaFileContext& DefaultContext() const { return SharedContexts().items[kDefault]; }
+  [[nodiscard]] const CFormulaFileContext& CurrentContext() const { return SharedContexts().items[kCurrent]; }
+  [[nodiscard]] const CFormulaFileContext& ParallelContext(int i) const {
+    return SharedContexts().items[kParallel + i];
+  }
   /// For changing a context (the owner attaches the report being calculated as the
   /// default one and sets its position numbers).
   CFormulaFileContext& MutableDefaultContext() { return Contexts().items[kDefault]; }
@@ -146,6 +148,12 @@ class CCaculateChild : public CVarCaculate {
   struct ContextSet {
     std::array<CFormulaFileContext, kContextCount> items;
   };
+  // A fresh evaluator for nested evaluations: CopyContext gives it the caller's
+  // contexts and cache, so it makes none of its own.
+  struct NestedTag {};
+  explicit CCaculateChild(NestedTag);
+  // The contexts for reading (made when there are none yet).
+  const ContextSet& SharedContexts() const;
   // The contexts for changing: a private copy first when nested evaluators share them.
   ContextSet& Contexts();
 
@@ -162,9 +170,9 @@ class CCaculateChild : public CVarCaculate {
   // Evaluates one part of a condition argument in a fresh evaluator.
   bool EvaluatePart(const std::string& text, std::string& value);
 
-  std::shared_ptr<ContextSet> contexts_;
+  mutable std::shared_ptr<ContextSet> contexts_;
   std::shared_ptr<CQvDatabase> chosen_;
-  std::shared_ptr<formula::FetchCache> cache_;
+  mutable std::shared_ptr<formula::FetchCache> cache_;
   std::string errorDetail_;
   long long queryWorkLimit_ = kDefaultQueryWorkLimit;
   int groupColumn_ = 0;

@@ -16,8 +16,14 @@ enum ReportFunction { kBb, kQvn, kBsj, kRowNum, kColNum };
 
 }  // namespace
 
+const CCaculateChild::ContextSet& CCaculateChild::SharedContexts() const {
+  if (!contexts_) contexts_ = std::make_shared<ContextSet>();
+  return *contexts_;
+}
+
 CCaculateChild::ContextSet& CCaculateChild::Contexts() {
-  if (contexts_.use_count() > 1) contexts_ = std::make_shared<ContextSet>(*contexts_);
+  if (!contexts_) contexts_ = std::make_shared<ContextSet>();
+  else if (contexts_.use_count() > 1) contexts_ = std::make_shared<ContextSet>(*contexts_);
   return *contexts_;
 }
 
@@ -60,7 +66,7 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
       }
       formula::ReportCells cells;
       std::string message;
-      if (!formula::LoadReport(completed, *cache_, cells, message))
+      if (!formula::LoadReport(completed, Cache(), cells, message))
         return FailWithDetail(fetch_error::kNoReport, message);
       current.Attach(completed, cells);
     }
