@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "budget/budget_formula_environment.h"
+#include "docframe/class_factories.h"
+#include "docframe/log_doc.h"
 #include "formula/formula_environment.h"
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
@@ -36,6 +38,9 @@ CBudgetApp::~CBudgetApp() {
 }
 
 void CBudgetApp::CreateModules() {
+  // The document framework's classes first: the modules' templates name them.
+  docframe::InstallFrameworkClasses();
+  docframe::InstallLogClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

@@ -143,15 +143,18 @@ class CCaculateChild : public CVarCaculate {
   /// not all digits.
   static bool SplitCodeDigits(std::string& code, std::string& digits);
 
+ protected:
+  /// For CreateObject of this class and derived ones: a fresh evaluator for a nested
+  /// evaluation makes no report contexts or fetch cache of its own, since CopyContext
+  /// gives it the caller's (made on first use when it gets none).
+  struct NestedTag {};
+  explicit CCaculateChild(NestedTag);
+
  private:
   enum { kDefault = 0, kCurrent = 1, kParallel = 2, kContextCount = 2 + kParallelContexts };
   struct ContextSet {
     std::array<CFormulaFileContext, kContextCount> items;
   };
-  // A fresh evaluator for nested evaluations: CopyContext gives it the caller's
-  // contexts and cache, so it makes none of its own.
-  struct NestedTag {};
-  explicit CCaculateChild(NestedTag);
   // The contexts for reading (made when there are none yet).
   const ContextSet& SharedContexts() const;
   // The contexts for changing: a private copy first when nested evaluators share them.

@@ -9,7 +9,12 @@ namespace formula {
 PreparedEvaluator MakeEvaluator(const EvaluatorOptions& options) {
   PreparedEvaluator made;
   made.evaluator = std::make_unique<CCaculateChild>();
-  CCaculateChild& calc = *made.evaluator;
+  static_cast<Preparation&>(made) = PrepareEvaluator(*made.evaluator, options);
+  return made;
+}
+
+Preparation PrepareEvaluator(CCaculateChild& calc, const EvaluatorOptions& options) {
+  Preparation made;
   calc.SetDatabase(options.database);
   calc.SetStatementMode(options.statementMode);
   calc.SetLabelFilter(options.label.has_value(), options.label.value_or(0));

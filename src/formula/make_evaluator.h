@@ -54,17 +54,27 @@ struct EvaluatorOptions {
   long long queryWorkLimit = CCaculateChild::kDefaultQueryWorkLimit;
 };
 
-/// An evaluator and whether it could be prepared. The evaluator is always there; when
-/// preparing failed (the variable set could not be read, the default report named by
-/// "#d" cannot be read) `message` says why and evaluations go on without it.
-struct PreparedEvaluator {
-  std::unique_ptr<CCaculateChild> evaluator;
+/// Whether an evaluator could be prepared. When preparing failed (the variable set could
+/// not be read, the default report cannot be read, "#d" cannot be evaluated) `message`
+/// says why; the evaluator still evaluates, without what could not be had.
+struct Preparation {
   bool prepared = false;
   int errorCode = 0;
   std::string message;
   explicit operator bool() const { return prepared; }
 };
 
+/// An evaluator made by MakeEvaluator; always there, prepared or not.
+struct PreparedEvaluator : Preparation {
+  std::unique_ptr<CCaculateChild> evaluator;
+};
+
+/// A fresh CCaculateChild set up and prepared with the options.
 [[nodiscard]] PreparedEvaluator MakeEvaluator(const EvaluatorOptions& options);
+
+/// Sets up and prepares an evaluator made by the caller (a class derived from
+/// CCaculateChild, such as the table documents' column evaluator) as MakeEvaluator does.
+/// Expects a fresh evaluator.
+[[nodiscard]] Preparation PrepareEvaluator(CCaculateChild& evaluator, const EvaluatorOptions& options);
 
 }  // namespace formula

@@ -7,7 +7,7 @@ void CZbDataType::RegisterTemplates() {
   iconId_ = kIconId;
   label_ = "预算";
   RegisterTemplate(nullptr);
-  CQvDataType::RegisterTemplates();
+  CFormDataType::RegisterTemplates();
 }
 
 bool CZbDataType::IsBmdVariant(const std::string& extension) { return strcasecmp(extension.c_str(), "BMD") == 0; }

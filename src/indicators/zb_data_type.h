@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "shell/qv_data_type.h"
+#include "docframe/form_data_type.h"
 
-class CZbDataType : public CQvDataType {
+class CZbDataType : public CFormDataType {
  public:
   static constexpr int kModuleId = 12;
   static constexpr int kIconId = 319;

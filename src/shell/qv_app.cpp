@@ -4,6 +4,7 @@
 
 #include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
+#include "shell/log_entry.h"
 #include "shell/right_codes.h"
 
 namespace {
@@ -13,6 +14,8 @@ CQvApp* g_app = nullptr;
 CQvApp::CQvApp() : previous_(g_app) { g_app = this; }
 
 CQvApp::~CQvApp() {
+  // Documents go before the modules they belong to.
+  docTemplates_.clear();
   modules_.Clear();
   if (g_app == this) g_app = previous_;
 }
@@ -38,6 +41,30 @@ void CQvApp::AddModule(CQvDataType* module, CQvDocTemplate* docTemplate) {
   if (module == nullptr || starting_.get() != module) return;
   modules_.Add(std::move(starting_));
   templates_.emplace_back(module, docTemplate);
+}
+
+CDocTemplateBase* CQvApp::AddDocTemplate(std::unique_ptr<CDocTemplateBase> docTemplate) {
+  if (!docTemplate) return nullptr;
+  for (auto& held : docTemplates_)
+    if (held->GetModule() == docTemplate->GetModule() && held->GetKind() == docTemplate->GetKind()) {
+      held = std::move(docTemplate);
+      return held.get();
+    }
+  docTemplates_.push_back(std::move(docTemplate));
+  return docTemplates_.back().get();
+}
+
+int CQvApp::CountOpenDocuments() const {
+  int count = 0;
+  for (const auto& t : docTemplates_) count += t->CountOpenDocuments();
+  return count;
+}
+
+bool CQvApp::CloseAllDocuments() {
+  bool all = true;
+  for (const auto& t : docTemplates_)
+    if (!t->CloseAllDocuments()) all = false;
+  return all;
 }
 
 void CQvApp::SetIdentity() {
@@ -75,6 +102,8 @@ void CQvApp::WriteTabLabel(int moduleId, const std::string& label) {
   // A label that cannot be stored is simply not remembered.
   CQvRegKey().WriteString(RegRoot::CurrentUser, TabLabelKey(), TabLabelValueName(moduleId), label);
 }
+
+void CQvApp::LogExport(const std::string& note) { CQvLogEntry(kExportLogCode, note); }
 
 bool CQvApp::HasRight(const std::string& code) const { return RightsTextHasCode(GetRightsText(), code); }
 

@@ -14,6 +14,7 @@
 #include "foundation/printing/printer_page.h"
 #include "foundation/printing/printer_setup.h"
 #include "shell/database.h"
+#include "shell/doc_template_base.h"
 #include "shell/module_list.h"
 #include "shell/progress.h"
 
@@ -40,6 +41,18 @@ class CQvApp {
   const std::vector<std::pair<CQvDataType*, CQvDocTemplate*>>& Templates() const { return templates_; }
   // The first module with the id; null when none.
   CQvDataType* FindDataType(int moduleId) const { return modules_.Find(moduleId); }
+
+  // ---- document templates ----
+  // Takes a template into the application's list, in registration order. A template of
+  // the same module and kind already listed is replaced in its place (a derived module's
+  // template replaces its base's). Returns the template kept.
+  CDocTemplateBase* AddDocTemplate(std::unique_ptr<CDocTemplateBase> docTemplate);
+  const std::vector<std::unique_ptr<CDocTemplateBase>>& DocTemplates() const { return docTemplates_; }
+  // Open documents over all templates.
+  int CountOpenDocuments() const;
+  // Closes the documents of every template, each after its save question; false when
+  // one stayed open.
+  bool CloseAllDocuments();
 
   // ---- identity ----
   virtual void SetIdentity();
@@ -140,11 +153,16 @@ class CQvApp {
   virtual void NotifyModules(int kind, const std::string& text);
   // The modules' standard-interface format texts, joined.
   virtual std::string GetInterfaceFormatText();
+  // The name of the standard-interface index file: "GSSM.TXT".
+  virtual std::string GetInterfaceFileName() const { return "GSSM.TXT"; }
   // Copies one chosen data item (as numbered by ListDataItems) into a new year file:
   // the module of id code / 1000 gets kind (code / 100) mod 10 and item code mod 100.
   // False when no module has that id.
   bool CopyDataItem(int code, CQvDatabase& source, CQvDatabase& target, const ProgressCallback* progress);
   virtual bool CanExportDocuments() const { return HasRight("0012"); }
+  // Writes the operation-log row of an export (code 29, "导出文档") with the note.
+  // Callers write it only once the exported file is complete in its place.
+  void LogExport(const std::string& note);
 
  protected:
   // Long synchronous work begins and ends (the window side shows its wait box).
@@ -163,6 +181,7 @@ class CQvApp {
   CQvModuleList modules_;
   std::unique_ptr<CQvDataType> starting_;  // the module inside CreateModule
   std::vector<std::pair<CQvDataType*, CQvDocTemplate*>> templates_;
+  std::vector<std::unique_ptr<CDocTemplateBase>> docTemplates_;
   CQvDatabase* yearDb_ = nullptr;
   CQvDatabase* paramDb_ = nullptr;
   std::string rightsText_;

@@ -9,7 +9,7 @@ void CZysDataType::RegisterTemplates() {
   iconId_ = kIconId;
   label_ = LabelFor(GetApp().GetDataFileExtension());
   RegisterTemplate(nullptr);
-  CQvDataType::RegisterTemplates();
+  CFormDataType::RegisterTemplates();
 }
 
 bool CZysDataType::IsYwdVariant(const std::string& extension) { return strcasecmp(extension.c_str(), "YWD") == 0; }

@@ -5,13 +5,16 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class CQvDbException : public std::runtime_error {
  public:
-  // code: the SQLite result code (extended), 0 for errors of the layer itself;
-  // position: byte offset in the Jet text for translation errors, -1 otherwise.
-  explicit CQvDbException(const std::string& message, int code = 0, int position = -1)
-      : std::runtime_error(message), code_(code), position_(position) {}
+  // message: the Chinese text a user reads; code: the SQLite result code (extended), 0 for
+  // errors of the layer itself; position: byte offset in the Jet text for translation
+  // errors, -1 otherwise; detail: the engine's own text ("" for the layer's errors).
+  explicit CQvDbException(const std::string& message, int code = 0, int position = -1,
+                          std::string detail = std::string())
+      : std::runtime_error(message), code_(code), position_(position), detail_(std::move(detail)) {}
 
   /// The code of a statement stopped by the work limit of a query guard.
   static constexpr int kWorkLimitCode = -1000;
@@ -20,10 +23,13 @@ class CQvDbException : public std::runtime_error {
   /// The statement was stopped because it went over the installed work limit.
   bool IsWorkLimit() const { return code_ == kWorkLimitCode; }
   int Position() const { return position_; }
-  // The text shown to the user.
+  // The text shown to the user (the same as what()).
   std::string Message() const { return what(); }
+  // The engine's own message, for a log or a closer look; "" for errors of the layer.
+  const std::string& Detail() const { return detail_; }
 
  private:
   int code_;
   int position_;
+  std::string detail_;
 };

@@ -34,8 +34,7 @@ struct QueryGuard {
   /// 0: no bound. A statement over the bound fails with IsWorkLimit().
   long long workLimit = 0;
   /// (table, column) pairs, compared without regard to case, that a statement may not
-  /// read; a statement naming one fails. The layer's own tables are never readable
-  /// while a guard is installed.
+  /// read; a statement naming one fails. (The layer's key table is never readable.)
   std::vector<std::pair<std::string, std::string>> hiddenColumns;
 };
 
@@ -99,6 +98,11 @@ class CQvDatabase {
   void SetQueryGuard(const QueryGuard* guard);
   [[nodiscard]] const QueryGuard* InstalledQueryGuard() const { return guard_; }
 
+  // Runs the engine's quick check of the whole file. Raises CQvDbException when the
+  // check finds the file damaged (code SQLITE_CORRUPT, the check's first finding as the
+  // detail) or cannot even run (a damaged first page, a lock).
+  void CheckIntegrity();
+
   // Names of the user tables, in creation order (the layer's own tables are left out).
   std::vector<std::string> TableNames();
   // Columns of a table (case-insensitive name), nullptr when there is no such table.
@@ -128,6 +132,9 @@ class CQvDatabase {
   bool internalPragmas_ = false;
   // The progress handler's count: false when the installed guard's work limit is reached.
   bool CountWork();
+  // While set, the authorizer lets statements reach the key table (only the layer's key
+  // code sets it, through KeyTableAccess).
+  bool keyAccess_ = false;
 
  private:
   void Configure(bool exclusive);

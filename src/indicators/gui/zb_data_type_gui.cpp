@@ -3,14 +3,7 @@
 #include <QMenu>
 
 #include "shell/gui/command_action.h"
-#include "shell/gui/module_placeholder.h"
 #include "shell/qv_app.h"
-
-bool CZbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
-  window_ = MakeModulePlaceholder(templateBox);
-  window_->setObjectName(QStringLiteral("module12"));
-  return true;
-}
 
 QMenu* CZbDataTypeGui::LoadModuleMenu() {
   if (menu_ == nullptr && window_ != nullptr) {

@@ -3,13 +3,6 @@
 #include <QMenu>
 
 #include "shell/gui/command_action.h"
-#include "shell/gui/module_placeholder.h"
-
-bool CZysDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
-  window_ = MakeModulePlaceholder(templateBox);
-  window_->setObjectName(QStringLiteral("module1"));
-  return true;
-}
 
 QMenu* CZysDataTypeGui::LoadModuleMenu() {
   if (menu_ == nullptr && window_ != nullptr) {

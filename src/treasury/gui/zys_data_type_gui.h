@@ -1,12 +1,12 @@
 #pragma once
 // The treasury module with its window in the template box and its module menu.
 
-#include "shell/gui/qv_data_type_windows.h"
+#include "docframe/gui/form_data_type_windows.h"
 #include "treasury/zys_data_type.h"
 
-class CZysDataTypeGui : public CZysDataType, public CQvDataTypeWindows {
+class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
  public:
-  bool CreateModuleWindow(QWidget* templateBox) override;
+  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {}
   QMenu* LoadModuleMenu() override;
 
  private:

@@ -1,0 +1,45 @@
+#include "docframe/class_factories.h"
+
+#include <map>
+
+#include "docframe/module_api.h"
+
+namespace docframe {
+
+namespace {
+std::map<std::string, DocumentFactory>& Documents() {
+  static std::map<std::string, DocumentFactory> classes;
+  return classes;
+}
+std::map<std::string, ViewFactory>& Views() {
+  static std::map<std::string, ViewFactory> classes;
+  return classes;
+}
+}  // namespace
+
+void InstallDocumentClass(const std::string& name, DocumentFactory factory) { Documents()[name] = std::move(factory); }
+
+void InstallViewClass(const std::string& name, ViewFactory factory) { Views()[name] = std::move(factory); }
+
+DocumentFactory DocumentClass(std::string name) {
+  return [name = std::move(name)]() -> std::unique_ptr<CQvDoc> {
+    auto it = Documents().find(name);
+    return it == Documents().end() || !it->second ? nullptr : it->second();
+  };
+}
+
+ViewFactory ViewClass(std::string name) {
+  return [name = std::move(name)]() -> std::unique_ptr<CForthView> {
+    auto it = Views().find(name);
+    return it == Views().end() || !it->second ? nullptr : it->second();
+  };
+}
+
+void InstallFrameworkClasses() {
+  InstallDocumentClass("CQvDoc", MakeDocument<CQvDoc>());
+  InstallDocumentClass("CQvCardDoc", MakeDocument<CQvCardDoc>());
+  InstallViewClass("CForthView", MakeView<CForthView>());
+  InstallViewClass("CQvCardView", MakeView<CQvCardView>());
+}
+
+}  // namespace docframe

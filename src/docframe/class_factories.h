@@ -1,0 +1,41 @@
+#pragma once
+// Documents and views are made by factories. A template is given the factories of its
+// document and view classes; the library that owns a class installs its factory under
+// the class name, so a template can name a class of a higher library without including
+// it (the names resolve when a document is made).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CQvDoc;
+class CForthView;
+
+namespace docframe {
+
+using DocumentFactory = std::function<std::unique_ptr<CQvDoc>()>;
+using ViewFactory = std::function<std::unique_ptr<CForthView>()>;
+
+/// Installs (or replaces) the factory of a document or view class under its name.
+void InstallDocumentClass(const std::string& name, DocumentFactory factory);
+void InstallViewClass(const std::string& name, ViewFactory factory);
+/// A factory that makes an object of the class installed under the name at the time it
+/// is called; it gives null while no class of that name is installed.
+[[nodiscard]] DocumentFactory DocumentClass(std::string name);
+[[nodiscard]] ViewFactory ViewClass(std::string name);
+
+/// Factories of one class.
+template <class Doc>
+[[nodiscard]] DocumentFactory MakeDocument() {
+  return [] { return std::unique_ptr<CQvDoc>(std::make_unique<Doc>()); };
+}
+template <class View>
+[[nodiscard]] ViewFactory MakeView() {
+  return [] { return std::unique_ptr<CForthView>(std::make_unique<View>()); };
+}
+
+/// Installs the framework's own classes: "CQvDoc", "CForthView", "CQvCardDoc" and
+/// "CQvCardView". The application calls it once before it creates its modules.
+void InstallFrameworkClasses();
+
+}  // namespace docframe

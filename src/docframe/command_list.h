@@ -1,0 +1,44 @@
+#pragma once
+// A menu as data: the items a module adds to a context menu or offers as its module
+// menu. The window side turns it into a menu and sends the chosen command back; the
+// commands are the program's numeric command ids.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace docframe {
+
+struct CommandItem {
+  int id = 0;              // the command sent when chosen; 0 for a separator
+  std::string text;        // UTF-8, with "&" before the access key and "\t" before the shortcut
+  bool separator = false;
+  bool enabled = true;
+  bool checked = false;
+  bool operator==(const CommandItem&) const = default;
+};
+
+class CommandList {
+ public:
+  /// Appends a command at the end.
+  void Append(int id, std::string text);
+  void AppendSeparator();
+  /// Inserts an item before position (at the end when position is past it).
+  void Insert(std::size_t position, CommandItem item);
+  /// Removes the first item with the command id; false when there is none.
+  bool Remove(int id);
+  /// The position of the first item with the command id; -1 when there is none.
+  [[nodiscard]] int Find(int id) const;
+  /// The first item with the command id; null when there is none.
+  [[nodiscard]] CommandItem* FindItem(int id);
+  [[nodiscard]] std::size_t Count() const { return items_.size(); }
+  [[nodiscard]] bool Empty() const { return items_.empty(); }
+  [[nodiscard]] const std::vector<CommandItem>& Items() const { return items_; }
+  [[nodiscard]] std::vector<CommandItem>& Items() { return items_; }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<CommandItem> items_;
+};
+
+}  // namespace docframe

@@ -1,0 +1,921 @@
+#pragma once
+// What a table module derives from and calls: the base document CQvDoc with its numbered
+// operations, the document-bound grid view CForthView with the hooks of all four view
+// levels, and the card document and card views. A module includes this one header.
+//
+// Conventions of every entry below:
+// - Texts are UTF-8. Lengths, widths of input fields and caret offsets count GBK bytes.
+// - Regions are docframe::RegionName; hit kinds of the views stay texts ("TEXTL",
+//   "OUTCLIENT", ...). Alignment and format words are texts: "LEFT", "MID", "RIGHT" and,
+//   for a position in thousandths of the usable width, "PERCENT".
+// - Rows and columns count from 0; a body column is a display position (the n-th displayed
+//   column), not a definition index. HEAD and FOOT columns are the cells of that row.
+// - Drawing hooks take a docframe::DrawContext (the painter of one paint or one printed
+//   page); coordinates are device units of that target. Menu hooks take a
+//   docframe::CommandList.
+// - "Caller" names who calls the entry and when; "Level" names the view level that
+//   introduces a view hook (CQvFormView, CSecondView, CThirdView, CForthView), so module
+//   code written against any level maps onto the one class CForthView.
+// - Base behaviours marked "grid engine" are those of the grid layout, painting and
+//   editing; until those are in place they do the least (nothing, 0, or false) and are
+//   never relied on by the document side.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "docframe/card_page.h"
+#include "docframe/cell_info.h"
+#include "docframe/column_caculate.h"
+#include "docframe/command_list.h"
+#include "docframe/doc_template.h"
+#include "docframe/draw_context.h"
+#include "docframe/form_data_type.h"
+#include "docframe/form_definition.h"
+#include "docframe/grid_undo_record.h"
+#include "docframe/region_name.h"
+#include "docframe/view_host.h"
+#include "foundation/printing/print_job.h"
+#include "foundation/qv_color.h"
+#include "foundation/qv_log_font.h"
+#include "shell/form_print_settings.h"
+
+class CQvDatabase;
+class CQvEnvironment;
+class CForthView;
+
+namespace docframe {
+
+/// One body row: the displayed cells in display order, then the document's extra cells.
+using Row = std::vector<std::string>;
+
+/// One input cell of a HEAD or FOOT row of a view: its position in thousandths of the
+/// usable page width and its width in characters of the region's font.
+struct RegionCell {
+  int position = 0;
+  int width = 0;
+  bool operator==(const RegionCell&) const = default;
+};
+
+/// What a view's own hit test found: a cell, or a line or margin named by the hit kind.
+struct HitResult {
+  int row = 0;
+  int col = 0;
+  std::string kind = "OUTCLIENT";  // "TEXT", "TEXTL", "TEXTH", "TEXTV", "FORMHEAD", ...
+};
+
+/// The four margins of a view's page, device units of the target.
+struct Margins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+}  // namespace docframe
+
+/// The cells of one HEAD or FOOT row of a view.
+using CRegionRowCells = std::vector<docframe::RegionCell>;
+
+/// The answer of CQvDoc::GetColumnVisibility.
+enum class ColumnVisibility { Hide = 0, Show = 1, Keep = 2 };
+
+/// The part of a definition the properties sheet asks CQvDoc::ApproveDefinitionChange
+/// about.
+enum class DefinitionPart {
+  Any = -1,         // anything differs (item 0)
+  Columns = 0,      // item: the first differing column, -1 when the counts differ
+  ColumnHeads = 1,  // item: as for columns
+  Notes = 2,        // item: as for columns
+  Name = 3,         // item 0
+  HeadRows = 4,     // nTopNum (item 0)
+  Number = 5,       // the template number, to one no template uses (item 0)
+  Mark = 6,         // item 0
+};
+
+/// The format of one column of the document's definition, from its specification and
+/// widths (built by CQvDoc::LoadFormDefinition).
+struct CColumnFormat {
+  std::string alignment = "LEFT";  // "LEFT", "RIGHT", "MID"
+  std::string type = "MDBSTRING";  // type words of the specification
+  int editWidth = 0;               // GBK bytes (nFact modulo 100)
+  int moreDecimals = 0;            // nMore, within 0 to 15
+  int lessDecimals = 0;            // nLess, within 0 to 15
+  int kind = 0;                    // kind digit: 0 data, 1 own, 2 formula
+  int scale = 0;                   // power of ten applied when numbers are normalised
+  int totals = 0;                  // totals digit: 0 none, 1 summed, 2 formula over the sums
+  std::string text;                // sixth part (the formula) after macro expansion
+  /// The type begins with "NUMBER".
+  [[nodiscard]] bool IsNumber() const;
+  /// Numeric for the totals: a "NUMBER" type or a kind digit other than 0.
+  [[nodiscard]] bool IsTotalsNumeric() const { return IsNumber() || kind != 0; }
+};
+
+// ============================================================================================
+// CQvDoc: the base document of every table document
+// ============================================================================================
+//
+// A document binds itself to its template entry, loads or creates its form definition,
+// turns it into column formats and a display map, keeps the head and foot input fields and
+// the body rows as texts, and offers numbered operations that module documents override
+// to supply their data, defaults and saving. The template drives them in a fixed order
+// (see doc_template.h); the views read and write every cell through the document.
+//
+// State a module document reads and writes (protected members below): the database, the
+// module and kind, the entry (its nForm is the template number; a document may change it
+// and call LoadFormDefinition again), the open flag, the read-only flag, the definition,
+// the head and foot fields, the extra-cell count, the display map and widths, the column
+// formats, the rows and their flag texts, and the template's remembered conditions.
+class CQvDoc {
+ public:
+  CQvDoc();
+  virtual ~CQvDoc();
+  CQvDoc(const CQvDoc&) = delete;
+  CQvDoc& operator=(const CQvDoc&) = delete;
+
+  // ---- numbered operations, in slot order --------------------------------------------------
+
+  /// Binds the document to its entry. Base: the year database of the application becomes
+  /// the document's; the definition is keyed (database, kind, entry's template number);
+  /// extra cells become 0; " %d " with the kind is appended to docframe::OpeningKinds();
+  /// the template's remembered conditions of the template number are read from the
+  /// parameter database (SysCsTab code 9000, CsN the kind); then ReadParameters.
+  /// Caller: the template, step 3 of both openings, once.
+  virtual void BindTemplate();
+  /// Base: nothing. Modules take their remembered parameters (RememberedConditions) into
+  /// their conditions. Caller: BindTemplate, last.
+  virtual void ReadParameters();
+  /// Loads the stored definition of (kind, template number) or builds and stores the
+  /// defaults. Base: keys the definition again and empties the column formats, the display
+  /// map, the head and foot fields and the rows; a stored form takes its mark into the
+  /// entry, loads its parts and runs ApplyColumnVisibility; otherwise InitDefaultTitle,
+  /// InitDefaultColumns, InitDefaultNotes. Then CompleteDefinition. Without columns it ends
+  /// here. Otherwise the display map is built (columns whose nType is 100 or more); a
+  /// definition built from defaults gets InitDefaultColumnHeads and is written whole, once,
+  /// in one transaction (a text over its limit: a message and nothing written); then
+  /// OnDefinitionLoaded, the column formats (ParseSpec, edit width, decimals), the "@nn"
+  /// column macros of the sixth parts expanded, and the foot, then the head fields (one
+  /// empty value and a "0" flag per input note, row by row in note order).
+  /// Caller: the template, step 5; modules after changing the template number.
+  virtual void LoadFormDefinition();
+  /// Base: nothing. Modules set sFna, nTopNum and nOpen of a new definition.
+  /// Caller: LoadFormDefinition when nothing is stored, first of the defaults.
+  virtual void InitDefaultTitle(CFormDefinition& definition);
+  /// Base: only ApplyColumnVisibility. Modules append their columns (CFormColumn::Set),
+  /// then call ApplyColumnVisibility. Caller: LoadFormDefinition when nothing is stored.
+  virtual void InitDefaultColumns(CFormDefinition& definition);
+  /// Base: nothing. Modules adjust a loaded or default definition (columns they always
+  /// need). Caller: LoadFormDefinition, after loading or the defaults.
+  virtual void CompleteDefinition(CFormDefinition& definition);
+  /// Base: for each column whose code is not 0, GetColumnVisibility: Show makes it
+  /// displayed (code + 100), Hide hidden (code), Keep leaves it. Returns the column count.
+  /// Caller: LoadFormDefinition after loading a stored form; InitDefaultColumns.
+  virtual int ApplyColumnVisibility(CFormDefinition& definition);
+  /// Base: Keep. Caller: ApplyColumnVisibility, per column index of the definition.
+  virtual ColumnVisibility GetColumnVisibility(const CFormDefinition& definition, int column);
+  /// Base: nothing. Modules append their notes (CFormHeadNote::Set).
+  /// Caller: LoadFormDefinition when nothing is stored, after InitDefaultColumns.
+  virtual void InitDefaultNotes(CFormDefinition& definition);
+  /// Whether the document must not be edited or saved. Base: true.
+  /// Caller: UpdateReadOnly (before every close question, the view's layout, Save).
+  [[nodiscard]] virtual bool IsReadOnly();
+  /// Drill-down parameter texts. Base: refused (false).
+  /// Caller: the template's OpenFormDocumentWithParams, instead of AskConditions.
+  [[nodiscard]] virtual bool SetParameters(const std::vector<std::string>& params);
+  /// The module's conditions dialog; false cancels the opening (the dialog says why).
+  /// Base: true. Caller: the template, step 4 (open: 1 File Open, 0 File New); after
+  /// refused parameters with 1.
+  [[nodiscard]] virtual bool AskConditions(bool open);
+  /// Base: AppendBlankRow. Caller: ShowFormDocument for a new document.
+  virtual void InitNewDocument();
+  /// Base: nothing. Modules read their rows. Caller: ShowFormDocument for an opened
+  /// document; CForthView::OnReload.
+  virtual void LoadRows();
+  /// Collects the formula columns and prepares the evaluator. Base: for each displayed
+  /// column of kind 2 in display order, its display position (from 0) and its formula;
+  /// false without a message when there is none or no row; comments are stripped, the
+  /// label "N:" read as the formula's order and column ranges expanded (a failure shows
+  /// "栏公式：“<formula>”出错！" and answers false); the formulas are ordered by label
+  /// (unlabelled first); the column variables are typed and the evaluator set to the
+  /// document's database, prepared and put in statement mode wanting label 0.
+  /// Caller: ComputeFormulaColumns; the totals of the view on a row of sums.
+  [[nodiscard]] virtual bool PrepareFormulas(CColumnCaculate& evaluator, std::vector<int>& positions,
+                                             std::vector<std::string>& formulas);
+  /// Evaluates the prepared formulas on one row, each once, in order: the column variables
+  /// take the row's cells as values; a formula's result (empty when it fails) replaces its
+  /// cell and its variable, so later formulas see it; an empty formula keeps the cell.
+  /// Caller: ComputeFormulaColumns for every row; the view's totals on a row of sums.
+  virtual void ComputeRowFormulas(CColumnCaculate& evaluator, const std::vector<int>& positions,
+                                  const std::vector<std::string>& formulas, docframe::Row& row);
+  /// Turns each range "#cA:B" outside quoted texts into a sum "(#cA+...+#cB)" (only
+  /// "(#cB)" when A is not below B): "#c1:3*2" gives "(#c1+#c2+#c3)*2". A colon that
+  /// does not end "#c" and digits and start digits is left alone, as is a range of more
+  /// than 1000 columns. Caller: PrepareFormulas.
+  [[nodiscard]] static std::string ExpandColumnRanges(const std::string& formula);
+  /// Base: an evaluator from docframe::MakeColumnEvaluator, PrepareFormulas, then
+  /// ComputeRowFormulas for every row. Caller: ShowFormDocument on opening (before
+  /// NormaliseNumbers); CForthView::OnReload; modules after changing values.
+  virtual void ComputeFormulaColumns();
+  /// Base: every cell of a displayed "NUMBER" column is read as a number (separators
+  /// removed, a text that is no number reads as 0), multiplied by ten to the column's
+  /// scale and written back rounded to its most decimals, without trailing zeros or
+  /// separators (zero becomes the empty text). Caller: ShowFormDocument on opening, after
+  /// ComputeFormulaColumns; CForthView::OnReload.
+  virtual void NormaliseNumbers();
+  /// Fills row with displayed + extra empty cells and flags with one "0" per displayed
+  /// column; returns the displayed count. Caller: row operations; the view's totals.
+  virtual int MakeBlankRow(docframe::Row& row, std::string& flags);
+  /// Appends a blank row and its flags. Caller: ShowFormDocument when there is no row;
+  /// InitNewDocument; row operations.
+  virtual void AppendBlankRow();
+  /// An input field changed or is to be filled: noteIndex indexes the definition's notes;
+  /// fetch false stores value into the document, true puts the document's value into
+  /// value. Base: nothing. Caller: NotifyAllNotes.
+  virtual void OnNoteChanged(int noteIndex, std::string& value, bool fetch);
+  /// Base: one full-height block per displayed column (columns and rows from 1, the text
+  /// the caption). Caller: LoadFormDefinition when nothing is stored, before writing it.
+  virtual void InitDefaultColumnHeads(CFormDefinition& definition);
+  /// Base: nothing. Caller: LoadFormDefinition after the display map, before the formats.
+  virtual void OnDefinitionLoaded(CFormDefinition& definition);
+  /// Base: appends a full-height block (rows 1 to nTopNum, the caption) for each listed
+  /// column code that is displayed, at its display position from 1. Caller: module
+  /// overrides of InitDefaultColumnHeads.
+  virtual void SpanColumnHeads(CFormDefinition& definition, const std::vector<int>& codes);
+  /// Writes the document; false on failure (the module says why). Base: true.
+  /// Caller: DoFileSave with flag 0.
+  [[nodiscard]] virtual bool SaveToDatabase(int flag);
+  /// Whether closing must ask to save, with the question (empty for the default one).
+  /// Base: empties the question, false. Caller: SaveModified.
+  [[nodiscard]] virtual bool HasChangesToSave(std::string& question);
+  /// Base: true (card documents answer false). Caller: the template, properties only.
+  [[nodiscard]] virtual bool CanEditProperties();
+  /// A cell as the views see it. TEXT: the body cell at (row, display position col) with
+  /// its column's type, edit width and most decimals; HEAD and every other region: the
+  /// input field's current value, "STRING", the note's field width (nColPecent / 100)
+  /// and 0 decimals. A cell that does not exist reads empty (the type and width of its
+  /// column when the column exists). Caller: CForthView::GetCellInfo.
+  virtual void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info);
+  /// Stores the text into the body cell or the input field; a cell that does not exist is
+  /// left alone. Caller: CForthView::SetCellText.
+  virtual void SetCellText(int row, int col, docframe::RegionName region, const std::string& text);
+  /// count > 0 appends that many blank rows; otherwise the last min(-count, rows) rows go,
+  /// and one blank row comes when none is left. Caller: CForthView::AppendRows.
+  virtual void AppendRows(int count);
+  /// Moves blank rows, keeping the row count. count > 0: the count rows after last are
+  /// removed and as many blank rows inserted at first; count <= 0: -count blank rows are
+  /// inserted after last and as many rows before first removed. Positions and counts are
+  /// clamped to the rows (a removal past the end takes the final rows).
+  /// Caller: CForthView::InsertRows (after AppendRows(count) with the former last row).
+  virtual void InsertRows(int first, int last, int count);
+  /// The properties sheet asks for each changed part of the definition (step 1, old the
+  /// reference definition, new the edited one); false refuses (the module shows why).
+  /// Base: true.
+  [[nodiscard]] virtual bool ApproveDefinitionChange(int step, DefinitionPart part, int item,
+                                                     const CFormDefinition& oldDefinition,
+                                                     const CFormDefinition& newDefinition);
+  /// The display position that takes the totals caption: the widest text column before
+  /// the first numeric one after a text column; -1 when none. Caller: the workbook export.
+  [[nodiscard]] virtual int FindTotalCaptionColumn();
+
+  // ---- framework operations ------------------------------------------------------------------
+
+  /// Ignores the text: the title is the entry's name, cut to 28 GBK bytes with "..." when
+  /// it is longer than 30. Caller: ShowFormDocument.
+  virtual void SetTitle(const std::string& title);
+  [[nodiscard]] const std::string& GetTitle() const { return m_strTitle; }
+  /// Base: true. Caller: ShowFormDocument after the frame is made.
+  [[nodiscard]] virtual bool OnNewDocument();
+  /// Form documents are never opened from a file: false.
+  [[nodiscard]] virtual bool OnOpenDocument(const std::string& path);
+  /// Closes the document: the remembered conditions rewrite their SysCsTab 9000 rows in
+  /// the parameter database (one transaction), the module's template list is refilled
+  /// keeping its selection, the frames go and the document is deleted; when no document
+  /// remains open, the main bars and the template box come back. The object is gone
+  /// afterwards. Caller: the close command (57602) after SaveModified allowed it.
+  virtual void OnCloseDocument();
+  /// Whether the document may close: a read-only document closes without a question;
+  /// HasChangesToSave false closes; otherwise Yes/No/Cancel with its question or
+  /// "当前文档已发生了变化，存盘吗？": Cancel keeps it, Yes saves (a failed save keeps it),
+  /// No closes. Caller: the close command, the view's reopening, the end of the session.
+  [[nodiscard]] virtual bool SaveModified();
+  /// Save (57603): SaveToDatabase(0); on success the views' edit marks are cleared.
+  [[nodiscard]] virtual bool DoFileSave();
+  /// Properties (43405): the document-properties sheet ("文档属性") on this document, then
+  /// the first view's current cell entered again.
+  void OnProperties();
+  /// Save, then close; the document is gone when it answers true.
+  bool OnFileClose();
+  /// The document's commands: 57603 enabled when not read-only, 57602 always, 43405 when
+  /// nTopNum is not 0, 43414 when not read-only. 1 enabled, 0 disabled, -1 not a command
+  /// of the document.
+  [[nodiscard]] virtual int GetCommandState(int id);
+  /// Runs one of those commands (43414 belongs to the view); false for any other id. After
+  /// 57602 answered true the document may be gone.
+  virtual bool OnCommand(int id);
+
+  // ---- calls ---------------------------------------------------------------------------------
+
+  /// Stores IsReadOnly as the read-only flag and returns it.
+  bool UpdateReadOnly();
+  bool UpdateEditable() { return UpdateReadOnly(); }
+  [[nodiscard]] bool IsReadOnlyFlag() const { return m_bReadOnly; }
+  /// One of the document's views holds unsaved edits and the document is not read-only.
+  [[nodiscard]] bool IsViewModified() const;
+  /// The display position of the first displayed column whose code matches code modulo
+  /// 100, in the definition given or the document's own; -1 when none is displayed.
+  [[nodiscard]] int GetDisplayColumn(int code, const CFormDefinition* definition = nullptr) const;
+  /// The same among all columns: the column index, or -1.
+  [[nodiscard]] int GetColumnIndex(int code, const CFormDefinition* definition = nullptr) const;
+  /// The input field named exactly name: the head rows first, then the foot rows; its
+  /// row, its position in the row and whether it is in the foot.
+  [[nodiscard]] bool FindNote(const std::string& name, int& row, int& cell, bool& foot) const;
+  /// The field's current value; false and an empty value when there is no such field.
+  [[nodiscard]] bool GetNoteText(const std::string& name, std::string& value) const;
+  /// OnNoteChanged for every input field, head rows first, each row from left to right.
+  void NotifyAllNotes(bool fetch);
+  /// Walks the displayed columns of the definition (the document's own when null): each
+  /// one whose code is listed appends that code to codes and the first one's display
+  /// position goes to first (-1 when none). True when those columns stand side by side
+  /// (or none is displayed).
+  [[nodiscard]] bool LocateColumnGroup(const CFormDefinition* definition, int& first, std::vector<int>& codes,
+                                       const std::vector<int>& listed) const;
+  /// Every displayed cell is empty after trimming blanks, tabs and line breaks; a row
+  /// that does not exist and a document without displayed columns count as blank.
+  [[nodiscard]] bool IsRowBlank(int row) const;
+  [[nodiscard]] bool AreAllRowsBlank() const;
+  /// The number columns after the formulas (NormaliseNumbers).
+  void ComputeTotals() { NormaliseNumbers(); }
+
+  // ---- what the template and the views read -------------------------------------------------
+
+  [[nodiscard]] CQvDatabase* GetDatabase() const { return m_pDatabase; }
+  [[nodiscard]] int GetModule() const { return m_nModule; }
+  [[nodiscard]] int GetKind() const { return m_nKind; }
+  [[nodiscard]] const CFormTemplateEntry& GetEntry() const { return m_entry; }
+  [[nodiscard]] bool IsOpened() const { return m_bOpen; }
+  [[nodiscard]] CQvDocTemplate* GetTemplate() const { return m_pTemplate; }
+  [[nodiscard]] CFormDefinition& Definition() { return m_definition; }
+  [[nodiscard]] const CFormDefinition& Definition() const { return m_definition; }
+  [[nodiscard]] int DisplayedCount() const { return m_nDisplayed; }
+  [[nodiscard]] int ExtraCells() const { return m_nExtraCells; }
+  [[nodiscard]] const std::vector<int>& DisplayMap() const { return m_displayMap; }
+  [[nodiscard]] const std::vector<int>& DisplayWidths() const { return m_displayWidths; }
+  /// The format of the column behind a display position (null outside the display map).
+  [[nodiscard]] const CColumnFormat* DisplayedFormat(int col) const;
+  [[nodiscard]] const std::vector<CColumnFormat>& ColumnFormats() const { return m_columnFormats; }
+  [[nodiscard]] int RowCount() const { return static_cast<int>(m_rows.size()); }
+  [[nodiscard]] const std::vector<docframe::Row>& Rows() const { return m_rows; }
+  [[nodiscard]] const std::vector<std::string>& RowFlags() const { return m_rowFlags; }
+  /// The body cell's text; empty for a cell that does not exist.
+  [[nodiscard]] std::string CellText(int row, int col) const;
+  /// Per head (foot) row: the definition's note index of each input field, its current
+  /// value and its flag character.
+  [[nodiscard]] const std::vector<std::vector<int>>& HeadCells() const { return m_headCells; }
+  [[nodiscard]] const std::vector<std::vector<int>>& FootCells() const { return m_footCells; }
+  [[nodiscard]] const std::vector<std::vector<std::string>>& HeadValues() const { return m_headValues; }
+  [[nodiscard]] const std::vector<std::vector<std::string>>& FootValues() const { return m_footValues; }
+  /// The template's remembered conditions of the document's template number (kept for
+  /// the run, stored when the document closes).
+  [[nodiscard]] std::vector<std::string>& RememberedConditions();
+  /// Shown without a window of its own (a hidden opening).
+  [[nodiscard]] bool IsEmbedded() const { return m_bEmbedded; }
+
+  // ---- views ---------------------------------------------------------------------------------
+
+  /// Takes a view (the template adds the first); the view is bound to this document.
+  CForthView* AddView(std::unique_ptr<CForthView> view);
+  [[nodiscard]] std::vector<CForthView*> Views() const;
+  [[nodiscard]] CForthView* GetFirstView() const;
+
+  // ---- set by the template -------------------------------------------------------------------
+  void AttachTemplate(CQvDocTemplate* docTemplate, int module, int kind, const CFormTemplateEntry& entry,
+                      bool open);
+  void SetEmbedded(bool embedded) { m_bEmbedded = embedded; }
+
+ protected:
+  // The head (false) or foot (true) fields of a region: TEXT has none, HEAD the head,
+  // every other region the foot.
+  [[nodiscard]] static bool IsFootRegion(docframe::RegionName region) {
+    return region != docframe::RegionName::HEAD;
+  }
+
+  CQvDatabase* m_pDatabase = nullptr;  // the open year database, not owned
+  int m_nModule = 0;
+  int m_nKind = 0;                     // nFlag
+  CFormTemplateEntry m_entry;          // its nForm is the template number
+  bool m_bOpen = false;                // opened (true) or created new
+  bool m_bReadOnly = false;            // the last IsReadOnly
+  CFormDefinition m_definition;
+  std::vector<std::vector<int>> m_headCells;  // per head row: note indexes of its input fields
+  std::vector<std::vector<int>> m_footCells;
+  std::vector<std::vector<std::string>> m_headValues;  // per head row: the fields' values
+  std::vector<std::vector<std::string>> m_footValues;
+  std::vector<std::string> m_headFlags;  // per head row: one flag character per field
+  std::vector<std::string> m_footFlags;
+  int m_nDisplayed = 0;                  // displayed columns
+  int m_nExtraCells = 0;                 // cells every row keeps after its displayed cells
+  std::vector<int> m_displayWidths;      // per displayed column: nFact / 100
+  std::vector<int> m_displayMap;         // per displayed column: its definition index
+  std::vector<CColumnFormat> m_columnFormats;  // per definition column
+  std::vector<docframe::Row> m_rows;
+  std::vector<std::string> m_rowFlags;   // per row: one character per displayed column
+  CQvDocTemplate* m_pTemplate = nullptr;
+  std::string m_strTitle;
+  bool m_bEmbedded = false;
+
+ private:
+  void BuildColumnFormats();
+  void ExpandColumnMacros();
+  void BuildNoteAreas();
+  std::vector<std::unique_ptr<CForthView>> m_views;
+};
+
+// ============================================================================================
+// CForthView: the document-bound grid view, base of every module's table view
+// ============================================================================================
+//
+// One Qt-free class carries the hooks of the four levels of the grid view chain
+// (CQvFormView > CSecondView > CThirdView > CForthView); a window (the grid widget) shows
+// it and calls its platform operations. Each hook keeps its level's name and calling
+// order. The view holds no document data: every cell, type and row operation goes through
+// the document.
+//
+// State modules read and write (protected members): the current cell (m_nRow, m_nCol,
+// m_region, caret m_nCaretPos), the selection anchor, m_bEditable, m_bModified,
+// m_bDeleting, m_bEnterMovesDown, m_bOverlayPrint, the number of totals rows
+// (m_nFormFootRows), the column widths and the print settings (line colours, fonts).
+class CForthView {
+ public:
+  CForthView();
+  virtual ~CForthView();
+  CForthView(const CForthView&) = delete;
+  CForthView& operator=(const CForthView&) = delete;
+
+  /// The view's document (set when the document takes the view).
+  [[nodiscard]] CQvDoc* GetDocument() const { return m_pDocument; }
+  void SetDocument(CQvDoc* document) { m_pDocument = document; }
+  /// The window showing the view (null without one: repaints do nothing).
+  void SetHost(docframe::ViewHost* host) { m_pHost = host; }
+  [[nodiscard]] docframe::ViewHost* GetHost() const { return m_pHost; }
+
+  // ---- level CQvFormView: hooks --------------------------------------------------------------
+
+  /// Lays the view out. Base (CForthView): UpdateReadOnly of the document, the four screen
+  /// margins 10, m_bEditable = not read-only, the body rows = the document's rows, the
+  /// column widths = its display widths; then the layout from the definition
+  /// (GetFormDefinition): its copy becomes m_definition; with column-head rows, the form
+  /// kind and print-settings key (the template number as "%d"), the region row counts
+  /// (FORMHEAD nTopNum, HEAD and FOOT the note rows) and, foot first, the input cells of
+  /// every note row (position (nColPecent % 100) x 10, width nColPecent / 100).
+  /// Modules set their totals rows (m_nFormFootRows) first and call it.
+  /// Caller: ResetState (view creation, first update); modules after changing rows or the
+  /// definition. Level: CQvFormView.
+  virtual void InitLayout();
+  /// count > 0 appends blank rows, count < 0 drops rows at the end. Base (CForthView): the
+  /// document's AppendRows. Caller: editing (a filled last row, pastes, deletes).
+  /// Level: CQvFormView.
+  virtual void AppendRows(int count);
+  /// Drawn after the grid lines and page extras, before the head cells. Base (CForthView):
+  /// with totals rows DrawTotals, then the head block (DrawHeadBlock when the view lays
+  /// out from a definition), then DrawTotalsColumnLines. Caller: OnDraw. Level: CQvFormView.
+  virtual void DrawExtras(docframe::DrawContext& dc);
+  /// Draws one cell. Base (CForthView): in an overlay print a HEAD or FOOT cell whose note
+  /// is not in use is skipped; CustomDrawCell may draw it; a TEXT cell is drawn with its
+  /// column's alignment (NUMBER cells formatted with the column's decimals), HEAD and
+  /// FOOT cells with "PERCENT" at their place (grid engine). Caller: OnDraw, DrawBody,
+  /// RedrawBodyCell. Level: CQvFormView.
+  virtual void DrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region);
+  /// A cell's text and input rules. Base (CForthView): the document's GetCellInfo.
+  /// Caller: every read of a cell (drawing, editing, clipboard, find). Level: CQvFormView.
+  virtual void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info);
+  /// Stores an edited text. Base (CForthView): the document's SetCellText. Module
+  /// overrides read m_bDeleting to tell deleting from typing. Caller: typing, delete,
+  /// paste, undo, bulk fill, replace. Level: CQvFormView.
+  virtual void SetCellText(int row, int col, docframe::RegionName region, const std::string& text);
+  /// Whether the cell may be edited. Base: true. Caller: typing and every editing command,
+  /// before SetCellText. Level: CQvFormView.
+  virtual bool CanEditCell(int row, int col, docframe::RegionName region);
+  /// A changed cell was left, or a cell was filled by delete, paste, bulk fill or replace.
+  /// Base: nothing. Caller: GoToCell (when the edit cell's text changed) and the commands,
+  /// after SetCellText. Level: CQvFormView.
+  virtual void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region);
+  /// Moves blank rows (see CQvDoc::InsertRows). Base (CForthView): the document's
+  /// InsertRows. Caller: pastes of whole rows, inserting a blank row. Level: CQvFormView.
+  virtual void InsertRows(int at, int last, int count);
+  /// The current cell changes: OnLeaveCell with the old cell, then OnEnterCell with the
+  /// new one. Base: nothing. Caller: GoToCell. Level: CQvFormView.
+  virtual void OnEnterCell(int row, int col, docframe::RegionName region);
+  virtual void OnLeaveCell(int row, int col, docframe::RegionName region);
+  /// Body rows on one page of the target; 0 when none fits (grid engine).
+  /// Caller: layout, painting, printing, keys. Level: CQvFormView.
+  virtual int GetRowsPerPage(bool printing);
+  /// The x where a cell's text starts, device units; HEAD and FOOT cells from their
+  /// position in thousandths (useCells) or col taken as thousandths (grid engine).
+  /// Level: CQvFormView.
+  virtual int GetColumnX(int col, bool printing, docframe::RegionName region, int row, bool useCells);
+  /// The x of the line left of a cell (grid engine). Level: CQvFormView.
+  virtual int GetColumnLineX(int col, bool printing, docframe::RegionName region, int row);
+  /// The top of a row's text, device units; dc null: the screen at the scroll position
+  /// (grid engine). Level: CQvFormView.
+  virtual int GetRowY(int row, const docframe::DrawContext* dc, docframe::RegionName region);
+  /// Draws the body rows of the page or screen (grid engine). Caller: OnDraw, scrolling.
+  /// Level: CQvFormView.
+  virtual void DrawBody(docframe::DrawContext& dc);
+  /// Rules the table with its thick outer frame (grid engine). Caller: OnDraw, DrawBody.
+  /// Level: CQvFormView.
+  virtual void DrawGridLines(docframe::DrawContext& dc);
+  /// One line across the body width: "MID" centred, "LEFT" at the margin, any other
+  /// right-aligned (grid engine). Caller: the title and notes. Level: CQvFormView.
+  virtual void DrawCellText(int row, docframe::DrawContext& dc, const std::string& text, std::string_view align,
+                            docframe::RegionName region);
+  /// One cell text aligned in its cell ("LEFT", "MID", "RIGHT"), or at col thousandths
+  /// of the width ("PERCENT"), yOffset added to the row's y (grid engine).
+  /// Level: CQvFormView (drawn from CSecondView on).
+  virtual void DrawFormattedText(int row, int col, docframe::DrawContext& dc, const std::string& text,
+                                 std::string_view format, docframe::RegionName region, int yOffset);
+  /// Resets the view: database and environment from the application, selection and
+  /// states cleared, m_bEditable and m_bModified 0, current cell TEXT (0, 0), scales,
+  /// one body row, m_bDeleting and m_bOverlayPrint 0, the context menu, InitLayout,
+  /// SyncEditCell, the print settings of (m_nFormKind, key) loaded and the column widths
+  /// normalised. Caller: OnInitialUpdate; modules. Level: CQvFormView.
+  virtual void ResetState();
+  /// Frees the column widths, the head and foot cells and the context menu.
+  /// Caller: the window's destruction. Level: CQvFormView.
+  virtual void FreeGridState();
+  /// Appends a row when the last row holds a value and rows may be added (grid engine).
+  /// Caller: moving down from, or clicking below, the last row. Level: CQvFormView.
+  virtual void AppendRowIfFilled();
+  /// Whether rows may be added. Base: true. Caller: editing before AppendRows.
+  /// Level: CQvFormView.
+  virtual bool CanAddRows();
+  /// Base: nothing. Modules add page lines before the pages are counted.
+  /// Caller: OnPreparePrinting, before the page count. Level: CQvFormView.
+  virtual void PreparePrintPages();
+  /// Copy (57634) of the selection as tab-separated text; false when nothing was copied
+  /// (grid engine). Level: CQvFormView.
+  virtual bool CopySelection();
+  /// Cut (57635): copy, then the delete command (grid engine). Level: CQvFormView.
+  virtual bool CutSelection();
+  /// Paste (57637) into a cell, a block or whole rows (grid engine). Level: CQvFormView.
+  virtual void PasteClipboard();
+
+  // ---- level CSecondView: hooks --------------------------------------------------------------
+
+  /// The title, notes and column-head blocks of m_definition (grid engine).
+  /// Caller: DrawPageExtras of the second level only. Level: CSecondView.
+  virtual void DrawFormHeadings(docframe::DrawContext& dc);
+  /// Drawn before the cells, unless overlay printing on a printer. Base (CForthView): with
+  /// totals rows DrawTotalsFrame; then the title (DrawTextAligned "MID" "TOPIC"), the head
+  /// block (DrawHeadBlock) and the column-head blocks (grid engine).
+  /// Caller: OnDraw. Level: CSecondView.
+  virtual void DrawPageExtras(docframe::DrawContext& dc);
+  /// Puts the current value of a note into its sWords (a date, an operator, ...) before
+  /// the note is drawn. Base: nothing. Caller: DrawHeadBlock, for a copy of each note,
+  /// after ExpandNoteMacros. Level: CSecondView.
+  virtual void GetHeadNoteValue(CFormHeadNote& note);
+  /// Base: nothing; called once after the first update, then OnViewReadyLate.
+  /// Level: CSecondView.
+  virtual void OnViewReady();
+  virtual void OnViewReadyLate();
+  /// The colour of a cell's text. Base: the region's colour of the print settings.
+  /// Caller: DrawFormattedText. Level: CSecondView.
+  virtual QvColor GetCellTextColor(int col, int row, docframe::RegionName region);
+
+  // ---- level CThirdView: hooks ---------------------------------------------------------------
+
+  /// DrawCellText with the alignment as a text. Level: CThirdView.
+  virtual void DrawTextAligned(int row, docframe::DrawContext& dc, const std::string& text, const std::string& align,
+                               docframe::RegionName region);
+  /// DrawFormattedText with the format as a text: modules draw cell texts with it ("LEFT",
+  /// "MID", "RIGHT" in the cell at (row, col); "PERCENT" at col thousandths of the usable
+  /// width), yOffset device units added to the row's y. Level: CThirdView.
+  virtual void DrawFormattedAligned(int row, int col, docframe::DrawContext& dc, const std::string& text,
+                                    const std::string& format, docframe::RegionName region, int yOffset);
+  /// Adds the module's commands at the end of the context menu (after the grid's own).
+  /// Base: nothing. Caller: once, when the context menu is completed. Level: CThirdView.
+  virtual void AddContextMenuCommands(docframe::CommandList& menu);
+  /// false greys the item. Base: true. Caller: for every item each time the context menu
+  /// opens, after the grid's own rules. Level: CThirdView.
+  virtual bool UpdateContextMenuCommands(int command);
+  /// The definition the view lays out from. Base (CForthView): the document's.
+  /// Caller: InitLayout. Level: CThirdView.
+  virtual CFormDefinition* GetFormDefinition();
+  /// Enter without Shift, Ctrl or Alt in an editable view; true when handled.
+  /// Base: false. Level: CThirdView.
+  virtual bool HandleEnterKey();
+  /// Fills a note's sWords from its macro name: "页码"/"套打页码" (FormatPageNumber),
+  /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy) (grid engine).
+  /// Caller: DrawHeadBlock, for a copy of each note. Level: CThirdView.
+  virtual void ExpandNoteMacros(docframe::DrawContext& dc, CFormHeadNote& note);
+  /// Fills a page-number note: "第 #pp 页" or its own text with #pp and #pt; empty on
+  /// the screen (grid engine). Caller: ExpandNoteMacros. Level: CThirdView.
+  virtual void FormatPageNumber(docframe::DrawContext& dc, CFormHeadNote& note);
+  /// Draws the notes of m_definition that are labels (grid engine).
+  /// Caller: DrawExtras and DrawPageExtras. Level: CThirdView.
+  virtual void DrawHeadBlock(docframe::DrawContext& dc);
+  /// The module's chooser for the current cell. Base: nothing. Caller: F2 (43201) and a
+  /// double click. Level: CThirdView.
+  virtual void PickCellValue();
+
+  // ---- level CForthView: hooks ---------------------------------------------------------------
+
+  /// Draws a cell itself: true skips the default drawing. Base: false.
+  /// Caller: DrawCell, before the default. Level: CForthView.
+  virtual bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region);
+  /// The column lines of the NUMBER columns through the table foot (grid engine).
+  /// Level: CForthView.
+  virtual void DrawTotalsColumnLines(docframe::DrawContext& dc);
+  /// The two lines of one column through the table foot; nothing in an overlay print
+  /// (grid engine). Level: CForthView.
+  virtual void DrawFootColumnLines(int col, docframe::DrawContext& dc);
+  /// DrawTotalsCaption, then DrawTotalsColumnLines. Caller: DrawPageExtras.
+  /// Level: CForthView.
+  virtual void DrawTotalsFrame(docframe::DrawContext& dc);
+  /// "合%s计" or, on a multi-page print, "累%s计" in the caption column (grid engine).
+  /// Level: CForthView.
+  virtual void DrawTotalsCaption(docframe::DrawContext& dc);
+  /// Sums the rows of the page or of all rows (AccumulateTotals), evaluates the formula
+  /// columns on the sums and draws them (DrawTotalValues) (grid engine).
+  /// Caller: DrawExtras, RedrawTotals. Level: CForthView.
+  virtual void DrawTotals(docframe::DrawContext& dc);
+  /// Repaints the totals at once. Base: asks the window to repaint the table foot.
+  /// Caller: module views after changing a value. Level: CForthView.
+  virtual void RedrawTotals();
+  /// Adds one body row to the sums (one per displayed column): the cells of numeric
+  /// columns whose totals digit is 1, read as numbers (a text that is no number counts 0).
+  /// Caller: DrawTotals for every row of a range. Level: CForthView.
+  virtual void AccumulateTotals(int row, std::vector<double>& sums);
+  /// Draws the totals texts (one per displayed column) into foot rows first to last
+  /// (grid engine). Caller: DrawTotals. Level: CForthView.
+  virtual void DrawTotalValues(int firstFootRow, int lastFootRow, const docframe::Row& texts,
+                               docframe::DrawContext& dc);
+
+  // ---- platform view operations (the window calls them) -------------------------------------
+
+  /// The first update: odd/even mode 0, ready, ResetState, scroll sizes, the context menu
+  /// completed (AddContextMenuCommands), OnViewReady and OnViewReadyLate.
+  virtual void OnInitialUpdate();
+  /// The document changed: the layout again and a repaint.
+  virtual void OnUpdate();
+  /// Draws a page or the visible window: grid lines, page extras, extras, head cells,
+  /// body, foot cells (grid engine).
+  virtual void OnDraw(docframe::DrawContext& dc);
+  /// Printing: the first body row of the page becomes (page - 1) x rows per page.
+  virtual void OnPrepareDC(docframe::DrawContext& dc, const qvprint::PrintInfo* info);
+  /// The print preparation (printer, scales, PreparePrintPages, page count); false stops
+  /// the printing (grid engine). Its result is kept for GetLastPrintResult.
+  virtual bool OnPreparePrinting(qvprint::PrintInfo& info);
+  virtual void OnBeginPrinting(docframe::DrawContext& dc, qvprint::PrintInfo& info);
+  virtual void OnPrint(docframe::DrawContext& dc, qvprint::PrintInfo& info);
+  virtual void OnEndPrinting(docframe::DrawContext& dc, qvprint::PrintInfo& info);
+  /// The end of a preview: the overlay flag cleared, the scroll sizes set again.
+  virtual void OnEndPrintPreview();
+
+  // ---- calls modules make --------------------------------------------------------------------
+
+  /// Moves the current cell and caret (pos: GBK byte offset; x, y a mouse point or 0, 0);
+  /// updateSelection moves or extends the selection (grid engine). Level: CQvFormView.
+  void GoToCell(int row, int col, int pos, docframe::RegionName region, int x, int y, bool updateSelection);
+  /// Makes the current cell the edit cell (its GetCellInfo kept) and the anchor.
+  void SyncEditCell();
+  /// Brings the current cell into view (grid engine).
+  void ScrollToCurrentCell();
+  /// The scroll sizes set again; with repaint the window is repainted.
+  void UpdateScrollSizes(bool repaint);
+  /// Repaints one body cell. Level: CQvFormView.
+  void RedrawBodyCell(int row, int col);
+  /// The first body row drawn on the target (dc null: the screen's scroll position).
+  [[nodiscard]] int GetScrollTop(const docframe::DrawContext* dc) const;
+  /// The region's font of the print settings, its height made positive and, printing,
+  /// scaled for the printer.
+  [[nodiscard]] QvLogFont GetRegionFont(docframe::RegionName region, bool printing) const;
+  /// The region's colour of the print settings (TOPIC, HEAD, body regions, FOOT/TAIL).
+  [[nodiscard]] QvColor GetRegionColor(docframe::RegionName region) const;
+  /// The number of cells of a row: the columns for TEXT, the row's cells for HEAD and FOOT.
+  [[nodiscard]] int GetCellCount(int row, docframe::RegionName region) const;
+  /// Row counts of the regions: body at least 1, the others at least 0; HEAD and FOOT
+  /// rows start without cells.
+  void SetRegionRowCounts(int bodyRows, int formHeadRows, int formFootRows, int headRows, int footRows);
+  /// The body columns and their widths in characters; an empty list changes nothing.
+  void SetColumnWidths(const std::vector<int>& widths);
+  /// The cells of one HEAD or FOOT (TAIL) row; nothing for a row outside the region or an
+  /// empty list.
+  void SetRowCellList(docframe::RegionName region, int row, const CRegionRowCells& cells);
+  /// Each column takes its stored width of the print settings (14 when not above 0) when
+  /// as many are stored as there are columns; otherwise the settings take the view's.
+  void NormalizeColumnWidths();
+  /// Fills an empty current cell from the nearest filled cell of its column (upwards
+  /// first, then downwards), committing it. Level: CThirdView.
+  void CopyCellFromAbove();
+  /// The next print prints without the print dialog. Level: CSecondView.
+  void SetDirectPrint(bool direct) { m_bDirectPrint = direct; }
+  /// The result of the last print preparation (false when cancelled or failed).
+  [[nodiscard]] bool GetLastPrintResult() const { return m_bLastPrintResult; }
+  /// Print (57607). Level: CThirdView.
+  void OnFilePrint();
+  /// Overlay print (43400): only the data onto pre-printed stationery. Level: CSecondView.
+  void OnOverlayPrint();
+  /// Overlay print preview (43408). Level: CForthView.
+  void OnOverlayPreview();
+  /// Delete (43007) with m_bDeleting set while it runs (grid engine). Level: CSecondView.
+  void OnDelete();
+  /// Page setup (57605); true when accepted (grid engine). Level: CQvFormView.
+  bool OnPageSetup();
+  /// Reload (43112): the document's LoadRows, a blank row when none, the body rows, the
+  /// formula columns and numbers, the current row kept within the rows, the edit cell
+  /// and the scroll sizes. Level: CForthView.
+  void OnReload();
+  /// File New (57600) and File Open (57601) from the view: the document is closed (its
+  /// save question answered), then the same entry is opened again unless it is not
+  /// allowed or File New is asked of an open-only entry. Level: CForthView.
+  void OnFileNew() { ReopenSameKind(false); }
+  void OnFileOpen() { ReopenSameKind(true); }
+  void ReopenSameKind(bool open);
+
+  // ---- state the window and the document read ------------------------------------------------
+
+  [[nodiscard]] bool IsEditable() const { return m_bEditable; }
+  [[nodiscard]] bool IsModified() const { return m_bModified; }
+  void SetModified(bool modified) { m_bModified = modified; }
+  [[nodiscard]] bool IsOverlayPrinting() const { return m_bOverlayPrint; }
+  [[nodiscard]] int CurrentRow() const { return m_nRow; }
+  [[nodiscard]] int CaretPos() const { return m_nCaretPos; }
+  [[nodiscard]] int CurrentCol() const { return m_nCol; }
+  [[nodiscard]] docframe::RegionName CurrentRegion() const { return m_region; }
+  [[nodiscard]] int BodyRows() const { return m_nBodyRows; }
+  [[nodiscard]] int Columns() const { return m_nColumns; }
+  [[nodiscard]] const std::vector<int>& ColumnWidths() const { return m_columnWidths; }
+  [[nodiscard]] int HeadRows() const { return m_nHeadRows; }
+  [[nodiscard]] int FormHeadRows() const { return m_nFormHeadRows; }
+  [[nodiscard]] int FormFootRows() const { return m_nFormFootRows; }
+  [[nodiscard]] int FootRows() const { return m_nFootRows; }
+  [[nodiscard]] const std::vector<CRegionRowCells>& HeadCells() const { return m_headCells; }
+  [[nodiscard]] const std::vector<CRegionRowCells>& FootCells() const { return m_footCells; }
+  [[nodiscard]] const CFormDefinition& OwnDefinition() const { return m_definition; }
+  [[nodiscard]] const CFormPrintSettings& PrintSettings() const { return m_printSettings; }
+  [[nodiscard]] const docframe::CommandList& ContextMenu() const { return m_contextMenu; }
+
+ private:
+  // The grid's own context-menu items, then the module's (AddContextMenuCommands).
+  void CompleteContextMenu();
+
+ protected:
+  // -- CQvFormView
+  std::vector<CGridUndoRecord> m_undoStack;
+  std::vector<CGridUndoRecord> m_redoStack;
+  CQvDatabase* m_pDatabase = nullptr;      // the open year database
+  CQvEnvironment* m_pEnvironment = nullptr;
+  bool m_bEditable = false;                // accepts editing (the document is not read-only)
+  bool m_bModified = false;                // set by every edit, cleared by a save
+  bool m_bExtendSelection = false;
+  std::string m_strCellType;               // the edit cell's GetCellInfo
+  int m_nCellMaxLen = 0;
+  int m_nCellDecimals = 0;
+  int m_nMouseState = 0;                   // 0 idle, 1 selecting, 2 dragging a line
+  int m_nCaretPos = 0;                     // GBK byte offset in the current cell's text
+  int m_nRow = 0;
+  int m_nCol = 0;
+  docframe::RegionName m_region = docframe::RegionName::TEXT;
+  int m_nAnchorPos = 0;
+  int m_nAnchorRow = 0;
+  int m_nAnchorCol = 0;
+  docframe::RegionName m_anchorRegion = docframe::RegionName::TEXT;
+  int m_nEditRow = 0;
+  int m_nEditCol = 0;
+  docframe::RegionName m_editRegion = docframe::RegionName::TEXT;
+  std::string m_strEditText;               // the edit cell's text when the caret entered it
+  docframe::CommandList m_contextMenu;
+  int m_nFormKind = 0;                     // nFlag under which the print settings are kept
+  double m_dScaleX = 0.7085;               // device units per 0.1 mm
+  double m_dScaleY = 0.7085;
+  double m_dScreenSpacingScale = 0.2;
+  double m_dFontScale = 1.8;
+  bool m_bFullColumnLines = true;
+  int m_nMarginLeft = 10;                  // screen margins, pixels
+  int m_nMarginTop = 10;
+  int m_nMarginRight = 10;
+  int m_nMarginBottom = 20;
+  int m_nHeadRows = 0;
+  int m_nFormHeadRows = 0;
+  int m_nBodyRows = 1;
+  int m_nFormFootRows = 0;                 // totals rows
+  int m_nFootRows = 0;
+  int m_nColumns = 0;
+  std::vector<int> m_columnWidths;         // characters
+  std::vector<CRegionRowCells> m_headCells;
+  std::vector<CRegionRowCells> m_footCells;
+  CFormPrintSettings m_printSettings;
+  std::string m_strFieldMode = "0";        // the key of the print settings
+  int m_nScrollTop = 0;                    // the first body row shown on the screen
+  bool m_bCaretShown = false;
+  bool m_bHasFocus = false;
+  // -- CSecondView
+  bool m_bDirectPrint = false;
+  bool m_bLastPrintResult = false;
+  bool m_bDeleting = false;                // the delete command is running
+  bool m_bEnterMovesDown = false;          // Enter acts as the Down arrow
+  bool m_bOwnDefinition = false;           // laid out and drawn from m_definition
+  CFormDefinition m_definition;
+  bool m_bOverlayPrint = false;            // an overlay print or preview is running
+  std::string m_strFindText;
+  std::string m_strReplaceWhat;
+  std::string m_strReplaceWith;
+  bool m_bMatchWholeCell = false;
+  qvdraw::Rect m_rcFindRange;              // left column, top row, right column, bottom row
+  // -- CThirdView
+  int m_nOddEvenMode = 0;                  // 0 every page, 1 odd, 2 even
+  bool m_bViewReady = false;
+
+ private:
+  CQvDoc* m_pDocument = nullptr;
+  docframe::ViewHost* m_pHost = nullptr;
+};
+
+// ============================================================================================
+// Cards: one record drawn as a ruled paper card
+// ============================================================================================
+
+/// The base card document: a CQvDoc with one card page and no form definition. Its
+/// LoadFormDefinition, InitNewDocument, ComputeFormulaColumns, NormaliseNumbers and
+/// AppendBlankRow do nothing; the properties sheet is never offered; command 43409 is
+/// always disabled. A module document fills CardPage().cells (CCardCell::SetFromDefinition)
+/// and supplies the values.
+class CQvCardDoc : public CQvDoc {
+ public:
+  CQvCardDoc();
+  ~CQvCardDoc() override;
+
+  void LoadFormDefinition() override;
+  void InitNewDocument() override;
+  void ComputeFormulaColumns() override;
+  void NormaliseNumbers() override;
+  void AppendBlankRow() override;
+  [[nodiscard]] bool CanEditProperties() override;
+  [[nodiscard]] int GetCommandState(int id) override;
+
+  /// The card's context menu at (x, y), screen pixels: the document fills menu with what
+  /// it offers and the view shows it (an empty menu shows nothing) and sends the chosen
+  /// command to OnCommand. Base: nothing. Caller: the card views' context-menu message.
+  virtual void ShowListContextMenu(docframe::CommandList& menu, int x, int y);
+  /// The card's title for the view's layout variant. Base: the entry's name.
+  /// Caller: the card views' first update (and the entry form's every update).
+  [[nodiscard]] virtual std::string GetCardTitle(int variant);
+  /// The height of the title cell in card units. Base: 30. Caller: as GetCardTitle.
+  [[nodiscard]] virtual int GetTitleHeight(int variant);
+
+  [[nodiscard]] CCardPage& CardPage() { return m_cardPage; }
+
+ protected:
+  CCardPage m_cardPage;
+};
+
+/// The print-layout card view: a CForthView that draws the card page (no caret, no cell
+/// editing). m_nVariant (0 unless a module view sets another) keys the page settings
+/// (variant + 10 x kind) and is passed to the document's title operations.
+class CQvCardView : public CForthView {
+ public:
+  /// The page the view draws. Base: the document's CardPage(). Caller: every update.
+  virtual CCardPage& GetCardPage(CQvCardDoc& document);
+  [[nodiscard]] CQvCardDoc* GetCardDocument() const;
+
+  int m_nVariant = 0;
+};
+
+namespace docframe {
+/// A control a card entry form places over a card cell (the window side adapts its
+/// widgets); rectangles in the form's pixels.
+class CardControl {
+ public:
+  virtual ~CardControl() = default;
+  [[nodiscard]] virtual qvdraw::Rect Geometry() const = 0;
+  virtual void SetGeometry(const qvdraw::Rect& rect) = 0;
+};
+}  // namespace docframe
+
+/// The entry-form card view, window-free part: module views derive from the form widget
+/// built on it, create their own editors and place them over the card's cells.
+class CQvCardFrmView {
+ public:
+  CQvCardFrmView() = default;
+  virtual ~CQvCardFrmView() = default;
+
+  /// The page the form draws. Base: the document's CardPage(). Caller: every update.
+  virtual CCardPage& GetCardPage(CQvCardDoc& document);
+  /// Moves the control so its top-left corner is at (dx, dy) of the form, keeping its size.
+  void OffsetControl(docframe::CardControl& control, int dx, int dy) const;
+  /// Places the control over a cell (its screen rectangle from the page): left edge at the
+  /// cell's left + xOffset (which may be negative), centred vertically; with stretch its
+  /// width becomes the cell's width - 2 x xOffset, else it keeps its width. Nothing
+  /// without a document or for a cell that does not exist.
+  void AlignControlToCell(docframe::CardControl& control, int cell, int xOffset, bool stretch);
+
+  [[nodiscard]] CQvCardDoc* GetCardDocument() const { return m_pDocument; }
+  void SetCardDocument(CQvCardDoc* document) { m_pDocument = document; }
+
+  int m_nVariant = 0;
+  bool m_bOverlayPrint = false;
+
+ private:
+  CQvCardDoc* m_pDocument = nullptr;
+};

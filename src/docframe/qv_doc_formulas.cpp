@@ -1,0 +1,160 @@
+// Formula columns and the normalisation of numbers.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "docframe/module_api.h"
+#include "formula/formula_numbers.h"
+#include "foundation/interface_services.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
+
+namespace {
+
+constexpr int kMaxRangeColumns = 1000;
+constexpr int kMaxScale = 30;
+
+// The digits at text[at...] as a number (at most nine digits are read); the count of
+// digits read goes to length.
+long long ReadDigits(const std::string& text, std::size_t at, std::size_t& length) {
+  long long value = 0;
+  length = 0;
+  while (at + length < text.size() && text[at + length] >= '0' && text[at + length] <= '9') {
+    if (length < 9) value = value * 10 + (text[at + length] - '0');
+    ++length;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string CQvDoc::ExpandColumnRanges(const std::string& formula) {
+  std::string out;
+  bool quoted = false;
+  std::size_t i = 0;
+  while (i < formula.size()) {
+    const char c = formula[i];
+    if (c == '"') quoted = !quoted;
+    if (c != ':' || quoted) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // Does the text before end with "#c" and digits, and the text after begin with digits?
+    std::size_t digitsBefore = 0;
+    while (digitsBefore < out.size() && std::isdigit(static_cast<unsigned char>(out[out.size() - 1 - digitsBefore])))
+      ++digitsBefore;
+    std::size_t afterLength = 0;
+    const long long b = ReadDigits(formula, i + 1, afterLength);
+    const bool range = digitsBefore > 0 && digitsBefore <= 9 && out.size() >= digitsBefore + 2 &&
+                       out.compare(out.size() - digitsBefore - 2, 2, "#c") == 0 && afterLength > 0 && afterLength <= 9;
+    const long long a = range ? std::stoll(out.substr(out.size() - digitsBefore)) : 0;
+    if (!range || b - a > kMaxRangeColumns) {
+      out += c;
+      ++i;
+      continue;
+    }
+    out.erase(out.size() - digitsBefore - 2);
+    out += "(#c";
+    for (long long k = a; k < b; ++k) out += std::to_string(k) + "+#c";
+    out += formula.substr(i + 1, afterLength);
+    out += ")";
+    i += 1 + afterLength;
+  }
+  return out;
+}
+
+bool CQvDoc::PrepareFormulas(CColumnCaculate& evaluator, std::vector<int>& positions,
+                             std::vector<std::string>& formulas) {
+  positions.clear();
+  formulas.clear();
+  for (int col = 0; col < m_nDisplayed; ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format == nullptr || format->kind != 2) continue;
+    positions.push_back(col);
+    formulas.push_back(format->text);
+  }
+  if (positions.empty() || m_rows.empty()) return false;
+
+  std::vector<int> labels(formulas.size(), 0);
+  for (std::size_t k = 0; k < formulas.size(); ++k) {
+    std::string& text = formulas[k];
+    bool ok = evaluator.StripLineComments(text) && evaluator.StripBlockComments(text, false) &&
+              evaluator.StripBlockComments(text, true);
+    if (ok) {
+      labels[k] = CCaculate::ReadStatementLabel(text);
+      text = ExpandColumnRanges(text);
+    }
+    if (!ok) {
+      ShowMessage("栏公式：“" + text + "”出错！");
+      return false;
+    }
+  }
+  // Formulas run in the order of their labels, unlabelled (0) first; the exchange keeps
+  // the order of equal labels as it falls.
+  for (std::size_t p = 0; p < formulas.size(); ++p)
+    for (std::size_t q = p + 1; q < formulas.size(); ++q)
+      if (labels[q] < labels[p]) {
+        std::swap(labels[p], labels[q]);
+        std::swap(positions[p], positions[q]);
+        std::swap(formulas[p], formulas[q]);
+      }
+
+  std::vector<bool> numeric(static_cast<std::size_t>(m_nDisplayed), false);
+  for (int col = 0; col < m_nDisplayed; ++col)
+    if (const CColumnFormat* format = DisplayedFormat(col)) numeric[static_cast<std::size_t>(col)] = format->IsNumber();
+  evaluator.SetColumnTypes(numeric);
+  evaluator.SetDatabase(m_pDatabase);
+  if (!evaluator.Prepare()) return false;
+  evaluator.SetStatementMode(true);
+  evaluator.SetLabelFilter(true, 0);
+  return true;
+}
+
+void CQvDoc::ComputeRowFormulas(CColumnCaculate& evaluator, const std::vector<int>& positions,
+                                const std::vector<std::string>& formulas, docframe::Row& row) {
+  for (int position = 1; position <= evaluator.ColumnCount(); ++position)
+    evaluator.SetColumnValue(position, static_cast<std::size_t>(position - 1) < row.size()
+                                           ? row[static_cast<std::size_t>(position - 1)]
+                                           : std::string());
+  evaluator.SetLabelFilter(true, 0);
+  int labelRead = 0;
+  for (std::size_t k = 0; k < positions.size() && k < formulas.size(); ++k) {
+    const int col = positions[k];
+    if (col < 0 || static_cast<std::size_t>(col) >= row.size()) continue;
+    std::string result = row[static_cast<std::size_t>(col)];
+    if (!formulas[k].empty()) {
+      int type = kTypeAny;
+      if (!evaluator.Evaluate(result, type, formulas[k])) result.clear();
+      labelRead = evaluator.LabelRead();
+    }
+    if (labelRead == evaluator.WantedLabel()) {
+      row[static_cast<std::size_t>(col)] = result;
+      evaluator.SetColumnValue(col + 1, result);
+    }
+  }
+}
+
+void CQvDoc::ComputeFormulaColumns() {
+  std::unique_ptr<CColumnCaculate> evaluator = docframe::MakeColumnEvaluator(m_pDatabase);
+  std::vector<int> positions;
+  std::vector<std::string> formulas;
+  if (!PrepareFormulas(*evaluator, positions, formulas)) return;
+  for (docframe::Row& row : m_rows) ComputeRowFormulas(*evaluator, positions, formulas, row);
+}
+
+void CQvDoc::NormaliseNumbers() {
+  for (int col = 0; col < m_nDisplayed; ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format == nullptr || !format->IsNumber()) continue;
+    const double factor = std::pow(10.0, std::clamp(format->scale, -kMaxScale, kMaxScale));
+    for (docframe::Row& row : m_rows) {
+      if (static_cast<std::size_t>(col) >= row.size()) continue;
+      std::string& cell = row[static_cast<std::size_t>(col)];
+      double value = formula::ReadNumber(RemoveChars(cell, ",")) * factor;
+      if (!std::isfinite(value)) value = 0.0;
+      cell = RemoveChars(FormatNumber(value, 0, 0, format->moreDecimals), ",");
+    }
+  }
+}
