@@ -7,7 +7,6 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
-#include "foundation/db/sql_value.h"
 #include "foundation/text_helpers.h"
 
 namespace {
@@ -25,6 +24,9 @@ bool IsAccountFileMark(std::string_view file) {
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   return EqualsNoCase(t, "#z");
 }
+
+// The column a single-value query's expression is read under.
+constexpr const char* kValueColumn = "Expr1000";
 
 bool IsResourceError(int code) { return code == calc_error::kTooDeep || code == calc_error::kTooComplex; }
 
@@ -259,17 +261,21 @@ bool CCaculateChild::FnSql(const std::string& arguments, std::string& value, int
     if (!IsBlank(given)) file = given;
   }
   if (!RequireAccountFile(file)) return false;
+  // One value as SqlLong, SqlDouble or SqlString read it, except that a NULL (a Sum or
+  // Max over no rows) is the empty value like no row at all, not the recordset's marker.
   return RunGuarded([&](CQvDatabase& db) {
-    if (kind == "0") {
-      const long n = SqlLong(&db, query);
-      value = n == 0 ? std::string() : formula::FormatInt(n);
-      type = kTypeNumber;
-    } else if (kind == "1") {
-      value = formula::NumberText(SqlDouble(&db, query));
-      type = kTypeNumber;
-    } else {
-      value = SqlString(&db, query);
-      type = kTypeText;
-    }
+    const bool number = kind == "0" || kind == "1";
+    QV_Dbset rs(kind == "0" ? 1 : 0, kind == "1" ? 1 : 0, number ? 0 : 1, &db);
+    (kind == "0" ? rs.m_lNames : kind == "1" ? rs.m_dNames : rs.m_strNames) = {kValueColumn};
+    rs.Open(query);
+    type = number ? kTypeNumber : kTypeText;
+    value.clear();
+    if (rs.IsEOF() || rs.IsNullColumn(kValueColumn)) return;
+    if (kind == "0")
+      value = rs.m_lValues[0] == 0 ? std::string() : formula::FormatInt(rs.m_lValues[0]);
+    else if (kind == "1")
+      value = formula::NumberText(rs.m_dValues[0]);
+    else
+      value = rs.m_strValues[0];
   });
 }

@@ -110,6 +110,8 @@ TEST_F(ProgramFunctions, UnitAndQueries) {
       {"sql(\"Select Count(*) From bbInfo7 Where nNo=99\",0)", "", kTypeNumber},
       {"sql(\"Select Sum(nNo)/4 From bbInfo7\",1)", "2.5", kTypeNumber},
       {"sql(\"Select Max(sNa) From bbInfo7 Where nNo=99\",2)", ""},
+      {"sql(\"Select Sum(nNo) From bbInfo7 Where nNo=99\",0)", "", kTypeNumber},
+      {"sql(\"Select Max(nNo)*1.5 From bbInfo7 Where nNo=99\",1)", "", kTypeNumber},
       {"sql(\"Select Max(sNa) From bbInfo7 Where nNo=5 And sSubNo=''\",\"t\")", "收支表"},
       {"sql(\"Select Count(*) From bbInfo7\",0,#z1)", "1", kTypeNumber},
       {"sql(\"\")", "error 0"},
