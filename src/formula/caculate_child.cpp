@@ -190,6 +190,7 @@ bool CCaculateChild::RunGuarded(Work&& work) {
   std::shared_ptr<CQvDatabase> db = chosen_;  // kept alive while the query runs
   QueryGuard guard;
   guard.workLimit = queryWorkLimit_;
+  guard.lengthLimit = kQueryLengthLimit;
   guard.hiddenColumns = formula::Environment().HiddenColumns();
   try {
     ScopedQueryGuard scope(*db, guard);

@@ -52,6 +52,8 @@ class CCaculateChild : public CVarCaculate {
  public:
   /// Virtual-machine steps one sql() or co() query may take: seconds of work at most.
   static constexpr long long kDefaultQueryWorkLimit = 200'000'000;
+  /// Bytes one text, blob or row of such a query may hold.
+  static constexpr int kQueryLengthLimit = 16 << 20;
   static constexpr int kParallelContexts = 5;
 
   CCaculateChild();

@@ -140,6 +140,7 @@ TEST_F(ProgramFunctions, QueriesAreReadOnlyAndBounded) {
       "Select Count(*) From (Select PSD From OPR)",
       "Select Count(*) From QvDbKey",
       "Select Count(* From bbInfo",
+      "Select Len(printf('%.*c', 100000000, 'x'))",
   };
   for (const char* query : refused) {
     EXPECT_EQ(E("sql(" + Quoted(query) + ",2)"), "error -213") << query;

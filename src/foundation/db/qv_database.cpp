@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <optional>
 
@@ -305,6 +306,8 @@ void CQvDatabase::SetQueryGuard(const QueryGuard* guard) {
     sqlite3_progress_handler(db_, kStepsPerProgressCall, ProgressHandler, this);
   else
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  // A limit above the engine's hard bound is cut to that bound: INT_MAX restores it.
+  sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, guard && guard->lengthLimit > 0 ? guard->lengthLimit : INT_MAX);
 }
 
 bool CQvDatabase::CountWork() {

@@ -33,6 +33,9 @@ struct QueryGuard {
   /// Virtual-machine steps one statement may take (about a thousand steps per row read);
   /// 0: no bound. A statement over the bound fails with IsWorkLimit().
   long long workLimit = 0;
+  /// Bytes one text or blob a statement makes or reads may hold (the engine's length
+  /// limit while the guard is installed); 0: the engine's own bound.
+  int lengthLimit = 0;
   /// (table, column) pairs, compared without regard to case, that a statement may not
   /// read; a statement naming one fails. (The layer's key table is never readable.)
   std::vector<std::pair<std::string, std::string>> hiddenColumns;

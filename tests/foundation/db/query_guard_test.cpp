@@ -35,6 +35,18 @@ TEST_F(QueryGuardTest, WorkBeyondTheLimitStopsTheStatementOnly) {
   EXPECT_FALSE(CQvDbException("x", 9).IsWorkLimit());
 }
 
+TEST_F(QueryGuardTest, TextsBeyondTheLengthLimitAreRefused) {
+  QueryGuard guard;
+  guard.lengthLimit = 1000;
+  {
+    ScopedQueryGuard scope(db_, guard);
+    EXPECT_THROW((void)SqlString(&db_, "Select Space(5000)"), CQvDbException);
+    EXPECT_THROW((void)SqlString(&db_, "Select printf('%.*c', 5000, 'x')"), CQvDbException);
+    EXPECT_EQ(SqlString(&db_, "Select Len(Space(900))"), "900");
+  }
+  EXPECT_EQ(SqlString(&db_, "Select Len(Space(5000))"), "5000") << "the engine's bound again";
+}
+
 TEST_F(QueryGuardTest, HiddenColumnsAndTheLayersTablesAreRefused) {
   QueryGuard guard;
   guard.hiddenColumns = {{"opr", "psd"}};
