@@ -14,7 +14,8 @@ int RunSqlTranslate(const std::vector<std::string>& args, std::istream& in, std:
 // prints a header of its column names and its rows, tab-separated; other statements
 // run with fail-on-error and print "OK n" (rows changed), or "ERROR " and the message.
 int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
-// eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula and prints
+// eval [--year FILE] [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula
+// with the program's evaluator (with --year: on that year file, read-only) and prints
 // its value, or "error CODE: MESSAGE (position N)" (exit code 1).
 // year-new FOLDER YEAR: makes the year data file of YEAR in FOLDER as the new-year
 // dialog does (every module's tables and default rows; beside an earlier year its
