@@ -282,7 +282,10 @@ bool CCkKm::DeleteChecked(CQvDatabase& db, bool show) {
       if (show) ShowMessage(message, MessageIcon::None);
       return false;
     case ItemDeleteCheck::Free: {
+      // The row itself goes also when its code fits no level (its subtree clause then
+      // matches nothing).
       ScopedTransaction trans(db);
+      DeleteRows(dbDenyWrite, 0, db);
       DeleteRows(dbDenyWrite, 1, db);
       trans.Commit();
       return true;

@@ -172,3 +172,13 @@ namespace qvde {
 void SaveSubAccountGroup(int group, int method, const std::string& name, CQvDatabase& db);
 
 }  // namespace qvde
+
+namespace qvde {
+
+/// The entries of the group combo: the ten group captions in group order.
+[[nodiscard]] std::vector<std::string> GroupComboEntries(CQvDatabase& db);
+/// The entries of the five dimension combos: dimensions 1 to 4 offer groups 0 to 8,
+/// dimension 5 only group 9 (the unit dimension).
+[[nodiscard]] std::vector<std::vector<std::string>> DimensionComboEntries(CQvDatabase& db);
+
+}  // namespace qvde

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounting/zw_subt.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/level_lookup.h"
 #include "foundation/db/qv_database.h"
@@ -208,6 +209,29 @@ void SaveSubAccountGroup(int group, int method, const std::string& name, CQvData
   row.Set(kGroupInfoCode, group, name, std::to_string(method));
   writer.Insert(row);
   trans.Commit();
+}
+
+}  // namespace qvde
+
+namespace qvde {
+
+std::vector<std::string> GroupComboEntries(CQvDatabase& db) {
+  std::vector<std::string> captions;
+  qvacc::LoadSubAccountGroupNames(captions, &db);
+  return captions;
+}
+
+std::vector<std::vector<std::string>> DimensionComboEntries(CQvDatabase& db) {
+  const std::vector<std::string> captions = GroupComboEntries(db);
+  std::vector<std::vector<std::string>> combos(5);
+  for (std::size_t g = 0; g < captions.size(); ++g) {
+    if (g < 9) {
+      for (int d = 0; d < 4; ++d) combos[d].push_back(captions[g]);
+    } else {
+      combos[4].push_back(captions[g]);
+    }
+  }
+  return combos;
 }
 
 }  // namespace qvde

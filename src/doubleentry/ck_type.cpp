@@ -248,12 +248,16 @@ bool CCkType::ChangeLevelLengthStored(CQvDatabase& db, int group, int level, int
     LoadSubAccountLevels(db);
     const int oldLength = levels_.Length(group, level);
     if (CCkKm::ChangeLevelLength(db, group, level, oldLength, newLength, "")) {
+      // The row is kept only for a length other than the level's default.
       CSysParam writer(&db);
       const int key = group * qvde::kLevelCount + level;
       writer.Delete(qvde::kLevelLengthCode, key);
-      CSysParam row;
-      row.Set(qvde::kLevelLengthCode, key, "", std::to_string(newLength));
-      writer.Insert(row);
+      SetDefaultSubAccountLevels();
+      if (newLength != levels_.Length(group, level)) {
+        CSysParam row;
+        row.Set(qvde::kLevelLengthCode, key, "", std::to_string(newLength));
+        writer.Insert(row);
+      }
       trans.Commit();
       done = true;
     }

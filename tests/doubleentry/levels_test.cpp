@@ -80,6 +80,11 @@ TEST_F(DoubleEntry, LevelsComeFromTheYearFileAndGroupNine) {
   CCkKm::LoadGroupInfo(5, method, name, db_);
   EXPECT_EQ(name, "项目");
   EXPECT_EQ(method, 1);
+  const std::vector<std::vector<std::string>> combos = qvde::DimensionComboEntries(db_);
+  ASSERT_EQ(combos.size(), 5u);
+  EXPECT_EQ(combos[0].size(), 9u);
+  EXPECT_EQ(combos[0][5], "5项目");
+  EXPECT_EQ(combos[4], (std::vector<std::string>{"9单位"}));
 
   // A copy kept before another operator changed a length no longer fits.
   const SubAccountLevels kept = Module().Levels();

@@ -29,7 +29,7 @@ TEST_F(DoubleEntry, WideningALevelRewritesEveryUse) {
   ASSERT_TRUE(Module().ChangeLevelLengthStored(db_, 3, 1, 2));
   EXPECT_EQ(Codes(), "301;30101;3010102;401");
   EXPECT_EQ(PostingCodes(), "301|40101;30101|3010102");
-  EXPECT_EQ(LevelRow(db_, 19), "2");
+  EXPECT_EQ(LevelRow(db_, 19), "");  // the default length needs no row
 }
 
 TEST_F(DoubleEntry, LevelLengthRefusals) {
@@ -82,6 +82,16 @@ TEST_F(DoubleEntry, PastingFromAnotherFile) {
   app_->CreateNewYearFile(other, 2026);
   AddItems(other, {{"301", "办公费"}, {"30101", "文具"}});
   AddItems({{"401", "其他"}});
+  Module().OpenTables(db_);
+  EXPECT_TRUE(Module().HaveSameSubAccountLevels(db_, other));
+  other.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,30,'','3')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,31,'','4')");
+  Module().OpenTables(db_);
+  EXPECT_FALSE(Module().HaveSameSubAccountLevels(db_, other));
+  EXPECT_EQ(qvde::GetSubAccountLevelLength(5, 1), 4);  // the open file's table again
+  other.Execute("Delete From SysCsTab Where Cs=9150");
+  db_.Execute("Delete From SysCsTab Where Cs=9150");
+  Module().OpenTables(db_);
   std::string code = "301";
   ASSERT_TRUE(CCkKm().PasteItem(false, db_, other, "3", code));
   EXPECT_EQ(Codes(), "301;30101;401");
