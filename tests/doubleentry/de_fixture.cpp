@@ -82,7 +82,7 @@ std::string Snapshot(CQvDatabase& db) {
 }
 
 void DoubleEntryTest::SetUp() {
-  SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  passwords_.emplace(DbPasswordList{"test-current", "test-older", "test-legacy"});
   app_ = std::make_unique<DoubleEntryApp>();
   app_->CreateModules();
   ASSERT_TRUE(CreateDatabase(&db_, Path("2026.bmd")));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "doubleentry/ck_type.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
@@ -59,6 +61,7 @@ class DoubleEntryTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_.File(name); }
 
   ScriptedServices ui_;
+  std::optional<ScopedDbPasswords> passwords_;  // the program's list comes back after the test
   TempDir dir_;
   std::unique_ptr<DoubleEntryApp> app_;
   CQvDatabase db_;
