@@ -76,8 +76,12 @@ class CCkType : public CZwDataType {
   /// posting balances; those copies come with the year carry-over of the items.
   void CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target,
                       const ProgressCallback* progress) override;
-  /// "dwzm" and "dwzma" (formula_functions.h); any other name goes to the accounting
-  /// module. 1 answered, -1 failed, 0 not known.
+  /// "dwzm" (an item code from a group and level numbers: 2 to 7 arguments, each a
+  /// positive whole number, the first a group 1 to 9, an empty one ends the list; each
+  /// level number written with leading zeros to its level's length) and "dwzma" (the
+  /// name of the item, or of the first item under the code; empty when there is none),
+  /// both text results (type 5); any other name goes to the accounting module.
+  /// 1 answered, -1 failed (the evaluator's error set), 0 not known.
   int EvalFormulaFunction(CCaculate& evaluator, const std::string& name, const std::string& args, std::string& result,
                           int& resultType) override;
   /// Menu 316: the commands of "多维子目核算" (43802, 43804, 43808, 43811 to 43815), in
