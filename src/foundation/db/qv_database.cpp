@@ -371,6 +371,20 @@ void CQvDatabase::Rollback() {
   if (error) throw *error;
 }
 
+void CQvDatabase::CompactInto(const std::string& path) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
+  // The copy carries every table, the key table too.
+  KeyTableAccess keys(*this);
+  sqlite3_stmt* stmt = PrepareNative("VACUUM INTO ?1");
+  sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+  internalAttach_ = path;
+  const int rc = sqlite3_step(stmt);
+  internalAttach_.clear();
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) ThrowError(rc);
+}
+
 std::vector<std::string> CQvDatabase::TableNames() {
   sqlite3_stmt* stmt = PrepareNative(
       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
