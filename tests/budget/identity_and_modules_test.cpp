@@ -110,14 +110,15 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     EXPECT_EQ(env.OperatorName(), "") << "no one signed in";
     EXPECT_NE(env.Reports(), nullptr);
     EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
-    // Functions of modules not built yet go through the module chain and are not found.
+    // Module functions go through the module chain: one no module has yet is not found;
+    // dwzm reaches the double-entry module, which refuses a group without level lengths.
     CCaculateChild calc;
     std::string value;
     int type = 0;
     EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
     EXPECT_EQ(calc.ErrorCode(), -7);
     EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
-    EXPECT_EQ(calc.ErrorCode(), -7);
+    EXPECT_EQ(calc.ErrorCode(), -14);
     app.SetYearDatabase(nullptr);
   }
   EXPECT_EQ(formula::Environment().Reports(), nullptr) << "taken away with the application";
