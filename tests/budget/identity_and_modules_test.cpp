@@ -44,6 +44,11 @@ TEST(BudgetModules, RegisteredInTabOrderAndTheLastTabGoes) {
   CQvVarTable accounting(1, 0);
   accounting.SetDefaults();
   EXPECT_EQ(accounting.Count(), 3);
+  // The report module's defaults arrive through the same provider (no year file: no BmYs).
+  CQvVarTable report(3, 5);
+  report.SetDefaults();
+  ASSERT_EQ(report.Count(), 25);
+  EXPECT_EQ(report.GetAt(24).name, "#jc");
 }
 
 TEST(BudgetModules, StoredTabLabelReplacesTheBuiltInOneForThisVersionOnly) {
