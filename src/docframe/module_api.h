@@ -98,7 +98,7 @@ enum class DefinitionPart {
 /// widths (built by CQvDoc::LoadFormDefinition).
 struct CColumnFormat {
   std::string alignment = "LEFT";  // "LEFT", "RIGHT", "MID"
-  std::string type = "MDBSTRING";  // type words of the specification
+  std::string type = "MDBSTRING";  // type words of the column definition
   int editWidth = 0;               // GBK bytes (nFact modulo 100)
   int moreDecimals = 0;            // nMore, within 0 to 15
   int lessDecimals = 0;            // nLess, within 0 to 15
