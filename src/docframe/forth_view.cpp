@@ -24,7 +24,9 @@ bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std
 
 CForthView::CForthView() = default;
 
-CForthView::~CForthView() = default;
+CForthView::~CForthView() {
+  if (m_pHost) m_pHost->ViewDestroyed();
+}
 
 // ---- CQvFormView ------------------------------------------------------------------------------
 
@@ -256,15 +258,6 @@ void CForthView::OnUpdate() {
   UpdateScrollSizes(true);
 }
 
-void CForthView::OnPrepareDC(DrawContext& dc, const qvprint::PrintInfo* info) {
-  if (dc.IsPrinting() && info != nullptr) {
-    dc.page = info->currentPage;
-    dc.scrollTop = (info->currentPage - 1) * GetRowsPerPage(true);
-  } else if (!dc.IsPrinting()) {
-    dc.scrollTop = m_nScrollTop;
-  }
-}
-
 void CForthView::OnEndPrintPreview() {
   m_bOverlayPrint = false;
   UpdateScrollSizes(true);
@@ -320,6 +313,7 @@ void CForthView::SyncEditCell() {
 }
 
 void CForthView::UpdateScrollSizes(bool repaint) {
+  m_nScrollTop = std::clamp(m_nScrollTop, 0, GetScrollLimit());
   if (m_pHost) m_pHost->ScrollSizesChanged(repaint);
 }
 
