@@ -72,7 +72,8 @@ class CQvEnvironment {
   // it is shown (also when the check ran without messages).
   int LastOpenError() const { return lastError_; }
   const std::string& LastOpenErrorText() const { return lastErrorText_; }
-  // The message of a file fault: the file and the cause.
+  // The message of a file fault: the file and the cause (a phrase without closing mark;
+  // a lock, kBusy, is said without it).
   static std::string FileFaultText(int code, const std::string& path, const std::string& cause);
   // The message of an engine error met while working on the year file at path.
   static std::string DbFaultText(const CQvDbException& e, const std::string& path);

@@ -38,8 +38,8 @@ const std::vector<SystemCommand>& SystemMenuCommands() {
       // Restoring replaces the open file and signs in again, which an open document
       // window forbids; compaction rewrites the file under the documents' rows.
       {kRestore, "数据恢复 ...", "", R::AdministratorNoDocument, false, false},
-      {kExportInterface, "导出标准接口数据 ...", "", R::Administrator, false, false},
-      {kSqlMaintenance, "SQL语言数据维护 ...", "", R::SqlRight, false, false},
+      {kExportInterface, "导出标准接口数据 ...", "", R::Administrator, false, true},
+      {kSqlMaintenance, "SQL语言数据维护 ...", "", R::SqlRight, false, true},
       {kCompactDataFile, "整理当前年度数据文件", "", R::AdministratorNoDocument, true, false},
       {kCompactLogFile, "整理当前年度日志文件", "", R::AdministratorNoDocument, false, false},
   };

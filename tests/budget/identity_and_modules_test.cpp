@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounting/zw_data_type.h"
 #include "budget/budget_app.h"
 #include "formula/var_table.h"
 #include "report/bb_data_type.h"
@@ -34,8 +35,13 @@ TEST(BudgetModules, RegisteredInTabOrderAndTheLastTabGoes) {
     EXPECT_EQ(app.Modules().At(i)->GetIconId(), icons[i]);
   }
   EXPECT_EQ(app.RemovedTabIndex(), 2);
-  // The treasury module stays registered and is found by its id.
+  // The treasury module stays registered and is found by its id; it is the live
+  // accounting descriptor, whose default variables the variable tables ask for.
   EXPECT_EQ(app.FindDataType(1), app.Modules().At(2));
+  EXPECT_NE(dynamic_cast<CZwDataType*>(app.FindDataType(1)), nullptr);
+  CQvVarTable accounting(1, 0);
+  accounting.SetDefaults();
+  EXPECT_EQ(accounting.Count(), 3);
 }
 
 TEST(BudgetModules, StoredTabLabelReplacesTheBuiltInOneForThisVersionOnly) {

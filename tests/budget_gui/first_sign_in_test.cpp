@@ -118,6 +118,13 @@ class FirstSignInTest : public QObject {
     int mode = 0, style = 0;
     QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", root, mode, style));
     QCOMPARE(file, path);
+
+    // The new file holds the accounting tables of the live accounting module.
+    CQvDatabase year;
+    QVERIFY(OpenDatabase(&year, path));
+    for (const char* table : {"SUBT", "P0", "PRG", "PM", "CERCLS", "AUTDIR", "AUTCER", "CERDIR", "WBT", "WBR", "AST"})
+      QVERIFY2(TableExists(&year, table), table);
+    QCOMPARE(SqlLong(&year, "Select Count(*) From QVVAR Where nSoft=1"), 3L);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdlib>
@@ -28,10 +29,12 @@
 #include "shell/gui/password_dlg.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
+#include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/operator_password.h"
 #include "shell/system_commands.h"
 #include "temp_dir.h"
+#include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
 
 namespace {
@@ -141,6 +144,24 @@ class SystemMenuTest : public QObject {
     });
     frame->RunCommand(qvcmd::kYearFileInfo);
     QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：第一中学(" + path + ")"));
+
+    // SQL maintenance on the year file, committed; the standard-interface files into a folder.
+    ui.QueueAnswer(Answer::Yes);
+    WhenShown<CSqlMaintenanceDlg>([](CSqlMaintenanceDlg* dlg) {
+      dlg->StatementEdit()->setPlainText("Update SYSTAB Set T13='维护'");
+      dlg->RunButton()->click();
+      dlg->reject();
+    });
+    frame->RunCommand(qvcmd::kSqlMaintenance);
+    QCOMPARE(SqlString(app.GetYearDatabase(), "Select RTrim(T13) From SYSTAB"), std::string("维护"));
+    const std::string out = dir_.File("home/接口");
+    std::filesystem::create_directories(out);
+    WhenShown<CFolderDlg>([out](CFolderDlg* dlg) {
+      dlg->FolderEdit()->setText(QString::fromStdString(out));
+      dlg->accept();
+    });
+    frame->RunCommand(qvcmd::kExportInterface);
+    QVERIFY(std::filesystem::exists(out + "/GSSM.TXT"));
 
     // Operator 103 is added in the operators dialog.
     WhenShown<COperatorRightsDlg>([](COperatorRightsDlg* dlg) {

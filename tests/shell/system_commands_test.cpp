@@ -71,8 +71,8 @@ TEST(SystemCommands, EnableRulesByOperatorRightsAndDocuments) {
 
 TEST(SystemCommands, CommandsWithoutTheirActionStayDisabled) {
   const CommandContext admin{"101", "0001 0003 0005 0006 0007 ", false};
-  const std::set<int> pending = {kRelationCheck, kYearEndTransfer, kViewLog,        kBackup,         kRestore,
-                                 kExportInterface, kSqlMaintenance, kCompactDataFile, kCompactLogFile};
+  const std::set<int> pending = {kRelationCheck, kYearEndTransfer, kViewLog,        kBackup,
+                                 kRestore,       kCompactDataFile, kCompactLogFile};
   for (const auto* table : {&FileMenuCommands(), &SystemMenuCommands()}) {
     for (const SystemCommand& c : *table) {
       EXPECT_EQ(c.actionBuilt, !pending.count(c.id)) << c.id;

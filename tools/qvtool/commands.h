@@ -16,6 +16,11 @@ int RunSqlTranslate(const std::vector<std::string>& args, std::istream& in, std:
 int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 // eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula and prints
 // its value, or "error CODE: MESSAGE (position N)" (exit code 1).
+// year-new FOLDER YEAR: makes the year data file of YEAR in FOLDER as the new-year
+// dialog does (every module's tables and default rows; beside an earlier year its
+// entity, base tables and, answering Yes, its data carried over) and prints its path;
+// the dialog's messages go to standard error.
+int RunYearNew(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 int RunEval(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 // report-dump FILE: a report file's (.QVN) or sub-table file's (.BSJ) sizes, settings,
 // variables and non-empty cells (control characters escaped); never its passwords.

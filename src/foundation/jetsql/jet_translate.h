@@ -49,8 +49,13 @@ struct TranslateError {
   int position = 0;     // byte offset in the GBK form of the Jet text
 };
 
+// The longest Jet text accepted (UTF-8 bytes). Translation holds a tree node for every
+// literal, name and operator, so memory grows with the text; longer texts are refused.
+inline constexpr std::size_t kMaxTextBytes = 16u << 20;
+
 // Translates one Jet statement. Returns false and fills err when the text is not a
-// statement this layer accepts (syntax, a second statement, an unknown function ...).
+// statement this layer accepts (syntax, a second statement, an unknown function, a text
+// longer than kMaxTextBytes ...).
 // schema may be null: then types are unknown and text + text becomes jet_add().
 //
 // - Columns() is asked for every table a statement names, on every call: answer from a

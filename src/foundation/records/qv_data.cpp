@@ -320,9 +320,8 @@ LoadResult CQvData::TryLoad(CQvDatabase* db, int codeMode, bool ordered) {
     result.status = LoadStatus::Found;
     result.rows = static_cast<int>(rs.GetRecordCount());
   } catch (const CQvDbException& e) {
-    result.status = LoadStatus::EngineError;
     result.rows = 0;
-    result.error = e.Message();
+    result.Fail(e);
   }
   return result;
 }
@@ -335,7 +334,7 @@ int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
 
 int CQvData::LoadOrThrow(CQvDatabase* db, int codeMode, bool ordered) {
   LoadResult r = TryLoad(db, codeMode, ordered);
-  if (r.Failed()) throw CQvDbException(r.error);
+  if (r.Failed()) throw r.Error();
   return r.rows;
 }
 
@@ -359,8 +358,7 @@ LoadResult CQvData::TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int co
       rs.MoveNext();
     }
   } catch (const CQvDbException& e) {
-    result.status = LoadStatus::EngineError;
-    result.error = e.Message();
+    result.Fail(e);
     return result;
   }
   result.status = result.rows > 0 ? LoadStatus::Found : LoadStatus::NotFound;

@@ -29,7 +29,9 @@
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/operator_rights_dlg.h"
 #include "shell/gui/password_dlg.h"
+#include "shell/gui/interface_export_command.h"
 #include "shell/gui/special_print_dlg.h"
+#include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
@@ -334,6 +336,12 @@ void CQvMainFrm::RunSystemCommand(int id) {
       dlg.exec();
       return;
     }
+    case qvcmd::kSqlMaintenance: {
+      CSqlMaintenanceDlg dlg(*yearDb, this);
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
     default: return;
   }
 }

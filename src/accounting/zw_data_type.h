@@ -1,0 +1,64 @@
+#pragma once
+// The accounting module descriptor, a table module: it owns the accounting tables of the year file
+// (created in a new file, upgraded in an older one each time it is opened) and answers
+// the module operations that concern accounting data: rights, references to operators
+// and accounts, default page setups and variables, the data items carried into a new
+// year, and the checks when the business-month calendar changes.
+//
+// The double-entry and treasury descriptors derive from it; in this program the
+// treasury descriptor (module 1) is the live one.
+
+#include <string>
+#include <vector>
+
+#include "docframe/form_data_type.h"
+
+class CZwDataType : public CFormDataType {
+ public:
+  static constexpr int kModuleId = 1;
+  static constexpr int kIconId = 309;
+  /// The forms whose print settings the module owns (100 to 109).
+  static std::vector<int> OwnForms();
+
+  /// Module 1, resource 309, label "复式账"; registers the module, then the table
+  /// module's registration. (Its document templates come with the accounting windows.)
+  void RegisterTemplates() override;
+  /// Creates the accounting tables or upgrades them, in one transaction (see
+  /// accounting/table_upgrade.h); announcements go through the interface services.
+  void OpenTables(CQvDatabase& db) override;
+  /// The default variables of module 1 (set 0) and the default print settings of
+  /// forms 100 to 109.
+  void ResetDefaults(CQvDatabase& db, int year) override;
+  void ListRights(std::vector<std::string>& codes, std::vector<std::string>& names) override;
+  void ListGlobalRights(std::vector<std::string>& codes, std::vector<std::string>& names) override;
+  /// "OPR": the maker, reviewer and line operator; "SUBT": every column that holds an
+  /// account code. Conditions are empty.
+  void ListReferences(const std::string& kind, std::vector<std::string>& tables, std::vector<std::string>& fields,
+                      std::vector<std::string>& conditions) override;
+  void GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings) override;
+  void ListDataItems(std::vector<int>& numbers, std::vector<std::string>& captions,
+                     std::vector<std::string>& tables) override;
+  /// Copies one data item into the target; each item is one transaction on the target
+  /// (a savepoint inside the caller's), so it arrives whole or not at all.
+  void CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target,
+                      const ProgressCallback* progress) override;
+  /// Refuses a calendar change that would move a voucher across a month boundary
+  /// (the open year database).
+  bool CheckPeriodChange(int row, const std::string& newDate, const std::string& oldDate) override;
+  /// Moving the start of month 1 redates the opening lines of P0 and PM.
+  void ApplyPeriodChange(int row, const std::string& newDate, const std::string& oldDate) override;
+  void AddDefaultVariables(CQvVarTable& variables) override;
+  void AddSystemOperations(std::vector<int>& codes, std::vector<std::string>& names) override;
+  void ListModuleOperations(std::vector<int>& codes, std::vector<std::string>& names) override;
+
+  /// Called on module 1 after a voucher was pasted as a new one; nothing here (the
+  /// double-entry descriptor copies the sub-account lines).
+  virtual void CopyVoucherExtras(const std::string& sourceMonth, const std::string& sourceNumber,
+                                 const std::string& newDate, const std::string& newMonth,
+                                 const std::string& newNumber, CQvDatabase& source, CQvDatabase& yearDb);
+
+  /// The period checks on a given database (the overrides use the open year file).
+  [[nodiscard]] static bool CheckPeriodChangeIn(CQvDatabase& db, int row, const std::string& newDate,
+                                                const std::string& oldDate);
+  static void ApplyPeriodChangeIn(CQvDatabase& db, int row, const std::string& newDate);
+};
