@@ -2,10 +2,12 @@
 // hooks whose behaviour needs no drawing.
 
 #include <algorithm>
+#include <cmath>
 
 #include "docframe/frame_host.h"
 #include "docframe/module_api.h"
 #include "foundation/numbers.h"
+#include "shell/app_session.h"
 #include "shell/qv_app.h"
 
 using docframe::CellInfo;
@@ -133,6 +135,7 @@ void CForthView::ResetState() {
   m_bDeleting = false;
   m_bOverlayPrint = false;
   m_pDatabase = HasApp() ? GetApp().GetYearDatabase() : nullptr;
+  m_pEnvironment = GetSession() != nullptr ? &GetSession()->Environment() : nullptr;
   m_nMouseState = 0;
   m_bCaretShown = m_bHasFocus = false;
   m_bExtendSelection = false;
@@ -341,8 +344,11 @@ QvLogFont CForthView::GetRegionFont(RegionName region, bool printing) const {
       break;
   }
   QvLogFont font = m_printSettings.fonts[which];
-  if (font.height < 0) font.height = -font.height;
-  if (printing) font.height = static_cast<int>(font.height * m_dFontScale);
+  // Damaged heights are cut to a size that layouts can still add up.
+  constexpr double kMaxFontHeight = 1 << 20;
+  const double height = std::fabs(static_cast<double>(font.height));
+  const double scaled = printing ? height * std::max(0.0, m_dFontScale) : height;
+  font.height = static_cast<int>(std::min(scaled, kMaxFontHeight));
   return font;
 }
 

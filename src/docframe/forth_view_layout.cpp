@@ -35,7 +35,11 @@ std::size_t UnitSlot(RegionName region) {
 
 constexpr RegionName kUnitRegions[] = {RegionName::TOPIC, RegionName::HEAD, RegionName::TEXT, RegionName::TAIL};
 
-int Scaled(int tenths, double scale) { return docframe::ClampLength(static_cast<long long>(std::trunc(tenths * scale))); }
+// Tenths of a millimetre (damaged values of any size) in device units.
+int Scaled(long long tenths, double scale) {
+  const double units = std::trunc(static_cast<double>(tenths) * scale);
+  return docframe::ClampLength(static_cast<long long>(std::clamp(units, -1e12, 1e12)));
+}
 
 qvprint::PrinterMargins PrinterBorders() { return HasApp() ? GetApp().PrinterMargins() : qvprint::LastPrinterMargins(); }
 
@@ -72,10 +76,12 @@ docframe::Margins CForthView::GetMargins(bool printing) const {
   if (!printing) return {m_nMarginLeft, m_nMarginTop, m_nMarginRight, m_nMarginBottom};
   const auto& page = m_printSettings.page;
   const qvprint::PrinterMargins borders = PrinterBorders();
-  return {Scaled(page[CFormPrintSettings::PageLeft] - borders.left, m_dScaleX),
-          Scaled(page[CFormPrintSettings::PageTop] - borders.top, m_dScaleY),
-          Scaled(page[CFormPrintSettings::PageRight] - borders.left, m_dScaleX),
-          Scaled(page[CFormPrintSettings::PageBottom] - borders.top, m_dScaleY)};
+  const long long left = borders.left;
+  const long long top = borders.top;
+  return {Scaled(page[CFormPrintSettings::PageLeft] - left, m_dScaleX),
+          Scaled(page[CFormPrintSettings::PageTop] - top, m_dScaleY),
+          Scaled(page[CFormPrintSettings::PageRight] - left, m_dScaleX),
+          Scaled(page[CFormPrintSettings::PageBottom] - top, m_dScaleY)};
 }
 
 qvdraw::Size CForthView::GetPageSize(bool printing) {
@@ -83,8 +89,8 @@ qvdraw::Size CForthView::GetPageSize(bool printing) {
     // The settings hold the paper as it is turned for printing.
     const auto& page = m_printSettings.page;
     const qvprint::PrinterMargins borders = PrinterBorders();
-    return {Scaled(page[CFormPrintSettings::PageWidth] - 2 * borders.left, m_dScaleX),
-            Scaled(page[CFormPrintSettings::PageLength] - 2 * borders.top, m_dScaleY)};
+    return {Scaled(page[CFormPrintSettings::PageWidth] - 2LL * borders.left, m_dScaleX),
+            Scaled(page[CFormPrintSettings::PageLength] - 2LL * borders.top, m_dScaleY)};
   }
   const std::optional<docframe::ClientArea> client = m_pHost ? m_pHost->GetClientArea() : std::nullopt;
   if (!client) return {0, 0};

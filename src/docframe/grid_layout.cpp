@@ -10,14 +10,21 @@ namespace {
 // Lengths stay within a quarter of the int range, so a few of them still add up.
 constexpr long long kLengthLimit = 1LL << 29;
 
-long long Width(int w) { return std::max(0, w); }
+// Column widths in characters and character widths beyond any real form are cut, so
+// that sums of them stay far inside 64 bits.
+constexpr long long kCountLimit = 1LL << 20;
+
+long long Width(int w) { return std::clamp<long long>(w, 0, kCountLimit); }
+long long Unit(int c) { return std::clamp<long long>(c, 1, kCountLimit); }
+long long Length(int value) { return std::clamp<long long>(value, -kLengthLimit, kLengthLimit); }
+long long Count(int value) { return std::clamp<long long>(value, 0, kCountLimit); }
 
 }  // namespace
 
 int ClampLength(long long value) { return static_cast<int>(std::clamp(value, -kLengthLimit, kLengthLimit)); }
 
 std::vector<int> PrinterColumnEdges(const std::vector<int>& widths, int left, int usable, int c) {
-  c = std::max(1, c);
+  c = static_cast<int>(Unit(c));
   long long units = 1;
   for (int w : widths) units += Width(w) + 1;
   std::vector<int> edges(widths.size() + 1);
@@ -40,7 +47,7 @@ std::vector<int> PrinterColumnEdges(const std::vector<int>& widths, int left, in
 }
 
 std::vector<int> ScreenColumnEdges(const std::vector<int>& widths, int left, int right, int clientWidth, int c) {
-  c = std::max(1, c);
+  c = static_cast<int>(Unit(c));
   const long long n = static_cast<long long>(widths.size());
   long long natural = c;
   for (int w : widths) natural += c * (Width(w) + 1);
@@ -58,19 +65,19 @@ std::vector<int> ScreenColumnEdges(const std::vector<int>& widths, int left, int
 }
 
 int RowGeometry::RowY(RegionName region, int row, int scrollTop) const {
-  const long long s = spacing;
-  const long long t = static_cast<long long>(body) + s;
+  const long long s = Length(spacing);
+  const long long t = Length(body) + s;
   const long long r = row;
-  const long long head0 = static_cast<long long>(top) + title + 2 * s;
-  const long long formHead0 = head0 + static_cast<long long>(headRows) * (head + s);
-  const long long text0 = formHead0 + formHeadRows * t;
-  const long long formFoot0 = text0 + rowsPerPage * t;
-  const long long foot0 = formFoot0 + formFootRows * t;
+  const long long head0 = Length(top) + Length(title) + 2 * s;
+  const long long formHead0 = head0 + Count(headRows) * (Length(head) + s);
+  const long long text0 = formHead0 + Count(formHeadRows) * t;
+  const long long formFoot0 = text0 + std::clamp<long long>(rowsPerPage, 0, kLengthLimit) * t;
+  const long long foot0 = formFoot0 + Count(formFootRows) * t;
   switch (region) {
     case RegionName::TOPIC:
-      return ClampLength(static_cast<long long>(top) + s);
+      return ClampLength(Length(top) + s);
     case RegionName::HEAD:
-      return ClampLength(head0 + r * (head + s));
+      return ClampLength(head0 + r * (Length(head) + s));
     case RegionName::FORMHEAD:
       return ClampLength(formHead0 + r * t);
     case RegionName::TEXT:
@@ -78,21 +85,21 @@ int RowGeometry::RowY(RegionName region, int row, int scrollTop) const {
     case RegionName::FORMFOOT:
       return ClampLength(formFoot0 + r * t);
     case RegionName::FOOT:
-      return ClampLength(foot0 + r * (tail + s));
+      return ClampLength(foot0 + r * (Length(tail) + s));
     default:
       return 0;
   }
 }
 
 long long RowGeometry::FixedHeight() const {
-  const long long s = spacing;
-  return static_cast<long long>(top) + bottom + title + static_cast<long long>(headRows) * head +
-         static_cast<long long>(footRows) * tail + (static_cast<long long>(formHeadRows) + formFootRows) * body +
-         s * (static_cast<long long>(formHeadRows) + headRows + footRows + formFootRows + 2);
+  const long long s = Length(spacing);
+  return Length(top) + Length(bottom) + Length(title) + Count(headRows) * Length(head) +
+         Count(footRows) * Length(tail) + (Count(formHeadRows) + Count(formFootRows)) * Length(body) +
+         s * (Count(formHeadRows) + Count(headRows) + Count(footRows) + Count(formFootRows) + 2);
 }
 
 int RowGeometry::RowsPerPage(int pageHeight) const {
-  const long long pitch = static_cast<long long>(body) + spacing;
+  const long long pitch = Length(body) + Length(spacing);
   if (pitch <= 0) return 0;
   const long long rows = (pageHeight - FixedHeight()) / pitch;
   return rows > 0 ? ClampLength(rows) : 0;
@@ -103,7 +110,9 @@ int PageCount(int bodyRows, int rowsPerPage) {
   return (std::max(bodyRows, 1) - 1) / rowsPerPage + 1;
 }
 
-int ScrollLimit(int bodyRows, int rowsPerPage) { return std::max(0, bodyRows - std::max(rowsPerPage, 1)); }
+int ScrollLimit(int bodyRows, int rowsPerPage) {
+  return static_cast<int>(std::max(0LL, static_cast<long long>(bodyRows) - std::max(rowsPerPage, 1)));
+}
 
 int OddEvenPage(int n, int from, int to, int mode) {
   if (mode != 1 && mode != 2) return n;

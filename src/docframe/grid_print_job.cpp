@@ -1,28 +1,9 @@
 #include "docframe/grid_print_job.h"
 
 #include "docframe/module_api.h"
+#include "foundation/draw/null_painter.h"
 
 namespace {
-
-// The device of the steps that draw nothing (begin and end of a run).
-class SilentMetrics : public qvdraw::FontMetrics {
- public:
-  qvdraw::Size TextExtent(std::string_view) const override { return {}; }
-};
-
-class SilentPainter : public qvdraw::Painter {
- public:
-  void SetFont(const QvLogFont&) override {}
-  const qvdraw::FontMetrics& Metrics() const override { return metrics_; }
-  void DrawLine(qvdraw::Point, qvdraw::Point, const qvdraw::Pen&) override {}
-  void DrawFrame(const qvdraw::Rect&, const qvdraw::Pen&) override {}
-  void FillRect(const qvdraw::Rect&, QvColor) override {}
-  void DrawText(const qvdraw::TextRun&) override {}
-  void HighlightSelection(const qvdraw::Rect&) override {}
-
- private:
-  SilentMetrics metrics_;
-};
 
 docframe::DrawContext MakeContext(qvdraw::Painter& painter, const qvprint::PrintDevice& device) {
   docframe::DrawContext dc(painter, true);
@@ -38,7 +19,7 @@ bool CGridPrintJob::OnPreparePrinting(qvprint::PrintInfo& info) { return view_.O
 
 void CGridPrintJob::OnBeginPrinting(const qvprint::PrintDevice& device) {
   device_ = device;
-  SilentPainter painter;
+  qvdraw::NullPainter painter;
   docframe::DrawContext dc = MakeContext(painter, device_);
   view_.OnBeginPrinting(dc, info_);
 }
@@ -55,7 +36,7 @@ void CGridPrintJob::OnPrint(qvdraw::Painter& painter, const qvprint::PrintDevice
 }
 
 void CGridPrintJob::OnEndPrinting() {
-  SilentPainter painter;
+  qvdraw::NullPainter painter;
   docframe::DrawContext dc = MakeContext(painter, device_);
   view_.OnEndPrinting(dc, info_);
 }
