@@ -139,9 +139,12 @@ YearFile& Year() {
   static YearFile* year = nullptr;
   if (year != nullptr) return *year;
   year = new YearFile;
-  SetDbPasswords(DbPasswordList{"bench-pw", "", ""});
-  year->path = (std::filesystem::temp_directory_path() / ("qv_docframe_bench_" + std::to_string(::getpid()) + ".bmd")).string();
-  std::filesystem::remove(year->path);
+  SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+  // A year file is named after its year.
+  const auto folder = std::filesystem::temp_directory_path() / ("qv_docframe_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  year->path = (folder / "2026.bmd").string();
   {
     CQvDatabase db;
     if (!CreateDatabase(&db, year->path)) std::abort();
@@ -233,7 +236,7 @@ int main(int argc, char** argv) {
   if (g_seconds.count("read") > 0) {
     const std::string path = Year().path;
     Year().env.GetDatabase()->Close();
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
   }
   return 0;
 }
