@@ -46,6 +46,19 @@ TEST(GridFuzzTest, DamagedSettingsGiveNoRowsAndAMessage) {
     EXPECT_TRUE(services.runner.pages.empty()) << c.what;
     EXPECT_EQ(view.GetPageCount(true), -1) << c.what;
   }
+  // Paper of no size or of an absurd one: the printer check refuses it with its own
+  // message; nothing is printed either way.
+  for (const auto& [width, length] : {std::pair{0, 2970}, std::pair{2100, 99999}, std::pair{99999, 0}}) {
+    PrintingServices services;
+    GridTestView view;
+    view.Layout(50, 1, 1, 1, 1, {8, 12, 20});
+    view.Settings().page[CFormPrintSettings::PageWidth] = width;
+    view.Settings().page[CFormPrintSettings::PageLength] = length;
+    view.OnFilePrint();
+    EXPECT_EQ(services.LastMessage(), "该打印机不支持这种规格的纸张！") << width << "x" << length;
+    EXPECT_TRUE(services.runner.pages.empty()) << width << "x" << length;
+    EXPECT_FALSE(view.GetLastPrintResult());
+  }
   // Fonts of no height and absurd ones: no row fits the screen, nothing is painted.
   for (int height : {0, 1000000, INT_MIN, INT_MAX}) {
     GridTestView view;

@@ -5,6 +5,13 @@
 // what the view asks of its window: the client size, text measures on the screen, a wait
 // box. The view's hooks run in their own order; this class adds no layout of its own.
 // Typing, selecting with keys and the clipboard belong to the editing engine.
+//
+// Use (a module's child frame, the log viewer): make the widget with the document's view,
+// then run the view's OnInitialUpdate once; the widget becomes the view's ViewHost. The
+// view stays the document's: destroying the widget frees the view's grid state and
+// detaches it; a view destroyed first tells the widget (ViewDestroyed), which then paints
+// nothing. Frame menus send their print commands to RunCommand; commands the view sends
+// to its frame come out as commandSent.
 
 #include <QAbstractScrollArea>
 #include <memory>
