@@ -146,7 +146,7 @@ std::string Rows(CQvDatabase& db, const std::string& jetSelect, const qvdb::SqlP
 }
 
 void AccountingTest::SetUp() {
-  SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  passwords_.emplace(DbPasswordList{"test-current", "test-older", "test-legacy"});
   app_ = std::make_unique<AccountingApp>();
   app_->CreateModules();
   MakeYearFile(*app_, db_, Path("2026.bmd"), 2026);

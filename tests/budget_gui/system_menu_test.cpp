@@ -33,6 +33,7 @@
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/operator_password.h"
 #include "shell/system_commands.h"
+#include "first_start_script.h"
 #include "temp_dir.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
@@ -86,42 +87,19 @@ class SystemMenuTest : public QObject {
 
  private:
   TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
 
  private slots:
-  void initTestCase() {
-    std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("home"));
-    std::filesystem::create_directories(dir_.File("tmp"));
-    setenv("HOME", dir_.File("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", dir_.File("home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("home/.local/share").c_str(), 1);
-    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-  }
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
 
   void administratorAddsAnOperatorWhoSignsInWithHisPassword() {
     ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
     const std::string path = folder + "/2026.bmd";
-    QTimer guard;
-    guard.setInterval(30000);
-    connect(&guard, &QTimer::timeout, [] {
-      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    guard.start();
+    auto guard = StartDialogGuard();
     ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
-    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
-      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
-        ny->FolderEdit()->setText(QString::fromStdString(folder));
-        ny->YearEdit()->setText("2026");
-        ny->accept();
-        ny->reject();
-      });
-      WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* again) { again->accept(); },
-                                  [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
-      dlg->NewButton()->click();
-    });
+    ScriptNewYearFileAndSignIn(folder, "2026");
     CBudgetAppGui app;
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));

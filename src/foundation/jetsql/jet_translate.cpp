@@ -68,6 +68,21 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
   }
 }
 
+std::string LikeLiteral(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '#' || c == '[') {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string QuoteLiteral(std::string_view text) {
   std::string r;
   r.reserve(text.size() + 2);

@@ -76,6 +76,10 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
 // Quotes a text value as a Jet text literal: single quotes, inner quotes doubled.
 std::string QuoteLiteral(std::string_view text);
 
+// A text as a Like pattern that matches only itself: the pattern characters * ? # and [
+// are put in brackets (a code "A#" must not select "A1-1"). Quote or bind the result.
+[[nodiscard]] std::string LikeLiteral(std::string_view text);
+
 // The Jet kind of a column from its declared SQLite type (as PRAGMA table_info gives it,
 // e.g. "CHAR(25)", "LONG", "LONGTEXT", "INTEGER" for an auto-increment column); Jet
 // synonyms are understood too. *size (when not null) gets n for CHAR(n) and BINARY(n)

@@ -7,26 +7,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 
-namespace {
-
-// A code as a Like pattern that matches only itself: the pattern characters a code may
-// hold (a code "A#" must not select "A1-1") are put in brackets.
-std::string LikeLiteral(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '*' || c == '?' || c == '#' || c == '[') {
-      out += '[';
-      out += c;
-      out += ']';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
+using jetsql::LikeLiteral;
 
 // ---------------------------------------------------------------------------------
 // Base behaviour of the virtual operations
