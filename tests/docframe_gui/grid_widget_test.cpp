@@ -17,18 +17,11 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/year_schema.h"
+#include "scoped_globals.h"
+#include "scripted_qt_services.h"
 #include "temp_dir.h"
-#include "ui/qt_services.h"
 
 namespace {
-
-class TestServices : public QtServices {
- public:
-  TestServices() { InstallServices(this); }
-  ~TestServices() override { InstallServices(nullptr); }
-  void Message(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 std::string Run(const std::string& command) {
   std::string out;
@@ -58,8 +51,8 @@ class GridWidgetTest : public QObject {
  private slots:
   void theDemoDocumentShowsScrollsAndPrintsTwoPages() {
     TempDir dir;
-    TestServices services;
-    SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    ScriptedQtServices services;
+    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     const std::string year = dir.File("2026.bmd");
     {
       CQvDatabase db;
