@@ -85,14 +85,20 @@ TEST(GridFuzzTest, RandomSettingsAndFormsLayOutHitTestAndPaint) {
   auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
   const auto start = std::chrono::steady_clock::now();
   int runs = 0;
+  int painted = 0;
   while (runs < 400 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
     ++runs;
     GridTestView view;
     std::vector<int> columns(random() % 7);
     for (int& w : columns) w = pick(widths);
     view.Layout(pick(counts), pick(counts) % 50, pick(counts) % 50, pick(counts) % 120, pick(counts) % 120, columns);
-    for (auto& value : view.Settings().page) value = pick(pageValues);
-    for (QvLogFont& font : view.Settings().fonts) font.height = pick(fontHeights);
+    if (runs % 2 == 0) {  // everything damaged
+      for (auto& value : view.Settings().page) value = pick(pageValues);
+      for (QvLogFont& font : view.Settings().fonts) font.height = pick(fontHeights);
+    } else {  // one page value and one font of a sound page
+      view.Settings().page[random() % view.Settings().page.size()] = pick(pageValues);
+      view.Settings().fonts[random() % view.Settings().fonts.size()].height = pick(fontHeights);
+    }
     view.Settings().fieldWidths.assign(random() % 7, pick(widths));
     view.NormalizeColumnWidths();
     if (view.HeadRows() > 0) view.SetRowCellList(RegionName::HEAD, 0, {{pick(pageValues), pick(widths)}});
@@ -106,6 +112,7 @@ TEST(GridFuzzTest, RandomSettingsAndFormsLayOutHitTestAndPaint) {
     view.OnPrepareDC(sdc, nullptr);
     view.OnDraw(sdc);
     if (!fits) EXPECT_FALSE(DrewSomething(screen)) << runs;
+    if (fits && DrewSomething(screen)) ++painted;
     view.SetPrinterScales(random() % 3 == 0 ? 0.0 : 1.0, random() % 3 == 0 ? 0.0 : 2.0);
     if (view.GetRowsPerPage(true) > 0 && view.GetRowsPerPage(true) < 5000) {
       RecordingPainter paper;
@@ -120,6 +127,7 @@ TEST(GridFuzzTest, RandomSettingsAndFormsLayOutHitTestAndPaint) {
     }
   }
   EXPECT_GT(runs, 20);
+  EXPECT_GT(painted, runs / 5);  // a good part of the runs lays out rows and paints them
 }
 
 }  // namespace
