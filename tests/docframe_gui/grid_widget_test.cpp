@@ -2,6 +2,7 @@
 // and the document printed to a PDF file (looked at through pdfinfo, pdftotext and,
 // when QV_SHOT_DIR names a folder, pdftoppm).
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QtTest>
 #include <cstdio>
@@ -106,6 +107,15 @@ class GridWidgetTest : public QObject {
       QCOMPARE(view->CurrentRow(), 60 - rows + 2);
       QCOMPARE(view->CurrentCol(), 1);
       if (const char* shots = std::getenv("QV_SHOT_DIR")) widget.grab().save(QString(shots) + "/grid-demo-end.png");
+
+      // A narrow window scrolls the table sideways in pixels.
+      widget.resize(420, 600);
+      QApplication::processEvents();
+      QScrollBar* across = widget.horizontalScrollBar();
+      QVERIFY(across->maximum() > 0);
+      QCOMPARE(across->maximum(), view->GetPageSize(false).width - widget.viewport()->width());
+      across->setValue(across->maximum());
+      if (const char* shots = std::getenv("QV_SHOT_DIR")) widget.grab().save(QString(shots) + "/grid-demo-narrow.png");
 
       const std::string pdf = dir.File("demo.pdf");
       QCOMPARE(docframe::PrintView(*view, {qvprint::PrintTarget::Pdf, pdf}), qvprint::PrintOutcome::Printed);
