@@ -152,6 +152,24 @@ TEST(GridLayoutTest, HitKinds) {
   EXPECT_EQ(view.HitTest(100, 120).row, 40);
 }
 
+TEST(GridLayoutTest, AClickBelowAFilledLastRowAppendsARow) {
+  // Without a document every cell reads as a filled text.
+  GridTestView view;
+  view.Layout(3, 1, 1, 1, 1, kDefaultWidths);
+  const docframe::HitResult hit = view.HitTest(100, 210);  // the empty line of row 3
+  EXPECT_EQ(view.BodyRows(), 4);
+  EXPECT_EQ(hit.kind, "TEXT");
+  EXPECT_EQ(hit.row, 3);
+  EXPECT_EQ(view.CurrentRow(), 0);
+  (void)view.HitTest(100, 120);  // a row that exists: nothing appended
+  EXPECT_EQ(view.BodyRows(), 4);
+  GridTestView readOnly;
+  readOnly.Layout(3, 1, 1, 1, 1, kDefaultWidths);
+  readOnly.SetEditable(false);
+  EXPECT_EQ(readOnly.HitTest(100, 210).kind, "OUTCLIENT");
+  EXPECT_EQ(readOnly.BodyRows(), 3);
+}
+
 TEST(GridLayoutTest, ASystemNoteBecomesAnInputCellOfItsRow) {
   GridTestView view;
   view.Layout(10, 0, 0, 0, 0, kDefaultWidths);

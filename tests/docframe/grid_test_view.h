@@ -69,6 +69,7 @@ class GridTestView : public CForthView {
   }
   void SetOddEven(int mode) { m_nOddEvenMode = mode; }
   void SetBodyRows(int rows) { m_nBodyRows = rows; }
+  void SetEditable(bool editable) { m_bEditable = editable; }
   void SetScrollTop(int row) { m_nScrollTop = row; }
 
   CFormDefinition* GetFormDefinition() override { return definition ? &*definition : nullptr; }
