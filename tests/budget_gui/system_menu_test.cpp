@@ -110,9 +110,10 @@ class SystemMenuTest : public QObject {
     // those whose functions are not built yet are off.
     QCOMPARE(MenuEntries(frame->FileMenu()).first(), QStringLiteral("操作环境注册 ...\tAlt+1"));
     QCOMPARE(frame->FileMenu()->actions().first()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
-    for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword})
+    for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword, qvcmd::kBackup,
+                   qvcmd::kRestore, qvcmd::kCompactDataFile, qvcmd::kYearEndTransfer})
       QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
-    for (int id : {qvcmd::kBackup, qvcmd::kRestore, qvcmd::kSpecialPrint})
+    for (int id : {qvcmd::kViewLog, qvcmd::kSpecialPrint})
       QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
 
     // The unit's name, and the title follows.

@@ -20,6 +20,7 @@
 #include "foundation/text_helpers.h"
 #include "shell/app_startup.h"
 #include "shell/gui/command_action.h"
+#include "shell/gui/data_safety_commands.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -342,7 +343,7 @@ void CQvMainFrm::RunSystemCommand(int id) {
       return;
     }
     case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
-    default: return;
+    default: (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
   }
 }
 
