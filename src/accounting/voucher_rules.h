@@ -13,7 +13,17 @@ class CZwSubt;
 namespace qvacc {
 
 /// Rule keys under which modules list the rows that follow a voucher (kRenumberRule,
-/// "CERDIR_UPDATE_CER", lives with the voucher classes).
+/// "CERDIR_UPDATE_CER", lives with the voucher classes). Field lists, in order:
+///   CERDIR_UPDATE_CER  month, number[, date[, maker]]: rows that link to the voucher and
+///                      follow it to a new key (slips, cards); emptied when it is deleted
+///                      with clearLinks;
+///   CERDIR_DELETE      month, number: rows that are parts of the voucher (sub-account
+///                      postings); deleted with it, also when StoreVoucher replaces it
+///                      under the same key, so the extras callback writes them again;
+///   CERDIR_UPDATE_MK   month, number, state: "4" on review, "0" when it is taken back;
+///   CERDIR_UPDATE_OPNO month, number, reviewer: the reviewer, "" when taken back.
+/// Entries with fewer names than the rule needs are skipped; a condition is appended
+/// with " And " (a condition that begins with its own connective as it is).
 inline constexpr const char* kDeleteRule = "CERDIR_DELETE";
 inline constexpr const char* kStateRule = "CERDIR_UPDATE_MK";
 inline constexpr const char* kReviewerRule = "CERDIR_UPDATE_OPNO";

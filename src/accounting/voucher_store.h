@@ -52,7 +52,7 @@ struct VoucherKey {
 /// Makes the head a new voucher of the signed-in operator: cleared; the date when it
 /// has eight characters, else today, moved into the business year (before month 1: its
 /// first day; after month 12: its last); its month; the first free number of the
-/// default class.
+/// default class ("" when that class is full: the caller says kNoNumberLeft).
 void InitNewVoucherHead(CVoucherHead& head, CQvDatabase& db, const std::string& date);
 
 // --- the parts of a voucher ------------------------------------------------------------

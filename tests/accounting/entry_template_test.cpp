@@ -104,6 +104,7 @@ TEST_F(Vouchers, TemplateLinesKeepDirectionDimensionsAndFormulas) {
   l.SetUsedDimensions("11");
   EXPECT_EQ(l.GetUsedDimensionsText(), "11000");
   ASSERT_TRUE(qvacc::InsertEntryTemplateLine(1, l, db_));
+  EXPECT_EQ(Rows(db_, "Select usingsub From AutCer Where N=1 And RN=4"), "11000");
   db_.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU,usingsub) Values(1,7,'反','2001',-2,'x','y','00101')");
   std::vector<CEntryTemplateLine> lines;
   ASSERT_EQ(qvacc::LoadEntryTemplateLines(1, lines, db_), 2);

@@ -133,6 +133,23 @@ class AccountingDialogsTest : public QObject {
     dlg.reject();
   }
 
+  void aNumberOfADoubleByteClassIsTypedAndSaved() {
+    ScriptedServices ui;
+    db_->Execute("Delete From CerCls");
+    QVERIFY(qvacc::AddVoucherClass({"记", "记账"}, *db_));
+    TestGenDlg dlg(*db_, "03", "");
+    dlg.show();
+    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记01"));
+    dlg.NumberEdit()->setText(QStringLiteral("记07"));
+    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记07"));
+    dlg.DayEdit()->setText(QStringLiteral("15"));
+    dlg.AttachmentsEdit()->setText(QStringLiteral("0"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    QCOMPARE(ui.OnlyMessage(), std::string("凭证生成完毕！"));
+    CVoucherHead head;
+    QCOMPARE(qvacc::LoadVoucherHead("03", "记07", head, *db_), 1);
+  }
+
   void theMonthCloseDialogOffersTheNextMonthAndClosesIt() {
     ScriptedServices ui;
     CMonthCloseDlg dlg(*db_);
