@@ -2,22 +2,11 @@
 
 #include <cctype>
 
+#include "foundation/jetsql/jet_translate.h"
+
 namespace qvacc {
 
-std::string LikeLiteral(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '*' || c == '?' || c == '#' || c == '[') {
-      out += '[';
-      out += c;
-      out += ']';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string LikeLiteral(const std::string& text) { return jetsql::LikeLiteral(text); }
 
 std::string AppendCondition(const std::string& where, const std::string& condition) {
   std::size_t b = condition.find_first_not_of(" \t");

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "docframe/class_factories.h"
+#include "docframe/log_doc.h"
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
@@ -33,6 +34,7 @@ CBudgetApp::~CBudgetApp() { SetDefaultVariablesProvider(nullptr); }
 void CBudgetApp::CreateModules() {
   // The document framework's classes first: the modules' templates name them.
   docframe::InstallFrameworkClasses();
+  docframe::InstallLogClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

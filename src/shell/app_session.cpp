@@ -1,9 +1,9 @@
 #include "shell/app_session.h"
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
-#include "shell/db_file_fault.h"
 #include "shell/paste_source_permit.h"
 #include "shell/qv_app.h"
 
@@ -39,7 +39,7 @@ void CQvSession::End() {
   } catch (const CQvDbException& e) {
     // The log closes either way; the year file still closes below.
     ShowMessage(FormatString("无法写入操作日志文件“%s”（%s）！", log_.GetDatabasePath().c_str(),
-                             qvshell::CauseText(e).c_str()),
+                             qvdb::CauseText(e).c_str()),
                 MessageIcon::Error);
   }
   if (app_.GetYearDatabase() == env_.GetDatabase()) app_.SetYearDatabase(nullptr);

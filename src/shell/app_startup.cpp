@@ -51,8 +51,10 @@ namespace {
 constexpr const char* kUnusable = "无法使用数据库，请重新安装软件！";
 
 void CreateSettingsTable(CQvDatabase& db) {
+  ScopedTransaction tx(db);
   db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
   db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)", dbFailOnError);
+  tx.Commit();
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ bool CQvAppStartup::OpenParameterDatabase() {
     const char* p = path.c_str();
     const char* c = problem.cause.c_str();
     if (problem.fault == qvshell::DbFault::Busy) {
-      ShowMessage(FormatString("参数数据库“%s”正被别的程序锁定，暂时不能打开（%s）！", p, c), MessageIcon::Error);
+      ShowMessage(FormatString("参数数据库“%s”正被别的程序锁定，暂时不能打开，请稍后再试！", p), MessageIcon::Error);
       return false;
     }
     if (problem.fault == qvshell::DbFault::Unusable) {
@@ -120,14 +122,13 @@ qvshell::DbFileProblem CQvAppStartup::OpenOrCreate(const std::string& path) {
   if (problem.fault != qvshell::DbFault::None) return problem;
   try {
     // Every reader of the settings trusts them from now on: a damaged page is found here.
-    if (std::string damage = qvshell::CheckIntegrity(paramDb_); !damage.empty())
-      return {qvshell::DbFault::Damaged, damage};
+    paramDb_.CheckIntegrity();
     // A file that lost its table (or never got it) is given it again.
     if (!TableExists(&paramDb_, "SYSCSTAB")) CreateSettingsTable(paramDb_);
     places_.Load(&paramDb_);
     logSwitch_ = LogSwitchFromValue(CSysParam(&paramDb_).GetValue(0, 0));
   } catch (const CQvDbException& e) {
-    problem = {qvshell::FaultOf(e), qvshell::CauseText(e)};
+    problem = qvshell::ProblemOf(e);
   }
   if (problem.fault != qvshell::DbFault::None && created) {
     // A half-made new file would fail every later start in the same way.

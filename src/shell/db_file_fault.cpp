@@ -7,80 +7,54 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <vector>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 
 namespace fs = std::filesystem;
 
 namespace qvshell {
 
-DbFault FaultOfCode(int code) {
-  switch (code & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return DbFault::Damaged;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DbFault::Busy;
-    default: return DbFault::Unusable;
+DbFileProblem ProblemOf(const CQvDbException& e) {
+  switch (qvdb::FaultOfCode(e.Code())) {
+    case qvdb::EngineFault::Damaged: return {DbFault::Damaged, qvdb::CauseText(e)};
+    case qvdb::EngineFault::Busy: return {DbFault::Busy, qvdb::CauseText(e)};
+    default: return {DbFault::Unusable, qvdb::CauseText(e)};
   }
-}
-
-DbFault FaultOf(const CQvDbException& e) { return FaultOfCode(e.Code()); }
-
-std::string CauseText(const CQvDbException& e) {
-  std::string text = e.Message();
-  // Closing marks go: the sentence the cause stands in has its own.
-  for (bool cut = true; cut && !text.empty();) {
-    cut = false;
-    for (const char* mark : {"！", "。", "!", ".", " ", "\n"}) {
-      const std::string m(mark);
-      if (text.size() >= m.size() && text.compare(text.size() - m.size(), m.size(), m) == 0) {
-        text.erase(text.size() - m.size());
-        cut = true;
-      }
-    }
-  }
-  return text.empty() ? "数据库错误" : text;
 }
 
 DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path) {
-  if (OpenDatabase(&db, path)) return {};
-  try {
-    CQvDatabase probe;
-    probe.Open(path);
-    std::vector<std::string> passwords;
-    GetDbPasswordList(passwords);
-    bool keyFits = passwords.empty();
-    for (const std::string& password : passwords)
-      keyFits = keyFits || CheckDbKey(probe, password) != DbKeyState::Mismatch;
-    probe.Close();
-    if (!keyFits) return {DbFault::Foreign, "数据库口令不符"};
-  } catch (const CQvDbException& e) {
-    return {FaultOf(e), CauseText(e)};
+  DbFileProblem problem;
+  // A second try after a lock: the first one may have met a passing one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (OpenDatabaseOrThrow(&db, path)) return {};
+      return {DbFault::Foreign, "数据库口令不符"};
+    } catch (const CQvDbException& e) {
+      problem = ProblemOf(e);
+    }
+    if (problem.fault != DbFault::Busy) break;
   }
-  // Everything opened one by one: what stood in the way has passed.
-  if (OpenDatabase(&db, path)) return {};
-  return {DbFault::Unusable, "无法打开数据库"};
+  return problem;
 }
 
 DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path) {
   std::error_code ec;
   if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return {DbFault::Unusable, "文件已存在"};
-  if (CreateDatabase(&db, path)) return {};
-  db.Close();
-  fs::remove(path, ec);  // a file whose key could not be written
-  DbFileProblem problem{DbFault::Unusable, "无法写入数据库口令"};
   try {
-    CQvDatabase probe;
-    probe.Create(path);
+    CreateDatabaseOrThrow(&db, path);
+    return {};
   } catch (const CQvDbException& e) {
-    problem = {FaultOf(e), CauseText(e)};
+    DbFileProblem problem = ProblemOf(e);
+    // The engine says only that it cannot open the file it was to make.
+    const std::string folder = fs::path(path).parent_path().string();
+    if (qvdb::FaultOfCode(e.Code()) == qvdb::EngineFault::CannotOpen &&
+        ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+      problem.cause = qvdb::EngineErrorCause(SQLITE_READONLY_DIRECTORY, {});
+    return problem;
   }
-  fs::remove(path, ec);
-  return problem;
 }
 
 bool PlaceNewFile(const std::string& made, const std::string& path, std::string& cause) {
@@ -126,18 +100,7 @@ std::string SystemCauseText(int error) {
   }
 }
 
-std::string CheckIntegrity(CQvDatabase& db) {
-  sqlite3_stmt* stmt = db.PrepareNative("PRAGMA quick_check(1)");
-  int rc = sqlite3_step(stmt);
-  std::string result;
-  if (rc == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    result = text ? reinterpret_cast<const char*>(text) : "";
-  }
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_ROW) db.ThrowError(rc);
-  return result == "ok" ? std::string() : result;
-}
+std::string NewFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 std::string AsideName(const std::string& path, const std::string& stamp) {
   const std::string base = path + "." + stamp;

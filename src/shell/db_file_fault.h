@@ -20,32 +20,28 @@ enum class DbFault {
   Unusable,  // anything else: no permission, read-only, a full disk, an I/O error
 };
 
-/// The fault an engine error stands for, by the engine's result code in the exception
-/// (errors of the layer itself, code 0, are Unusable).
-[[nodiscard]] DbFault FaultOf(const CQvDbException& e);
-[[nodiscard]] DbFault FaultOfCode(int code);
-
-/// The cause of an engine error as the person is shown it, without closing punctuation
-/// so that it can stand inside a sentence. Every message about a database file takes
-/// its cause from here.
-[[nodiscard]] std::string CauseText(const CQvDbException& e);
-
 struct DbFileProblem {
   DbFault fault = DbFault::None;
-  std::string cause;  // empty when fault is None
+  // Without closing mark, to stand in a sentence that names the file; empty when fault
+  // is None. The engine's causes come from qvdb::CauseText.
+  std::string cause;
 };
 
+/// The problem an exception of the database layer stands for: its fault by the
+/// layer's classification of engine errors (qvdb::FaultOfCode; errors of the layer
+/// itself are Unusable) and its cause as qvdb::CauseText gives it.
+[[nodiscard]] DbFileProblem ProblemOf(const CQvDbException& e);
+
 /// Opens the file as OpenDatabase does (shared, its key checked against the password
-/// list). When that fails, finds out why by opening it once more step by step; a
-/// second open that succeeds is kept (the first one met a passing lock). Assumes the
-/// file exists. db is open exactly when the result is None.
+/// list), telling why it cannot: Foreign for a key that fits no password, else the
+/// engine's error; a lock is tried once more (the first try may have met a passing
+/// one). Assumes the file exists. db is open exactly when the result is None.
 [[nodiscard]] DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path);
 
 /// Creates a new, empty database file as CreateDatabase does (with the current key).
-/// When that fails, nothing is left at the path and the result tells why by a second
-/// try. A file at the path already is refused without being touched. Meant for a name
-/// only this process uses (a temporary name): after a failed creation whatever stands
-/// at the path is removed.
+/// When that fails, nothing is left at the path and the result tells why (a folder
+/// that cannot be written is named as the cause). A file at the path already is
+/// refused without being touched.
 [[nodiscard]] DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path);
 
 /// Gives a finished file its final name in the same folder without ever replacing a
@@ -55,13 +51,12 @@ struct DbFileProblem {
 /// then stays where it is for the caller to remove.
 [[nodiscard]] bool PlaceNewFile(const std::string& made, const std::string& path, std::string& cause);
 
-/// The cause of a failed system call (errno), as CauseText gives an engine error's.
+/// The cause of a failed system call (errno), as qvdb::CauseText gives an engine error's.
 [[nodiscard]] std::string SystemCauseText(int error);
 
-/// Runs the engine's quick integrity check over the open file. Returns the first
-/// problem it reports, "" for a sound file; raises CQvDbException when the file cannot
-/// even be checked (a damaged first page, a lock).
-[[nodiscard]] std::string CheckIntegrity(CQvDatabase& db);
+/// The name a new file is made under before PlaceNewFile gives it its own: beside it,
+/// "<path>.new<process id>", so that no other program takes it for a finished file.
+[[nodiscard]] std::string NewFileName(const std::string& path);
 
 /// A free name beside the file to keep a damaged one under: path.<stamp>.damaged, then
 /// path.<stamp>-2.damaged and so on.

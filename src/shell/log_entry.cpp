@@ -1,8 +1,7 @@
 #include "shell/log_entry.h"
 
-#include <sqlite3.h>
-
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/qv_dbset.h"
@@ -20,10 +19,7 @@ namespace {
 // Tries at a shared numbering before giving up; each waits for the busy timeout.
 constexpr int kNumberingAttempts = 5;
 
-bool IsBusy(const CQvDbException& e) {
-  const int primary = e.Code() & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+bool IsBusy(const CQvDbException& e) { return qvdb::FaultOfCode(e.Code()) == qvdb::EngineFault::Busy; }
 
 std::string Cut(const std::string& text, std::size_t bytes) {
   return gbk::Length(text) > bytes ? gbk::Cut(text, bytes) : text;
@@ -60,10 +56,12 @@ void CQvLogEntry::InsertRow(int task, const std::string& operatorText, const std
 std::string CQvLogEntry::GetTimeStamp() { return FormatLocalTime("%Y%m%d%H%M%S"); }
 
 void CQvLogEntry::CreateTables(CQvDatabase* db) {
+  ScopedTransaction tx(db);
   db->Execute("Create Table QvTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 Char(14),sComputer Char(240),sUser Char(240))",
               dbFailOnError);
   db->Execute("Create Table QvLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))", dbFailOnError);
   db->Execute("Create Table QvLogOp(sOp Char(20))", dbFailOnError);
+  tx.Commit();
 }
 
 bool CQvLogEntry::OpenTask(CQvLogEntry& task, CQvDatabase* db) {
@@ -127,6 +125,11 @@ bool CQvLogEntry::ReadTask(int task, CQvLogEntry& out, CQvDatabase* db) {
 }
 
 int CQvLogEntry::ListTasks(const std::string& condition, std::vector<CQvLogEntry>& out, CQvDatabase* db) {
+  return ListTasks(condition, {}, out, db);
+}
+
+int CQvLogEntry::ListTasks(const std::string& condition, const qvdb::SqlParams& params,
+                           std::vector<CQvLogEntry>& out, CQvDatabase* db) {
   out.clear();
   QV_Dbset rs(2, 0, 4, db);
   rs.m_lNames[0] = "nThreadID";
@@ -134,7 +137,7 @@ int CQvLogEntry::ListTasks(const std::string& condition, std::vector<CQvLogEntry
   for (int i = 0; i < 4; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
   std::string sql = "SELECT RTrim(sT1),RTrim(sT2),RTrim(sComputer),\t\tRTrim(sUser),nThreadID,nTask From QvTask";
   if (!condition.empty()) sql += " Where " + condition;
-  rs.Open(sql + " Order By nTask");
+  rs.Open(sql + " Order By nTask", params);
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CQvLogEntry e;
     e.m_nTask = rs.m_lValues[1];
@@ -173,6 +176,11 @@ void CQvLogEntry::DeleteTask(int task, CQvDatabase* db) {
 }
 
 int CQvLogRecord::ListTaskNumbers(const std::string& condition, std::string& out, CQvDatabase* db) {
+  return ListTaskNumbers(condition, {}, out, db);
+}
+
+int CQvLogRecord::ListTaskNumbers(const std::string& condition, const qvdb::SqlParams& params, std::string& out,
+                                  CQvDatabase* db) {
   if (condition.empty()) {
     out = "all";
     return -1;
@@ -180,7 +188,7 @@ int CQvLogRecord::ListTaskNumbers(const std::string& condition, std::string& out
   out.clear();
   QV_Dbset rs(1, 0, 0, db);
   rs.m_lNames[0] = "nTask";
-  rs.Open("SELECT nTask From QvLog Where " + condition);
+  rs.Open("SELECT nTask From QvLog Where " + condition, params);
   int rows = 0;
   for (; !rs.IsEOF(); rs.MoveNext(), ++rows) out += " " + std::to_string(rs.m_lValues[0]) + " ";
   return rows;

@@ -14,10 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/db/sql_value.h"
+
 class CQvDatabase;
 
 // Longest note stored whole, in GBK bytes; a longer one keeps this much plus "...".
 constexpr int kLogNoteLimit = 230;
+// Operation codes of the framework written outside the log itself.
+constexpr int kClearTasksLogCode = 11;  // 操作日志清理
+constexpr int kExportLogCode = 29;      // 导出文档
 
 class CQvLogEntry {
  public:
@@ -49,9 +54,11 @@ class CQvLogEntry {
 
   // ---- reading ----
   static bool ReadTask(int task, CQvLogEntry& out, CQvDatabase* db);
-  // Every task (condition: a Jet condition on QvTask built by the caller with quoted
-  // values; empty for all), by task number.
+  // Every task (condition: a Jet condition on QvTask; empty for all), by task number.
+  // The values of the condition's "?" travel in params.
   static int ListTasks(const std::string& condition, std::vector<CQvLogEntry>& out, CQvDatabase* db);
+  static int ListTasks(const std::string& condition, const qvdb::SqlParams& params, std::vector<CQvLogEntry>& out,
+                       CQvDatabase* db);
   static int ListOperators(std::vector<std::string>& out, CQvDatabase* db);
   static int ListComputers(std::vector<std::string>& out, CQvDatabase* db);
   static void DeleteTask(int task, CQvDatabase* db);
@@ -72,6 +79,8 @@ class CQvLogRecord {
   // The task numbers of the rows matching a Jet condition on QvLog, each as " %d "
   // (once per matching row); an empty condition gives "all" and -1. Returns the row count.
   static int ListTaskNumbers(const std::string& condition, std::string& out, CQvDatabase* db);
+  static int ListTaskNumbers(const std::string& condition, const qvdb::SqlParams& params, std::string& out,
+                             CQvDatabase* db);
   // The rows of one task by time, and within one second by code descending.
   static int ListTaskEntries(int task, std::vector<CQvLogRecord>& out, CQvDatabase* db);
 

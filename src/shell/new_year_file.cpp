@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -113,11 +114,10 @@ bool CopyYearInfo(CQvApp& app, CQvDatabase& source, CQvDatabase& target, int new
   if (rs.IsEOF()) return false;
   std::vector<std::string> v(rs.m_strValues.begin(), rs.m_strValues.end());
   rs.Close();
-  using jetsql::QuoteLiteral;
-  target.Execute("INSERT INTO SYSTAB(NA,KJ,AN,JT,T1,T13,PY,MM) VALUES(" + QuoteLiteral(v[0]) + "," +
-                     QuoteLiteral(v[1]) + "," + QuoteLiteral(v[2]) + "," + QuoteLiteral(v[3]) + "," +
-                     QuoteLiteral(v[4]) + "," + QuoteLiteral(v[5]) + "," + std::to_string(newYear) + ",0)",
-                 dbFailOnError);
+  // The new file is not yet in use: one transaction for speed.
+  ScopedTransaction tx(target);
+  target.Execute("INSERT INTO SYSTAB(NA,KJ,AN,JT,T1,T13,PY,MM) VALUES(?,?,?,?,?,?,?,0)",
+                 {v[0], v[1], v[2], v[3], v[4], v[5], newYear}, dbFailOnError);
   if (!app.CopyBaseTables(source, target)) return false;
   if (TableExists(&target, "SysCsTab")) {
     int years = newYear - TextToInt(v[6]);
@@ -131,13 +131,12 @@ bool CopyYearInfo(CQvApp& app, CQvDatabase& source, CQvDatabase& target, int new
     for (const auto& [number, value] : rows) {
       std::string moved = ShiftDateYears(value, years);
       if (moved != value)
-        target.Execute("Update SysCsTab Set CsVal=" + QuoteLiteral(moved) + " Where CS=4 And CSN=" +
-                           std::to_string(number),
-                       dbFailOnError);
+        target.Execute("Update SysCsTab Set CsVal=? Where CS=4 And CSN=?", {moved, number}, dbFailOnError);
     }
     target.Execute("Delete From SYSCSTAB Where CS=9000", dbFailOnError);
     target.Execute("Delete From SYSCSTAB Where CS=6", dbFailOnError);
   }
+  tx.Commit();
   if (log) log("建立年数据文件：" + std::to_string(newYear));
   return true;
 }
@@ -164,7 +163,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   const std::string path = folder + year + "." + ext;
   // Built under a name of this process and given its own only when complete, so that
   // the folder never holds a half-made year file under a year's name.
-  const std::string made = path + ".new" + std::to_string(::getpid());
+  const std::string made = qvshell::NewFileName(path);
   const int newYear = TextToInt(year);
   CQvDatabase target;
   CQvDatabase source;
@@ -206,7 +205,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       }
     }
   } catch (const CQvDbException& e) {
-    return failed(qvshell::CauseText(e));
+    return failed(qvdb::CauseText(e));
   }
   target.Close();
   if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
@@ -243,7 +242,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
     } catch (const CQvDbException& e) {
       wait(false);
       ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
-                      "\n" + FormatString("原因：%s！", qvshell::CauseText(e).c_str()),
+                      "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
                   MessageIcon::Error);
     }
   }

@@ -2,15 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
-#include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
 #include "shell/qv_environment.h"
@@ -25,10 +24,11 @@ bool HasLogTables(CQvDatabase* db) {
   return TableExists(db, "QvTask") && TableExists(db, "QvLog") && TableExists(db, "QvLogOp");
 }
 
-std::string UseFailure(const std::string& path, qvshell::DbFault fault, const std::string& cause) {
-  if (fault == qvshell::DbFault::Busy)
-    return FormatString("操作日志文件“%s”正被别的程序锁定，暂时不能使用（%s）！", path.c_str(), cause.c_str());
-  return FormatString("无法使用操作日志文件“%s”（%s）！", path.c_str(), cause.c_str());
+std::string UseFailure(const std::string& path, const qvshell::DbFileProblem& problem) {
+  // The lock is the whole cause.
+  if (problem.fault == qvshell::DbFault::Busy)
+    return FormatString("操作日志文件“%s”正被别的程序锁定，暂时不能使用，请稍后再试！", path.c_str());
+  return FormatString("无法使用操作日志文件“%s”（%s）！", path.c_str(), problem.cause.c_str());
 }
 }  // namespace
 
@@ -67,19 +67,11 @@ void CQvOperationLog::StoreSwitch(CQvDatabase* parameterDb, bool on) {
   tx.Commit();
 }
 
-std::string CQvOperationLog::AsideName(const std::string& path, const std::string& timeStamp) {
-  const std::string base = path + "." + timeStamp;
-  std::error_code ec;
-  std::string name = base + ".damaged";
-  for (int n = 2; fs::exists(name, ec) || fs::is_symlink(name, ec); ++n) name = base + "-" + std::to_string(n) + ".damaged";
-  return name;
-}
-
 // The new file is made complete under a name of this instance and then linked into
 // place, so that an instance starting at the same moment never finds a half-made log
 // (which it would take for a damaged one); when it was quicker, its log is used.
 bool CQvOperationLog::CreateNew(const std::string& path) {
-  const std::string made = path + ".new" + std::to_string(::getpid());
+  const std::string made = qvshell::NewFileName(path);
   std::error_code ec;
   fs::remove(made, ec);
   std::string cause;
@@ -91,28 +83,19 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
       try {
         CQvLogEntry::CreateTables(&fresh);
       } catch (const CQvDbException& e) {
-        cause = qvshell::CauseText(e);
+        cause = qvdb::CauseText(e);
       }
     }
-    fresh.Close();
   }
-  bool placed = false;
-  if (cause.empty()) {
-    placed = ::link(made.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    if (!placed && !fs::exists(path, ec)) {
-      // A file system without hard links: a plain rename.
-      fs::rename(made, path, ec);
-      placed = !ec;
-      if (ec) cause = qvshell::SystemCauseText(ec.value());
-    }
-  }
+  // Another instance that placed its log first wins: that log is used.
+  const bool placed = cause.empty() && (qvshell::PlaceNewFile(made, path, cause) || fs::exists(path, ec));
   fs::remove(made, ec);
   if (!placed) {
     lastError_ = FormatString("无法建立操作日志文件“%s”（%s）！", path.c_str(), cause.c_str());
     return false;
   }
   if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, path); p.fault != qvshell::DbFault::None) {
-    lastError_ = UseFailure(path, p.fault, p.cause);
+    lastError_ = UseFailure(path, p);
     return false;
   }
   return true;
@@ -121,7 +104,7 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
 bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const std::string& cause) {
   // Kept aside rather than deleted: it may still hold rows somebody needs.
   db_.Close();
-  const std::string aside = AsideName(path, CQvLogEntry::GetTimeStamp());
+  const std::string aside = qvshell::AsideName(path, CQvLogEntry::GetTimeStamp());
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) {
@@ -150,12 +133,12 @@ bool CQvOperationLog::OpenDatabase() {
       // An empty file opens as an empty database; without its tables it is no log.
       p = {qvshell::DbFault::Damaged, "缺少日志数据表"};
     } catch (const CQvDbException& e) {
-      p = {qvshell::FaultOf(e), qvshell::CauseText(e)};
+      p = qvshell::ProblemOf(e);
     }
     db_.Close();
   }
   if (p.fault == qvshell::DbFault::Busy || p.fault == qvshell::DbFault::Unusable) {
-    lastError_ = UseFailure(path, p.fault, p.cause);
+    lastError_ = UseFailure(path, p);
     return false;
   }
   return SetAsideAndCreate(path, p.cause);
@@ -170,12 +153,13 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
     } catch (const CQvDbException& e) {
       const std::string path = db_.IsOpen() ? db_.GetName() : GetDatabasePath();
       db_.Close();
-      if (qvshell::FaultOf(e) != qvshell::DbFault::Damaged || attempt > 1) {
-        lastError_ = UseFailure(path, qvshell::FaultOf(e), qvshell::CauseText(e));
+      const qvshell::DbFileProblem problem = qvshell::ProblemOf(e);
+      if (problem.fault != qvshell::DbFault::Damaged || attempt > 1) {
+        lastError_ = UseFailure(path, problem);
         return false;
       }
       // Damaged inside: kept aside, and the task starts on a new log.
-      if (!SetAsideAndCreate(path, qvshell::CauseText(e))) return false;
+      if (!SetAsideAndCreate(path, problem.cause)) return false;
       db_.Close();
     }
   }
@@ -212,12 +196,13 @@ bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
 void CQvOperationLog::EndWork(const std::string& operatorText) {
   if (!db_.IsOpen()) return;
   try {
-    const std::string key = " Where nThreadID=" + std::to_string(task_.m_nThreadID) +
-                            " And sT1=" + jetsql::QuoteLiteral(task_.m_sT1);
-    if (SqlLong(&db_, "Select Count(*) From QvTask" + key) > 0)
-      db_.Execute("Update QvTask Set sT2=" + jetsql::QuoteLiteral(CQvLogEntry::GetTimeStamp()) + key, dbFailOnError);
+    // The task's end time and its end row together.
+    ScopedTransaction tx(db_);
+    db_.Execute("Update QvTask Set sT2=? Where nThreadID=? And sT1=?",
+                {CQvLogEntry::GetTimeStamp(), task_.m_nThreadID, task_.m_sT1}, dbFailOnError);
     const std::string text = operatorText.empty() ? GetOperatorText() : operatorText;
     if (on_) CQvLogEntry::InsertRow(task_.m_nTask, text, CQvLogEntry::GetTimeStamp(), 1, "操作员：" + text + " 结束工作", &db_);
+    tx.Commit();
   } catch (...) {
     db_.Close();
     throw;

@@ -58,9 +58,6 @@ class CQvOperationLog {
   // Stores the switch: the row goes, and comes back as "日志开关" = "0" when off.
   static void StoreSwitch(CQvDatabase* parameterDb, bool on);
 
-  // The name a log file that cannot be opened is renamed to (a free name).
-  static std::string AsideName(const std::string& path, const std::string& timeStamp);
-
  private:
   bool CreateNew(const std::string& path);
   bool SetAsideAndCreate(const std::string& path, const std::string& cause);

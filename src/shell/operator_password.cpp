@@ -169,9 +169,7 @@ int ConvertStoredPasswords(CQvDatabase* db, const ProgressCallback* progress) {
     // A value changed meanwhile (another program converted it, or set a new password)
     // is left as it is now.
     if (auto it = now.find(clear[i].number); it == now.end() || it->second != clear[i].stored) continue;
-    db->Execute("Update Opr Set Psd=" + jetsql::QuoteLiteral(hashes[i]) + " Where RTrim(Opno)=" +
-                    jetsql::QuoteLiteral(clear[i].number),
-                dbFailOnError);
+    db->Execute("Update Opr Set Psd=? Where RTrim(Opno)=?", {hashes[i], clear[i].number}, dbFailOnError);
     ++converted;
   }
   tr.Commit();

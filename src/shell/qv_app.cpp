@@ -4,6 +4,7 @@
 
 #include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
+#include "shell/log_entry.h"
 #include "shell/right_codes.h"
 
 namespace {
@@ -101,6 +102,8 @@ void CQvApp::WriteTabLabel(int moduleId, const std::string& label) {
   // A label that cannot be stored is simply not remembered.
   CQvRegKey().WriteString(RegRoot::CurrentUser, TabLabelKey(), TabLabelValueName(moduleId), label);
 }
+
+void CQvApp::LogExport(const std::string& note) { CQvLogEntry(kExportLogCode, note); }
 
 bool CQvApp::HasRight(const std::string& code) const { return RightsTextHasCode(GetRightsText(), code); }
 

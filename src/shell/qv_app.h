@@ -153,11 +153,16 @@ class CQvApp {
   virtual void NotifyModules(int kind, const std::string& text);
   // The modules' standard-interface format texts, joined.
   virtual std::string GetInterfaceFormatText();
+  // The name of the standard-interface index file: "GSSM.TXT".
+  virtual std::string GetInterfaceFileName() const { return "GSSM.TXT"; }
   // Copies one chosen data item (as numbered by ListDataItems) into a new year file:
   // the module of id code / 1000 gets kind (code / 100) mod 10 and item code mod 100.
   // False when no module has that id.
   bool CopyDataItem(int code, CQvDatabase& source, CQvDatabase& target, const ProgressCallback* progress);
   virtual bool CanExportDocuments() const { return HasRight("0012"); }
+  // Writes the operation-log row of an export (code 29, "导出文档") with the note.
+  // Callers write it only once the exported file is complete in its place.
+  void LogExport(const std::string& note);
 
  protected:
   // Long synchronous work begins and ends (the window side shows its wait box).

@@ -1,11 +1,11 @@
 #include "shell/qv_environment.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
@@ -17,7 +17,6 @@
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
 
-using jetsql::QuoteLiteral;
 using qvshell::DbFault;
 
 namespace {
@@ -179,7 +178,7 @@ bool CQvEnvironment::FindOperator(bool showErrors) {
     QV_Dbset rs(0, 0, 2, &db_);
     rs.m_strNames[0] = "Expr1000";
     rs.m_strNames[1] = "Expr1001";
-    rs.Open("select trim(na),trim(psd) from opr where opno=" + QuoteLiteral(operatorNo_));
+    rs.Open("select trim(na),trim(psd) from opr where opno=?", {operatorNo_});
     if (rs.IsEOF()) return Fail(openerr::kNoSuchOperator, showErrors, OpenErrorText(openerr::kNoSuchOperator));
     operatorName_ = rs.m_strValues[0];
     password_ = rs.m_strValues[1];
@@ -217,7 +216,7 @@ bool CQvEnvironment::LoadRights() {
   if (!db_.IsOpen()) return false;
   QV_Dbset rs(0, 0, 1, &db_);
   rs.m_strNames[0] = "Expr1000";
-  rs.Open("select trim(pwr) from pwr where opno = " + QuoteLiteral(operatorNo_));
+  rs.Open("select trim(pwr) from pwr where opno = ?", {operatorNo_});
   bool any = false;
   for (; !rs.IsEOF(); rs.MoveNext()) {
     rights_ += rs.m_strValues[0] + " ";
@@ -243,15 +242,19 @@ bool CQvEnvironment::FailFile(int code, bool showErrors, const std::string& path
 }
 
 bool CQvEnvironment::FailDb(const CQvDbException& e, bool showErrors) {
-  int code = CodeOfFault(qvshell::FaultOf(e));
+  const qvshell::DbFileProblem p = qvshell::ProblemOf(e);
+  int code = CodeOfFault(p.fault);
   // A statement on the year tables that the engine or the translator refuses: the
   // tables are not those of a year data file.
-  if (code == openerr::kUnreadable && ((e.Code() & 0xff) == SQLITE_ERROR || e.Code() == 0)) code = openerr::kNotYearFile;
-  return FailFile(code, showErrors, db_.IsOpen() ? db_.GetName() : checkedPath_, qvshell::CauseText(e));
+  if (const qvdb::EngineFault kind = qvdb::FaultOfCode(e.Code());
+      kind == qvdb::EngineFault::Statement || kind == qvdb::EngineFault::None)
+    code = openerr::kNotYearFile;
+  return FailFile(code, showErrors, db_.IsOpen() ? db_.GetName() : checkedPath_, p.cause);
 }
 
 std::string CQvEnvironment::DbFaultText(const CQvDbException& e, const std::string& path) {
-  return FileFaultText(CodeOfFault(qvshell::FaultOf(e)), path, qvshell::CauseText(e));
+  const qvshell::DbFileProblem p = qvshell::ProblemOf(e);
+  return FileFaultText(CodeOfFault(p.fault), path, p.cause);
 }
 
 std::string CQvEnvironment::FileFaultText(int code, const std::string& path, const std::string& cause) {
@@ -260,7 +263,8 @@ std::string CQvEnvironment::FileFaultText(int code, const std::string& path, con
   switch (code) {
     case openerr::kDamaged: return FormatString("年度数据文件“%s”已损坏，不能使用（%s）！", p, c);
     case openerr::kNotYearFile: return FormatString("“%s”不是本软件的年度数据文件（%s）！", p, c);
-    case openerr::kBusy: return FormatString("年度数据文件“%s”正被别的程序锁定，暂时不能打开（%s）！", p, c);
+    // The lock is the whole cause.
+    case openerr::kBusy: return FormatString("年度数据文件“%s”正被别的程序锁定，暂时不能打开，请稍后再试！", p);
     case openerr::kInUse: return FormatString("年度数据文件“%s”暂时不能打开（%s）！", p, c);
     default: return FormatString("无法使用年度数据文件“%s”（%s）！", p, c);
   }

@@ -5,11 +5,13 @@
 // disturbed. It also carries the per-user settings of the last file, operator and data
 // root between the settings store and the sign-in.
 
+#include <functional>
 #include <string>
 
 #include "foundation/db/qv_database.h"
 #include "shell/year_file_lock.h"
 
+class CQvApp;
 class CQvDbException;
 
 // Open error codes (ShowOpenError gives each its message).
@@ -72,7 +74,8 @@ class CQvEnvironment {
   // it is shown (also when the check ran without messages).
   int LastOpenError() const { return lastError_; }
   const std::string& LastOpenErrorText() const { return lastErrorText_; }
-  // The message of a file fault: the file and the cause.
+  // The message of a file fault: the file and the cause (a phrase without closing mark;
+  // a lock, kBusy, is said without it).
   static std::string FileFaultText(int code, const std::string& path, const std::string& cause);
   // The message of an engine error met while working on the year file at path.
   static std::string DbFaultText(const CQvDbException& e, const std::string& path);
@@ -130,6 +133,26 @@ class CQvEnvironment {
                                   const std::string& dataRoot, int fileDialogMode, int listStyle);
   // The settings key of a product: "Software\RoZuziv\<internal name>\<version name>".
   static std::string SessionSettingsKey(const std::string& internalName, const std::string& versionName);
+
+  // ---- backup settings (per user and product) and the automatic backup ----
+  // Automatic backups on (any mode but 0), their frequency (0 daily, 1 weekly, 2
+  // monthly) and folder. Reading starts from automatic, weekly and DefaultBackupFolder;
+  // a stored number that is not one counts as 0, a blank folder as the default.
+  static void ReadBackupSettings(int productNumber, const std::string& versionName, int& mode, int& frequency,
+                                 std::string& folder);
+  // Stores only what differs from the defaults (settings equal to them leave no value).
+  static void WriteBackupSettings(int productNumber, const std::string& versionName, int mode, int frequency,
+                                  const std::string& folder);
+  // "Software\DoDezi\<product number>\<version name>".
+  static std::string BackupSettingsKey(int productNumber, const std::string& versionName);
+  // The default data folder followed by "/备份".
+  static std::string DefaultBackupFolder();
+  // The automatic backup after a sign-in, when it is due: the first time only today's
+  // date is recorded in the year file; later an archive is written into the backup
+  // folder once the frequency's days have passed since that date, and the date moves
+  // on. True when it made an archive or recorded the first date. Tells the person the
+  // outcome of a backup it made; never raises. wait(true/false) shows the wait box.
+  bool AutoBackup(const CQvApp& app, const std::function<void(bool)>& wait = {});
 
  private:
   bool Fail(int code, bool showErrors, const std::string& text);

@@ -30,18 +30,18 @@ const std::vector<SystemCommand>& SystemMenuCommands() {
   static const std::vector<SystemCommand> commands = {
       {kYearFileInfo, "年度文件信息 ...", "", R::Administrator, false, true},
       {kNewYearFile, "建立新年度数据文件 ...", "", R::Administrator, true, true},
-      {kYearEndTransfer, "年末转账...", "", R::Administrator, false, false},
+      {kYearEndTransfer, "年末转账...", "", R::Administrator, false, true},
       {kBusinessMonths, "设置业务月 ...", "", R::Administrator, false, true},
       {kOperators, "操作员及操作权限 ...", "", R::Administrator, true, true},
       {kViewLog, "查看日志 ...", "", R::Administrator, false, false},
-      {kBackup, "数据备份 ...", "", R::BackupRight, true, false},
+      {kBackup, "数据备份 ...", "", R::BackupRight, true, true},
       // Restoring replaces the open file and signs in again, which an open document
       // window forbids; compaction rewrites the file under the documents' rows.
-      {kRestore, "数据恢复 ...", "", R::AdministratorNoDocument, false, false},
-      {kExportInterface, "导出标准接口数据 ...", "", R::Administrator, false, false},
-      {kSqlMaintenance, "SQL语言数据维护 ...", "", R::SqlRight, false, false},
-      {kCompactDataFile, "整理当前年度数据文件", "", R::AdministratorNoDocument, true, false},
-      {kCompactLogFile, "整理当前年度日志文件", "", R::AdministratorNoDocument, false, false},
+      {kRestore, "数据恢复 ...", "", R::AdministratorNoDocument, false, true},
+      {kExportInterface, "导出标准接口数据 ...", "", R::Administrator, false, true},
+      {kSqlMaintenance, "SQL语言数据维护 ...", "", R::SqlRight, false, true},
+      {kCompactDataFile, "整理当前年度数据文件", "", R::AdministratorNoDocument, true, true},
+      {kCompactLogFile, "整理当前年度日志文件", "", R::AdministratorNoDocument, false, true},
   };
   return commands;
 }

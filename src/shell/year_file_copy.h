@@ -17,10 +17,11 @@ constexpr int kCopyTargetRow = 60;
 // of the unit name becomes "_"; without a unit name the year file's own name is used.
 std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, const std::string& extension);
 
-// Replaces the remembered target row by the chosen path.
+// Replaces the remembered target row by the chosen path (one transaction).
 void RememberCopyTarget(CQvDatabase& yearDb, const std::string& target);
 
-// Copies the open database into the target file, replacing it. False with the reason.
+// Copies the open database into the target file, replacing it. False with the reason (a
+// phrase without closing mark, as qvdb::EngineErrorCause words an engine error).
 bool CopyOpenDatabase(CQvDatabase& db, const std::string& target, std::string& reason);
 
 // The whole command after the user chose the target: remembers it, copies the file and

@@ -29,6 +29,7 @@ CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804,
   layout->addWidget(tree_, 1);
   layout->addLayout(buttons);
   connect(tree_, &CShellTree::FolderSelected, this, [this](const QString& path) {
+    if (!isVisible()) return;  // rows still arriving after OK must not change the answer
     folder_ = qvui::S(path);
     DataExchange(false);
   });

@@ -21,7 +21,10 @@ CShellTree::CShellTree(QWidget* parent) : QTreeView(parent) {
         if (!pending_.isEmpty()) ShowFolder(pending_);
       });
   });
+  // Only a folder the person picks is announced: the view also moves its current row by
+  // itself while folders are read in the background, and that must not replace a typed path.
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (!hasFocus()) return;
     pending_.clear();  // the user chose another folder
     if (current.isValid()) emit FolderSelected(model_->filePath(current));
   });
@@ -51,5 +54,10 @@ QString CShellTree::SelectedPath() const {
 void CShellTree::SelectFolder(const QString& path) {
   pending_.clear();
   QModelIndex i = model_->index(path);
-  if (i.isValid()) setCurrentIndex(i);
+  if (!i.isValid()) return;
+  {
+    QSignalBlocker block(selectionModel());
+    setCurrentIndex(i);
+  }
+  emit FolderSelected(model_->filePath(i));
 }

@@ -11,7 +11,6 @@
 #include "ui/ui_kit.h"
 
 CWaitBox::CWaitBox() {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   box_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
   box_->setObjectName(QStringLiteral("CWaitBox"));
   box_->setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
@@ -38,16 +37,20 @@ CWaitBox::CWaitBox() {
 
 CWaitBox::~CWaitBox() {
   box_.reset();
-  QGuiApplication::restoreOverrideCursor();
+  if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
 void CWaitBox::Show() {
+  if (!busyCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  busyCursor_ = true;
   box_->show();
   box_->repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CWaitBox::Hide() {
+  if (busyCursor_) QGuiApplication::restoreOverrideCursor();
+  busyCursor_ = false;
   box_->hide();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -103,7 +103,10 @@ void MakeYearFile(CQvApp& app, CQvDatabase& db, const std::string& path, int yea
 
 std::string Snapshot(CQvDatabase& db) {
   std::string out = Native(db, "Select type,name,tbl_name,sql From sqlite_master Order By type,name");
-  for (const std::string& row : Split(Native(db, "Select name From sqlite_master Where type='table' Order By name"), ';'))
+  // The file's key table is read by the database layer's key code only; its definition
+  // above stands for it.
+  for (const std::string& row :
+       Split(Native(db, "Select name From sqlite_master Where type='table' And name<>'QvDbKey' Order By name"), ';'))
     out += "\n" + row + ":" + Native(db, "Select * From \"" + row + "\" Order By rowid");
   return out;
 }
@@ -143,7 +146,7 @@ std::string Rows(CQvDatabase& db, const std::string& jetSelect, const qvdb::SqlP
 }
 
 void AccountingTest::SetUp() {
-  SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+  passwords_.emplace(DbPasswordList{"test-current", "test-older", "test-legacy"});
   app_ = std::make_unique<AccountingApp>();
   app_->CreateModules();
   MakeYearFile(*app_, db_, Path("2026.bmd"), 2026);

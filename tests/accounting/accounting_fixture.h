@@ -7,12 +7,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "accounting/zw_data_type.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
@@ -61,6 +63,7 @@ class AccountingTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_.File(name); }
 
   ScriptedServices ui_;
+  std::optional<ScopedDbPasswords> passwords_;  // the program's list comes back after the test
   TempDir dir_;
   std::unique_ptr<AccountingApp> app_;
   CQvDatabase db_;

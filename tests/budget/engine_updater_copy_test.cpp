@@ -138,8 +138,9 @@ TEST(YearFileCopy, OnlineCopyOfAnOpenFileAndTheRememberedFolder) {
   EXPECT_FALSE(CopyYearFile(db, nowhere));
   ASSERT_EQ(ui.shown.size(), 1u);
   EXPECT_EQ(ui.shown[0].icon, MessageIcon::Error);
-  EXPECT_EQ(ui.shown[0].text.rfind("拷贝数据文件失败：\n" + nowhere, 0), 0u);
+  EXPECT_EQ(ui.shown[0].text, "拷贝数据文件失败：\n" + nowhere + "\n原因：文件不存在或不能访问！");
   EXPECT_FALSE(fs::exists(nowhere + ".qvpart"));
   std::string reason;
   EXPECT_FALSE(CopyOpenDatabase(db, db.GetName(), reason));
+  EXPECT_EQ(reason, "目标就是正在使用的数据文件");
 }

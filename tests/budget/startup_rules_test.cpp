@@ -145,11 +145,11 @@ TEST_F(ParameterDatabase, ADamagedOneIsNamedAndOnlyOnRequestSetAsideAndReplaced)
     EXPECT_EQ(startup.OpenParameterDatabase(), answer == Answer::Yes);
     ASSERT_EQ(ui_.shown.size(), 1u);
     const std::string& question = ui_.shown[0].text;
-    const std::string head = "参数数据库“" + path + "”已损坏（";
+    const std::string head = "参数数据库“" + path + "”已损坏（文件内部结构有错）";
     EXPECT_EQ(question.rfind(head, 0), 0u) << question;
     const std::size_t named = question.find("！\n\n要把它改名为“");
     ASSERT_NE(named, std::string::npos) << question;
-    EXPECT_GT(named, head.size()) << "the cause is given";
+    EXPECT_EQ(named, head.size()) << "the cause is given, and nothing after it";
     const std::size_t end = question.find("”保存起来", named);
     const std::string aside = question.substr(named + std::string("！\n\n要把它改名为“").size(),
                                               end - named - std::string("！\n\n要把它改名为“").size());

@@ -27,6 +27,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "first_start_script.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -36,46 +37,19 @@ class FirstSignInTest : public QObject {
 
  private:
   TempDir dir_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
-  std::unique_ptr<ScopedDbPasswords> passwords_;
+  std::unique_ptr<ScratchHome> home_;
 
  private slots:
-  void initTestCase() {
-    std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("home"));
-    std::filesystem::create_directories(dir_.File("tmp"));
-    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "home/.config"},
-                               {"XDG_DATA_HOME", "home/.local/share"}, {"TMPDIR", "tmp"}})
-      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
-    passwords_ = std::make_unique<ScopedDbPasswords>(DbPasswordList{"test-current", "test-older", "test-legacy"});
-  }
-  void cleanupTestCase() {
-    passwords_.reset();
-    env_.clear();
-  }
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
 
   void newAccountSetAndSignIn() {
     ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
     const std::string path = folder + "/2026.bmd";
-    QTimer guard;
-    guard.setInterval(30000);
-    connect(&guard, &QTimer::timeout, [] {
-      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    guard.start();
+    auto guard = StartDialogGuard();
     ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
-    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
-      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
-        ny->FolderEdit()->setText(QString::fromStdString(folder));
-        ny->YearEdit()->setText("2026");
-        ny->accept();
-        ny->reject();
-      });
-      WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* again) { again->accept(); },
-                                  [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
-      dlg->NewButton()->click();
-    });
+    ScriptNewYearFileAndSignIn(folder, "2026");
 
     CBudgetAppGui app;
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));

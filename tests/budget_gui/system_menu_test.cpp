@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdlib>
@@ -28,10 +29,13 @@
 #include "shell/gui/password_dlg.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
+#include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/operator_password.h"
 #include "shell/system_commands.h"
+#include "first_start_script.h"
 #include "temp_dir.h"
+#include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
 
 namespace {
@@ -83,42 +87,19 @@ class SystemMenuTest : public QObject {
 
  private:
   TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
 
  private slots:
-  void initTestCase() {
-    std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("home"));
-    std::filesystem::create_directories(dir_.File("tmp"));
-    setenv("HOME", dir_.File("home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", dir_.File("home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("home/.local/share").c_str(), 1);
-    setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-  }
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
 
   void administratorAddsAnOperatorWhoSignsInWithHisPassword() {
     ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
     const std::string path = folder + "/2026.bmd";
-    QTimer guard;
-    guard.setInterval(30000);
-    connect(&guard, &QTimer::timeout, [] {
-      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    guard.start();
+    auto guard = StartDialogGuard();
     ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
-    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
-      WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* ny) {
-        ny->FolderEdit()->setText(QString::fromStdString(folder));
-        ny->YearEdit()->setText("2026");
-        ny->accept();
-        ny->reject();
-      });
-      WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* again) { again->accept(); },
-                                  [](COpenYearFileDlg* again) { return again->Operators()->count() > 0; });
-      dlg->NewButton()->click();
-    });
+    ScriptNewYearFileAndSignIn(folder, "2026");
     CBudgetAppGui app;
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
@@ -129,9 +110,10 @@ class SystemMenuTest : public QObject {
     // those whose functions are not built yet are off.
     QCOMPARE(MenuEntries(frame->FileMenu()).first(), QStringLiteral("操作环境注册 ...\tAlt+1"));
     QCOMPARE(frame->FileMenu()->actions().first()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
-    for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword})
+    for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword, qvcmd::kBackup,
+                   qvcmd::kRestore, qvcmd::kCompactDataFile, qvcmd::kYearEndTransfer})
       QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
-    for (int id : {qvcmd::kBackup, qvcmd::kRestore, qvcmd::kSpecialPrint})
+    for (int id : {qvcmd::kViewLog, qvcmd::kSpecialPrint})
       QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
 
     // The unit's name, and the title follows.
@@ -141,6 +123,24 @@ class SystemMenuTest : public QObject {
     });
     frame->RunCommand(qvcmd::kYearFileInfo);
     QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：第一中学(" + path + ")"));
+
+    // SQL maintenance on the year file, committed; the standard-interface files into a folder.
+    ui.QueueAnswer(Answer::Yes);
+    WhenShown<CSqlMaintenanceDlg>([](CSqlMaintenanceDlg* dlg) {
+      dlg->StatementEdit()->setPlainText("Update SYSTAB Set T13='维护'");
+      dlg->RunButton()->click();
+      dlg->reject();
+    });
+    frame->RunCommand(qvcmd::kSqlMaintenance);
+    QCOMPARE(SqlString(app.GetYearDatabase(), "Select RTrim(T13) From SYSTAB"), std::string("维护"));
+    const std::string out = dir_.File("home/接口");
+    std::filesystem::create_directories(out);
+    WhenShown<CFolderDlg>([out](CFolderDlg* dlg) {
+      dlg->FolderEdit()->setText(QString::fromStdString(out));
+      dlg->accept();
+    });
+    frame->RunCommand(qvcmd::kExportInterface);
+    QVERIFY(std::filesystem::exists(out + "/GSSM.TXT"));
 
     // Operator 103 is added in the operators dialog.
     WhenShown<COperatorRightsDlg>([](COperatorRightsDlg* dlg) {

@@ -19,7 +19,7 @@ void RecordingHost::ReselectTemplateTab() { calls.push_back("tab"); }
 void RecordingHost::RunPropertiesSheet(CQvDoc&, const std::string& caption) { calls.push_back("sheet " + caption); }
 
 void DocframeTest::SetUp() {
-  SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+  passwords_.emplace(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
   docframe::InstallFrameworkClasses();
   docframe::OpeningKinds().clear();
   yearPath_ = dir_.File("2026.bmd");

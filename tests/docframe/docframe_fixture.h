@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "docframe/frame_host.h"
 #include "docframe/module_api.h"
 #include "foundation/db/qv_database.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/operation_log.h"
 #include "shell/qv_app.h"
@@ -72,6 +74,7 @@ class DocframeTest : public ::testing::Test {
   // Inserts a stored demo row.
   void StoreDemoRow(int form, int row, const std::string& name, double qty, double price, double freight);
 
+  std::optional<ScopedDbPasswords> passwords_;  // the program's list comes back after the test
   TempDir dir_;
   ScriptedServices services_;
   RecordingHost host_;

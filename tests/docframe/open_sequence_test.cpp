@@ -146,7 +146,7 @@ TEST_F(OpenSequenceTest, RefusalsAndFailuresKeepNothing) {
 TEST_F(OpenSequenceTest, DatabaseErrorWhileWritingTheDefaultFormKeepsNothing) {
   year_->ExecNative("CREATE TRIGGER refuse BEFORE INSERT ON QvFormHeadNote BEGIN SELECT RAISE(ABORT,'disk'); END");
   EXPECT_EQ(DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false), nullptr);
-  EXPECT_EQ(services_.OnlyMessage(), "数据库出错，操作没有完成：\ndisk");
+  EXPECT_EQ(services_.OnlyMessage(), "数据库出错，操作没有完成：\n数据不符合表的约束条件，没有写入！");
   EXPECT_EQ(Count("Select Count(*) From QvFormList Where nFlag=901"), 0);
   EXPECT_EQ(Count("Select Count(*) From QvFormFormula Where nFlag=901"), 0);
   EXPECT_EQ(DemoTemplate().CountOpenDocuments(), 0);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "report/bb_data.h"
+#include "scoped_globals.h"
 #include "report/bb_tables.h"
 #include "report/cell_parts.h"
 #include "sample_report.h"
@@ -18,7 +21,7 @@ const std::string S = "\x01";
 class ReportStorage : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    passwords_.emplace(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     ASSERT_TRUE(CreateDatabase(&db_, dir_.File("2024.bmd")));
     db_.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
     qvbb::CreateReportTables(db_);
@@ -48,6 +51,7 @@ class ReportStorage : public ::testing::Test {
     return d;
   }
 
+  std::optional<ScopedDbPasswords> passwords_;  // declared first: restored last
   TempDir dir_;
   CQvDatabase db_;
 };

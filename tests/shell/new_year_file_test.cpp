@@ -316,7 +316,7 @@ TEST_F(NewYearTest, AFullDiskLeavesNoFileBehind) {
   disk.Fill();
   ui.QueueAnswer(Answer::Yes);
   EXPECT_FALSE(Create("2026").created);
-  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！\n原因：database or disk is full！");
+  EXPECT_EQ(ui.LastMessage(), "创建年度文件“" + folder + "2026.bmd” 失败！\n原因：磁盘已满！");
   EXPECT_FALSE(fs::exists(folder + "2026.bmd"));
   EXPECT_TRUE(Temporaries(folder).empty());
 }

@@ -12,6 +12,7 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
+#include "shell/db_file_fault.h"
 #include "shell/operation_log.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
@@ -166,6 +167,14 @@ TEST_F(OperationLogTest, AnotherYearFileEndsTheOldTaskAndStartsOneInItsOwnLog) {
   EXPECT_EQ(task.m_sUser, "tester");
 }
 
+TEST_F(OperationLogTest, AnExportIsLoggedWithItsNote) {
+  ASSERT_TRUE(log_.StartWork(""));
+  app_.LogExport("导出文档：收支表.xlsx");
+  EXPECT_EQ(Rows(log_.GetDatabasePath()).back(), (Row{1, "张三(102)", 29, "导出文档：收支表.xlsx"}));
+  app_.LogExport("");
+  EXPECT_EQ(Rows(log_.GetDatabasePath()).back().note, "导出文档");
+}
+
 TEST_F(OperationLogTest, SwitchOffEndsTheTaskWithoutARow) {
   ASSERT_TRUE(log_.StartWork(""));
   services_.fixedNow += 60;
@@ -266,7 +275,7 @@ TEST_F(OperationLogTest, DamagedLogIsKeptAsideAndReplaced) {
     std::string kept;
     std::getline(in, kept);
     EXPECT_EQ(kept, content);
-    EXPECT_EQ(CQvOperationLog::AsideName(path, CQvLogEntry::GetTimeStamp()),
+    EXPECT_EQ(qvshell::AsideName(path, CQvLogEntry::GetTimeStamp()),
               path + "." + CQvLogEntry::GetTimeStamp() + "-2.damaged");
   }
 }

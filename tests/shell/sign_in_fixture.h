@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/operator_password.h"
 #include "shell/year_schema.h"
@@ -27,7 +29,7 @@ struct OperatorRow {
 class SignInFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    passwords_.emplace(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     SetPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
   }
   void TearDown() override { ResetPasswordHashCost(); }
@@ -62,6 +64,7 @@ class SignInFileTest : public ::testing::Test {
     return path;
   }
 
+  std::optional<ScopedDbPasswords> passwords_;  // the program's list comes back after the test
   TempDir dir_;
   ScriptedServices services_;
 };

@@ -80,15 +80,14 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
          fs::permissions(LogOf(year), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          return std::make_shared<testfaults::ScopedFileModes>();
        },
-       [](const std::string& log) { return "无法使用操作日志文件“" + log + "”（attempt to write a readonly database）！"; }},
+       [](const std::string& log) { return "无法使用操作日志文件“" + log + "”（文件是只读的）！"; }},
       {"readonly-folder", false,
        [](const std::string& year) {
          fs::permissions(fs::path(year).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
          return std::make_shared<testfaults::ScopedFileModes>();
        },
        [](const std::string& log) {
-         return "无法建立操作日志文件“" + log + "”（无法打开数据库 “" + log + ".new" + std::to_string(getpid()) +
-                "”：unable to open database file）！";
+         return "无法建立操作日志文件“" + log + "”（文件所在的文件夹不能写入）！";
        }},
       {"damaged-year-file", true,
        [](const std::string& year) {
@@ -97,7 +96,7 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
        },
        [](const std::string& log) {
          const std::string year = fs::path(log).parent_path().string() + "/2026.bmd";
-         return "年度数据文件“" + year + "”已损坏，不能使用（database disk image is malformed）！";
+         return "年度数据文件“" + year + "”已损坏，不能使用（文件内部结构有错）！";
        }},
   };
   for (const Case& c : cases) {
@@ -142,8 +141,8 @@ TEST_F(SignInRefusalTest, AFullDiskRefusesTheSignInWithoutLeavingAHalfMadeLog) {
     services_.Clear();
     EXPECT_EQ(SignIn(year, dialogs), SignInResult::Cancelled);
     EXPECT_EQ(dialogs, 2);
-    const std::string expected = logged ? "无法使用操作日志文件“" + LogOf(year) + "”（database or disk is full）！"
-                                        : "无法建立操作日志文件“" + LogOf(year) + "”（database or disk is full）！";
+    const std::string expected = logged ? "无法使用操作日志文件“" + LogOf(year) + "”（磁盘已满）！"
+                                        : "无法建立操作日志文件“" + LogOf(year) + "”（磁盘已满）！";
     EXPECT_EQ(services_.OnlyMessage(), expected);
     EXPECT_TRUE(Leftovers(folder, ".new").empty());
     EXPECT_EQ(fs::exists(LogOf(year)), logged);
@@ -162,7 +161,7 @@ TEST_F(SignInRefusalTest, ADamagedLogIsSetAsideAndTheSignInGoesOn) {
   EXPECT_EQ(dialogs, 1);
   const std::vector<std::string> aside = Leftovers(dir_.File("damaged-log"), ".damaged");
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”已损坏（database disk image is malformed），已改名为“" +
+  EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”已损坏（文件内部结构有错），已改名为“" +
                                          aside[0] + "”保存，并建立了新的日志文件！");
   EXPECT_EQ(SqlLong(log_->GetDatabase(), "Select Count(*) From QvLog"), 1);
   SignOut();
@@ -190,7 +189,7 @@ TEST_F(SignInRefusalTest, ALockedLogIsWaitedForAndReportedButNeverSetAside) {
     ASSERT_TRUE(other.Holding());
     services_.Clear();
     EXPECT_EQ(SignIn(year, dialogs), SignInResult::Cancelled);
-    EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”正被别的程序锁定，暂时不能使用（database is locked）！");
+    EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”正被别的程序锁定，暂时不能使用，请稍后再试！");
   }
   {
     testfaults::LockHolder briefly(holdLog, 2);

@@ -59,7 +59,7 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
          std::ofstream(dir_.File("text/2026.bmd")) << std::string(2000, 'x');
          return dir_.File("text/2026.bmd");
        },
-       [](const std::string& p) { return Damaged(p, "file is not a database"); }},
+       [](const std::string& p) { return Damaged(p, "文件不是数据库格式"); }},
       {"another program's database",
        [&] {
          fs::create_directories(dir_.File("other"));
@@ -92,14 +92,14 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
          testfaults::DamagePage(p, testfaults::RootPage(p, "SYSTAB"));
          return p;
        },
-       [](const std::string& p) { return Damaged(p, "database disk image is malformed"); }},
+       [](const std::string& p) { return Damaged(p, "文件内部结构有错"); }},
       {"damaged operator page",
        [&] {
          std::string p = WholeFile("opr");
          testfaults::DamagePage(p, testfaults::RootPage(p, "OPR"));
          return p;
        },
-       [](const std::string& p) { return Damaged(p, "database disk image is malformed"); }},
+       [](const std::string& p) { return Damaged(p, "文件内部结构有错"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

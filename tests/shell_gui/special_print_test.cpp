@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "scripted_qt_services.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
@@ -21,25 +22,9 @@
 #include "shell/qv_app.h"
 #include "shell/qv_data_type.h"
 #include "temp_dir.h"
-#include "ui/qt_services.h"
 #include "ui/valid_edit.h"
 
 namespace {
-
-class TestServices : public QtServices {
- public:
-  TestServices() { InstallServices(this); }
-  ~TestServices() override { InstallServices(nullptr); }
-  void Message(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
-  bool AskYesNo(const std::string& text, const std::string&, bool) override {
-    texts.push_back(text);
-    const bool yes = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return yes;
-  }
-  std::vector<std::string> texts;
-  std::deque<bool> answers;
-};
 
 // A module with two overlay-print forms; it writes the default layout of the first.
 struct SlipModule : CQvDataType {
@@ -99,14 +84,14 @@ class SpecialPrintTest : public QObject {
 
  private:
   TempDir home;
-  std::unique_ptr<TestServices> services;
+  std::unique_ptr<ScriptedQtServices> services;
   std::unique_ptr<CQvApp> app;
   CQvDatabase db;
 
  private slots:
   void initTestCase() {
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) ::setenv(var, home.Path().c_str(), 1);
-    services = std::make_unique<TestServices>();
+    services = std::make_unique<ScriptedQtServices>();
     app = std::make_unique<CQvApp>();
     app->CreateModule(std::make_unique<SlipModule>());
     db.Create(home.File("2026.bmd"));

@@ -1,7 +1,8 @@
 #pragma once
 // Faults of real files for tests: a damaged page, file modes that hold for the
-// super-user too, a full disk (a small file system where one can be mounted, else
-// writes that fail with "disk full"), and a lock held by another process.
+// super-user too, writes that fail as on a full disk (for a folder, or past a size of
+// the database file), a full disk (a small file system where one can be mounted, else
+// failing writes), and a lock held by another process.
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,12 +82,32 @@ class ScopedFileModes {
   bool changed_ = false;
 };
 
-// Writes of the database engine to files under a folder fail as on a full disk, for as
-// long as the object lives (a wrapper of the engine's default file system).
+// Writes of the database engine fail as on a full disk where a rule says so, for as long
+// as the object lives (a wrapper of the engine's default file system; one at a time,
+// and files opened through it are closed before it goes).
 class FailingWrites {
  public:
-  explicit FailingWrites(std::string folder) {
-    Folder() = std::move(folder);
+  // One write (or truncation, to `end` bytes) the engine is about to make.
+  struct Write {
+    std::string_view file;  // "" for the engine's nameless temporary files
+    bool mainDb;            // a main database file, not a journal
+    bool truncation;
+    sqlite3_int64 end;      // where the file would end
+  };
+  using Rule = std::function<bool(const Write&)>;
+
+  // Every write and truncation of a file under the folder fails.
+  static Rule UnderFolder(std::string folder) {
+    return [folder = std::move(folder)](const Write& w) { return w.file.substr(0, folder.size()) == folder; };
+  }
+  // A write that would make a main database file longer than limit bytes fails
+  // (journals still grow).
+  static Rule MainDatabaseBeyond(sqlite3_int64 limit) {
+    return [limit](const Write& w) { return w.mainDb && !w.truncation && w.end > limit; };
+  }
+
+  explicit FailingWrites(Rule rule) {
+    Fails() = std::move(rule);
     Base() = sqlite3_vfs_find(nullptr);
     vfs_ = *Base();
     vfs_.zName = "qv-test-failing-writes";
@@ -96,6 +118,7 @@ class FailingWrites {
   ~FailingWrites() {
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(Base(), 1);
+    Fails() = nullptr;
   }
   FailingWrites(const FailingWrites&) = delete;
   FailingWrites& operator=(const FailingWrites&) = delete;
@@ -104,37 +127,43 @@ class FailingWrites {
   struct Wrapped {
     sqlite3_file base;  // the wrapper's own methods
     sqlite3_io_methods methods;
+    const char* name;  // valid until the file is closed
+    bool mainDb;
     // The default file system's file follows (the engine aligns file objects to 8).
     alignas(8) unsigned char real[1];
   };
-  static std::string& Folder() {
-    static std::string folder;
-    return folder;
+  static Rule& Fails() {
+    static Rule rule;
+    return rule;
   }
   static sqlite3_vfs*& Base() {
     static sqlite3_vfs* base = nullptr;
     return base;
   }
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<Wrapped*>(f)->real); }
-  static int Write(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; }
-  static int Truncate(sqlite3_file*, sqlite3_int64) { return SQLITE_FULL; }
+  static Wrapped* Of(sqlite3_file* f) { return reinterpret_cast<Wrapped*>(f); }
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(Of(f)->real); }
+  static bool Failing(sqlite3_file* f, bool truncation, sqlite3_int64 end) {
+    const Wrapped* w = Of(f);
+    return Fails() && Fails()({w->name ? w->name : "", w->mainDb, truncation, end});
+  }
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* w = reinterpret_cast<Wrapped*>(file);
+    Wrapped* w = Of(file);
     int rc = Base()->xOpen(Base(), name, Real(file), flags, outFlags);
     if (rc != SQLITE_OK || Real(file)->pMethods == nullptr) {
       file->pMethods = nullptr;
       return rc;
     }
+    w->name = name;
+    w->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     w->methods = *Real(file)->pMethods;
-    // Every call goes to the real file; only writes under the folder fail.
-    const bool failing = name != nullptr && std::string(name).rfind(Folder(), 0) == 0;
+    // Every call goes to the real file; only the writes the rule names fail.
     w->methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
     w->methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
-    w->methods.xWrite = failing ? &Write : +[](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    w->methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return Failing(f, false, o + n) ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
     };
-    w->methods.xTruncate = failing ? &Truncate : +[](sqlite3_file* f, sqlite3_int64 s) {
-      return Real(f)->pMethods->xTruncate(Real(f), s);
+    w->methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
+      return Failing(f, true, s) ? SQLITE_FULL : Real(f)->pMethods->xTruncate(Real(f), s);
     };
     w->methods.xSync = [](sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); };
     w->methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
@@ -182,7 +211,7 @@ class FullDisk {
   // From now on nothing more fits.
   void Fill() {
     if (!mounted_) {
-      failing_ = std::make_unique<FailingWrites>(folder_);
+      failing_ = std::make_unique<FailingWrites>(FailingWrites::UnderFolder(folder_));
       return;
     }
     std::ofstream filler(folder_ + "/filler", std::ios::binary);

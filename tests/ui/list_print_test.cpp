@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "scripted_qt_services.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -18,7 +19,6 @@
 #include "foundation/lists/list_print_job.h"
 #include "temp_dir.h"
 #include "ui/list_page_setup_dlg.h"
-#include "ui/qt_services.h"
 #include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
 #include "ui/valid_edit.h"
@@ -28,18 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The program's services with the messages recorded instead of shown.
-class TestServices : public QtServices {
- public:
-  TestServices() { InstallServices(this); }
-  ~TestServices() override { InstallServices(nullptr); }
-  void Message(const std::string& text, const std::string&, MessageIcon) override { texts.push_back(text); }
-  bool AskYesNo(const std::string& text, const std::string&, bool) override {
-    texts.push_back(text);
-    return false;
-  }
-  std::vector<std::string> texts;
-};
-
 class OperatorList : public CQvListCtrl {
  public:
   explicit OperatorList(std::string db, QWidget* parent = nullptr) : CQvListCtrl(parent), db_(std::move(db)) {}
@@ -105,7 +93,7 @@ class ListPrintTest : public QObject {
  private:
   TempDir dir;
   std::string dbPath;
-  std::unique_ptr<TestServices> services;
+  std::unique_ptr<ScriptedQtServices> services;
 
   void Fill(OperatorList& list, int rows) {
     list.Init();
@@ -121,7 +109,7 @@ class ListPrintTest : public QObject {
     CQvDatabase db;
     QVERIFY(CreateDatabase(&db, dbPath));
     db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-    services = std::make_unique<TestServices>();
+    services = std::make_unique<ScriptedQtServices>();
   }
 
   void emptyListPrintsOneRuledPageWithHeadingsAndFoot() {

@@ -25,3 +25,6 @@ int RunEval(const std::vector<std::string>& args, std::istream& in, std::ostream
 // report-dump FILE: a report file's (.QVN) or sub-table file's (.BSJ) sizes, settings,
 // variables and non-empty cells (control characters escaped); never its passwords.
 int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// archive-dump FILE: a backup archive's header, then per table its name, row count and
+// columns in their three groups (never the values).
+int RunArchiveDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

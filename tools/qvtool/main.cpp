@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
     {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
     {"report-dump", "report-dump FILE.QVN|FILE.BSJ", RunReportDump},
+    {"archive-dump", "archive-dump FILE.bak", RunArchiveDump},
     {"year-new", "year-new FOLDER YEAR", RunYearNew},
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "budget/gui/budget_app_gui.h"
+#include "docframe/gui/log_query_prompt.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "ui/qt_services.h"
@@ -15,6 +16,7 @@ int RunBudgetProgram(int argc, char** argv) {
 
   QtServices services;
   InstallServices(&services);
+  docframe::InstallLogQueryDialog();
 
   int rc = 1;
   {

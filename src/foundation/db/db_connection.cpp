@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
@@ -31,12 +32,39 @@ bool IsReadingPragma(std::string_view name, const char* arg) {
   return false;
 }
 
+// The table an action touches, as the engine names it for that action; nullptr for
+// actions on no table.
+const char* TouchedTable(int action, const char* a1, const char* a2) {
+  switch (action) {
+    case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_TABLE: case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE: case SQLITE_CREATE_VIEW: case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_VIEW: case SQLITE_DROP_TEMP_VIEW: case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_READ: case SQLITE_ANALYZE:
+      return a1;
+    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TRIGGER: case SQLITE_DROP_TEMP_TRIGGER: case SQLITE_ALTER_TABLE:
+    case SQLITE_PRAGMA:  // the pragma's argument, e.g. table_info(x)
+      return a2;
+    default:
+      return nullptr;
+  }
+}
+
 int Authorize(void* user, int action, const char* a1, const char* a2, const char*, const char*) {
   auto* owner = static_cast<CQvDatabase*>(user);
+  // The key table holds the file's password check: no statement but the layer's own key
+  // code may read, change, drop or shadow it.
+  if (!(owner && owner->keyAccess_)) {
+    const char* table = TouchedTable(action, a1, a2);
+    if (table && EqualsNoCase(table, kKeyTableName)) return SQLITE_DENY;
+  }
   switch (action) {
     case SQLITE_ATTACH:
+      // Only the copy the layer itself writes (CompactInto).
+      return owner && !owner->internalAttach_.empty() && a1 && owner->internalAttach_ == a1 ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_DETACH:
-      return SQLITE_DENY;
+      return owner && !owner->internalAttach_.empty() ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_PRAGMA:
       if (owner && owner->internalPragmas_) return SQLITE_OK;
       return a1 && IsReadingPragma(a1, a2) ? SQLITE_OK : SQLITE_DENY;
@@ -54,9 +82,11 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    CQvDbException error = qvdb::EngineException(db ? sqlite3_extended_errcode(db) : rc,
+                                                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                                                 "无法打开数据库 “" + path + "”");
     sqlite3_close_v2(db);
-    throw CQvDbException("无法打开数据库 “" + path + "”：" + msg, rc);
+    throw error;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -72,9 +102,9 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   rc = jetsql::RegisterJetFunctions(db);
   if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, owner);
   if (rc != SQLITE_OK) {
-    std::string msg = sqlite3_errmsg(db);
+    CQvDbException error = qvdb::EngineException(rc, sqlite3_errmsg(db), "无法准备数据库连接");
     sqlite3_close_v2(db);
-    throw CQvDbException("无法准备数据库连接：" + msg, rc);
+    throw error;
   }
   return db;
 }

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "foundation/db/qv_database.h"
+
 struct sqlite3;
-class CQvDatabase;
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int kBusyTimeoutMs = 5000;
@@ -13,6 +14,21 @@ constexpr const char* kKeyTableName = "QvDbKey";
 
 // Opens a connection with the given sqlite3_open_v2 flags and prepares it for Jet SQL:
 // double-quoted strings off, defensive mode, no extensions, an authorizer refusing
-// ATTACH, DETACH, extension loading and pragmas that change the file, a busy timeout,
-// and the Jet functions and text collation. Raises CQvDbException on failure.
+// ATTACH, DETACH, extension loading, pragmas that change the file, and every statement
+// that touches the key table (unless the owner's keyAccess_ is set), a busy timeout, and
+// the Jet functions and text collation. Raises CQvDbException on failure.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
+
+// Lets the statements prepared and run while it lives reach the key table of db. Only
+// the layer's key code uses it.
+class KeyTableAccess {
+ public:
+  explicit KeyTableAccess(CQvDatabase& db) : db_(db), was_(db.keyAccess_) { db_.keyAccess_ = true; }
+  ~KeyTableAccess() { db_.keyAccess_ = was_; }
+  KeyTableAccess(const KeyTableAccess&) = delete;
+  KeyTableAccess& operator=(const KeyTableAccess&) = delete;
+
+ private:
+  CQvDatabase& db_;
+  bool was_;
+};

@@ -5,20 +5,26 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class CQvDbException : public std::runtime_error {
  public:
-  // code: the SQLite result code (extended), 0 for errors of the layer itself;
-  // position: byte offset in the Jet text for translation errors, -1 otherwise.
-  explicit CQvDbException(const std::string& message, int code = 0, int position = -1)
-      : std::runtime_error(message), code_(code), position_(position) {}
+  // message: the Chinese text a user reads; code: the SQLite result code (extended), 0 for
+  // errors of the layer itself; position: byte offset in the Jet text for translation
+  // errors, -1 otherwise; detail: the engine's own text ("" for the layer's errors).
+  explicit CQvDbException(const std::string& message, int code = 0, int position = -1,
+                          std::string detail = std::string())
+      : std::runtime_error(message), code_(code), position_(position), detail_(std::move(detail)) {}
 
   int Code() const { return code_; }
   int Position() const { return position_; }
-  // The text shown to the user.
+  // The text shown to the user (the same as what()).
   std::string Message() const { return what(); }
+  // The engine's own message, for a log or a closer look; "" for errors of the layer.
+  const std::string& Detail() const { return detail_; }
 
  private:
   int code_;
   int position_;
+  std::string detail_;
 };

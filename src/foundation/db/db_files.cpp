@@ -10,10 +10,10 @@
 namespace {
 
 // Opens the file and checks its key against the passwords in order; returns the index
-// of the first match (or 0 for a file without a key), -1 when none fits or the open
-// fails. db stays open only on success.
-int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
-                      const std::vector<std::string>& passwords, DbKeyState* state, bool readOnly = false) {
+// of the first match (or 0 for a file without a key), -1 when none fits. Engine errors
+// raise. db stays open only on success.
+int OpenCheckingKey(CQvDatabase* db, const std::string& path, bool exclusive,
+                    const std::vector<std::string>& passwords, DbKeyState* state, bool readOnly = false) {
   try {
     db->Open(path, exclusive, readOnly);
     for (std::size_t i = 0; i < passwords.size(); ++i) {
@@ -22,10 +22,22 @@ int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
       if (state) *state = s;
       return static_cast<int>(i);
     }
-  } catch (const CQvDbException&) {
+  } catch (...) {
+    db->Close();
+    throw;
   }
   db->Close();
   return -1;
+}
+
+// OpenCheckingKey with an engine error as -1.
+int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
+                      const std::vector<std::string>& passwords, DbKeyState* state, bool readOnly = false) {
+  try {
+    return OpenCheckingKey(db, path, exclusive, passwords, state, readOnly);
+  } catch (const CQvDbException&) {
+    return -1;
+  }
 }
 
 }  // namespace
@@ -33,9 +45,18 @@ int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
 bool OpenDatabase(CQvDatabase* db, const std::string& path) {
   if (!db) return false;
   if (db->IsOpen()) return true;
+  try {
+    return OpenDatabaseOrThrow(db, path);
+  } catch (const CQvDbException&) {
+    return false;
+  }
+}
+
+bool OpenDatabaseOrThrow(CQvDatabase* db, const std::string& path) {
+  if (db->IsOpen()) return true;
   std::vector<std::string> list;
   GetDbPasswordList(list);
-  return OpenWithPasswords(db, path, false, list, nullptr) >= 0;
+  return OpenCheckingKey(db, path, false, list, nullptr) >= 0;
 }
 
 bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path) {
@@ -48,13 +69,26 @@ bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path) {
 
 bool CreateDatabase(CQvDatabase* db, const std::string& path) {
   if (!db) return false;
-  db->Close();
   try {
-    db->Create(path);
+    CreateDatabaseOrThrow(db, path);
+    return true;
   } catch (const CQvDbException&) {
     return false;
   }
-  return ChangeDbPassword(db, "", DbPasswords().current);
+}
+
+void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path) {
+  db->Close();
+  db->Create(path);  // leaves nothing behind when it fails, and never touches an existing file
+  try {
+    WriteDbKey(*db, DbPasswords().current);
+  } catch (const CQvDbException&) {
+    // A file without its key (a full disk, say) is no database of the program: it goes.
+    db->Close();
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    throw;
+  }
 }
 
 bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword) {

@@ -1,6 +1,7 @@
 #pragma once
 // Opening, creating and re-keying the program's database files, and the existence tests.
-// The file operations catch every engine error and answer through their result only.
+// The file operations catch every engine error and answer through their result only;
+// the "OrThrow" forms raise it, for callers that tell the person why.
 
 #include <string>
 
@@ -10,11 +11,18 @@ class CQvDatabase;
 // list (current, then older) or when it has none. True at once when db is already open
 // (the path is not compared). Never creates a file.
 bool OpenDatabase(CQvDatabase* db, const std::string& path);
+// As OpenDatabase, but an engine error raises CQvDbException (db closed); false only when
+// the file's key fits no password of the list.
+bool OpenDatabaseOrThrow(CQvDatabase* db, const std::string& path);
 // The same, read-only: nothing can be written through db (the source of a paste).
 bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path);
 // Creates a new file and gives it the current password. False, without touching the
-// file, when it already exists or cannot be made.
+// file, when it already exists or cannot be made; false, and no file left behind, when
+// the password cannot be written.
 bool CreateDatabase(CQvDatabase* db, const std::string& path);
+// As CreateDatabase, but the failure raises CQvDbException (db closed, no file left
+// behind; an existing file is refused untouched).
+void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path);
 // Changes the open file's password: the old one must be the file's (the empty password
 // for a file without one). True when the change was made.
 bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword);

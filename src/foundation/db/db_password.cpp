@@ -96,6 +96,7 @@ int GetDbPasswordList(std::vector<std::string>& list) {
 }
 
 DbKeyState CheckDbKey(CQvDatabase& db, const std::string& password) {
+  KeyTableAccess access(db);
   sqlite3_stmt* stmt = db.PrepareNative(
       "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '" + std::string(kKeyTableName) + "'");
   int rc = sqlite3_step(stmt);
@@ -126,6 +127,7 @@ DbKeyState CheckDbKey(CQvDatabase& db, const std::string& password) {
 }
 
 void WriteDbKey(CQvDatabase& db, const std::string& password) {
+  KeyTableAccess access(db);
   const std::string table = kKeyTableName;
   ScopedTransaction tx(db);
   db.ExecNative("CREATE TABLE IF NOT EXISTS " + table + "(salt BLOB NOT NULL, hash BLOB NOT NULL)");

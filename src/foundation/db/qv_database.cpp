@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/db/db_connection.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/gbk.h"
 
 namespace {
 
 // Translations kept per option; cleared when full (the texts of one program are a few
 // thousand, but values written into texts make every text new).
 constexpr std::size_t kCacheLimit = 4096;
+// Longer query texts are not kept (a few of them would hold much memory).
+constexpr std::size_t kCacheTextBytes = 1 << 16;
 
 std::string TranslationMessage(const jetsql::TranslateError& err) {
   return "SQL 语句有误：" + err.message + "（位置 " + std::to_string(err.position) + "）";
@@ -21,7 +26,7 @@ std::string TranslationMessage(const jetsql::TranslateError& err) {
 
 bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
-constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入";
+constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 
 }  // namespace
 
@@ -94,9 +99,8 @@ void CQvDatabase::Close() {
 }
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
-  std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  if (!context.empty()) msg = context + "：" + msg;
-  throw CQvDbException(msg, db_ ? sqlite3_extended_errcode(db_) : rc);
+  const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+  throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
 }
 
 sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
@@ -153,6 +157,10 @@ void CQvDatabase::CheckSchemaVersion() {
 
 const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, bool failOnError) {
   if (!db_) throw CQvDbException("数据库没有打开");
+  if (jetSql.size() > jetsql::kMaxTextBytes)
+    throw CQvDbException("SQL 语句太长：共 " + std::to_string(jetSql.size()) + " 个字节，最多只能有 " +
+                             std::to_string(jetsql::kMaxTextBytes) + " 个字节（16 MB）！",
+                         0, static_cast<int>(gbk::GbkPosOfUtf8Offset(jetSql, jetsql::kMaxTextBytes)));
   CheckSchemaVersion();
   auto& cache = cache_[failOnError ? 1 : 0];
   auto it = cache.find(jetSql);
@@ -165,9 +173,10 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
     throw CQvDbException(TranslationMessage(err), 0, err.position);
   // Queries repeat (the same lookup in a loop), and so do changes whose values are bound;
   // other data-changing texts carry their values and are seldom seen twice, so they are
-  // not kept; nor is a crosstab, whose columns are the pivot values found now.
+  // not kept; nor is a crosstab, whose columns are the pivot values found now, nor a
+  // very long text.
   const bool repeats = scratch_.readOnly || (scratch_.parameters > 0 && !scratch_.changesSchema);
-  if (!repeats || schema_->readData_) return scratch_;
+  if (!repeats || schema_->readData_ || jetSql.size() > kCacheTextBytes) return scratch_;
   if (cache.size() >= kCacheLimit) cache.clear();
   return cache.emplace(jetSql, scratch_).first->second;
 }
@@ -273,6 +282,16 @@ void CQvDatabase::SetBusyTimeout(int milliseconds) {
   if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
+void CQvDatabase::CheckIntegrity() {
+  sqlite3_stmt* stmt = PrepareNative("PRAGMA quick_check(1)");
+  const int rc = sqlite3_step(stmt);
+  const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+  const std::string finding = text ? reinterpret_cast<const char*>(text) : "";
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) ThrowError(rc);
+  if (finding != "ok") throw qvdb::EngineException(SQLITE_CORRUPT, finding);
+}
+
 void CQvDatabase::BeginTrans(bool immediate) {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
@@ -305,54 +324,65 @@ void CQvDatabase::CommitTrans() {
   if (rc != SQLITE_OK) {
     if (depth_ == 1) AbandonTransaction(rc);
     // Releasing an inner level writes nothing; should it fail, the level still ends.
-    const std::string msg = sqlite3_errmsg(db_);
-    const int code = sqlite3_extended_errcode(db_);
+    CQvDbException error = qvdb::EngineException(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "提交失败");
     const std::string name = "qv" + std::to_string(depth_);
     sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
     --depth_;
     ForgetSchema();
-    throw CQvDbException(msg, code);
+    throw error;
   }
   --depth_;
 }
 
 void CQvDatabase::AbandonTransaction(int rc) {
-  // The engine's text goes with the error; the rollback below would replace it.
-  const std::string msg = sqlite3_errmsg(db_);
+  // The engine's error is taken now; the rollback below would replace it.
   const int code = sqlite3_extended_errcode(db_);
+  CQvDbException error = qvdb::EngineException(code ? code : rc, sqlite3_errmsg(db_), "提交失败，本次修改已撤销");
   // A COMMIT refused for a lock leaves the transaction open in the engine; an I/O error
   // may have ended it already.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
   immediate_ = false;
   ForgetSchema();
-  throw CQvDbException("提交失败，本次修改已撤销：" + msg, code ? code : rc);
+  throw error;
 }
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
-  std::string error;
-  int code = 0;
+  std::optional<CQvDbException> error;
   // The engine may already have rolled the whole transaction back (an interrupt, an I/O
   // error, a full disk): its savepoints are gone with it, and each level still ends here.
   if (!sqlite3_get_autocommit(db_)) {
     const std::string name = "qv" + std::to_string(depth_);
     const std::string sql = depth_ == 1 && immediate_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-      error = sqlite3_errmsg(db_);
-      code = sqlite3_extended_errcode(db_);
+      error = qvdb::EngineException(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "撤销修改失败");
       // The outermost level ends whatever it takes: no later work may become a
       // savepoint of a transaction that is never committed.
       if (depth_ == 1) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (sqlite3_get_autocommit(db_)) error.clear();
+        if (sqlite3_get_autocommit(db_)) error.reset();
       }
     }
   }
   if (--depth_ == 0) immediate_ = false;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
-  if (!error.empty()) throw CQvDbException(error, code);
+  if (error) throw *error;
+}
+
+void CQvDatabase::CompactInto(const std::string& path) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
+  // The copy carries every table, the key table too.
+  KeyTableAccess keys(*this);
+  sqlite3_stmt* stmt = PrepareNative("VACUUM INTO ?1");
+  sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+  internalAttach_ = path;
+  const int rc = sqlite3_step(stmt);
+  internalAttach_.clear();
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) ThrowError(rc);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

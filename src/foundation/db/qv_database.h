@@ -79,6 +79,17 @@ class CQvDatabase {
   // How long a statement waits for another program's lock before it fails.
   void SetBusyTimeout(int milliseconds);
 
+  // Writes a compacted copy of the open file into path, which must not exist (the
+  // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
+  // included). Not inside a transaction. Raises CQvDbException on failure; a partly
+  // written copy may then stand at path.
+  void CompactInto(const std::string& path);
+
+  // Runs the engine's quick check of the whole file. Raises CQvDbException when the
+  // check finds the file damaged (code SQLITE_CORRUPT, the check's first finding as the
+  // detail) or cannot even run (a damaged first page, a lock).
+  void CheckIntegrity();
+
   // Names of the user tables, in creation order (the layer's own tables are left out).
   std::vector<std::string> TableNames();
   // Columns of a table (case-insensitive name), nullptr when there is no such table.
@@ -106,6 +117,13 @@ class CQvDatabase {
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
   bool internalPragmas_ = false;
+  // While set, the authorizer lets the attachment of this file through (the copy
+  // CompactInto writes).
+  std::string internalAttach_;
+
+  // While set, the authorizer lets statements reach the key table (only the layer's key
+  // code sets it, through KeyTableAccess).
+  bool keyAccess_ = false;
 
  private:
   void Configure(bool exclusive);

@@ -17,8 +17,9 @@ namespace jetsql::detail {
 
 class Arena {
  public:
+  static constexpr std::size_t kAlign = 8;  // enough for every node: pointers and integers
   void* Alloc(std::size_t n) {
-    n = (n + 15) & ~std::size_t{15};
+    n = (n + kAlign - 1) & ~(kAlign - 1);
     if (static_cast<std::size_t>(end_ - cur_) < n) Grow(n);
     void* p = cur_;
     cur_ += n;
@@ -26,6 +27,7 @@ class Arena {
   }
   template <class T>
   T* New() {
+    static_assert(alignof(T) <= kAlign);
     return new (Alloc(sizeof(T))) T();
   }
   // Gives back all blocks but the first few (after an unusually long text).
@@ -96,16 +98,20 @@ struct Expr {
   bool distinct = false;  // Count(Distinct x)
   bool truth = false;     // BoolLit value
   std::uint32_t pos = 0;
+  std::int32_t value = 0; // Hex value
   std::string_view text;  // literal source, column or function name
   std::string_view qual;  // table qualifier of a column or star
-  std::int64_t value = 0; // Hex value
   Expr* a = nullptr;      // operands; a Func's or InList's first list element is `list`
   Expr* b = nullptr;
-  Expr* c = nullptr;
-  Expr* list = nullptr;
   Expr* next = nullptr;   // sibling in a list
-  Select* sub = nullptr;
-  const ColumnInfo* column = nullptr;  // resolved column, when the schema knows it
+  // One more part, by kind (a text holds a node per literal, so nodes stay small): read
+  // only the member of the node's kind.
+  union {
+    Expr* c = nullptr;              // Between: the upper bound
+    Expr* list;                     // Func, InList
+    Select* sub;                    // InSelect, Exists, Subquery
+    const ColumnInfo* column;       // Column: the resolved column, when the schema knows it
+  };
 };
 
 struct Name {

@@ -6,13 +6,19 @@
 
 namespace jetsql::detail {
 
+namespace {
+constexpr std::size_t kKeepOutputBytes = 1 << 16;
+}  // namespace
+
 void Translator::Run(Stmt* s) {
   result_.resultNames.clear();
   result_.readOnly = false;
   result_.changesSchema = false;
   result_.parameters = s->parameters;
-  // Keep the first text's buffer when the caller reuses its Translation.
+  // Keep the first text's buffer when the caller reuses its Translation (unless a long
+  // text made it large).
   result_.statements.resize(1);
+  if (result_.statements[0].capacity() > kKeepOutputBytes) result_.statements[0] = std::string();
   result_.statements[0].clear();
   o_ = &result_.statements[0];
   switch (s->kind) {

@@ -10,7 +10,7 @@ int Translator::Prec(Expr* e, Ctx ctx) {
   switch (e->kind) {
     case EK::Unary:
       if (e->op == Op::Plus) return Prec(e->a, ctx);
-      if (e->op == Op::Not) return e->a->type == Type::Bool ? kNot : kUnary;
+      if (e->op == Op::Not) return e->a->type == Type::Bool ? kNot : kPrimary;
       return kUnary;
     case EK::Binary:
       switch (e->op) {
@@ -18,8 +18,8 @@ int Translator::Prec(Expr* e, Ctx ctx) {
           return e->addForm == AddForm::Concat ? kConcat : e->addForm == AddForm::Numeric ? kAdd : kPrimary;
         case Op::Sub: return kAdd;
         case Op::Mul: return kMul;
-        case Op::And: return kAnd;
-        case Op::Or: return kOr;
+        case Op::And: return IsBitwise(e, ctx) ? kPrimary : kAnd;
+        case Op::Or: return IsBitwise(e, ctx) ? kPrimary : kOr;
         default: return kPrimary;
       }
     case EK::Compare: case EK::Between: case EK::InList: case EK::InSelect: case EK::IsNull:
@@ -181,12 +181,11 @@ void Translator::EmitRaw(Expr* e, Ctx ctx) {
             EmitOperand(e->a, kNot, false, Ctx::Cond);
           } else {
             // Jet's Not on a number is bitwise (Not 1 = -2).
-            Out('~');
-            EmitOperand(e->a, kUnary, true, Ctx::Value);
+            EmitFunctionCall("jet_not", e->a);
           }
           return;
       }
-    case EK::Binary: EmitBinary(e); return;
+    case EK::Binary: EmitBinary(e, ctx); return;
     case EK::Compare: {
       EmitCompareLeft(e->a, NeedsCollate({e->a, e->b}));
       Out(CompareText(e->op));
@@ -242,7 +241,16 @@ void Translator::EmitRaw(Expr* e, Ctx ctx) {
   }
 }
 
-void Translator::EmitBinary(Expr* e) {
+bool Translator::IsBitwise(const Expr* e, Ctx ctx) {
+  if (e->type == Type::Bool) return false;  // both operands are truth values
+  if (ctx == Ctx::Value) return true;
+  // As a condition only the result's truth counts: a bitwise Or is true exactly when the
+  // logical one is, and so is an And with a truth value on either side (-1 And x = x,
+  // 0 And x = 0). Only an And of two numbers needs the bits (6 And 1 is 0, false).
+  return e->op == Op::And && !IsTruth(e->a->type) && !IsTruth(e->b->type);
+}
+
+void Translator::EmitBinary(Expr* e, Ctx ctx) {
   switch (e->op) {
     case Op::Add:
       if (e->addForm == AddForm::Concat) {
@@ -274,6 +282,10 @@ void Translator::EmitBinary(Expr* e) {
     case Op::Cat: EmitBinaryFunction("jet_cat", e); return;
     case Op::And:
     case Op::Or: {
+      if (IsBitwise(e, ctx)) {
+        EmitBinaryFunction(e->op == Op::And ? "jet_and" : "jet_or", e);
+        return;
+      }
       int p = e->op == Op::And ? kAnd : kOr;
       EmitOperand(e->a, p, false, Ctx::Cond);
       Out(e->op == Op::And ? " AND " : " OR ");

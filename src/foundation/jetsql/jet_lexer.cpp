@@ -1,5 +1,6 @@
 #include "foundation/jetsql/jet_lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/jetsql/jet_word_table.h"
@@ -102,31 +103,34 @@ inline int HexDigit(unsigned char c) {
 
 }  // namespace
 
-void Lex(std::string_view s, TokenList& list) {
-  const std::size_t n = s.size();
+Lexer::Lexer(std::string_view text) : s_(text) {
   // SQLite ends a text at a NUL: never let one reach it inside a literal or a name.
-  if (const void* nul = std::memchr(s.data(), 0, n))
-    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()));
-  // Every token takes at least one byte: n + 1 slots always suffice.
-  if (list.buffer.size() < n + 1) list.buffer.resize(n + 1);
-  Token* const first = list.buffer.data();
-  Token* next = first;
-  std::size_t i = 0;
+  if (const void* nul = std::memchr(text.data(), 0, text.size()))
+    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+}
+
+std::size_t Lexer::Read(Token* out, std::size_t max) {
+  const std::string_view s = s_;
+  const std::size_t n = s.size();
+  std::size_t i = i_;
+  Tok last = prev_;
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
-  while (true) {
+  std::size_t made = 0;
+  for (; made < max; ++made, last = out[made - 1].kind) {
+    Token& t = out[made];
     while (i < n && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
-    Token& t = *next++;
     t.kw = Kw::None;
     t.value = 0;
     t.pos = static_cast<std::uint32_t>(i);
     if (i >= n) {
       t.kind = Tok::End;
       t.text = {};
-      list.count = static_cast<std::size_t>(next - first);
-      return;
+      i_ = i;
+      prev_ = Tok::End;
+      return made + 1;
     }
     unsigned char c = at(i);
-    const Tok prev = &t == first ? Tok::End : (&t)[-1].kind;  // ".5" is a number, "t.5" is not
+    const Tok prev = last;  // ".5" is a number, "t.5" is not
     if (IsNameStart(c)) {
       std::size_t b = i;
       while (i < n && IsNameChar(at(i))) ++i;
@@ -250,6 +254,17 @@ void Lex(std::string_view s, TokenList& list) {
       t.text = s.substr(b, i - b);
     }
   }
+  i_ = i;
+  prev_ = last;
+  return made;
+}
+
+void TokenStream::Fill(std::size_t k) {
+  const std::size_t target = k + 1 + kBatch;
+  do {
+    const std::size_t slot = count_ % kWindow;
+    count_ += lexer_.Read(window_ + slot, std::min(kWindow - slot, target - count_));
+  } while (count_ <= k);
 }
 
 }  // namespace jetsql::detail

@@ -36,19 +36,47 @@ struct Token {
   Kw kw = Kw::None;        // for Ident: the keyword it spells, if any
   std::uint32_t pos = 0;   // UTF-8 byte offset of the token
   std::string_view text;   // Ident: the name; Bracketed/Date: the inside; Str/DqStr/Num: the source
-  std::int64_t value = 0;  // Hex: the value
+  std::int32_t value = 0;  // Hex: the value
 };
 
-// Tokens of one text, kept in a buffer that only grows, so that lexing does not allocate
-// once warm.
-struct TokenList {
-  std::vector<Token> buffer;
-  std::size_t count = 0;
-  const Token& operator[](std::size_t i) const { return buffer[i]; }
-  const Token& back() const { return buffer[count - 1]; }
+// Splits a text into tokens as the parser asks for them, so that a long text never has
+// all its tokens in memory at once.
+class Lexer {
+ public:
+  // Throws Failure when the text holds a NUL character.
+  explicit Lexer(std::string_view text);
+  // Reads the next tokens into out, at most max (max > 0), and returns how many: max, or
+  // fewer when the last one is the End token (which every further call gives again).
+  // Throws Failure.
+  std::size_t Read(Token* out, std::size_t max);
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+  Tok prev_ = Tok::End;  // kind of the token before
 };
 
-// Splits the text into tokens (ending with one End token). Throws Failure.
-void Lex(std::string_view text, TokenList& out);
+// The tokens of a text as the parser reads them, numbered from 0 and made on demand a
+// batch at a time. Only the last kWindow tokens are held: a token's reference stays valid
+// until the parser has moved kWindow - kBatch tokens past it.
+class TokenStream {
+ public:
+  static constexpr std::size_t kWindow = 64;
+  static constexpr std::size_t kBatch = 32;
+  explicit TokenStream(std::string_view text) : lexer_(text) {}
+  // Token k; k must not lie more than kWindow - kBatch tokens behind the furthest one read.
+  const Token& operator[](std::size_t k) {
+    if (k >= count_) [[unlikely]] Fill(k);
+    return window_[k % kWindow];
+  }
+
+ private:
+  // Reads tokens up to k and a batch beyond (fewer at the end of the text).
+  void Fill(std::size_t k);
+
+  Lexer lexer_;
+  Token window_[kWindow];
+  std::size_t count_ = 0;
+};
 
 }  // namespace jetsql::detail

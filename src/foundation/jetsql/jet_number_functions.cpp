@@ -247,6 +247,32 @@ void Log(sqlite3_context* ctx, int, sqlite3_value** argv) {
   ResultReal(ctx, std::log(x));
 }
 
+// And, Or and Not on numbers work bit by bit on whole numbers (operands rounded half to
+// even, as \ does), so 6 And 3 is 2; on Jet's truth values -1 and 0 that is the logical
+// result. A Null operand leaves the result Null unless the other operand decides it
+// alone: 0 And Null is 0, and x Or Null is x for any x but 0 (so True Or Null is True).
+template <bool kOr>
+void Bitwise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const bool null0 = IsNull(argv[0]), null1 = IsNull(argv[1]);
+  if (null0 && null1) return;
+  std::int64_t a = 0, b = 0;
+  if (!null0 && !WholeArg(ctx, argv[0], INT64_MIN, INT64_MAX, a)) return;
+  if (!null1 && !WholeArg(ctx, argv[1], INT64_MIN, INT64_MAX, b)) return;
+  if (null0 || null1) {
+    const std::int64_t known = null0 ? b : a;
+    if ((known == 0) != kOr) sqlite3_result_int64(ctx, known);
+    return;
+  }
+  sqlite3_result_int64(ctx, kOr ? (a | b) : (a & b));
+}
+
+void BitNot(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[0])) return;
+  std::int64_t a;
+  if (!WholeArg(ctx, argv[0], INT64_MIN, INT64_MAX, a)) return;
+  sqlite3_result_int64(ctx, ~a);
+}
+
 }  // namespace
 
 int RegisterNumberFunctions(sqlite3* db) {
@@ -264,6 +290,9 @@ int RegisterNumberFunctions(sqlite3* db) {
       {"jet_sqr", 1, Sqr},
       {"jet_exp", 1, Exp},
       {"jet_log", 1, Log},
+      {"jet_and", 2, Bitwise<false>},
+      {"jet_or", 2, Bitwise<true>},
+      {"jet_not", 1, BitNot},
   };
   return RegisterScalars(db, defs, std::size(defs));
 }

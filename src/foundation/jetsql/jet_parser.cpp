@@ -7,11 +7,11 @@ namespace {
 
 class Parser {
  public:
-  Parser(const TokenList& t, Arena& a) : t_(t), a_(a) {}
+  Parser(TokenStream& t, Arena& a) : t_(t), a_(a), cur_(&t[0]) {}
 
   Stmt* Statement() {
     Stmt* s = nullptr;
-    const Token& first = Cur();
+    const Token first = Cur();
     switch (first.kind == Tok::Ident ? first.kw : Kw::None) {
       case Kw::Select: s = New<Stmt>(); s->kind = StmtKind::Select; s->select = SelectStmt(); break;
       case Kw::Insert: s = Insert(); break;
@@ -39,20 +39,22 @@ class Parser {
  private:
   template <class T>
   T* New() { return a_.New<T>(); }
-  const Token& Cur() const { return t_[i_]; }
-  const Token& Peek(std::size_t k = 1) const {
-    return i_ + k < t_.count ? t_[i_ + k] : t_.back();
+  const Token& Cur() const { return *cur_; }
+  const Token& Peek(std::size_t k = 1) const { return t_[i_ + k]; }
+  void Advance(std::size_t n = 1) {
+    i_ += n;
+    cur_ = &t_[i_];
   }
   bool Is(Tok k) const { return Cur().kind == k; }
   bool IsKw(Kw k) const { return Cur().kind == Tok::Ident && Cur().kw == k; }
   bool Accept(Tok k) {
     if (!Is(k)) return false;
-    ++i_;
+    Advance();
     return true;
   }
   bool AcceptKw(Kw k) {
     if (!IsKw(k)) return false;
-    ++i_;
+    Advance();
     return true;
   }
   [[noreturn]] void Fail(const std::string& msg, std::uint32_t pos) { throw Failure{msg, pos}; }
@@ -89,7 +91,7 @@ class Parser {
     Name n;
     n.text = Cur().text;
     n.pos = Cur().pos;
-    ++i_;
+    Advance();
     return n;
   }
   Name* NameList(bool allowOrder) {
@@ -119,7 +121,7 @@ class Parser {
     Select* first = SelectCore();
     Select* cur = first;
     while (IsKw(Kw::Union)) {
-      ++i_;
+      Advance();
       cur->unionAll = AcceptKw(Kw::All);
       if (!IsKw(Kw::Select)) Unexpected();
       cur->unionNext = SelectCore();
@@ -152,12 +154,12 @@ class Parser {
       else break;
     }
     if (IsKw(Kw::Top)) {
-      ++i_;
+      Advance();
       if (!Is(Tok::Num)) Unexpected();
       s->hasTop = true;
       s->top = Cur().text;
       s->topPos = Cur().pos;
-      ++i_;
+      Advance();
       s->topPercent = AcceptKw(Kw::Percent);
     }
     Item** tail = &s->items;
@@ -188,7 +190,7 @@ class Parser {
       Expr* e = New<Expr>();
       e->kind = EK::Star;
       e->pos = Cur().pos;
-      ++i_;
+      Advance();
       return e;
     }
     if ((Is(Tok::Ident) || Is(Tok::Bracketed)) && (Peek().kind == Tok::Dot || Peek().kind == Tok::Bang) &&
@@ -197,7 +199,7 @@ class Parser {
       e->kind = EK::Star;
       e->pos = Cur().pos;
       e->qual = Cur().text;
-      i_ += 3;
+      Advance(3);
       return e;
     }
     return Expression();
@@ -225,12 +227,12 @@ class Parser {
   }
 
   JoinType JoinKeyword() {
-    if (IsKw(Kw::Inner) && Peek().kw == Kw::Join) { i_ += 2; return JoinType::Inner; }
-    if (IsKw(Kw::Join)) { ++i_; return JoinType::Inner; }
+    if (IsKw(Kw::Inner) && Peek().kw == Kw::Join) { Advance(2); return JoinType::Inner; }
+    if (IsKw(Kw::Join)) { Advance(); return JoinType::Inner; }
     if (IsKw(Kw::Left) || IsKw(Kw::Right)) {
       if (Peek().kw != Kw::Join && !(Peek().kw == Kw::Outer && Peek(2).kw == Kw::Join)) return JoinType::None;
       JoinType j = IsKw(Kw::Left) ? JoinType::Left : JoinType::Right;
-      ++i_;
+      Advance();
       AcceptKw(Kw::Outer);
       ExpectKw(Kw::Join);
       return j;
@@ -261,7 +263,7 @@ class Parser {
     Depth d(*this);
     TableRef* t = nullptr;
     if (Is(Tok::LParen)) {
-      ++i_;
+      Advance();
       if (IsKw(Kw::Select)) {
         t = New<TableRef>();
         t->kind = TableRef::Derived;
@@ -334,7 +336,7 @@ class Parser {
     while (IsKw(Kw::Or)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::Or, e, AndExpr(), p);
     }
     return e;
@@ -345,7 +347,7 @@ class Parser {
     while (IsKw(Kw::And)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::And, e, NotExpr(), p);
     }
     return e;
@@ -354,7 +356,7 @@ class Parser {
     if (IsKw(Kw::Not)) {
       Depth d(*this);
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       Expr* e = Bin(EK::Unary, Op::Not, NotExpr(), nullptr, p);
       return e;
     }
@@ -379,7 +381,7 @@ class Parser {
       std::uint32_t p = Cur().pos;
       Op op = CompareOp(Cur().kind);
       if (op != Op::None) {
-        ++i_;
+        Advance();
         if ((IsKw(Kw::Any) || IsKw(Kw::Some) || IsKw(Kw::All)) && Peek().kind == Tok::LParen)
           Fail("Any, Some and All are not supported", Cur().pos);
         e = Bin(EK::Compare, op, e, CatExpr(), p);
@@ -389,7 +391,7 @@ class Parser {
       if (IsKw(Kw::Not) && (Peek().kw == Kw::Like || Peek().kw == Kw::In || Peek().kw == Kw::Between) &&
           Peek().kind == Tok::Ident) {
         neg = true;
-        ++i_;
+        Advance();
       }
       if (AcceptKw(Kw::Like)) {
         e = Bin(EK::Like, Op::None, e, CatExpr(), p);
@@ -411,7 +413,7 @@ class Parser {
         }
         Expect(Tok::RParen);
       } else if (!neg && IsKw(Kw::Is)) {
-        ++i_;
+        Advance();
         neg = AcceptKw(Kw::Not);
         ExpectKw(Kw::Null);
         e = Bin(EK::IsNull, Op::None, e, nullptr, p);
@@ -428,7 +430,7 @@ class Parser {
     while (Is(Tok::Amp)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::Cat, e, AddExpr(), p);
     }
     return e;
@@ -440,7 +442,7 @@ class Parser {
       chain.Chain();
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Plus) ? Op::Add : Op::Sub;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, op, e, ModExpr(), p);
     }
     return e;
@@ -451,7 +453,7 @@ class Parser {
     while (IsKw(Kw::Mod)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::Mod, e, IDivExpr(), p);
     }
     return e;
@@ -462,7 +464,7 @@ class Parser {
     while (Is(Tok::Backslash)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::IDiv, e, MulExpr(), p);
     }
     return e;
@@ -474,7 +476,7 @@ class Parser {
       chain.Chain();
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Star) ? Op::Mul : Op::Div;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, op, e, UnaryExpr(), p);
     }
     return e;
@@ -484,7 +486,7 @@ class Parser {
       Depth d(*this);
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Minus) ? Op::Neg : Op::Plus;
-      ++i_;
+      Advance();
       return Bin(EK::Unary, op, UnaryExpr(), nullptr, p);
     }
     return PowExpr();
@@ -494,7 +496,7 @@ class Parser {
       Depth d(*this);
       std::uint32_t p = Cur().pos;
       Op op = Is(Tok::Minus) ? Op::Neg : Op::Plus;
-      ++i_;
+      Advance();
       return Bin(EK::Unary, op, PowOperand(), nullptr, p);
     }
     return Primary();
@@ -505,7 +507,7 @@ class Parser {
     while (Is(Tok::Caret)) {
       chain.Chain();
       std::uint32_t p = Cur().pos;
-      ++i_;
+      Advance();
       e = Bin(EK::Binary, Op::Pow, e, PowOperand(), p);
     }
     return e;
@@ -517,7 +519,7 @@ class Parser {
     e->pos = Cur().pos;
     e->text = Cur().text;
     e->value = Cur().value;
-    ++i_;
+    Advance();
     return e;
   }
 
@@ -537,7 +539,7 @@ class Parser {
       }
       case Tok::LParen: {
         std::uint32_t p = t.pos;
-        ++i_;
+        Advance();
         Expr* e = New<Expr>();
         e->pos = p;
         if (IsKw(Kw::Select)) {
@@ -582,12 +584,12 @@ class Parser {
     e->kind = EK::Column;
     e->pos = Cur().pos;
     e->text = Cur().text;
-    ++i_;
+    Advance();
     if ((Is(Tok::Dot) || Is(Tok::Bang)) && (Peek().kind == Tok::Ident || Peek().kind == Tok::Bracketed)) {
-      ++i_;
+      Advance();
       e->qual = e->text;
       e->text = Cur().text;
-      ++i_;
+      Advance();
     }
     return e;
   }
@@ -597,13 +599,13 @@ class Parser {
     e->kind = EK::Func;
     e->pos = Cur().pos;
     e->text = Cur().text;
-    i_ += 2;  // name and "("
+    Advance(2);  // name and "("
     if (Accept(Tok::RParen)) return e;
     if (Is(Tok::Star)) {
       Expr* s = New<Expr>();
       s->kind = EK::Star;
       s->pos = Cur().pos;
-      ++i_;
+      Advance();
       e->list = s;
     } else {
       e->distinct = AcceptKw(Kw::Distinct);
@@ -617,7 +619,7 @@ class Parser {
   Stmt* Insert() {
     Stmt* s = New<Stmt>();
     s->kind = StmtKind::Insert;
-    ++i_;
+    Advance();
     ExpectKw(Kw::Into);
     s->table = ExpectName();
     RefuseExternal();
@@ -637,7 +639,7 @@ class Parser {
   Stmt* Update() {
     Stmt* s = New<Stmt>();
     s->kind = StmtKind::Update;
-    ++i_;
+    Advance();
     s->from = JoinChain();
     ExpectKw(Kw::Set);
     Assign** tail = &s->sets;
@@ -647,7 +649,7 @@ class Parser {
       as->pos = n.pos;
       as->column = n.text;
       if ((Is(Tok::Dot) || Is(Tok::Bang))) {
-        ++i_;
+        Advance();
         as->qual = as->column;
         as->column = ExpectName().text;
       }
@@ -663,7 +665,7 @@ class Parser {
   Stmt* Delete() {
     Stmt* s = New<Stmt>();
     s->kind = StmtKind::Delete;
-    ++i_;
+    Advance();
     if (Accept(Tok::Star)) {
     } else if (!IsKw(Kw::From)) {
       // Delete t.* [, u.*] From ...: the first names the table rows are deleted from.
@@ -684,7 +686,7 @@ class Parser {
   Stmt* Transform() {
     Stmt* s = New<Stmt>();
     s->kind = StmtKind::Transform;
-    ++i_;
+    Advance();
     s->transformAgg = Expression();
     if (!IsKw(Kw::Select)) Unexpected();
     s->select = SelectStmt();
@@ -701,7 +703,7 @@ class Parser {
   // ---- data definition ----
   Stmt* Create() {
     Stmt* s = New<Stmt>();
-    ++i_;
+    Advance();
     if (AcceptKw(Kw::Table)) {
       s->kind = StmtKind::CreateTable;
       s->table = ExpectName();
@@ -768,20 +770,20 @@ class Parser {
     if (!Is(Tok::Ident)) Unexpected();
     c->typeName = Cur().text;
     c->typePos = Cur().pos;
-    ++i_;
+    Advance();
     if (Accept(Tok::LParen)) {
       if (!Is(Tok::Num)) Unexpected();
       c->size = Cur().text;
-      ++i_;
+      Advance();
       if (Accept(Tok::Comma)) {  // COUNTER(seed, increment), DECIMAL(p, s): extra part ignored
         if (!Is(Tok::Num)) Unexpected();
-        ++i_;
+        Advance();
       }
       Expect(Tok::RParen);
     }
     while (true) {
       if (IsKw(Kw::Not) && Peek().kw == Kw::Null) {
-        i_ += 2;
+        Advance(2);
         c->notNull = true;
       } else if (AcceptKw(Kw::Null)) {
       } else if (AcceptKw(Kw::Primary)) {
@@ -804,7 +806,7 @@ class Parser {
 
   Stmt* Alter() {
     Stmt* s = New<Stmt>();
-    ++i_;
+    Advance();
     ExpectKw(Kw::Table);
     s->table = ExpectName();
     if (AcceptKw(Kw::Add)) {
@@ -829,7 +831,7 @@ class Parser {
 
   Stmt* Drop() {
     Stmt* s = New<Stmt>();
-    ++i_;
+    Advance();
     if (AcceptKw(Kw::Table)) {
       s->kind = StmtKind::DropTable;
       s->table = ExpectName();
@@ -843,9 +845,10 @@ class Parser {
     return s;
   }
 
-  const TokenList& t_;
+  TokenStream& t_;
   Arena& a_;
   std::size_t i_ = 0;
+  const Token* cur_;  // token i_, read once per step
   int depth_ = 0;
   int params_ = 0;
   bool paramsRefused_ = false;
@@ -853,7 +856,8 @@ class Parser {
 
 }  // namespace
 
-Stmt* ParseStatement(const TokenList& tokens, Arena& arena) {
+Stmt* ParseStatement(std::string_view text, Arena& arena) {
+  TokenStream tokens(text);
   Parser p(tokens, arena);
   return p.Statement();
 }

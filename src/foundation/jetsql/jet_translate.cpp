@@ -12,13 +12,13 @@
 namespace jetsql {
 
 namespace {
-// Tokens and tree nodes are kept per thread and reused, so that translating many texts
-// (bulk inserts, report recalculation) does not allocate for them once warm.
+// Tree nodes are kept per thread and reused, so that translating many texts (bulk inserts,
+// report recalculation) does not allocate for them once warm.
 struct Workspace {
-  detail::TokenList tokens;
   detail::Arena arena;
 };
-constexpr std::size_t kKeepTokens = 1 << 16;
+// After a text longer than this the thread gives back most of its node memory.
+constexpr std::size_t kKeepTextBytes = 1 << 16;
 thread_local Workspace tWorkspace;
 thread_local int tDepth = 0;
 
@@ -26,7 +26,7 @@ thread_local int tDepth = 0;
 // (re-entry) gets a workspace of its own.
 class WorkspaceUse {
  public:
-  WorkspaceUse() {
+  explicit WorkspaceUse(std::size_t textBytes) : textBytes_(textBytes) {
     if (tDepth++ > 0) own_ = std::make_unique<Workspace>();
     w_ = own_ ? own_.get() : &tWorkspace;
     w_->arena.Reset();
@@ -34,26 +34,26 @@ class WorkspaceUse {
   ~WorkspaceUse() {
     --tDepth;
     // A huge text is rare: do not keep its memory for the thread's lifetime.
-    if (w_->tokens.buffer.size() > kKeepTokens) {
-      w_->tokens.buffer = {};
-      w_->arena.Trim(4);
-    }
+    if (textBytes_ > kKeepTextBytes) w_->arena.Trim(4);
   }
   Workspace& operator*() { return *w_; }
 
  private:
   std::unique_ptr<Workspace> own_;
   Workspace* w_;
+  std::size_t textBytes_;
 };
 }  // namespace
 
 bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& options, Translation& out,
                TranslateError& err) {
-  WorkspaceUse use;
-  Workspace& w = *use;
   try {
-    detail::Lex(jetSql, w.tokens);
-    detail::Stmt* stmt = detail::ParseStatement(w.tokens, w.arena);
+    if (jetSql.size() > kMaxTextBytes)
+      throw detail::Failure{"statement longer than " + std::to_string(kMaxTextBytes) + " bytes",
+                            static_cast<std::uint32_t>(kMaxTextBytes)};
+    WorkspaceUse use(jetSql.size());
+    Workspace& w = *use;
+    detail::Stmt* stmt = detail::ParseStatement(jetSql, w.arena);
     detail::TranslateStatement(stmt, schema, options, w.arena, out);
     return true;
   } catch (const detail::Failure& f) {
@@ -66,6 +66,21 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
     out.parameters = 0;
     return false;
   }
+}
+
+std::string LikeLiteral(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '*' || c == '?' || c == '#' || c == '[') {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string QuoteLiteral(std::string_view text) {

@@ -49,8 +49,13 @@ struct TranslateError {
   int position = 0;     // byte offset in the GBK form of the Jet text
 };
 
+// The longest Jet text accepted (UTF-8 bytes). Translation holds a tree node for every
+// literal, name and operator, so memory grows with the text; longer texts are refused.
+inline constexpr std::size_t kMaxTextBytes = 16u << 20;
+
 // Translates one Jet statement. Returns false and fills err when the text is not a
-// statement this layer accepts (syntax, a second statement, an unknown function ...).
+// statement this layer accepts (syntax, a second statement, an unknown function, a text
+// longer than kMaxTextBytes ...).
 // schema may be null: then types are unknown and text + text becomes jet_add().
 //
 // - Columns() is asked for every table a statement names, on every call: answer from a
@@ -70,6 +75,10 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
 
 // Quotes a text value as a Jet text literal: single quotes, inner quotes doubled.
 std::string QuoteLiteral(std::string_view text);
+
+// A text as a Like pattern that matches only itself: the pattern characters * ? # and [
+// are put in brackets (a code "A#" must not select "A1-1"). Quote or bind the result.
+[[nodiscard]] std::string LikeLiteral(std::string_view text);
 
 // The Jet kind of a column from its declared SQLite type (as PRAGMA table_info gives it,
 // e.g. "CHAR(25)", "LONG", "LONGTEXT", "INTEGER" for an auto-increment column); Jet

@@ -58,6 +58,9 @@ inline ColumnKind KindOf(const ColumnInfo& c, int* size) {
   return KindOfDeclaredType(c.declaredType, size);
 }
 
+// A truth value: a comparison, a logical operator's result, or Null.
+inline bool IsTruth(Type t) { return t == Type::Bool || t == Type::Null; }
+
 // Two branches of one value (IIf, Nz, ...): Null takes the other's type.
 inline Type Agree(Type a, Type b) {
   if (a == Type::Null) return b;
@@ -132,7 +135,7 @@ class Translator {
         int pos = 0;
         for (Item* it = t->derived->items; it; it = it->next, ++pos) {
           if (it->e->kind == EK::Star) return false;
-          f(ResultName(it, pos), it->e->column, it->e->type);
+          f(ResultName(it, pos), it->e->kind == EK::Column ? it->e->column : nullptr, it->e->type);
         }
       } else {
         return false;
@@ -161,7 +164,9 @@ class Translator {
   void EmitFunctionCall(const char* name, Expr* args);
   void EmitBinaryFunction(const char* name, Expr* e);
   void EmitRaw(Expr* e, Ctx ctx);
-  void EmitBinary(Expr* e);
+  void EmitBinary(Expr* e, Ctx ctx);
+  // Whether an And / Or is emitted bit by bit (a function) rather than as SQLite's logic.
+  static bool IsBitwise(const Expr* e, Ctx ctx);
   void EmitFunction(Expr* e);
 
   // Selects

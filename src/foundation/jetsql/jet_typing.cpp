@@ -15,6 +15,9 @@ Scope* Translator::NewScope(Scope* outer) {
 void Translator::AddTable(Scope* sc, TableRef* t, Scope* outer) {
   switch (t->kind) {
     case TableRef::Table: {
+      // The engine's own tables (its schema listing among them) are not the program's data.
+      if (t->name.size() >= 7 && EqualsNoCase(t->name.substr(0, 7), "sqlite_"))
+        Fail("table names beginning with sqlite_ are reserved", t->pos);
       ScopeTable* st = arena_.New<ScopeTable>();
       st->name = t->name;
       st->alias = t->alias;
@@ -139,7 +142,8 @@ Type Translator::ComputeType(Expr* e, Scope* sc) {
           return Type::Unknown;
         }
         case Op::Cat: return Type::Text;
-        case Op::And: case Op::Or: return Type::Bool;
+        // On truth values And and Or are logical; a number operand makes them bitwise.
+        case Op::And: case Op::Or: return IsTruth(a) && IsTruth(b) ? Type::Bool : Type::Number;
         default: return Type::Number;
       }
     }

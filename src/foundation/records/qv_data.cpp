@@ -7,26 +7,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 
-namespace {
-
-// A code as a Like pattern that matches only itself: the pattern characters a code may
-// hold (a code "A#" must not select "A1-1") are put in brackets.
-std::string LikeLiteral(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '*' || c == '?' || c == '#' || c == '[') {
-      out += '[';
-      out += c;
-      out += ']';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
+using jetsql::LikeLiteral;
 
 // ---------------------------------------------------------------------------------
 // Base behaviour of the virtual operations
@@ -320,9 +301,8 @@ LoadResult CQvData::TryLoad(CQvDatabase* db, int codeMode, bool ordered) {
     result.status = LoadStatus::Found;
     result.rows = static_cast<int>(rs.GetRecordCount());
   } catch (const CQvDbException& e) {
-    result.status = LoadStatus::EngineError;
     result.rows = 0;
-    result.error = e.Message();
+    result.Fail(e);
   }
   return result;
 }
@@ -335,7 +315,7 @@ int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
 
 int CQvData::LoadOrThrow(CQvDatabase* db, int codeMode, bool ordered) {
   LoadResult r = TryLoad(db, codeMode, ordered);
-  if (r.Failed()) throw CQvDbException(r.error);
+  if (r.Failed()) throw r.Error();
   return r.rows;
 }
 
@@ -359,8 +339,7 @@ LoadResult CQvData::TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int co
       rs.MoveNext();
     }
   } catch (const CQvDbException& e) {
-    result.status = LoadStatus::EngineError;
-    result.error = e.Message();
+    result.Fail(e);
     return result;
   }
   result.status = result.rows > 0 ? LoadStatus::Found : LoadStatus::NotFound;

@@ -135,7 +135,8 @@ class CQvData {
   // A refusal is a message (when show is set) and false, with nothing written. An
   // engine error stops the operation, rolls back what it began, is always reported
   // (error box "数据库出错，操作没有完成：" with the engine's text) and gives false;
-  // such an error in a later row of Paste or ModifySelection stops them there.
+  // Paste and ModifySelection are one transaction each: a row refused by its checks is
+  // told and the others go on, an engine error in any row takes back the whole of it.
   bool Validate(bool show);
   bool InsertChecked(CQvDatabase* db, bool show);
   bool Modify(CQvDatabase* db, const CQvData& old, bool show);

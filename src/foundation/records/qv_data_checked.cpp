@@ -263,11 +263,14 @@ bool CQvData::Paste(CQvDatabase* target, CQvDatabase* source, const CQvData& sou
 
 bool CQvData::PasteOrThrow(CQvDatabase* target, CQvDatabase* source, const CQvData& sourceRecord, bool show) {
   CQvTableDesc d = Describe();
+  // The record and its subtree in one transaction: an engine error part way leaves none
+  // of them (a row refused by its checks is told and left out).
+  ScopedTransaction tx(target);
   auto src = NewWithValues(sourceRecord);
   const std::string sourceCode = d.info.nCodeField >= 0 ? sourceRecord.m_arText[d.info.nCodeField] : std::string();
   std::vector<CQvData> subtree;
   LoadResult read = src->TryQuery(source, subtree, 1);
-  if (read.Failed()) throw CQvDbException(read.error);
+  if (read.Failed()) throw read.Error();
   if (read.rows == 0) {
     ShowMessage("源对象" + Quoted(sourceCode) + "已不存在，不能粘贴！");
     return false;
@@ -306,6 +309,7 @@ bool CQvData::PasteOrThrow(CQvDatabase* target, CQvDatabase* source, const CQvDa
       child->InsertCheckedOrThrow(target, show);
     }
   }
+  tx.Commit();
   return true;
 }
 
@@ -317,7 +321,7 @@ void ReloadSelection(CQvDatabase* db, std::vector<CQvData>& selection, const CQv
     rec->InitFieldCounts();
     rec->CopyValues(r);
     LoadResult read = rec->TryLoad(db, 0, false);
-    if (read.Failed()) throw CQvDbException(read.error);
+    if (read.Failed()) throw read.Error();
     if (read.Found()) kept.push_back(CQvData(*rec));
   }
   selection.swap(kept);
@@ -361,7 +365,7 @@ void CQvData::GetCommonValues(CQvDatabase* db, CQvData& mask, CQvData& values, s
 void CQvData::ModifySelection(CQvDatabase* db, const CQvData& mask, const CQvData& values,
                               std::vector<CQvData>& selection) {
   // Each record is changed by itself (a refusal is told and the next one follows); an
-  // engine error stops the batch, the records changed before it stay changed.
+  // engine error stops the batch and takes back every change of it.
   (void)ReportingEngineErrors([&] {
     ModifySelectionOrThrow(db, mask, values, selection);
     return true;
@@ -370,6 +374,7 @@ void CQvData::ModifySelection(CQvDatabase* db, const CQvData& mask, const CQvDat
 
 void CQvData::ModifySelectionOrThrow(CQvDatabase* db, const CQvData& mask, const CQvData& values,
                                      std::vector<CQvData>& selection) {
+  ScopedTransaction tx(db);
   ReloadSelection(db, selection, *this);
   for (const auto& r : selection) {
     auto rec = NewWithValues(r);
@@ -385,4 +390,5 @@ void CQvData::ModifySelectionOrThrow(CQvDatabase* db, const CQvData& mask, const
       if (m.m_arText[i] == "1") rec->m_arText[i] = values.m_arText[i];
     rec->ModifyOrThrow(db, r, true);
   }
+  tx.Commit();
 }

@@ -20,6 +20,7 @@
 #include "foundation/text_helpers.h"
 #include "shell/app_startup.h"
 #include "shell/gui/command_action.h"
+#include "shell/gui/data_safety_commands.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -29,7 +30,9 @@
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/operator_rights_dlg.h"
 #include "shell/gui/password_dlg.h"
+#include "shell/gui/interface_export_command.h"
 #include "shell/gui/special_print_dlg.h"
+#include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/program_files.h"
 #include "shell/qv_app.h"
@@ -334,7 +337,13 @@ void CQvMainFrm::RunSystemCommand(int id) {
       dlg.exec();
       return;
     }
-    default: return;
+    case qvcmd::kSqlMaintenance: {
+      CSqlMaintenanceDlg dlg(*yearDb, this);
+      dlg.exec();
+      return;
+    }
+    case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
+    default: (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
   }
 }
 

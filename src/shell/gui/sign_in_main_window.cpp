@@ -1,12 +1,14 @@
 #include "shell/gui/sign_in_main_window.h"
 
 #include <QCoreApplication>
+#include <memory>
 
 #include "shell/app_session.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sign_in_dialog_run.h"
 #include "shell/qv_app.h"
+#include "ui/wait_box.h"
 
 bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
   CQvSession* session = GetSession();
@@ -27,7 +29,13 @@ bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
     if (CQvDataTypeWindows* w = WindowsOf(m)) w->RefreshWindow();
   };
   steps.showTemplateBox = [] { ShowTemplateBox(true); };
-  steps.autoBackup = [] {};  // the automatic backup comes with the backup functions
+  steps.autoBackup = [&app, &env] {
+    std::unique_ptr<CWaitBox> wait;
+    (void)env.AutoBackup(app, [&](bool on) {
+      if (on) wait = std::make_unique<CWaitBox>();
+      else wait.reset();
+    });
+  };
   steps.endProgram = [](int code) { QCoreApplication::exit(code); };
   return SignInWithDialog(app, env, &session->Log(), fileName, std::move(steps)) == SignInResult::Done;
 }

@@ -3,9 +3,12 @@
 // reported as committed and lost when the file closes.
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "db_fixture.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
+#include "file_faults.h"
 
 namespace {
 
@@ -44,7 +47,14 @@ TEST_F(CommitFailureTest, FailedCommitRollsBackAndLaterWorkIsWritten) {
     {
       ScopedTransaction tx(db_, immediate);
       Add(2);
-      EXPECT_THROW(tx.Commit(), CQvDbException);
+      try {
+        tx.Commit();
+        ADD_FAILURE() << "the commit wrote past another program's read";
+      } catch (const CQvDbException& e) {
+        EXPECT_STREQ(e.what(), "提交失败，本次修改已撤销：数据文件正被别的程序使用（已锁定），请稍后再试！");
+        EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(e.Detail(), "database is locked");
+      }
     }
     EXPECT_EQ(db_.TransactionDepth(), 0);
     StopReader();
@@ -59,6 +69,33 @@ TEST_F(CommitFailureTest, FailedCommitRollsBackAndLaterWorkIsWritten) {
     ASSERT_TRUE(OpenDatabase(&db_, path_));
     db_.SetBusyTimeout(20);
   }
+}
+
+// The disk fills while the work is written at the commit: rolled back, and the person
+// reads why.
+TEST_F(CommitFailureTest, ACommitOnAFullDiskIsRolledBackAndSaysSo) {
+  Add(1);
+  const auto size = static_cast<sqlite3_int64>(std::filesystem::file_size(path_));
+  db_.Close();
+  {
+    testfaults::FailingWrites disk(testfaults::FailingWrites::MainDatabaseBeyond(size));
+    CQvDatabase db;
+    ASSERT_TRUE(OpenDatabase(&db, path_));
+    ScopedTransaction tx(db);
+    db.Execute("Create Table Big(T LongText)");
+    db.Execute("Insert Into Big(T) Values(?)", {std::string(20000, 'x')});
+    try {
+      tx.Commit();
+      ADD_FAILURE() << "the commit wrote past the full disk";
+    } catch (const CQvDbException& e) {
+      EXPECT_STREQ(e.what(), "提交失败，本次修改已撤销：磁盘已满，数据没有写入！");
+      EXPECT_EQ(e.Code() & 0xff, SQLITE_FULL);
+    }
+    EXPECT_EQ(db.TransactionDepth(), 0);
+  }
+  ASSERT_TRUE(OpenDatabase(&db_, path_));
+  EXPECT_FALSE(TableExists(&db_, "Big"));
+  EXPECT_EQ(RowsOnFile(), 1);
 }
 
 TEST_F(CommitFailureTest, MultiStatementExecuteRollsBackAFailedCommit) {

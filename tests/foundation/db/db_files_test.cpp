@@ -3,7 +3,9 @@
 #include <iterator>
 
 #include "db_fixture.h"
+#include "foundation/db/qv_query.h"
 #include "foundation/db/sql_value.h"
+#include "file_faults.h"
 
 namespace {
 
@@ -71,6 +73,60 @@ TEST_F(DbFilesTest, CreateOnAnExistingFileLeavesItAlone) {
   EXPECT_FALSE(CreateDatabase(&other, path_));
   EXPECT_FALSE(other.IsOpen());
   EXPECT_EQ(ReadAll(path_), before);
+}
+
+TEST_F(DbFilesTest, CreateThatCannotWriteTheKeyLeavesNoFile) {
+  const std::string path = dir_.File("full.db");
+  {
+    testfaults::FailingWrites disk(testfaults::FailingWrites::MainDatabaseBeyond(4096));  // room for the header page only
+    CQvDatabase db;
+    EXPECT_FALSE(CreateDatabase(&db, path));
+    EXPECT_FALSE(db.IsOpen());
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+  CQvDatabase db;
+  EXPECT_TRUE(CreateDatabase(&db, path));  // with room again
+}
+
+// The key is the layer's alone: no Jet text reads, changes or removes it, so a file stays
+// closed to other password lists whatever SQL maintenance ran on it.
+TEST_F(DbFilesTest, JetTextsCannotReachTheKeyTable) {
+  db_.Execute("Create Table T(K Long)");
+  const char* texts[] = {
+      "Select * From QvDbKey",
+      "Select Count(*) From qvdbkey",
+      "Select K From T Where Exists (Select 1 From [QvDbKey])",
+      "Select * From sqlite_master",
+      "Select name From SQLITE_SCHEMA Where type='table'",
+      "Update QvDbKey Set hash=Null",
+      "Delete From QvDbKey",
+      "Insert Into QvDbKey(salt,hash) Select salt,salt From QvDbKey",
+      "Drop Table QvDbKey",
+      "Alter Table QvDbKey Add Column x Long",
+      "Alter Table QvDbKey Drop Column hash",
+      "Create Index ByHash On QvDbKey(hash)",
+      "Select * Into Copied From QvDbKey",
+  };
+  for (const char* sql : texts) {
+    EXPECT_THROW(db_.Execute(sql), CQvDbException) << sql;
+    CQvQuery q;
+    EXPECT_THROW(q.Open(&db_, sql), CQvDbException) << sql;
+  }
+  db_.Close();
+  // Nor is a key table made in a file that has none.
+  CQvDatabase bare;
+  bare.Open(MakeFile("bare.db", ""));
+  EXPECT_THROW(bare.Execute("Create Table QvDbKey(salt Char(10), hash Char(10))"), CQvDbException);
+  EXPECT_EQ(CheckDbKey(bare, "cur-pw"), DbKeyState::None);
+
+  EXPECT_EQ(KeyOf(path_, "cur-pw"), DbKeyState::Match);
+  SetDbPasswords(DbPasswordList{"stranger", "other", ""});
+  EXPECT_FALSE(OpenDatabase(&db_, path_));
+  SetDbPasswords(TestPasswords());
+  ASSERT_TRUE(OpenDatabase(&db_, path_));
+  ASSERT_TRUE(RekeyDatabase(&db_));
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From T"), 0);
 }
 
 TEST_F(DbFilesTest, RekeyMovesFilesToTheCurrentPassword) {

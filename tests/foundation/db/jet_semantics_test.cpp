@@ -92,6 +92,51 @@ TEST_F(JetSemanticsTest, QueriesKeepJetMeaning) {
   }
 }
 
+// On numbers And, Or and Not work bit by bit; on truth values (-1 / 0) that is the same as
+// logic, so conditions keep the engine's own AND / OR.
+TEST_F(JetSemanticsTest, AndOrNotAreBitwiseOnNumbers) {
+  struct Case {
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {"Select 6 And 3, 6 Or 3, Not 0, Not 5 From YsZb", "2|7|-1|-6"},
+      {"Select Not 5.5, 6.5 And 7, 7.5 Or 0, '6' And 3 From YsZb", "-7|6|8|2"},
+      {"Select my And 1, my Or 4, Not my From YsZb", "1|7|-4"},
+      {"Select (my=3) And (my>1), (my=3) And 6, (my<3) Or 6, Not (my=3), True Or 6 From YsZb", "-1|6|6|0|-1"},
+      {"Select Null And 0, Null And 6, Null Or 6, Null Or 0, Not Null From YsZb", "0|NULL|6|NULL|NULL"},
+      {"Select (my<3) And Null, (my=3) And Null, (my=3) Or Null, (my<3) Or Null From YsZb", "0|NULL|-1|NULL"},
+      {"Select iif(6 And 1,'y','n'), iif(6 Or 1,'y','n'), iif(my=3 And 6,'y','n') From YsZb", "n|y|y"},
+      // MY is 10, 2.5, 7; F is 1, -1, 1.
+      {"Select Count(*) From P0 Where F=1 And MY>5", "2"},
+      {"Select Count(*) From P0 Where MY And 8", "1"},
+      {"Select Count(*) From P0 Where 6 And 1", "0"},
+      {"Select Count(*) From P0 Where F=1 And MY", "2"},
+      {"Select Count(*) From P0 Where MY<5 Or F And 2", "1"},
+      {"Select Count(*) From P0 Where Not F", "2"},
+      {"Select F From P0 Group By F Having Sum(MY) And 1", "1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(Rows(c.sql), c.rows) << c.sql;
+    } catch (const CQvDbException& e) {
+      ADD_FAILURE() << c.sql << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(JetSemanticsTest, TextsOverTheLimitAreRefusedBeforeTranslation) {
+  std::string text = "Insert Into CerCls(CNO,NA) Values ('1','";
+  text.append(jetsql::kMaxTextBytes, 'x');
+  text += "')";
+  try {
+    db_.Execute(text);
+    ADD_FAILURE() << "a text over the limit ran";
+  } catch (const CQvDbException& e) {
+    EXPECT_EQ(e.Message(), "SQL 语句太长：共 " + std::to_string(text.size()) + " 个字节，最多只能有 16777216 个字节（16 MB）！");
+    EXPECT_EQ(e.Position(), 16777216);
+  }
+}
+
 TEST_F(JetSemanticsTest, ResultColumnsBindByJetNames) {
   QV_Dbset rs(1, 2, 1, &db_);
   rs.m_lNames[0] = "f";

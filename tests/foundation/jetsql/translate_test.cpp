@@ -275,7 +275,7 @@ const Case kCases[] = {
     {"X05", "Select &H10, &HFFFF, &O17, True, No From P0",
      "SELECT 16 AS Expr1000, -1 AS Expr1001, 15 AS Expr1002, -1 AS Expr1003, 0 AS Expr1004 FROM P0"},
     {"X06", "Select Not F, Sum(MY>0), KNO As [Code No] From P0 Where Opno Is Null And Not (MY>1)",
-     "SELECT ~F AS Expr1000, sum(-(MY > 0)) AS Expr1001, KNO AS \"Code No\" FROM P0 "
+     "SELECT jet_not(F) AS Expr1000, sum(-(MY > 0)) AS Expr1001, KNO AS \"Code No\" FROM P0 "
      "WHERE Opno IS NULL AND NOT (MY > 1)"},
     {"X07", "Select 'Select * From x'+KNO, 'it''s' From P0 Where Trim(KNO) In ('1','2') And MY Between 1 And 2",
      "SELECT 'Select * From x' || KNO AS Expr1000, 'it''s' AS Expr1001 FROM P0 "
@@ -327,6 +327,13 @@ const Case kCases[] = {
      "SELECT KNO, count(*) AS Expr1001 FROM P0 GROUP BY KNO, 1 + 0 ORDER BY 1 + 0, -1 + 0, KNO"},
     {"X21", "Delete From P0 Where Not Exists (Select 1 From Subt Where Subt.KNO=P0.KNO)",
      "DELETE FROM P0 WHERE NOT EXISTS (SELECT 1 FROM Subt WHERE Subt.KNO = P0.KNO)"},
+    // And / Or / Not of numbers are bitwise; of truth values, and as conditions with a
+    // truth value on one side, they stay the engine's logic.
+    {"X26", "Select F And 3, F Or MY, Not MY, (F=1) And MY, (F=1) Or (MY>1) From P0 Where F And 3",
+     "SELECT jet_and(F, 3) AS Expr1000, jet_or(F, MY) AS Expr1001, jet_not(MY) AS Expr1002, "
+     "jet_and(-(F = 1), MY) AS Expr1003, -((F = 1) OR (MY > 1)) AS Expr1004 FROM P0 WHERE jet_and(F, 3)"},
+    {"X27", "Select KNO From P0 Where F=1 And MY Or MY>5 And Not (F=2) Or F Or iif(F And MY, 1, 0) = 1",
+     "SELECT KNO FROM P0 WHERE F = 1 AND MY OR MY > 5 AND NOT (F = 2) OR F OR iif(jet_and(F, MY), 1, 0) = 1"},
 };
 
 TEST(JetTranslate, Statements) {
@@ -435,6 +442,8 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select Top 2 * From Nowhere Order By A", "columns", 13},
       {"Select KNO From P0 Where " + std::string(300, '(') + "1" + std::string(300, ')'), "nested", 224},
       {"Select KNO From P0 Where " + Repeated("KNO='a' Or ", 2000) + "KNO='b'", "nested", 10912},
+      {"Select * From sqlite_master", "reserved", 14},
+      {"Select KNO From P0 Where KNO In (Select name From [SQLITE_SCHEMA])", "reserved", 50},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.jet.substr(0, 80));
@@ -490,6 +499,20 @@ TEST(JetTranslate, PlaceholdersKeepTheirNumberFromTheText) {
     EXPECT_EQ(Normalize(Joined(t)), Normalize(c.sqlite));
     EXPECT_EQ(t.parameters, c.parameters);
   }
+}
+
+TEST(JetTranslate, TextsOverTheLimitAreRefused) {
+  std::string text = "Select '";
+  text.append(jetsql::kMaxTextBytes, 'x');
+  text += "'";
+  jetsql::Translation t;
+  jetsql::TranslateError err;
+  EXPECT_FALSE(jetsql::Translate(text, nullptr, {}, t, err));
+  EXPECT_NE(err.message.find("longer than"), std::string::npos) << err.message;
+  EXPECT_EQ(err.position, static_cast<int>(jetsql::kMaxTextBytes));
+  text.resize(text.size() - 10);
+  text += "'";
+  EXPECT_TRUE(jetsql::Translate(text, nullptr, {}, t, err)) << err.message;
 }
 
 TEST(JetTranslate, DeclaredTypesMapBackToJetKinds) {

@@ -401,7 +401,8 @@ TEST_F(RecordTest, TryLoadTellsMissingRowsFromEngineErrors) {
   db_.Execute("Drop Table Subt");
   r = a.TryLoad(&db_, 0, false);
   EXPECT_TRUE(r.Failed());
-  EXPECT_NE(r.error.find("no such table"), std::string::npos) << r.error;
+  EXPECT_EQ(r.error, "找不到表“Subt”！");
+  EXPECT_EQ(r.detail, "no such table: Subt");
   EXPECT_TRUE(ui_.shown.empty());
   // The plain Load keeps its error box and count.
   EXPECT_EQ(a.Load(&db_, 0, false), 0);
@@ -409,7 +410,7 @@ TEST_F(RecordTest, TryLoadTellsMissingRowsFromEngineErrors) {
 }
 
 // An engine error inside a checked operation is not "no row": the operation stops,
-// rolls back everything it began and says so.
+// rolls back everything it began (a whole paste, a whole batch change) and says so.
 TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
   for (auto c : {"1001", "2001", "2001-01", "3001", "3001-01"}) Add(c, "名" + std::string(c));
   db_.Execute("Insert Into Ref(KNO) Values('1001')");
@@ -434,6 +435,22 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
       {"merge",
        [&](int mode, const std::string& code) { return mode == 0 && code == "3001-01" && inTransaction(); },
        [this] { return Flaky("3001-01", "").DeleteChecked(&db_, true); }},
+      // The subtree's first child looks for its parent, the pasted record.
+      {"paste", [](int mode, const std::string& code) { return mode == 2 && code == "4001"; },
+       [this] { return Flaky("4001", "").Paste(&db_, &db_, Flaky("2001", "名2001"), true); }},
+      // The second record is changed after the first one was.
+      {"batch change",
+       [this](int mode, const std::string& code) {
+         return mode == 0 && code == "3001" && SqlString(&db_, "Select Max(NA) From Subt Where KNO='1001'") == "新";
+       },
+       [this] {
+         std::vector<CQvData> selection = {Flaky("1001", ""), Flaky("3001", "")};
+         Flaky mask, values;
+         mask.m_arText = {"0", "1"};
+         values.m_arText = {"", "新"};
+         Flaky().ModifySelection(&db_, mask, values, selection);
+         return false;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,12 +459,13 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
     EXPECT_FALSE(c.operation());
     EXPECT_FALSE(Flaky::trap) << "the trap was not reached";
     ASSERT_EQ(ui_.shown.size(), 1u);
-    EXPECT_EQ(ui_.LastMessage(), "数据库出错，操作没有完成：\nno such table: Subt");
+    EXPECT_EQ(ui_.LastMessage(), "数据库出错，操作没有完成：\n找不到表“Subt”！");
     EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Error);
     EXPECT_EQ(db_.TransactionDepth(), 0);
     EXPECT_EQ(Codes(), codes);
     EXPECT_EQ(RefCount("1001"), 1);
     EXPECT_EQ(RefCount("3001-01"), 1);
+    EXPECT_EQ(SqlString(&db_, "Select Max(NA) From Subt Where KNO='1001'"), "名1001");
   }
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// Compaction of the open year data file and of the operation log beside it. The
+// database writes a compacted copy of itself beside the file ("<file>_qvCopy", through
+// the engine's VACUUM INTO: every table, row and value exactly as they are, the file's
+// key included); when the copy is smaller it takes the file's place in one rename, so
+// a program killed at any moment leaves the complete old file or the complete new one.
+// Both run under the year file's exclusive use: no other program may have it open.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/database.h"
+
+class CQvEnvironment;
+class CQvOperationLog;
+
+namespace qvshell {
+
+class CYearFileLock;
+
+// Operation codes of the log.
+inline constexpr int kCompactYearFileLogCode = 8;
+inline constexpr int kCompactLogFileLogCode = 9;
+
+enum class CompactTarget { YearFile, LogFile };
+
+struct CompactHooks {
+  std::function<void(bool)> wait;           // the wait box on and off
+  std::function<void(int code)> log;        // the log row after a compaction (code 8 or 9)
+  std::function<void(int exitCode)> endProgram;  // the file cannot be opened again
+  // Called at "copied" (the compacted copy is complete) and "replaced" (it has taken
+  // the file's place), for tests that stop the program there.
+  std::function<void(const std::string& stage)> stage;
+};
+
+struct CompactResult {
+  bool ok = false;
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;  // the file's size afterwards
+};
+
+/// Compacts the open database db (the year database or the log database) and tells the
+/// person the outcome (sizes before and after, or why nothing changed). yearFile is the
+/// open year file whose exclusive use is taken; ownLock the program's own lock on it.
+/// db is open again afterwards, on the same path; when it cannot be, endProgram(1).
+CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const std::string& yearFile,
+                                  CYearFileLock* ownLock, const CompactHooks& hooks);
+
+/// "整理当前年度数据文件": the environment's year database.
+CompactResult CompactYearFile(CQvEnvironment& env, const CompactHooks& hooks);
+/// "整理当前年度日志文件": the log database (only while the log switch is on).
+CompactResult CompactLogFile(CQvOperationLog& log, CQvEnvironment& env, const CompactHooks& hooks);
+
+/// The size lines of the success message.
+[[nodiscard]] std::string CompactSizeLines(std::uint64_t before, std::uint64_t after);
+
+}  // namespace qvshell

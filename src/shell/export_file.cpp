@@ -1,0 +1,89 @@
+#include "shell/export_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/qv_text_file.h"
+#include "shell/db_file_fault.h"
+
+namespace fs = std::filesystem;
+
+namespace qvexport {
+
+namespace {
+
+// Writes the file's content to the disk; the errno of the failure, 0 on success.
+int SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int rc = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems (pipes, special files) cannot sync; the content is written all the same.
+  return rc == EINVAL || rc == EROFS ? 0 : rc;
+}
+
+void SyncFolder(const std::string& file) {
+  const std::string folder = fs::path(file).parent_path().string();
+  if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace
+
+CExportFile::CExportFile(std::string target)
+    : target_(std::move(target)), temp_(target_ + ".part" + std::to_string(::getpid())) {}
+
+CExportFile::~CExportFile() {
+  if (committed_) return;
+  std::error_code ec;
+  fs::remove(temp_, ec);
+}
+
+bool CExportFile::Commit() {
+  error_.clear();
+  std::error_code ec;
+  if (fs::is_directory(target_, ec)) {
+    error_ = "写文件“" + target_ + "”失败：同名的文件夹已存在";
+    return false;
+  }
+  int error = SyncFile(temp_);
+  if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    error_ = "写文件“" + target_ + "”失败：" + qvshell::SystemCauseText(error);
+    return false;
+  }
+  SyncFolder(target_);
+  committed_ = true;
+  return true;
+}
+
+bool WriteWholeTextFile(const std::string& target, const std::string& text, bool unicode, std::string& error) {
+  CExportFile file(target);
+  CQvTextFile out;
+  QvFileError openError;
+  if (!out.OpenText(file.TempPath(), qvfile::kModeCreate | qvfile::kModeWrite, unicode, &openError)) {
+    error = "写文件“" + target + "”失败：" + qvshell::SystemCauseText(openError.errorNumber);
+    return false;
+  }
+  errno = 0;
+  const bool written = out.WriteText(text, true);
+  const bool closed = out.Close();
+  if (!written || !closed) {
+    error = "写文件“" + target + "”失败：" + qvshell::SystemCauseText(errno != 0 ? errno : EIO);
+    return false;
+  }
+  if (!file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qvexport

@@ -1,0 +1,48 @@
+#pragma once
+// A file an export makes. The writer fills a temporary file beside the target; only a
+// complete file takes the target's name, replacing what stood there, so an export that
+// fails or is interrupted never destroys the file of an earlier export.
+//
+//   qvexport::CExportFile file(choice.path);
+//   bool written = WriteWorkbook(file.TempPath(), ...) && file.Commit();
+//   if (!written) ShowMessage(file.Error(), MessageIcon::Error);
+//   else GetApp().LogExport(...);   // the log row only for a file that is there
+
+#include <string>
+
+namespace qvexport {
+
+class CExportFile {
+ public:
+  /// target: the full path of the file to make. Nothing on the disk is touched yet.
+  explicit CExportFile(std::string target);
+  /// Removes the temporary file unless Commit succeeded.
+  ~CExportFile();
+  CExportFile(const CExportFile&) = delete;
+  CExportFile& operator=(const CExportFile&) = delete;
+
+  const std::string& Target() const { return target_; }
+  /// Where the writer writes: "<target>.part<process id>", in the target's folder.
+  const std::string& TempPath() const { return temp_; }
+
+  /// Flushes the written temporary file to the disk and renames it over the target.
+  /// False when there is no written file or it cannot take the target's place; the
+  /// target is then as it was and Error() holds the message for the person
+  /// ("写文件“<target>”失败：" and the cause).
+  [[nodiscard]] bool Commit();
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  std::string error_;
+  bool committed_ = false;
+};
+
+/// Writes a whole text file through CExportFile: UTF-16 little-endian with its
+/// byte-order mark when unicode, else GBK; every line end becomes CR LF. False with the
+/// message for the person in error; the target is then untouched.
+[[nodiscard]] bool WriteWholeTextFile(const std::string& target, const std::string& text, bool unicode,
+                                      std::string& error);
+
+}  // namespace qvexport

@@ -1,0 +1,70 @@
+#include "shell/gui/data_safety_commands.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "shell/app_session.h"
+#include "shell/compaction.h"
+#include "shell/gui/backup_dlg.h"
+#include "shell/gui/qv_app_windows.h"
+#include "shell/gui/year_transfer_dlg.h"
+#include "shell/log_entry.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "shell/system_commands.h"
+#include "ui/wait_box.h"
+
+namespace qvshell {
+
+namespace {
+
+CompactHooks CommandHooks() {
+  CompactHooks hooks;
+  auto box = std::make_shared<std::unique_ptr<CWaitBox>>();
+  hooks.wait = [box](bool on) {
+    if (on) *box = std::make_unique<CWaitBox>();
+    else box->reset();
+  };
+  hooks.log = [](int code) { CQvLogEntry(code, std::string()); };
+  // The file is gone from under the program: it ends at once, nothing more is written.
+  hooks.endProgram = [](int code) { std::_Exit(code); };
+  return hooks;
+}
+
+}  // namespace
+
+bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* parent) {
+  switch (id) {
+    case qvcmd::kBackup:
+    case qvcmd::kRestore:
+    case qvcmd::kCompactDataFile:
+    case qvcmd::kCompactLogFile:
+    case qvcmd::kYearEndTransfer: break;
+    default: return false;
+  }
+  CQvSession* session = GetSession();
+  if (session == nullptr || !session->Environment().GetDatabase()->IsOpen()) return true;
+  CQvEnvironment& env = session->Environment();
+  switch (id) {
+    case qvcmd::kBackup: {
+      CBackupDlg dlg(CBackupDialogState::kBackup, CBackupDlg::SessionContext(), parent);
+      dlg.exec();
+      return true;
+    }
+    case qvcmd::kRestore: {
+      CBackupDlg dlg(CBackupDialogState::kRestore, CBackupDlg::SessionContext(), parent);
+      if (dlg.exec() == QDialog::Accepted) windows.LoginAndOpen(std::string());
+      return true;
+    }
+    case qvcmd::kCompactDataFile: (void)CompactYearFile(env, CommandHooks()); return true;
+    case qvcmd::kCompactLogFile: (void)CompactLogFile(session->Log(), env, CommandHooks()); return true;
+    case qvcmd::kYearEndTransfer: {
+      CYearTransferDlg dlg(env, app, parent);
+      if (dlg.Prepare()) dlg.exec();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace qvshell

@@ -1,0 +1,406 @@
+#include "shell/qv_mdb_bak.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+
+#include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_schema.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/gbk.h"
+#include "foundation/interface_services.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "foundation/qv_archive.h"
+#include "foundation/text_helpers.h"
+#include "shell/app_session.h"
+#include "shell/db_file_fault.h"
+#include "shell/file_replace.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "shell/year_file_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDeleteFailed = "删除当前数据文件失败！";
+constexpr const char* kCreateFailed = "创建当前年度数据文件失败！";
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  ~Stmt() { sqlite3_finalize(s); }
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Tables the archive never carries: the layer's own and the engine's.
+bool IsOwnTable(const std::string& name) {
+  return EqualsNoCase(name, "QvDbKey") || (name.size() >= 7 && EqualsNoCase(name.substr(0, 7), "sqlite_"));
+}
+
+bool Fits(jetsql::ColumnKind kind, int group) {
+  using K = jetsql::ColumnKind;
+  switch (group) {
+    case 0: return kind == K::Short || kind == K::Long || kind == K::Counter || kind == K::Double;
+    case 1: return kind == K::Double;
+    default: return kind == K::Text || kind == K::Memo;
+  }
+}
+
+// The statement a row would be, for the question after a refused row.
+std::string RowText(const std::string& table, const std::vector<std::string>& columns, const qvdb::SqlParams& values) {
+  std::string text = "INSERT INTO " + table + "(";
+  for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "," : "") + columns[i];
+  text += ") VALUES(";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ",";
+    const qvdb::SqlValue& v = values[i];
+    switch (v.Type()) {
+      case qvdb::SqlType::Null: text += "Null"; break;
+      case qvdb::SqlType::Integer: text += std::to_string(v.Integer()); break;
+      case qvdb::SqlType::Double: {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.Double());
+        text.append(buf, r.ptr);
+        break;
+      }
+      case qvdb::SqlType::Text: text += jetsql::QuoteLiteral(v.Text()); break;
+    }
+  }
+  return text + ")";
+}
+
+std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
+  return FormatString("备份件“%s”已损坏或不完整，无法恢复（%s）！", path.c_str(), r.Error().c_str());
+}
+
+}  // namespace
+
+CQvMDBBak::CQvMDBBak(CQvDatabase* db, BackupIdentity identity) : db_(db), identity_(std::move(identity)) {
+  backupTime_ = FormatLocalTime("%Y年%m月%d日%H时%M分");
+  if (db_ != nullptr && db_->IsOpen()) {
+    try {
+      if (TableExists(db_, "SysTab")) identityCode_ = SqlString(db_, "Select iif(Count(*)>0,max(AN),'') From SysTab");
+    } catch (const CQvDbException&) {
+      identityCode_.clear();  // a file without an entity row has no code
+    }
+  } else if (identity_.identityCode) {
+    identityCode_ = *identity_.identityCode;
+  }
+}
+
+namespace {
+
+BackupIdentity RunningIdentity() {
+  BackupIdentity id;
+  if (HasApp()) id.productNumber = GetApp().GetProductNumber();
+  if (CQvSession* session = GetSession()) {
+    CQvEnvironment& env = session->Environment();
+    id.year = env.GetYear();
+    id.unitName = env.GetUnitName();
+    id.operatorText = FormatString("%s(%s)", env.GetOperatorName().c_str(), env.GetOperatorNo().c_str());
+  }
+  return id;
+}
+
+}  // namespace
+
+CQvMDBBak::CQvMDBBak(CQvDatabase* db) : CQvMDBBak(db, RunningIdentity()) {}
+
+bool CQvMDBBak::BackupToFile(const std::string& path) {
+  if (db_ == nullptr || !db_->IsOpen()) {
+    ShowMessage("没有打开的数据文件，无法备份！", MessageIcon::Error);
+    return false;
+  }
+  QvArchiveWriter w;
+  if (!w.OpenFile(path)) {
+    ShowMessage(FormatString("无法创建备份件“%s”（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
+    return false;
+  }
+  std::int64_t lossy = 0;
+  std::string lossyTables;
+  try {
+    // One moment of the file: the row counts and the rows read agree.
+    ScopedTransaction snapshot(*db_);
+    const std::vector<std::string> tables = qvbackup::CollectTables(*db_);
+    qvbackup::ArchiveHeader h;
+    h.identityCode = identityCode_;
+    h.databaseName = db_->GetName();
+    h.productNumber = identity_.productNumber;
+    h.year = identity_.year;
+    h.unitName = identity_.unitName;
+    h.operatorText = identity_.operatorText;
+    h.backupTime = backupTime_;
+    qvbackup::WriteHeader(w, h);
+    w.WriteInt32(static_cast<std::int32_t>(tables.size()));
+    for (const std::string& table : tables) {
+      qvbackup::TableLayout layout;
+      switch (qvbackup::LayoutOfTable(*db_, table, layout)) {
+        case qvbackup::LayoutVerdict::NoColumns:
+          ShowMessage(table + "表中无表栏，备份失败！", MessageIcon::Error);
+          return false;
+        case qvbackup::LayoutVerdict::BadColumn:
+          ShowMessage(table + "表中有无效的栏，备份失败！", MessageIcon::Error);
+          return false;
+        case qvbackup::LayoutVerdict::Ok: break;
+      }
+      if (const std::int64_t n = qvbackup::WriteTable(*db_, layout, w); n > 0) {
+        lossy += n;
+        lossyTables += (lossyTables.empty() ? "" : "、") + table;
+      }
+      if (!w.Ok()) break;
+    }
+  } catch (const CQvDbException& e) {
+    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str()),
+                MessageIcon::Warning);
+    return false;
+  }
+  if (!w.Commit()) {
+    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
+    return false;
+  }
+  // The format holds GBK texts only: the person learns what could not go in as it is.
+  if (lossy > 0)
+    ShowMessage(FormatString("备份件“%s”已写成，但其中有%lld个文本含有备份件无法保存的字符，这些字符已写成“?”（表：%s）。",
+                             path.c_str(), static_cast<long long>(lossy), lossyTables.c_str()),
+                MessageIcon::Warning);
+  return true;
+}
+
+bool CQvMDBBak::Fail(RestoreVerdict verdict) {
+  verdict_ = verdict;
+  return false;
+}
+
+bool CQvMDBBak::RestoreFromFile(const std::string& path, RestoreMode mode) {
+  verdict_ = RestoreVerdict::Restored;
+  targetReplaced_ = false;
+  skippedRows_ = 0;
+  skippedTables_.clear();
+  archive_ = qvbackup::ArchiveHeader{};
+  const bool quiet = mode == RestoreMode::Check || mode == RestoreMode::Header;
+  QvArchiveReader reader;
+  if (!reader.OpenFile(path)) {
+    if (!quiet)
+      ShowMessage(FormatString("打开备份件“%s”失败（%s）！", path.c_str(), reader.Error().c_str()),
+                  MessageIcon::Warning);
+    return Fail(RestoreVerdict::Unreadable);
+  }
+  if (reader.Size() == 0) return Fail(RestoreVerdict::NotArchive);
+  if (mode == RestoreMode::Check) {
+    std::string first(static_cast<std::size_t>(std::min<std::uint64_t>(15, reader.Size())), '\0');
+    if (!reader.ReadBytes(first.data(), first.size()) || !qvbackup::LooksLikeArchive(first))
+      return Fail(RestoreVerdict::NotArchive);
+    return true;
+  }
+  return ReadArchive(reader, path, mode);
+}
+
+bool CQvMDBBak::ReadArchive(QvArchiveReader& reader, const std::string& path, RestoreMode mode) {
+  const bool quiet = mode == RestoreMode::Header;
+  const bool dbOpen = db_ != nullptr && db_->IsOpen();
+  const std::size_t userTables = dbOpen ? db_->TableNames().size() : 0;
+  if (!qvbackup::ReadHeader(reader, archive_)) {
+    if (archive_.signature != qvbackup::kSignature) return Fail(RestoreVerdict::NotArchive);
+    if (!quiet) ShowMessage(DamagedText(path, reader), MessageIcon::Warning);
+    return Fail(RestoreVerdict::Unreadable);
+  }
+  if (archive_.signature != qvbackup::kSignature) return Fail(RestoreVerdict::NotArchive);
+  const bool checkProduct = mode == RestoreMode::Header || mode == RestoreMode::Full || mode == RestoreMode::Scratch;
+  const bool checkYear = mode == RestoreMode::Header || mode == RestoreMode::Full;
+  if (checkProduct && archive_.productNumber != identity_.productNumber) return Fail(RestoreVerdict::OtherProduct);
+  if (checkYear && archive_.year != identity_.year) return Fail(RestoreVerdict::OtherYear);
+  if (mode == RestoreMode::Header) return true;
+
+  if (mode != RestoreMode::Scratch && archive_.identityCode != identityCode_ &&
+      !AskYesNo(FormatString("当前数据文件的标识码为：“%s”，\n备份件的标识码为：“%s”，\n两者不一致！\n用备份件替换当前数据文件吗？",
+                             identityCode_.c_str(), archive_.identityCode.c_str()),
+                {}, false))
+    return Fail(RestoreVerdict::Declined);
+  std::int32_t count = 0;
+  if (!qvbackup::ReadTableCount(reader, count)) {
+    ShowMessage(DamagedText(path, reader), MessageIcon::Warning);
+    return Fail(RestoreVerdict::Unreadable);
+  }
+  if (mode == RestoreMode::Full && dbOpen && static_cast<std::size_t>(count) != userTables &&
+      !AskYesNo("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))
+    return Fail(RestoreVerdict::Declined);
+  return Rebuild(reader, path, count);
+}
+
+bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::int32_t count) {
+  const bool dbOpen = db_ != nullptr && db_->IsOpen();
+  const std::string target = !target_.empty() ? target_ : (dbOpen ? db_->GetName() : std::string());
+  if (target.empty()) {
+    ShowMessage(kCreateFailed, MessageIcon::Error);
+    return Fail(RestoreVerdict::Failed);
+  }
+  const bool boundOnTarget = dbOpen && SameFile(db_->GetName(), target);
+  std::error_code ec;
+  std::optional<qvshell::CExclusiveYearFileUse> use;
+  if (fs::exists(target, ec)) {
+    use.emplace(target, boundOnTarget ? ownLock_ : nullptr);
+    if (!use->Granted()) {
+      ShowMessage(std::string(kDeleteFailed) + "\n可能是别人正在使用该数据文件。", MessageIcon::Error);
+      return Fail(RestoreVerdict::TargetInUse);
+    }
+  }
+
+  // The new file, beside the target, under a name of this process.
+  const std::string made = qvshell::WorkFileName(target, "restore");
+  fs::remove(made, ec);
+  CQvDatabase fresh;
+  auto discard = [&] {
+    fresh.Close();
+    fs::remove(made, ec);
+  };
+  if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(fresh, made); p.fault != qvshell::DbFault::None) {
+    ShowMessage(std::string(kCreateFailed) + "\n原因：" + p.cause + "。", MessageIcon::Error);
+    return Fail(RestoreVerdict::Failed);
+  }
+  try {
+    ScopedTransaction all(fresh);
+    if (createSchema_) createSchema_(fresh);
+    else GetApp().CreateYearTables(fresh);
+    if (!RestoreEntries(reader, fresh, count)) {
+      discard();
+      if (reader.Ok()) return Fail(RestoreVerdict::Declined);
+      ShowMessage(DamagedText(path, reader), MessageIcon::Warning);
+      return Fail(RestoreVerdict::Unreadable);
+    }
+    all.Commit();
+  } catch (const CQvDbException& e) {
+    discard();
+    ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
+    return Fail(RestoreVerdict::Failed);
+  }
+  fresh.Close();
+
+  // Only now the target changes: one rename puts the complete file in its place, with
+  // the permissions the old file had.
+  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::chmod(made.c_str(), st.st_mode & 07777);
+  if (boundOnTarget) db_->Close();
+  std::string cause;
+  if (!qvshell::ReplaceWithFile(made, target, cause)) {
+    discard();
+    if (boundOnTarget) (void)OpenDatabase(db_, target);  // the old file is still there
+    ShowMessage(std::string(kDeleteFailed) + "\n原因：" + cause + "。", MessageIcon::Error);
+    return Fail(RestoreVerdict::Failed);
+  }
+  targetReplaced_ = true;
+  if (use) {
+    if (boundOnTarget && ownLock_ != nullptr && ownLock_->IsHeld()) {
+      // The lock held the replaced file; the program holds the new one from now on.
+      ownLock_->ReleaseRemovedFile();
+      (void)ownLock_->Acquire(target, qvshell::YearFileLockMode::Shared);
+    } else {
+      use->FileRemoved();
+    }
+  }
+  if (boundOnTarget && !OpenDatabase(db_, target)) {
+    ShowMessage(FormatString("打开恢复后的数据文件“%s”失败！", target.c_str()), MessageIcon::Error);
+    return Fail(RestoreVerdict::Failed);
+  }
+  return true;
+}
+
+bool CQvMDBBak::RestoreEntries(QvArchiveReader& reader, CQvDatabase& target, std::int32_t count) {
+  std::vector<std::string> cleared;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!RestoreEntry(reader, target, cleared)) return false;
+  return true;
+}
+
+bool CQvMDBBak::SkipRows(QvArchiveReader& reader, const qvbackup::TableLayout& layout, std::int32_t rows) {
+  qvdb::SqlParams values;
+  for (std::int32_t i = 0; i < rows; ++i)
+    if (!qvbackup::ReadRow(reader, layout, values)) return false;
+  return true;
+}
+
+bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::vector<std::string>& cleared) {
+  qvbackup::TableEntry entry;
+  if (!qvbackup::ReadTableEntry(reader, entry)) return false;
+  const qvbackup::TableLayout& layout = entry.layout;
+  if (IsOwnTable(layout.name)) return SkipRows(reader, layout, entry.rows);
+
+  // The archive's names are only looked up: what reaches SQL is the schema's spelling.
+  std::string table;
+  for (const std::string& t : target.TableNames())
+    if (EqualsNoCase(t, layout.name)) table = t;
+  std::vector<std::string> columns;
+  std::string problem;
+  if (table.empty()) {
+    problem = "不是本程序的数据表";
+  } else {
+    const auto* schema = target.Columns(table);
+    int group = 0;
+    for (const auto* names : {&layout.integers, &layout.doubles, &layout.texts}) {
+      for (const std::string& name : *names) {
+        const jetsql::ColumnInfo* found = nullptr;
+        for (const jetsql::ColumnInfo& c : *schema)
+          if (EqualsNoCase(c.name, name)) found = &c;
+        if (found == nullptr || !Fits(found->kind, group)) {
+          if (problem.empty()) problem = "的栏“" + name + "”不是本程序该表中同类型的栏";
+        } else {
+          columns.push_back(found->name);
+        }
+      }
+      ++group;
+    }
+  }
+  if (!problem.empty()) {
+    if (entry.rows > 0) {
+      if (!AskYesNo(FormatString("备份件中的表“%s”%s，该表的%d行数据无法恢复。\n跳过这些数据继续恢复吗？",
+                                 layout.name.c_str(), problem.c_str(), entry.rows)))
+        return false;
+      skippedRows_ += entry.rows;
+      skippedTables_.push_back(layout.name);
+    }
+    return SkipRows(reader, layout, entry.rows);
+  }
+
+  // The table holds what the archive holds: rows the schema step wrote give way.
+  bool first = true;
+  for (const std::string& t : cleared) first = first && t != table;
+  if (first) {
+    target.ExecNative("DELETE FROM " + QuoteName(table));
+    cleared.push_back(table);
+  }
+  std::string list, marks;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    list += (i ? ", " : "") + QuoteName(columns[i]);
+    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+  }
+  Stmt insert;
+  insert.s = target.PrepareNative("INSERT INTO " + QuoteName(table) + "(" + list + ") VALUES(" + marks + ")");
+  qvdb::SqlParams values;
+  bool noted = false;
+  for (std::int32_t i = 0; i < entry.rows; ++i) {
+    if (!qvbackup::ReadRow(reader, layout, values)) return false;
+    target.BindParams(insert.s, values);
+    const int rc = sqlite3_step(insert.s);
+    sqlite3_reset(insert.s);
+    sqlite3_clear_bindings(insert.s);
+    if (rc == SQLITE_DONE) continue;
+    if ((rc & 0xff) != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_MISMATCH && (rc & 0xff) != SQLITE_TOOBIG)
+      target.ThrowError(rc);
+    if (!AskYesNo(FormatString("执行下列语句出错：\n%s\n\t继续吗？", RowText(table, columns, values).c_str())))
+      return false;
+    ++skippedRows_;
+    if (!noted) skippedTables_.push_back(table);
+    noted = true;
+  }
+  return true;
+}

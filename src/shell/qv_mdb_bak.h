@@ -1,0 +1,132 @@
+#pragma once
+// The backup set: writes every user table of an open database into one backup archive
+// (foundation/db/backup_archive.h gives the layout) and rebuilds a database from one.
+//
+// A restore never works on the file in use: the new file is built beside the target
+// from the program's own schema (the archive's table and column names are only looked
+// up in it, never written into SQL), every row inserted with bound values in one
+// transaction, and only a complete file takes the target's place, in one rename, under
+// the year file's exclusive use. A damaged or hostile archive, a question answered No
+// or any error before that leaves the target and the bound database as they were.
+//
+//   CQvMDBBak set(&db);                       // the running program's identity
+//   if (set.RestoreFromFile(path, RestoreMode::Header)) ShowDetails(set.Archive());
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/db/backup_archive.h"
+#include "shell/database.h"
+
+class QvArchiveReader;
+
+namespace qvshell {
+class CYearFileLock;
+}
+
+enum class RestoreMode {
+  Check = 0,        // is the file a backup archive at all
+  Header = 1,       // reads the header: kind mark, product and year must be this program's
+  Full = 2,         // rebuilds the target with the checks of Header, the identity-code and table-count questions
+  FullAnyYear = 3,  // as Full without the product, year and table-count checks (the identity question stays)
+  Scratch = 4,      // rebuilds a scratch database: only the kind mark and the product are checked, nothing asked
+};
+
+// Why the last RestoreFromFile ended as it did.
+enum class RestoreVerdict {
+  Restored,
+  NotArchive,     // no kind mark, an empty or short file
+  OtherProduct,   // written by another program
+  OtherYear,      // of another year
+  Declined,       // a question was answered No
+  Unreadable,     // the file cannot be opened, or it is damaged or cut off (a message said so)
+  TargetInUse,    // another program has the target open (a message said so)
+  Failed,         // the new file could not be made or put in place (a message said so)
+};
+
+// What the archive says of the file it was written from, and the program writing it.
+struct BackupIdentity {
+  int productNumber = 0;
+  int year = 0;
+  std::string unitName;
+  std::string operatorText;  // "name(number)"
+  // The identity code to compare with when no database is bound (a restore into a new
+  // file); with a bound database its own code counts.
+  std::optional<std::string> identityCode;
+};
+
+class CQvMDBBak {
+ public:
+  /// Binds the database (kept open by the caller while the object lives; may be null
+  /// or closed for a restore into a file of its own) with the identity given.
+  CQvMDBBak(CQvDatabase* db, BackupIdentity identity);
+  /// The same with the running application's product number and the signed-in
+  /// session's year, unit and operator.
+  explicit CQvMDBBak(CQvDatabase* db);
+
+  /// Writes the archive of the bound database into path, replacing the file only when
+  /// the archive is complete. False after a message saying why; an existing file at
+  /// path is then unchanged. Texts with characters GBK has no code for are written with
+  /// "?" for them, and a warning counts them.
+  bool BackupToFile(const std::string& path);
+
+  /// Reads the archive at path in the mode (see RestoreMode). Header leaves the archive's
+  /// fields in Archive(); the full modes rebuild the target (the bound database's file
+  /// unless SetRestoreTarget named another), leaving the bound database open on the
+  /// restored file. Questions and messages as the modes say; Check and Header show none.
+  bool RestoreFromFile(const std::string& path, RestoreMode mode);
+
+  // ---- what a restore needs beside the archive ----
+  /// Creates the empty schema in the new file (default: the application's year tables).
+  void SetSchema(std::function<void(CQvDatabase&)> createSchema) { createSchema_ = std::move(createSchema); }
+  /// Restores into this file instead of the bound database's (the bound database then
+  /// stays as it is, unless it is open on that file).
+  void SetRestoreTarget(const std::string& path) { target_ = path; }
+  /// This program's own lock on the target (the operating environment's), which the
+  /// exclusive use converts instead of conflicting with it.
+  void SetOwnLock(qvshell::CYearFileLock* lock) { ownLock_ = lock; }
+
+  // ---- results ----
+  [[nodiscard]] const qvbackup::ArchiveHeader& Archive() const { return archive_; }
+  /// The identity code of the bound database ("" when it has none).
+  [[nodiscard]] const std::string& IdentityCode() const { return identityCode_; }
+  [[nodiscard]] const std::string& BackupTime() const { return backupTime_; }
+  [[nodiscard]] RestoreVerdict Verdict() const { return verdict_; }
+  /// True when the last restore had already replaced the target when it failed (the
+  /// bound database may then be closed).
+  [[nodiscard]] bool TargetReplaced() const { return targetReplaced_; }
+  /// Rows of the archive the last restore left out (the person agreed to each table or
+  /// row), and the tables they belong to.
+  [[nodiscard]] std::int64_t SkippedRows() const { return skippedRows_; }
+  [[nodiscard]] const std::vector<std::string>& SkippedTables() const { return skippedTables_; }
+
+  /// Restores the table entries (from the table count on) into an open database whose
+  /// schema is made, in the caller's transaction. Unknown tables and columns, and rows
+  /// the database refuses, are left out after a question (No ends it); false when the
+  /// archive is damaged (the reader's Error says where) or a question was answered No.
+  /// Used by RestoreFromFile and by the tests of damaged archives.
+  bool RestoreEntries(QvArchiveReader& reader, CQvDatabase& target, std::int32_t count);
+
+ private:
+  bool Fail(RestoreVerdict verdict);
+  bool ReadArchive(QvArchiveReader& reader, const std::string& path, RestoreMode mode);
+  bool Rebuild(QvArchiveReader& reader, const std::string& path, std::int32_t count);
+  bool RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::vector<std::string>& cleared);
+  bool SkipRows(QvArchiveReader& reader, const qvbackup::TableLayout& layout, std::int32_t rows);
+
+  CQvDatabase* db_;
+  BackupIdentity identity_;
+  std::string identityCode_;
+  std::string backupTime_;
+  qvbackup::ArchiveHeader archive_;
+  std::function<void(CQvDatabase&)> createSchema_;
+  std::string target_;
+  qvshell::CYearFileLock* ownLock_ = nullptr;
+  RestoreVerdict verdict_ = RestoreVerdict::Restored;
+  bool targetReplaced_ = false;
+  std::int64_t skippedRows_ = 0;
+  std::vector<std::string> skippedTables_;
+};

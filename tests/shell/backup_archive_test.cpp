@@ -1,0 +1,373 @@
+// The backup archive byte for byte, and restores: exact reproduction, the checks and
+// questions of the modes, and archives that are damaged or hostile.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "backup_fixture.h"
+#include "foundation/dates.h"
+#include "foundation/db/backup_archive.h"
+#include "foundation/db/scoped_transaction.h"
+#include "foundation/gbk.h"
+#include "foundation/qv_archive.h"
+#include "shell/year_file_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Archive bytes assembled by hand, independent of the writer.
+struct Bytes {
+  std::string s;
+  Bytes& I32(std::int32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Bytes& F64(double d) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  // A text below 255 bytes: one length byte.
+  Bytes& Short(const std::string& gbk) {
+    EXPECT_LT(gbk.size(), 255u);
+    s.push_back(static_cast<char>(gbk.size()));
+    s += gbk;
+    return *this;
+  }
+  Bytes& Utf8(const std::string& utf8) { return Short(gbk::FromUtf8(utf8)); }
+  Bytes& Raw(const std::string& bytes) {
+    s += bytes;
+    return *this;
+  }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The head of an archive of the fixture's identity, up to the table count.
+Bytes Head(int tables, const std::string& code = "1234567890", int year = 2026) {
+  Bytes b;
+  b.Short(qvbackup::kSignature + "/" + code).Utf8("/x/2026.bmd").I32(26).I32(year).Utf8("测试单位");
+  b.Utf8("管理员(101)").Utf8("2026年05月01日09时46分").I32(tables);
+  return b;
+}
+
+}  // namespace
+
+TEST(BackupArchiveFormat, GoldenBytes) {
+  ScriptedServices services;
+  services.fixedNow = 1777600000;
+  TempDir dir;
+  CQvDatabase db;
+  ASSERT_TRUE(CreateDatabase(&db, dir.File("g.bmd")));
+  // Created in another order than the archive's: SysTab and SysCsTab move to the front.
+  db.Execute("CREATE TABLE Amounts(nNo Long,fAmt Double,sNote Char(255))");
+  db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+  db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG)");
+  db.Execute("Insert Into SYSTAB(NA,AN,PY) Values('单位','12345',2026)");
+  db.Execute("Insert Into SYSCSTAB(CS,CSN,CSNA,CSVAL) Values(9133,1,'0','7   48')");
+  const std::string x255(255, 'x');
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {qvdb::SqlValue(), 1e-9, x255});
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {7, qvdb::SqlValue(), "it's"});
+
+  const std::string archive = dir.File("g.bak");
+  CQvMDBBak set(&db, BackupIdentity{26, 2026, "测试单位", "管理员(101)", {}});
+  ASSERT_TRUE(set.BackupToFile(archive));
+
+  Bytes want;
+  want.Raw("\x0F").Raw(qvbackup::kSignature).Raw("/12345");
+  want.Short(db.GetName()).I32(26).I32(2026);
+  want.Raw("\x08\xB2\xE2\xCA\xD4\xB5\xA5\xCE\xBB");  // 测试单位
+  want.Raw("\x0B\xB9\xDC\xC0\xED\xD4\xB1(101)");    // 管理员(101)
+  want.Utf8(FormatLocalTime("%Y年%m月%d日%H时%M分"));
+  want.I32(3);
+  want.Short("SysTab(PY,NA,KJ,AN)").I32(4).I32(1).I32(0).I32(3).I32(1);
+  want.I32(2026).Raw("\x04\xB5\xA5\xCE\xBB").Short("").Short("12345");  // a NULL text is empty
+  want.Short("SysCsTab(CS,CSN,CSNA,CSVAL)").I32(4).I32(2).I32(0).I32(2).I32(1);
+  want.I32(9133).I32(1).Short("0").Short("7   48");
+  want.Short("Amounts(nNo,fAmt,sNote)").I32(3).I32(1).I32(1).I32(1).I32(2);
+  want.I32(1246576928).F64(1e-9).Raw(std::string("\xFF\xFF\x00", 3) + x255);
+  want.I32(7).F64(-9.123e19).Short("it's");
+  EXPECT_EQ(ReadAll(archive), want.s);
+  EXPECT_TRUE(services.shown.empty());
+}
+
+TEST(BackupArchiveFormat, HeaderWithoutIdentityCodeEndsWithSlash) {
+  QvArchiveWriter w;
+  qvbackup::WriteHeader(w, qvbackup::ArchiveHeader{});
+  EXPECT_EQ(w.Bytes().substr(0, 11), "\x0A" + qvbackup::kSignature + "/");
+  QvArchiveReader r(w.Bytes());
+  qvbackup::ArchiveHeader h;
+  ASSERT_TRUE(qvbackup::ReadHeader(r, h));
+  EXPECT_EQ(h.signature, qvbackup::kSignature);
+  EXPECT_EQ(h.identityCode, "");
+}
+
+TEST(BackupArchiveFormat, TableHeaders) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* name;
+    std::size_t columns;
+  };
+  const Case cases[] = {
+      {"SysTab(PY,MM,NA)", true, "SysTab", 3},
+      {"表一(金额)", true, "表一", 1},
+      {"x(a) values(1); ATTACH DATABASE 'e' AS e", false, "", 0},
+      {"x(a,,b)", false, "", 0},
+      {"(a)", false, "", 0},
+      {"x()", false, "", 0},
+      {"x(a", false, "", 0},
+      {"x(a(b))", false, "", 0},
+      {"x(a\nb)", false, "", 0},
+      {"x", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    std::vector<std::string> columns;
+    EXPECT_EQ(qvbackup::ParseTableHeader(c.text, name, columns), c.ok) << c.text;
+    EXPECT_EQ(name, c.name) << c.text;
+    EXPECT_EQ(columns.size(), c.columns) << c.text;
+  }
+}
+
+TEST_F(BackupTest, RestoreReproducesTheFile) {
+  const std::string before = DumpDatabase(db);
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  // The file changes after the backup; the restore brings back what was saved.
+  db.Execute("Delete From Amounts Where nNo=1");
+  db.Execute("Update SYSTAB Set NA='改了'");
+  db.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'a','b')");
+  CQvMDBBak set(&db, Identity());
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  ASSERT_TRUE(db.IsOpen());
+  EXPECT_EQ(db.GetName(), path);
+  // Every row and value as saved: NULL numbers, 1e-9, the quote, and SysCsTab's
+  // version stamp once (the schema step's own row gave way to the archive's).
+  EXPECT_EQ(DumpDatabase(db), before);
+  EXPECT_EQ(SqlDouble(&db, "Select Sum(fAmt) From Amounts Where nNo=1"), 1e-9);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=9133"), 1);
+  // Nothing of the work is left beside the file.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"2026.bmd", "2026.bmd.bak"}));
+}
+
+TEST_F(BackupTest, ArchiveOfAnEarlierInstallationRestores) {
+  // Hand-made: the archive another installation wrote of a file with fewer tables, a
+  // column the program no longer has, and the null markers of its time.
+  Bytes b = Head(2);
+  b.Short("SysTab(PY,MM,NA,AN)").I32(4).I32(2).I32(0).I32(2).I32(1);
+  b.I32(2026).I32(3).Utf8("旧单位").Short("1234567890");
+  b.Short("Amounts(nNo,fAmt,sNote)").I32(3).I32(1).I32(1).I32(1).I32(2);
+  b.I32(1246576928).F64(-9.123e19).Short("a");
+  b.I32(5).F64(0.1).Short("");
+  const std::string archive = dir.File("old.bmd.bak");
+  WriteAll(archive, b.s);
+  CQvMDBBak set(&db, Identity());
+  services.QueueAnswer(Answer::Yes);  // the table count differs
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_EQ(services.OnlyMessage(), "备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？");
+  EXPECT_EQ(SqlString(&db, "Select Max(NA) From SYSTAB"), "旧单位");
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo Is Null And fAmt Is Null"), 1);
+  EXPECT_EQ(SqlDouble(&db, "Select Sum(fAmt) From Amounts Where nNo=5"), 0.1);
+  // Tables the archive does not carry keep what the schema step made.
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=9133"), 1);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From OPR"), 0);
+}
+
+TEST_F(BackupTest, HostileOrDamagedArchivesLeaveTheFileUntouched) {
+  const std::string before = DumpDatabase(db);
+  const std::string evil = dir.File("evil.db");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  Bytes sqlHeader = Head(1);
+  sqlHeader.Short("x(a) values(1); ATTACH DATABASE '" + evil + "' AS e; --").I32(1).I32(1).I32(0).I32(0).I32(1).I32(1);
+  Bytes hugeRows = Head(1);
+  hugeRows.Short("Amounts(nNo)").I32(1).I32(1).I32(0).I32(0).I32(INT32_MAX);
+  Bytes hugeTables = Head(INT32_MAX);
+  Bytes longText = Head(1);
+  longText.Short("Amounts(sNote)").I32(1).I32(0).I32(0).I32(1).I32(1).Raw("\xFF\xFF\xFF\xFF\xFF\xFF\x7F");
+  Bytes counts = Head(1);
+  counts.Short("Amounts(nNo,sNote)").I32(2).I32(2).I32(0).I32(1).I32(0);
+  Bytes cut = Head(1);
+  cut.Short("Amounts(nNo)").I32(1).I32(1).I32(0).I32(0).I32(2).I32(1);
+  const Case cases[] = {
+      {"SQL in a table header", sqlHeader.s}, {"rows past the end", hugeRows.s}, {"tables past the end", hugeTables.s},
+      {"a text past the end", longText.s},   {"counts that disagree", counts.s}, {"a cut-off row", cut.s},
+  };
+  for (const Case& c : cases) {
+    services.Clear();
+    const std::string archive = dir.File("bad.bmd.bak");
+    WriteAll(archive, c.bytes);
+    CQvMDBBak set(&db, Identity());
+    EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::FullAnyYear)) << c.what;
+    EXPECT_EQ(set.Verdict(), RestoreVerdict::Unreadable) << c.what;
+    ASSERT_EQ(services.shown.size(), 1u) << c.what;
+    EXPECT_NE(services.shown[0].text.find("已损坏或不完整"), std::string::npos) << services.shown[0].text;
+    ASSERT_TRUE(db.IsOpen()) << c.what;
+    EXPECT_EQ(DumpDatabase(db), before) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(evil));
+}
+
+TEST_F(BackupTest, UnknownTablesAndRefusedRowsAreAskedAndReported) {
+  Bytes b = Head(3);
+  b.Short("Gone(n)").I32(1).I32(1).I32(0).I32(0).I32(2).I32(1).I32(2);
+  b.Short("QvDbKey(n)").I32(1).I32(1).I32(0).I32(0).I32(1).I32(9);  // never restored, never asked
+  b.Short("Amounts(nNo,sNote)").I32(2).I32(1).I32(0).I32(1).I32(2);
+  b.I32(1).Short(std::string(30, 'y'));  // longer than Char(20): refused
+  b.I32(2).Short("ok");
+  const std::string archive = dir.File("odd.bmd.bak");
+  WriteAll(archive, b.s);
+
+  // No at the first question: nothing changes.
+  const std::string before = DumpDatabase(db);
+  services.QueueAnswer(Answer::Yes);  // table count
+  services.QueueAnswer(Answer::No);
+  CQvMDBBak refused(&db, Identity());
+  EXPECT_FALSE(refused.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_EQ(refused.Verdict(), RestoreVerdict::Declined);
+  EXPECT_EQ(services.LastMessage(), "备份件中的表“Gone”不是本程序的数据表，该表的2行数据无法恢复。\n跳过这些数据继续恢复吗？");
+  EXPECT_EQ(DumpDatabase(db), before);
+
+  // Yes to everything: the rest is restored and what was left out is counted.
+  services.Clear();
+  for (int i = 0; i < 3; ++i) services.QueueAnswer(Answer::Yes);
+  CQvMDBBak set(&db, Identity());
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full));
+  ASSERT_EQ(services.shown.size(), 3u);
+  EXPECT_EQ(services.shown[2].text, "执行下列语句出错：\nINSERT INTO Amounts(nNo,sNote) VALUES(1,'" + std::string(30, 'y') +
+                                        "')\n\t继续吗？");
+  EXPECT_EQ(set.SkippedRows(), 3);
+  EXPECT_EQ(set.SkippedTables(), (std::vector<std::string>{"Gone", "Amounts"}));
+  EXPECT_EQ(SqlString(&db, "Select Max(sNote) From Amounts"), "ok");
+}
+
+TEST_F(BackupTest, ModesCheckProductYearAndIdentity) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  struct Case {
+    RestoreMode mode;
+    BackupIdentity identity;
+    bool ok;
+    RestoreVerdict verdict;
+  };
+  const Case cases[] = {
+      {RestoreMode::Check, Identity(1999, 1), true, RestoreVerdict::Restored},
+      {RestoreMode::Header, Identity(), true, RestoreVerdict::Restored},
+      {RestoreMode::Header, Identity(2025), false, RestoreVerdict::OtherYear},
+      {RestoreMode::Header, Identity(2026, 10), false, RestoreVerdict::OtherProduct},
+      {RestoreMode::Full, Identity(2025), false, RestoreVerdict::OtherYear},
+  };
+  for (const Case& c : cases) {
+    CQvMDBBak set(&db, c.identity);
+    EXPECT_EQ(set.RestoreFromFile(archive, c.mode), c.ok) << static_cast<int>(c.mode);
+    EXPECT_EQ(set.Verdict(), c.verdict);
+  }
+  CQvMDBBak header(nullptr, Identity());
+  ASSERT_TRUE(header.RestoreFromFile(archive, RestoreMode::Header));
+  EXPECT_EQ(header.Archive().unitName, "测试单位");
+  EXPECT_EQ(header.Archive().operatorText, "管理员(101)");
+  EXPECT_EQ(header.Archive().databaseName, path);
+  EXPECT_EQ(header.Archive().identityCode, "1234567890");
+  EXPECT_TRUE(services.shown.empty());
+
+  // Files that are no archives, whatever their length.
+  for (const std::string& bytes : {std::string(), std::string("\x02\x03\x06\x04\x08", 5), std::string("plain text file")}) {
+    WriteAll(dir.File("x.bak"), bytes);
+    CQvMDBBak set(&db, Identity());
+    EXPECT_FALSE(set.RestoreFromFile(dir.File("x.bak"), RestoreMode::Check));
+    EXPECT_FALSE(set.RestoreFromFile(dir.File("x.bak"), RestoreMode::Full));
+    EXPECT_EQ(set.Verdict(), RestoreVerdict::NotArchive);
+  }
+  EXPECT_TRUE(services.shown.empty());
+
+  // Another identity code is asked about, the database's code first; No keeps the file.
+  db.Execute("Update SYSTAB Set AN='999'");
+  const std::string before = DumpDatabase(db);
+  services.QueueAnswer(Answer::No);
+  CQvMDBBak set(&db, Identity());
+  EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::FullAnyYear));
+  EXPECT_EQ(services.OnlyMessage(),
+            "当前数据文件的标识码为：“999”，\n备份件的标识码为：“1234567890”，\n两者不一致！\n用备份件替换当前数据文件吗？");
+  EXPECT_EQ(DumpDatabase(db), before);
+}
+
+TEST_F(BackupTest, ScratchModeAndOtherTargets) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::string saved = DumpDatabase(db);
+
+  // A scratch database of another year and code: only the product is checked.
+  CQvDatabase scratch;
+  ASSERT_TRUE(CreateDatabase(&scratch, dir.File("scratch.db")));
+  CQvMDBBak other(&scratch, Identity(1999, 10));
+  EXPECT_FALSE(other.RestoreFromFile(archive, RestoreMode::Scratch));
+  EXPECT_EQ(other.Verdict(), RestoreVerdict::OtherProduct);
+  CQvMDBBak set(&scratch, Identity(1999));
+  set.SetSchema([this](CQvDatabase& d) { app.CreateYearTables(d); });
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Scratch));
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  EXPECT_TRUE(scratch.IsOpen());
+  EXPECT_EQ(DumpDatabase(scratch), saved);
+
+  // A restore into a new file of its own, as a unit's file is restored elsewhere.
+  const std::string target = dir.File("elsewhere/2026.bmd");
+  fs::create_directories(dir.File("elsewhere"));
+  BackupIdentity id = Identity();
+  id.identityCode = "1234567890";
+  CQvMDBBak into(nullptr, id);
+  into.SetRestoreTarget(target);
+  ASSERT_TRUE(into.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_EQ(DumpFile(target), saved);
+}
+
+TEST_F(BackupTest, RestoreWaitsForOtherPrograms) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::string before = DumpDatabase(db);
+  qvshell::CYearFileLock other;  // another program has the year file open
+  ASSERT_TRUE(other.Acquire(path, qvshell::YearFileLockMode::Shared));
+  CQvMDBBak set(&db, Identity());
+  EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_EQ(set.Verdict(), RestoreVerdict::TargetInUse);
+  EXPECT_EQ(services.OnlyMessage(), "删除当前数据文件失败！\n可能是别人正在使用该数据文件。");
+  EXPECT_EQ(DumpDatabase(db), before);
+  other.Release();
+}
+
+TEST_F(BackupTest, BackupRefusesColumnsItCannotCarryAndKeepsTheOldArchive) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  WriteAll(archive, "old archive");
+  db.Execute("CREATE TABLE Dated(d DateTime)");
+  EXPECT_FALSE(Backup(archive));
+  EXPECT_EQ(services.OnlyMessage(), "Dated表中有无效的栏，备份失败！");
+  EXPECT_EQ(ReadAll(archive), "old archive");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(BackupTest, TextsTheFormatCannotHoldAreCountedInAWarning) {
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {9, 1.5, "笑\U0001F600"});
+  db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {10, 1.5, "€"});  // GBK has no euro sign
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  EXPECT_EQ(services.OnlyMessage(), "备份件“" + archive +
+                                        "”已写成，但其中有2个文本含有备份件无法保存的字符，这些字符已写成“?”（表：Amounts）。");
+}

@@ -1,0 +1,180 @@
+// The steps of the backup and restore dialog without its window: unload and copy to
+// media, the archives found for a restore, the safety copy and its return.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "backup_fixture.h"
+#include "foundation/dates.h"
+#include "foundation/db/sys_param.h"
+#include "scoped_globals.h"
+#include "shell/backup_dialog_state.h"
+#include "shell/qv_environment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+class BackupDialogTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    home = std::make_unique<ScopedEnv>("HOME", dir.File("home"));
+    original = DumpDatabase(db);
+    db.Close();
+    ASSERT_TRUE(CreateDatabase(&param, dir.File("qvbm.PST")));
+    param.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    ASSERT_TRUE(env.Open(path, "101", false, "bmd"));
+  }
+  void TearDown() override { env.Close(); }
+  BackupDialogContext Context() {
+    BackupDialogContext c;
+    c.env = &env;
+    c.parameterDb = &param;
+    c.identity = Identity();
+    c.extension = "bmd";
+    c.log = [this](int code, const std::string& note) { logged.push_back(std::to_string(code) + " " + note); };
+    return c;
+  }
+
+  std::unique_ptr<ScopedEnv> home;
+  std::string original;
+  CQvDatabase param;
+  CQvEnvironment env;
+  std::vector<std::string> logged;
+};
+
+TEST_F(BackupDialogTest, UnloadThenCopyToOneMediumAfterAnother) {
+  CBackupDialogState dlg(CBackupDialogState::kBackup, Context());
+  dlg.Init();
+  EXPECT_EQ(dlg.caption, "数据备份");
+  EXPECT_EQ(dlg.okCaption, "&S.卸出数据");
+  EXPECT_FALSE(dlg.browseEnabled);
+  EXPECT_FALSE(dlg.listShown);
+  EXPECT_EQ(dlg.unloadPath, path + ".bak");
+  EXPECT_EQ(dlg.hint, "    备份数据前应当先从数据库中卸出数据，请按“卸出数据”按扭卸出数据。");
+  const std::string name = "测试单位" + FormatLocalTime("%Y%m%d") + "_2026_bmd.bak";
+  EXPECT_EQ(dlg.defaultFileName, name);
+
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(dlg.state, 1);
+  EXPECT_EQ(dlg.okCaption, "&S.拷贝");
+  EXPECT_TRUE(dlg.browseEnabled);
+  // Without a remembered medium the account-set folder is proposed.
+  EXPECT_EQ(dlg.mediumFolder, dir.Path().string() + "/");
+  EXPECT_EQ(dlg.targetPath, dir.Path().string() + "/" + name);
+  EXPECT_EQ(dlg.hint.rfind("    已成功地卸出数据！\r\n    备份件长度为：", 0), 0u);
+  const std::string unloaded = ReadAll(dlg.unloadPath);
+  ASSERT_FALSE(unloaded.empty());
+
+  const std::string medium = dir.File("介质");
+  dlg.FolderChosen(medium);
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(services.OnlyMessage(), "“" + medium + "/”不存在！");
+  EXPECT_EQ(CSysParam(&param).GetValue(kMediumFolderCode, kMediumFolderRow), medium + "/");
+
+  fs::create_directories(medium);
+  services.Clear();
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(dlg.state, 2);
+  EXPECT_EQ(ReadAll(medium + "/" + name), unloaded);
+  EXPECT_EQ(logged, std::vector<std::string>{"22 成功地进行了数据备份。"});
+  EXPECT_TRUE(services.shown.empty());
+
+  // Copying again onto the same medium asks first.
+  services.QueueAnswer(Answer::No);
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(services.OnlyMessage(), "“" + medium + "/" + name + "”已存在，覆盖它吗？");
+  EXPECT_EQ(logged.size(), 1u);
+
+  // The next dialog proposes the remembered medium.
+  CBackupDialogState next(CBackupDialogState::kRestore, Context());
+  next.Init();
+  EXPECT_EQ(next.mediumFolder, medium + "/");
+}
+
+TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {
+  CBackupDialogState backup(CBackupDialogState::kBackup, Context());
+  backup.Init();
+  ASSERT_FALSE(backup.Ok());
+  const std::string unload = path + ".bak";
+  const std::string unloaded = ReadAll(unload);
+  // Archives below the folder in any letter case; another year's and a file that is
+  // no archive are left out, and so is a name without the data-file extension.
+  fs::create_directories(dir.File("sub/深"));
+  fs::copy_file(unload, dir.File("sub/深/X.BMD.BAK"));
+  fs::copy_file(unload, dir.File("notes.bak"));
+  std::ofstream(dir.File("junk_bmd.bak")) << "not an archive";
+  {
+    CQvMDBBak other(env.GetDatabase(), Identity(2025));
+    ASSERT_TRUE(other.BackupToFile(dir.File("sub/old2025_bmd.bak")));
+  }
+
+  CBackupDialogState dlg(CBackupDialogState::kRestore, Context());
+  dlg.Init();
+  EXPECT_EQ(dlg.caption, "数据恢复");
+  EXPECT_FALSE(dlg.okEnabled);
+  EXPECT_FALSE(dlg.targetShown);
+  dlg.FolderChosen(dir.Path().string());
+  EXPECT_EQ(dlg.sources, (std::vector<std::string>{unload, dir.File("sub/深/X.BMD.BAK")}));
+  EXPECT_EQ(dlg.selected, 0);
+  EXPECT_TRUE(dlg.okEnabled);
+  EXPECT_FALSE(dlg.browseEnabled);
+  EXPECT_EQ(dlg.okCaption, "&S.恢复数据");
+  EXPECT_NE(dlg.hint.find("    原始数据文件名：" + path + "\r\n    数据文件的主体：测试单位\r\n    原备份人：管理员(101)\r\n"),
+            std::string::npos)
+      << dlg.hint;
+
+  env.GetDatabase()->Execute("Delete From Amounts");
+  const std::string changed = DumpDatabase(*env.GetDatabase());
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(services.OnlyMessage(), "数据恢复成功！\n  请退出重新注册。");
+  EXPECT_EQ(dlg.state, 11);
+  EXPECT_FALSE(dlg.cancelEnabled);
+  EXPECT_EQ(dlg.okCaption, "&S.重新注册");
+  EXPECT_EQ(logged.back(), "23 成功地进行了数据恢复");
+  EXPECT_EQ(DumpDatabase(*env.GetDatabase()), original);
+  // The safety copy holds the file as it was before; the unload archive is untouched.
+  EXPECT_EQ(dlg.safetyCopyPath, path + ".prerestore");
+  EXPECT_EQ(DumpFile(dlg.safetyCopyPath), changed);
+  EXPECT_EQ(ReadAll(unload), unloaded);
+  EXPECT_TRUE(dlg.Ok());
+}
+
+TEST_F(BackupDialogTest, AFailedRestoreBringsTheSafetyCopyBack) {
+  CBackupDialogState backup(CBackupDialogState::kBackup, Context());
+  backup.Init();
+  ASSERT_FALSE(backup.Ok());
+  const std::string unloaded = ReadAll(path + ".bak");
+  env.GetDatabase()->Execute("Delete From Amounts Where nNo=1");
+  const std::string current = DumpDatabase(*env.GetDatabase());
+
+  BackupDialogContext c = Context();
+  // A restore that fails after it had replaced the year file with a broken one.
+  c.restore = [&](const std::string&) {
+    env.GetDatabase()->Close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "broken";
+    return RestoreRun{false, true, 0, {}};
+  };
+  CBackupDialogState dlg(CBackupDialogState::kRestore, c);
+  dlg.Init();
+  dlg.FolderChosen(dir.Path().string());
+  ASSERT_EQ(dlg.sources.size(), 1u);
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(services.Texts(), std::vector<std::string>{"数据恢复失败！\n  系统将试图复原原数据！"});
+  EXPECT_EQ(logged.back(), "23 数据恢复失败。");
+  EXPECT_EQ(dlg.state, 10);
+  ASSERT_TRUE(env.GetDatabase()->IsOpen());
+  EXPECT_EQ(DumpDatabase(*env.GetDatabase()), current);
+  EXPECT_EQ(ReadAll(path + ".bak"), unloaded);
+}

@@ -1,0 +1,188 @@
+// Compaction of the year file and the log: every row kept exactly, sizes reported, the
+// file never lost — also when the program is killed in the middle.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "backup_fixture.h"
+#include "foundation/db/db_password.h"
+#include "scoped_globals.h"
+#include "foundation/db/scoped_transaction.h"
+#include "shell/compaction.h"
+#include "shell/db_file_fault.h"
+#include "shell/operation_log.h"
+#include "shell/qv_environment.h"
+#include "shell/year_file_lock.h"
+
+namespace fs = std::filesystem;
+using qvshell::CompactDatabaseFile;
+using qvshell::CompactTarget;
+
+class CompactionTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    // Room to reclaim: rows written and deleted again.
+    ScopedTransaction t(db);
+    for (int i = 0; i < 3000; ++i)
+      db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {1000 + i, i * 0.001, "填充填充填充"});
+    t.Commit();
+    db.Execute("Delete From Amounts Where nNo>=1000");
+    before = DumpDatabase(db);
+  }
+  qvshell::CompactResult Compact(qvshell::CompactHooks hooks = {}) {
+    hooks.log = [this](int code) { logged.push_back(code); };
+    return CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, hooks);
+  }
+
+  std::string before;
+  std::vector<int> logged;
+};
+
+TEST(CompactionText, SizeLines) {
+  EXPECT_EQ(qvshell::CompactSizeLines(2000000, 1500000),
+            "\t整理前：2000000个字节\n\t整理后：1500000个字节\n\t压缩了：500000个字节");
+}
+
+TEST_F(CompactionTest, KeepsEveryRowAndReportsTheSizes) {
+  ScopedDbPasswords passwords(DbPasswordList{"k1", "", ""});
+  WriteDbKey(db, "k1");  // the file's key goes with it
+  const auto size = fs::file_size(path);
+  const qvshell::CompactResult r = Compact();
+  ASSERT_TRUE(r.ok) << services.shown.size() << services.LastMessage();
+  EXPECT_EQ(r.before, size);
+  EXPECT_LT(r.after, r.before);
+  EXPECT_EQ(fs::file_size(path), r.after);
+  ASSERT_TRUE(db.IsOpen());
+  EXPECT_EQ(DumpDatabase(db), before);
+  EXPECT_EQ(CheckDbKey(db, "k1"), DbKeyState::Match);
+  EXPECT_EQ(services.OnlyMessage(), "当前年度文件：“" + path + "”\n" + qvshell::CompactSizeLines(r.before, r.after));
+  EXPECT_EQ(logged, std::vector<int>{8});
+  EXPECT_FALSE(fs::exists(path + "_qvCopy"));
+
+  // A file that cannot get smaller stays in place; 0 bytes saved.
+  services.Clear();
+  const qvshell::CompactResult again = Compact();
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.before, again.after);
+  EXPECT_NE(services.OnlyMessage().find("压缩了：0个字节"), std::string::npos);
+  EXPECT_EQ(DumpDatabase(db), before);
+}
+
+TEST_F(CompactionTest, AStaleCopyBlocksOnceAndAnotherProgramBlocksAlways) {
+  std::ofstream(path + "_qvCopy") << "left over";
+  EXPECT_FALSE(Compact().ok);
+  EXPECT_EQ(services.OnlyMessage(), "“" + path + "_qvCopy” 已存在！");
+  EXPECT_FALSE(fs::exists(path + "_qvCopy"));
+  EXPECT_TRUE(logged.empty());
+
+  qvshell::CYearFileLock other;
+  ASSERT_TRUE(other.Acquire(path, qvshell::YearFileLockMode::Shared));
+  services.Clear();
+  EXPECT_FALSE(Compact().ok);
+  EXPECT_EQ(services.OnlyMessage(), "删除数据库文件“" + path + "” 失败！\n可能是别人正在使用该数据文件。");
+  other.Release();
+
+  services.Clear();
+  EXPECT_TRUE(Compact().ok);
+  EXPECT_EQ(DumpDatabase(db), before);
+}
+
+TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
+  // Bigger, so that a kill lands inside the copy too.
+  {
+    ScopedTransaction t(db);
+    for (int i = 0; i < 20000; ++i)
+      db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {100000 + i, i * 0.25, "数据数据数据数据"});
+    t.Commit();
+    db.Execute("Delete From Amounts Where nNo>=100000 And nNo<110000");
+    before = DumpDatabase(db);
+  }
+  db.Close();
+  auto runChild = [&](const std::string& stopAt) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      CQvDatabase child;
+      if (!OpenDatabase(&child, path)) ::_exit(3);
+      qvshell::CompactHooks hooks;
+      hooks.stage = [&](const std::string& stage) {
+        if (stage == stopAt) ::raise(SIGKILL);
+      };
+      (void)CompactDatabaseFile(child, CompactTarget::YearFile, path, nullptr, hooks);
+      ::_exit(0);
+    }
+    return pid;
+  };
+  auto check = [&](const std::string& what) {
+    CQvDatabase after;
+    ASSERT_TRUE(OpenDatabase(&after, path)) << what;
+    EXPECT_NO_THROW(after.CheckIntegrity()) << what;
+    EXPECT_EQ(DumpDatabase(after), before) << what;
+    std::error_code ec;
+    fs::remove(path + "_qvCopy", ec);  // what a killed run leaves; the next run removes it too
+  };
+  for (const std::string stage : {"copied", "replaced"}) {
+    const pid_t pid = runChild(stage);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << stage;
+    check(stage);
+  }
+  for (int micros : {300, 1000, 3000, 8000, 20000}) {
+    const pid_t pid = runChild("");
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    check("killed after " + std::to_string(micros) + " µs");
+  }
+}
+
+TEST_F(CompactionTest, TheLogNeedsItsSwitch) {
+  db.Close();
+  CQvEnvironment env;
+  ASSERT_TRUE(env.Open(path, "101", false, "bmd"));
+  CQvOperationLog log(&env, "bmd");
+  log.SetOn(false);
+  EXPECT_FALSE(qvshell::CompactLogFile(log, env, {}).ok);
+  EXPECT_EQ(services.OnlyMessage(), "日志开关未打开！");
+  EXPECT_EQ(services.shown[0].icon, MessageIcon::Error);
+
+  log.SetOn(true);
+  ASSERT_TRUE(log.StartWork(""));
+  services.Clear();
+  std::vector<int> codes;
+  qvshell::CompactHooks hooks;
+  hooks.log = [&](int code) { codes.push_back(code); };
+  ASSERT_TRUE(qvshell::CompactLogFile(log, env, hooks).ok);
+  EXPECT_EQ(codes, std::vector<int>{9});
+  EXPECT_EQ(services.OnlyMessage().rfind("当前日志文件：“" + log.GetDatabasePath() + "”\n", 0), 0u);
+  EXPECT_TRUE(log.GetDatabase()->IsOpen());
+  // The year file's own lock is shared again: another program may open it.
+  qvshell::CYearFileLock other;
+  EXPECT_TRUE(other.Acquire(path, qvshell::YearFileLockMode::Shared));
+  log.EndWork("");
+  env.Close();
+}
+
+TEST_F(CompactionTest, TheEnvironmentKeepsItsFileAndLock) {
+  db.Close();
+  CQvEnvironment env;
+  ASSERT_TRUE(env.Open(path, "101", false, "bmd"));
+  ASSERT_TRUE(qvshell::CompactYearFile(env, {}).ok);
+  EXPECT_TRUE(env.GetDatabase()->IsOpen());
+  EXPECT_EQ(DumpDatabase(*env.GetDatabase()), before);
+  // The lock moved to the new file: a delete elsewhere is refused, a reader admitted.
+  qvshell::CExclusiveYearFileUse deleting(path);
+  EXPECT_FALSE(deleting.Granted());
+  qvshell::CYearFileLock reader;
+  EXPECT_TRUE(reader.Acquire(path, qvshell::YearFileLockMode::Shared));
+  env.Close();
+}
