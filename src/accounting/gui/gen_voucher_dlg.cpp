@@ -190,7 +190,11 @@ bool CGenVoucherDlg::SaveData() {
     CWaitBox wait;
     qvacc::GenHooks hooks;
     hooks.generate = [this](std::vector<CVoucherLine>&) { return GenerateLines(); };
-    hooks.build = [this](std::vector<CVoucherLine>&) { return qvacc::GenStep{BuildLines(), qvacc::GenField::None}; };
+    hooks.build = [this](std::vector<CVoucherLine>&) {
+      const bool built = BuildLines();
+      // No line left: the person starts again from the date.
+      return qvacc::GenStep{built, !built && lines.empty() ? qvacc::GenField::Year : qvacc::GenField::None};
+    };
     hooks.afterSave = [this](const CVoucherHead&, const std::vector<CVoucherLine>&, CQvDatabase&) {
       return AfterSave();
     };
