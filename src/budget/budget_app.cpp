@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "budget/budget_formula_environment.h"
 #include "docframe/class_factories.h"
 #include "docframe/log_doc.h"
+#include "formula/formula_environment.h"
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
@@ -29,7 +31,12 @@ void CBudgetApp::SetIdentity() {
   title_ = "Quvane部门预算软件";
 }
 
-CBudgetApp::~CBudgetApp() { SetDefaultVariablesProvider(nullptr); }
+CBudgetApp::CBudgetApp() = default;
+
+CBudgetApp::~CBudgetApp() {
+  SetDefaultVariablesProvider(nullptr);
+  if (formulaEnvironment_ && &formula::Environment() == formulaEnvironment_.get()) formula::InstallEnvironment(nullptr);
+}
 
 void CBudgetApp::CreateModules() {
   // The document framework's classes first: the modules' templates name them.
@@ -43,6 +50,8 @@ void CBudgetApp::CreateModules() {
     if (!HasApp()) return;
     if (CQvDataType* module = GetApp().FindDataType(moduleId)) module->AddDefaultVariables(table);
   });
+  formulaEnvironment_ = std::make_unique<CBudgetFormulaEnvironment>();
+  formula::InstallEnvironment(formulaEnvironment_.get());
 }
 
 std::unique_ptr<CQvDataType> CBudgetApp::NewIndicatorModule() { return std::make_unique<CZbDataType>(); }

@@ -8,14 +8,19 @@
 
 #include "shell/qv_app.h"
 
+class CBudgetFormulaEnvironment;
+
 class CBudgetApp : public CQvApp {
  public:
-  // Takes the modules' default variables away again.
+  CBudgetApp();
+  // Takes the modules' default variables and the formula environment away again.
   ~CBudgetApp() override;
   void SetIdentity() override;
   int GetMinorVersion() const override { return CQvApp::GetMinorVersion() + 30; }
   // The three modules in tab order; from then on a variable set's defaults come from the
-  // module the set belongs to (CQvVarTable::SetDefaults).
+  // module the set belongs to (CQvVarTable::SetDefaults), and formulas reach the year
+  // database, the operator, the modules' functions and the reports through the
+  // installed formula environment.
   void CreateModules() override;
 
   // The tab taken away after the template box made its tabs: the last module's.
@@ -30,4 +35,7 @@ class CBudgetApp : public CQvApp {
   virtual std::unique_ptr<CQvDataType> NewIndicatorModule();
   virtual std::unique_ptr<CQvDataType> NewReportModule();
   virtual std::unique_ptr<CQvDataType> NewTreasuryModule();
+
+ private:
+  std::unique_ptr<CBudgetFormulaEnvironment> formulaEnvironment_;
 };

@@ -21,6 +21,11 @@ void InstallDocumentClass(const std::string& name, DocumentFactory factory) { Do
 
 void InstallViewClass(const std::string& name, ViewFactory factory) { Views()[name] = std::move(factory); }
 
+bool IsDocumentClassInstalled(const std::string& name) {
+  auto it = Documents().find(name);
+  return it != Documents().end() && static_cast<bool>(it->second);
+}
+
 DocumentFactory DocumentClass(std::string name) {
   return [name = std::move(name)]() -> std::unique_ptr<CQvDoc> {
     auto it = Documents().find(name);

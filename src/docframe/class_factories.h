@@ -19,6 +19,9 @@ using ViewFactory = std::function<std::unique_ptr<CForthView>()>;
 /// Installs (or replaces) the factory of a document or view class under its name.
 void InstallDocumentClass(const std::string& name, DocumentFactory factory);
 void InstallViewClass(const std::string& name, ViewFactory factory);
+/// Whether a document class is installed under the name (a module registers a document
+/// kind only when its class is there).
+[[nodiscard]] bool IsDocumentClassInstalled(const std::string& name);
 /// A factory that makes an object of the class installed under the name at the time it
 /// is called; it gives null while no class of that name is installed.
 [[nodiscard]] DocumentFactory DocumentClass(std::string name);

@@ -1,9 +1,13 @@
 #include "docframe/column_caculate.h"
 
 #include "formula/formula_numbers.h"
+#include "formula/make_evaluator.h"
 #include "foundation/text_helpers.h"
 
 CColumnCaculate::CColumnCaculate() : columns_(std::make_shared<std::vector<Column>>()) {}
+
+CColumnCaculate::CColumnCaculate(NestedTag tag)
+    : CCaculateChild(tag), columns_(std::make_shared<std::vector<Column>>()) {}
 
 void CColumnCaculate::SetColumnTypes(const std::vector<bool>& numeric) {
   auto columns = std::make_shared<std::vector<Column>>(numeric.size());
@@ -37,27 +41,29 @@ bool CColumnCaculate::GetVariable(const std::string& name, std::string& value, i
       return true;
     }
   }
-  return CVarCaculate::GetVariable(name, value, type);
+  return CCaculateChild::GetVariable(name, value, type);
 }
 
 void CColumnCaculate::CopyContext(CCaculate& to) const {
-  CVarCaculate::CopyContext(to);
-  if (auto* target = dynamic_cast<CColumnCaculate*>(&to)) {
-    target->columns_ = columns_;
-    target->db_ = db_;
-  }
+  CCaculateChild::CopyContext(to);
+  if (auto* target = dynamic_cast<CColumnCaculate*>(&to)) target->columns_ = columns_;
 }
 
-bool CColumnCaculate::Prepare() { return CVarCaculate::Prepare(); }
+bool CColumnCaculate::Prepare() { return CCaculateChild::Prepare(); }
 
-std::unique_ptr<CCaculate> CColumnCaculate::CreateObject() const { return std::make_unique<CColumnCaculate>(); }
+std::unique_ptr<CCaculate> CColumnCaculate::CreateObject() const {
+  return std::unique_ptr<CCaculate>(new CColumnCaculate(NestedTag{}));
+}
 
 namespace docframe {
 
 std::unique_ptr<CColumnCaculate> MakeColumnEvaluator(CQvDatabase* db) {
   auto evaluator = std::make_unique<CColumnCaculate>();
-  evaluator->SetDatabase(db);
-  (void)evaluator->Prepare();
+  formula::EvaluatorOptions options;
+  options.database = db;
+  // A run without "#d" has no default report to read, so preparing cannot fail here;
+  // a failure would only leave the evaluator without one.
+  (void)formula::PrepareEvaluator(*evaluator, options);
   return evaluator;
 }
 

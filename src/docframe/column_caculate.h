@@ -5,6 +5,10 @@
 // is, a number cell without its "," separators, an empty number cell as zero. Any other
 // "#name" is the evaluator's own variable.
 //
+// It is the program evaluator (CCaculateChild), so column formulas may call every formula
+// function (sql, co, the modules' fetch functions); their queries run on the document's
+// database unless a formula names a file.
+//
 // One evaluator serves one run (a document's formula columns, or the formulas of a totals
 // row) and comes from MakeColumnEvaluator, prepared on the document's database.
 
@@ -12,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "formula/var_caculate.h"
+#include "formula/caculate_child.h"
 
 class CQvDatabase;
 
-class CColumnCaculate : public CVarCaculate {
+class CColumnCaculate : public CCaculateChild {
  public:
   CColumnCaculate();
 
@@ -28,9 +32,8 @@ class CColumnCaculate : public CVarCaculate {
   /// ignored.
   void SetColumnValue(int position, const std::string& cellText);
 
-  /// The database formulas run on (the document's year database).
-  void SetDatabase(CQvDatabase* db) { db_ = db; }
-  [[nodiscard]] CQvDatabase* Database() const { return db_; }
+  /// The database formulas run on (the document's year database): SetDatabase.
+  [[nodiscard]] CQvDatabase* Database() const { return ChosenDatabase(); }
 
   bool GetVariable(const std::string& name, std::string& value, int& type) override;
   void CopyContext(CCaculate& to) const override;
@@ -38,12 +41,13 @@ class CColumnCaculate : public CVarCaculate {
   std::unique_ptr<CCaculate> CreateObject() const override;
 
  private:
+  explicit CColumnCaculate(NestedTag tag);
+
   struct Column {
     bool numeric = false;
     std::string text;
   };
   std::shared_ptr<std::vector<Column>> columns_;
-  CQvDatabase* db_ = nullptr;
 };
 
 namespace docframe {

@@ -130,6 +130,9 @@ class CCaculate {
   bool EvaluateArgument(std::string_view arguments, int n, std::string& result, int& type);
 
  protected:
+  // The built-in "day" (a derived evaluator answers the name again when it is called
+  // through CallFunction directly).
+  bool CallBuiltinDay(const std::string& args, std::string& value, int& type) { return FnDay(args, value, type); }
   // Sets the error code and returns false, for "return Fail(code);".
   bool Fail(int code) {
     errorCode_ = code;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "foundation/qv_text_file.h"
+#include "foundation/sheet/xlsx_sheet_writer.h"
 #include "shell/db_file_fault.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,32 @@ bool WriteWholeTextFile(const std::string& target, const std::string& text, bool
   if (!written || !closed) {
     error = "写文件“" + target + "”失败：" + qvshell::SystemCauseText(errno != 0 ? errno : EIO);
     return false;
+  }
+  if (!file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
+}
+
+bool WriteWorkbookFile(const std::string& target, const std::function<void(qvsheet::SheetWriter&)>& fill,
+                       std::string& error) {
+  CExportFile file(target);
+  const std::string failed = "写文件“" + target + "”失败：";
+  const int fd = ::open(file.TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = failed + qvshell::SystemCauseText(errno);
+    return false;
+  }
+  ::close(fd);
+  {
+    qvsheet::XlsxSheetWriter writer(file.TempPath());
+    fill(writer);
+    errno = 0;
+    if (!writer.Close()) {
+      error = failed + (errno != 0 ? qvshell::SystemCauseText(errno) : "工作簿写入出错（" + writer.Error() + "）");
+      return false;
+    }
   }
   if (!file.Commit()) {
     error = file.Error();

@@ -8,7 +8,12 @@
 //   if (!written) ShowMessage(file.Error(), MessageIcon::Error);
 //   else GetApp().LogExport(...);   // the log row only for a file that is there
 
+#include <functional>
 #include <string>
+
+namespace qvsheet {
+class SheetWriter;
+}
 
 namespace qvexport {
 
@@ -44,5 +49,13 @@ class CExportFile {
 /// message for the person in error; the target is then untouched.
 [[nodiscard]] bool WriteWholeTextFile(const std::string& target, const std::string& text, bool unicode,
                                       std::string& error);
+
+/// Writes a workbook of one worksheet (.xlsx) through CExportFile: the temporary file is
+/// made first (so a folder that cannot be written is told at once, before any work),
+/// fill writes the sheet, the workbook is written and renamed over the target. False
+/// with the message for the person in error ("写文件“<target>”失败：" and the cause); the
+/// target is then untouched. An exception from fill leaves no file behind and goes on.
+[[nodiscard]] bool WriteWorkbookFile(const std::string& target, const std::function<void(qvsheet::SheetWriter&)>& fill,
+                                     std::string& error);
 
 }  // namespace qvexport

@@ -8,6 +8,7 @@ void CZysDataType::RegisterTemplates() {
   moduleId_ = kModuleId;
   iconId_ = kIconId;
   label_ = LabelFor(GetApp().GetDataFileExtension());
+  RegisterDocumentKinds(DocumentKinds());
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
 }

@@ -2,13 +2,13 @@
 // The module descriptor of treasury payment and budget accounting (module 1). Its tab
 // is "国库", or "账务" under the variant code "YWD" (the extra-budgetary form), whose
 // module menu is 315 instead of 321. It is the live accounting descriptor of the
-// program: every accounting operation it does not replace is CZwDataType's.
+// program: every double-entry operation it does not replace is CCkType's.
 
 #include <string>
 
-#include "accounting/zw_data_type.h"
+#include "doubleentry/ck_type.h"
 
-class CZysDataType : public CZwDataType {
+class CZysDataType : public CCkType {
  public:
   static constexpr int kModuleId = 1;
   static constexpr int kIconId = 309;

@@ -2,6 +2,8 @@
 
 #include "accounting/zw_data_type.h"
 #include "budget/budget_app.h"
+#include "formula/caculate_child.h"
+#include "formula/formula_environment.h"
 #include "formula/var_table.h"
 #include "report/bb_data_type.h"
 #include "foundation/db/qv_database.h"
@@ -93,4 +95,30 @@ TEST(BudgetModules, AVariableSetStartsFromItsModulesDefaults) {
   // Without the application no module adds anything.
   report.SetDefaults();
   EXPECT_EQ(report.Count(), 1);
+}
+
+TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
+  {
+    CBudgetApp app;
+    app.TakeIdentity();
+    app.CreateModules();
+    CQvDatabase year;
+    app.SetYearDatabase(&year);
+    formula::FormulaEnvironment& env = formula::Environment();
+    EXPECT_EQ(env.YearDatabase(), &year);
+    EXPECT_EQ(env.DataFileExtension(), "bmd");
+    EXPECT_EQ(env.OperatorName(), "") << "no one signed in";
+    EXPECT_NE(env.Reports(), nullptr);
+    EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
+    // Functions of modules not built yet go through the module chain and are not found.
+    CCaculateChild calc;
+    std::string value;
+    int type = 0;
+    EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
+    EXPECT_EQ(calc.ErrorCode(), -7);
+    EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
+    EXPECT_EQ(calc.ErrorCode(), -7);
+    app.SetYearDatabase(nullptr);
+  }
+  EXPECT_EQ(formula::Environment().Reports(), nullptr) << "taken away with the application";
 }

@@ -130,6 +130,18 @@ TEST_F(DemoDocumentTest, CellValuesReachFormulasAsValues) {
   EXPECT_EQ(doc->Rows()[1][3], "");
 }
 
+TEST_F(DemoDocumentTest, FormulasFetchFromTheDocumentsDatabaseAndOnlyRead) {
+  CQvDoc* doc = OpenForm(913,
+                         {CFormColumn(101, 1010, 0, 2, "a/NUMBER/RIGHT/10/0/"),
+                          CFormColumn(100, 1020, 0, 2, "b/STRING/LEFT/02/0/co()+\"-\"+str(#c1)"),
+                          CFormColumn(100, 1010, 0, 2, "c/NUMBER/RIGHT/12/0/sql(\"Select Count(*) From OPR\",0)+#c1"),
+                          CFormColumn(100, 1020, 0, 2, "d/STRING/LEFT/02/0/sql(\"Delete From OPR\",2)")},
+                         {{"1", "", "", "keep"}});
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Rows()[0], (docframe::Row{"1", "测试单位-1", "2", ""})) << "a refused query empties its own cell";
+  EXPECT_EQ(Count("Select Count(*) From OPR"), 1);
+}
+
 TEST_F(DemoDocumentTest, FormulaThatCannotBePreparedIsNamedAndNothingRuns) {
   CQvDoc* doc = OpenForm(912,
                          {CFormColumn(101, 1010, 0, 2, "a/NUMBER/RIGHT/10/0/"),

@@ -25,6 +25,7 @@ class LogViewTest : public QObject {
   void theLogOfASignInOpens() {
     TempDir dir;
     ScriptedServices services;
+    services.fixedNow = 1781503200;  // both rows of the task in one second: the log orders them by code
     SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     const std::string year = dir.File("2026.bmd");
     {

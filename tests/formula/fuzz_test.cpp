@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "fetch_fixture.h"
+#include "formula/caculate_child.h"
 #include "formula/var_caculate.h"
 
 namespace {
@@ -26,7 +29,7 @@ const std::vector<std::string> kFormulas = {
     "[(1+2)*(3-4)/5]^2%7 >= -1 && !0 || \"a\"<\"b\"",
 };
 
-void Exercise(CVarCaculate& calc, const std::string& text) {
+void Exercise(CCaculate& calc, const std::string& text) {
   for (bool statementMode : {false, true}) {
     calc.SetStatementMode(statementMode);
     std::string value;
@@ -76,3 +79,73 @@ TEST(FormulaFuzz, RandomAndTruncatedTextsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell fetch as the report module answers it: get(cell[, report]).
+int FakeGet(CCaculate& evaluator, const std::string& name, const std::string& args, std::string& value, int& type) {
+  if (name != "get") return 0;
+  auto& calc = dynamic_cast<CCaculateChild&>(evaluator);
+  if (!calc.CheckArgCountRange(args, 1, 2)) return -1;
+  std::string area, report;
+  int t = 0;
+  if (!calc.EvaluateArgument(args, 0, area, t)) return -1;
+  if (CCaculate::CountArguments(args) == 2 && !calc.EvaluateArgument(args, 1, report, t)) return -1;
+  int first[2], last[2];
+  if (!calc.LocateArea(area, first, last)) return -1;
+  if (!calc.FindFileContext(report.empty() ? calc.DefaultContext().Designation() : report)) return -1;
+  value = calc.CurrentContext().CellText(first[0], first[1]);
+  calc.CurrentContext().PlainCellText(value);
+  type = kTypeText;
+  return 1;
+}
+
+}  // namespace
+
+TEST(FormulaFuzz, ProgramFunctionsDesignationsAndCellsEnd) {
+  fetchtest::YearFiles files;
+  files.env.modules = FakeGet;
+  const std::string year = files.yearPath;
+  const std::vector<std::string> pieces = {
+      "sql(", "co(", "zw(", "bb(", "qvn(", "bsj(", "rownum(", "colnum(", "get(", "pzt(", "day(", "iif(", ")", ",",
+      ";", "\"", "+", "-", ":", "0", "1", "2", "3", "#z", "#z1", "#d", "#loop", "A1", "B2", "ZZ999", "a1", "A0",
+      "A1:C3", "\"Select Count(*) From bbInfo7\"", "\"Delete From bbInfo\"", "\"Select Max(PSD) From OPR\"",
+      "\"Select Count(*) From bbInfo7 a, bbInfo7 b\"", fetchtest::Quoted(year), fetchtest::Quoted(year + "\\5\\01"),
+      fetchtest::Quoted(year + "\\..\\2025.bmd"), fetchtest::Quoted(year + "\\..\\..\\..\\x"),
+      fetchtest::Quoted(files.qvnPath), fetchtest::Quoted(files.bsjPath), "\"/dev/zero\"", "\"/\"", "\"..\"",
+      "\"01\"", "\\", "..", " "};
+  CQvVarTable vars;
+  vars.SetDefaults();
+  vars.Add({"#z1", "zw()+\"\\..\\2025.bmd\"", kTypeText, ""});
+  vars.Add({"#d", fetchtest::Quoted(year + "\\5\\01"), kTypeText, ""});
+  vars.Add({"#loop", "get(A1, #loop)", kTypeAny, ""});
+  CCaculateChild calc;
+  calc.SetVariables(vars);
+  calc.SetQueryWorkLimit(5'000'000);
+  ASSERT_TRUE(calc.Prepare());
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::mt19937 random(20260101);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  int runs = 0;
+  for (; runs < 4000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    Exercise(calc, text);
+  }
+  EXPECT_GT(runs, 200) << "the fuzz loop made too little progress";
+  const std::vector<std::string> formulas = {
+      "get(A1)+get(B1, " + fetchtest::Quoted(files.qvnPath) + ")+rownum()",
+      "sql(\"Select Count(*) From bbInfo7\",0,#z1)+co(0,#z1)",
+      "bb(\"01\")+qvn(" + fetchtest::Quoted(files.bsjPath) + ")",
+  };
+  for (const std::string& formula : formulas) {
+    std::string value;
+    int type = 0;
+    calc.SetStatementMode(false);
+    EXPECT_TRUE(calc.Evaluate(value, type, formula)) << formula << " failed with " << calc.ErrorCode();
+    for (std::size_t cut = 0; cut <= formula.size(); ++cut) Exercise(calc, formula.substr(0, cut));
+  }
+  EXPECT_EQ(SqlLong(&files.year, "Select Count(*) From bbInfo"), 1) << "nothing was deleted";
+}

@@ -14,7 +14,8 @@ int RunSqlTranslate(const std::vector<std::string>& args, std::istream& in, std:
 // prints a header of its column names and its rows, tab-separated; other statements
 // run with fail-on-error and print "OK n" (rows changed), or "ERROR " and the message.
 int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
-// eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula and prints
+// eval [--year FILE] [--statement] [--var NAME=EXPR[:TYPE]]... EXPR: evaluates one formula
+// with the program's evaluator (with --year: on that year file, read-only) and prints
 // its value, or "error CODE: MESSAGE (position N)" (exit code 1).
 // year-new FOLDER YEAR: makes the year data file of YEAR in FOLDER as the new-year
 // dialog does (every module's tables and default rows; beside an earlier year its
@@ -28,3 +29,7 @@ int RunReportDump(const std::vector<std::string>& args, std::istream& in, std::o
 // archive-dump FILE: a backup archive's header, then per table its name, row count and
 // columns in their three groups (never the values).
 int RunArchiveDump(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]: writes the report as a
+// tab-separated GBK text file or as a workbook (the edit state N, 0 to 3, chooses the
+// part written where part 0 is blank) and prints the path written.
+int RunReportExport(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

@@ -18,9 +18,10 @@ struct Command {
 const Command kCommands[] = {
     {"sql-translate", "sql-translate < statements", RunSqlTranslate},
     {"sql-exec", "sql-exec FILE < statements", RunSqlExec},
-    {"eval", "eval [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
+    {"eval", "eval [--year FILE] [--statement] [--var NAME=EXPR[:TYPE]]... EXPR", RunEval},
     {"report-dump", "report-dump FILE.QVN|FILE.BSJ", RunReportDump},
     {"archive-dump", "archive-dump FILE.bak", RunArchiveDump},
+    {"report-export", "report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]", RunReportExport},
     {"year-new", "year-new FOLDER YEAR", RunYearNew},
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/code_text.h"
 #include "foundation/path_names.h"
 #include "report/bb_data.h"
+#include "report/report_export.h"
 
 namespace {
 
@@ -78,5 +79,36 @@ int RunReportDump(const std::vector<std::string>& args, std::istream&, std::ostr
       const std::string& text = d.CellText(column, row);
       if (!text.empty()) out << ColumnIndexToLetters(column) << row + 1 << "\t" << Escaped(text) << "\n";
     }
+  return 0;
+}
+
+int RunReportExport(const std::vector<std::string>& args, std::istream&, std::ostream& out) {
+  std::vector<std::string> files;
+  int editState = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--state" && i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '0' &&
+        args[i + 1][0] <= '3') {
+      editState = args[++i][0] - '0';
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  const std::string kind = files.size() == 2 ? GetFileExtension(files[1]) : std::string();
+  if (kind != "TXT" && kind != "XLSX") {
+    std::cerr << "usage: qvtool report-export FILE.QVN OUT.txt|OUT.xlsx [--state 0..3]\n";
+    return 2;
+  }
+  CQvbbData d;
+  qvbb::Result r = d.ReadFile(files[0], false);
+  if (!r.ok) {
+    std::cerr << (r.message.empty() ? "not a report file: " + files[0] : r.message) << "\n";
+    return 1;
+  }
+  r = kind == "TXT" ? qvbb::ExportReportText(d, files[1], editState) : qvbb::ExportReportExcel(d, files[1], editState);
+  if (!r.ok) {
+    std::cerr << r.message << "\n";
+    return 1;
+  }
+  out << files[1] << "\n";
   return 0;
 }

@@ -68,6 +68,13 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
     case SQLITE_PRAGMA:
       if (owner && owner->internalPragmas_) return SQLITE_OK;
       return a1 && IsReadingPragma(a1, a2) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+      if (owner && a1 && owner->InstalledQueryGuard()) {
+        const QueryGuard& guard = *owner->InstalledQueryGuard();
+        for (const auto& [table, column] : guard.hiddenColumns)
+          if (EqualsNoCase(a1, table) && a2 && EqualsNoCase(a2, column)) return SQLITE_DENY;
+      }
+      return SQLITE_OK;
     case SQLITE_FUNCTION:
       if (a2 && EqualsNoCase(a2, "load_extension")) return SQLITE_DENY;
       return SQLITE_OK;

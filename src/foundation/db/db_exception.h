@@ -16,7 +16,12 @@ class CQvDbException : public std::runtime_error {
                           std::string detail = std::string())
       : std::runtime_error(message), code_(code), position_(position), detail_(std::move(detail)) {}
 
+  /// The code of a statement stopped by the work limit of a query guard.
+  static constexpr int kWorkLimitCode = -1000;
+
   int Code() const { return code_; }
+  /// The statement was stopped because it went over the installed work limit.
+  bool IsWorkLimit() const { return code_ == kWorkLimitCode; }
   int Position() const { return position_; }
   // The text shown to the user (the same as what()).
   std::string Message() const { return what(); }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <optional>
 
@@ -39,6 +40,7 @@ void CQvDatabase::Open(const std::string& path, bool exclusive, bool readOnly) {
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   db_ = OpenConnection(path, flags, this);
   path_ = path;
+  SetQueryGuard(guard_);
   try {
     Configure(exclusive);
   } catch (...) {
@@ -99,6 +101,10 @@ void CQvDatabase::Close() {
 }
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
+  if (workLimitHit_ && (rc & 0xff) == SQLITE_INTERRUPT) {
+    workLimitHit_ = false;
+    throw CQvDbException("查询的运算量超过了允许的限度，已停止", CQvDbException::kWorkLimitCode);
+  }
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
 }
@@ -281,6 +287,43 @@ long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, 
 void CQvDatabase::SetBusyTimeout(int milliseconds) {
   if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
+
+namespace {
+
+// The engine calls the progress handler every this many virtual-machine steps.
+constexpr int kStepsPerProgressCall = 1000;
+
+int ProgressHandler(void* user) { return static_cast<CQvDatabase*>(user)->CountWork() ? 0 : 1; }
+
+}  // namespace
+
+void CQvDatabase::SetQueryGuard(const QueryGuard* guard) {
+  guard_ = guard;
+  work_ = 0;
+  workLimitHit_ = false;
+  if (!db_) return;
+  if (guard && guard->workLimit > 0)
+    sqlite3_progress_handler(db_, kStepsPerProgressCall, ProgressHandler, this);
+  else
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  // A limit above the engine's hard bound is cut to that bound: INT_MAX restores it.
+  sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, guard && guard->lengthLimit > 0 ? guard->lengthLimit : INT_MAX);
+}
+
+bool CQvDatabase::CountWork() {
+  if (!guard_ || guard_->workLimit <= 0) return true;
+  work_ += kStepsPerProgressCall;
+  if (work_ <= guard_->workLimit) return true;
+  workLimitHit_ = true;
+  return false;
+}
+
+ScopedQueryGuard::ScopedQueryGuard(CQvDatabase& db, const QueryGuard& guard)
+    : db_(db), previous_(db.InstalledQueryGuard()) {
+  db_.SetQueryGuard(&guard);
+}
+
+ScopedQueryGuard::~ScopedQueryGuard() { db_.SetQueryGuard(previous_); }
 
 void CQvDatabase::CheckIntegrity() {
   sqlite3_stmt* stmt = PrepareNative("PRAGMA quick_check(1)");

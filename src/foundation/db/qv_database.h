@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/db/db_exception.h"
@@ -24,6 +25,21 @@ class DbSchema;
 // Execution options of Execute (values as the engine's own constants).
 constexpr int dbDenyWrite = 1;      // accepted for the table records; no effect of its own
 constexpr int dbFailOnError = 128;  // a refused row rolls the statement back and raises
+
+/// Limits for queries whose text comes from outside the program (the formulas of report
+/// files from other units): a bound on the engine's work per statement and columns that
+/// may not be read. Installed for the duration of one query with ScopedQueryGuard.
+struct QueryGuard {
+  /// Virtual-machine steps one statement may take (about a thousand steps per row read);
+  /// 0: no bound. A statement over the bound fails with IsWorkLimit().
+  long long workLimit = 0;
+  /// Bytes one text or blob a statement makes or reads may hold (the engine's length
+  /// limit while the guard is installed); 0: the engine's own bound.
+  int lengthLimit = 0;
+  /// (table, column) pairs, compared without regard to case, that a statement may not
+  /// read; a statement naming one fails. (The layer's key table is never readable.)
+  std::vector<std::pair<std::string, std::string>> hiddenColumns;
+};
 
 // Recordset open types, accepted for source compatibility (every recordset is a dynaset).
 constexpr int dbOpenDynaset = 2;
@@ -85,6 +101,12 @@ class CQvDatabase {
   // written copy may then stand at path.
   void CompactInto(const std::string& path);
 
+  /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
+  /// it alive while installed. The work is counted afresh from each installation.
+  /// Prefer ScopedQueryGuard.
+  void SetQueryGuard(const QueryGuard* guard);
+  [[nodiscard]] const QueryGuard* InstalledQueryGuard() const { return guard_; }
+
   // Runs the engine's quick check of the whole file. Raises CQvDbException when the
   // check finds the file damaged (code SQLITE_CORRUPT, the check's first finding as the
   // detail) or cannot even run (a damaged first page, a lock).
@@ -121,6 +143,8 @@ class CQvDatabase {
   // CompactInto writes).
   std::string internalAttach_;
 
+  // The progress handler's count: false when the installed guard's work limit is reached.
+  bool CountWork();
   // While set, the authorizer lets statements reach the key table (only the layer's key
   // code sets it, through KeyTableAccess).
   bool keyAccess_ = false;
@@ -147,4 +171,21 @@ class CQvDatabase {
   std::unordered_map<std::string, jetsql::Translation> cache_[2];
   jetsql::Translation scratch_;
   std::vector<CQvQuery*> queries_;
+  const QueryGuard* guard_ = nullptr;
+  long long work_ = 0;
+  bool workLimitHit_ = false;
+};
+
+/// Installs a query guard on a database for the life of the object and puts the one
+/// installed before back afterwards.
+class ScopedQueryGuard {
+ public:
+  ScopedQueryGuard(CQvDatabase& db, const QueryGuard& guard);
+  ~ScopedQueryGuard();
+  ScopedQueryGuard(const ScopedQueryGuard&) = delete;
+  ScopedQueryGuard& operator=(const ScopedQueryGuard&) = delete;
+
+ private:
+  CQvDatabase& db_;
+  const QueryGuard* previous_;
 };

@@ -112,6 +112,12 @@ void QV_Dbset::Open(const std::string& jetSql, const qvdb::SqlParams& params) {
 
 bool QV_Dbset::IsOpen() const { return query_.IsOpen(); }
 
+bool QV_Dbset::IsNullColumn(std::string_view name) const {
+  if (!query_.IsOpen() || eof_ || atLast_) return false;
+  const int i = query_.IndexOf(name);
+  return i >= 0 && sqlite3_column_type(query_.Statement(), i) == SQLITE_NULL;
+}
+
 void QV_Dbset::Close() {
   query_.Close();
   eof_ = bof_ = true;

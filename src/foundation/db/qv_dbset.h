@@ -45,6 +45,9 @@ class QV_Dbset {
   void MoveNext();
   void MoveFirst();
   void MoveLast();
+  // Whether the current row's value in the result column of that Jet name is NULL (its
+  // array then holds the marker). False without a current row or such a column.
+  [[nodiscard]] bool IsNullColumn(std::string_view name) const;
   // Rows visited so far (all rows after MoveLast), as a dynaset counts them.
   long GetRecordCount() const { return visited_; }
 

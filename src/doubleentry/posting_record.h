@@ -1,0 +1,48 @@
+#pragma once
+// One row of table PM: an amount booked on a multi-dimensional account, split by up to
+// five sub-account item codes (KNO0 to KNO4; the fifth is the unit dimension). The line
+// number RN is not kept: it is given when rows are inserted.
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CQvDatabase;
+class QV_Dbset;
+
+class CPostingRecord {
+ public:
+  CPostingRecord() = default;
+  CPostingRecord(const CPostingRecord&) = default;
+  CPostingRecord& operator=(const CPostingRecord&) = default;
+  virtual ~CPostingRecord() = default;
+
+  /// Empties the texts and zeroes the numbers.
+  void Clear() { *this = CPostingRecord(); }
+  void Assign(const CPostingRecord& other) { *this = other; }
+
+  /// Fills the record from the current row of a query laid out as two integers (RN, F),
+  /// two doubles (MY, NU) and fourteen texts (T, TT, Cer, Mry, KNO, KNO0..KNO4, MK, OPNO,
+  /// LY, bz). RN is not kept; Mk is the MK text read as a number (0 when empty).
+  void ReadFromRecordset(const QV_Dbset& rs);
+  /// Inserts the record as one PM row with the JC value and line number; nothing when
+  /// |MY| + |NU| is not above 0.000001 (returns false then). MY is stored rounded to 2
+  /// decimals and NU to 4. Engine errors raise CQvDbException.
+  bool Insert(int jc, int lineNumber, CQvDatabase& db) const;
+
+  std::string T;    ///< date "yyyymmdd"
+  std::string TT;   ///< business month "01".."12"
+  std::string Cer;  ///< voucher number; empty for an opening row
+  std::string Mry;  ///< summary
+  std::string KNO;  ///< account
+  std::array<std::string, 5> KNOn;  ///< KNO0 .. KNO4, the item codes of the five dimensions
+  std::string Opno;  ///< operator
+  std::string LY;    ///< source mark
+  std::string bz;    ///< voucher mark
+  int F = 0;         ///< 1 debit, -1 credit
+  double MY = 0;     ///< amount
+  double NU = 0;     ///< quantity
+  int Mk = 0;        ///< 4 reviewed
+};
+
+using CPostingRecordArray = std::vector<CPostingRecord>;

@@ -1,0 +1,185 @@
+#pragma once
+// The evaluator the programs use. Beyond the variables of CVarCaculate it answers the
+// functions a formula of this system may call:
+//
+//   zw()                       the open year data file's path
+//   bb / qvn / bsj ([report])  a report's designation, its report file, its sub-table
+//   rownum / colnum ([report]) a report's size
+//   co([kind[, file]])         the unit's entries of a data file (kind 3: the operator)
+//   sql(query[, kind[, file]]) one value of a read-only query on a data file
+//   day(year, month)           the days of a month
+//
+// and offers every other name to the modules through the installed environment; a name
+// no module answers fails with -7. Reports are held in file contexts: the default report
+// (the one being calculated), the current one (located last) and five parallel ones.
+//
+// Formulas come in report files from other units, so nothing a formula names is
+// trusted: queries run read-only under a work limit, files are opened only when they
+// are existing data files, and no exception leaves an evaluation.
+//
+// What nested evaluators share with the top-level one: the variable table, the report
+// contexts (copied on change), the chosen database and the fetch cache of opened data
+// files and read reports (see fetch_cache.h). The cache lives as long as the top-level
+// evaluator; ForgetFetchedData lets it go when the data may have changed.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "formula/fetch_cache.h"
+#include "formula/formula_file_context.h"
+#include "formula/var_caculate.h"
+
+class CQvDatabase;
+
+// Error codes of the program formula functions.
+namespace fetch_error {
+inline constexpr int kArea = -200;            // "报表区域参数出错！"
+inline constexpr int kNoDefaultReport = -201; // "未设置默认报表！"
+inline constexpr int kNoReport = -202;        // "无此报表！"
+inline constexpr int kTwoFiles = -203;        // "文件名参数不能多于两个文件！"
+inline constexpr int kOpenDatabase = -206;    // "打开数据库失败！"
+inline constexpr int kMonth = -207;           // "月参数出错！"
+inline constexpr int kBlock = -208;           // "不能使用块参数！"
+inline constexpr int kParallel = -209;        // "不能使用并列参数！"
+inline constexpr int kSameEntries = -210;     // "同类分录出错！"
+inline constexpr int kDefaultReport = -211;   // "默认表名出错！"
+inline constexpr int kDefaultFile = -212;     // "默认账务文件名出错！"
+inline constexpr int kQuery = -213;           // "数据查询出错：" and the database layer's text
+}  // namespace fetch_error
+
+class CCaculateChild : public CVarCaculate {
+ public:
+  /// Virtual-machine steps one sql() or co() query may take: seconds of work at most.
+  static constexpr long long kDefaultQueryWorkLimit = 200'000'000;
+  /// Bytes one text, blob or row of such a query may hold.
+  static constexpr int kQueryLengthLimit = 16 << 20;
+  static constexpr int kParallelContexts = 5;
+
+  CCaculateChild();
+  ~CCaculateChild() override;
+
+  std::unique_ptr<CCaculate> CreateObject() const override;
+  /// The functions above, then the modules, then -7. Exceptions of the database layer
+  /// and of modules end as errors (-213 with the layer's text, -19 for the work limit).
+  bool CallFunction(const std::string& name, const std::string& arguments, std::string& value, int& type) override;
+  /// Shares the variables, report contexts, group cell, chosen database, query limit and
+  /// fetch cache with the fresh evaluator.
+  void CopyContext(CCaculate& to) const override;
+  void CopyError(const CCaculate& from) override;
+  /// Loads the default report named by "#d" unless one is held: a missing "#d" is no
+  /// error (the default stays empty); "#d" that cannot be evaluated fails -212, a report
+  /// that cannot be read -211.
+  bool Prepare() override;
+  /// The texts of the codes above alone (no "name：" prefix), -16 and -17 likewise;
+  /// other codes as the base gives them.
+  bool GetError(int& code, std::string& text, int& position) override;
+  /// The database layer's text of the last -213 failure.
+  [[nodiscard]] const std::string& ErrorDetail() const { return errorDetail_; }
+
+  // ---- databases ----
+  /// The database the next query runs on when no file or variable "#z" says otherwise
+  /// (the table documents set their own); null: none.
+  void SetDatabase(CQvDatabase* db);
+  [[nodiscard]] CQvDatabase* ChosenDatabase() const { return chosen_.get(); }
+  /// Chooses the database for a file named in a formula: the year file itself, the
+  /// accounting file named by "#z" (the text "#z" or its value), or another data file.
+  /// Without a variable "#z" the text "#z" keeps the choice. False when the file cannot
+  /// be opened (or "#z" cannot be evaluated: -211).
+  bool OpenAccountFile(const std::string& file);
+  /// OpenAccountFile; a failure, or no database chosen afterwards, fails -206.
+  bool RequireAccountFile(const std::string& file);
+  void SetQueryWorkLimit(long long steps) { queryWorkLimit_ = steps; }
+  /// Lets every opened data file and read report go; later fetches read them again.
+  void ForgetFetchedData() { Cache().Clear(); }
+  [[nodiscard]] formula::FetchCache& Cache() const;
+
+  // ---- report contexts ----
+  [[nodiscard]] const CFormulaFileContext& DefaultContext() const { return SharedContexts().items[kDefault]; }
+  [[nodiscard]] const CFormulaFileContext& CurrentContext() const { return SharedContexts().items[kCurrent]; }
+  [[nodiscard]] const CFormulaFileContext& ParallelContext(int i) const {
+    return SharedContexts().items[kParallel + i];
+  }
+  /// For changing a context (the owner attaches the report being calculated as the
+  /// default one and sets its position numbers).
+  CFormulaFileContext& MutableDefaultContext() { return Contexts().items[kDefault]; }
+  CFormulaFileContext& MutableCurrentContext() { return Contexts().items[kCurrent]; }
+  /// Sets the reference date of all seven contexts.
+  void SetReferenceDate(const formula::CalendarDate& date);
+  /// Makes the current context hold the designated report: the default report, a
+  /// parallel one, or one read (and kept) now, completed against the default report's
+  /// designation. A report it displaces moves to a parallel context. False with -202
+  /// when it cannot be read.
+  bool FindFileContext(const std::string& designation);
+  /// "A1" … "ZZ999": one or two upper-case letters and one to three digits (row from 1)
+  /// into (column, row) from 0; anything else fails -200.
+  bool ParseCellRef(const std::string& reference, int cell[2]);
+  /// One cell ("B2") or a range ("A1:C3") into its first and last cell; -200.
+  bool LocateArea(const std::string& area, int first[2], int last[2]);
+  /// The cell sum() and count() of the report functions are visiting.
+  [[nodiscard]] int GroupColumn() const { return groupColumn_; }
+  [[nodiscard]] int GroupRow() const { return groupRow_; }
+  void SetGroupCell(int column, int row) {
+    groupColumn_ = column;
+    groupRow_ = row;
+  }
+
+  // ---- fetch conditions and amount codes (for the modules' fetch functions) ----
+  /// "3", "5:2" (exchanged to 2, 5), "" (0, 0): digits only, ":" neither first nor last;
+  /// else -207.
+  bool ParseMonthRange(const std::string& text, int months[2]);
+  /// Mode 0 (months equal to or between), 1 (before a month) or 2 (up to a month): the
+  /// argument (";"-separated parts, each evaluated) becomes a Jet condition on `field`,
+  /// e.g. "(MM='03')", "((MM>='01' AND MM<='03'))", "(MM='01' OR MM='04')". With an
+  /// opening field, mode 1 counts the month's opening entries as before it and mode 0
+  /// leaves them out. -208 for a range and -209 for parts where the mode has none.
+  bool BuildMonthCondition(std::string& argument, int mode, const std::string& field, const std::string& openingField);
+  /// Account patterns ("101;102", "1*1", evaluated parts) into a Jet condition on `field`:
+  /// each code matches itself and, with the level suffix ("-"), its lower levels, or
+  /// without one every code that begins with it.
+  bool BuildPatternCondition(std::string& argument, const std::string& field, const std::string& levelSuffix);
+  /// Normalises an amount code ("f" → "fj", "yc" → "yjc"): -1 when invalid, otherwise
+  /// 1 when the code had no upper-case letter and 0 when it had.
+  static int CheckAmountCode(std::string& code);
+  /// Splits "yj12" into "yj" and "12"; false when the part from the first digit on is
+  /// not all digits.
+  static bool SplitCodeDigits(std::string& code, std::string& digits);
+
+ protected:
+  /// For CreateObject of this class and derived ones: a fresh evaluator for a nested
+  /// evaluation makes no report contexts or fetch cache of its own, since CopyContext
+  /// gives it the caller's (made on first use when it gets none).
+  struct NestedTag {};
+  explicit CCaculateChild(NestedTag);
+
+ private:
+  enum { kDefault = 0, kCurrent = 1, kParallel = 2, kContextCount = 2 + kParallelContexts };
+  struct ContextSet {
+    std::array<CFormulaFileContext, kContextCount> items;
+  };
+  // The contexts for reading (made when there are none yet).
+  const ContextSet& SharedContexts() const;
+  // The contexts for changing: a private copy first when nested evaluators share them.
+  ContextSet& Contexts();
+
+  bool Dispatch(const std::string& name, const std::string& arguments, std::string& value, int& type);
+  bool FnZw(const std::string& arguments, std::string& value, int& type);
+  bool FnReport(int which, const std::string& arguments, std::string& value, int& type);
+  bool FnCo(const std::string& arguments, std::string& value, int& type);
+  bool FnSql(const std::string& arguments, std::string& value, int& type);
+  // Runs fetch work on the chosen database under the query guard; database errors end
+  // as -19 or -213.
+  template <class Work>
+  bool RunGuarded(Work&& work);
+  bool FailWithDetail(int code, const std::string& detail);
+  // Evaluates one part of a condition argument in a fresh evaluator.
+  bool EvaluatePart(const std::string& text, std::string& value);
+
+  mutable std::shared_ptr<ContextSet> contexts_;
+  std::shared_ptr<CQvDatabase> chosen_;
+  mutable std::shared_ptr<formula::FetchCache> cache_;
+  std::string errorDetail_;
+  long long queryWorkLimit_ = kDefaultQueryWorkLimit;
+  int groupColumn_ = 0;
+  int groupRow_ = 0;
+};

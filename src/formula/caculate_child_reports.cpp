@@ -1,0 +1,145 @@
+// The report contexts of CCaculateChild: locating a designated report, cell and area
+// references, and the report and file functions bb, qvn, bsj, rownum and colnum.
+
+#include "formula/caculate_child.h"
+#include "formula/formula_numbers.h"
+#include "foundation/code_text.h"
+#include "foundation/path_names.h"
+#include "foundation/qv_tool.h"
+#include "foundation/text_helpers.h"
+
+namespace {
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+enum ReportFunction { kBb, kQvn, kBsj, kRowNum, kColNum };
+
+}  // namespace
+
+const CCaculateChild::ContextSet& CCaculateChild::SharedContexts() const {
+  if (!contexts_) contexts_ = std::make_shared<ContextSet>();
+  return *contexts_;
+}
+
+CCaculateChild::ContextSet& CCaculateChild::Contexts() {
+  if (!contexts_) contexts_ = std::make_shared<ContextSet>();
+  else if (contexts_.use_count() > 1) contexts_ = std::make_shared<ContextSet>(*contexts_);
+  return *contexts_;
+}
+
+void CCaculateChild::SetReferenceDate(const formula::CalendarDate& date) {
+  for (CFormulaFileContext& context : Contexts().items) context.referenceDate = date;
+}
+
+bool CCaculateChild::FindFileContext(const std::string& designation) {
+  ContextSet& set = Contexts();
+  CFormulaFileContext& current = set.items[kCurrent];
+  CFormulaFileContext& preset = set.items[kDefault];
+  if (designation == current.Designation()) {
+    // The default report may have changed since it was located: look at it again.
+    if (designation == preset.Designation()) current.AttachFrom(preset);
+  } else if (designation == preset.Designation()) {
+    current.AttachFrom(preset);
+  } else {
+    int held = -1;
+    int free = -1;
+    for (int i = 0; i < kParallelContexts; ++i) {
+      const CFormulaFileContext& parallel = set.items[kParallel + i];
+      if (parallel.InUse() && parallel.Designation() == designation) {
+        held = i;
+        break;
+      }
+      if (!parallel.InUse() && free < 0) free = i;
+    }
+    if (held >= 0) {
+      current.AttachFrom(set.items[kParallel + held]);
+    } else {
+      if (current.InUse()) set.items[kParallel + (free >= 0 ? free : 0)].AttachFrom(current);
+      // A designation is completed only against a default report that has one: an
+      // empty base would take the year file away from a complete designation.
+      std::string completed = designation;
+      if (preset.InUse() && !preset.Designation().empty()) {
+        CQvTool().MakeDocumentPath(completed, preset.Designation());
+        // A report without sub-table levels comes back as "<file>\<number>\".
+        if (GetFileExtension(completed).empty())
+          while (completed.size() > 1 && completed.back() == '\\') completed.pop_back();
+      }
+      formula::ReportCells cells;
+      std::string message;
+      if (!formula::LoadReport(completed, Cache(), cells, message))
+        return FailWithDetail(fetch_error::kNoReport, message);
+      current.Attach(completed, cells);
+    }
+  }
+  if (!preset.InUse()) preset.AttachFrom(current);
+  return true;
+}
+
+bool CCaculateChild::ParseCellRef(const std::string& reference, int cell[2]) {
+  std::size_t letters = 0;
+  while (letters < reference.size() && reference[letters] >= 'A' && reference[letters] <= 'Z') ++letters;
+  std::size_t digits = letters;
+  while (digits < reference.size() && reference[digits] >= '0' && reference[digits] <= '9') ++digits;
+  if (letters == 0 || letters > 2 || digits == letters || digits - letters > 3 || digits != reference.size())
+    return Fail(fetch_error::kArea);
+  const int row = formula::ReadInt(std::string_view(reference).substr(letters));
+  if (row < 1) return Fail(fetch_error::kArea);
+  cell[0] = ColumnLettersToIndex(std::string_view(reference).substr(0, letters));
+  cell[1] = row - 1;
+  return true;
+}
+
+bool CCaculateChild::LocateArea(const std::string& area, int first[2], int last[2]) {
+  const std::size_t colon = area.find(':');
+  if (colon == std::string::npos) {
+    if (!ParseCellRef(area, first)) return false;
+    last[0] = first[0];
+    last[1] = first[1];
+    return true;
+  }
+  return ParseCellRef(area.substr(0, colon), first) && ParseCellRef(area.substr(colon + 1), last);
+}
+
+bool CCaculateChild::FnReport(int which, const std::string& arguments, std::string& value, int& type) {
+  if (!CheckArgCountRange(arguments, 0, 1)) return false;
+  std::string designation;
+  const std::string given = GetArgument(arguments, 0);
+  if (IsBlank(given)) {
+    designation = DefaultContext().Designation();
+  } else {
+    if (CountTextFields(given, ';', '"') > 1) return Fail(fetch_error::kTwoFiles);
+    int givenType = kTypeNumber;
+    if (!EvaluateArgument(arguments, 0, designation, givenType)) return false;
+  }
+  if (!FindFileContext(designation)) return false;
+  const CFormulaFileContext& current = CurrentContext();
+  const std::string& d = current.Designation();
+  const std::string extension = GetFileExtension(d);
+  type = kTypeText;
+  switch (which) {
+    case kBb:
+      value = d;
+      return true;
+    case kQvn:
+      if (extension == "QVN") {
+        value = d;
+      } else if (extension == "BSJ") {
+        value = CQvTool().FindReportFile(formula::NativeFilePath(d));
+      } else if (extension.empty()) {
+        const std::size_t level = d.rfind('\\');
+        value = level == std::string::npos ? std::string() : d.substr(0, level);
+      } else {
+        return Fail(fetch_error::kDefaultFile);
+      }
+      return true;
+    case kBsj:
+      if (extension == "QVN") value.clear();
+      else if (extension == "BSJ" || extension.empty()) value = d;
+      else return Fail(fetch_error::kDefaultFile);
+      return true;
+    default:
+      value = formula::FormatInt(which == kRowNum ? current.Rows() : current.Columns());
+      type = kTypeNumber;
+      return true;
+  }
+}

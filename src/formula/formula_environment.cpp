@@ -1,0 +1,26 @@
+#include "formula/formula_environment.h"
+
+namespace formula {
+namespace {
+
+class EmptyEnvironment final : public FormulaEnvironment {
+ public:
+  CQvDatabase* YearDatabase() override { return nullptr; }
+  std::string OperatorName() override { return {}; }
+  std::string DataFileExtension() override { return {}; }
+  int CallModuleFunction(CCaculate&, const std::string&, const std::string&, std::string&, int&) override {
+    return 0;
+  }
+  ReportSource* Reports() override { return nullptr; }
+};
+
+EmptyEnvironment emptyEnvironment;
+FormulaEnvironment* installed = nullptr;
+
+}  // namespace
+
+FormulaEnvironment& Environment() { return installed ? *installed : emptyEnvironment; }
+
+void InstallEnvironment(FormulaEnvironment* environment) { installed = environment; }
+
+}  // namespace formula
