@@ -1,7 +1,7 @@
 #pragma once
-// One column of a form definition (a row of QvFormFormula) and its specification text.
+// One column of a form definition (a row of QvFormFormula) and its definition text.
 //
-// The specification text holds up to six parts separated by "/":
+// The definition text holds up to six parts separated by "/":
 //   caption / type / alignment / totals digit and kind digit / scale / text
 // type: "NUMBER", "STRING", "MDBSTRING", "CLASSNOSTRING", "TIMESTRING", "DOUBLE" (a type
 // whose first six characters are "NUMBER" makes a numeric column); alignment: "LEFT",
@@ -68,5 +68,5 @@ class CFormColumn {
   int nFact = 0;         // display width x 100 + edit width
   int nLess = 0;         // least decimals shown
   int nMore = 0;         // most decimals kept
-  std::string sFormula;  // the specification text; at most 200 GBK bytes when stored
+  std::string sFormula;  // the definition text; at most 200 GBK bytes when stored
 };

@@ -2,10 +2,12 @@
 // hooks whose behaviour needs no drawing.
 
 #include <algorithm>
+#include <cmath>
 
 #include "docframe/frame_host.h"
 #include "docframe/module_api.h"
 #include "foundation/numbers.h"
+#include "shell/app_session.h"
 #include "shell/qv_app.h"
 
 using docframe::CellInfo;
@@ -24,7 +26,9 @@ bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std
 
 CForthView::CForthView() = default;
 
-CForthView::~CForthView() = default;
+CForthView::~CForthView() {
+  if (m_pHost) m_pHost->ViewDestroyed();
+}
 
 // ---- CQvFormView ------------------------------------------------------------------------------
 
@@ -131,6 +135,7 @@ void CForthView::ResetState() {
   m_bDeleting = false;
   m_bOverlayPrint = false;
   m_pDatabase = HasApp() ? GetApp().GetYearDatabase() : nullptr;
+  m_pEnvironment = GetSession() != nullptr ? &GetSession()->Environment() : nullptr;
   m_nMouseState = 0;
   m_bCaretShown = m_bHasFocus = false;
   m_bExtendSelection = false;
@@ -256,15 +261,6 @@ void CForthView::OnUpdate() {
   UpdateScrollSizes(true);
 }
 
-void CForthView::OnPrepareDC(DrawContext& dc, const qvprint::PrintInfo* info) {
-  if (dc.IsPrinting() && info != nullptr) {
-    dc.page = info->currentPage;
-    dc.scrollTop = (info->currentPage - 1) * GetRowsPerPage(true);
-  } else if (!dc.IsPrinting()) {
-    dc.scrollTop = m_nScrollTop;
-  }
-}
-
 void CForthView::OnEndPrintPreview() {
   m_bOverlayPrint = false;
   UpdateScrollSizes(true);
@@ -320,6 +316,7 @@ void CForthView::SyncEditCell() {
 }
 
 void CForthView::UpdateScrollSizes(bool repaint) {
+  m_nScrollTop = std::clamp(m_nScrollTop, 0, GetScrollLimit());
   if (m_pHost) m_pHost->ScrollSizesChanged(repaint);
 }
 
@@ -347,8 +344,11 @@ QvLogFont CForthView::GetRegionFont(RegionName region, bool printing) const {
       break;
   }
   QvLogFont font = m_printSettings.fonts[which];
-  if (font.height < 0) font.height = -font.height;
-  if (printing) font.height = static_cast<int>(font.height * m_dFontScale);
+  // Damaged heights are cut to a size that layouts can still add up.
+  constexpr double kMaxFontHeight = 1 << 20;
+  const double height = std::fabs(static_cast<double>(font.height));
+  const double scaled = printing ? height * std::max(0.0, m_dFontScale) : height;
+  font.height = static_cast<int>(std::min(scaled, kMaxFontHeight));
   return font;
 }
 

@@ -33,6 +33,7 @@
 #include "docframe/draw_context.h"
 #include "docframe/form_data_type.h"
 #include "docframe/form_definition.h"
+#include "docframe/grid_layout.h"
 #include "docframe/grid_undo_record.h"
 #include "docframe/region_name.h"
 #include "docframe/view_host.h"
@@ -98,7 +99,7 @@ enum class DefinitionPart {
 /// widths (built by CQvDoc::LoadFormDefinition).
 struct CColumnFormat {
   std::string alignment = "LEFT";  // "LEFT", "RIGHT", "MID"
-  std::string type = "MDBSTRING";  // type words of the specification
+  std::string type = "MDBSTRING";  // type words of the column definition
   int editWidth = 0;               // GBK bytes (nFact modulo 100)
   int moreDecimals = 0;            // nMore, within 0 to 15
   int lessDecimals = 0;            // nLess, within 0 to 15
@@ -732,6 +733,96 @@ class CForthView {
   void OnFileNew() { ReopenSameKind(false); }
   void OnFileOpen() { ReopenSameKind(true); }
   void ReopenSameKind(bool open);
+  /// Print without the print dialog (57608). Level: CQvFormView.
+  void OnFilePrintDirect();
+  /// Print preview (57609). Level: CThirdView.
+  void OnFilePrintPreview();
+  /// "打印奇数页" (43412) and "打印偶数页" (43413): the odd/even mode becomes 1 (2), or 0 when
+  /// it was already 1 (2). Level: CThirdView.
+  void OnPrintOddPages();
+  void OnPrintEvenPages();
+  /// 0 every page, 1 odd pages, 2 even pages.
+  [[nodiscard]] int GetOddEvenMode() const { return m_nOddEvenMode; }
+  /// The page drawn as the print's page info.currentPage: that page, or with odd or even
+  /// pages chosen the one the walk over info.fromPage..info.toPage reaches; 0 when the
+  /// print ends before it.
+  [[nodiscard]] int GetPrintedPage(const qvprint::PrintInfo& info) const;
+
+  // ---- layout of the grid engine ---------------------------------------------------------------
+  //
+  // Device units of the target: the screen (pixels, the first body row shown at the
+  // scroll position, x in the unscrolled table) or the printer page (dots of the printable
+  // area, after OnPreparePrinting set the scales). Widths of body columns count characters
+  // ("T" of the body font), HEAD and FOOT positions thousandths of the usable width.
+
+  /// The text's width in the region's font (the target's while a paint of it runs, else
+  /// the window's device).
+  [[nodiscard]] int GetTextWidth(const std::string& text, docframe::RegionName region, bool printing);
+  /// The width of "T" in the region's font; at least 1. Level: CSecondView.
+  [[nodiscard]] int GetUnitWidth(docframe::RegionName region, bool printing);
+  /// PageRow (0.1 mm) on the target: times the printer's scale, or 0.2 on the screen; not
+  /// below 0.
+  [[nodiscard]] int GetRowSpacing(bool printing) const;
+  /// The four screen margins, or the print settings' margins less the printer's
+  /// unprintable left and top borders, scaled.
+  [[nodiscard]] docframe::Margins GetMargins(bool printing) const;
+  /// The printable page (paper as oriented less twice the borders, scaled), or on the
+  /// screen the table's width with margins and the client height (less a horizontal
+  /// scroll bar when the table is wider than the client); (0, 0) without a window size.
+  [[nodiscard]] qvdraw::Size GetPageSize(bool printing);
+  /// The height of everything but the body rows.
+  [[nodiscard]] int GetFixedHeight(bool printing) const;
+  /// -1 when no body row fits a page, else the pages of the body rows.
+  [[nodiscard]] int GetPageCount(bool printing);
+  /// The most cells of one HEAD row, else of one FOOT row.
+  [[nodiscard]] int GetMaxCellCount(docframe::RegionName region) const;
+  /// A cell's text width: body regions from their column edges less one character, HEAD
+  /// and FOOT the cell's width in characters of the region's font.
+  [[nodiscard]] int GetCellWidth(int col, bool printing, docframe::RegionName region, int row);
+  /// From the left margin to the right edge of the last body column.
+  [[nodiscard]] int GetTextAreaWidth(bool printing);
+  /// The line above a row: GetRowY less half the row spacing.
+  [[nodiscard]] int GetRowLineY(int row, const docframe::DrawContext* dc, docframe::RegionName region);
+  /// The inside of a cell's lines (the last HEAD row 2 shorter, FOOT row 0 2 lower, room
+  /// for the frame); dc null: the screen.
+  [[nodiscard]] qvdraw::Rect GetCellRect(int row, int col, docframe::RegionName region,
+                                         const docframe::DrawContext* dc);
+  /// The lines around a block of body cells (rows and columns in either order), cut to the
+  /// body rows shown and the columns; empty unless both regions are TEXT.
+  [[nodiscard]] qvdraw::Rect GetBlockRect(const docframe::DrawContext* dc, int row1, int row2, int col1, int col2,
+                                          docframe::RegionName region1, docframe::RegionName region2);
+  /// What lies at a point of the screen (x with the horizontal scroll position added): a
+  /// cell ("HEAD", "FORMHEAD", "TEXT", "FORMFOOT", "FOOT"), the margin left of the body
+  /// columns (region + "L"), a column line (+ "H", col the column right of it), a row line
+  /// (+ "V"), or "OUTCLIENT". A point in the empty line below the last body row of an
+  /// editable view first runs AppendRowIfFilled as if the last row were current.
+  [[nodiscard]] docframe::HitResult HitTest(int x, int y);
+  /// The largest first body row shown: body rows less the screen's rows per page.
+  [[nodiscard]] int GetScrollLimit();
+  /// Shows the body from the given row on (clamped to 0..GetScrollLimit); nothing while no
+  /// body row fits the screen. The window repaints when it changed.
+  void ScrollTo(int firstRow);
+  /// The window changed its size: the scroll sizes again (once the view is ready).
+  void OnViewSize();
+
+  // ---- drawing helpers of the grid engine --------------------------------------------------------
+
+  /// Frames a cell on the screen (OutBox colour; the background colour with highlight
+  /// false); nothing on a printer or for a body row not shown.
+  void DrawCellFrame(int row, int col, docframe::RegionName region, docframe::DrawContext& dc, bool highlight);
+  /// The column-head blocks of a definition: each block's left and top line (where not at
+  /// 0) and its text in lines (DrawMultilineText). Level: CSecondView.
+  void DrawColumnHeadBlocks(docframe::DrawContext& dc, const CFormDefinition& definition, docframe::RegionName region,
+                            const std::string& align);
+  /// A text of lines (a backslash breaks, two stand for one) spread over the rectangle's
+  /// height, each line "MID", "LEFT" (2 units in) or right-aligned, at the left edge when
+  /// it is at most 4 units narrower than the rectangle. Level: CSecondView.
+  void DrawMultilineText(docframe::DrawContext& dc, const qvdraw::Rect& rect, const std::string& text,
+                         int lineHeight, docframe::RegionName region, const std::string& align);
+  /// Clears a block of cells (left/right first and last column, top/bottom first and last
+  /// row of the region) and writes the text into it. Level: CSecondView.
+  void DrawBlockText(docframe::DrawContext& dc, const std::string& text, const qvdraw::Rect& block,
+                     docframe::RegionName region, const std::string& align);
 
   // ---- state the window and the document read ------------------------------------------------
 
@@ -828,6 +919,19 @@ class CForthView {
   bool m_bViewReady = false;
 
  private:
+  friend class CGridPaintScope;
+  // The first level's rows per page, computed from the settings (no cache).
+  [[nodiscard]] int ComputeRowsPerPage(bool printing);
+  [[nodiscard]] docframe::RowGeometry MakeRowGeometry(bool printing, int rowsPerPage) const;
+  [[nodiscard]] std::vector<int> ComputeColumnPositions(bool printing);
+  [[nodiscard]] const qvdraw::TextMeasure* ScreenMeasure() const;
+  // Fills the layout cache for the paint on dc (see docframe::LayoutCache).
+  void PrepareLayoutCache(docframe::DrawContext& dc);
+  // The rows of the table walk of HitTest.
+  bool HitTable(int x, int y, docframe::HitResult& hit);
+  bool HitRow(int x, int y, int row, docframe::RegionName region, bool lastFormFoot, docframe::HitResult& hit);
+  docframe::LayoutCache m_layoutCache;
+
   CQvDoc* m_pDocument = nullptr;
   docframe::ViewHost* m_pHost = nullptr;
 };

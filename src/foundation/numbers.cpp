@@ -32,6 +32,17 @@ std::string PadLeft(const std::string& s, int width) {
   return FormatString("%*s", width, s.c_str());
 }
 
+// The text of "%.*f" without the printf machinery (a grid formats numbers by the hundred
+// thousand); the same digits, the printf form for what to_chars does not take.
+std::string FixedText(double value, int decimals) {
+  if (decimals >= 0 && decimals <= 40 && std::isfinite(value)) {
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buffer, end);
+  }
+  return FormatString("%.*f", decimals, value);
+}
+
 }  // namespace
 
 double NudgedForRounding(double value, int decimals) {
@@ -52,7 +63,7 @@ double NudgedForRounding(double value, int decimals) {
 
 double RoundTo(double value, int decimals) {
   if (decimals < 0) return value;
-  return ReadDouble(FormatString("%.*f", decimals, NudgedForRounding(value, decimals)));
+  return ReadDouble(FixedText(NudgedForRounding(value, decimals), decimals));
 }
 
 std::string FormatNumber(double value, int width, int minDec, int maxDec, bool showZero,
@@ -65,11 +76,11 @@ std::string FormatNumber(double value, int width, int minDec, int maxDec, bool s
     width = width < 0 ? -width : width;
     if (minDec < 0) minDec = 0;
     if (maxDec < minDec) maxDec = minDec;
-    value = TextToDouble(FormatString("%.*f", maxDec, RoundTo(value, maxDec)));
+    value = TextToDouble(FixedText(RoundTo(value, maxDec), maxDec));
     if (SignOf(value) == 0) {
       result = Blanks(width);
     } else {
-      std::string digits = FormatString("%.*f", maxDec, std::fabs(value));
+      std::string digits = FixedText(std::fabs(value), maxDec);
       std::size_t point = digits.find('.');
       if (point != std::string::npos) {
         while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0')

@@ -47,7 +47,22 @@ qvdraw::Size QtFontMetrics::TextExtent(std::string_view text) const {
 QtPainter::QtPainter(QPainter& painter)
     : painter_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {}
 
+qvdraw::Size QtTextMeasure::TextExtent(const QvLogFont& font, std::string_view text) const {
+  const QFont* qfont = nullptr;
+  for (const auto& [stored, made] : fonts_)
+    if (stored == font) qfont = &made;
+  if (qfont == nullptr) {
+    if (fonts_.size() >= 8) fonts_.erase(fonts_.begin());
+    fonts_.emplace_back(font, DeviceFont(font, device_));
+    qfont = &fonts_.back().second;
+  }
+  return QtFontMetrics(*qfont, device_).TextExtent(text);
+}
+
 void QtPainter::SetFont(const QvLogFont& font) {
+  // Grids set the same font for cell after cell; making the device font is not free.
+  if (current_ && *current_ == font) return;
+  current_ = font;
   font_ = DeviceFont(font, painter_.device());
   metrics_ = QtFontMetrics(font_, painter_.device());
 }

@@ -4,6 +4,9 @@
 
 #include <QFont>
 #include <QPainter>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/draw/painter.h"
 
@@ -24,6 +27,18 @@ class QtFontMetrics : public qvdraw::FontMetrics {
 /// negative height is the character height, a positive one the line height.
 [[nodiscard]] QFont DeviceFont(const QvLogFont& font, QPaintDevice* device);
 
+/// Measures texts in any font on a paint device (the grid's layout between paints). The
+/// fonts of the last measurements are kept, so repeated measures are cheap.
+class QtTextMeasure : public qvdraw::TextMeasure {
+ public:
+  explicit QtTextMeasure(QPaintDevice* device) : device_(device) {}
+  qvdraw::Size TextExtent(const QvLogFont& font, std::string_view text) const override;
+
+ private:
+  QPaintDevice* device_;
+  mutable std::vector<std::pair<QvLogFont, QFont>> fonts_;
+};
+
 /// Draws on an active QPainter (the caller begins and ends it).
 class QtPainter : public qvdraw::Painter {
  public:
@@ -41,6 +56,7 @@ class QtPainter : public qvdraw::Painter {
   QPainter& painter_;
   QFont font_;
   QtFontMetrics metrics_;
+  std::optional<QvLogFont> current_;  // the stored font last set
 };
 
 /// The Qt colour of a stored colour (0x00BBGGRR).

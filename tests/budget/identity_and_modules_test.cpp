@@ -122,6 +122,7 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     int type = 0;
     EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
     EXPECT_EQ(calc.ErrorCode(), -7);
+    // dwzm is answered by the double-entry module: a text, where a number is asked for.
     EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
     EXPECT_EQ(calc.ErrorCode(), -14);
     app.SetYearDatabase(nullptr);

@@ -2,6 +2,11 @@
 
 #include <locale.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 #include <gtest/gtest.h>
 
 TEST(Numbers, RoundToHalfAwayFromZero) {
@@ -170,4 +175,25 @@ TEST(Numbers, AmountInWords) {
       {3000000.005, "叁佰万元零壹分"},
   };
   for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), c.want) << c.amount;
+}
+
+// Fixed-point texts are made with std::to_chars instead of printf; both must give the
+// same digits for every value and number of decimals the program formats.
+TEST(Numbers, FixedTextsAreThoseOfPrintf) {
+  std::mt19937_64 random(42);
+  const double fixed[] = {0.0, -0.0, 0.125, 0.375, 2.5, -2.5, 1e15 + 0.5, 123456789.005, 1e300, -7e-12};
+  for (int i = 0; i < 50000; ++i) {
+    const double value = i < 10 ? fixed[i]
+                                : std::ldexp(static_cast<double>(random() % 2000001) - 1e6,
+                                             static_cast<int>(random() % 80) - 40);
+    const int decimals = static_cast<int>(random() % 12);
+    char printed[512];
+    std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+    char converted[512];
+    const auto result = std::to_chars(converted, converted + sizeof converted, value, std::chars_format::fixed, decimals);
+    ASSERT_EQ(result.ec, std::errc());
+    ASSERT_EQ(std::string(converted, result.ptr), printed) << value << " " << decimals;
+  }
+  EXPECT_EQ(FormatNumber(2.675, 0, 0, 2), "2.68");
+  EXPECT_EQ(FormatNumber(-1234567.125, 0, 2, 2), "-1,234,567.13");
 }

@@ -10,6 +10,12 @@ qvdraw::Size RecordingFontMetrics::TextExtent(std::string_view text) const {
   return {static_cast<int>(gbk::Length(text)) * height / 2, height};
 }
 
+qvdraw::Size RecordingTextMeasure::TextExtent(const QvLogFont& font, std::string_view text) const {
+  RecordingFontMetrics metrics;
+  metrics.height = font.height == 0 ? 10 : std::abs(font.height);
+  return metrics.TextExtent(text);
+}
+
 void RecordingPainter::SetFont(const QvLogFont& font) {
   font_ = font;
   metrics_.height = font.height == 0 ? 10 : std::abs(font.height);

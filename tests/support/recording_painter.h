@@ -26,6 +26,12 @@ class RecordingFontMetrics : public qvdraw::FontMetrics {
   int height = 10;
 };
 
+/// The same metrics for any font, as a layout measures between paints.
+class RecordingTextMeasure : public qvdraw::TextMeasure {
+ public:
+  qvdraw::Size TextExtent(const QvLogFont& font, std::string_view text) const override;
+};
+
 class RecordingPainter : public qvdraw::Painter {
  public:
   void SetFont(const QvLogFont& font) override;

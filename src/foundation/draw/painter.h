@@ -25,6 +25,16 @@ class FontMetrics {
   [[nodiscard]] virtual Size TextExtent(std::string_view text) const = 0;
 };
 
+/// Measures texts in any font on one device without drawing on it: what a layout needs
+/// between paints (hit tests, scroll sizes). The font's height is in device units as for
+/// Painter::SetFont.
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  /// The width and line height of the text drawn as one line in the font.
+  [[nodiscard]] virtual Size TextExtent(const QvLogFont& font, std::string_view text) const = 0;
+};
+
 class Painter {
  public:
   virtual ~Painter() = default;

@@ -44,18 +44,27 @@ std::vector<int> PrintBatch::PageOrder(int from, int to) const {
 }
 
 PrintOutcome PrintBatch::Render(PageDevice& device, int from, int to) {
+  // Each page of the order as (job, page within the job); each job's first and last page.
+  std::vector<std::pair<std::size_t, int>> pages;
+  for (int overall : PageOrder(from, to)) {
+    std::size_t index = 0;
+    int page = overall;
+    while (page > entries_[index].info.pageCount) page -= entries_[index++].info.pageCount;
+    const int number = entries_[index].info.minPage + page - 1;
+    if (pages.empty() || pages.back().first != index) entries_[index].info.fromPage = number;
+    entries_[index].info.toPage = number;
+    pages.emplace_back(index, number);
+  }
   Entry* current = nullptr;
+  Entry* finished = nullptr;  // a job that asked for no more of its pages
   PrintDevice metrics;
   auto endCurrent = [&] {
     if (current) current->job->OnEndPrinting();
     current = nullptr;
   };
-  for (int overall : PageOrder(from, to)) {
-    // The job holding the page, and the page's number within it.
-    std::size_t index = 0;
-    int page = overall;
-    while (page > entries_[index].info.pageCount) page -= entries_[index++].info.pageCount;
+  for (const auto& [index, number] : pages) {
     Entry& entry = entries_[index];
+    if (&entry == finished) continue;
     if (current != &entry) {
       endCurrent();
       std::optional<PrintDevice> begun = device.BeginJob(entry.paper);
@@ -65,12 +74,17 @@ PrintOutcome PrintBatch::Render(PageDevice& device, int from, int to) {
       entry.info.continuePrinting = true;
       entry.job->OnBeginPrinting(metrics);
     }
+    entry.info.currentPage = number;
+    entry.job->OnPreparePage(entry.info);
+    if (!entry.info.continuePrinting) {
+      finished = &entry;
+      continue;
+    }
     qvdraw::Painter* painter = device.NewPage();
     if (painter == nullptr) {
       endCurrent();
       return PrintOutcome::Failed;
     }
-    entry.info.currentPage = entry.info.minPage + page - 1;
     entry.job->OnPrint(*painter, metrics, entry.info);
     if (!entry.info.continuePrinting) break;
   }

@@ -6,7 +6,8 @@
 //   2. the output is chosen once for the whole run: the print dialog, the current
 //      printer, the preview or a PDF file (PrintTarget);
 //   3. OnBeginPrinting with the device the job draws on (resolution, drawing area);
-//   4. OnPrint once per page, with a painter for that page;
+//   4. per page OnPreparePage (which may end the job's pages), then OnPrint with a
+//      painter for that page;
 //   5. OnEndPrinting.
 // Steps 3 to 5 may run more than once for one preparation (the preview draws again when
 // it is shown again), so a job converts its settings to device units in OnBeginPrinting
@@ -54,6 +55,11 @@ struct PrintInfo {
   int currentPage = 1;
   int pageCount = 1;  // maxPage - minPage + 1
   bool continuePrinting = true;  // a job clears it in OnPrint to end the run after this page
+  /// The job's pages being drawn in this run, first and last in drawing order (the
+  /// range chosen in the print dialog, else minPage and maxPage); set before the job's
+  /// first page.
+  int fromPage = 1;
+  int toPage = 1;
 };
 
 /// The device a job draws on, as OnBeginPrinting and OnPrint see it.
@@ -89,6 +95,10 @@ class CPrintJob {
   /// sets one page.
   virtual bool OnPreparePrinting(qvprint::PrintInfo& info);
   virtual void OnBeginPrinting(const qvprint::PrintDevice& device) { (void)device; }
+  /// Before each page is started, with info.currentPage set: a job that clears
+  /// continuePrinting here draws no more pages of its own in this run (no empty page is
+  /// started). Base: nothing.
+  virtual void OnPreparePage(qvprint::PrintInfo& info) { (void)info; }
   /// Base: draws every print field, in order, on every page.
   virtual void OnPrint(qvdraw::Painter& painter, const qvprint::PrintDevice& device, qvprint::PrintInfo& info);
   virtual void OnEndPrinting() {}

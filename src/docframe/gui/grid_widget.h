@@ -1,0 +1,70 @@
+#pragma once
+// The window of a table document's grid view: a scroll area showing one CForthView. It
+// paints the view only in its paint event (changes ask for repaints of regions), scrolls
+// the body in whole rows vertically and the table in pixels horizontally, and answers
+// what the view asks of its window: the client size, text measures on the screen, a wait
+// box. The view's hooks run in their own order; this class adds no layout of its own.
+// Typing, selecting with keys and the clipboard belong to the editing engine.
+//
+// Use (a module's child frame, the log viewer): make the widget with the document's view,
+// then run the view's OnInitialUpdate once; the widget becomes the view's ViewHost. The
+// view stays the document's: destroying the widget frees the view's grid state and
+// detaches it; a view destroyed first tells the widget (ViewDestroyed), which then paints
+// nothing. Frame menus send their print commands to RunCommand; commands the view sends
+// to its frame come out as commandSent.
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+#include "docframe/module_api.h"
+#include "ui/qt_painter.h"
+
+class CWaitBox;
+
+class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
+  Q_OBJECT
+
+ public:
+  /// Shows the view (which stays the document's); the caller runs the view's
+  /// OnInitialUpdate once the widget exists.
+  explicit CGridWidget(CForthView* view, QWidget* parent = nullptr);
+  ~CGridWidget() override;
+
+  [[nodiscard]] CForthView* View() const { return view_; }
+
+  /// The window's print commands: 57607 print, 57608 print without the dialog, 57609
+  /// preview, 43400 overlay print, 43408 overlay preview, 43412 odd and 43413 even pages.
+  /// False for any other command. Errors end in a message (the command ends).
+  bool RunCommand(int id);
+
+  // docframe::ViewHost
+  void RepaintAll() override;
+  void RepaintTotals() override;
+  void RepaintBodyCell(int row, int col) override;
+  void ScrollSizesChanged(bool repaint) override;
+  void SendCommand(int id) override;
+  [[nodiscard]] std::optional<docframe::ClientArea> GetClientArea() const override;
+  [[nodiscard]] const qvdraw::TextMeasure* ScreenMeasure() const override { return &measure_; }
+  void ShowWait(bool show) override;
+  void ViewDestroyed() override { view_ = nullptr; }
+
+ signals:
+  /// A command the view sends to its frame (SendCommand).
+  void commandSent(int id);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  // A rectangle of the view (x unscrolled) as the viewport shows it.
+  [[nodiscard]] QRect ToViewport(const qvdraw::Rect& rect) const;
+
+  CForthView* view_;
+  qvui::QtTextMeasure measure_;
+  std::unique_ptr<CWaitBox> wait_;
+  bool syncing_ = false;
+};
