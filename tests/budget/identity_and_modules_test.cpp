@@ -119,13 +119,12 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     EXPECT_NE(env.Reports(), nullptr);
     EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
     // Module functions go through the module chain: one no module has yet is not found;
-    // dwzm reaches the double-entry module, which refuses a group without level lengths.
+    // dwzm reaches the double-entry module, which refuses a group without level lengths (-14).
     CCaculateChild calc;
     std::string value;
     int type = 0;
     EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
     EXPECT_EQ(calc.ErrorCode(), -7);
-    // dwzm is answered by the double-entry module: a text, where a number is asked for.
     EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
     EXPECT_EQ(calc.ErrorCode(), -14);
     app.SetYearDatabase(nullptr);
