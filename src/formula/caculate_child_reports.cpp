@@ -55,10 +55,14 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
       current.AttachFrom(set.items[kParallel + held]);
     } else {
       if (current.InUse()) set.items[kParallel + (free >= 0 ? free : 0)].AttachFrom(current);
-      // A designation is completed only against a default report that has one: an
-      // empty base would take the year file away from a complete designation.
+      // Only a relative designation is completed, and only against a default report that
+      // has one: a complete designation names its own year file (last year's report
+      // through #d1), which completing would replace by the default report's.
       std::string completed = designation;
-      if (preset.InUse() && !preset.Designation().empty()) {
+      std::string ownFile, ownName;
+      int ownNumber = 0;
+      const bool relative = CQvTool().ParseDocumentPath(designation, ownFile, ownNumber, ownName) == 1 && ownFile.empty();
+      if (relative && preset.InUse() && !preset.Designation().empty()) {
         CQvTool().MakeDocumentPath(completed, preset.Designation());
         // A report without sub-table levels comes back as "<file>\<number>\".
         if (GetFileExtension(completed).empty())

@@ -142,6 +142,8 @@ TEST_F(ReportFunctions, DefaultVariablesOfAReport) {
                    {"#jc", "1", kTypeNumber},
                    {"#y2", "7:9"},
                    {"#d1", files_.yearPath + "\\..\\2025.bmd\\5\\3"},
+                   {"get(A1,#d1)", "去年"},  // last year's report, not this year's
+                   {"get(A1," + Quoted(Report("3")) + ")", "1", kTypeNumber},
                });
 }
 
