@@ -84,11 +84,11 @@ TEST_F(ProgramFunctions, RowNumOfTheDefaultReportAndMessages) {
   EXPECT_EQ(calc_.DefaultContext().Designation(), files_.yearPath + "\\5\\01");
   EXPECT_EQ(E("rownum()"), "3");
   EXPECT_EQ(E("bb()"), files_.yearPath + "\\5\\01");
-  // Designations are completed against the default report's.
+  // Relative designations are completed against the default report's.
   EXPECT_EQ(E("bb(\"02\")"), "error -202");
   EXPECT_EQ(E("rownum(\"01\")"), "3");
-  EXPECT_EQ(E("bb(" + Quoted(files_.lastYearPath + "\\5") + ")"), files_.yearPath + "\\5")
-      << "a report without levels, in the default report's year file";
+  EXPECT_EQ(E("bb(" + Quoted(files_.lastYearPath + "\\5") + ")"), "error -202")
+      << "a complete designation names its own year file, and last year's holds no report 5";
 
   EXPECT_EQ(E("bb(" + Quoted(files_.yearPath + "\\7") + ")"), "error -202");
   int code = 0, position = 0;
