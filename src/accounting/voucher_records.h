@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "shell/database.h"
+
+class CVoucherLine;
 
 /// One voucher head (a CERDIR row).
 class CVoucherHead {
@@ -16,6 +21,10 @@ class CVoucherHead {
   /// True when any text differs byte for byte (case counts) or PN differs.
   bool operator!=(const CVoucherHead& other) const;
   bool operator==(const CVoucherHead& other) const { return !(*this != other); }
+  /// Appends the P0 lines of the voucher (month, number) in line order; the count. Uses
+  /// none of the head's fields (voucher_store.h).
+  int LoadLines(const std::string& month, const std::string& number, std::vector<CVoucherLine>& lines,
+                CQvDatabase& db) const;
 
   std::string T;    ///< voucher date "yyyymmdd"
   std::string TT;   ///< business month "01".."12"

@@ -15,9 +15,10 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43502, 43503, 43504, 43505, 43119, 43506, 43714, 43802, 43804, 43808, 43811,
+constexpr int kPendingCommands[] = {43502, 43503, 43504, 43505, 43119, 43714, 43802, 43804, 43808, 43811,
                                     43812, 43813, 43814, 43815, 44400, 44406, 44407, 44412, 44416};
 constexpr int kCopyYearFile = 44421;
+constexpr int kMonthClose = 43506;
 
 }  // namespace
 
@@ -60,6 +61,7 @@ std::unique_ptr<CQvDataType> CBudgetApp::NewTreasuryModule() { return std::make_
 int CBudgetApp::BudgetCommandState(int id, bool) const {
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
+  if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
   if (std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands)) return 0;
   return -1;
 }

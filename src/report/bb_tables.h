@@ -17,4 +17,13 @@ namespace qvbb {
 /// (nothing is then created).
 void CreateReportTables(CQvDatabase& db);
 
+/// Run for every year file that is opened or created, as one transaction (nested in the
+/// caller's when there is one): creates the report tables when bbInfo1 is missing;
+/// otherwise, when bbInfo7 is missing, tells the user and turns the single-level
+/// reports into the multi-level form (text sub-table numbers, one catalogue row per
+/// report and one "月" row per old sub-table). Then drops the tables of the older
+/// report format (FMT1 … SheetTab) and marks every report as multi-level (no positive
+/// nRowNum or nColNum). Raises CQvDbException; the file is then unchanged.
+void OpenReportTables(CQvDatabase& db);
+
 }  // namespace qvbb

@@ -1,54 +1,16 @@
 #include "accounting_fixture.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
-#include "foundation/db/qv_query.h"
+#include "row_text.h"
 
 namespace acctest {
 
+using qvtest::NativeRows;
+
 namespace {
-
-std::string Value(sqlite3_stmt* s, int col) {
-  switch (sqlite3_column_type(s, col)) {
-    case SQLITE_NULL:
-      return "NULL";
-    case SQLITE_INTEGER:
-      return std::to_string(sqlite3_column_int64(s, col));
-    case SQLITE_FLOAT: {
-      std::string text = std::to_string(sqlite3_column_double(s, col));
-      while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
-        const bool point = text.back() == '.';
-        text.pop_back();
-        if (point) break;
-      }
-      return text;
-    }
-    default:
-      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                         static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
-  }
-}
-
-// Every row of a native query, values joined by "|", rows by ";".
-std::string Native(CQvDatabase& db, const std::string& sql) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-    std::string error = sqlite3_errmsg(db.Handle());
-    ADD_FAILURE() << sql << ": " << error;
-    return {};
-  }
-  std::string out;
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    if (!out.empty()) out += ";";
-    for (int c = 0; c < sqlite3_column_count(s); ++c) out += (c ? "|" : "") + Value(s, c);
-  }
-  sqlite3_finalize(s);
-  return out;
-}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> out;
@@ -102,18 +64,18 @@ void MakeYearFile(CQvApp& app, CQvDatabase& db, const std::string& path, int yea
 }
 
 std::string Snapshot(CQvDatabase& db) {
-  std::string out = Native(db, "Select type,name,tbl_name,sql From sqlite_master Order By type,name");
+  std::string out = NativeRows(db, "Select type,name,tbl_name,sql From sqlite_master Order By type,name");
   // The file's key table is read by the database layer's key code only; its definition
   // above stands for it.
   for (const std::string& row :
-       Split(Native(db, "Select name From sqlite_master Where type='table' And name<>'QvDbKey' Order By name"), ';'))
-    out += "\n" + row + ":" + Native(db, "Select * From \"" + row + "\" Order By rowid");
+       Split(NativeRows(db, "Select name From sqlite_master Where type='table' And name<>'QvDbKey' Order By name"), ';'))
+    out += "\n" + row + ":" + NativeRows(db, "Select * From \"" + row + "\" Order By rowid");
   return out;
 }
 
 std::string TableInfo(CQvDatabase& db, const std::string& table) {
   std::string out;
-  for (const std::string& row : Split(Native(db, "Select name,type From pragma_table_info('" + table + "')"), ';')) {
+  for (const std::string& row : Split(NativeRows(db, "Select name,type From pragma_table_info('" + table + "')"), ';')) {
     std::vector<std::string> v = Split(row, '|');
     out += (out.empty() ? "" : ",") + v[0] + " " + v[1];
   }
@@ -122,9 +84,9 @@ std::string TableInfo(CQvDatabase& db, const std::string& table) {
 
 std::string IndexInfo(CQvDatabase& db, const std::string& table) {
   std::vector<std::string> indexes;
-  for (const std::string& name : Split(Native(db, "Select name From pragma_index_list('" + table + "')"), ';')) {
+  for (const std::string& name : Split(NativeRows(db, "Select name From pragma_index_list('" + table + "')"), ';')) {
     std::string cols;
-    for (const std::string& c : Split(Native(db, "Select name From pragma_index_info('" + name + "')"), ';'))
+    for (const std::string& c : Split(NativeRows(db, "Select name From pragma_index_info('" + name + "')"), ';'))
       cols += (cols.empty() ? "" : ",") + c;
     indexes.push_back(name + "(" + cols + ")");
   }
@@ -135,14 +97,7 @@ std::string IndexInfo(CQvDatabase& db, const std::string& table) {
 }
 
 std::string Rows(CQvDatabase& db, const std::string& jetSelect, const qvdb::SqlParams& params) {
-  CQvQuery q;
-  q.Open(&db, jetSelect, params);
-  std::string out;
-  while (q.Step()) {
-    if (!out.empty()) out += ";";
-    for (int c = 0; c < q.ColumnCount(); ++c) out += (c ? "|" : "") + Value(q.Statement(), c);
-  }
-  return out;
+  return qvtest::QueryRows(db, jetSelect, params);
 }
 
 void AccountingTest::SetUp() {

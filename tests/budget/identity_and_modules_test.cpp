@@ -6,7 +6,10 @@
 #include "formula/formula_environment.h"
 #include "formula/var_table.h"
 #include "report/bb_data_type.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "temp_dir.h"
 #include "foundation/qv_reg_key.h"
 #include "shell/right_codes.h"
 
@@ -44,6 +47,11 @@ TEST(BudgetModules, RegisteredInTabOrderAndTheLastTabGoes) {
   CQvVarTable accounting(1, 0);
   accounting.SetDefaults();
   EXPECT_EQ(accounting.Count(), 3);
+  // The report module's defaults arrive through the same provider (no year file: no BmYs).
+  CQvVarTable report(3, 5);
+  report.SetDefaults();
+  ASSERT_EQ(report.Count(), 25);
+  EXPECT_EQ(report.GetAt(24).name, "#jc");
 }
 
 TEST(BudgetModules, StoredTabLabelReplacesTheBuiltInOneForThisVersionOnly) {
@@ -111,7 +119,7 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     EXPECT_NE(env.Reports(), nullptr);
     EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
     // Module functions go through the module chain: one no module has yet is not found;
-    // dwzm reaches the double-entry module, which refuses a group without level lengths.
+    // dwzm reaches the double-entry module, which refuses a group without level lengths (-14).
     CCaculateChild calc;
     std::string value;
     int type = 0;
@@ -122,4 +130,20 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     app.SetYearDatabase(nullptr);
   }
   EXPECT_EQ(formula::Environment().Reports(), nullptr) << "taken away with the application";
+}
+
+TEST(BudgetModules, NewYearFileHoldsTheReportTablesAndOpeningAgainChangesNothing) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  app.CreateModules();
+  TempDir dir;
+  CQvDatabase db;
+  ASSERT_TRUE(CreateDatabase(&db, dir.File("2026.bmd")));
+  app.CreateNewYearFile(db, 2026);
+  for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+    EXPECT_TRUE(TableExists(&db, t)) << t;
+  db.Execute("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(5,'表',-3,-2)");
+  app.FindDataType(3)->OpenTables(db);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From bbInfo7"), 0);
+  EXPECT_EQ(SqlLong(&db, "Select nRowNum*10+nColNum From bbInfo"), -32);
 }

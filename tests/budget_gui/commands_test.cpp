@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "accounting/gui/month_close_dlg.h"
 #include "budget/gui/budget_app_gui.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -113,6 +114,26 @@ class CommandsTest : public QObject {
     });
     runner.MainFrame()->RunCommand(kCopyYearFileCommand);
     QCOMPARE(proposed, QStringLiteral("一号单位.bmd"));
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+  }
+
+  void monthClosingRunsFromItsCommandWithItsRight() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    QCOMPARE(app.CommandState(CMonthCloseDlg::kCommand), 0);
+    app.SetRightsText("0119 ");
+    QCOMPARE(app.CommandState(CMonthCloseDlg::kCommand), 1);
+    QString offered;
+    WhenShown<CMonthCloseDlg>([&](CMonthCloseDlg* dlg) {
+      offered = dlg->MonthText()->text();
+      dlg->reject();
+    });
+    runner.MainFrame()->RunCommand(CMonthCloseDlg::kCommand);
+    QCOMPARE(offered, QStringLiteral("2026 年 01 月"));
     runner.MainFrame()->close();
     runner.ExitInstance();
   }

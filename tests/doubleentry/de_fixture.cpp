@@ -1,48 +1,12 @@
 #include "de_fixture.h"
 
-#include <sqlite3.h>
-
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
-#include "foundation/db/qv_query.h"
+#include "row_text.h"
 
 namespace detest {
 
-namespace {
-
-std::string Value(sqlite3_stmt* s, int col) {
-  switch (sqlite3_column_type(s, col)) {
-    case SQLITE_NULL:
-      return "NULL";
-    case SQLITE_INTEGER:
-      return std::to_string(sqlite3_column_int64(s, col));
-    case SQLITE_FLOAT: {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.10g", sqlite3_column_double(s, col));
-      return buffer;
-    }
-    default:
-      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                         static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
-  }
-}
-
-std::string Native(CQvDatabase& db, const std::string& sql) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db.Handle());
-    return {};
-  }
-  std::string out;
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    if (!out.empty()) out += ";";
-    for (int c = 0; c < sqlite3_column_count(s); ++c) out += (c ? "|" : "") + Value(s, c);
-  }
-  sqlite3_finalize(s);
-  return out;
-}
-
-}  // namespace
+using qvtest::NativeRows;
 
 void ItemUserModule::ListReferences(const std::string& kind, std::vector<std::string>& tables,
                                     std::vector<std::string>& fields, std::vector<std::string>& conditions) {
@@ -64,20 +28,13 @@ void DoubleEntryApp::CreateModules() {
 }
 
 std::string Rows(CQvDatabase& db, const std::string& jetSelect, const qvdb::SqlParams& params) {
-  CQvQuery q;
-  q.Open(&db, jetSelect, params);
-  std::string out;
-  while (q.Step()) {
-    if (!out.empty()) out += ";";
-    for (int c = 0; c < q.ColumnCount(); ++c) out += (c ? "|" : "") + Value(q.Statement(), c);
-  }
-  return out;
+  return qvtest::QueryRows(db, jetSelect, params);
 }
 
 std::string Snapshot(CQvDatabase& db) {
   std::string out;
   for (const char* table : {"PRG", "PM", "FKM", "SysCsTab", "bbInfo7"})
-    out += std::string("\n") + table + ":" + Native(db, std::string("Select * From ") + table + " Order By rowid");
+    out += std::string("\n") + table + ":" + NativeRows(db, std::string("Select * From ") + table + " Order By rowid");
   return out;
 }
 

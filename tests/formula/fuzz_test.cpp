@@ -11,6 +11,8 @@
 #include "fetch_fixture.h"
 #include "formula/caculate_child.h"
 #include "formula/var_caculate.h"
+#include "formula/var_table.h"
+#include "report/bb_data_type.h"
 
 namespace {
 
@@ -148,4 +150,35 @@ TEST(FormulaFuzz, ProgramFunctionsDesignationsAndCellsEnd) {
     for (std::size_t cut = 0; cut <= formula.size(); ++cut) Exercise(calc, formula.substr(0, cut));
   }
   EXPECT_EQ(SqlLong(&files.year, "Select Count(*) From bbInfo"), 1) << "nothing was deleted";
+}
+
+TEST(FormulaFuzz, ReportFunctionsEnd) {
+  fetchtest::YearFiles files;
+  CBbDataType module;
+  files.env.modules = [&module](CCaculate& calc, const std::string& name, const std::string& args, std::string& value,
+                                int& type) { return module.EvalFormulaFunction(calc, name, args, value, type); };
+  const std::string year = files.yearPath;
+  const std::vector<std::string> pieces = {
+      "bbxh(", "dir(", "bbna(", "dirn(", "dirt(", "vert(", "horz(", "row(", "col(", "char(", "sum(", "count(",
+      "get(", "page(", "totalpage(", ")", ",", ";", "\"", "+", "-", ":", "0", "1", "27", "-5", "99999", "#v", "#k",
+      "A1", "B2", "ZZ999", "A1:B3", "ZZ999:A1", "\\", "/", "..", " ", fetchtest::Quoted(year + "\\5\\01"),
+      fetchtest::Quoted(year + "\\5"), fetchtest::Quoted(files.qvnPath), "\"5\\01'\""};
+  CQvVarTable vars(3, 5);
+  qvbb::AddReportDefaultVariables(vars, true);
+  CCaculateChild calc;
+  calc.SetVariables(vars);
+  ASSERT_TRUE(calc.MutableDefaultContext().Load(year + "\\5\\01", &calc.Cache()));
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  int runs = 0;
+  for (; runs < 3000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    Exercise(calc, text);
+  }
+  EXPECT_GT(runs, 200) << "the fuzz loop made too little progress";
+  EXPECT_EQ(SqlLong(&files.year, "Select Count(*) From bbInfo"), 1) << "nothing was changed";
 }

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include "accounting/gui/month_close_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -28,6 +29,11 @@ bool CBudgetAppGui::OnCommand(int id) {
   if (CommandState(id) != 1) return false;
   if (id == kCopyYearFileCommand) {
     OnCopyYearFile();
+    return true;
+  }
+  if (id == CMonthCloseDlg::kCommand) {
+    CMonthCloseDlg dlg(*GetYearDatabase(), GetMainFrame());
+    dlg.exec();
     return true;
   }
   return false;

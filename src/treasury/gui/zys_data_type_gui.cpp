@@ -10,6 +10,7 @@ QMenu* CZysDataTypeGui::LoadModuleMenu() {
     AddCommand(menu_, 43502, QStringLiteral("会计科目 ..."));
     AddCommand(menu_, 43802, QStringLiteral("子目 ..."));
     AddCommand(menu_, 44407, QStringLiteral("设置银行账户 ..."));
+    AddCommand(menu_, 43506, QStringLiteral("结账..."));
   }
   return menu_;
 }
