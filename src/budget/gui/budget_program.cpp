@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "budget/gui/budget_app_gui.h"
+#include "docframe/frame_host.h"
+#include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/log_query_prompt.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
@@ -17,6 +19,8 @@ int RunBudgetProgram(int argc, char** argv) {
   QtServices services;
   InstallServices(&services);
   docframe::InstallLogQueryDialog();
+  CFormFrameHost frames;
+  docframe::InstallFrameHost(&frames);
 
   int rc = 1;
   {
@@ -28,6 +32,7 @@ int RunBudgetProgram(int argc, char** argv) {
     runner.mainWindowCreated = [&services](CQvMainFrm* frame) { services.SetMainWindow(frame); };
     rc = runner.Run(args);
   }
+  docframe::InstallFrameHost(nullptr);
   InstallServices(nullptr);
   return rc;
 }

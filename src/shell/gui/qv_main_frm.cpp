@@ -281,7 +281,12 @@ void CQvMainFrm::DispatchCommand(int id) {
       return;
     }
     case kRenameModuleCommand: box_->OnRenameModule(); return;
-    case kReloginCommand: windows_.LoginAndOpen(std::string()); return;
+    case kReloginCommand:
+      // Documents belong to the present operator and year file: they close before
+      // another sign-in, and a document kept at its save question cancels it.
+      if (!app_.CloseAllDocuments()) return;
+      windows_.LoginAndOpen(std::string());
+      return;
     case kPrinterSetupCommand: qvprint::Runner().PrinterSetup(); return;
     case CSpecialPrintDlg::kCommand: {
       if (app_.GetYearDatabase() == nullptr) return;
@@ -403,6 +408,11 @@ void CQvMainFrm::StoreBoxState() {
 }
 
 void CQvMainFrm::closeEvent(QCloseEvent* event) {
+  // Open documents close first, each with its save question; one kept keeps the program.
+  if (!app_.CloseAllDocuments()) {
+    event->ignore();
+    return;
+  }
   try {
     StoreBoxState();
   } catch (const CQvDbException& e) {

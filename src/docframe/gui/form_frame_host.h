@@ -1,0 +1,38 @@
+#pragma once
+// The program's windows of table documents: each document opens in a CFormChildFrm
+// inside the document area (the main window's, or one given), the main window's bars and
+// template box follow the documents. Installed with docframe::InstallFrameHost for the
+// program's run.
+
+#include <QPointer>
+#include <functional>
+
+#include "docframe/frame_host.h"
+
+class QMdiArea;
+class CFormChildFrm;
+
+class CFormFrameHost : public docframe::FrameHost {
+ public:
+  /// area: where the frames open; by default the main window's document area (no frame
+  /// is made while there is none).
+  explicit CFormFrameHost(std::function<QMdiArea*()> area = {});
+
+  bool CreateFrame(CQvDoc& document, const CQvDocTemplate& docTemplate) override;
+  void InitialUpdateFrame(CQvDoc& document, bool visible) override;
+  void RebuildMenu(CQvDoc& document) override;
+  void DestroyFrames(CQvDoc& document) override;
+  [[nodiscard]] bool HasActiveDocumentWindow() override;
+  void ShowMainBars(bool show) override;
+  void ShowTemplateBox(bool show) override;
+  void ReselectTemplateTab() override;
+  void RunPropertiesSheet(CQvDoc& document, const std::string& caption) override;
+
+  /// The frame showing the document; null when none.
+  [[nodiscard]] CFormChildFrm* FrameOf(const CQvDoc& document) const;
+
+ private:
+  [[nodiscard]] QMdiArea* Area() const;
+
+  std::function<QMdiArea*()> area_;
+};

@@ -1,0 +1,145 @@
+// The demo document opened from its template into a window of the document area,
+// offscreen: the window holds the grid and the status panes, closing it closes the
+// document, and a document kept at the save question keeps its window.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QtTest>
+#include <cstdlib>
+
+#include "demo_module.h"
+#include "docframe/class_factories.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "shell/year_schema.h"
+#include "scoped_globals.h"
+#include "scripted_qt_services.h"
+#include "temp_dir.h"
+
+namespace {
+
+// Questions with three answers take the queued answer (Cancel when none is queued).
+class ThreeWayServices : public ScriptedQtServices {
+ public:
+  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+    texts.push_back(text);
+    if (threeWay.empty()) return Answer::Cancel;
+    const Answer a = threeWay.front();
+    threeWay.pop_front();
+    return a;
+  }
+  std::deque<Answer> threeWay;
+};
+
+class ScopedFrameHost {
+ public:
+  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
+  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
+};
+
+int FormFrames(QMdiArea& area) {
+  int n = 0;
+  for (QMdiSubWindow* w : area.subWindowList())
+    if (qobject_cast<CFormChildFrm*>(w) != nullptr && w->isVisible()) ++n;
+  return n;
+}
+
+}  // namespace
+
+class FormChildFrmTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theDemoDocumentOpensInItsWindowAndClosesWithIt() {
+    TempDir dir;
+    ThreeWayServices services;
+    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    const std::string year = dir.File("2026.bmd");
+    {
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, year));
+      db.BeginTrans();
+      for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
+      for (const std::string& sql : YearTableStatementsAfterStamp()) db.Execute(sql);
+      db.Execute("Insert Into SYSTAB(PY,MM,NA,KJ,AN,T1,T13) Values (2026,0,'测试单位','李四','1','王五','t')");
+      db.Execute("Insert Into OPR(OPNO,NA,PSD) Values ('101','管理员','')");
+      CDemoDoc::CreateTable(db);
+      for (int row = 0; row < 12; ++row)
+        db.Execute("Insert Into QvDemoRows(nForm,nRow,sName,dQty,dPrice,dFreight) Values(?,?,?,?,?,?)",
+                   {0, row, "货品" + std::to_string(row + 1), row + 1.0, 2.5, 1.0});
+      db.CommitTrans();
+    }
+    CQvEnvironment env;
+    QVERIFY(env.Open(year, "101", false, "bmd"));
+    CQvApp app;
+    app.SetYearDatabase(env.GetDatabase());
+    app.SetRightsText("0001 ");
+    docframe::InstallFrameworkClasses();
+    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
+    QVERIFY(demoTemplate != nullptr);
+
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    CFormFrameHost host([&area] { return &area; });
+    ScopedFrameHost installed(&host);
+
+    CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+    QVERIFY(doc != nullptr);
+    QCOMPARE(FormFrames(area), 1);
+    CFormChildFrm* frame = host.FrameOf(*doc);
+    QVERIFY(frame != nullptr);
+    QCOMPARE(frame->Grid()->View(), doc->GetFirstView());
+    QCOMPARE(area.activeSubWindow(), frame);
+    QVERIFY(frame->isMaximized());
+    QCOMPARE(frame->windowTitle(), QString::fromStdString(doc->GetTitle()));
+    QVERIFY(frame->OperatorPane()->text().startsWith(QStringLiteral("操作：")));
+    QVERIFY(frame->StatusBar()->isVisible());
+    // The view was given its first update inside the window: it knows its rows per page.
+    QApplication::processEvents();
+    QVERIFY(doc->GetFirstView()->GetRowsPerPage(false) > 0);
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/form-frame.png");
+    if (const char* hold = std::getenv("QV_SHOT_HOLD")) QTest::qWait(std::atoi(hold) * 1000);
+
+    // A changed document kept at the save question keeps its window.
+    doc->GetFirstView()->SetModified(true);
+    frame->close();
+    QCOMPARE(services.texts.back(), std::string("当前文档已发生了变化，存盘吗？"));
+    QCOMPARE(demoTemplate->CountOpenDocuments(), 1);
+    QCOMPARE(host.FrameOf(*doc), frame);
+    QVERIFY(frame->isVisible());
+
+    // Answered No, the document closes and its window goes with it.
+    services.threeWay.push_back(Answer::No);
+    QPointer<CFormChildFrm> watched(frame);
+    frame->close();
+    QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
+    QCOMPARE(FormFrames(area), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched.isNull());
+    QVERIFY(area.subWindowList().isEmpty());
+
+    // Ctrl+F4 in a second document's window closes it the same way.
+    CQvDoc* second = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+    QVERIFY(second != nullptr);
+    CFormChildFrm* secondFrame = host.FrameOf(*second);
+    QVERIFY(secondFrame != nullptr);
+    secondFrame->Grid()->setFocus();
+    QTest::keyClick(secondFrame->Grid(), Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
+    QCOMPARE(FormFrames(area), 0);
+  }
+};
+
+QTEST_MAIN(FormChildFrmTest)
+#include "form_child_frm_test.moc"
