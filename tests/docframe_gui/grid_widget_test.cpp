@@ -55,20 +55,7 @@ class GridWidgetTest : public QObject {
     ScriptedQtServices services;
     ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     const std::string year = dir.File("2026.bmd");
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, year));
-      db.BeginTrans();
-      for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
-      for (const std::string& sql : YearTableStatementsAfterStamp()) db.Execute(sql);
-      db.Execute("Insert Into SYSTAB(PY,MM,NA,KJ,AN,T1,T13) Values (2026,0,'测试单位','李四','1','王五','t')");
-      db.Execute("Insert Into OPR(OPNO,NA,PSD) Values ('101','管理员','')");
-      CDemoDoc::CreateTable(db);
-      for (int row = 0; row < 60; ++row)
-        db.Execute("Insert Into QvDemoRows(nForm,nRow,sName,dQty,dPrice,dFreight) Values(?,?,?,?,?,?)",
-                   {0, row, "货品" + std::to_string(row + 1), row + 1.0, 2.5, 1.0});
-      db.CommitTrans();
-    }
+    QVERIFY(CDemoDoc::MakeYearFile(year, 60));
     CQvEnvironment env;
     QVERIFY(env.Open(year, "101", false, "bmd"));
     CQvApp app;

@@ -28,16 +28,7 @@ class LogViewTest : public QObject {
     services.fixedNow = 1781503200;  // both rows of the task in one second: the log orders them by code
     SetDbPasswords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
     const std::string year = dir.File("2026.bmd");
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, year));
-      db.BeginTrans();
-      for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
-      for (const std::string& sql : YearTableStatementsAfterStamp()) db.Execute(sql);
-      db.Execute("Insert Into SYSTAB(PY,MM,NA,KJ,AN,T1,T13) Values (2026,0,'测试单位','李四','1','王五','t')");
-      db.Execute("Insert Into OPR(OPNO,NA,PSD) Values ('101','管理员','')");
-      db.CommitTrans();
-    }
+    QVERIFY(CDemoDoc::MakeYearFile(year, 0));
     CQvEnvironment env;
     QVERIFY(env.Open(year, "101", false, "bmd"));
     CQvApp app;

@@ -1,12 +1,14 @@
 #include "demo_module.h"
 
 #include "formula/formula_numbers.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "shell/year_schema.h"
 
 namespace {
 
@@ -44,6 +46,24 @@ void CDemoDoc::CreateTable(CQvDatabase& db) {
     if (EqualsNoCase(table, "QvDemoRows")) return;
   db.Execute(
       "Create Table QvDemoRows(nForm Long,nRow Long,sName Char(40),dQty Double,dPrice Double,dFreight Double)");
+}
+
+bool CDemoDoc::MakeYearFile(const std::string& path, int rows) {
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return false;
+  ScopedTransaction trans(db);
+  for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
+  for (const std::string& sql : YearTableStatementsAfterStamp()) db.Execute(sql);
+  db.Execute("Insert Into SYSTAB(PY,MM,NA,KJ,AN,T1,T13) Values (2026,0,'测试单位','李四','1','王五','t')");
+  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values ('101','管理员','')");
+  if (rows > 0) {
+    CreateTable(db);
+    for (int row = 0; row < rows; ++row)
+      db.Execute("Insert Into QvDemoRows(nForm,nRow,sName,dQty,dPrice,dFreight) Values(?,?,?,?,?,?)",
+                 {0, row, "货品" + std::to_string(row + 1), row + 1.0, 2.5, 1.0});
+  }
+  trans.Commit();
+  return true;
 }
 
 void CDemoDoc::AddRow(const std::string& name, const std::string& quantity, const std::string& price,

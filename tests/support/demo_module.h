@@ -25,6 +25,11 @@ class CDemoDoc : public CQvDoc {
 
   // Creates QvDemoRows when the database does not have it.
   static void CreateTable(CQvDatabase& db);
+  // Creates a year data file at path for the framework's tests: the program's tables, the
+  // unit "测试单位", operator 101 "管理员" without a password and, when rows > 0, the
+  // demo table with that many rows of template 0 ("货品1"…, quantity n, price 2.5,
+  // freight 1). False when the file cannot be created.
+  [[nodiscard]] static bool MakeYearFile(const std::string& path, int rows);
   // Appends a row (name, quantity, price, freight as texts) to the document.
   void AddRow(const std::string& name, const std::string& quantity, const std::string& price,
               const std::string& freight);
