@@ -11,35 +11,14 @@
 #include "foundation/qv_text_file.h"
 #include "foundation/sheet/xlsx_sheet_writer.h"
 #include "shell/db_file_fault.h"
+#include "shell/file_replace.h"
 
 namespace fs = std::filesystem;
 
 namespace qvexport {
 
-namespace {
-
-// Writes the file's content to the disk; the errno of the failure, 0 on success.
-int SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int rc = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  // Some file systems (pipes, special files) cannot sync; the content is written all the same.
-  return rc == EINVAL || rc == EROFS ? 0 : rc;
-}
-
-void SyncFolder(const std::string& file) {
-  const std::string folder = fs::path(file).parent_path().string();
-  if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-}  // namespace
-
 CExportFile::CExportFile(std::string target)
-    : target_(std::move(target)), temp_(target_ + ".part" + std::to_string(::getpid())) {}
+    : target_(std::move(target)), temp_(qvshell::WorkFileName(target_, "part")) {}
 
 CExportFile::~CExportFile() {
   if (committed_) return;
@@ -54,13 +33,11 @@ bool CExportFile::Commit() {
     error_ = "写文件“" + target_ + "”失败：同名的文件夹已存在";
     return false;
   }
-  int error = SyncFile(temp_);
-  if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    error_ = "写文件“" + target_ + "”失败：" + qvshell::SystemCauseText(error);
+  std::string cause;
+  if (!qvshell::ReplaceWithFile(temp_, target_, cause)) {
+    error_ = "写文件“" + target_ + "”失败：" + cause;
     return false;
   }
-  SyncFolder(target_);
   committed_ = true;
   return true;
 }

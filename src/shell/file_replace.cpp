@@ -19,7 +19,7 @@ namespace {
 bool SyncPath(const std::string& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // a file system without sync
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;  // a file system without sync
   ::close(fd);
   return ok;
 }
