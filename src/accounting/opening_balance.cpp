@@ -10,6 +10,7 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/jetsql/jet_translate.h"
 #include "foundation/records/qv_data.h"
 #include "foundation/text_helpers.h"
 #include "shell/app_session.h"
@@ -70,7 +71,7 @@ void COpeningBalance::SumUnder(const std::string& parent, const std::vector<CZwS
   qvdb::SqlParams params;
   if (!parent.empty()) {
     where += "(KNO=? Or KNO Like ?) And ";
-    params = {parent, qvacc::LikeLiteral(parent) + "-*"};
+    params = {parent, jetsql::LikeLiteral(parent) + "-*"};
   }
   QV_Dbset rs(0, 2, 1, &db);
   rs.m_strNames = {"KNO"};

@@ -2,11 +2,8 @@
 
 #include <cctype>
 
-#include "foundation/jetsql/jet_translate.h"
 
 namespace qvacc {
-
-std::string LikeLiteral(const std::string& text) { return jetsql::LikeLiteral(text); }
 
 std::string AppendCondition(const std::string& where, const std::string& condition) {
   std::size_t b = condition.find_first_not_of(" \t");

@@ -6,9 +6,6 @@
 
 namespace qvacc {
 
-/// A code as a Jet Like pattern that matches only itself: * ? # and [ are bracketed.
-[[nodiscard]] std::string LikeLiteral(const std::string& text);
-
 /// Appends a module's reference condition to a Where text: a condition that begins
 /// with its own connective (" And ...", " Or ...") as it is, any other after " And ".
 [[nodiscard]] std::string AppendCondition(const std::string& where, const std::string& condition);

@@ -12,6 +12,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
+#include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 
 namespace qvacc {
@@ -59,7 +60,7 @@ std::string CheckPostings(const CVoucherLine& line, const CZwSubt& account, cons
       if (account.K(k).empty()) continue;
       if (SqlLong(&db, "Select Count(*) From PRG Where KNO=?", {item}) != 1)
         return prefix + "的附表中有非法科目，不能复核！";
-      if (SqlLong(&db, "Select Count(*) From PRG Where KNO Like ?", {LikeLiteral(item) + "*"}) != 1)
+      if (SqlLong(&db, "Select Count(*) From PRG Where KNO Like ?", {jetsql::LikeLiteral(item) + "*"}) != 1)
         return prefix + "的附表中有非最低级的科目，不能复核！";
     }
     sum += p.MY;

@@ -10,6 +10,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
+#include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 #include "shell/app_session.h"
 
@@ -99,7 +100,7 @@ CarryResult CarryLedgerBalances(LedgerKind kind, CQvDatabase& source, CQvDatabas
     Tell(progress, "结转分类账余额：" + b.account);
     const bool leaf = SqlLong(&target, "Select Count(*) From " + chart + " Where KNo=?", {b.account}) == 1 &&
                       SqlLong(&target, "Select Count(*) From " + chart + " Where KNo Like ?",
-                              {LikeLiteral(b.account) + "-*"}) < 1;
+                              {jetsql::LikeLiteral(b.account) + "-*"}) < 1;
     if (!leaf) {
       result.skipped.push_back(b.account);
       continue;

@@ -60,7 +60,7 @@ void CZwSubt::InitFieldCounts() {
 
 void CZwSubt::GetReferenceQueries(std::vector<std::string>& queries) {
   const std::string code = jetsql::QuoteLiteral(KNO());
-  const std::string below = jetsql::QuoteLiteral(qvacc::LikeLiteral(KNO()) + "-*");
+  const std::string below = jetsql::QuoteLiteral(jetsql::LikeLiteral(KNO()) + "-*");
   queries.push_back(TableName() + " Where OP<>'0' And (KNO=" + code + " Or KNO Like " + below + ")");
   for (const Reference& r : ModuleReferences(ReferenceKind())) {
     std::string q = r.table + " where (" + r.field + "=" + code + " Or " + r.field + " Like " + below + ")";
@@ -76,7 +76,7 @@ void CZwSubt::UpdateReferences(CQvDatabase* db, const CQvData& old) {
     std::string sql = "Update " + r.table + " Set " + r.field + "=?+Mid(" + r.field + ",?) Where (" + r.field +
                       "=? Or " + r.field + " Like ?)";
     db->Execute(qvacc::AppendCondition(sql, r.condition),
-                {newCode, rest, oldCode, qvacc::LikeLiteral(oldCode) + "-*"}, dbFailOnError);
+                {newCode, rest, oldCode, jetsql::LikeLiteral(oldCode) + "-*"}, dbFailOnError);
   }
 }
 

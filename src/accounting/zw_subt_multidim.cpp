@@ -1,6 +1,7 @@
 // The accounts kept with multi-dimensional sub-accounts (OP "a", groups in K0..K4).
 #include <strings.h>
 
+#include "foundation/jetsql/jet_translate.h"
 #include "accounting/zw_subt.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::string Below(const std::string& code) { return qvacc::LikeLiteral(code) + "-*"; }
+std::string Below(const std::string& code) { return jetsql::LikeLiteral(code) + "-*"; }
 
 // The distinct values of a one-column query: the value when there is one, "=" when there
 // are several, "" when none.
