@@ -105,7 +105,6 @@ CFormPageSetupDlg::CFormPageSetupDlg(CFormPrintSettings& settings, int formKind,
   auto* ok = new QPushButton(QStringLiteral("确认(&S)"), this);
   auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CQvDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
 
   auto* colours = new QGridLayout;
@@ -137,6 +136,7 @@ void CFormPageSetupDlg::OnInitDialog() {
   DataExchange(false);
   FillFontList();
   ShowColors();
+  Edit(PageField::Width)->setFocus();
 }
 
 bool CFormPageSetupDlg::DataExchange(bool toMembers) {

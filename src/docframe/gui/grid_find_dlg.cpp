@@ -64,7 +64,6 @@ CGridFindDlg::CGridFindDlg(docframe::FindRequest& request, QWidget* parent)
   auto* ok = new QPushButton(QStringLiteral("确认(&S)"), this);
   auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CQvDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
