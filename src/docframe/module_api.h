@@ -833,6 +833,8 @@ class CForthView {
   /// (+ "V"), or "OUTCLIENT". A point in the empty line below the last body row of an
   /// editable view first runs AppendRowIfFilled as if the last row were current.
   [[nodiscard]] docframe::HitResult HitTest(int x, int y);
+  /// HitTest without its row append: what the cursor shows while the mouse only hovers.
+  [[nodiscard]] docframe::HitResult ProbeHit(int x, int y);
   /// The largest first body row shown: body rows less the screen's rows per page.
   [[nodiscard]] int GetScrollLimit();
   /// Shows the body from the given row on (clamped to 0..GetScrollLimit); nothing while no
@@ -987,6 +989,7 @@ class CForthView {
   bool HitTable(int x, int y, docframe::HitResult& hit);
   bool HitRow(int x, int y, int row, docframe::RegionName region, bool lastFormFoot, docframe::HitResult& hit);
   docframe::LayoutCache m_layoutCache;
+  bool m_bProbing = false;  // a hit test for the cursor only (no row append)
 
   CQvDoc* m_pDocument = nullptr;
   docframe::ViewHost* m_pHost = nullptr;

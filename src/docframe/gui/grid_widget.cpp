@@ -186,7 +186,7 @@ void CGridWidget::mouseMoveEvent(QMouseEvent* event) {
   const int x = ViewX(event->position().toPoint());
   const int y = event->position().toPoint().y();
   if (view->Editor().State().mouseState == 0) {
-    const docframe::HitResult hit = view->HitTest(x, y);
+    const docframe::HitResult hit = view->ProbeHit(x, y);
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (hit.kind == "TEXTH") shape = Qt::SplitHCursor;
     else if (hit.kind == "TEXTV" || (hit.kind == "FORMFOOTV" && hit.row == 0)) shape = Qt::SplitVCursor;
@@ -298,6 +298,10 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
                      text[0] != 0x7f;
   if (typed) {
     qvui::Guarded([view, text] { view->OnChar(text); });
+  } else if (event->key() == Qt::Key_F2 && !mods.shift && !mods.ctrl && !mods.alt) {
+    qvui::Guarded([view] { view->PickCellValue(); });
+  } else if (event->key() == Qt::Key_F12 && !mods.shift && !mods.ctrl && !mods.alt) {
+    qvui::Guarded([view] { (void)view->RunViewCommand(docframe::cmd::kCalculator); });
   } else if (key == docframe::GridKey::F3 && !mods.ctrl && !mods.alt) {
     qvui::Guarded([view, mods] { view->OnKeyDown(docframe::GridKey::F3, mods); });
   } else if (key == docframe::GridKey::Other || (IsLetterKey(key) && !mods.ctrl)) {
