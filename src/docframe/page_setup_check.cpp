@@ -78,6 +78,36 @@ PageSetupVerdict ApplyPageSetup(const PageSetupTexts& texts, bool portrait, CFor
   return {true, {}, PageField::Width};
 }
 
+bool SpinStep(PageField field, bool up, PageSetupValues& values) {
+  PageSetupValues next = values;
+  next[field] = std::round((values[field] + (up ? 0.1 : -0.1)) * 10) / 10;
+  auto length = [&next] {
+    return next[PageField::Length] - next[PageField::Top] - next[PageField::Bottom] - next[PageField::Spacing];
+  };
+  auto width = [&next] { return next[PageField::Width] - next[PageField::Left] - next[PageField::Right]; };
+  bool refused = false;
+  switch (field) {
+    case PageField::Width:
+      refused = up ? values[field] > 9999 : width() < 0;
+      break;
+    case PageField::Length:
+      refused = up ? values[field] > 9999 : length() < 0;
+      break;
+    case PageField::Spacing:
+    case PageField::Top:
+    case PageField::Bottom:
+      refused = up ? length() < 0 : std::fabs(values[field]) < 0.00001;
+      break;
+    case PageField::Left:
+    case PageField::Right:
+      refused = up ? width() < 0 : std::fabs(values[field]) < 0.00001;
+      break;
+  }
+  if (refused) return false;
+  values = next;
+  return true;
+}
+
 std::string ColorName(QvColor color) {
   struct Named {
     QvColor color;

@@ -44,6 +44,19 @@ inline constexpr std::string_view kPageSetupMessageCaption = "Quvane软件-页�
 /// tenths) and the orientation are in the settings, which are left alone otherwise.
 [[nodiscard]] PageSetupVerdict ApplyPageSetup(const PageSetupTexts& texts, bool portrait,
                                               CFormPrintSettings& settings);
+/// The seven values in millimetres, in PageField order.
+struct PageSetupValues {
+  double value[7] = {};
+  [[nodiscard]] double& operator[](PageField field) { return value[static_cast<int>(field)]; }
+  [[nodiscard]] double operator[](PageField field) const { return value[static_cast<int>(field)]; }
+};
+
+/// One step (0.1 mm) of a spin button; false (a refused step: the dialog beeps) leaves
+/// the values alone. Up is refused for a width or length above 9999 and for a spacing or
+/// margin that would leave no printing area; down for a width or length that would leave
+/// none and for a spacing or margin already at 0.
+bool SpinStep(PageField field, bool up, PageSetupValues& values);
+
 /// The name of a colour in the region font list ("自定义色" for any other).
 [[nodiscard]] std::string ColorName(QvColor color);
 /// The font style word: "常规", "粗体", "斜体" or "粗斜".

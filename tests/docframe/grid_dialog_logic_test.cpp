@@ -102,6 +102,36 @@ TEST(PageSetupCheck, NarrowPagesAndTurnedPaper) {
   EXPECT_EQ(back[CFormPrintSettings::PageCopies], 0);
 }
 
+TEST(PageSetupCheck, SpinStepsAndTheirRefusals) {
+  struct Case {
+    PageField field;
+    bool up;
+    double start;  // the field's value before the step
+    bool stepped;
+    double after;
+  };
+  // Width 100 with margins 40/40, length 100 with top 40, bottom 40 and spacing 19.9.
+  const Case cases[] = {
+      {PageField::Width, true, 100, true, 100.1},     {PageField::Width, true, 10000, false, 10000},
+      {PageField::Width, false, 80, false, 80},       {PageField::Width, false, 80.1, true, 80},
+      {PageField::Length, false, 99.9, false, 99.9}, {PageField::Spacing, true, 20.0, false, 20.0},
+      {PageField::Spacing, true, 19.9, true, 20.0},   {PageField::Top, false, 0, false, 0},
+      {PageField::Left, true, 20, false, 20},         {PageField::Right, false, 40, true, 39.9},
+  };
+  for (const Case& c : cases) {
+    docframe::PageSetupValues values;
+    values[PageField::Width] = 100;
+    values[PageField::Length] = 100;
+    values[PageField::Spacing] = 19.9;
+    values[PageField::Top] = values[PageField::Bottom] = 40;
+    values[PageField::Left] = values[PageField::Right] = 40;
+    if (c.field == PageField::Left) values[PageField::Right] = 80;
+    values[c.field] = c.start;
+    EXPECT_EQ(docframe::SpinStep(c.field, c.up, values), c.stepped) << static_cast<int>(c.field) << " " << c.up;
+    EXPECT_DOUBLE_EQ(values[c.field], c.after) << static_cast<int>(c.field) << " " << c.up;
+  }
+}
+
 TEST(PageSetupCheck, ColourAndStyleNames) {
   EXPECT_EQ(docframe::ColorName(QvRgb(0, 0, 0)), "黑色");
   EXPECT_EQ(docframe::ColorName(QvRgb(128, 0, 128)), "紫色");

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "foundation/interface_services.h"
@@ -62,8 +64,19 @@ CFormPageSetupDlg::CFormPageSetupDlg(CFormPrintSettings& settings, int formKind,
   auto labelled = [this, &labels](QGridLayout* grid, PageField field, int row, int col) {
     auto* label = new QLabel(QString::fromUtf8(labels[static_cast<int>(field)]), this);
     label->setBuddy(Edit(field));
+    auto* spin = new QHBoxLayout;
+    spin->setSpacing(0);
+    spin->addWidget(Edit(field));
+    for (bool up : {true, false}) {
+      auto* step = new QToolButton(this);
+      step->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+      step->setAutoRepeat(true);
+      step->setFocusPolicy(Qt::NoFocus);
+      connect(step, &QToolButton::clicked, this, [this, field, up] { OnSpin(field, up); });
+      spin->addWidget(step);
+    }
     grid->addWidget(label, row, col);
-    grid->addWidget(Edit(field), row, col + 1);
+    grid->addLayout(spin, row, col + 1);
   };
   auto* pageBox = new QGroupBox(QStringLiteral("页面(毫米)"), this);
   auto* pageGrid = new QGridLayout(pageBox);
@@ -218,6 +231,19 @@ void CFormPageSetupDlg::OnLineColor(bool formLine) {
   if (!chosen.isValid()) return;
   settings_.page[which] = static_cast<std::int32_t>(QvRgb(chosen.red(), chosen.green(), chosen.blue()));
   ShowColors();
+}
+
+void CFormPageSetupDlg::OnSpin(PageField field, bool up) {
+  docframe::PageSetupValues values;
+  for (int i = 0; i < 7; ++i) {
+    const auto which = static_cast<PageField>(i);
+    (void)docframe::ReadMillimetres(S(Edit(which)->text()), values[which]);
+  }
+  if (!docframe::SpinStep(field, up, values)) {
+    QApplication::beep();
+    return;
+  }
+  Edit(field)->setText(QString::asprintf("%.1f", values[field]));
 }
 
 void CFormPageSetupDlg::OnDefaults() {

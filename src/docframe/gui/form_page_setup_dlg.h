@@ -36,6 +36,8 @@ class CFormPageSetupDlg : public CQvDlg {
   void OnRegionFont(int row);
   /// "表线..." (true) or "框线...".
   void OnLineColor(bool formLine);
+  /// A spin button: the field's value one step (0.1 mm) up or down, or a beep.
+  void OnSpin(docframe::PageField field, bool up);
   /// "取默认值(&G)".
   void OnDefaults();
 
