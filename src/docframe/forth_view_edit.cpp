@@ -267,7 +267,9 @@ std::optional<qvdraw::Rect> CForthView::CaretRect() {
   GetCellInfo(m_nRow, m_nCol, m_region, info);
   const int x0 = GetColumnX(m_nCol, false, m_region, m_nRow, true);
   const int y0 = GetRowY(m_nRow, nullptr, m_region);
-  const int x = x0 + GetTextWidth(docframe::TextBetween(info.text, 0, m_nCaretPos), m_region, false);
+  const int start = docframe::VisibleStart(info.text, m_nCaretPos, GetCellWidth(m_nCol, false, m_region, m_nRow),
+                                           [this](const std::string& t) { return GetTextWidth(t, m_region, false); });
+  const int x = x0 + GetTextWidth(docframe::TextBetween(info.text, start, m_nCaretPos), m_region, false);
   const int height = std::max(1, GetRegionFont(m_region, false).height);
   return qvdraw::Rect{x, y0, x + 2, y0 + height};
 }

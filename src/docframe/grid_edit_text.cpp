@@ -63,4 +63,11 @@ std::string TextBetween(std::string_view text, int from, int to) {
   return std::string(text.substr(a, b - a));
 }
 
+int VisibleStart(std::string_view text, int caret, int width, const std::function<int(const std::string&)>& measure) {
+  caret = SnapToChar(text, caret);
+  int start = 0;
+  while (start < caret && measure(TextBetween(text, start, caret)) > width) start = NextCharPos(text, start);
+  return start;
+}
+
 }  // namespace docframe

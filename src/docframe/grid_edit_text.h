@@ -3,6 +3,7 @@
 // GBK byte offset (ASCII one byte, every other character two) that always stands on a
 // character boundary, so a two-byte character is inserted, stepped over and removed whole.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ namespace docframe {
 [[nodiscard]] std::string EraseBetween(std::string_view text, int from, int to);
 /// The characters between the two offsets (either order).
 [[nodiscard]] std::string TextBetween(std::string_view text, int from, int to);
+
+/// The first offset of the text shown in a cell width units wide so that the caret is
+/// in view: characters are dropped from the front until the part up to the caret fits.
+/// measure gives a text's width.
+[[nodiscard]] int VisibleStart(std::string_view text, int caret, int width,
+                               const std::function<int(const std::string&)>& measure);
 
 }  // namespace docframe

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 
+#include "docframe/grid_edit_text.h"
 #include "docframe/gui/grid_find_dlg.h"
 #include "ui/guarded.h"
 #include "ui/wait_box.h"
@@ -134,12 +135,45 @@ void CGridWidget::paintEvent(QPaintEvent* event) {
     view_->OnPrepareDC(dc, nullptr);
     view_->OnDraw(dc);
     if (hasFocus())
-      if (const auto caret = view_->CaretRect())
+      if (const auto caret = view_->CaretRect()) {
+        DrawEditCell(painter);
         qpainter.fillRect(QRect(QPoint(caret->left, caret->top), QPoint(caret->right - 1, caret->bottom - 1)),
                           Qt::black);
+      }
   } catch (const std::exception& e) {
     // A message box from inside a paint would come back with every repaint.
     qWarning("grid paint: %s", e.what());
+  }
+}
+
+void CGridWidget::DrawEditCell(qvdraw::Painter& painter) {
+  // The cell being edited shows its text from the left, scrolled so that the caret is in
+  // view, with the selected characters marked.
+  CForthView* view = view_;
+  const auto& state = view->Editor().State();
+  docframe::CellInfo info;
+  view->GetCellInfo(state.row, state.col, state.region, info);
+  const qvdraw::Rect cell = view->GetCellRect(state.row, state.col, state.region, nullptr);
+  const int x0 = view->GetColumnX(state.col, false, state.region, state.row, true);
+  const int width = view->GetCellWidth(state.col, false, state.region, state.row);
+  auto measure = [view, &state](const std::string& t) { return view->GetTextWidth(t, state.region, false); };
+  const int start = docframe::VisibleStart(info.text, state.caret, width, measure);
+  std::string shown = docframe::TextBetween(info.text, start, docframe::GbkLength(info.text));
+  painter.FillRect({cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1}, QvRgb(255, 255, 255));
+  painter.SetFont(view->GetRegionFont(state.region, false));
+  qvdraw::TextRun run;
+  run.text = shown;
+  run.x = x0;
+  run.y = view->GetRowY(state.row, nullptr, state.region);
+  run.color = view->GetRegionColor(state.region);
+  run.clip = qvdraw::Rect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+  painter.DrawText(run);
+  if (!view->Editor().IsBlock() && state.anchorPos != state.caret && state.anchorRegion == state.region) {
+    const int from = std::max(start, std::min(state.anchorPos, state.caret));
+    const int to = std::max(state.anchorPos, state.caret);
+    const int left = x0 + measure(docframe::TextBetween(info.text, start, from));
+    const int right = std::min(x0 + measure(docframe::TextBetween(info.text, start, to)), cell.right - 1);
+    if (right > left) painter.HighlightSelection({left, cell.top + 1, right, cell.bottom - 1});
   }
 }
 

@@ -81,6 +81,8 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   [[nodiscard]] QRect ToViewport(const qvdraw::Rect& rect) const;
   // The view's x of a viewport point (the horizontal scroll added).
   [[nodiscard]] int ViewX(const QPoint& at) const;
+  // Draws the current cell as edited: its text from the left, scrolled to the caret.
+  void DrawEditCell(qvdraw::Painter& painter);
   // Runs a chosen menu command: the view's, the window's print commands, else the frame's.
   void RunMenuCommand(int id);
 
