@@ -166,6 +166,21 @@ class CatalogTreeTest : public QObject {
     }
   }
 
+  void unitSubTablesNeedUnitItems() {
+    Db().Execute("Create Table PRG(KNO Char(20), NA Char(40))");
+    Db().Execute("Insert Into PRG(KNO,NA) Values('101','部门')");
+    tree_->setCurrentItem(Find(*tree_, "(2)甲表"));
+    auto unitCommand = [this] {
+      std::unique_ptr<QMenu> menu(tree_->CreateContextMenu());
+      for (QAction* a : menu->actions())
+        if (a->data().toInt() == CQvbbTree::kCmdUnitSubTables) return a->text();
+      return QString();
+    };
+    QCOMPARE(unitCommand(), QString());
+    Db().Execute("Insert Into PRG(KNO,NA) Values('901','一分局')");
+    QCOMPARE(unitCommand(), QStringLiteral("产生当前报表的单位子表"));
+  }
+
   void monthAndQuarterSubTablesAppearInOrder() {
     tree_->setCurrentItem(tree_->topLevelItem(0)->child(0));  // report 2
     QVERIFY(tree_->OnCommand(CQvbbTree::kCmdMonthSubTables));

@@ -16,6 +16,8 @@ bool CBbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
   return true;
 }
 
+CQvbbTree* CBbDataTypeGui::Tree() const { return tree_; }
+
 void CBbDataTypeGui::RefreshWindow() {
   if (tree_) tree_->FillTree();
 }

@@ -21,7 +21,7 @@ class CBbDataTypeGui : public CBbDataType, public CQvDataTypeWindows {
   void OpenDocument() override;
 
   /// The catalogue tree; null before CreateModuleWindow or after its window went.
-  CQvbbTree* Tree() const { return tree_; }
+  CQvbbTree* Tree() const;
 
   /// "打开报表文件": every chosen report or sub-table file is opened (OpenReport), read-only
   /// when the person ticked "以只读方式打开".
