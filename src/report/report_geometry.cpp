@@ -184,14 +184,10 @@ void PaneGrid::Split(int rows, int columns) {
   panes_ = std::move(next);
 }
 
-std::vector<int> PaneGrid::ScrollColumns(const CQvbbData& report, int index, ScrollCode code, int position) {
-  if (report.nColNum <= 0 || report.nRowNum <= 0) return {};
+std::vector<int> PaneGrid::SetFirstColumn(const CQvbbData& report, int index, int next) {
   ReportPane& pane = Pane(index);
   const DeviceScale scale = DeviceScale::Screen(report.nScrFact);
-  const PaneGeometry geometry(report, pane, scale);
-  const qvdraw::Rect area = geometry.CellArea();
-  const int next = ScrollAxis(geometry.ColumnPixelList(), pane.firstColumn, area.Width(), code, position);
-  const std::int64_t before = geometry.ScrollX();
+  const std::int64_t before = ColumnsExtent(report, 0, pane.firstColumn, scale);
   pane.firstColumn = next;
   for (int r = 0; r < rows_; ++r) Pane(r * columns_ + pane.place.column).firstColumn = next;
   if (ColumnsExtent(report, 0, next, scale) == before) return {};
@@ -200,14 +196,10 @@ std::vector<int> PaneGrid::ScrollColumns(const CQvbbData& report, int index, Scr
   return changed;
 }
 
-std::vector<int> PaneGrid::ScrollRows(const CQvbbData& report, int index, ScrollCode code, int position) {
-  if (report.nColNum <= 0 || report.nRowNum <= 0) return {};
+std::vector<int> PaneGrid::SetFirstRow(const CQvbbData& report, int index, int next) {
   ReportPane& pane = Pane(index);
   const DeviceScale scale = DeviceScale::Screen(report.nScrFact);
-  const PaneGeometry geometry(report, pane, scale);
-  const qvdraw::Rect area = geometry.CellArea();
-  const int next = ScrollAxis(geometry.RowPixelList(), pane.firstRow, area.Height(), code, position);
-  const std::int64_t before = geometry.ScrollY();
+  const std::int64_t before = RowsExtent(report, 0, pane.firstRow, scale);
   pane.firstRow = next;
   for (int c = 0; c < columns_; ++c) Pane(pane.place.row * columns_ + c).firstRow = next;
   if (RowsExtent(report, 0, next, scale) == before) return {};
@@ -215,6 +207,39 @@ std::vector<int> PaneGrid::ScrollRows(const CQvbbData& report, int index, Scroll
   for (int i = 0; i < Count(); ++i) changed.push_back(i);
   return changed;
 }
+
+std::vector<int> PaneGrid::ScrollColumns(const CQvbbData& report, int index, ScrollCode code, int position) {
+  if (report.nColNum <= 0 || report.nRowNum <= 0) return {};
+  const PaneGeometry geometry(report, Pane(index), DeviceScale::Screen(report.nScrFact));
+  return SetFirstColumn(report, index,
+                        ScrollAxis(geometry.ColumnPixelList(), Pane(index).firstColumn, geometry.CellArea().Width(),
+                                   code, position));
+}
+
+std::vector<int> PaneGrid::ScrollRows(const CQvbbData& report, int index, ScrollCode code, int position) {
+  if (report.nColNum <= 0 || report.nRowNum <= 0) return {};
+  const PaneGeometry geometry(report, Pane(index), DeviceScale::Screen(report.nScrFact));
+  return SetFirstRow(report, index,
+                     ScrollAxis(geometry.RowPixelList(), Pane(index).firstRow, geometry.CellArea().Height(), code,
+                                position));
+}
+
+namespace {
+
+// The first index whose near edge lies at or after (far edge of `target` − area), at most
+// target itself.
+int FirstShowing(const std::vector<int>& pixels, int target, int area) {
+  std::int64_t far = 0;
+  for (int i = 0; i <= target; ++i) far += pixels[static_cast<std::size_t>(i)];
+  std::int64_t edge = 0;
+  for (int i = 0; i < target; ++i) {
+    if (edge >= far - area) return i;
+    edge += pixels[static_cast<std::size_t>(i)];
+  }
+  return target;
+}
+
+}  // namespace
 
 std::vector<int> PaneGrid::EnsureCellVisible(const CQvbbData& report, int index, int column, int row) {
   if (report.nColNum <= 0 || report.nRowNum <= 0) return {};
@@ -226,28 +251,13 @@ std::vector<int> PaneGrid::EnsureCellVisible(const CQvbbData& report, int index,
     for (int i : more)
       if (std::find(changed.begin(), changed.end(), i) == changed.end()) changed.push_back(i);
   };
-  {
-    const PaneGeometry g(report, Pane(index), scale);
-    const qvdraw::Rect cell = g.CellRect(column, row);
-    const qvdraw::Rect area = g.CellArea();
-    if (cell.top < area.top || cell.top >= area.bottom) {
-      // Thumb-track to (area top + cell bottom − area bottom) in view coordinates, which is
-      // measured from row 0 without the band.
-      const std::int64_t cellBottomView = g.ScrollY() + cell.bottom;
-      const std::int64_t target = area.top + cellBottomView - area.bottom - g.Header().height;
-      merge(ScrollRows(report, index, ScrollCode::ThumbTrack, ClampToInt(std::max<std::int64_t>(target, 0))));
-    }
-  }
-  {
-    const PaneGeometry g(report, Pane(index), scale);
-    const qvdraw::Rect cell = g.CellRect(column, row);
-    const qvdraw::Rect area = g.CellArea();
-    if (cell.left < area.left || cell.left >= area.right) {
-      const std::int64_t cellRightView = g.ScrollX() + cell.right;
-      const std::int64_t target = area.left + cellRightView - area.right - g.Header().width;
-      merge(ScrollColumns(report, index, ScrollCode::ThumbTrack, ClampToInt(std::max<std::int64_t>(target, 0))));
-    }
-  }
+  const PaneGeometry g(report, Pane(index), scale);
+  const qvdraw::Rect cell = g.CellRect(column, row);
+  const qvdraw::Rect area = g.CellArea();
+  if (cell.top < area.top || cell.top >= area.bottom)
+    merge(SetFirstRow(report, index, FirstShowing(g.RowPixelList(), row, area.Height())));
+  if (cell.left < area.left || cell.left >= area.right)
+    merge(SetFirstColumn(report, index, FirstShowing(g.ColumnPixelList(), column, area.Width())));
   return changed;
 }
 

@@ -150,12 +150,17 @@ class PaneGrid {
   std::vector<int> ScrollColumns(const CQvbbData& report, int index, ScrollCode code, int position);
   /// The same for rows and the panes of the splitter row.
   std::vector<int> ScrollRows(const CQvbbData& report, int index, ScrollCode code, int position);
-  /// Scrolls the pane so that the cell's top-left corner comes into its cell area (a
-  /// thumb-track to the position that brings the cell's far edge to the area's far edge).
-  /// Returns the panes whose picture changed.
+  /// Scrolls the pane, when the cell's top-left corner lies outside its cell area, so that
+  /// the cell's far edge comes to the area's far edge: the first visible row (column)
+  /// becomes the first whose top (left) lies at or after cell bottom − area height, never
+  /// beyond the cell, so the whole cell shows when it fits. Returns the panes whose
+  /// picture changed.
   std::vector<int> EnsureCellVisible(const CQvbbData& report, int index, int column, int row);
 
  private:
+  std::vector<int> SetFirstColumn(const CQvbbData& report, int index, int next);
+  std::vector<int> SetFirstRow(const CQvbbData& report, int index, int next);
+
   int rows_ = 1;
   int columns_ = 1;
   std::vector<ReportPane> panes_;
