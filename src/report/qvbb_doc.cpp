@@ -309,9 +309,17 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
       int chosen = -1;
       std::string name = report.sNa;
       if (!hooks.askNewReport || !hooks.askNewReport(chosen, name) || chosen < 0) return false;
+      // A failed save leaves the report new, under its old name.
+      const int oldNumber = number;
+      const std::string oldName = report.sNa;
       report.sNa = name;
       number = chosen;
       compare = false;
+      if (SaveToDatabase(false)) return true;
+      number = oldNumber;
+      report.sNa = oldName;
+      compare = true;
+      return false;
     } else {
       number = reportNumber;
       if (!structureChanges.empty()) {
