@@ -109,19 +109,28 @@ void DrawHeaders(qvdraw::Painter& painter, const CQvbbData& report, const Report
   const qvdraw::Size band = g.Header();
   if (pane.place.row == 0 && pane.place.column == 0)
     DrawHeaderCell(painter, report, options.colors, -1, -1, {0, 0, band.width, band.height});
+  // The bands beyond the last column and row are blank.
   if (pane.place.row == 0) {
+    int right = band.width;
     for (int c = std::max(pane.firstColumn, 0); c < report.nColNum; ++c) {
       const qvdraw::Rect cell = g.CellRect(c, 0);
       if (cell.left > pane.clientWidth) break;
       DrawHeaderCell(painter, report, options.colors, c, -1, {cell.left, 0, cell.right, band.height});
+      right = cell.right;
     }
+    if (right < pane.clientWidth && band.height > 0)
+      painter.FillRect({right, 0, pane.clientWidth, band.height}, options.colors.window);
   }
   if (pane.place.column == 0) {
+    int bottom = band.height;
     for (int r = std::max(pane.firstRow, 0); r < report.nRowNum; ++r) {
       const qvdraw::Rect cell = g.CellRect(0, r);
       if (cell.top > pane.clientHeight) break;
       DrawHeaderCell(painter, report, options.colors, -1, r, {0, cell.top, band.width, cell.bottom});
+      bottom = cell.bottom;
     }
+    if (bottom < pane.clientHeight && band.width > 0)
+      painter.FillRect({0, bottom, band.width, pane.clientHeight}, options.colors.window);
   }
 }
 
