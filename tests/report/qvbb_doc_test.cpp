@@ -147,6 +147,23 @@ TEST(QvbbDoc, FileSavesWriteTheReportAndAskForANameWhenNeeded) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+TEST(QvbbDoc, ASaveThatWouldLeaveSubTablesBehindIsRefused) {
+  ScriptedServices services;
+  TempDir dir;
+  const std::string path = dir.File("月报.QVN");
+  CQvbbDoc doc = Doc(ReportStorage::File, -1, path);
+  ASSERT_TRUE(doc.report.WriteFile(path).ok);
+  { std::ofstream(dir.File("月报.BSJ")) << "x"; }
+  doc.structureChanges.push_back({1, 0, 1, 0});  // a column was inserted
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(services.OnlyMessage(), "该报表有子表，改变行栏数后暂不能存盘：子表的行栏会与报表对不上。");
+  EXPECT_TRUE(doc.IsModified());
+  // Without the row and column change the report saves.
+  doc.structureChanges.clear();
+  doc.MarkSettingsChanged();
+  EXPECT_TRUE(doc.DoFileSave());
+}
+
 TEST(QvbbDoc, OpeningRefusesWhatThisWindowCannotShowYet) {
   TempDir dir;
   struct Case {
