@@ -7,6 +7,13 @@
 
 #include "report/gui/qvbb_tree.h"
 #include "ui/guarded.h"
+#include "report/gui/qvbb_doc_template.h"
+#include "shell/qv_app.h"
+
+void CBbDataTypeGui::RegisterTemplates() {
+  CBbDataType::RegisterTemplates();
+  GetApp().AddDocTemplate(std::make_unique<CQvbbDocTemplate>());
+}
 
 bool CBbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
   tree_ = new CQvbbTree(templateBox);

@@ -1,5 +1,7 @@
 #pragma once
-// The report module with its window (the report catalogue) in the template box.
+// The report module with its windows: the report catalogue in the template box and the
+// report windows (CQvbbDocTemplate, registered with the application when the module
+// starts).
 
 #include <QPointer>
 
@@ -12,6 +14,7 @@ class QFileDialog;
 
 class CBbDataTypeGui : public CBbDataType, public CQvDataTypeWindows {
  public:
+  void RegisterTemplates() override;
   /// The report catalogue tree as the module window.
   bool CreateModuleWindow(QWidget* templateBox) override;
   /// Rebuilds the catalogue from the year file.
