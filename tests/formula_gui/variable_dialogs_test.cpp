@@ -126,12 +126,12 @@ class VariableDialogsTest : public QObject {
     dlg.show();
     Select(dlg.List(), {0});
     WhenShown<CVarEditDlg>([](CVarEditDlg* edit) {
-      edit->ExpressionEdit()->setPlainText("3+3");
+      edit->ExpressionEdit()->setPlainText("3+\n3");
       edit->accept();  // the name unchanged passes
     });
     dlg.ModifyButton()->click();
     QVERIFY(ui->texts.empty());
-    QCOMPARE(Column(dlg.List(), 1).first(), QStringLiteral("3+3"));
+    QCOMPARE(Column(dlg.List(), 1).first(), QStringLiteral("3+ 3"));  // one line, as copies need
     Select(dlg.List(), {0});
     bool stayed = false;
     WhenShown<CVarEditDlg>([&](CVarEditDlg* edit) {

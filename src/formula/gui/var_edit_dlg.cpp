@@ -25,6 +25,7 @@ CVarEditDlg::CVarEditDlg(const CQvVarTable& table, const std::string& caption, c
   expression_ = new QPlainTextEdit(this);
   expression_->setObjectName(QStringLiteral("expression"));
   expression_->setTabChangesFocus(true);
+  expression_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   note_ = new CValidEdit(this);
   note_->setObjectName(QStringLiteral("note"));
   note_->SetMask("MDBSTRING", formula::kVariableNoteBytes, -1);
@@ -76,7 +77,11 @@ void CVarEditDlg::SetVariable(const CQvVariable& v) {
 
 CQvVariable CVarEditDlg::Variable() const {
   const int type = text_->isChecked() ? kTypeText : number_->isChecked() ? kTypeNumber : kTypeAny;
-  return CQvVariable(S(name_->text()), S(expression_->toPlainText()), type, S(note_->text()));
+  // The expression wraps in its field but is one line: a line break would split the
+  // variable's copied text (one field per line).
+  QString expression = expression_->toPlainText();
+  expression.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return CQvVariable(S(name_->text()), S(expression), type, S(note_->text()));
 }
 
 void CVarEditDlg::OnInitDialog() {
