@@ -2,7 +2,8 @@
 // 1,000,000 voucher lines (books_data.h, fixed seed; QV_BOOKS_LINES changes the size):
 //  - ours: open the year file and compute, through the books' query layer
 //    (qvbooks::QueryAccountBalances), every account's closing balance and its debit and
-//    credit in each of the twelve business months;
+//    credit in each of the twelve business months (the per-day sums the layer keeps are
+//    dropped before every run, so each run reads the lines);
 //  - the same year exported as a journal, then "hledger bal", "hledger bal -M",
 //    "ledger bal" and "ledger -M reg" on it, each timed as a whole process with its
 //    output discarded. A missing tool, or a run over 15 minutes, is printed as such.
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "books/account_balances.h"
+#include "books/period_sums.h"
 #include "books_data.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -93,6 +95,7 @@ double ComputeYear() {
 void BM_Books(benchmark::State& state) {
   double best = 1e99;
   for (auto _ : state) {
+    qvbooks::PeriodSums::Forget();  // every run reads the lines again
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ComputeYear());
     best = std::min(best, Seconds(start));

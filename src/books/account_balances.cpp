@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "books/ledger_queries.h"
+#include "books/period_sums.h"
 #include "foundation/code_text.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/jetsql/jet_translate.h"
@@ -11,11 +12,6 @@
 namespace qvbooks {
 
 namespace {
-
-double Value(const QV_Dbset& rs, int i) {
-  const double v = rs.m_dValues[static_cast<std::size_t>(i)];
-  return v == QV_Dbset::kNullDouble ? 0.0 : v;
-}
 
 bool IsAtOrBelow(const std::string& line, const std::string& account) {
   return line == account ||
@@ -45,36 +41,22 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
   for (auto& list : figures) list.assign(accounts.size(), 0.0);
   auxKind = 0;
 
-  std::string sql =
-      "Select Sum(MY*iif(F>0 And T>=? And Cer<>'',1,0)),Sum(NU*iif(F>0 And T>=? And Cer<>'',1,0)),"
-      "Sum(MY*iif(F<0 And T>=? And Cer<>'',1,0)),Sum(NU*iif(F<0 And T>=? And Cer<>'',1,0)),"
-      "Sum(F*MY),Sum(F*NU),KNO From " + table + " Where T<=?";
-  qvdb::SqlParams params = {startDate, startDate, startDate, startDate, endDate};
-  if (!code.empty()) {
-    sql += " And (KNO=? Or KNO Like ?)";
-    params.emplace_back(code);
-    params.emplace_back(jetsql::LikeLiteral(code) + "-*");
-  }
-  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
-  if (!filter.empty()) sql += " And " + filter;
-  sql += " Group By KNO";
-
+  // The lines are read once per state of the file and summed per day (period_sums.h);
+  // a year of months or a table opened again reads nothing more.
   std::vector<int> keepsQuantity(accounts.size());
   for (std::size_t a = 0; a < accounts.size(); ++a) keepsQuantity[a] = TextToInt(accounts[a].FZ()) != 0;
-
-  QV_Dbset rs(0, 6, 1, &db);
-  rs.m_dNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004", "Expr1005"};
-  rs.m_strNames = {"KNO"};
-  rs.Open(sql, params);
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    const std::string& line = rs.m_strValues[0];
+  const auto sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB));
+  std::vector<std::pair<std::string, PeriodSums::Sums>> rows;
+  sums->Collect(startDate, endDate, rows);
+  for (const auto& [line, values] : rows) {
+    if (!code.empty() && !IsAtOrBelow(line, code)) continue;
     for (std::size_t a = 0; a < accounts.size(); ++a) {
       if (!IsAtOrBelow(line, accounts[a].KNO())) continue;
       for (int j = 0; j < 6; ++j) {
         const bool quantity = (j % 2) == 1;
         if (quantity && !keepsQuantity[a]) continue;
         double& figure = figures[static_cast<std::size_t>(j)][a];
-        figure = RoundTo(figure, quantity ? 4 : 2) + Value(rs, j);
+        figure = RoundTo(figure, quantity ? 4 : 2) + values[static_cast<std::size_t>(j)];
       }
     }
   }

@@ -184,6 +184,12 @@ TEST_F(BooksTest, AccountBalancesDropFlatAndIdle) {
   qvbooks::QueryAccountBalances(false, false, true, false, "1002", "20260201", "20260228", "P0", db_, aux, accounts,
                                 f);
   EXPECT_EQ(codes(accounts), "1002 1002-01 1002-02 ");
+  // A line written since is counted at once.
+  Line("02", "20260226", "0009", 1, "1002-01", 1, 7);
+  accounts = load();
+  qvbooks::QueryAccountBalances(false, false, false, false, "", "20260201", "20260228", "P0", db_, aux, accounts, f);
+  EXPECT_DOUBLE_EQ(f[0][2], 7);
+  EXPECT_DOUBLE_EQ(f[4][1], 497);
 }
 
 TEST_F(BooksTest, ExpandAccountList) {
