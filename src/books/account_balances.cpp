@@ -37,7 +37,7 @@ void RemoveWhere(std::vector<CZwSubt>& accounts, AccountFigures& figures, auto&&
 int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, const std::string& code,
                          const std::string& startDate, const std::string& endDate, const std::string& tableText,
                          CQvDatabase& db, int& auxKind, std::vector<CZwSubt>& accounts, AccountFigures& figures) {
-  const std::string table = tableText == "P0" || tableText == "p0" ? "P0" : "PX";
+  const std::string table = LedgerTableIn(db, tableText);
   for (auto& list : figures) list.assign(accounts.size(), 0.0);
   auxKind = 0;
 
@@ -45,9 +45,8 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
   // a year of months or a table opened again reads nothing more.
   std::vector<int> keepsQuantity(accounts.size());
   for (std::size_t a = 0; a < accounts.size(); ++a) keepsQuantity[a] = TextToInt(accounts[a].FZ()) != 0;
-  const auto sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB));
   std::vector<std::pair<std::string, PeriodSums::Sums>> rows;
-  sums->Collect(startDate, endDate, rows);
+  if (!table.empty()) PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB))->Collect(startDate, endDate, rows);
   for (const auto& [line, values] : rows) {
     if (!code.empty() && !IsAtOrBelow(line, code)) continue;
     for (std::size_t a = 0; a < accounts.size(); ++a) {
@@ -80,7 +79,11 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
 
 int ExpandAccountList(int chartFlag, bool columnsOnly, bool flagA, bool flagB, std::vector<std::string>& accounts,
                       CQvDatabase& db) {
-  const std::string table = chartFlag != 0 ? "P0" : "PX";
+  const std::string table = LedgerTableIn(db, chartFlag != 0 ? "P0" : "PX");
+  if (table.empty() || ChartTableIn(db, chartFlag).empty()) {
+    accounts.clear();
+    return 0;
+  }
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
   std::vector<std::string> used;
   for (const std::string& entry : accounts) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/period_calendar.h"
@@ -27,8 +28,6 @@ std::string LineOrder(const std::string& table) {
   return IsAccountTable(table) ? " Order By T,CER,Rn" : " Order By T,Rn";
 }
 
-// The ledger table as the statements name it: only the two ledger tables are read.
-std::string LedgerTable(const std::string& table) { return IsAccountTable(table) ? "P0" : "PX"; }
 
 template <class Line>
 void SetDate(Line& line, const std::string& date) {
@@ -90,6 +89,17 @@ class MonthWalk {
 
 }  // namespace
 
+std::string LedgerTableIn(CQvDatabase& db, const std::string& table) {
+  if (strcasecmp(table.c_str(), "P0") == 0) return "P0";
+  if (strcasecmp(table.c_str(), "PX") == 0 && TableExists(&db, "PX") && TableExists(&db, "XM")) return "PX";
+  return {};
+}
+
+std::string ChartTableIn(CQvDatabase& db, int chartFlag) {
+  if (chartFlag != 0) return "Subt";
+  return TableExists(&db, "XM") ? "XM" : std::string();
+}
+
 void SplitDate(const std::string& date, std::string& year, std::string& month, std::string& day) {
   year = date.size() >= 4 ? date.substr(0, 4) : std::string();
   month = date.size() >= 6 ? date.substr(4, 2) : std::string();
@@ -139,7 +149,8 @@ std::string BuildAccountCondition(const std::string& accountList) {
 int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                       CQvDatabase& db) {
-  const std::string table = LedgerTable(tableText);
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
   const std::string condition = BuildAccountCondition(accountList);
 
@@ -200,7 +211,8 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
 int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
                        const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                        CQvDatabase& db) {
-  const std::string table = LedgerTable(tableText);
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
   const std::string condition = BuildAccountCondition(accountList);
   const std::string sums =
@@ -257,7 +269,8 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
 int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
                         const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
                         const std::string& tableText) {
-  const std::string table = LedgerTable(tableText);
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
 
   CQuantityLedgerLine year;

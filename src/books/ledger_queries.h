@@ -46,6 +46,13 @@ int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, cons
                         const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
                         const std::string& table = "P0");
 
+/// The ledger table as the statements name it: "P0" or "PX" (any letter case); "" for any
+/// other text, and for "PX" or the chart "XM" when the file does not hold them (the item
+/// ledger is optional): the readers then give empty results.
+[[nodiscard]] std::string LedgerTableIn(CQvDatabase& db, const std::string& table);
+/// "Subt" or "XM" for the chart flag (nonzero: accounts); "" when the file has no such chart.
+[[nodiscard]] std::string ChartTableIn(CQvDatabase& db, int chartFlag);
+
 /// "yyyymmdd" split into year, month and day (short texts give empty parts).
 void SplitDate(const std::string& date, std::string& year, std::string& month, std::string& day);
 

@@ -73,6 +73,7 @@ std::string VoucherColumn(const std::string& table) { return table == "P0" ? "CE
 
 int CollectMultiColumnAccounts(int chartFlag, const std::string& code, std::vector<std::string>& codes,
                                std::vector<std::string>& names, std::vector<int>& widths, CQvDatabase& db) {
+  if (ChartTableIn(db, chartFlag).empty()) return 0;
   CZwSubt parent(chartFlag != 0 ? CZwSubt::kAccounts : CZwSubt::kItems);
   parent.KNO() = code;
   std::vector<CQvData> children;
@@ -97,7 +98,8 @@ int QueryMultiColumnRows(int ledgerFlag, bool includeUnreviewed, bool ownAccount
                          const std::vector<std::string>& columns, int debitColumns, const std::string& startMonth,
                          const std::string& endMonth, std::vector<CMultiColumnRow>& rows, CQvDatabase& db,
                          bool monthly) {
-  const std::string table = ledgerFlag != 0 ? "P0" : "PX";
+  const std::string table = LedgerTableIn(db, ledgerFlag != 0 ? "P0" : "PX");
+  if (table.empty()) return static_cast<int>(rows.size());
   std::string condition = BuildLedgerFilter(table, includeUnreviewed, ownAccount);
   if (!code.empty()) {
     if (!condition.empty()) condition += " And ";

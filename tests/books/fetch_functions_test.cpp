@@ -34,7 +34,7 @@ class Environment : public formula::FormulaEnvironment {
   CQvDatabase& db_;
 };
 
-class Fetch : public BooksTest {
+class Books : public BooksTest {
  protected:
   void SetUp() override {
     BooksTest::SetUp();
@@ -60,7 +60,7 @@ class Fetch : public BooksTest {
   CCaculateChild calc_;
 };
 
-TEST_F(Fetch, BalancesAndMovements) {
+TEST_F(Books, BalancesAndMovements) {
   struct Case {
     const char* formula;
     const char* value;
@@ -104,7 +104,7 @@ TEST_F(Fetch, BalancesAndMovements) {
   EXPECT_EQ(type, kTypeNumber);
 }
 
-TEST_F(Fetch, NamesAndVoucherContext) {
+TEST_F(Books, NamesAndVoucherContext) {
   int type = 0;
   EXPECT_EQ(E("kjkm(\"1001\")", &type), "科目1001");
   EXPECT_EQ(type, kTypeText);
@@ -138,7 +138,7 @@ TEST_F(Fetch, NamesAndVoucherContext) {
   EXPECT_EQ(E("pzt(1)"), "7");
 }
 
-TEST_F(Fetch, BadArgumentsAndOtherNames) {
+TEST_F(Books, BadArgumentsAndOtherNames) {
   const std::string other = dir_.File("other.bmd");
   {
     CQvDatabase db;
@@ -176,7 +176,7 @@ TEST_F(Fetch, BadArgumentsAndOtherNames) {
   EXPECT_EQ(env_->module.EvalFormulaFunction(plain, "pzt", "1", result, type), 0);
 }
 
-TEST_F(Fetch, DatabaseErrorNamesTheFunction) {
+TEST_F(Books, DatabaseErrorNamesTheFunction) {
   db_.Execute("DROP TABLE P0");
   db_.Execute("CREATE TABLE P0(T CHAR(8),KNO CHAR(25))");
   EXPECT_EQ(E("yjm(1001,3)"), "error -213");
@@ -186,7 +186,7 @@ TEST_F(Fetch, DatabaseErrorNamesTheFunction) {
   EXPECT_EQ(calc_.ErrorDetail().rfind("kjkm：", 0), 0u) << calc_.ErrorDetail();
 }
 
-TEST_F(Fetch, HugeAccountListFailsWithAnError) {
+TEST_F(Books, HugeAccountListFailsWithAnError) {
   std::string codes = "1001";
   for (int i = 0; i < 5000; ++i) codes += ";1001";
   const std::string got = E("yjm(" + codes + ",3)");
@@ -194,7 +194,7 @@ TEST_F(Fetch, HugeAccountListFailsWithAnError) {
 }
 
 // Mutated formulas over the fetch names end as values or error codes, never a crash.
-TEST_F(Fetch, MutatedFormulasNeverCrash) {
+TEST_F(Books, MutatedFormulasNeverCrash) {
   const std::vector<std::string> seeds = {
       "yjm(1001,3)", "fj(1001,1:3)", "tjm(1005\\1,2)", "tl(1001,2001,1:3)", "kd(1001,1002-01,1:3)",
       "kjkm(\"1001\")", "pzt(1)", "pk(2)", "YJC12(1002;2001,1,#z)", "tlld(1*,2*,2:5)"};

@@ -257,3 +257,45 @@ TEST_F(BooksTest, HugeAccountListFailsWithAnError) {
 
 }  // namespace
 }  // namespace bookstest
+
+namespace bookstest {
+namespace {
+
+// A file without the item ledger, or a table text that names no ledger: empty results.
+TEST_F(BooksTest, MissingItemLedgerGivesEmptyResults) {
+  db_.Execute("Insert Into PX(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+              "Values('20260105','2',1,'0001','x','01',1,5,0,'4','01','101','0','0')");
+  db_.Execute("Insert Into XM(KNO,NA,CLAS,OP,FZ) Values('01','甲',1,'0','0')");
+  std::vector<CLedgerLine> lines;
+  EXPECT_EQ(qvbooks::QueryDetailLedger("PX", true, false, "01", "01", "12", lines, db_), 1);
+  EXPECT_EQ(lines[0].sVoucher, "0001");  // DZ on the item ledger
+  lines.clear();
+  EXPECT_EQ(qvbooks::QueryDetailLedger("P1", false, false, "1001", "01", "12", lines, db_), 0);
+  db_.Execute("DROP TABLE PX");
+  db_.Execute("DROP TABLE XM");
+  for (const char* table : {"PX", "px"}) {
+    lines.clear();
+    EXPECT_EQ(qvbooks::QueryDetailLedger(table, false, false, "01", "01", "12", lines, db_), 0);
+    EXPECT_EQ(qvbooks::QueryMonthlyLedger(table, false, false, "01", "01", "12", lines, db_), 0);
+  }
+  std::vector<CQuantityLedgerLine> quantities;
+  EXPECT_EQ(qvbooks::QueryQuantityLedger(false, false, "01", "01", "12", quantities, db_, "PX"), 0);
+  std::vector<std::string> list = {"01"};
+  EXPECT_EQ(qvbooks::ExpandAccountList(0, false, false, false, list, db_), 0);
+  std::vector<std::string> codes, names;
+  std::vector<int> widths;
+  EXPECT_EQ(qvbooks::CollectMultiColumnAccounts(0, "", codes, names, widths, db_), 0);
+  std::vector<CMultiColumnRow> rows;
+  EXPECT_EQ(qvbooks::QueryMultiColumnRows(0, false, false, "", {}, 0, "01", "12", rows, db_, false), 0);
+  std::vector<CZwSubt> accounts(1, CZwSubt(CZwSubt::kItems));
+  accounts[0].KNO() = "01";
+  qvbooks::AccountFigures f;
+  int aux = 0;
+  EXPECT_EQ(qvbooks::QueryAccountBalances(false, false, false, false, "", "20260101", "20261231", "PX", db_, aux,
+                                          accounts, f),
+            1);
+  EXPECT_EQ(f[4][0], 0.0);
+}
+
+}  // namespace
+}  // namespace bookstest
