@@ -118,13 +118,17 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     EXPECT_EQ(env.OperatorName(), "") << "no one signed in";
     EXPECT_NE(env.Reports(), nullptr);
     EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
-    // Module functions go through the module chain: one no module has yet is not found;
-    // dwzm reaches the double-entry module, which refuses a group without level lengths (-14).
+    // Module functions go through the module chain: one no module knows is not found;
+    // pzt reaches the accounting module (the reference date's month); dwzm reaches the
+    // double-entry module, which refuses a group without level lengths (-14).
     CCaculateChild calc;
     std::string value;
     int type = 0;
-    EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
+    EXPECT_FALSE(calc.Evaluate(value, type, "xyz(1)"));
     EXPECT_EQ(calc.ErrorCode(), -7);
+    calc.SetReferenceDate({2026, 4, 30});
+    ASSERT_TRUE(calc.Evaluate(value, type, "pzt(1)"));
+    EXPECT_EQ(value, "4");
     EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
     EXPECT_EQ(calc.ErrorCode(), -14);
     app.SetYearDatabase(nullptr);
