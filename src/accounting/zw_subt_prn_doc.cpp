@@ -104,10 +104,12 @@ void CZwSubtPrnDoc::InitDefaultColumnHeads(CFormDefinition& definition) {
   if (!LocateColumnGroup(&definition, first, codes, {kColumnMulti, kColumnDirection, kColumnAuxiliary}) ||
       codes.size() != 3)
     return;
+  // Head words count displayed columns from 1.
+  const int from = first + 1;
   const int half = definition.nTopNum / 2;
   for (CFormTopWord& word : definition.topWords)
-    if (word.nCol1 >= first && word.nCol1 < first + 3) word.nRow1 = half + 1;
-  definition.topWords.emplace_back(first, 1, first + 2, half, "辅  助  核  算");
+    if (word.nCol1 >= from && word.nCol1 < from + 3) word.nRow1 = half + 1;
+  definition.topWords.emplace_back(from, 1, from + 2, half, "辅  助  核  算");
 }
 
 bool CZwSubtPrnDoc::HasSubAccounts(int row) const {
