@@ -16,6 +16,7 @@ namespace qvacc {
 
 namespace {
 
+const std::string kNoAuxiliary = "0";
 constexpr const char* kVanished = "被选择对象已被删除，无法更新设置！";
 
 struct Loaded {
@@ -197,7 +198,7 @@ PropertiesVerdict AccountPropertiesLogic::Save() {
         }
       }
       // An account with sub-accounts keeps no quantities or currency of its own.
-      if (!l.leaf) a.FZ() = "0";
+      if (!l.leaf) a.FZ() = kNoAuxiliary;
       db_.Execute("Update " + table + " Set FZ=?,FZN=?,DL=?,DLF=?,DLW=? Where KNO=?",
                   {a.FZ(), a.FZN(), a.DL(), a.DLF(), a.DLW(), code}, dbFailOnError);
     }

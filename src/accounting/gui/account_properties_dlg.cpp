@@ -131,7 +131,6 @@ bool CAccountPropertiesDlg::SaveData() {
     case qvacc::PropertiesVerdict::Saved:
       return true;
     case qvacc::PropertiesVerdict::Vanished:
-      vanished_ = true;
       reject();
       return false;
     case qvacc::PropertiesVerdict::Refused:
@@ -141,5 +140,3 @@ bool CAccountPropertiesDlg::SaveData() {
   if (logic_.FocusControl() == qvacc::kPropCurrency) currencies_->setFocus();
   return false;
 }
-
-void CAccountPropertiesDlg::reject() { CPosDlg::reject(); }

@@ -27,7 +27,6 @@ class CAccountPropertiesDlg : public CPosDlg {
   void OnInitDialog() override;
   bool DataExchange(bool toMembers) override;
   bool SaveData() override;
-  void reject() override;
 
  private:
   void ShowEnabled();
@@ -40,5 +39,4 @@ class CAccountPropertiesDlg : public CPosDlg {
   QCheckBox* need_;
   QCheckBox* debitColumn_;
   QSpinBox* width_;
-  bool vanished_ = false;
 };
