@@ -80,6 +80,22 @@ TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) 
   app.SetYearDatabase(nullptr);
 }
 
+TEST(BudgetCommands, TheAccountingBaseCommandsNeedAYearFileAndTheirRights) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  const std::pair<int, const char*> commands[] = {{43502, ""}, {43503, "0112"}, {43504, "0120"}, {43505, "0121"}};
+  for (const auto& [command, right] : commands) EXPECT_EQ(app.BudgetCommandState(command, false), 0) << command;
+  CQvDatabase year;
+  app.SetYearDatabase(&year);
+  for (const auto& [command, right] : commands) {
+    app.SetRightsText("0109 ");
+    EXPECT_EQ(app.BudgetCommandState(command, false), *right ? 0 : 1) << command;
+    app.SetRightsText(std::string(right) + " ");
+    EXPECT_EQ(app.BudgetCommandState(command, false), 1) << command;
+  }
+  app.SetYearDatabase(nullptr);
+}
+
 TEST(BudgetModules, AVariableSetStartsFromItsModulesDefaults) {
   // A report module with a default variable of its own.
   struct ReportWithVariable : CBbDataType {

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include "accounting/gui/account_chart_dlg.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/month_close_dlg.h"
+#include "accounting/gui/voucher_class_dlg.h"
 #include "formula/gui/data_relation_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/zb_data_type_gui.h"
@@ -36,6 +39,20 @@ bool CBudgetAppGui::OnCommand(int id) {
   if (CommandState(id) != 1) return false;
   if (id == kCopyYearFileCommand) {
     OnCopyYearFile();
+    return true;
+  }
+  if (id == 43502 || id == 43503) {
+    CAccountChartDlg::RunSetup(*GetYearDatabase(), id == 43503, GetMainFrame());
+    return true;
+  }
+  if (id == CVoucherClassDlg::kCommand) {
+    CVoucherClassDlg dlg(*GetYearDatabase(), GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == CEntryTemplateSetupDlg::kCommand) {
+    CEntryTemplateSetupDlg dlg(*GetYearDatabase(), false, GetMainFrame());
+    dlg.exec();
     return true;
   }
   if (id == CMonthCloseDlg::kCommand) {
