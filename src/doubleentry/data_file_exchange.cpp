@@ -37,6 +37,16 @@ std::string TwoDigits(int month) { return FormatString("%02d", month); }
 DataFileExchange::DataFileExchange(ExchangeMode mode, CQvDatabase& yearDb, CQvDatabase* paramDb)
     : mode_(mode), yearDb_(yearDb), paramDb_(paramDb), header_(EmptyHeader()) {}
 
+bool DataFileExchange::ConfirmUnitIdentCode(const std::string& code) {
+  bool digits = !code.empty();
+  for (unsigned char c : code) digits = digits && c >= '0' && c <= '9';
+  if (digits) return true;
+  return AskYesNoCancel("　　请使用“系统／年度文件信息”菜单\n"
+                        "功能，输入本单位的标识码，标识码一般\n"
+                        "由接受数据的单位给定。\n"
+                        "　　继续吗？") == Answer::Yes;
+}
+
 ExchangeSender DataFileExchange::SessionSender() {
   ExchangeSender sender;
   if (CQvSession* session = GetSession()) {

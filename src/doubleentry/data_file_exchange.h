@@ -37,6 +37,9 @@ class DataFileExchange {
   /// on, then the remembered ones; load: both off); in export the header of the sender
   /// (rows 0 to 5, the month empty) with the date of `now`.
   void InitHeaderRows(const ExchangeSender& sender, std::time_t now);
+  /// Before the export dialog opens: true when the identification code is digits only
+  /// (and not empty); otherwise the question whether to go on, true only for Yes.
+  [[nodiscard]] static bool ConfirmUnitIdentCode(const std::string& code);
   /// The sender as the signed-in session knows it (empty texts without one).
   [[nodiscard]] static ExchangeSender SessionSender();
 

@@ -167,6 +167,27 @@ TEST_F(DoubleEntryExchange, MoveExchangeContentBoxes) {
   flow.SetContents(false, true);
   EXPECT_EQ(flow.Contents(), (std::array<bool, 2>{false, true}));
   EXPECT_EQ(qvde::DataFileExchange::MakeFileName("甲单位", "03", "ckbb"), "甲单位_03.ckbb");
+
+  // The folder and the boxes of the last export come back (the year file stands in for
+  // the parameter file here).
+  qvde::DataFileExchange first(qvde::ExchangeMode::Export, db_, &db_);
+  first.InitHeaderRows({}, 0);
+  first.SetMonth(3);
+  first.SetContents(true, false);
+  EXPECT_FALSE(first.OnFileNameOK(file_));
+  qvde::DataFileExchange next(qvde::ExchangeMode::Export, db_, &db_);
+  next.InitHeaderRows({}, 0);
+  EXPECT_EQ(next.Contents(), (std::array<bool, 2>{true, false}));
+  EXPECT_EQ(next.Folder(), fs::path(file_).parent_path().string());
+
+  // The identification code asked for before an export.
+  EXPECT_TRUE(qvde::DataFileExchange::ConfirmUnitIdentCode("0123"));
+  ui_.Clear();
+  ui_.QueueAnswer(Answer::No);
+  EXPECT_FALSE(qvde::DataFileExchange::ConfirmUnitIdentCode("12a"));
+  ui_.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(qvde::DataFileExchange::ConfirmUnitIdentCode(""));
+  EXPECT_EQ(ui_.shown.size(), 2u);
 }
 
 // Files changed by hand or damaged: each loads whole or is refused, and a refusal leaves
