@@ -1,6 +1,5 @@
-// The grid's editing operations whose full behaviour belongs to the editing engine:
-// until it takes these over they do the least (nothing is copied, pasted or deleted),
-// and the totals of the table foot, which the document-bound view computes.
+// The view's row append of a filled last row, and the totals of the table foot, which
+// the document-bound view computes.
 
 #include <algorithm>
 
@@ -26,28 +25,6 @@ void CForthView::AppendRowIfFilled() {
   ++m_nBodyRows;
   UpdateScrollSizes(true);
 }
-
-bool CForthView::CopySelection() { return false; }
-
-bool CForthView::CutSelection() { return false; }
-
-void CForthView::PasteClipboard() {}
-
-void CForthView::ScrollToCurrentCell() {
-  if (m_region != RegionName::TEXT) return;
-  const int rows = std::max(1, GetRowsPerPage(false));
-  int top = m_nScrollTop;
-  if (m_nRow < top) top = m_nRow;
-  if (m_nRow >= top + rows) top = m_nRow - rows + 1;
-  ScrollTo(top);
-}
-
-void CForthView::OnDelete() {
-  m_bDeleting = true;
-  m_bDeleting = false;
-}
-
-bool CForthView::OnPageSetup() { return false; }
 
 void CForthView::DrawTotalsColumnLines(DrawContext&) {}
 
