@@ -89,7 +89,8 @@ class ReportsTabTest : public QObject {
     ui.Clear();
     tree->setCurrentItem(report->child(0));
     frame->RunCommand(kFileOpenCommand);
-    QCOMPARE(ui.OnlyMessage(), std::string("没有安装报表处理模块！"));
+    // The report window is installed; it does not show sub-tables yet and says so.
+    QCOMPARE(ui.OnlyMessage(), std::string("本窗口暂不能打开子表，只能打开报表本身。"));
     frame->close();
     runner.ExitInstance();
   }
