@@ -297,7 +297,7 @@ bool CQvbbDoc::DoFileSave() {
     }
     return SaveReport(std::nullopt, count >= 1 ? number : -1);
   }
-  if (!subTable && FileReadOnlyOrMissing(pathName_)) return SaveReport(std::nullopt, -1);
+  if (!subTable && FileReadOnlyOrMissing(reportPath)) return SaveReport(std::nullopt, -1);
   return SaveReport(reportPath, -1);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QToolBar>
@@ -10,7 +9,10 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_tree.h"
+#include "report/gui/sub_table_dlg.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
 #include "report/qvbb_doc.h"
@@ -45,25 +47,22 @@ void InstallProgramHooks() {
     };
   if (!hooks.askNewReport)
     hooks.askNewReport = [](int& number, std::string& name) {
-      // The next free report number; the name from the person.
+      // The sub-table dialog in its mode for the first save of a report.
       CQvDatabase* db = GetYearDatabase();
       if (db == nullptr) return false;
-      long next = 1;
-      try {
-        next = SqlLong(db, "Select Max(nNo) From bbInfo7") + 1;
-      } catch (const CQvDbException& e) {
-        ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
-        return false;
-      }
-      bool ok = false;
-      const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("新建报表"),
-                                                 QStringLiteral("报表名称："), QLineEdit::Normal,
-                                                 QString::fromStdString(name), &ok)
-                               .trimmed();
-      if (!ok || text.isEmpty()) return false;
-      number = static_cast<int>(std::max<long>(next, 1));
-      name = text.toStdString();
+      CSubTableDlg dlg(qvbb::SubTableDlgMode::SaveReport, -1, "", *db, QApplication::activeWindow());
+      if (dlg.exec() != QDialog::Accepted) return false;
+      number = dlg.ParentEntry().nNo;
+      if (!dlg.ParentEntry().sNa.empty()) name = dlg.ParentEntry().sNa;
       return true;
+    };
+  if (!hooks.catalogueChanged)
+    hooks.catalogueChanged = [](int number, const std::string& subNumber) {
+      // The catalogue selects the saved report and is filled again.
+      auto* module = dynamic_cast<CBbDataTypeGui*>(GetApp().FindDataType(CQvbbDocTemplate::kModuleId));
+      if (module == nullptr || module->Tree() == nullptr) return;
+      module->Tree()->SetRememberedPath(number, subNumber);
+      module->Tree()->FillTree();
     };
 }
 
