@@ -33,6 +33,8 @@ CForthView::~CForthView() {
 // ---- CQvFormView ------------------------------------------------------------------------------
 
 void CForthView::InitLayout() {
+  m_totals[0].valid = m_totals[1].valid = false;
+  ForgetTotals();
   // The document's part.
   if (CQvDoc* doc = m_pDocument) {
     doc->UpdateReadOnly();
@@ -65,6 +67,7 @@ void CForthView::InitLayout() {
 }
 
 void CForthView::AppendRows(int count) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->AppendRows(count);
 }
 
@@ -115,6 +118,7 @@ void CForthView::GetCellInfo(int row, int col, RegionName region, CellInfo& info
 }
 
 void CForthView::SetCellText(int row, int col, RegionName region, const std::string& text) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->SetCellText(row, col, region, text);
 }
 
@@ -123,6 +127,7 @@ bool CForthView::CanEditCell(int, int, RegionName) { return true; }
 void CForthView::OnCellCommitted(const std::string&, int, int, RegionName) {}
 
 void CForthView::InsertRows(int at, int last, int count) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->InsertRows(at, last, count);
 }
 
@@ -211,6 +216,7 @@ void CForthView::DrawTotalsFrame(DrawContext& dc) {
 }
 
 void CForthView::RedrawTotals() {
+  ForgetTotals();
   if (m_nFormFootRows > 0 && m_pHost) m_pHost->RepaintTotals();
 }
 
@@ -273,7 +279,10 @@ void CForthView::GoToCell(int row, int col, int pos, RegionName region, int, int
   if (m_bEditable && (row != m_nEditRow || col != m_nEditCol || region != m_editRegion)) {
     CellInfo edited;
     GetCellInfo(m_nEditRow, m_nEditCol, m_editRegion, edited);
-    if (edited.text != m_strEditText) OnCellCommitted(edited.text, m_nEditRow, m_nEditCol, m_editRegion);
+    if (edited.text != m_strEditText) {
+      ForgetTotals();
+      OnCellCommitted(edited.text, m_nEditRow, m_nEditCol, m_editRegion);
+    }
     CellInfo target;
     GetCellInfo(row, col, region, target);
     m_nEditRow = row;
@@ -446,6 +455,7 @@ void CForthView::OnReload() {
   CQvDoc* doc = m_pDocument;
   if (doc == nullptr) return;
   doc->LoadRows();
+  ForgetTotals();
   if (doc->RowCount() == 0) doc->AppendBlankRow();
   m_nBodyRows = std::max(1, doc->RowCount());
   doc->ComputeFormulaColumns();
@@ -465,12 +475,15 @@ void CForthView::ReopenSameKind(bool open) {
   if (HasApp())
     if (auto* module = dynamic_cast<CFormDataType*>(GetApp().FindDataType(doc->GetModule())))
       docTemplate = module->FindTemplateByKind(doc->GetKind());
+  // The document may end here, and this view with it: nothing of either is used below.
   doc->OnCommand(57602);
   if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
-  if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
-    docframe::Frames().ShowTemplateBox(false);
-    docframe::OpeningKinds().clear();
-  }
+  docframe::Frames().RunLater([entry, docTemplate, open] {
+    if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
+      docframe::Frames().ShowTemplateBox(false);
+      docframe::OpeningKinds().clear();
+    }
+  });
 }
 
 // ---- cards ------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The grid's editing operations whose full behaviour belongs to the editing engine:
-// until it takes these over they do the least (nothing is copied, pasted or deleted),
-// and the totals of the table foot, which the document-bound view computes.
+// until it takes these over they do the least (nothing is copied, pasted or deleted).
 
 #include <algorithm>
 
@@ -48,13 +47,3 @@ void CForthView::OnDelete() {
 }
 
 bool CForthView::OnPageSetup() { return false; }
-
-void CForthView::DrawTotalsColumnLines(DrawContext&) {}
-
-void CForthView::DrawFootColumnLines(int, DrawContext&) {}
-
-void CForthView::DrawTotalsCaption(DrawContext&) {}
-
-void CForthView::DrawTotals(DrawContext&) {}
-
-void CForthView::DrawTotalValues(int, int, const docframe::Row&, DrawContext&) {}
