@@ -6,6 +6,9 @@
 //    QV_Dbset, number normalisation, no frame) without its formula column, against a plain
 //    QV_Dbset read of the same rows into strings; with the formula column it is only
 //    reported.
+//  - editing: Replace over the whole body (8 columns) per cell at 10,000 and 100,000
+//    rows, and one typed character (typed and taken back) with the repaint of the visible
+//    part at 1,000 and 100,000 rows: neither may grow with the rows.
 // The ratios are printed after the benchmarks.
 
 #include <benchmark/benchmark.h>
@@ -115,6 +118,81 @@ void PaintQt(benchmark::State& state) {
 
 BENCHMARK(PaintRecording)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintQt)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- editing ----------------------------------------------------------------------------------
+
+// The bench view over a table of texts that the editing commands change.
+class EditBenchView : public BenchView {
+ public:
+  EditBenchView(int rows, docframe::ViewHost& host) : BenchView(rows, host) {
+    cells_.assign(static_cast<std::size_t>(rows) * 8, std::string());
+    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i] = std::to_string(i % 1000) + ".12";
+    m_bEditable = true;
+    SyncEditCell();
+  }
+  void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) override {
+    info = {};
+    info.maxLength = 30;
+    if (region == docframe::RegionName::TEXT && row >= 0 && row < BodyRows() && col >= 0 && col < 8)
+      info.text = cells_[static_cast<std::size_t>(row) * 8 + static_cast<std::size_t>(col)];
+  }
+  void SetCellText(int row, int col, docframe::RegionName region, const std::string& text) override {
+    if (region == docframe::RegionName::TEXT && row >= 0 && row < BodyRows() && col >= 0 && col < 8)
+      cells_[static_cast<std::size_t>(row) * 8 + static_cast<std::size_t>(col)] = text;
+  }
+  void DrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override {
+    docframe::CellInfo info;
+    GetCellInfo(row, col, region, info);
+    DrawFormattedAligned(row, col, dc, info.text, "RIGHT", region, 0);
+  }
+
+ private:
+  std::vector<std::string> cells_;
+};
+
+void ReplaceBody(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  RecordingTextMeasure measure;
+  BenchHost host(measure);
+  EditBenchView view(rows, host);
+  docframe::GridEditor& editor = view.Editor();
+  bool forth = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    editor.State().replaceWhat = forth ? ".12" : ".13";
+    editor.State().replaceWith = forth ? ".13" : ".12";
+    forth = !forth;
+    if (editor.Replace(false) != rows * 8) state.SkipWithError("not every cell was replaced");
+  }
+  g_seconds["replace " + std::to_string(rows)] =
+      Seconds(start) / static_cast<double>(state.iterations()) / (static_cast<double>(rows) * 8);
+}
+
+void TypeAndPaint(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  RecordingTextMeasure measure;
+  BenchHost host(measure);
+  EditBenchView view(rows, host);
+  view.GoToCell(rows / 2 + 2, 3, 0, docframe::RegionName::TEXT, 0, 0, true);
+  auto paint = [&view] {
+    RecordingPainter painter;
+    docframe::DrawContext dc(painter, false);
+    view.OnPrepareDC(dc, nullptr);
+    view.OnDraw(dc);
+    benchmark::DoNotOptimize(painter.ops.size());
+  };
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    view.OnChar("7");
+    paint();
+    view.OnKeyDown(docframe::GridKey::Backspace, {});
+    paint();
+  }
+  g_seconds["type " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(ReplaceBody)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // ---- opening a document -----------------------------------------------------------------------
 
@@ -264,6 +342,8 @@ int main(int argc, char** argv) {
   Ratio("paint ratio, recording (100,000 rows / 1,000 rows)", "recording 100000", "recording 1000", "target <= 1.5");
   Ratio("paint ratio with the table foot (100,000-row document / 1,000 rows)", "document " + std::to_string(kDocumentRows),
         "document 1000", "target <= 1.5");
+  Ratio("replace per cell (100,000 rows / 10,000 rows)", "replace 100000", "replace 10000", "target <= 1.5");
+  Ratio("typed character with repaint (100,000 rows / 1,000 rows)", "type 100000", "type 1000", "target <= 1.5");
   Ratio("open ratio (document without formula column / QV_Dbset read)", "open plain", "read", "target < 3");
   Ratio("open with the formula column / QV_Dbset read (reported only)", "open formula", "read", "no target");
   if (g_seconds.count("read") > 0) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang, ASan and UBSan in build-fuzz/ (or
 # $QV_FUZZ_BUILD_DIR) and runs one for $1 seconds (default 60): $2 is "report" (the
-# report file readers, the default) or "backup" (the backup archive reader), starting
-# from the files of the tests. No single allocation may exceed 4 MB (64 times the
+# report file readers, the default), "backup" (the backup archive reader) or "render"
+# (the report window's drawing of cells, panes and printed pages), starting from the
+# files of the tests. No single allocation may exceed 4 MB (64 times the
 # largest input).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,8 @@ which="${2:-report}"
 case "$which" in
   report) target=report_file_fuzzer; seeds=("$root"/tests/report/data/*.QVN) ;;
   backup) target=backup_archive_fuzzer; seeds=("$root"/tests/shell/data/*.bak) ;;
-  *) echo "usage: $0 [seconds] [report|backup]" >&2; exit 2 ;;
+  render) target=report_render_fuzzer; seeds=("$root"/tests/report/data/*.QVN) ;;
+  *) echo "usage: $0 [seconds] [report|backup|render]" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" -j 4 --target "$target"

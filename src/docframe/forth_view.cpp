@@ -24,11 +24,6 @@ bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std
 
 }  // namespace
 
-CForthView::CForthView() = default;
-
-CForthView::~CForthView() {
-  if (m_pHost) m_pHost->ViewDestroyed();
-}
 
 // ---- CQvFormView ------------------------------------------------------------------------------
 
@@ -274,56 +269,6 @@ void CForthView::OnEndPrintPreview() {
 
 // ---- calls ------------------------------------------------------------------------------------
 
-void CForthView::GoToCell(int row, int col, int pos, RegionName region, int, int, bool updateSelection) {
-  if (region != RegionName::TEXT && region != RegionName::HEAD && region != RegionName::FOOT) return;
-  if (m_bEditable && (row != m_nEditRow || col != m_nEditCol || region != m_editRegion)) {
-    CellInfo edited;
-    GetCellInfo(m_nEditRow, m_nEditCol, m_editRegion, edited);
-    if (edited.text != m_strEditText) {
-      ForgetTotals();
-      OnCellCommitted(edited.text, m_nEditRow, m_nEditCol, m_editRegion);
-    }
-    CellInfo target;
-    GetCellInfo(row, col, region, target);
-    m_nEditRow = row;
-    m_nEditCol = col;
-    m_editRegion = region;
-    m_strEditText = target.text;
-    m_strCellType = target.type;
-    m_nCellMaxLen = target.maxLength;
-    m_nCellDecimals = target.decimals;
-  }
-  const bool changed = row != m_nRow || col != m_nCol || region != m_region;
-  if (changed) OnLeaveCell(m_nRow, m_nCol, m_region);
-  if (changed) OnEnterCell(row, col, region);
-  m_nRow = row;
-  m_nCol = col;
-  m_region = region;
-  m_nCaretPos = std::max(0, pos);
-  if (updateSelection || changed) {
-    m_nAnchorRow = row;
-    m_nAnchorCol = col;
-    m_anchorRegion = region;
-    m_nAnchorPos = m_nCaretPos;
-  }
-}
-
-void CForthView::SyncEditCell() {
-  m_nEditRow = m_nRow;
-  m_nEditCol = m_nCol;
-  m_editRegion = m_region;
-  CellInfo info;
-  GetCellInfo(m_nRow, m_nCol, m_region, info);
-  m_strEditText = info.text;
-  m_strCellType = info.type;
-  m_nCellMaxLen = info.maxLength;
-  m_nCellDecimals = info.decimals;
-  m_nAnchorRow = m_nRow;
-  m_nAnchorCol = m_nCol;
-  m_anchorRegion = m_region;
-  m_nAnchorPos = m_nCaretPos;
-}
-
 void CForthView::UpdateScrollSizes(bool repaint) {
   m_nScrollTop = std::clamp(m_nScrollTop, 0, GetScrollLimit());
   if (m_pHost) m_pHost->ScrollSizesChanged(repaint);
@@ -426,29 +371,6 @@ void CForthView::NormalizeColumnWidths() {
   } else {
     stored = m_columnWidths;
   }
-}
-
-void CForthView::CopyCellFromAbove() {
-  if (!m_bEditable || !CanEditCell(m_nRow, m_nCol, m_region)) return;
-  CellInfo current;
-  GetCellInfo(m_nRow, m_nCol, m_region, current);
-  if (!current.text.empty()) return;
-  std::string found;
-  auto look = [&](int row) {
-    CellInfo info;
-    GetCellInfo(row, m_nCol, m_region, info);
-    if (!info.text.empty()) found = info.text;
-    return !found.empty();
-  };
-  bool have = false;
-  for (int row = m_nRow - 1; row >= 0 && !have; --row) have = look(row);
-  for (int row = m_nRow + 1; row < m_nBodyRows && !have; ++row) have = look(row);
-  if (!have) return;
-  SetCellText(m_nRow, m_nCol, m_region, found);
-  OnCellCommitted(found, m_nRow, m_nCol, m_region);
-  OnEnterCell(m_nRow, m_nCol, m_region);
-  GoToCell(m_nRow, m_nCol, 0, m_region, 0, 0, true);
-  m_bModified = true;
 }
 
 void CForthView::OnReload() {

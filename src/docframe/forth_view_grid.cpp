@@ -1,12 +1,10 @@
-// The grid's editing operations whose full behaviour belongs to the editing engine:
-// until it takes these over they do the least (nothing is copied, pasted or deleted).
+// The view's row append of a filled last row.
 
 #include <algorithm>
 
 #include "docframe/module_api.h"
 #include "foundation/numbers.h"
 
-using docframe::DrawContext;
 using docframe::RegionName;
 
 void CForthView::AppendRowIfFilled() {
@@ -25,25 +23,3 @@ void CForthView::AppendRowIfFilled() {
   ++m_nBodyRows;
   UpdateScrollSizes(true);
 }
-
-bool CForthView::CopySelection() { return false; }
-
-bool CForthView::CutSelection() { return false; }
-
-void CForthView::PasteClipboard() {}
-
-void CForthView::ScrollToCurrentCell() {
-  if (m_region != RegionName::TEXT) return;
-  const int rows = std::max(1, GetRowsPerPage(false));
-  int top = m_nScrollTop;
-  if (m_nRow < top) top = m_nRow;
-  if (m_nRow >= top + rows) top = m_nRow - rows + 1;
-  ScrollTo(top);
-}
-
-void CForthView::OnDelete() {
-  m_bDeleting = true;
-  m_bDeleting = false;
-}
-
-bool CForthView::OnPageSetup() { return false; }

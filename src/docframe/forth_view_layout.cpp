@@ -323,7 +323,7 @@ bool CForthView::HitTable(int x, int y, docframe::HitResult& hit) {
   for (int row = first; row < first + rows; ++row) {
     if (row >= m_nBodyRows) {
       // The empty line below the last body row: a filled last row gets a follower.
-      if (row == m_nBodyRows && m_bEditable && y >= GetRowLineY(row, nullptr, RegionName::TEXT) &&
+      if (row == m_nBodyRows && m_bEditable && !m_bProbing && y >= GetRowLineY(row, nullptr, RegionName::TEXT) &&
           y < GetRowLineY(row + 1, nullptr, RegionName::TEXT)) {
         const int current = m_nRow;
         m_nRow = m_nBodyRows - 1;
@@ -363,6 +363,19 @@ docframe::HitResult CForthView::HitTest(int x, int y) {
       if (HitRow(x, y, row, RegionName::FOOT, false, found) && found.kind == "FOOT") return found;
       return hit;
     }
+  return hit;
+}
+
+docframe::HitResult CForthView::ProbeHit(int x, int y) {
+  m_bProbing = true;
+  docframe::HitResult hit;
+  try {
+    hit = HitTest(x, y);
+  } catch (...) {
+    m_bProbing = false;
+    throw;
+  }
+  m_bProbing = false;
   return hit;
 }
 

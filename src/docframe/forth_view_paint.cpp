@@ -64,6 +64,20 @@ void CForthView::OnDraw(DrawContext& dc) {
   for (int row = 0; row < m_nFootRows; ++row)
     for (int col = 0; col < GetCellCount(row, RegionName::FOOT); ++col) DrawCell(dc, row, col, RegionName::FOOT);
   if (!printing && m_region != RegionName::TEXT) DrawCellFrame(m_nRow, m_nCol, m_region, dc, true);
+  if (!printing && m_nMouseState == 2) DrawDragLine(dc);
+}
+
+void CForthView::DrawDragLine(DrawContext& dc) {
+  const docframe::GridEditState& state = m_editor.State();
+  const qvdraw::Pen pen{1, qvdraw::LineStyle::Dotted, QvRgb(0, 0, 0)};
+  const int left = GetColumnLineX(0, false, RegionName::TEXT, 0);
+  const int right = GetColumnLineX(m_nColumns, false, RegionName::TEXT, 0);
+  const int top = GetRowLineY(0, &dc, RegionName::FORMHEAD);
+  const int bottom = GetRowLineY(0, &dc, RegionName::FOOT);
+  if (state.drag == docframe::LineDrag::Column)
+    dc.Painter().DrawLine({state.dragPos, top}, {state.dragPos, bottom}, pen);
+  else if (state.drag == docframe::LineDrag::Row)
+    dc.Painter().DrawLine({left, state.dragPos}, {right, state.dragPos}, pen);
 }
 
 void CForthView::DrawBody(DrawContext& dc) {

@@ -21,6 +21,7 @@
 //   never relied on by the document side.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "docframe/form_data_type.h"
 #include "docframe/foot_totals.h"
 #include "docframe/form_definition.h"
+#include "docframe/grid_editor.h"
 #include "docframe/grid_layout.h"
 #include "docframe/grid_undo_record.h"
 #include "docframe/region_name.h"
@@ -678,6 +680,40 @@ class CForthView {
   /// The end of a preview: the overlay flag cleared, the scroll sizes set again.
   virtual void OnEndPrintPreview();
 
+  // ---- editing (the grid window calls them) --------------------------------------------------
+
+  /// The editing controller (current cell, selection, undo stacks, find state).
+  [[nodiscard]] docframe::GridEditor& Editor() { return m_editor; }
+  /// A key, typed text (key characters or an input method's commit) and the mouse, x with
+  /// the horizontal scroll position added.
+  void OnKeyDown(docframe::GridKey key, docframe::KeyModifiers mods);
+  void OnChar(const std::string& utf8);
+  void OnLButtonDown(int x, int y, bool shift);
+  void OnMouseMove(int x, int y);
+  void OnLButtonUp(int x, int y);
+  void OnRButtonDown(int x, int y);
+  void OnSetFocus();
+  void OnKillFocus();
+  /// The caret's rectangle on the screen (x unscrolled); none unless an editable focused
+  /// view shows its current cell.
+  [[nodiscard]] std::optional<qvdraw::Rect> CaretRect();
+  /// The grid's commands from its menus and shortcuts: the editing commands when their
+  /// rule allows them, 57605 page setup, 43412 and 43413; false for any other or a
+  /// disabled one.
+  bool RunViewCommand(int id);
+  /// The context menu with each item's state for this moment (the grid's rules, then
+  /// UpdateContextMenuCommands) and the odd/even check marks.
+  [[nodiscard]] docframe::CommandList ContextMenuNow();
+  /// Undo (true) or redo of a single-cell change (57643, 57644). Level: CQvFormView.
+  void UndoRedo(bool undo);
+  /// Records the cell's state before a change, unless nothing changed or the record is
+  /// already on top. Level: CQvFormView.
+  void PushUndo(const CGridUndoRecord& before);
+  /// The calculator (43002) on the selection, writing a NUMBER cell's result back.
+  void OnCalculator();
+  /// The selected characters of the current cell, else its whole text. Level: CSecondView.
+  [[nodiscard]] std::string GetSelectedText();
+
   // ---- calls modules make --------------------------------------------------------------------
 
   /// Moves the current cell and caret (pos: GBK byte offset; x, y a mouse point or 0, 0);
@@ -802,6 +838,8 @@ class CForthView {
   /// (+ "V"), or "OUTCLIENT". A point in the empty line below the last body row of an
   /// editable view first runs AppendRowIfFilled as if the last row were current.
   [[nodiscard]] docframe::HitResult HitTest(int x, int y);
+  /// HitTest without its row append: what the cursor shows while the mouse only hovers.
+  [[nodiscard]] docframe::HitResult ProbeHit(int x, int y);
   /// The largest first body row shown: body rows less the screen's rows per page.
   [[nodiscard]] int GetScrollLimit();
   /// Shows the body from the given row on (clamped to 0..GetScrollLimit); nothing while no
@@ -866,31 +904,39 @@ class CForthView {
   // The grid's own context-menu items, then the module's (AddContextMenuCommands).
   void CompleteContextMenu();
 
+ private:
+  class EditSource;  // the editing controller's reach into this view (forth_view_edit.cpp)
+  std::unique_ptr<EditSource> m_pEditSource;
+
  protected:
   // -- CQvFormView
-  std::vector<CGridUndoRecord> m_undoStack;
-  std::vector<CGridUndoRecord> m_redoStack;
+  // The editing controller owns the current cell, the selection, the edit cell, the undo
+  // stacks and the find state; the members below name its fields.
+  docframe::GridEditor m_editor;
+  docframe::GridEditState& m_editState = m_editor.State();
+  std::vector<CGridUndoRecord>& m_undoStack = m_editState.undo;
+  std::vector<CGridUndoRecord>& m_redoStack = m_editState.redo;
   CQvDatabase* m_pDatabase = nullptr;      // the open year database
   CQvEnvironment* m_pEnvironment = nullptr;
-  bool m_bEditable = false;                // accepts editing (the document is not read-only)
-  bool m_bModified = false;                // set by every edit, cleared by a save
-  bool m_bExtendSelection = false;
-  std::string m_strCellType;               // the edit cell's GetCellInfo
-  int m_nCellMaxLen = 0;
-  int m_nCellDecimals = 0;
-  int m_nMouseState = 0;                   // 0 idle, 1 selecting, 2 dragging a line
-  int m_nCaretPos = 0;                     // GBK byte offset in the current cell's text
-  int m_nRow = 0;
-  int m_nCol = 0;
-  docframe::RegionName m_region = docframe::RegionName::TEXT;
-  int m_nAnchorPos = 0;
-  int m_nAnchorRow = 0;
-  int m_nAnchorCol = 0;
-  docframe::RegionName m_anchorRegion = docframe::RegionName::TEXT;
-  int m_nEditRow = 0;
-  int m_nEditCol = 0;
-  docframe::RegionName m_editRegion = docframe::RegionName::TEXT;
-  std::string m_strEditText;               // the edit cell's text when the caret entered it
+  bool& m_bEditable = m_editState.editable;  // accepts editing (the document is not read-only)
+  bool& m_bModified = m_editState.modified;  // set by every edit, cleared by a save
+  bool& m_bExtendSelection = m_editState.extendSelection;
+  std::string& m_strCellType = m_editState.cellType;  // the edit cell's GetCellInfo
+  int& m_nCellMaxLen = m_editState.cellMaxLen;
+  int& m_nCellDecimals = m_editState.cellDecimals;
+  int& m_nMouseState = m_editState.mouseState;  // 0 idle, 1 selecting, 2 dragging a line
+  int& m_nCaretPos = m_editState.caret;         // GBK byte offset in the current cell's text
+  int& m_nRow = m_editState.row;
+  int& m_nCol = m_editState.col;
+  docframe::RegionName& m_region = m_editState.region;
+  int& m_nAnchorPos = m_editState.anchorPos;
+  int& m_nAnchorRow = m_editState.anchorRow;
+  int& m_nAnchorCol = m_editState.anchorCol;
+  docframe::RegionName& m_anchorRegion = m_editState.anchorRegion;
+  int& m_nEditRow = m_editState.editRow;
+  int& m_nEditCol = m_editState.editCol;
+  docframe::RegionName& m_editRegion = m_editState.editRegion;
+  std::string& m_strEditText = m_editState.editText;  // the edit cell's text when the caret entered it
   docframe::CommandList m_contextMenu;
   int m_nFormKind = 0;                     // nFlag under which the print settings are kept
   double m_dScaleX = 0.7085;               // device units per 0.1 mm
@@ -914,27 +960,39 @@ class CForthView {
   CFormPrintSettings m_printSettings;
   std::string m_strFieldMode = "0";        // the key of the print settings
   int m_nScrollTop = 0;                    // the first body row shown on the screen
-  bool m_bCaretShown = false;
-  bool m_bHasFocus = false;
+  bool& m_bCaretShown = m_editState.caretShown;
+  bool& m_bHasFocus = m_editState.hasFocus;
   // -- CSecondView
   bool m_bDirectPrint = false;
   bool m_bLastPrintResult = false;
-  bool m_bDeleting = false;                // the delete command is running
-  bool m_bEnterMovesDown = false;          // Enter acts as the Down arrow
+  bool& m_bDeleting = m_editState.deleting;              // the delete command is running
+  bool& m_bEnterMovesDown = m_editState.enterMovesDown;  // Enter acts as the Down arrow
   bool m_bOwnDefinition = false;           // laid out and drawn from m_definition
   CFormDefinition m_definition;
   bool m_bOverlayPrint = false;            // an overlay print or preview is running
-  std::string m_strFindText;
-  std::string m_strReplaceWhat;
-  std::string m_strReplaceWith;
-  bool m_bMatchWholeCell = false;
-  qvdraw::Rect m_rcFindRange;              // left column, top row, right column, bottom row
+  std::string& m_strFindText = m_editState.findText;
+  std::string& m_strReplaceWhat = m_editState.replaceWhat;
+  std::string& m_strReplaceWith = m_editState.replaceWith;
+  bool& m_bMatchWholeCell = m_editState.matchWholeCell;
+  qvdraw::Rect& m_rcFindRange = m_editState.findRange;  // left column, top row, right column, bottom row
   // -- CThirdView
   int m_nOddEvenMode = 0;                  // 0 every page, 1 odd, 2 even
   bool m_bViewReady = false;
 
  private:
   friend class CGridPaintScope;
+  // The caret offset a screen x gives in a cell (before the first character whose right
+  // edge lies beyond it).
+  [[nodiscard]] int CaretFromPoint(int row, int col, docframe::RegionName region, int x);
+  // The find dialog; its texts go into the find state. False when cancelled.
+  bool AskFind(bool findOnly);
+  // Asks the window to bring a cell's columns into view.
+  void RevealCell(int row, int col, docframe::RegionName region);
+  // A dragged screen row spacing becomes the settings' PageRow (at least 3 pixels; less
+  // while no body row would fit).
+  void SetScreenRowSpacing(int pixels);
+  // The line being dragged (a column or row line), drawn during the paint.
+  void DrawDragLine(docframe::DrawContext& dc);
   // The first level's rows per page, computed from the settings (no cache).
   [[nodiscard]] int ComputeRowsPerPage(bool printing);
   [[nodiscard]] docframe::RowGeometry MakeRowGeometry(bool printing, int rowsPerPage) const;
@@ -958,6 +1016,7 @@ class CForthView {
   TotalsSlot m_totals[2];
   // The rows may have changed: the next totals sum again.
   void ForgetTotals();
+  bool m_bProbing = false;  // a hit test for the cursor only (no row append)
 
   CQvDoc* m_pDocument = nullptr;
   docframe::ViewHost* m_pHost = nullptr;

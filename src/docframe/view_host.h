@@ -42,6 +42,9 @@ class ViewHost {
   /// Shows (true) or hides the wait box around a long step (the print preparation).
   /// Base: nothing.
   virtual void ShowWait(bool show) { (void)show; }
+  /// Scrolls horizontally so that the span from left to right (x of the unscrolled
+  /// table) is in view (docframe::RevealScroll). Base: nothing.
+  virtual void RevealX(int left, int right) { (void)left, (void)right; }
   /// The view is being destroyed: the window shows nothing from now on. Base: nothing.
   virtual void ViewDestroyed() {}
 };

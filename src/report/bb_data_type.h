@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/report_document_api.h"
 #include "shell/qv_data_type.h"
 
 class CBbDataType : public CQvDataType {
@@ -39,6 +40,14 @@ class CBbDataType : public CQvDataType {
   /// CCaculateChild (bb_formula_functions.cpp).
   int EvalFormulaFunction(CCaculate& evaluator, const std::string& name, const std::string& args,
                           std::string& result, int& resultType) override;
+
+  /// Opens a report or sub-table document through the first registered document template
+  /// that implements qvbb::IReportDocumentTemplate (registration order). With none it
+  /// shows "没有安装报表处理模块！" (error icon) and returns null; null too when the
+  /// template could not open it (it has said why).
+  [[nodiscard]] static qvbb::IReportDocument* OpenReport(const qvbb::ReportOpenRequest& request);
+  /// The first registered report document template; null when none is.
+  [[nodiscard]] static qvbb::IReportDocumentTemplate* FindReportTemplate();
 
   /// The last cell range copied in any report window (cells separated by TAB, rows
   /// ended by a line break); empty after construction.

@@ -1,5 +1,9 @@
 #include "docframe/gui/grid_widget.h"
 
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +13,8 @@
 #include <exception>
 #include <functional>
 
+#include "docframe/grid_edit_text.h"
+#include "docframe/gui/grid_find_dlg.h"
 #include "ui/guarded.h"
 #include "ui/wait_box.h"
 
@@ -19,8 +25,11 @@ CGridWidget::CGridWidget(CForthView* view, QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   if (view_) view_->SetHost(this);
+  docframe::InstallGridEditDialogs();
 }
 
 CGridWidget::~CGridWidget() {
@@ -125,9 +134,46 @@ void CGridWidget::paintEvent(QPaintEvent* event) {
   try {
     view_->OnPrepareDC(dc, nullptr);
     view_->OnDraw(dc);
+    if (hasFocus())
+      if (const auto caret = view_->CaretRect()) {
+        DrawEditCell(painter);
+        qpainter.fillRect(QRect(QPoint(caret->left, caret->top), QPoint(caret->right - 1, caret->bottom - 1)),
+                          Qt::black);
+      }
   } catch (const std::exception& e) {
     // A message box from inside a paint would come back with every repaint.
     qWarning("grid paint: %s", e.what());
+  }
+}
+
+void CGridWidget::DrawEditCell(qvdraw::Painter& painter) {
+  // The cell being edited shows its text from the left, scrolled so that the caret is in
+  // view, with the selected characters marked.
+  CForthView* view = view_;
+  const auto& state = view->Editor().State();
+  docframe::CellInfo info;
+  view->GetCellInfo(state.row, state.col, state.region, info);
+  const qvdraw::Rect cell = view->GetCellRect(state.row, state.col, state.region, nullptr);
+  const int x0 = view->GetColumnX(state.col, false, state.region, state.row, true);
+  const int width = view->GetCellWidth(state.col, false, state.region, state.row);
+  auto measure = [view, &state](const std::string& t) { return view->GetTextWidth(t, state.region, false); };
+  const int start = docframe::VisibleStart(info.text, state.caret, width, measure);
+  std::string shown = docframe::TextBetween(info.text, start, docframe::GbkLength(info.text));
+  painter.FillRect({cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1}, QvRgb(255, 255, 255));
+  painter.SetFont(view->GetRegionFont(state.region, false));
+  qvdraw::TextRun run;
+  run.text = shown;
+  run.x = x0;
+  run.y = view->GetRowY(state.row, nullptr, state.region);
+  run.color = view->GetRegionColor(state.region);
+  run.clip = qvdraw::Rect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+  painter.DrawText(run);
+  if (!view->Editor().IsBlock() && state.anchorPos != state.caret && state.anchorRegion == state.region) {
+    const int from = std::max(start, std::min(state.anchorPos, state.caret));
+    const int to = std::max(state.anchorPos, state.caret);
+    const int left = x0 + measure(docframe::TextBetween(info.text, start, from));
+    const int right = std::min(x0 + measure(docframe::TextBetween(info.text, start, to)), cell.right - 1);
+    if (right > left) painter.HighlightSelection({left, cell.top + 1, right, cell.bottom - 1});
   }
 }
 
@@ -152,18 +198,211 @@ void CGridWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+int CGridWidget::ViewX(const QPoint& at) const { return at.x() + horizontalScrollBar()->value(); }
+
 void CGridWidget::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
-  if (!view_ || event->button() != Qt::LeftButton) return;
-  const QPoint at = event->position().toPoint();
+  if (!view_) return;
   CForthView* view = view_;
-  const int x = at.x() + horizontalScrollBar()->value();
-  const int y = at.y();
-  qvui::Guarded([view, x, y] {
-    const docframe::HitResult hit = view->HitTest(x, y);
-    const std::optional<RegionName> region = docframe::RegionFromText(hit.kind);
-    if (region == RegionName::TEXT || region == RegionName::HEAD || region == RegionName::FOOT)
-      view->GoToCell(hit.row, hit.col, 0, *region, x, y, true);
-  });
+  const int x = ViewX(event->position().toPoint());
+  const int y = event->position().toPoint().y();
+  const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  if (event->button() == Qt::LeftButton)
+    qvui::Guarded([view, x, y, shift] { view->OnLButtonDown(x, y, shift); });
+  else if (event->button() == Qt::RightButton)
+    qvui::Guarded([view, x, y] { view->OnRButtonDown(x, y); });
   viewport()->update();
+}
+
+void CGridWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!view_) return;
+  CForthView* view = view_;
+  const int x = ViewX(event->position().toPoint());
+  const int y = event->position().toPoint().y();
+  if (view->Editor().State().mouseState == 0) {
+    const docframe::HitResult hit = view->ProbeHit(x, y);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (hit.kind == "TEXTH") shape = Qt::SplitHCursor;
+    else if (hit.kind == "TEXTV" || (hit.kind == "FORMFOOTV" && hit.row == 0)) shape = Qt::SplitVCursor;
+    else if (hit.kind == "TEXTL" || hit.kind == "FORMHEAD" || hit.kind == "FORMHEADL") shape = Qt::PointingHandCursor;
+    else if (hit.kind == "TEXT" || hit.kind == "HEAD" || hit.kind == "FOOT") shape = Qt::IBeamCursor;
+    if (const auto region = docframe::RegionFromText(hit.kind); region && view->Editor().IsInSelection(hit.row, hit.col, *region))
+      shape = Qt::ArrowCursor;
+    viewport()->setCursor(shape);
+    return;
+  }
+  qvui::Guarded([view, x, y] { view->OnMouseMove(x, y); });
+  viewport()->update();
+}
+
+void CGridWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!view_ || event->button() != Qt::LeftButton) return;
+  CForthView* view = view_;
+  const int x = ViewX(event->position().toPoint());
+  const int y = event->position().toPoint().y();
+  qvui::Guarded([view, x, y] { view->OnLButtonUp(x, y); });
+  viewport()->update();
+}
+
+void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  if (!view_ || event->button() != Qt::LeftButton) return;
+  CForthView* view = view_;
+  qvui::Guarded([view] { view->PickCellValue(); });
+}
+
+void CGridWidget::RunMenuCommand(int id) {
+  if (!view_) return;
+  CForthView* view = view_;
+  bool handled = false;
+  qvui::Guarded([view, id, &handled] { handled = view->RunViewCommand(id); });
+  if (!handled && !RunCommand(id)) emit commandSent(id);
+  viewport()->update();
+}
+
+void CGridWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (!view_) return;
+  const docframe::CommandList items = view_->ContextMenuNow();
+  QMenu menu(this);
+  for (const docframe::CommandItem& item : items.Items()) {
+    if (item.separator || item.id == 0) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromStdString(item.text));
+    action->setData(item.id);
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+  }
+  const QAction* chosen = menu.exec(event->globalPos());
+  if (chosen != nullptr) RunMenuCommand(chosen->data().toInt());
+}
+
+docframe::GridKey CGridWidget::KeyOf(int qtKey) {
+  using docframe::GridKey;
+  switch (qtKey) {
+    case Qt::Key_Backspace: return GridKey::Backspace;
+    case Qt::Key_Delete: return GridKey::Delete;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return GridKey::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GridKey::Enter;
+    case Qt::Key_PageUp: return GridKey::PageUp;
+    case Qt::Key_PageDown: return GridKey::PageDown;
+    case Qt::Key_Home: return GridKey::Home;
+    case Qt::Key_End: return GridKey::End;
+    case Qt::Key_Left: return GridKey::Left;
+    case Qt::Key_Up: return GridKey::Up;
+    case Qt::Key_Right: return GridKey::Right;
+    case Qt::Key_Down: return GridKey::Down;
+    case Qt::Key_Insert: return GridKey::Insert;
+    case Qt::Key_F3: return GridKey::F3;
+    case Qt::Key_A: return GridKey::A;
+    case Qt::Key_B: return GridKey::B;
+    case Qt::Key_C: return GridKey::C;
+    case Qt::Key_F: return GridKey::F;
+    case Qt::Key_H: return GridKey::H;
+    case Qt::Key_L: return GridKey::L;
+    case Qt::Key_V: return GridKey::V;
+    case Qt::Key_X: return GridKey::X;
+    case Qt::Key_Y: return GridKey::Y;
+    case Qt::Key_Z: return GridKey::Z;
+    case Qt::Key_Shift: return GridKey::Shift;
+    case Qt::Key_Control: return GridKey::Control;
+    default: return GridKey::Other;
+  }
+}
+
+namespace {
+bool IsLetterKey(docframe::GridKey key) { return key >= docframe::GridKey::A && key <= docframe::GridKey::Z; }
+}  // namespace
+
+void CGridWidget::keyPressEvent(QKeyEvent* event) {
+  if (!view_) return;
+  CForthView* view = view_;
+  const Qt::KeyboardModifiers m = event->modifiers();
+  docframe::KeyModifiers mods;
+  mods.shift = (m & Qt::ShiftModifier) != 0 || event->key() == Qt::Key_Backtab;
+  mods.ctrl = (m & Qt::ControlModifier) != 0;
+  mods.alt = (m & Qt::AltModifier) != 0;
+  const docframe::GridKey key = KeyOf(event->key());
+  const std::string text = event->text().toStdString();
+  const bool typed = !mods.ctrl && !mods.alt && !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 &&
+                     text[0] != 0x7f;
+  if (typed) {
+    qvui::Guarded([view, text] { view->OnChar(text); });
+  } else if (event->key() == Qt::Key_F2 && !mods.shift && !mods.ctrl && !mods.alt) {
+    qvui::Guarded([view] { view->PickCellValue(); });
+  } else if (event->key() == Qt::Key_F12 && !mods.shift && !mods.ctrl && !mods.alt) {
+    qvui::Guarded([view] { (void)view->RunViewCommand(docframe::cmd::kCalculator); });
+  } else if (key == docframe::GridKey::F3 && !mods.ctrl && !mods.alt) {
+    qvui::Guarded([view, mods] { view->OnKeyDown(docframe::GridKey::F3, mods); });
+  } else if (key == docframe::GridKey::Other || (IsLetterKey(key) && !mods.ctrl)) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  } else {
+    qvui::Guarded([view, key, mods] { view->OnKeyDown(key, mods); });
+  }
+  event->accept();
+  viewport()->update();
+}
+
+void CGridWidget::inputMethodEvent(QInputMethodEvent* event) {
+  if (view_ && !event->commitString().isEmpty()) {
+    CForthView* view = view_;
+    const std::string text = event->commitString().toStdString();
+    qvui::Guarded([view, text] { view->OnChar(text); });
+    viewport()->update();
+  }
+  event->accept();
+}
+
+QVariant CGridWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle && view_) {
+    if (const auto caret = view_->CaretRect()) return QRect(ToViewport(*caret).adjusted(2, 2, -2, -2));
+  }
+  if (query == Qt::ImEnabled) return view_ != nullptr && view_->IsEditable();
+  return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void CGridWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (view_) {
+    CForthView* view = view_;
+    qvui::Guarded([view] { view->OnSetFocus(); });
+  }
+  viewport()->update();
+}
+
+void CGridWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  if (view_) view_->OnKillFocus();
+  viewport()->update();
+}
+
+bool CGridWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && view_ && view_->IsEditable()) {
+    // The grid's own shortcuts win over the frame's while the grid has the focus.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers m = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const docframe::GridKey gridKey = KeyOf(key->key());
+    const bool ctrlLetter = m == Qt::ControlModifier && IsLetterKey(gridKey);
+    const bool insertDelete = (gridKey == docframe::GridKey::Insert || gridKey == docframe::GridKey::Delete) &&
+                              (m == Qt::ShiftModifier || m == Qt::ControlModifier || m == Qt::NoModifier);
+    const bool enter = gridKey == docframe::GridKey::Enter;
+    if (ctrlLetter || insertDelete || enter || (gridKey == docframe::GridKey::F3 && m == Qt::NoModifier)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+bool CGridWidget::focusNextPrevChild(bool) { return false; }
+
+void CGridWidget::RevealX(int left, int right) {
+  QScrollBar* horizontal = horizontalScrollBar();
+  const int target = docframe::RevealScroll(left, right, horizontal->value(), viewport()->width());
+  horizontal->setValue(std::clamp(target, horizontal->minimum(), horizontal->maximum()));
 }

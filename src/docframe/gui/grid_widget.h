@@ -4,7 +4,9 @@
 // the body in whole rows vertically and the table in pixels horizontally, and answers
 // what the view asks of its window: the client size, text measures on the screen, a wait
 // box. The view's hooks run in their own order; this class adds no layout of its own.
-// Typing, selecting with keys and the clipboard belong to the editing engine.
+// Keys, typed text (input-method commits included), the mouse and the context menu go to
+// the view's editing operations; the grid's shortcuts win over the frame's while the
+// grid has the focus. The caret and a dragged line are drawn during the paint.
 //
 // Use (a module's child frame, the log viewer): make the widget with the document's view,
 // then run the view's OnInitialUpdate once; the widget becomes the view's ViewHost. The
@@ -47,6 +49,10 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   [[nodiscard]] const qvdraw::TextMeasure* ScreenMeasure() const override { return &measure_; }
   void ShowWait(bool show) override;
   void ViewDestroyed() override { view_ = nullptr; }
+  void RevealX(int left, int right) override;
+
+  /// The grid key of a Qt key; Other for keys the grid does not handle.
+  [[nodiscard]] static docframe::GridKey KeyOf(int qtKey);
 
  signals:
   /// A command the view sends to its frame (SendCommand).
@@ -58,10 +64,27 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // A rectangle of the view (x unscrolled) as the viewport shows it.
   [[nodiscard]] QRect ToViewport(const qvdraw::Rect& rect) const;
+  // The view's x of a viewport point (the horizontal scroll added).
+  [[nodiscard]] int ViewX(const QPoint& at) const;
+  // Draws the current cell as edited: its text from the left, scrolled to the caret.
+  void DrawEditCell(qvdraw::Painter& painter);
+  // Runs a chosen menu command: the view's, the window's print commands, else the frame's.
+  void RunMenuCommand(int id);
 
   CForthView* view_;
   qvui::QtTextMeasure measure_;

@@ -1,11 +1,69 @@
 #include "report/gui/bb_data_type_gui.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QWidget>
 
-#include "shell/gui/module_placeholder.h"
+#include "report/gui/qvbb_tree.h"
+#include "ui/guarded.h"
+#include "report/gui/qvbb_doc_template.h"
+#include "shell/qv_app.h"
+
+void CBbDataTypeGui::RegisterTemplates() {
+  CBbDataType::RegisterTemplates();
+  GetApp().AddDocTemplate(std::make_unique<CQvbbDocTemplate>());
+}
 
 bool CBbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
-  window_ = MakeModulePlaceholder(templateBox);
+  tree_ = new CQvbbTree(templateBox);
+  tree_->Create();
+  window_ = tree_;
   window_->setObjectName(QStringLiteral("module3"));
   return true;
+}
+
+CQvbbTree* CBbDataTypeGui::Tree() const { return tree_; }
+
+void CBbDataTypeGui::RefreshWindow() {
+  if (tree_) tree_->FillTree();
+}
+
+void CBbDataTypeGui::NewDocument() {
+  if (tree_) tree_->OnNew();
+}
+
+void CBbDataTypeGui::OpenDocument() {
+  if (tree_) tree_->OnOpen();
+}
+
+QFileDialog* CBbDataTypeGui::CreateReportFilesDialog(QWidget* parent, QCheckBox*& readOnly) {
+  auto* dialog = new QFileDialog(parent, QStringLiteral("打开报表文件"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setDefaultSuffix(QStringLiteral("BSJ"));
+  dialog->setNameFilters({QStringLiteral("Quvane报表文件(*.BSJ *.QVN)"), QStringLiteral("Quvane报表子表文件(*.BSJ)"),
+                          QStringLiteral("Quvane报表文件(*.QVN)")});
+  readOnly = new QCheckBox(QStringLiteral("以只读方式打开"), dialog);
+  readOnly->setObjectName(QStringLiteral("readOnly"));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+  return dialog;
+}
+
+void CBbDataTypeGui::OpenReportFiles(QWidget* parent) {
+  QCheckBox* readOnly = nullptr;
+  QFileDialog* dialog = CreateReportFilesDialog(parent, readOnly);
+  const bool chosen = dialog->exec() == QDialog::Accepted;
+  const QStringList files = chosen ? dialog->selectedFiles() : QStringList();
+  const bool locked = readOnly->isChecked();
+  delete dialog;
+  for (const QString& file : files) {
+    qvbb::ReportOpenRequest request;
+    request.path = file.toStdString();
+    request.storage = qvbb::ReportStorage::File;
+    request.locked = locked;
+    // Without a report window the person is told once.
+    if (CBbDataType::OpenReport(request) == nullptr && CBbDataType::FindReportTemplate() == nullptr) break;
+  }
 }

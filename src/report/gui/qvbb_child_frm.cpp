@@ -1,0 +1,261 @@
+#include "report/gui/qvbb_child_frm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include "foundation/code_text.h"
+#include "foundation/printing/print_job.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/gui/report_page_setup_dlg.h"
+#include "report/gui/report_tool_icons.h"
+#include "report/qvbb_doc.h"
+#include "report/qvbb_print_job.h"
+#include "ui/guarded.h"
+
+namespace {
+
+constexpr int kPreviewCommand = 57609;
+constexpr int kPdfCommand = 43360;
+constexpr int kSplitCommand = 43361;
+constexpr int kPageSetupCommand = 57605;
+constexpr int kSaveCommand = 57603;
+
+struct FormatItem {
+  int id;
+  enum Kind { Separator, Check, Button, Combo } kind;
+  int width;  // separators and combos
+  const char* tip;
+};
+
+// The 28 items of the format bar in order.
+const FormatItem kFormatItems[] = {
+    {1070, FormatItem::Combo, 110, "字体"},      {1070, FormatItem::Separator, 10, nullptr},
+    {1071, FormatItem::Combo, 47, "字号"},       {1070, FormatItem::Separator, 10, nullptr},
+    {32787, FormatItem::Check, 0, "粗体"},       {43308, FormatItem::Check, 0, "斜体"},
+    {43309, FormatItem::Check, 0, "下划线"},     {1070, FormatItem::Separator, 10, nullptr},
+    {43310, FormatItem::Check, 0, "左对齐"},     {43311, FormatItem::Check, 0, "居中"},
+    {43312, FormatItem::Check, 0, "右对齐"},     {43327, FormatItem::Check, 0, "分散对齐"},
+    {1070, FormatItem::Separator, 10, nullptr},  {43328, FormatItem::Check, 0, "跨栏左对齐"},
+    {43329, FormatItem::Check, 0, "跨栏居中"},   {43330, FormatItem::Check, 0, "跨栏右对齐"},
+    {43331, FormatItem::Check, 0, "跨栏分散对齐"}, {1070, FormatItem::Separator, 10, nullptr},
+    {43332, FormatItem::Check, 0, "跨行顶端对齐"}, {43334, FormatItem::Check, 0, "垂直居中"},
+    {43333, FormatItem::Check, 0, "跨行底端对齐"}, {43335, FormatItem::Check, 0, "跨行居中"},
+    {1070, FormatItem::Separator, 10, nullptr},  {43336, FormatItem::Button, 0, "框粗网细"},
+    {43337, FormatItem::Button, 0, "框粗网无"},  {43338, FormatItem::Button, 0, "框网皆细"},
+    {1070, FormatItem::Separator, 10, nullptr},  {1072, FormatItem::Combo, 55, "显示比例"},
+};
+
+QFont ComboFont() {
+  QFont f(QStringLiteral("宋体"));
+  f.setPixelSize(12);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+}  // namespace
+
+CReportFormatBar::CReportFormatBar(QWidget* parent) : QToolBar(QStringLiteral("对话栏"), parent) {
+  setObjectName(QStringLiteral("reportFormatBar"));
+  setIconSize(QSize(16, 16));
+  const QFont font = ComboFont();
+  for (const FormatItem& item : kFormatItems) {
+    QAction* action = nullptr;
+    switch (item.kind) {
+      case FormatItem::Separator: {
+        auto* gap = new QWidget(this);
+        gap->setFixedWidth(item.width);
+        action = addWidget(gap);
+        break;
+      }
+      case FormatItem::Combo: {
+        auto* combo = new QComboBox(this);
+        combo->setFixedWidth(item.width + (item.id == 1070 ? 30 : 12));
+        combo->setFont(font);
+        combo->setToolTip(QString::fromUtf8(item.tip));
+        combo->setObjectName(QStringLiteral("combo%1").arg(item.id));
+        if (item.id == 1070) {
+          combo->setEditable(true);
+          combo->setInsertPolicy(QComboBox::InsertAlphabetically);
+          face_ = combo;
+        } else if (item.id == 1071) {
+          combo->setEditable(true);
+          size_ = combo;
+        } else {
+          zoom_ = combo;
+        }
+        action = addWidget(combo);
+        break;
+      }
+      case FormatItem::Check:
+      case FormatItem::Button:
+        action = addAction(qvbbgui::ReportToolIcon(item.id), QString::fromUtf8(item.tip));
+        action->setCheckable(item.kind == FormatItem::Check);
+        // The format commands of the cells come with cell formatting; until then they
+        // show the current cell's state only.
+        action->setEnabled(false);
+        break;
+    }
+    action->setData(item.id);
+  }
+  for (const char* face : {"宋体", "黑体", "楷体", "仿宋", "Arial", "Times New Roman"}) face_->addItem(QString::fromUtf8(face));
+  for (int size : {9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size_->addItem(QString::number(size));
+  for (int zoom = 25; zoom <= 200; zoom += 25) zoom_->addItem(QStringLiteral("%1%").arg(zoom), zoom);
+}
+
+QAction* CReportFormatBar::ActionOf(int commandId) const {
+  for (QAction* a : actions())
+    if (a->data().toInt() == commandId && a->icon().isNull() == false) return a;
+  return nullptr;
+}
+
+CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(parent), document_(document) {
+  setObjectName(QStringLiteral("reportFrame"));
+  inner_ = new QMainWindow(nullptr, Qt::Widget);
+  panes_ = new CQvbbPaneGrid(document, inner_);
+  inner_->setCentralWidget(panes_);
+  BuildToolBar();
+  BuildStatusBar();
+  setWidget(inner_);
+  connect(panes_, &CQvbbPaneGrid::CurrentCellChanged, this, [this] { UpdateFrame(); });
+  resize(800, 560);
+  UpdateFrame();
+}
+
+CQvbbChildFrm::~CQvbbChildFrm() = default;
+
+void CQvbbChildFrm::AdoptDocument(std::unique_ptr<CQvbbDoc> document) { owned_ = std::move(document); }
+
+void CQvbbChildFrm::BuildToolBar() {
+  toolBar_ = new QToolBar(QStringLiteral("报表工具栏"), inner_);
+  toolBar_->setObjectName(QStringLiteral("reportToolBar"));
+  toolBar_->setIconSize(QSize(16, 16));
+  const struct {
+    int id;
+    const char* text;
+  } tools[] = {{kSaveCommand, "保存"},        {57607, "打印"},           {kPreviewCommand, "打印预览"},
+               {kPdfCommand, "输出PDF文件"}, {kPageSetupCommand, "打印页面设置"}, {kSplitCommand, "拆分窗口"}};
+  for (const auto& t : tools) {
+    QAction* a = toolBar_->addAction(qvbbgui::ReportToolIcon(t.id), QString::fromUtf8(t.text));
+    a->setData(t.id);
+    const int id = t.id;
+    connect(a, &QAction::triggered, this, [this, id] { qvui::Guarded([&] { OnCommand(id); }); });
+  }
+  inner_->addToolBar(Qt::TopToolBarArea, toolBar_);
+  formatBar_ = new CReportFormatBar(inner_);
+  inner_->addToolBar(Qt::TopToolBarArea, formatBar_);
+  QComboBox* zoom = formatBar_->ZoomCombo();
+  zoom->setCurrentIndex(std::clamp(qvbb::ClampScreenZoom(document_.report.nScrFact) / 25 - 1, 0, 7));
+  connect(zoom, &QComboBox::activated, this, [this](int index) { OnZoomChosen(index); });
+}
+
+void CQvbbChildFrm::BuildStatusBar() {
+  status_ = new QStatusBar(inner_);
+  status_->setObjectName(QStringLiteral("reportStatusBar"));
+  for (int i = 0; i < 5; ++i) {
+    statusPanes_[i] = new QLabel(status_);
+    statusPanes_[i]->setObjectName(QStringLiteral("reportStatusPane%1").arg(i));
+  }
+  statusPanes_[3]->setText(QStringLiteral("CAP"));
+  statusPanes_[4]->setText(QStringLiteral("NUM"));
+  const int lockWidth = statusPanes_[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAPS")) + 8;
+  statusPanes_[3]->setFixedWidth(lockWidth);
+  statusPanes_[4]->setFixedWidth(lockWidth);
+  statusPanes_[2]->setMinimumWidth(lockWidth * 5 / 2);
+  status_->addWidget(statusPanes_[0], 1);
+  status_->addPermanentWidget(statusPanes_[1]);
+  status_->addPermanentWidget(statusPanes_[2]);
+  status_->addPermanentWidget(statusPanes_[3]);
+  status_->addPermanentWidget(statusPanes_[4]);
+  inner_->setStatusBar(status_);
+}
+
+QLabel* CQvbbChildFrm::StatusPane(int index) const { return index >= 0 && index < 5 ? statusPanes_[index] : nullptr; }
+
+void CQvbbChildFrm::UpdateFrame() {
+  document_.SetPathName();
+  setWindowTitle(QString::fromStdString(document_.GetTitle()) + (document_.readOnly ? QStringLiteral(" [只读]") : QString()));
+  const CQvbbData& r = document_.report;
+  if (r.nColNum > 0 && r.nRowNum > 0)
+    statusPanes_[2]->setText(QString::fromStdString(ColumnIndexToLetters(r.ptCurrent.x)) + QStringLiteral("栏,") +
+                             QString::number(r.ptCurrent.y + 1) + QStringLiteral("行"));
+  else
+    statusPanes_[2]->clear();
+  for (QAction* a : toolBar_->actions())
+    if (a->data().toInt() == kSaveCommand) a->setEnabled(document_.CanSave());
+}
+
+void CQvbbChildFrm::OnZoomChosen(int index) {
+  const int zoom = formatBar_->ZoomCombo()->itemData(index).toInt();
+  if (zoom <= 0 || zoom == document_.report.nScrFact) return;
+  document_.report.nScrFact = qvbb::ClampScreenZoom(zoom);
+  document_.MarkSettingsChanged();
+  panes_->RedrawAll();
+}
+
+bool CQvbbChildFrm::PrintTo(int commandId) {
+  CQvbbPrintJob job(document_.report, document_.strips, document_.editState);
+  qvprint::PrintRequest request;
+  if (commandId == kPreviewCommand) {
+    request.target = qvprint::PrintTarget::Preview;
+  } else if (commandId == kPdfCommand) {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("输出PDF文件"),
+                                                      QString::fromStdString(document_.GetTitle()) + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF文件(*.pdf)"));
+    if (path.isEmpty()) return true;
+    request.target = qvprint::PrintTarget::Pdf;
+    request.pdfPath = path.toStdString();
+  }
+  (void)job.Print(request);
+  return true;
+}
+
+bool CQvbbChildFrm::OnCommand(int commandId) {
+  switch (commandId) {
+    case kSaveCommand:
+      if (document_.CanSave()) document_.DoFileSave();
+      UpdateFrame();
+      return true;
+    case qvprint::kPrintCommand:
+    case kPreviewCommand:
+    case kPdfCommand:
+      return PrintTo(commandId);
+    case kPageSetupCommand: {
+      CReportPageSetupDlg dlg(this);
+      dlg.Load(document_.report);
+      if (dlg.exec() == QDialog::Accepted && dlg.Store(document_.report)) {
+        document_.MarkSettingsChanged();
+        panes_->RedrawAll();
+      }
+      return true;
+    }
+    case CReportFormatBar::kBarId:
+      formatBar_->setVisible(!formatBar_->isVisible());
+      return true;
+    case kSplitCommand:
+      if (panes_->Count() == 1)
+        panes_->Split(2, 2);
+      else
+        panes_->Split(1, 1);
+      return true;
+    default:
+      return CQvChildFrm::OnCommand(commandId);
+  }
+}
+
+void CQvbbChildFrm::closeEvent(QCloseEvent* event) {
+  if (!document_.SaveModified()) {
+    event->ignore();
+    UpdateFrame();
+    return;
+  }
+  event->accept();
+  CQvChildFrm::closeEvent(event);
+  if (onClosed) onClosed(this);
+}

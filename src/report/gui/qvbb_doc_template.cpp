@@ -1,0 +1,187 @@
+#include "report/gui/qvbb_doc_template.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/interface_services.h"
+#include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/qvbb_doc.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "shell/qv_app.h"
+#include "ui/wait_box.h"
+
+namespace {
+
+void ShowMainBars(bool show) {
+  CQvMainFrm* main = GetMainFrame();
+  if (main == nullptr) return;
+  if (main->ToolBar() != nullptr) main->ToolBar()->setVisible(show);
+  main->statusBar()->setVisible(show);
+  ::ShowTemplateBox(show);
+}
+
+// The program's answers to what a report document asks.
+void InstallProgramHooks() {
+  QvbbDocHooks& hooks = CQvbbDoc::DefaultHooks();
+  if (!hooks.chooseSaveFile)
+    hooks.chooseSaveFile = []() -> std::optional<std::string> {
+      QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("保存报表文件"), QString(),
+                      QStringLiteral("Quvane报表文件(*.QVN)"));
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setDefaultSuffix(QStringLiteral("QVN"));
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+      if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+      return dlg.selectedFiles().front().toStdString();
+    };
+  if (!hooks.askNewReport)
+    hooks.askNewReport = [](int& number, std::string& name) {
+      // The next free report number; the name from the person.
+      CQvDatabase* db = GetYearDatabase();
+      if (db == nullptr) return false;
+      long next = 1;
+      try {
+        next = SqlLong(db, "Select Max(nNo) From bbInfo7") + 1;
+      } catch (const CQvDbException& e) {
+        ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+        return false;
+      }
+      bool ok = false;
+      const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("新建报表"),
+                                                 QStringLiteral("报表名称："), QLineEdit::Normal,
+                                                 QString::fromStdString(name), &ok)
+                               .trimmed();
+      if (!ok || text.isEmpty()) return false;
+      number = static_cast<int>(std::max<long>(next, 1));
+      name = text.toStdString();
+      return true;
+    };
+}
+
+}  // namespace
+
+CQvbbDocTemplate::CQvbbDocTemplate() : CDocTemplateBase(kModuleId, kResourceId) { InstallProgramHooks(); }
+
+CQvbbDocTemplate::~CQvbbDocTemplate() {
+  for (Entry& e : entries_) {
+    if (e.frame) {
+      e.frame->onClosed = nullptr;
+      delete e.frame.data();
+    }
+  }
+}
+
+std::function<QMdiArea*()>& CQvbbDocTemplate::AreaProvider() {
+  static std::function<QMdiArea*()> provider;
+  return provider;
+}
+
+QMdiArea* CQvbbDocTemplate::Area() const {
+  if (AreaProvider()) return AreaProvider()();
+  CQvMainFrm* main = GetMainFrame();
+  return main != nullptr ? main->MdiClient() : nullptr;
+}
+
+qvbb::IReportDocument* CQvbbDocTemplate::OpenReportDocument(const qvbb::ReportOpenRequest& request) {
+  return OpenReportDocument(request.path, request.storage, request.number, request.subNumber, request.locked, true);
+}
+
+CQvbbDoc* CQvbbDocTemplate::OpenReportDocument(const std::string& path, qvbb::ReportStorage storage, int number,
+                                               const std::string& subNumber, bool readOnly, bool visible) {
+  auto document = std::make_unique<CQvbbDoc>();
+  CQvbbDoc* doc = document.get();
+  doc->number = number;
+  doc->storage = storage;
+  doc->subNumber = subNumber;
+  doc->readOnly = readOnly;
+  const bool exists = storage == qvbb::ReportStorage::Database ? number >= 0 : !path.empty();
+  if (exists) {
+    CWaitBox wait;
+    if (!doc->OnOpenDocument(path)) return nullptr;
+  } else {
+    if (!doc->OnNewDocument()) return nullptr;
+    ++untitled_;
+  }
+  doc->SetPathName();
+
+  Entry entry;
+  entry.document = doc;
+  QMdiArea* area = Area();
+  if (area == nullptr) {
+    entry.owned = std::move(document);
+    entries_.push_back(std::move(entry));
+    return doc;
+  }
+  auto* frame = new CQvbbChildFrm(*doc);
+  frame->AdoptDocument(std::move(document));
+  frame->onClosed = [this](CQvbbChildFrm* f) { Closed(f); };
+  area->addSubWindow(frame);
+  entry.frame = frame;
+  entries_.push_back(std::move(entry));
+  ShowMainBars(false);
+  for (int i = 0; i < frame->Panes()->Count(); ++i) frame->Panes()->View(i)->OnInitialUpdate();
+  frame->UpdateFrame();
+  if (visible) {
+    frame->ActivateFrame();
+    frame->Panes()->View(0)->setFocus();
+  }
+  return doc;
+}
+
+void CQvbbDocTemplate::Closed(CQvbbChildFrm* frame) {
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [frame](const Entry& e) { return e.frame.data() == frame; }),
+                 entries_.end());
+  if (QMdiArea* area = Area()) {
+    bool others = false;
+    for (QMdiSubWindow* w : area->subWindowList())
+      if (w != frame && w->isVisible()) others = true;
+    if (!others) {
+      ShowMainBars(true);
+      CQvMainFrm* main = GetMainFrame();
+      if (main != nullptr && main->TemplateBox() != nullptr && main->TemplateBox()->CurrentTab() >= 0)
+        main->TemplateBox()->SelectModule(main->TemplateBox()->CurrentTab());
+    }
+  }
+  frame->deleteLater();
+}
+
+int CQvbbDocTemplate::CountOpenDocuments() const { return static_cast<int>(entries_.size()); }
+
+std::vector<CQvbbDoc*> CQvbbDocTemplate::Documents() const {
+  std::vector<CQvbbDoc*> out;
+  for (const Entry& e : entries_) out.push_back(e.document);
+  return out;
+}
+
+CQvbbChildFrm* CQvbbDocTemplate::FrameOf(const CQvbbDoc* document) const {
+  for (const Entry& e : entries_)
+    if (e.document == document) return e.frame.data();
+  return nullptr;
+}
+
+bool CQvbbDocTemplate::CloseAllDocuments() {
+  bool all = true;
+  for (CQvbbDoc* doc : Documents()) {
+    if (CQvbbChildFrm* frame = FrameOf(doc)) {
+      if (!frame->close()) all = false;
+      continue;
+    }
+    if (!doc->SaveModified()) {
+      all = false;
+      continue;
+    }
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [doc](const Entry& e) { return e.document == doc; }),
+                   entries_.end());
+  }
+  return all;
+}

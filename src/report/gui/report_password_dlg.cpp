@@ -1,0 +1,43 @@
+#include "report/gui/report_password_dlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/interface_services.h"
+#include "report/report_password_check.h"
+#include "ui/valid_edit.h"
+
+CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::string& password, QWidget* parent)
+    : CQvDlg(kDialogId, parent), password_(password) {
+  setWindowTitle(QStringLiteral("Quvane软件"));
+  prompt_ = new QLabel(QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”有密码保护"), this);
+  edit_ = new CValidEdit(this);
+  edit_->SetMask("STRING CHAR_DIGIT", 20);
+  edit_->setEchoMode(QLineEdit::Password);
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  ok->setDefault(true);
+  SetOkButton(ok);
+  connect(ok, &QPushButton::clicked, this, &CReportPasswordDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &CReportPasswordDlg::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(prompt_);
+  layout->addWidget(new QLabel(QStringLiteral("密码："), this));
+  layout->addWidget(edit_);
+  layout->addLayout(buttons);
+}
+
+bool CReportPasswordDlg::SaveData() {
+  const qvbb::PasswordVerdict verdict = qvbb::CheckReportPassword(edit_->text().toStdString(), password_);
+  if (verdict == qvbb::PasswordVerdict::Accepted) return true;
+  ShowMessage(qvbb::PasswordRefusalText(verdict), MessageIcon::Warning, "Quvane软件");
+  edit_->setFocus();
+  edit_->selectAll();
+  return false;
+}

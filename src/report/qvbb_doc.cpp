@@ -1,0 +1,345 @@
+#include "report/qvbb_doc.h"
+
+#include <filesystem>
+
+#include "foundation/db/db_exception.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/gbk.h"
+#include "foundation/interface_services.h"
+#include "foundation/qv_tool.h"
+#include "shell/qv_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Format(const char* pattern, int number, const std::string& a, const std::string& b = {}) {
+  std::string out = pattern;
+  const auto put = [&](const std::string& what, const std::string& value) {
+    const auto at = out.find(what);
+    if (at != std::string::npos) out.replace(at, what.size(), value);
+  };
+  put("%d", std::to_string(number));
+  put("%s", a);
+  put("%s", b);
+  return out;
+}
+
+std::string FileName(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string UpperExtension(const std::string& path) {
+  const std::string name = FileName(path);
+  const auto dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// A file that cannot be written: missing, not examinable, or without write permission.
+bool FileReadOnlyOrMissing(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(fs::u8path(path), ec);
+  if (ec || !fs::exists(st) || !fs::is_regular_file(st)) return true;
+  return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+}  // namespace
+
+QvbbDocHooks& CQvbbDoc::DefaultHooks() {
+  static QvbbDocHooks hooks;
+  return hooks;
+}
+
+CQvbbDoc::CQvbbDoc() : hooks(DefaultHooks()) {}
+
+CQvDatabase* CQvbbDoc::Database() const {
+  if (hooks.database) return hooks.database();
+  return GetYearDatabase();
+}
+
+void CQvbbDoc::SetTitle(const std::string& title) {
+  if (gbk::Length(title) > 30) {
+    title_ = gbk::Cut(title, 28) + "...";
+  } else {
+    title_ = title;
+  }
+}
+
+void CQvbbDoc::SetPathName() {
+  if (storage == qvbb::ReportStorage::Database) {
+    if (number < 0) {
+      pathName_ = kNewDatabaseTitle;
+    } else if (subTable) {
+      pathName_ = Format("(%d)%s\\%s", number, report.sNa, subNumber);
+    } else {
+      pathName_ = Format("(%d)%s", number, report.sNa);
+    }
+    SetTitle(pathName_);
+    return;
+  }
+  if (subTable && !subTablePath.empty()) {
+    pathName_ = subTablePath;
+  } else if (!reportPath.empty()) {
+    pathName_ = reportPath;
+  } else {
+    pathName_ = kNewFileTitle;
+    SetTitle(pathName_);
+    return;
+  }
+  SetTitle(FileName(pathName_));
+}
+
+bool CQvbbDoc::IsModified() const {
+  if (report.nColNum <= 0 || report.nRowNum <= 0 || readOnly) return false;
+  const bool neverSaved = storage == qvbb::ReportStorage::Database ? number < 0 : reportPath.empty();
+  if (neverSaved || !structureChanges.empty()) return true;
+  for (int c : counters)
+    if (c != 0) return true;
+  return false;
+}
+
+void CQvbbDoc::ResetEditMarks() {
+  counters.fill(0);
+  boldShown = italicShown = underlineShown = false;
+  shownHorizontal = shownVertical = -1;
+}
+
+std::string CQvbbDoc::SaveQuestion() const {
+  if (!IsModified()) return {};
+  const bool shapeChanged = !structureChanges.empty();
+  if (storage == qvbb::ReportStorage::Database) {
+    if (number < 0) return "新建报表存盘吗？";
+    const std::string sub = subTable ? "\\" + subNumber : std::string();
+    return Format(shapeChanged ? "当前报表：\n\n  (%d)%s%s\n\n    的行栏数已被改变，存盘吗？"
+                               : "当前报表：\n\n  (%d)%s%s\n\n    已被改变，存盘吗？",
+                  number, report.sNa, sub);
+  }
+  if (reportPath.empty()) return "新建报表存盘吗？";
+  if (shapeChanged) return Format("当前报表：\n\n  %s\n\n    的行栏数已被改变，存盘吗？", 0, reportPath);
+  if (subTable) return Format("当前报表：\n\n  %s\n  %s\n\n    已被改变，存盘吗？", 0, reportPath, subTablePath);
+  return Format("当前报表：\n\n  %s\n\n    已被改变，存盘吗？", 0, reportPath);
+}
+
+bool CQvbbDoc::SaveModified() {
+  if (!IsModified()) return true;
+  switch (AskYesNoCancel(SaveQuestion())) {
+    case Answer::Cancel:
+      return false;
+    case Answer::Yes:
+      return DoFileSave();
+    case Answer::No:
+      break;
+  }
+  return true;
+}
+
+bool CQvbbDoc::CanSave() const { return report.nColNum > 0 && report.nRowNum > 0 && !readOnly; }
+
+bool CQvbbDoc::OnNewDocument() {
+  reportPath.clear();
+  subTablePath.clear();
+  InitNewReport();
+  saved = report;
+  return true;
+}
+
+bool CQvbbDoc::OnOpenDocument(const std::string& path) {
+  if (!OpenReport(path)) return false;
+  saved = report;
+  return true;
+}
+
+void CQvbbDoc::InitNewReport() {
+  editState = 0;
+  subTable = false;
+  report.varTable.SetKey(CQvbbData::kVariableModule, number);
+  report.varTable.SetDefaults();
+  ResetEditMarks();
+}
+
+bool CQvbbDoc::OpenReport(const std::string& path) {
+  if (storage == qvbb::ReportStorage::Database) {
+    if (!subNumber.empty()) {
+      ShowMessage("本窗口暂不能打开子表，只能打开报表本身。", MessageIcon::Warning);
+      return false;
+    }
+    CQvDatabase* db = Database();
+    if (db == nullptr) {
+      ShowMessage("没有打开年度数据文件，不能打开报表。", MessageIcon::Error);
+      return false;
+    }
+    CQvbbData loaded;
+    const qvbb::Result r = loaded.LoadFromDatabase(number, "", false, *db);
+    if (!r) {
+      if (!r.message.empty()) ShowMessage(r.message, MessageIcon::Error);
+      return false;
+    }
+    if (!loaded.sWritePsd.empty() || !loaded.sReadPsd.empty()) {
+      ShowMessage(Format("报表“(%d)%s”设有密码，本窗口暂不能打开。", number, loaded.sNa), MessageIcon::Warning);
+      return false;
+    }
+    report = std::move(loaded);
+    editState = 0;
+    subTable = false;
+    ResetEditMarks();
+    return true;
+  }
+  const std::string ext = UpperExtension(path);
+  if (ext == "BSJ") {
+    ShowMessage(path + "\n\n本窗口暂不能打开子表文件。", MessageIcon::Warning);
+    return false;
+  }
+  if (ext != "QVN") {
+    ShowMessage(path + "\n\n该文件名无效!", MessageIcon::None);
+    return false;
+  }
+  reportPath = path;
+  std::error_code ec;
+  if (!fs::exists(fs::u8path(path), ec)) {
+    InitNewReport();
+    return true;
+  }
+  CQvbbData loaded;
+  const qvbb::Result r = loaded.ReadFile(path, false);
+  if (!r) {
+    ShowMessage(r.message.empty() ? path + "\n\n读报表文件失败！" : r.message, MessageIcon::Error);
+    return false;
+  }
+  if (!loaded.sWritePsd.empty() || !loaded.sReadPsd.empty()) {
+    ShowMessage(path + "\n\n该报表设有密码，本窗口暂不能打开。", MessageIcon::Warning);
+    return false;
+  }
+  report = std::move(loaded);
+  editState = 0;
+  subTable = false;
+  ResetEditMarks();
+  return true;
+}
+
+bool CQvbbDoc::WriteFiles(bool) {
+  if (readOnly) return true;
+  const qvbb::Result r = report.WriteFile(reportPath);
+  if (!r) {
+    ShowMessage(r.message.empty() ? reportPath + "\n\n报表文件存盘失败！" : r.message, MessageIcon::Error);
+    return false;
+  }
+  counters.fill(0);
+  structureChanges.clear();
+  SetPathName();
+  return true;
+}
+
+bool CQvbbDoc::HasSubTables(bool& failed) const {
+  failed = false;
+  if (storage == qvbb::ReportStorage::File) return CQvTool().HasBsjFile(reportPath);
+  CQvDatabase* db = Database();
+  if (db == nullptr || number < 0) return false;
+  try {
+    return SqlLong(db, "Select Count(*) From bbInfo6 Where nNo=?", {number}) > 0;
+  } catch (const CQvDbException& e) {
+    ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+    failed = true;
+    return false;
+  }
+}
+
+bool CQvbbDoc::SaveWithSubTables() {
+  bool failed = false;
+  if (HasSubTables(failed)) {
+    ShowMessage("该报表有子表，改变行栏数后暂不能存盘：子表的行栏会与报表对不上。", MessageIcon::Warning);
+    return false;
+  }
+  if (failed) return false;
+  if (storage == qvbb::ReportStorage::Database) return SaveToDatabase(true);
+  return WriteFiles(true);
+}
+
+bool CQvbbDoc::SaveToDatabase(bool whole) {
+  CQvDatabase* db = Database();
+  if (db == nullptr) {
+    ShowMessage("没有打开年度数据文件，报表不能存盘。", MessageIcon::Error);
+    return false;
+  }
+  const qvbb::Result r = report.SaveChangedToDatabase(saved, compare && !whole, number, subNumber, *db);
+  if (!r) {
+    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+    return false;
+  }
+  AfterDatabaseSave();
+  saved = report;
+  compare = true;
+  return true;
+}
+
+void CQvbbDoc::AfterDatabaseSave() {
+  if (hooks.catalogueChanged) hooks.catalogueChanged(number, subNumber);
+  counters.fill(0);
+  structureChanges.clear();
+  SetPathName();
+}
+
+bool CQvbbDoc::DoFileSave() {
+  if (storage == qvbb::ReportStorage::Database) {
+    CQvDatabase* db = Database();
+    if (db == nullptr) {
+      ShowMessage("没有打开年度数据文件，报表不能存盘。", MessageIcon::Error);
+      return false;
+    }
+    long count = 0;
+    try {
+      count = number < 0 ? 0 : SqlLong(db, "Select Count(*) From bbInfo Where nNo=?", {number});
+    } catch (const CQvDbException& e) {
+      ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+      return false;
+    }
+    return SaveReport(std::nullopt, count >= 1 ? number : -1);
+  }
+  if (!subTable && FileReadOnlyOrMissing(pathName_)) return SaveReport(std::nullopt, -1);
+  return SaveReport(reportPath, -1);
+}
+
+bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumber) {
+  if (readOnly) return false;
+  if (storage == qvbb::ReportStorage::Database) {
+    compare = true;
+    if (reportNumber < 0) {
+      int chosen = -1;
+      std::string name = report.sNa;
+      if (!hooks.askNewReport || !hooks.askNewReport(chosen, name) || chosen < 0) return false;
+      // A failed save leaves the report new, under its old name.
+      const int oldNumber = number;
+      const std::string oldName = report.sNa;
+      report.sNa = name;
+      number = chosen;
+      compare = false;
+      if (SaveToDatabase(false)) return true;
+      number = oldNumber;
+      report.sNa = oldName;
+      compare = true;
+      return false;
+    } else {
+      number = reportNumber;
+      if (!structureChanges.empty()) {
+        const bool ok = SaveWithSubTables();
+        compare = true;
+        if (ok) saved = report;
+        return ok;
+      }
+    }
+    return SaveToDatabase(false);
+  }
+  if (!path || path->empty()) {
+    const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile() : std::nullopt;
+    if (!chosen || chosen->empty()) return false;
+    reportPath = *chosen;
+    editState = 0;
+    subTable = false;
+  }
+  const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
+  if (ok) saved = report;
+  compare = true;
+  return ok;
+}

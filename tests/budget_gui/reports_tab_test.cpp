@@ -1,0 +1,99 @@
+// The "报表" tab of the program, end to end: after signing in on a new year file as
+// operator 102 the tab shows the report catalogue; month sub-tables made from the
+// context menu appear as (1)月 … (12)月; File Open without a report window says so.
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+#include "budget/gui/budget_app_gui.h"
+#include "first_start_script.h"
+#include "foundation/db/qv_database.h"
+#include "report/gui/bb_data_type_gui.h"
+#include "report/gui/qvbb_tree.h"
+#include "scripted_services.h"
+#include "shell/app_session.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "when_shown.h"
+
+using qvtest::WhenShown;
+
+class ReportsTabTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void catalogueOfTheSignedInYearFile() {
+    ScriptedServices ui;
+    const std::string folder = dir_.File("home") + "/Quvane数据/报表单位";
+    auto guard = StartDialogGuard();
+    ui.QueueAnswer(Answer::Yes);
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    CBudgetAppGui app;
+    CQvAppRunner runner(app, app, home_->Program());
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+
+    // Operator 101 may not change the catalogue: sign in again as 102.
+    WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) {
+      for (int i = 0; i < dlg->Operators()->count(); ++i)
+        if (dlg->Operators()->itemText(i).startsWith(QStringLiteral("102"))) dlg->Operators()->setCurrentIndex(i);
+      dlg->accept();
+    });
+    QVERIFY(app.LoginAndOpen(std::string()));
+    QCOMPARE(GetSession()->Environment().GetOperatorNo(), std::string("102"));
+
+    CQvTemplateBox* box = frame->TemplateBox();
+    int tab = -1;
+    for (int i = 0; i < box->TabCount(); ++i)
+      if (box->TabBar()->tabText(i) == QStringLiteral("报表")) tab = i;
+    QVERIFY(tab >= 0);
+    box->SelectModule(tab);
+    auto* module = dynamic_cast<CBbDataTypeGui*>(app.FindDataType(CBbDataType::kModuleId));
+    QVERIFY(module != nullptr);
+    CQvbbTree* tree = module->Tree();
+    QVERIFY(tree != nullptr && tree->isVisible());
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("我的报表"));
+
+    // A report saved in the year file shows after a refresh.
+    CQvDatabase& db = *app.GetYearDatabase();
+    db.Execute("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) Values(1,'收支表','','','',-2,-2)");
+    db.Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','收支表','')");
+    tree->OnCommand(CQvbbTree::kCmdRefresh);
+    QTreeWidgetItem* report = tree->topLevelItem(0)->child(0);
+    QVERIFY(report != nullptr);
+    QCOMPARE(report->text(0), QStringLiteral("(1)收支表"));
+    tree->setCurrentItem(report);
+
+    std::unique_ptr<QMenu> menu(tree->CreateContextMenu());
+    QAction* month = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == QStringLiteral("产生当前报表的月子表")) month = a;
+    QVERIFY(month != nullptr && month->isEnabled());
+    tree->OnCommand(month->data().toInt());
+    report = tree->topLevelItem(0)->child(0);
+    QStringList texts;
+    for (int i = 0; i < report->childCount(); ++i) texts << report->child(i)->text(0);
+    QCOMPARE(texts, (QStringList{"(1)月", "(2)月", "(3)月", "(4)月", "(5)月", "(6)月", "(7)月", "(8)月", "(9)月",
+                                 "(10)月", "(11)月", "(12)月"}));
+
+    ui.Clear();
+    tree->setCurrentItem(report->child(0));
+    frame->RunCommand(kFileOpenCommand);
+    QCOMPARE(ui.OnlyMessage(), std::string("没有安装报表处理模块！"));
+    frame->close();
+    runner.ExitInstance();
+  }
+};
+
+QTEST_MAIN(ReportsTabTest)
+#include "reports_tab_test.moc"

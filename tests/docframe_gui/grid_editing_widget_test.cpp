@@ -1,0 +1,153 @@
+// Editing the demo document in the grid widget, offscreen: typing (an input-method
+// commit and keys), undo, copy and paste through the real clipboard, the context menu and
+// both dialogs.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "demo_module.h"
+#include "docframe/class_factories.h"
+#include "docframe/find_history.h"
+#include "docframe/gui/form_page_setup_dlg.h"
+#include "docframe/gui/grid_find_dlg.h"
+#include "docframe/gui/grid_widget.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "scoped_globals.h"
+#include "scripted_qt_services.h"
+#include "temp_dir.h"
+#include "when_shown.h"
+
+using docframe::RegionName;
+
+namespace {
+
+QPoint CellPoint(CForthView* view, int row, int col) {
+  const qvdraw::Rect cell = view->GetCellRect(row, col, RegionName::TEXT, nullptr);
+  return {cell.left + 4, cell.top + 4};
+}
+
+QPushButton* ButtonNamed(QWidget* dialog, const QString& text) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+}  // namespace
+
+class GridEditingWidgetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typingUndoClipboardMenuAndDialogs() {
+    TempDir dir;
+    ScriptedQtServices services;
+    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    const std::string year = dir.File("2026.bmd");
+    QVERIFY(CDemoDoc::MakeYearFile(year, 5));
+    CQvEnvironment env;
+    QVERIFY(env.Open(year, "101", false, "bmd"));
+    CQvApp app;
+    app.SetYearDatabase(env.GetDatabase());
+    app.SetRightsText("0001 ");
+    docframe::InstallFrameworkClasses();
+    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
+    CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+    QVERIFY(doc != nullptr);
+    CForthView* view = doc->GetFirstView();
+    {
+      CGridWidget widget(view);
+      widget.resize(900, 500);
+      widget.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&widget));
+      view->OnInitialUpdate();
+      widget.setFocus();
+      QWidget* port = widget.viewport();
+
+      // An input-method commit, then Backspace takes the character back whole.
+      QTest::mouseClick(port, Qt::LeftButton, {}, CellPoint(view, 0, 0));
+      QTest::keyClick(&widget, Qt::Key_End);
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("茶"));
+      QApplication::sendEvent(&widget, &commit);
+      QCOMPARE(doc->CellText(0, 0), std::string("货品1茶"));
+      QTest::keyClick(&widget, Qt::Key_Backspace);
+      QCOMPARE(doc->CellText(0, 0), std::string("货品1"));
+      QTest::keyClicks(&widget, "ab");
+      QCOMPARE(doc->CellText(0, 0), std::string("货品1ab"));
+      QTest::keyClick(&widget, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(doc->CellText(0, 0), std::string("货品1a"));
+      if (const char* shots = std::getenv("QV_SHOT_DIR")) widget.grab().save(QString(shots) + "/grid-typing.png");
+
+      // A block (rows 1-2, columns 0-1) copied with Ctrl+C and pasted at row 3.
+      QTest::mouseClick(port, Qt::LeftButton, {}, CellPoint(view, 1, 0));
+      QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, CellPoint(view, 2, 1));
+      QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+      QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("货品2\t2\n货品3\t3\n"));
+      QTest::mouseClick(port, Qt::LeftButton, {}, CellPoint(view, 3, 0));
+      QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(doc->CellText(3, 0), std::string("货品2"));
+      QCOMPARE(doc->CellText(4, 1), std::string("3"));
+
+      // The context menu: 16 items, the odd-page item chosen.
+      QStringList texts;
+      QTimer::singleShot(200, [&texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+          if (!action->isSeparator()) texts << action->text();
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, CellPoint(view, 3, 0), port->mapToGlobal(CellPoint(view, 3, 0)));
+      QApplication::sendEvent(port, &event);
+      QCOMPARE(texts.size(), 14);
+      QCOMPARE(texts.front(), QStringLiteral("打印奇数页"));
+      QCOMPARE(view->GetOddEvenMode(), 1);
+
+      // Find "货品3" with the dialog: the walk starts after the current cell (3, 0).
+      qvtest::WhenShown<CGridFindDlg>([](CGridFindDlg* dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("查找"));
+        QVERIFY(!dlg->ReplaceBox()->isVisible());
+        dlg->FindBox()->setEditText(QStringLiteral("货品3"));
+        dlg->accept();
+      });
+      QTest::keyClick(&widget, Qt::Key_F, Qt::ControlModifier);
+      QCOMPARE(view->CurrentRow(), 4);
+      QCOMPARE(view->CurrentCol(), 0);
+      QCOMPARE(docframe::LoadHistory(*env.GetDatabase(), docframe::kFindHistoryCode),
+               std::vector<std::string>{"货品3"});
+
+      QVERIFY2(services.texts.empty(), services.texts.empty() ? "" : services.texts.front().c_str());
+      // Page setup: a page too narrow for its margins is refused, 70 mm is taken.
+      qvtest::WhenShown<CFormPageSetupDlg>([&services](CFormPageSetupDlg* dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Quvane软件－页面设置"));
+        QCOMPARE(dlg->Edit(docframe::PageField::Width)->text(), QStringLiteral("210.0"));
+        dlg->Edit(docframe::PageField::Width)->setText(QStringLiteral("60"));
+        dlg->Edit(docframe::PageField::Left)->setText(QStringLiteral("10"));
+        dlg->Edit(docframe::PageField::Right)->setText(QStringLiteral("10"));
+        ButtonNamed(dlg, QStringLiteral("确认(&S)"))->click();
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(services.texts.size(), std::size_t{1});  // shown once
+        QVERIFY2(services.texts.back().rfind("所给页面除去左右边距外", 0) == 0, services.texts.back().c_str());
+        dlg->Edit(docframe::PageField::Width)->setText(QStringLiteral("70"));
+        ButtonNamed(dlg, QStringLiteral("确认(&S)"))->click();
+      });
+      QVERIFY(view->RunViewCommand(57605));
+      QCOMPARE(view->PrintSettings().page[CFormPrintSettings::PageWidth], 700);
+    }
+    doc->OnCloseDocument();
+  }
+};
+
+QTEST_MAIN(GridEditingWidgetTest)
+#include "grid_editing_widget_test.moc"
