@@ -5,6 +5,7 @@
 
 #include "accounting/table_upgrade.h"
 #include "accounting/year_carry_over.h"
+#include "accounting/zw_subt_prn_doc.h"
 #include "formula/caculate.h"
 #include "formula/var_table.h"
 #include "foundation/db/db_files.h"
@@ -56,6 +57,11 @@ void CZwDataType::RegisterTemplates() {
   moduleId_ = kModuleId;
   iconId_ = kIconId;
   label_ = "复式账";
+  // The account list (kind 109); the books' kinds come with the books.
+  CQvDocTemplate* accountList = AddDocTemplate(std::make_unique<CQvDocTemplate>(
+      kIconId, docframe::MakeDocument<CZwSubtPrnDoc>(), "CFormChildFrm", docframe::MakeView<CZwSubtPrnView>(),
+      CZwSubtPrnDoc::kKind, true));
+  accountList->AddEntry(0, "账户表", "浏览或打印账户表", true, "0109", 608, false);
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
 }

@@ -50,6 +50,15 @@ class CZwDataType : public CFormDataType {
   void AddDefaultVariables(CQvVarTable& variables) override;
   void AddSystemOperations(std::vector<int>& codes, std::vector<std::string>& names) override;
   void ListModuleOperations(std::vector<int>& codes, std::vector<std::string>& names) override;
+  /// The accounting fetch functions (accounting/fetch_functions.h) for a CCaculateChild;
+  /// 0 for every name with a plain CCaculate.
+  int EvalFormulaFunction(CCaculate& evaluator, const std::string& name, const std::string& args,
+                          std::string& result, int& resultType) override;
+  /// The accounting part of the interface index (accounting/interface_files.h), from the
+  /// open year database; empty without one.
+  std::string GetInterfaceFormatText() override;
+  /// Writes the accounting data files of the open year database into the folder.
+  void ExportInterfaceData(const std::filesystem::path& folder) override;
 
   /// Called on module 1 after a voucher was pasted as a new one; nothing here (the
   /// double-entry descriptor copies the sub-account lines).

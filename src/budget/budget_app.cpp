@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "budget/budget_formula_environment.h"
 #include "docframe/class_factories.h"
@@ -15,10 +16,14 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43502, 43503, 43504, 43505, 43119, 43714, 43802, 43804, 43808, 43811,
+constexpr int kPendingCommands[] = {43119, 43714, 43802, 43804, 43808, 43811,
                                     43812, 43813, 43814, 43815, 44400, 44406, 44407, 44412, 44416};
 constexpr int kCopyYearFile = 44421;
 constexpr int kMonthClose = 43506;
+// The accounting base's dialogs: chart of accounts, opening balances, voucher classes,
+// entry templates, each with the right it needs ("" for none).
+constexpr std::pair<int, const char*> kAccountingCommands[] = {
+    {43502, ""}, {43503, "0112"}, {43504, "0120"}, {43505, "0121"}};
 
 }  // namespace
 
@@ -62,6 +67,8 @@ int CBudgetApp::BudgetCommandState(int id, bool) const {
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
+  for (const auto& [command, right] : kAccountingCommands)
+    if (id == command) return GetYearDatabase() != nullptr && (*right == '\0' || HasRight(right)) ? 1 : 0;
   if (std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands)) return 0;
   return -1;
 }

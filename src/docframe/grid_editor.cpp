@@ -25,9 +25,11 @@ std::optional<RegionName> CellRegionOfKind(const std::string& kind) {
   return std::nullopt;
 }
 
-// A pasted value holding a control character (a NUL, a stray CR) never reaches a cell.
+// A value holding a control character (a NUL, a stray CR) or a character GBK lacks (the
+// stored files are GBK) never reaches a cell.
 bool HasControlChar(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+         !gbk::IsRepresentable(text);
 }
 
 bool Accepts(const std::string& value, const CellInfo& info) {
@@ -539,6 +541,7 @@ void GridEditor::TypeText(const std::string& utf8) {
     const int pos = SnapToChar(info.text, s.caret);
     const CGridUndoRecord before{pos, s.row, s.col, s.region, info.text};
     if (IsNumberType(info.type) && typed == "。") typed = ".";
+    if (HasControlChar(typed)) continue;
     if (!CheckDataType(typed, info.text, pos, info.type, info.maxLength, info.decimals)) continue;
     const int after = pos + GbkLength(typed);
     source_->SetCellText(s.row, s.col, s.region, InsertAtPos(info.text, pos, typed));

@@ -3,6 +3,7 @@
 #include "accounting/accounting_tables.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/postings.h"
+#include "doubleentry/posting_carry_over.h"
 #include "doubleentry/unit_rows.h"
 #include "docframe/class_factories.h"
 #include "docframe/command_list.h"
@@ -89,7 +90,21 @@ void CCkType::GetDefaultPageSetup(int form, const std::string& formKey, CFormPri
 
 void CCkType::CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target,
                              const ProgressCallback* progress) {
+  if (kind != 0 || (item != 0 && item != 3)) {
+    CZwDataType::CopyToYearFile(kind, item, source, target, progress);
+    return;
+  }
+  // The accounting copy and the double-entry step after it arrive together or not at all.
+  ScopedTransaction trans(target, true);
+  const bool chartWasEmpty = item != 0 || SqlLong(&target, "Select Count(*) From Subt") == 0;
   CZwDataType::CopyToYearFile(kind, item, source, target, progress);
+  if (item == 0) {
+    // The accounting copy refuses a target that has a chart already (it said so).
+    if (chartWasEmpty) (void)qvde::CopyItemsToYearFile(source, target, progress);
+  } else {
+    (void)qvde::CarryOverPostingBalances(source, target, progress);
+  }
+  trans.Commit();
 }
 
 void CCkType::BuildModuleMenu(docframe::CommandList& menu) const {
@@ -179,28 +194,7 @@ void CCkType::AddExportTables(CQvDatabase& db) {
   trans.Commit();
 }
 
-namespace {
-bool ExchangeNotReady() {
-  ShowMessage("多维子目数据的报出与载入功能尚未提供！", MessageIcon::Warning);
-  return false;
-}
-}  // namespace
-
-bool CCkType::CheckBeforeExport(const std::string&, CQvDatabase&) { return ExchangeNotReady(); }
-
-bool CCkType::CheckExportData(const std::array<bool, 2>&, const std::string&, CQvDatabase&) {
-  return ExchangeNotReady();
-}
-
-void CCkType::ExportRows(int, const std::string&, CQvDatabase&, CQvDatabase&) {}
-
-bool CCkType::CheckImportCodes(CQvDatabase&, CQvDatabase&) { return ExchangeNotReady(); }
-
-bool CCkType::CountUnitRows(const std::string& unitCode, const std::string& month, CQvDatabase& db) {
-  return qvde::CountLoadedUnitRows(db, month, unitCode) > 0;
-}
-
-void CCkType::ImportRows(const std::string&, const CCkKm&, CQvDatabase&, CQvDatabase&) {}
+// 16 to 21, the export and load of sub-account data files: ck_type_exchange.cpp.
 
 // ---- the level table ---------------------------------------------------------------------
 

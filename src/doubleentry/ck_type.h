@@ -71,9 +71,10 @@ class CCkType : public CZwDataType {
                       std::vector<std::string>& conditions) override;
   /// Form 260 (the sub-account ledger) takes the settings of form 102.
   void GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings) override;
-  /// The accounting copy of the item (one transaction on the target). Item 0 (会计科目)
-  /// is also to copy the sub-account items and item 3 (会计账余额) to carry the reviewed
-  /// posting balances; those copies come with the year carry-over of the items.
+  /// The accounting copy of the item. Item 0 (会计科目) also copies the sub-account items
+  /// (qvde::CopyItemsToYearFile, unless the accounting copy refused the target) and item
+  /// 3 (会计账余额) carries the reviewed posting balances (qvde::CarryOverPostingBalances);
+  /// each pair is one immediate transaction on the target. Engine errors raise.
   void CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target,
                       const ProgressCallback* progress) override;
   /// "dwzm" (an item code from a group and level numbers: 2 to 7 arguments, each a
@@ -157,9 +158,9 @@ class CCkType : public CZwDataType {
   [[nodiscard]] virtual std::string GetExchangeCaption(bool load);
   /// 15. Creates PRG and PM in a new exchange file. Caller: the exchange dialog's export.
   virtual void AddExportTables(CQvDatabase& db);
-  // 16 to 21: the export and load of sub-account data files. Until those files are
-  // built the base refuses (false, after "多维子目数据的报出与载入功能尚未提供！") and writes
-  // nothing; the entries below say what they are to do.
+  // 16 to 21: the export and load of sub-account data files (ck_type_exchange.cpp; the
+  // dialog's flow is qvde::DataFileExchange). Values read from an exchange file are
+  // bound, and every row is checked before the first write.
   /// 16. False (after "本月以前还有未复核的会计凭证，不能报出数据！") while the file's own
   /// postings up to the month are not all reviewed. Caller: the export, first.
   [[nodiscard]] virtual bool CheckBeforeExport(const std::string& month, CQvDatabase& db);
@@ -177,8 +178,10 @@ class CCkType : public CZwDataType {
   /// 20. Whether the unit (code without the group digit) already has loaded rows of the
   /// month. Caller: the load, before asking to replace them.
   [[nodiscard]] virtual bool CountUnitRows(const std::string& unitCode, const std::string& month, CQvDatabase& db);
-  /// 21. Loads the exchange file's rows as the unit's (JC "1", KNO4 the unit's code).
-  /// Caller: the load, last.
+  /// 21. Loads the exchange file's rows as the unit's (JC "1", KNO4 the unit's code, Mk
+  /// 4, summary "<unit name><month>月报表数据", the month's last day, or first day for an
+  /// opening row, of the year file's calendar). Raises CQvDbException ("不是有效的数据文件！")
+  /// before writing when a row is unsound. Caller: the load, last, inside its transaction.
   virtual void ImportRows(const std::string& month, const CCkKm& unit, CQvDatabase& exchange, CQvDatabase& yearDb);
 
   // ======================================================================================

@@ -58,6 +58,7 @@ void CCaculateChild::CopyContext(CCaculate& to) const {
   (void)Cache();
   child->cache_ = cache_;
   child->queryWorkLimit_ = queryWorkLimit_;
+  child->voucher_ = voucher_;
   child->groupColumn_ = groupColumn_;
   child->groupRow_ = groupRow_;
 }
@@ -200,6 +201,14 @@ bool CCaculateChild::RunGuarded(Work&& work) {
     if (e.IsWorkLimit()) return Fail(calc_error::kTooComplex);
     return FailWithDetail(fetch_error::kQuery, e.Message());
   }
+}
+
+bool CCaculateChild::RunGuardedNamed(const std::string& function,
+                                     const std::function<void(CQvDatabase&)>& work) {
+  if (!chosen_ || !chosen_->IsOpen()) return Fail(fetch_error::kOpenDatabase);
+  const bool done = RunGuarded(work);
+  if (!done && ErrorCode() == fetch_error::kQuery) errorDetail_ = function + "：" + errorDetail_;
+  return done;
 }
 
 bool CCaculateChild::FnZw(const std::string& arguments, std::string& value, int& type) {

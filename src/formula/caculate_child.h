@@ -23,12 +23,14 @@
 // evaluator; ForgetFetchedData lets it go when the data may have changed.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "formula/fetch_cache.h"
 #include "formula/formula_file_context.h"
 #include "formula/var_caculate.h"
+#include "formula/voucher_context.h"
 
 class CQvDatabase;
 
@@ -76,6 +78,14 @@ class CCaculateChild : public CVarCaculate {
   bool GetError(int& code, std::string& text, int& position) override;
   /// The database layer's text of the last -213 failure.
   [[nodiscard]] const std::string& ErrorDetail() const { return errorDetail_; }
+  /// Fails with -213 and the detail text (a module's fetch that met a database error
+  /// names itself in the detail).
+  bool FailQuery(const std::string& detail) { return FailWithDetail(fetch_error::kQuery, detail); }
+
+  // ---- the voucher being generated ----
+  /// Copied into nested evaluators by CopyContext.
+  [[nodiscard]] const formula::VoucherContext& Voucher() const { return voucher_; }
+  formula::VoucherContext& MutableVoucher() { return voucher_; }
 
   // ---- databases ----
   /// The database the next query runs on when no file or variable "#z" says otherwise
@@ -90,6 +100,13 @@ class CCaculateChild : public CVarCaculate {
   /// OpenAccountFile; a failure, or no database chosen afterwards, fails -206.
   bool RequireAccountFile(const std::string& file);
   void SetQueryWorkLimit(long long steps) { queryWorkLimit_ = steps; }
+  /// Runs work on the chosen database (RequireAccountFile first) under the query guard
+  /// of sql(): a database error fails -213 with "<function>：" and the layer's text, the
+  /// work limit -19. Nothing is raised.
+  template <class Work>
+  bool RunModuleQuery(const std::string& function, Work&& work) {
+    return RunGuardedNamed(function, [&](CQvDatabase& db) { work(db); });
+  }
   /// Lets every opened data file and read report go; later fetches read them again.
   void ForgetFetchedData() { Cache().Clear(); }
   [[nodiscard]] formula::FetchCache& Cache() const;
@@ -171,6 +188,7 @@ class CCaculateChild : public CVarCaculate {
   // as -19 or -213.
   template <class Work>
   bool RunGuarded(Work&& work);
+  bool RunGuardedNamed(const std::string& function, const std::function<void(CQvDatabase&)>& work);
   bool FailWithDetail(int code, const std::string& detail);
   // Evaluates one part of a condition argument in a fresh evaluator.
   bool EvaluatePart(const std::string& text, std::string& value);
@@ -179,6 +197,7 @@ class CCaculateChild : public CVarCaculate {
   std::shared_ptr<CQvDatabase> chosen_;
   mutable std::shared_ptr<formula::FetchCache> cache_;
   std::string errorDetail_;
+  formula::VoucherContext voucher_;
   long long queryWorkLimit_ = kDefaultQueryWorkLimit;
   int groupColumn_ = 0;
   int groupRow_ = 0;

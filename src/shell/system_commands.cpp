@@ -18,7 +18,7 @@ const std::vector<SystemCommand>& FileMenuCommands() {
       {kFileNew, "新建(&N)\tCtrl+N", "Ctrl+N", R::Always, true, true},
       {kFileOpen, "打开(&O)...\tCtrl+O", "Ctrl+O", R::Always, false, true},
       {kCalculator, "计算器(D)...\tF12", "F12", R::Always, true, true},
-      {kRelationCheck, "数据关系检测...", "", R::RelationCheckRight, false, false},
+      {kRelationCheck, "数据关系检测...", "", R::RelationCheckRight, false, true},
       {kPrinterSetup, "打印设置(&R)...", "", R::Always, true, true},
       {kSpecialPrint, "特殊打印设置 ...", "", R::SpecialPrintRight, false, true},
       {kExit, "退出(&X)\tAlt+F4", "", R::Always, true, true},

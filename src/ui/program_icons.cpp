@@ -47,6 +47,11 @@ std::string ApplicationIconSvg() {
 }
 
 QIcon ProgramIcon(int id) {
+  const std::string own = OwnIconPathOf(id);
+  if (!own.empty()) {
+    UseIconTheme();
+    return QIcon(QString::fromStdString(own));
+  }
   const std::string name = IconNameOf(id);
   if (name.empty()) return ApplicationIcon();
   UseIconTheme();

@@ -80,6 +80,22 @@ TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) 
   app.SetYearDatabase(nullptr);
 }
 
+TEST(BudgetCommands, TheAccountingBaseCommandsNeedAYearFileAndTheirRights) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  const std::pair<int, const char*> commands[] = {{43502, ""}, {43503, "0112"}, {43504, "0120"}, {43505, "0121"}};
+  for (const auto& [command, right] : commands) EXPECT_EQ(app.BudgetCommandState(command, false), 0) << command;
+  CQvDatabase year;
+  app.SetYearDatabase(&year);
+  for (const auto& [command, right] : commands) {
+    app.SetRightsText("0109 ");
+    EXPECT_EQ(app.BudgetCommandState(command, false), *right ? 0 : 1) << command;
+    app.SetRightsText(std::string(right) + " ");
+    EXPECT_EQ(app.BudgetCommandState(command, false), 1) << command;
+  }
+  app.SetYearDatabase(nullptr);
+}
+
 TEST(BudgetModules, AVariableSetStartsFromItsModulesDefaults) {
   // A report module with a default variable of its own.
   struct ReportWithVariable : CBbDataType {
@@ -118,13 +134,17 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
     EXPECT_EQ(env.OperatorName(), "") << "no one signed in";
     EXPECT_NE(env.Reports(), nullptr);
     EXPECT_EQ(env.HiddenColumns(), (std::vector<std::pair<std::string, std::string>>{{"OPR", "PSD"}}));
-    // Module functions go through the module chain: one no module has yet is not found;
-    // dwzm reaches the double-entry module, which refuses a group without level lengths (-14).
+    // Module functions go through the module chain: one no module knows is not found;
+    // pzt reaches the accounting module (the reference date's month); dwzm reaches the
+    // double-entry module, which refuses a group without level lengths (-14).
     CCaculateChild calc;
     std::string value;
     int type = 0;
-    EXPECT_FALSE(calc.Evaluate(value, type, "pzt(1)"));
+    EXPECT_FALSE(calc.Evaluate(value, type, "xyz(1)"));
     EXPECT_EQ(calc.ErrorCode(), -7);
+    calc.SetReferenceDate({2026, 4, 30});
+    ASSERT_TRUE(calc.Evaluate(value, type, "pzt(1)"));
+    EXPECT_EQ(value, "4");
     EXPECT_FALSE(calc.Evaluate(value, type, "dwzm(1, 2)"));
     EXPECT_EQ(calc.ErrorCode(), -14);
     app.SetYearDatabase(nullptr);

@@ -13,6 +13,7 @@
 #include "identity_app.h"
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_doc_template.h"
+#include "report/qvbb_doc.h"
 #include "report/qvbb_print_job.h"
 #include "report/report_document_api.h"
 #include "scoped_globals.h"

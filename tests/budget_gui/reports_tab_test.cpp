@@ -1,6 +1,7 @@
 // The "报表" tab of the program, end to end: after signing in on a new year file as
 // operator 102 the tab shows the report catalogue; month sub-tables made from the
-// context menu appear as (1)月 … (12)月; File Open without a report window says so.
+// context menu appear as (1)月 … (12)月; File Open hands the report to the report
+// window.
 #include <QComboBox>
 #include <QMenu>
 #include <QTabBar>
@@ -11,7 +12,9 @@
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "report/gui/bb_data_type_gui.h"
+#include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
+#include "report/qvbb_doc.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/qv_app_runner.h"
@@ -87,9 +90,15 @@ class ReportsTabTest : public QObject {
                                  "(10)月", "(11)月", "(12)月"}));
 
     ui.Clear();
-    tree->setCurrentItem(report->child(0));
+    tree->setCurrentItem(report);
     frame->RunCommand(kFileOpenCommand);
-    QCOMPARE(ui.OnlyMessage(), std::string("没有安装报表处理模块！"));
+    QVERIFY(ui.shown.empty());
+    auto* reports = dynamic_cast<CQvbbDocTemplate*>(CBbDataType::FindReportTemplate());
+    QVERIFY(reports != nullptr);
+    QCOMPARE(reports->Documents().size(), std::size_t{1});
+    QCOMPARE(reports->Documents().front()->number, 1);
+    QCOMPARE(reports->Documents().front()->subNumber, std::string());
+    QVERIFY(reports->CloseAllDocuments());
     frame->close();
     runner.ExitInstance();
   }

@@ -53,6 +53,12 @@ TEST(GridEditor, TypingInsertsWholeCharactersAndBackspaceRemovesThem) {
   f.editor.GoToCell(0, 1, 0, RegionName::TEXT, true);
   f.editor.TypeText("1\x01。5");
   EXPECT_EQ(f.cells.Cell(0, 1), "1.5");
+  // A character GBK lacks is dropped, typed or pasted.
+  f.editor.GoToCell(1, 0, 0, RegionName::TEXT, true);
+  f.editor.TypeText("a😀b");
+  f.cells.clipboard = "😀";
+  f.editor.PasteClipboard();
+  EXPECT_EQ(f.cells.Cell(1, 0), "ab");
   EXPECT_TRUE(f.editor.State().modified);
 }
 

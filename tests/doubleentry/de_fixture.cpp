@@ -33,7 +33,7 @@ std::string Rows(CQvDatabase& db, const std::string& jetSelect, const qvdb::SqlP
 
 std::string Snapshot(CQvDatabase& db) {
   std::string out;
-  for (const char* table : {"PRG", "PM", "FKM", "SysCsTab", "bbInfo7"})
+  for (const char* table : {"PRG", "PM", "FKM", "SysCsTab", "bbInfo7", "Subt", "P0"})
     out += std::string("\n") + table + ":" + NativeRows(db, std::string("Select * From ") + table + " Order By rowid");
   return out;
 }

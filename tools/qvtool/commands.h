@@ -33,3 +33,7 @@ int RunArchiveDump(const std::vector<std::string>& args, std::istream& in, std::
 // tab-separated GBK text file or as a workbook (the edit state N, 0 to 3, chooses the
 // part written where part 0 is blank) and prints the path written.
 int RunReportExport(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+// books-balances FILE: for every account (code order) and business month, tab-separated:
+// code, month, debit incurred, credit incurred, closing balance (debit positive), two
+// decimals, from the books' query layer (reviewed lines only).
+int RunBooksBalances(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

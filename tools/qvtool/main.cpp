@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"archive-dump", "archive-dump FILE.bak", RunArchiveDump},
     {"report-export", "report-export FILE.QVN OUT.txt|OUT.xlsx [--state N]", RunReportExport},
     {"year-new", "year-new FOLDER YEAR", RunYearNew},
+    {"books-balances", "books-balances FILE", RunBooksBalances},
 };
 
 int Usage() {

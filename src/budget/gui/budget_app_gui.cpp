@@ -3,7 +3,11 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include "accounting/gui/account_chart_dlg.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/month_close_dlg.h"
+#include "accounting/gui/voucher_class_dlg.h"
+#include "formula/gui/data_relation_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -11,6 +15,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/system_commands.h"
 #include "shell/year_file_copy.h"
 #include "treasury/gui/zys_data_type_gui.h"
 
@@ -26,9 +31,28 @@ int CBudgetAppGui::CommandState(int id) {
 }
 
 bool CBudgetAppGui::OnCommand(int id) {
+  // The main window has asked the command's rule (right 0003 or 0004) before.
+  if (id == qvcmd::kRelationCheck) {
+    OnRelationCheck();
+    return true;
+  }
   if (CommandState(id) != 1) return false;
   if (id == kCopyYearFileCommand) {
     OnCopyYearFile();
+    return true;
+  }
+  if (id == 43502 || id == 43503) {
+    CAccountChartDlg::RunSetup(*GetYearDatabase(), id == 43503, GetMainFrame());
+    return true;
+  }
+  if (id == CVoucherClassDlg::kCommand) {
+    CVoucherClassDlg dlg(*GetYearDatabase(), GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == CEntryTemplateSetupDlg::kCommand) {
+    CEntryTemplateSetupDlg dlg(*GetYearDatabase(), false, GetMainFrame());
+    dlg.exec();
     return true;
   }
   if (id == CMonthCloseDlg::kCommand) {
@@ -53,4 +77,15 @@ void CBudgetAppGui::OnCopyYearFile() {
   dlg.setDefaultSuffix(QString::fromStdString(ext));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   CopyYearFile(*yearDb, dlg.selectedFiles().first().toStdString());
+}
+
+void CBudgetAppGui::OnRelationCheck() {
+  CQvDatabase* yearDb = GetYearDatabase();
+  CQvSession* session = GetSession();
+  if (yearDb == nullptr || !yearDb->IsOpen() || session == nullptr) return;
+  CDataRelationDlg::Rights rights;
+  rights.check = HasRight("0003");
+  rights.edit = HasRight("0004");
+  CDataRelationDlg dlg(*yearDb, session->Environment().GetYear(), rights, GetMainFrame());
+  dlg.exec();
 }

@@ -13,6 +13,8 @@ class CBudgetAppGui : public CBudgetApp, public CQvAppWindows {
 
   // Command 44421: the user chooses where the open year file is copied to.
   void OnCopyYearFile();
+  // Command 43123 (文件 → "数据关系检测..."): the data relation check of the open year file.
+  void OnRelationCheck();
 
  protected:
   std::unique_ptr<CQvDataType> NewIndicatorModule() override;

@@ -8,6 +8,7 @@
 #include "report/gui/qvbb_tree.h"
 #include "ui/guarded.h"
 #include "report/gui/qvbb_doc_template.h"
+#include "report/qvbb_doc.h"
 #include "shell/qv_app.h"
 
 void CBbDataTypeGui::RegisterTemplates() {
@@ -20,6 +21,14 @@ bool CBbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {
   tree_->Create();
   window_ = tree_;
   window_->setObjectName(QStringLiteral("module3"));
+  // A report saved into the year file shows in the catalogue, selected.
+  QvbbDocHooks& hooks = CQvbbDoc::DefaultHooks();
+  if (!hooks.catalogueChanged)
+    hooks.catalogueChanged = [tree = QPointer<CQvbbTree>(tree_)](int number, const std::string& subNumber) {
+      if (!tree) return;
+      tree->SetRememberedPath(number, subNumber);
+      tree->FillTree();
+    };
   return true;
 }
 

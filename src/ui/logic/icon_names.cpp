@@ -25,6 +25,7 @@ constexpr Named kIcons[] = {
     {613, "dialog-ok-apply"},          // year-end item transferred
     {614, "user-identity"},            // operator
     {615, "text-x-generic"},           // document-number word
+    {621, "code-variable"},            // formula variable
     {622, "document-print"},           // print layout field
     {626, "view-list-details"},        // properties pages
     {627, "view-list-details"},
@@ -55,6 +56,16 @@ std::string IconNameOf(int id) {
   // The document groups of the modules.
   if (id >= 608 && id <= 676) return "x-office-document";
   return "text-x-generic";
+}
+
+std::string OwnIconPathOf(int id) {
+  switch (id) {
+    case 700: return ":/qvbm/check-holds.svg";          // the relation holds
+    case 701: return ":/qvbm/check-fails-to-hold.svg";  // the relation does not hold
+    case 702: return ":/qvbm/check-error.svg";          // the formula cannot be evaluated
+    case 703: return ":/qvbm/check-pending.svg";        // not checked
+    default: return {};
+  }
 }
 
 std::string CommandIconNameOf(int commandId) {

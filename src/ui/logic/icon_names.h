@@ -15,6 +15,10 @@ inline constexpr int kProgramIconId = 128;
 /// the program does not know.
 [[nodiscard]] std::string IconNameOf(int id);
 
+/// The resource path of a picture drawn for this program (the results of the data
+/// relation check, 700 to 703); "" for a picture taken from the icon theme.
+[[nodiscard]] std::string OwnIconPathOf(int id);
+
 /// The theme name of a command's picture on a tool bar or in a menu; "" for a command
 /// without one.
 [[nodiscard]] std::string CommandIconNameOf(int commandId);

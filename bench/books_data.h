@@ -1,0 +1,38 @@
+#pragma once
+// Test and benchmark aids for the books: a year data file with the tables the books read,
+// a generator of a year of vouchers with a fixed seed, and an export of the reviewed
+// lines as a plain-text journal for other accounting tools (hledger, ledger) to check
+// our figures against. Not part of the program.
+
+#include <cstdint>
+#include <string>
+
+class CQvDatabase;
+
+namespace booksdata {
+
+/// Creates a data file with the year tables, the accounting tables (with the item ledger
+/// PX and item chart XM) and a business calendar whose months start on `startDay` of the
+/// previous calendar month (1: calendar months).
+void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay);
+
+struct GeneratorOptions {
+  std::uint64_t seed = 20260101;
+  long lines = 1'000'000;  // voucher lines, about four a voucher
+  int parents = 50;        // first-level accounts, ten leaves each
+  int unreviewedPercent = 2;
+};
+
+/// Fills the chart (parents with ten leaves each; every seventh leaf keeps quantities,
+/// every eleventh a foreign currency), opening lines (some carried with a signed amount)
+/// and balanced vouchers spread over the twelve business months. Returns the number of
+/// voucher lines written.
+long Generate(CQvDatabase& db, const GeneratorOptions& options);
+
+/// Writes the reviewed lines as a journal: one transaction per voucher dated by its
+/// date, account names with ":" for "-", amounts F × MY; the opening lines form one
+/// transaction "opening" dated the first day of month 1, balanced by "equity:opening".
+/// False when the file cannot be written.
+bool ExportJournal(CQvDatabase& db, const std::string& path);
+
+}  // namespace booksdata

@@ -1,0 +1,127 @@
+#pragma once
+// The chart-of-accounts dialog (860): keeps the chart level by level (set-up mode,
+// command 43502), with opening balances and their totals (command 43503), and is the
+// account picker of books and reports (query mode). A thin window over
+// qvacc::AccountChartLogic; its list forwards the list commands to the logic.
+//
+// Callers that pick accounts use Pick; the application's commands use RunSetup.
+
+#include <string>
+#include <vector>
+
+#include "accounting/account_chart_logic.h"
+#include "ui/qv_dlg.h"
+#include "ui/qv_list_ctrl.h"
+
+class CAccountChartDlg;
+class CValidEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+/// The code list of the chart dialog.
+class CAccountListCtrl : public CQvListCtrl {
+  Q_OBJECT
+ public:
+  CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent);
+  void CopyToClipboard(bool cut) override;
+  int ReadClipboard(std::vector<std::string>& items, bool& cut) override;
+  void CustomizeContextMenu(QMenu* menu) override;
+  bool IsCommandAllowed(int commandId) override;
+  int GetClipboardFormat() override;
+  std::string GetDatabaseName() override;
+  int GetColumnFormat(int column) override;
+  void OnNew() override;
+  void OnOpen() override;
+  void OnModify() override;
+  void OnDelete() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void GoBack() override;
+  void GoForward() override;
+  bool OnCommand(int commandId) override;
+
+ protected:
+  void OnActivate(bool doubleClick) override;
+
+ private:
+  CAccountChartDlg& owner_;
+};
+
+/// What a caller reads after the dialog closed with OK.
+struct AccountChartResult {
+  std::string pickedCode;   ///< the code chosen by Open
+  std::string currentCode;  ///< edit 1000
+  std::vector<std::string> selectedCodes;
+  std::string startMonth;  ///< query mode, two digits
+  std::string endMonth;
+  qvacc::AccountChartSettings options;  ///< the ledger options as left
+};
+
+class CAccountChartDlg : public CQvDlg, public qvacc::AccountChartLogic {
+  Q_OBJECT
+ public:
+  static constexpr int kDialogId = 860;
+
+  CAccountChartDlg(CQvDatabase& yearDb, const qvacc::AccountChartSettings& settings, QWidget* parent = nullptr);
+
+  /// The set-up (43502) or opening-balance (43503) dialog on the year database.
+  static void RunSetup(CQvDatabase& yearDb, bool openingBalances, QWidget* parent);
+  /// Picks accounts: runs the dialog (picking mode when picking is set; periodText
+  /// "yyyymmmm" in query mode); true and the result after OK.
+  static bool Pick(CQvDatabase& yearDb, const qvacc::AccountChartSettings& settings, bool picking,
+                   const std::string& periodText, AccountChartResult& result, QWidget* parent = nullptr);
+
+  CAccountListCtrl* List() const { return list_; }
+  QLabel* TotalLabel(int which) const { return totals_[which]; }
+  QPushButton* NewButton() const { return new_; }
+  QPushButton* CloseButton() const { return close_; }
+  AccountChartResult Result() const;
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ protected:
+  void OnInitDialog() override;
+  bool DataExchange(bool toMembers) override;
+  bool RunEditDialog(qvacc::AccountEditLogic& edit) override;
+  bool RunPropertiesDialog(qvacc::AccountPropertiesLogic& properties) override;
+  void SetupColumns() override;
+  void ShowRows() override;
+  void EndDialog(bool ok) override;
+  void FocusControl(int controlId) override;
+
+ private:
+  void ApplyMultiColumnOptions();
+  void UpdateButtons();
+
+  CQvDatabase& db_;
+  CAccountListCtrl* list_;
+  QLabel* parent_;
+  CValidEdit* currentCode_;
+  QWidget* middleRow_;
+  QWidget* periodBox_;
+  QWidget* totalsBox_;
+  QWidget* optionsRow_;
+  QLabel* period_;
+  CValidEdit* startMonth_;
+  CValidEdit* endMonth_;
+  QCheckBox* optionA_;
+  QCheckBox* ownBook_;
+  QCheckBox* counter_;
+  QCheckBox* multiColumn_;
+  QCheckBox* hideEmpty_;
+  QCheckBox* continuation_;
+  QCheckBox* subPages_;
+  QComboBox* columns_;
+  QLabel* totals_[3];
+  QPushButton* new_;
+  QPushButton* modify_;
+  QPushButton* delete_;
+  QPushButton* forward_;
+  QPushButton* properties_;
+  QPushButton* close_;
+};

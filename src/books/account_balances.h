@@ -1,0 +1,39 @@
+#pragma once
+// The balances and amounts incurred of a list of accounts over a period, and the
+// expansion of an account list into the accounts that have ledger lines.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "accounting/zw_subt.h"
+
+class CQvDatabase;
+
+namespace qvbooks {
+
+/// The six figures of every account, each list in account order: 0 debit amount,
+/// 1 debit quantity, 2 credit amount, 3 credit quantity, 4 closing amount (debit
+/// positive), 5 closing quantity.
+using AccountFigures = std::array<std::vector<double>, 6>;
+
+/// Sums the lines dated up to endDate ("yyyymmdd") into every account of `accounts`
+/// whose code is the line's account or an ancestor of it: the closing balance of all
+/// those lines (opening lines included), the debit and credit of the voucher lines dated
+/// from startDate on. Quantities count only for an account with FZ other than 0. A
+/// non-empty `code` limits the lines to that account and those below it. dropFlat
+/// removes accounts whose closing amount and quantity are zero, dropIdle those without
+/// movement. auxKind: 1 some remaining account keeps quantities, 2 foreign currency, 3
+/// both, else 0. Returns the number of accounts left. Engine errors raise.
+int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, const std::string& code,
+                         const std::string& startDate, const std::string& endDate, const std::string& table,
+                         CQvDatabase& db, int& auxKind, std::vector<CZwSubt>& accounts, AccountFigures& figures);
+
+/// Turns the codes and patterns of `accounts` into the accounts of the chart (accounts
+/// when chartFlag is nonzero, items otherwise) that have ledger lines, in chart order: an
+/// account is kept when a line's account lies below it, or (without columnsOnly) is the
+/// account itself. Returns the list size.
+int ExpandAccountList(int chartFlag, bool columnsOnly, bool flagA, bool flagB, std::vector<std::string>& accounts,
+                      CQvDatabase& db);
+
+}  // namespace qvbooks

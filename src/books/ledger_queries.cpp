@@ -1,0 +1,337 @@
+#include "books/ledger_queries.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_dbset.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "shell/period_calendar.h"
+
+namespace qvbooks {
+
+namespace {
+
+// A NULL sum (no row) reads as 0.
+double Value(const QV_Dbset& rs, int i) {
+  const double v = rs.m_dValues[static_cast<std::size_t>(i)];
+  return v == QV_Dbset::kNullDouble ? 0.0 : v;
+}
+
+std::string AndFilter(const std::string& filter) { return filter.empty() ? std::string() : " And " + filter; }
+
+bool IsAccountTable(const std::string& table) { return strcasecmp(table.c_str(), "P0") == 0; }
+
+std::string VoucherColumn(const std::string& table) { return IsAccountTable(table) ? "CER" : "DZ"; }
+std::string LineOrder(const std::string& table) {
+  return IsAccountTable(table) ? " Order By T,CER,Rn" : " Order By T,Rn";
+}
+
+
+template <class Line>
+void SetDate(Line& line, const std::string& date) {
+  SplitDate(date, line.sYear, line.sMonth, line.sDay);
+}
+
+std::string MonthEnd(CQvDatabase& db, const std::string& month) {
+  return CPeriodCalendar::GetBoundaryText(db, TextToMonth(month), true);
+}
+
+constexpr const char* kOpeningCaption = "期 初 余 额 汇 总";
+constexpr const char* kMonthCaption = "  本 月 合 计";
+constexpr const char* kYearCaption = "  本 年 累 计";
+
+// The month and year lines of the detail and quantity ledgers: a month is closed before
+// the first line of the next one and after the last line.
+template <class Line>
+class MonthWalk {
+ public:
+  MonthWalk(std::vector<Line>& lines, CQvDatabase& db, const Line& yearStart, std::string startMonth)
+      : lines_(lines), db_(db), year_(yearStart), current_(std::move(startMonth)) {}
+
+  void Add(const std::string& month, Line line) {
+    if (month != current_ && count_ > 0) Close();
+    current_ = month;
+    month_.Accumulate(line);
+    lines_.push_back(std::move(line));
+    ++count_;
+  }
+  void Finish() {
+    if (count_ > 0) Close();
+  }
+
+ private:
+  void Close() {
+    const std::string date = MonthEnd(db_, current_);
+    if (count_ > 1) {
+      SetDate(month_, date);
+      month_.sSummary = kMonthCaption;
+      lines_.push_back(month_);
+    }
+    year_.Accumulate(month_);
+    SetDate(year_, date);
+    year_.sSummary = kYearCaption;
+    if (closed_ > 0) lines_.push_back(year_);
+    month_.Clear();
+    count_ = 0;
+    ++closed_;
+  }
+
+  std::vector<Line>& lines_;
+  CQvDatabase& db_;
+  Line year_;
+  Line month_;
+  std::string current_;
+  int count_ = 0;
+  int closed_ = 0;
+};
+
+}  // namespace
+
+std::string LedgerTableIn(CQvDatabase& db, const std::string& table) {
+  if (strcasecmp(table.c_str(), "P0") == 0) return "P0";
+  if (strcasecmp(table.c_str(), "PX") == 0 && TableExists(&db, "PX") && TableExists(&db, "XM")) return "PX";
+  return {};
+}
+
+std::string ChartTableIn(CQvDatabase& db, int chartFlag) {
+  if (chartFlag != 0) return "Subt";
+  return TableExists(&db, "XM") ? "XM" : std::string();
+}
+
+void SplitDate(const std::string& date, std::string& year, std::string& month, std::string& day) {
+  year = date.size() >= 4 ? date.substr(0, 4) : std::string();
+  month = date.size() >= 6 ? date.substr(4, 2) : std::string();
+  day = date.size() >= 8 ? date.substr(6, 2) : std::string();
+}
+
+int TextToMonth(const std::string& text) {
+  int value = 0;
+  return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
+}
+
+std::string BuildLedgerFilter(const std::string& table, bool flagA, bool flagB) {
+  std::string text;
+  if (strcasecmp(table.c_str(), "PX") == 0) {
+    if (flagB) text = " And (Cer='0' Or Cer='2' Or Cer='' Or Cer Is Null)";
+    if (flagA) text += " And (Cer='2' Or Cer='1')";
+  } else if (!flagA) {
+    text = " And Mk='4'";
+  }
+  return text.empty() ? text : text.substr(5);
+}
+
+std::string BuildAccountCondition(const std::string& accountList) {
+  std::vector<std::string> entries;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t semi = accountList.find(';', from);
+    entries.push_back(accountList.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  const bool wild = accountList.find_first_of("?*") != std::string::npos;
+  const std::string column = wild ? "RTrim(KNO)" : "KNO";
+  std::string own;
+  std::string below;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) {
+      own += " Or ";
+      below += " Or ";
+    }
+    own += column + " Like " + jetsql::QuoteLiteral(entries[i]);
+    below += "KNO Like " + jetsql::QuoteLiteral(entries[i] + "-*");
+  }
+  return "(" + own + " Or " + below + ")";
+}
+
+int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
+                      const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
+                      CQvDatabase& db) {
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
+  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
+  const std::string condition = BuildAccountCondition(accountList);
+
+  CLedgerLine year;
+  double balance = 0;
+  {
+    QV_Dbset rs(0, 4, 2, &db);
+    rs.m_strNames = {"Expr1000", "Expr1001"};
+    rs.m_dNames = {"Expr1002", "Expr1003", "Expr1004", "Expr1005"};
+    rs.Open("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(F>0 And CER<>'',1,0)),Sum(MY*iif(F<0 And CER<>'',1,0)),"
+            "Sum(F*MY),Count(*) From " + table + " Where " + condition +
+                " And (TT<? Or CER='' Or CER Is Null)" + AndFilter(filter),
+            {startMonth});
+    const long count = rs.IsEOF() ? 0 : static_cast<long>(Value(rs, 3));
+    if (count > 0) {
+      CLedgerLine opening;
+      if (startMonth == "01" && count == 1) {
+        opening.sSummary = rs.m_strValues[0];
+        opening.sOperator = rs.m_strValues[1];
+      } else {
+        opening.sSummary = kOpeningCaption;
+      }
+      opening.dDebit = Value(rs, 0);
+      opening.dCredit = Value(rs, 1);
+      opening.dBalance = Value(rs, 2);
+      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+      lines.push_back(opening);
+      year = opening;
+      year.sOperator.clear();  // a total line names no operator
+      balance = opening.dBalance;
+    }
+  }
+
+  QV_Dbset rs(0, 2, 5, &db);
+  rs.m_strNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
+  rs.m_dNames = {"Expr1003", "Expr1004"};
+  rs.Open("select T,Trim(" + VoucherColumn(table) + "),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table +
+              " Where " + condition + " And CER<>'' And TT>=? And TT<=?" + AndFilter(filter) + LineOrder(table),
+          {startMonth, endMonth});
+  if (rs.IsEOF()) return static_cast<int>(lines.size());
+  MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    CLedgerLine line;
+    SetDate(line, rs.m_strValues[0]);
+    line.sVoucher = rs.m_strValues[1];
+    line.sSummary = rs.m_strValues[2];
+    line.sOperator = rs.m_strValues[4];
+    line.dDebit = Value(rs, 0);
+    line.dCredit = Value(rs, 1);
+    balance += line.dDebit - line.dCredit;
+    line.dBalance = balance;
+    walk.Add(rs.m_strValues[3], std::move(line));
+  }
+  walk.Finish();
+  return static_cast<int>(lines.size());
+}
+
+int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
+                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
+                       CQvDatabase& db) {
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
+  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
+  const std::string condition = BuildAccountCondition(accountList);
+  const std::string sums =
+      "0.5*Sum((1+F)*MY*ABS(iif(CER<>'',1,0))),0.5*Sum((1-F)*MY*ABS(iif(CER<>'',1,0))),Sum(F*MY) From " + table +
+      " Where " + condition;
+
+  CLedgerLine year;
+  double balance = 0;
+  {
+    QV_Dbset rs(0, 4, 0, &db);
+    rs.m_dNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003"};
+    rs.Open("Select Count(*)," + sums + " And (TT<? Or (TT=? And (CER='' Or CER Is Null)))" + AndFilter(filter),
+            {startMonth, startMonth});
+    if (!rs.IsEOF() && Value(rs, 0) > 0) {
+      CLedgerLine opening;
+      opening.sSummary = kOpeningCaption;
+      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+      opening.dDebit = Value(rs, 1);
+      opening.dCredit = Value(rs, 2);
+      opening.dBalance = Value(rs, 3);
+      lines.push_back(opening);
+      year = opening;
+      year.sOperator.clear();  // a total line names no operator
+      balance = opening.dBalance;
+    }
+  }
+
+  QV_Dbset rs(0, 3, 1, &db);
+  rs.m_strNames = {"TT"};
+  rs.m_dNames = {"Expr1001", "Expr1002", "Expr1003"};
+  rs.Open("Select TT," + sums + " And (TT>? Or (TT=? And CER<>'')) And TT<=?" + AndFilter(filter) +
+              " GROUP BY TT ORDER BY TT",
+          {startMonth, startMonth, endMonth});
+  bool first = true;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const std::string date = MonthEnd(db, rs.m_strValues[0]);
+    CLedgerLine month;
+    SetDate(month, date);
+    month.sSummary = "本 月 合 计";
+    month.dDebit = Value(rs, 0);
+    month.dCredit = Value(rs, 1);
+    balance += Value(rs, 2);
+    month.dBalance = balance;
+    year.Accumulate(month);
+    lines.push_back(month);
+    SetDate(year, date);
+    year.sSummary = "本 年 累 计";
+    if (!first) lines.push_back(year);
+    first = false;
+  }
+  return static_cast<int>(lines.size());
+}
+
+int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
+                        const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                        const std::string& tableText) {
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return static_cast<int>(lines.size());
+  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
+
+  CQuantityLedgerLine year;
+  double balanceQty = 0;
+  double balanceAmount = 0;
+  {
+    QV_Dbset rs(0, 7, 2, &db);
+    rs.m_strNames = {"Expr1000", "Expr1001"};
+    rs.m_dNames = {"Expr1002", "Expr1003", "Expr1004", "Expr1005", "Expr1006", "Expr1007", "Expr1008"};
+    rs.Open("Select Max(RTrim(Mry)),Max(RTrim(OPNO)),Sum(NU*iif(F>0 And CER<>'',1,0)),"
+            "Sum(MY*iif(F>0 And CER<>'',1,0)),Sum(NU*iif(F<0 And CER<>'',1,0)),Sum(MY*iif(F<0 And CER<>'',1,0)),"
+            "Sum(F*NU),Sum(F*MY),Count(*) From " + table +
+                " Where KNO=? And (TT<? Or CER='' Or CER Is Null)" + AndFilter(filter),
+            {account, startMonth});
+    const long count = rs.IsEOF() ? 0 : static_cast<long>(Value(rs, 6));
+    if (count > 0) {
+      CQuantityLedgerLine opening;
+      opening.sSummary = startMonth == "01" && count == 1 ? rs.m_strValues[0] : std::string(kOpeningCaption);
+      opening.sOperator = rs.m_strValues[1];
+      opening.dDebitQty = Value(rs, 0);
+      opening.dDebitAmount = Value(rs, 1);
+      opening.dCreditQty = Value(rs, 2);
+      opening.dCreditAmount = Value(rs, 3);
+      opening.dBalanceQty = Value(rs, 4);
+      opening.dBalanceAmount = Value(rs, 5);
+      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+      lines.push_back(opening);
+      year = opening;
+      year.sOperator.clear();
+      balanceQty = opening.dBalanceQty;
+      balanceAmount = opening.dBalanceAmount;
+    }
+  }
+
+  QV_Dbset rs(0, 4, 5, &db);
+  rs.m_strNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004"};
+  rs.m_dNames = {"Expr1005", "Expr1006", "Expr1007", "Expr1008"};
+  rs.Open("select RTrim(T),RTrim(" + VoucherColumn(table) +
+              "),MRY+'\t'+CER,Rtrim(TT),Rtrim(OPNO),0.5*(1+F)*NU,0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From " + table +
+              " Where KNO=? And CER<>'' And Val(TT)>=? And Val(TT)<=?" + AndFilter(filter) + LineOrder(table),
+          {account, TextToMonth(startMonth), TextToMonth(endMonth)});
+  if (rs.IsEOF()) return static_cast<int>(lines.size());
+  MonthWalk<CQuantityLedgerLine> walk(lines, db, year, startMonth);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    CQuantityLedgerLine line;
+    SetDate(line, rs.m_strValues[0]);
+    line.sVoucher = rs.m_strValues[1];
+    line.sSummary = rs.m_strValues[2];
+    line.sOperator = rs.m_strValues[4];
+    line.dDebitQty = Value(rs, 0);
+    line.dDebitAmount = Value(rs, 1);
+    line.dCreditQty = Value(rs, 2);
+    line.dCreditAmount = Value(rs, 3);
+    balanceQty += line.dDebitQty - line.dCreditQty;
+    balanceAmount += line.dDebitAmount - line.dCreditAmount;
+    line.dBalanceQty = balanceQty;
+    line.dBalanceAmount = balanceAmount;
+    walk.Add(rs.m_strValues[3], std::move(line));
+  }
+  walk.Finish();
+  return static_cast<int>(lines.size());
+}
+
+}  // namespace qvbooks

@@ -1,0 +1,51 @@
+#pragma once
+// The ledger lines of one table under one record filter, summed per account and day in
+// one pass over the table and kept while the file is unchanged (qvdb::ChangeStamp), so
+// that the balances of many periods (a year of months, a table of balances opened again)
+// cost one reading of the lines. Answers what
+//   Select Sum(MY*iif(F>0 And T>=start And Cer<>'',1,0)), ... Sum(F*MY),Sum(F*NU),KNO
+//   From <table> Where T<=end And <filter> Group By KNO
+// answers.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQvDatabase;
+
+namespace qvbooks {
+
+class PeriodSums {
+ public:
+  /// The six sums of one account: 0 debit amount, 1 debit quantity, 2 credit amount,
+  /// 3 credit quantity (voucher lines from the start date on), 4 net amount, 5 net
+  /// quantity (every line up to the end date).
+  using Sums = std::array<double, 6>;
+
+  /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
+  /// read now or taken from the last reading when the file has not changed since.
+  /// Engine errors raise.
+  static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter);
+
+  /// Lets the kept reading go (the next For reads the lines again).
+  static void Forget();
+
+  /// Every account with lines dated up to `end`, with its sums over the period.
+  void Collect(const std::string& start, const std::string& end,
+               std::vector<std::pair<std::string, Sums>>& out) const;
+
+ private:
+  struct Day {
+    std::string date;
+    Sums own;      // sums of this day
+    Sums running;  // sums of this day and every earlier day of the account
+  };
+  void Read(CQvDatabase& db, const std::string& table, const std::string& filter);
+
+  std::map<std::string, std::vector<Day>> accounts_;
+};
+
+}  // namespace qvbooks

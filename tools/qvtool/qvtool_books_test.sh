@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# A year file with an opening line and two reviewed vouchers (and one not reviewed):
+# qvtool books-balances prints every account's month figures.
+set -euo pipefail
+qvtool="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+export QV_DBPASSWORDS="$dir/pw.conf" HOME="$dir" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data"
+printf 'current=test-current\nolder=test-older\n' > "$QV_DBPASSWORDS"
+
+"$qvtool" year-new "$dir/set" 2026 >/dev/null 2>&1
+printf '%s\n' "Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('1001','现金',1,'0','0')" \
+  "Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('2001','借款',1,'0','0')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('01','20260101','    ','1001',1,100,'4')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('02','20260210','0001','1001',1,25.5,'4')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('02','20260210','0001','2001',-1,25.5,'4')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('03','20260310','0001','1001',-1,10,'4')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('03','20260310','0001','2001',1,10,'4')" \
+  "Insert Into P0(TT,T,CER,KNO,F,MY,MK) Values('03','20260311','0002','1001',1,999,'0')" |
+  "$qvtool" sql-exec "$dir/set/2026.bmd" >/dev/null
+got="$("$qvtool" books-balances "$dir/set/2026.bmd" | grep -E '^(1001|2001)'$'\t''0[1-4]')"
+expected=$'1001\t01\t0.00\t0.00\t100.00\n1001\t02\t25.50\t0.00\t125.50\n1001\t03\t0.00\t10.00\t115.50\n1001\t04\t0.00\t0.00\t115.50\n2001\t01\t0.00\t0.00\t0.00\n2001\t02\t0.00\t25.50\t-25.50\n2001\t03\t10.00\t0.00\t-15.50\n2001\t04\t0.00\t0.00\t-15.50'
+if [[ "$got" != "$expected" ]]; then
+  echo "FAIL"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
+fi
+echo "qvtool books-balances: ok"
