@@ -289,6 +289,37 @@ void ReadRows(benchmark::State& state) {
   g_seconds["read"] = total / static_cast<double>(state.iterations());
 }
 
+// One screen of a demo document with its table-foot row: the totals of all rows are
+// kept between paints, so a paint of 100,000 rows costs what one of 1,000 does.
+void PaintDocument(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  YearFile& year = Year();
+  CQvDoc* doc = year.plain->OpenFormDocument(year.plain->Entries().front(), true, false, false);
+  if (doc == nullptr || doc->RowCount() < rows) {
+    state.SkipWithError("the document did not open with its rows");
+    return;
+  }
+  if (doc->RowCount() > rows) doc->AppendRows(rows - doc->RowCount());
+  RecordingTextMeasure measure;
+  BenchHost host(measure);
+  CForthView* view = doc->GetFirstView();
+  view->SetHost(&host);
+  view->OnInitialUpdate();
+  view->ScrollTo(rows / 2);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    RecordingPainter painter;
+    docframe::DrawContext dc(painter, false);
+    view->OnPrepareDC(dc, nullptr);
+    view->OnDraw(dc);
+    benchmark::DoNotOptimize(painter.ops.size());
+  }
+  g_seconds["document " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
+  view->SetHost(nullptr);
+  doc->OnCloseDocument();
+}
+
+BENCHMARK(PaintDocument)->Arg(1000)->Arg(kDocumentRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadRows)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPlainDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenFormulaDocument)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -309,6 +340,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Ratio("paint ratio, QPainter (100,000 rows / 1,000 rows)", "qt 100000", "qt 1000", "target <= 1.5");
   Ratio("paint ratio, recording (100,000 rows / 1,000 rows)", "recording 100000", "recording 1000", "target <= 1.5");
+  Ratio("paint ratio with the table foot (100,000-row document / 1,000 rows)", "document " + std::to_string(kDocumentRows),
+        "document 1000", "target <= 1.5");
   Ratio("replace per cell (100,000 rows / 10,000 rows)", "replace 100000", "replace 10000", "target <= 1.5");
   Ratio("typed character with repaint (100,000 rows / 1,000 rows)", "type 100000", "type 1000", "target <= 1.5");
   Ratio("open ratio (document without formula column / QV_Dbset read)", "open plain", "read", "target < 3");

@@ -28,6 +28,8 @@ bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std
 // ---- CQvFormView ------------------------------------------------------------------------------
 
 void CForthView::InitLayout() {
+  m_totals[0].valid = m_totals[1].valid = false;
+  ForgetTotals();
   // The document's part.
   if (CQvDoc* doc = m_pDocument) {
     doc->UpdateReadOnly();
@@ -60,6 +62,7 @@ void CForthView::InitLayout() {
 }
 
 void CForthView::AppendRows(int count) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->AppendRows(count);
 }
 
@@ -110,6 +113,7 @@ void CForthView::GetCellInfo(int row, int col, RegionName region, CellInfo& info
 }
 
 void CForthView::SetCellText(int row, int col, RegionName region, const std::string& text) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->SetCellText(row, col, region, text);
 }
 
@@ -118,6 +122,7 @@ bool CForthView::CanEditCell(int, int, RegionName) { return true; }
 void CForthView::OnCellCommitted(const std::string&, int, int, RegionName) {}
 
 void CForthView::InsertRows(int at, int last, int count) {
+  ForgetTotals();
   if (m_pDocument) m_pDocument->InsertRows(at, last, count);
 }
 
@@ -206,6 +211,7 @@ void CForthView::DrawTotalsFrame(DrawContext& dc) {
 }
 
 void CForthView::RedrawTotals() {
+  ForgetTotals();
   if (m_nFormFootRows > 0 && m_pHost) m_pHost->RepaintTotals();
 }
 
@@ -371,6 +377,7 @@ void CForthView::OnReload() {
   CQvDoc* doc = m_pDocument;
   if (doc == nullptr) return;
   doc->LoadRows();
+  ForgetTotals();
   if (doc->RowCount() == 0) doc->AppendBlankRow();
   m_nBodyRows = std::max(1, doc->RowCount());
   doc->ComputeFormulaColumns();
@@ -390,12 +397,15 @@ void CForthView::ReopenSameKind(bool open) {
   if (HasApp())
     if (auto* module = dynamic_cast<CFormDataType*>(GetApp().FindDataType(doc->GetModule())))
       docTemplate = module->FindTemplateByKind(doc->GetKind());
+  // The document may end here, and this view with it: nothing of either is used below.
   doc->OnCommand(57602);
   if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
-  if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
-    docframe::Frames().ShowTemplateBox(false);
-    docframe::OpeningKinds().clear();
-  }
+  docframe::Frames().RunLater([entry, docTemplate, open] {
+    if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
+      docframe::Frames().ShowTemplateBox(false);
+      docframe::OpeningKinds().clear();
+    }
+  });
 }
 
 // ---- cards ------------------------------------------------------------------------------------

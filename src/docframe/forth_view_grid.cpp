@@ -1,12 +1,10 @@
-// The view's row append of a filled last row, and the totals of the table foot, which
-// the document-bound view computes.
+// The view's row append of a filled last row.
 
 #include <algorithm>
 
 #include "docframe/module_api.h"
 #include "foundation/numbers.h"
 
-using docframe::DrawContext;
 using docframe::RegionName;
 
 void CForthView::AppendRowIfFilled() {
@@ -25,13 +23,3 @@ void CForthView::AppendRowIfFilled() {
   ++m_nBodyRows;
   UpdateScrollSizes(true);
 }
-
-void CForthView::DrawTotalsColumnLines(DrawContext&) {}
-
-void CForthView::DrawFootColumnLines(int, DrawContext&) {}
-
-void CForthView::DrawTotalsCaption(DrawContext&) {}
-
-void CForthView::DrawTotals(DrawContext&) {}
-
-void CForthView::DrawTotalValues(int, int, const docframe::Row&, DrawContext&) {}

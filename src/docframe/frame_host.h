@@ -5,6 +5,7 @@
 // implementation of its windows; without one, documents live without windows (tools,
 // tests, benchmarks) and every call below succeeds doing nothing.
 
+#include <functional>
 #include <string>
 
 class CQvDoc;
@@ -40,6 +41,9 @@ class FrameHost {
   virtual void ReselectTemplateTab() = 0;
   /// Runs the document-properties sheet on the document, modally, with the caption.
   virtual void RunPropertiesSheet(CQvDoc& document, const std::string& caption) = 0;
+  /// Runs the task once the present command has ended (after the window events it left
+  /// behind, such as a closed window's deletion). Base: at once.
+  virtual void RunLater(std::function<void()> task) { task(); }
 };
 
 /// The installed host; a host without windows when none is installed.

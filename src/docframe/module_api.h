@@ -33,6 +33,7 @@
 #include "docframe/doc_template.h"
 #include "docframe/draw_context.h"
 #include "docframe/form_data_type.h"
+#include "docframe/foot_totals.h"
 #include "docframe/form_definition.h"
 #include "docframe/grid_editor.h"
 #include "docframe/grid_layout.h"
@@ -448,6 +449,10 @@ class CQvDoc {
 // m_region, caret m_nCaretPos), the selection anchor, m_bEditable, m_bModified,
 // m_bDeleting, m_bEnterMovesDown, m_bOverlayPrint, the number of totals rows
 // (m_nFormFootRows), the column widths and the print settings (line colours, fonts).
+namespace docframe {
+struct TextImportResult;
+}
+
 class CForthView {
  public:
   CForthView();
@@ -885,6 +890,16 @@ class CForthView {
   [[nodiscard]] const CFormPrintSettings& PrintSettings() const { return m_printSettings; }
   [[nodiscard]] const docframe::CommandList& ContextMenu() const { return m_contextMenu; }
 
+  /// The totals of the table foot on the target (dc null: the screen): per foot row one
+  /// text per displayed column (numbers unformatted, formula columns computed over the
+  /// sums) and its caption, with the caption column (-1 when none). Each set of sums is
+  /// kept and its formulas evaluated again only when its rows or sums change (the layout
+  /// forgets them). Empty without a document or totals rows. Caller: DrawTotals,
+  /// DrawTotalsCaption, the workbook export.
+  [[nodiscard]] docframe::FootTotals PrepareFootTotals(const docframe::DrawContext* dc);
+  /// Load from text (43414); see docframe::LoadBodyText (view_exchange.h).
+  [[nodiscard]] docframe::TextImportResult LoadBodyText(std::string_view bytes, const std::string& fileName);
+
  private:
   // The grid's own context-menu items, then the module's (AddContextMenuCommands).
   void CompleteContextMenu();
@@ -989,6 +1004,18 @@ class CForthView {
   bool HitTable(int x, int y, docframe::HitResult& hit);
   bool HitRow(int x, int y, int row, docframe::RegionName region, bool lastFormFoot, docframe::HitResult& hit);
   docframe::LayoutCache m_layoutCache;
+  // The last totals of each set (A, C) of the table foot; see PrepareFootTotals.
+  struct TotalsSlot {
+    bool valid = false;
+    int rowCount = -1;  // the document's rows when summed; -1: sum again
+    docframe::RowSpan span;
+    std::vector<double> sums;
+    docframe::Row texts;
+  };
+  [[nodiscard]] const docframe::Row& TotalsOf(TotalsSlot& slot, const docframe::RowSpan& span);
+  TotalsSlot m_totals[2];
+  // The rows may have changed: the next totals sum again.
+  void ForgetTotals();
   bool m_bProbing = false;  // a hit test for the cursor only (no row append)
 
   CQvDoc* m_pDocument = nullptr;

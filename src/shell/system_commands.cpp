@@ -33,7 +33,7 @@ const std::vector<SystemCommand>& SystemMenuCommands() {
       {kYearEndTransfer, "年末转账...", "", R::Administrator, false, true},
       {kBusinessMonths, "设置业务月 ...", "", R::Administrator, false, true},
       {kOperators, "操作员及操作权限 ...", "", R::Administrator, true, true},
-      {kViewLog, "查看日志 ...", "", R::Administrator, false, false},
+      {kViewLog, "查看日志 ...", "", R::Administrator, false, true},
       {kBackup, "数据备份 ...", "", R::BackupRight, true, true},
       // Restoring replaces the open file and signs in again, which an open document
       // window forbids; compaction rewrites the file under the documents' rows.

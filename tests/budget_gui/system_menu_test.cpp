@@ -111,9 +111,9 @@ class SystemMenuTest : public QObject {
     QCOMPARE(MenuEntries(frame->FileMenu()).first(), QStringLiteral("操作环境注册 ...\tAlt+1"));
     QCOMPARE(frame->FileMenu()->actions().first()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
     for (int id : {qvcmd::kOperators, qvcmd::kYearFileInfo, qvcmd::kBusinessMonths, qvcmd::kPassword, qvcmd::kBackup,
-                   qvcmd::kRestore, qvcmd::kCompactDataFile, qvcmd::kYearEndTransfer})
+                   qvcmd::kRestore, qvcmd::kCompactDataFile, qvcmd::kYearEndTransfer, qvcmd::kViewLog})
       QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
-    for (int id : {qvcmd::kViewLog, qvcmd::kSpecialPrint})
+    for (int id : {qvcmd::kSpecialPrint})
       QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
 
     // The unit's name, and the title follows.

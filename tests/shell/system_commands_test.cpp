@@ -71,7 +71,7 @@ TEST(SystemCommands, EnableRulesByOperatorRightsAndDocuments) {
 
 TEST(SystemCommands, CommandsWithoutTheirActionStayDisabled) {
   const CommandContext admin{"101", "0001 0003 0005 0006 0007 ", false};
-  const std::set<int> pending = {kViewLog};
+  const std::set<int> pending = {};
   for (const auto* table : {&FileMenuCommands(), &SystemMenuCommands()}) {
     for (const SystemCommand& c : *table) {
       EXPECT_EQ(c.actionBuilt, !pending.count(c.id)) << c.id;
@@ -80,7 +80,7 @@ TEST(SystemCommands, CommandsWithoutTheirActionStayDisabled) {
   }
   EXPECT_TRUE(*IsSystemCommandEnabled(kOperators, admin));
   EXPECT_TRUE(*IsSystemCommandEnabled(kRelationCheck, admin));
-  EXPECT_FALSE(*IsSystemCommandEnabled(kViewLog, admin));
+  EXPECT_TRUE(*IsSystemCommandEnabled(kViewLog, admin));
   EXPECT_FALSE(IsSystemCommandEnabled(43022, admin).has_value());
 }
 

@@ -1,25 +1,82 @@
 #include "docframe/gui/form_child_frm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "docframe/gui/grid_widget.h"
 #include "docframe/module_api.h"
+#include "docframe/view_exchange.h"
+#include "foundation/interface_services.h"
 #include "shell/app_session.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_save_as_dlg.h"
+#include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "ui/guarded.h"
 #include "ui/lock_key_reader.h"
 #include "ui/logic/lock_keys.h"
+#include "ui/program_icons.h"
 
 namespace {
+
+constexpr int kNewCommand = 57600;
+constexpr int kOpenCommand = 57601;
 constexpr int kCloseCommand = 57602;
 constexpr int kSaveCommand = 57603;
+constexpr int kSaveAsCommand = 57604;
+constexpr int kPageSetupCommand = 57605;
 constexpr int kPrintCommand = 57607;
+constexpr int kPreviewCommand = 57609;
+constexpr int kOverlayPrintCommand = 43400;
+constexpr int kOverlayPreviewCommand = 43408;
+constexpr int kPropertiesCommand = 43405;
+constexpr int kLoadTextCommand = 43414;
+constexpr int kReloadCommand = 43112;
+constexpr int kPickCommand = 43201;
+constexpr int kNextPaneCommand = 57688;  // F6
+constexpr int kToolBarToggle = 59392;
+constexpr int kStatusBarToggle = 59393;
+constexpr int kCascadeCommand = 57650;
+constexpr int kTileCommand = 57651;
+constexpr int kArrangeCommand = 57649;
+constexpr int kHelpTopicsCommand = 57670;
+constexpr int kExitProgramCommand = 57665;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The commands whose effect belongs to the document or the view itself.
+bool IsViewCommand(int id) {
+  switch (id) {
+    case kNewCommand:
+    case kOpenCommand:
+    case kSaveAsCommand:
+    case kLoadTextCommand:
+    case kReloadCommand:
+    case kPickCommand:
+    case kPageSetupCommand:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+CFormChildFrm::SaveAsPrompt CFormChildFrm::saveAsPrompt_;
+CFormChildFrm::OpenTextPrompt CFormChildFrm::openTextPrompt_;
 
 CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent)
     : CQvChildFrm(parent), document_(&document) {
@@ -28,9 +85,16 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  grid_ = new CGridWidget(view, body);
-  layout->addWidget(grid_, 1);
+  toolBar_ = new QToolBar(QStringLiteral("工具栏"), body);
+  toolBar_->setObjectName(QString::number(kToolBarToggle));
+  layout->addWidget(toolBar_);
+  splitter_ = new QSplitter(Qt::Vertical, body);
+  splitter_->setChildrenCollapsible(false);
+  grid_ = new CGridWidget(view, splitter_);
+  splitter_->addWidget(grid_);
+  layout->addWidget(splitter_, 1);
   status_ = new QStatusBar(body);
+  status_->setObjectName(QString::number(kStatusBarToggle));
   operatorPane_ = new QLabel(status_);
   capsPane_ = new QLabel(status_);
   numPane_ = new QLabel(status_);
@@ -44,20 +108,9 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   setWidget(body);
   setWindowTitle(QString::fromStdString(document.GetTitle()));
 
-  // Ctrl+F4 is the window's own close key (its system menu), which ends in closeEvent.
-  const struct {
-    int id;
-    QKeySequence keys;
-  } accelerators[] = {{kSaveCommand, QKeySequence(Qt::CTRL | Qt::Key_S)},
-                      {kPrintCommand, QKeySequence(Qt::CTRL | Qt::Key_P)}};
-  for (const auto& a : accelerators) {
-    auto* action = new QAction(this);
-    action->setShortcut(a.keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    const int id = a.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    addAction(action);
-  }
+  BuildToolBar();
+  BuildMenus();
+  BuildAccelerators();
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
 
   UpdatePanes();
@@ -70,6 +123,157 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
 
 CFormChildFrm::~CFormChildFrm() = default;
 
+void CFormChildFrm::BuildToolBar() {
+  const struct {
+    int id;
+    const char* text;
+  } buttons[] = {{kNewCommand, "新建"},          {kOpenCommand, "打开"},       {kSaveCommand, "保存"},
+                 {kSaveAsCommand, "另存为"},      {0, nullptr},                 {kPrintCommand, "打印"},
+                 {kPreviewCommand, "打印预览"},   {kOverlayPreviewCommand, "套打预览"}, {0, nullptr},
+                 {kReloadCommand, "重新读取"}};
+  for (const auto& b : buttons) {
+    if (b.text == nullptr) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    QAction* a = toolBar_->addAction(qvui::CommandIcon(b.id), QString::fromUtf8(b.text));
+    a->setData(b.id);
+  }
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) {
+    if (int id = a->data().toInt()) OnCommand(id);
+  });
+}
+
+QAction* CFormChildFrm::AddCommand(QMenu* menu, int id, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setData(id);
+  return a;
+}
+
+void CFormChildFrm::BuildMenus() {
+  fileMenu_ = new QMenu(QStringLiteral("文件(&F)"), this);
+  AddCommand(fileMenu_, kNewCommand, QStringLiteral("新建(&N)\tCtrl+N"));
+  AddCommand(fileMenu_, kOpenCommand, QStringLiteral("打开(&O)...\tCtrl+O"));
+  AddCommand(fileMenu_, kCloseCommand, QStringLiteral("关闭(&C)"));
+  AddCommand(fileMenu_, kSaveCommand, QStringLiteral("保存(&S)\tCtrl+S"));
+  AddCommand(fileMenu_, kSaveAsCommand, QStringLiteral("另存为(&L)"));
+  AddCommand(fileMenu_, kLoadTextCommand, QStringLiteral("从文本文档中载入 ..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kPropertiesCommand, QStringLiteral("文档属性(&R)..."));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kPageSetupCommand, QStringLiteral("页面设置(&U)..."));
+  AddCommand(fileMenu_, kPrintCommand, QStringLiteral("打印(&P)...\tCtrl+P"));
+  AddCommand(fileMenu_, kPreviewCommand, QStringLiteral("打印预览(&V)"));
+  AddCommand(fileMenu_, kOverlayPrintCommand, QStringLiteral("套打(&T)\tCtrl+T"));
+  AddCommand(fileMenu_, kOverlayPreviewCommand, QStringLiteral("套打预览"));
+  AddCommand(fileMenu_, 43412, QStringLiteral("打印奇数页"));
+  AddCommand(fileMenu_, 43413, QStringLiteral("打印偶数页"));
+  fileMenu_->addSeparator();
+  AddCommand(fileMenu_, kExitProgramCommand, QStringLiteral("退出(&X)"));
+
+  editMenu_ = new QMenu(QStringLiteral("编辑(&E)"), this);
+  AddCommand(editMenu_, 57635, QStringLiteral("剪切(&T)\tCtrl+X"));
+  AddCommand(editMenu_, 57634, QStringLiteral("复制(&C)\tCtrl+C"));
+  AddCommand(editMenu_, 57637, QStringLiteral("粘贴(&P)\tCtrl+V"));
+  AddCommand(editMenu_, 43401, QStringLiteral("在多个单元格内粘贴(&B)\tCtrl+B"));
+  AddCommand(editMenu_, 43402, QStringLiteral("将此单元格内容在整栏粘贴\tCtrl+L"));
+  AddCommand(editMenu_, 43403, QStringLiteral("在当前行处加一空行\tShift+Enter"));
+  AddCommand(editMenu_, 43404, QStringLiteral("在当前行后加一空行\tCtrl+Enter"));
+  AddCommand(editMenu_, 43007, QStringLiteral("删除(D)\tDelete"));
+  AddCommand(editMenu_, 57642, QStringLiteral("全选(&L)\tCtrl+A"));
+  editMenu_->addSeparator();
+  AddCommand(editMenu_, 57636, QStringLiteral("查找(&F)...\tCtrl+F"));
+  AddCommand(editMenu_, 57640, QStringLiteral("查找下一个(&I)\tF3"));
+  AddCommand(editMenu_, 57641, QStringLiteral("替换(&E)\tCtrl+H"));
+  editMenu_->addSeparator();
+  AddCommand(editMenu_, kPickCommand, QStringLiteral("选择输入\tF2"));
+  AddCommand(editMenu_, kReloadCommand, QStringLiteral("重新读取\tF5"));
+
+  viewMenu_ = new QMenu(QStringLiteral("查看(&V)"), this);
+  for (auto [id, text, bar] : {std::tuple{kToolBarToggle, "工具栏(&G)", static_cast<QWidget*>(toolBar_)},
+                               std::tuple{kStatusBarToggle, "状态栏(&S)", static_cast<QWidget*>(status_)}}) {
+    QAction* a = viewMenu_->addAction(QString::fromUtf8(text));
+    a->setCheckable(true);
+    a->setChecked(true);
+    a->setData(id);
+    QWidget* target = bar;
+    connect(a, &QAction::toggled, target, &QWidget::setVisible);
+  }
+
+  windowMenu_ = new QMenu(QStringLiteral("窗口(&W)"), this);
+  AddCommand(windowMenu_, kCascadeCommand, QStringLiteral("层叠(&C)"));
+  AddCommand(windowMenu_, kTileCommand, QStringLiteral("平铺(&T)"));
+  AddCommand(windowMenu_, kArrangeCommand, QStringLiteral("排列图标(&A)"));
+
+  helpMenu_ = new QMenu(QStringLiteral("帮助(&H)"), this);
+  AddCommand(helpMenu_, kHelpTopicsCommand, QStringLiteral("帮助主题(&H)\tF1"));
+
+  for (QMenu* menu : {fileMenu_, editMenu_, windowMenu_, helpMenu_}) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      for (QAction* a : menu->actions())
+        if (int id = a->data().toInt()) a->setEnabled(IsCommandEnabled(id));
+    });
+    connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+      if (int id = a->data().toInt()) OnCommand(id);
+    });
+  }
+  connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* a : viewMenu_->actions()) {
+      const QSignalBlocker quiet(a);
+      a->setChecked(a->data().toInt() == kToolBarToggle ? !toolBar_->isHidden() : !status_->isHidden());
+    }
+  });
+}
+
+void CFormChildFrm::BuildAccelerators() {
+  // Ctrl+F4 is the window's own close key (its system menu), which ends in closeEvent.
+  const struct {
+    int id;
+    QKeySequence keys;
+  } accelerators[] = {{kSaveCommand, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                      {kPrintCommand, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                      {kOverlayPrintCommand, QKeySequence(Qt::CTRL | Qt::Key_T)},
+                      {kReloadCommand, QKeySequence(Qt::Key_F5)},
+                      {kPickCommand, QKeySequence(Qt::Key_F2)},
+                      {kNextPaneCommand, QKeySequence(Qt::Key_F6)}};
+  for (const auto& a : accelerators) {
+    auto* action = new QAction(this);
+    action->setShortcut(a.keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const int id = a.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    addAction(action);
+  }
+}
+
+std::vector<QAction*> CFormChildFrm::MenuBarActions() const {
+  std::vector<QAction*> actions{fileMenu_->menuAction(), editMenu_->menuAction()};
+  if (moduleMenu_) actions.push_back(moduleMenu_->menuAction());
+  for (QMenu* menu : {viewMenu_, windowMenu_, helpMenu_}) actions.push_back(menu->menuAction());
+  return actions;
+}
+
+void CFormChildFrm::SetModuleMenu(QMenu* menu) {
+  if (menu != nullptr) menu->setTitle(QStringLiteral("设置(&S)"));
+  moduleMenu_ = menu;
+}
+
+void CFormChildFrm::SetSecondPane(QWidget* pane, Qt::Orientation orientation) {
+  if (secondPane_ && secondPane_ != pane) delete secondPane_;
+  secondPane_ = pane;
+  splitter_->setOrientation(orientation);
+  if (pane != nullptr) splitter_->addWidget(pane);
+}
+
+void CFormChildFrm::SwitchPane() {
+  if (!secondPane_) return;
+  QWidget* focus = QApplication::focusWidget();
+  const bool inPane = focus != nullptr && (focus == secondPane_ || secondPane_->isAncestorOf(focus));
+  if (inPane) grid_->setFocus(Qt::OtherFocusReason);
+  else secondPane_->setFocus(Qt::OtherFocusReason);
+}
+
 void CFormChildFrm::UpdatePanes() {
   QString op = QStringLiteral("操作：");
   if (CQvSession* session = GetSession(); session != nullptr && session->Environment().IsOpen())
@@ -81,8 +285,64 @@ void CFormChildFrm::UpdatePanes() {
   numPane_->setText(QString::fromStdString(texts.num));
 }
 
+bool CFormChildFrm::IsCommandEnabled(int commandId) const {
+  if (document_ == nullptr) return false;
+  CForthView* view = grid_->View();
+  switch (commandId) {
+    case kSaveAsCommand:
+      return HasApp() && GetApp().CanExportDocuments();
+    case kLoadTextCommand:
+      return view != nullptr && view->IsEditable();
+    case kNextPaneCommand:
+      return secondPane_ != nullptr;
+    case kExitProgramCommand:
+    case kHelpTopicsCommand:
+      return GetMainFrame() != nullptr;
+    default: {
+      const int state = document_->GetCommandState(commandId);
+      return state != 0;
+    }
+  }
+}
+
+void CFormChildFrm::SetSaveAsPrompt(SaveAsPrompt prompt) { saveAsPrompt_ = std::move(prompt); }
+
+void CFormChildFrm::SetOpenTextPrompt(OpenTextPrompt prompt) { openTextPrompt_ = std::move(prompt); }
+
+void CFormChildFrm::OnLoadText() {
+  CForthView* view = grid_->View();
+  if (view == nullptr || !view->IsEditable()) return;
+  CQvDatabase* db = document_->GetDatabase();
+  const std::string folder = docframe::LoadTextImportFolder(db);
+  std::string chosen;
+  if (openTextPrompt_) {
+    if (!openTextPrompt_(folder, chosen)) return;
+  } else {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), Q(folder), QStringLiteral("文本文档(*.TXT *.txt)"));
+    if (file.isEmpty()) return;
+    chosen = file.toStdString();
+  }
+  docframe::StoreTextImportFolder(db, QFileInfo(Q(chosen)).absolutePath().toStdString());
+  QFile file(Q(chosen));
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
+    return;
+  }
+  const docframe::TextImportResult result =
+      docframe::LoadBodyText(*view, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             chosen);
+  if (!result.message.empty()) ShowMessage(result.message, MessageIcon::Error);
+}
+
 bool CFormChildFrm::OnCommand(int commandId) {
   if (document_ == nullptr) return false;
+  CForthView* view = grid_->View();
+  if (IsViewCommand(commandId) && view == nullptr) return false;
   switch (commandId) {
     case kCloseCommand: {
       // The document may end (and release this window) inside the call.
@@ -95,6 +355,59 @@ bool CFormChildFrm::OnCommand(int commandId) {
       qvui::Guarded([document] { (void)document->DoFileSave(); });
       return true;
     }
+    case kPropertiesCommand: {
+      CQvDoc* document = document_;
+      if (!IsCommandEnabled(commandId)) return true;
+      qvui::Guarded([document, commandId] { (void)document->OnCommand(commandId); });
+      return true;
+    }
+    case kNewCommand:
+    case kOpenCommand: {
+      // The view and this window go with the document; the reopening runs afterwards.
+      const bool open = commandId == kOpenCommand;
+      qvui::Guarded([view, open] { view->ReopenSameKind(open); });
+      return true;
+    }
+    case kSaveAsCommand: {
+      if (!IsCommandEnabled(commandId)) return true;
+      qvexport::SaveAsPrompt prompt = saveAsPrompt_;
+      if (!prompt)
+        prompt = [this](const qvexport::SaveAsProposal& proposal, std::string& chosen) {
+          CQvSaveAsDlg dlg(proposal, this);
+          if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+          chosen = dlg.selectedFiles().first().toStdString();
+          return true;
+        };
+      qvui::Guarded([view, &prompt] { (void)docframe::OnSaveViewAs(*view, prompt); });
+      return true;
+    }
+    case kLoadTextCommand:
+      qvui::Guarded([this] { OnLoadText(); });
+      return true;
+    case kReloadCommand:
+      qvui::Guarded([view] { view->OnReload(); });
+      return true;
+    case kPickCommand:
+      qvui::Guarded([view] { view->PickCellValue(); });
+      return true;
+    case kPageSetupCommand:
+      qvui::Guarded([view] { (void)view->OnPageSetup(); });
+      return true;
+    case kNextPaneCommand:
+      SwitchPane();
+      return true;
+    case kCascadeCommand:
+    case kTileCommand:
+    case kArrangeCommand:
+      if (QMdiArea* area = mdiArea()) {
+        if (commandId == kCascadeCommand) area->cascadeSubWindows();
+        else area->tileSubWindows();
+      }
+      return true;
+    case kExitProgramCommand:
+    case kHelpTopicsCommand:
+      if (CQvMainFrm* main = GetMainFrame()) main->RunCommand(commandId == kExitProgramCommand ? kAppExitCommand : commandId);
+      return true;
     default:
       if (grid_->RunCommand(commandId)) return true;
       return CQvChildFrm::OnCommand(commandId);

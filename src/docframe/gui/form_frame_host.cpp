@@ -1,18 +1,32 @@
 #include "docframe/gui/form_frame_host.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "docframe/gui/document_menu_bar.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/module_api.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/qv_app.h"
+#include "ui/guarded.h"
 
-CFormFrameHost::CFormFrameHost(std::function<QMdiArea*()> area) : area_(std::move(area)) {}
+CFormFrameHost::CFormFrameHost(std::function<QMdiArea*()> area, std::function<QMenuBar*()> menuBar)
+    : area_(std::move(area)), menuBar_(std::move(menuBar)) {}
+
+QMenuBar* CFormFrameHost::MenuBar() const {
+  if (menuBar_) return menuBar_();
+  CQvMainFrm* main = GetMainFrame();
+  return main != nullptr ? main->menuBar() : nullptr;
+}
 
 QMdiArea* CFormFrameHost::Area() const {
   if (area_) return area_();
@@ -37,6 +51,7 @@ bool CFormFrameHost::CreateFrame(CQvDoc& document, const CQvDocTemplate&) {
   if (area == nullptr || view == nullptr) return false;
   auto* frame = new CFormChildFrm(document, view);
   area->addSubWindow(frame);
+  if (CDocumentMenuBar* menus = CDocumentMenuBar::Of(MenuBar())) menus->Watch(area);
   return true;
 }
 
@@ -49,8 +64,16 @@ void CFormFrameHost::InitialUpdateFrame(CQvDoc& document, bool visible) {
   if (CForthView* view = document.GetFirstView()) view->OnInitialUpdate();
 }
 
-void CFormFrameHost::RebuildMenu(CQvDoc&) {
-  // The document's own menu bar is not composed yet: the main menu stays.
+void CFormFrameHost::RebuildMenu(CQvDoc& document) {
+  CFormChildFrm* frame = FrameOf(document);
+  if (frame == nullptr) return;
+  // The module's own menu as "设置(&S)", when it has one.
+  QMenu* moduleMenu = nullptr;
+  if (HasApp())
+    if (CQvDataType* module = GetApp().FindDataType(document.GetModule()))
+      if (CQvDataTypeWindows* windows = WindowsOf(*module)) moduleMenu = windows->LoadModuleMenu();
+  frame->SetModuleMenu(moduleMenu);
+  if (CDocumentMenuBar* menus = CDocumentMenuBar::Of(MenuBar())) menus->Follow(Area());
 }
 
 void CFormFrameHost::DestroyFrames(CQvDoc& document) {
@@ -58,6 +81,7 @@ void CFormFrameHost::DestroyFrames(CQvDoc& document) {
     if (QMdiArea* area = Area()) area->removeSubWindow(frame);
     frame->Release();
   }
+  if (CDocumentMenuBar* menus = CDocumentMenuBar::Of(MenuBar())) menus->Follow(Area());
 }
 
 bool CFormFrameHost::HasActiveDocumentWindow() {
@@ -83,4 +107,8 @@ void CFormFrameHost::ReselectTemplateTab() {
 
 void CFormFrameHost::RunPropertiesSheet(CQvDoc&, const std::string&) {
   // The document-properties sheet is not built yet.
+}
+
+void CFormFrameHost::RunLater(std::function<void()> task) {
+  QTimer::singleShot(0, qApp, [task = std::move(task)] { (void)qvui::Guarded(task); });
 }

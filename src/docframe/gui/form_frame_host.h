@@ -10,13 +10,15 @@
 #include "docframe/frame_host.h"
 
 class QMdiArea;
+class QMenuBar;
 class CFormChildFrm;
 
 class CFormFrameHost : public docframe::FrameHost {
  public:
   /// area: where the frames open; by default the main window's document area (no frame
-  /// is made while there is none).
-  explicit CFormFrameHost(std::function<QMdiArea*()> area = {});
+  /// is made while there is none). menuBar: the bar that shows the current document
+  /// window's menus; by default the main window's.
+  explicit CFormFrameHost(std::function<QMdiArea*()> area = {}, std::function<QMenuBar*()> menuBar = {});
 
   bool CreateFrame(CQvDoc& document, const CQvDocTemplate& docTemplate) override;
   void InitialUpdateFrame(CQvDoc& document, bool visible) override;
@@ -27,12 +29,16 @@ class CFormFrameHost : public docframe::FrameHost {
   void ShowTemplateBox(bool show) override;
   void ReselectTemplateTab() override;
   void RunPropertiesSheet(CQvDoc& document, const std::string& caption) override;
+  /// Queued: the task runs from the event loop.
+  void RunLater(std::function<void()> task) override;
 
   /// The frame showing the document; null when none.
   [[nodiscard]] CFormChildFrm* FrameOf(const CQvDoc& document) const;
 
  private:
   [[nodiscard]] QMdiArea* Area() const;
+  [[nodiscard]] QMenuBar* MenuBar() const;
 
   std::function<QMdiArea*()> area_;
+  std::function<QMenuBar*()> menuBar_;
 };

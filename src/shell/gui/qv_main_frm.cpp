@@ -348,6 +348,7 @@ void CQvMainFrm::RunSystemCommand(int id) {
       return;
     }
     case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
+    case qvcmd::kViewLog: (void)OpenLogViewOfModules(app_.Modules()); return;
     default: (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
   }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The main menu bar while a table document's window is the current one: the window's
+// own menus stand in place of the main menus, which come back when no document window
+// is current. One per menu bar (a child of it); it follows the current window of every
+// document area it watches.
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QAction;
+class QMdiArea;
+class QMenuBar;
+
+class CDocumentMenuBar : public QObject {
+  Q_OBJECT
+
+ public:
+  /// The bar's one helper (made on first use).
+  [[nodiscard]] static CDocumentMenuBar* Of(QMenuBar* bar);
+
+  /// Follows the area's current window from now on (once per area).
+  void Watch(QMdiArea* area);
+  /// Shows the menus of the area's current window, or the main menus when that is no
+  /// document window (or there is none).
+  void Follow(QMdiArea* area);
+  /// The bar shows these menus alone (the main menus hidden).
+  void Show(const std::vector<QAction*>& menus);
+  /// The main menus again, in their order.
+  void Restore();
+  [[nodiscard]] bool IsShowingDocumentMenus() const { return showing_; }
+
+ private:
+  explicit CDocumentMenuBar(QMenuBar* bar);
+
+  QMenuBar* bar_;
+  bool showing_ = false;
+  struct Saved {
+    QPointer<QAction> action;
+    bool visible = true;
+  };
+  std::vector<Saved> main_;
+  std::vector<QPointer<QAction>> shown_;
+};

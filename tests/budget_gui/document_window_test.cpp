@@ -1,0 +1,169 @@
+// A table document from start to print, through the main window: the program with the
+// sample module in place of the indicator module, a new account set, operator 101
+// signed in; the sample kind opened from the template list into its window, a row
+// filled in and saved, the window closed, the document opened again with its values and
+// computed amount, printed to a PDF file whose page shows the form.
+
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "budget/gui/budget_app_gui.h"
+#include "demo_module.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/form_data_type_windows.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "docframe/grid_print_job.h"
+#include "docframe/module_api.h"
+#include "first_start_script.h"
+#include "scripted_qt_services.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct DemoGui : CDemoDataType, CFormDataTypeWindows {
+  DemoGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {}
+  void BuildModuleMenu(docframe::CommandList& menu) const override { menu.Append(44500, "单位 ..."); }
+};
+
+// The program with the sample module in the indicator module's place.
+class DemoBudgetApp : public CBudgetAppGui {
+ protected:
+  std::unique_ptr<CQvDataType> NewIndicatorModule() override { return std::make_unique<DemoGui>(); }
+};
+
+QStringList VisibleMenus(QMenuBar* bar) {
+  QStringList titles;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) titles << a->text();
+  return titles;
+}
+
+CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
+  const auto windows = frame->MdiClient()->subWindowList();
+  return windows.size() == 1 ? qobject_cast<CFormChildFrm*>(windows.front()) : nullptr;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+class DocumentWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void aDocumentFromTheTemplateListToPaper() {
+    ScriptedQtServices ui;  // the program's print runner, questions scripted
+    const std::string folder = dir_.File("home") + "/Quvane数据/演示单位";
+    auto guard = StartDialogGuard();
+    ui.answers.push_back(true);  // make 2026 in the folder
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    // As the program does for its run.
+    CFormFrameHost frames;
+    docframe::InstallFrameHost(&frames);
+    DemoBudgetApp app;
+    CQvAppRunner runner(app, app, home_->Program());
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    const QStringList mainMenus = VisibleMenus(frame->menuBar());
+
+    // The sample module's tab, its entry selected, File New.
+    int tab = -1;
+    DemoGui* demo = nullptr;
+    for (int i = 0; i < 16 && demo == nullptr; ++i)
+      if ((demo = dynamic_cast<DemoGui*>(GetCurrentDataType(app.Modules(), i))) != nullptr) tab = i;
+    QVERIFY(demo != nullptr);
+    frame->TemplateBox()->SelectModule(tab);
+    demo->GetModuleWindow()->SelectRow(0);
+    frame->RunCommand(kFileNewCommand);
+    CFormChildFrm* window = OnlyFrame(frame);
+    QVERIFY(window != nullptr);
+    CQvDoc* doc = window->Document();
+    QVERIFY(doc != nullptr);
+    QApplication::processEvents();
+    QCOMPARE(VisibleMenus(frame->menuBar()),
+             (QStringList{"文件(&F)", "编辑(&E)", "设置(&S)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
+    QVERIFY(!frame->ToolBar()->isVisible());
+    QVERIFY(!frame->statusBar()->isVisible());
+
+    // A row filled in (the cells as the editing keys store them), Ctrl+S, closed.
+    CForthView* view = window->Grid()->View();
+    view->SetCellText(0, 0, docframe::RegionName::TEXT, "钢笔");
+    view->SetCellText(0, 1, docframe::RegionName::TEXT, "3");
+    view->SetCellText(0, 2, docframe::RegionName::TEXT, "2.5");
+    view->SetModified(true);
+    window->Grid()->setFocus();
+    QTest::keyClick(window->Grid(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!view->IsModified());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
+    QCOMPARE(VisibleMenus(frame->menuBar()), mainMenus);
+    QVERIFY(frame->ToolBar()->isVisible());
+    QVERIFY(frame->statusBar()->isVisible());
+    QVERIFY(frame->TemplateBox()->isVisible());
+
+    // Opened again: the values are there and the amount is computed.
+    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
+    QVERIFY(demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false) != nullptr);
+    window = OnlyFrame(frame);
+    QVERIFY(window != nullptr);
+    doc = window->Document();
+    QCOMPARE(doc->CellText(0, 0), std::string("钢笔"));
+    QCOMPARE(doc->CellText(0, 1), std::string("3"));
+    QCOMPARE(doc->CellText(0, 4), std::string("7.5"));
+
+    // Printed to a PDF file: the page shows the title, the heads, the row and the totals.
+    const std::string pdf = dir_.File("演示.pdf");
+    qvprint::PrintRequest request;
+    request.target = qvprint::PrintTarget::Pdf;
+    request.pdfPath = pdf;
+    QCOMPARE(docframe::PrintView(*window->Grid()->View(), request), qvprint::PrintOutcome::Printed);
+    QVERIFY(std::filesystem::exists(pdf));
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+      const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+      // The figures; the Chinese texts are checked on the rendered page (QV_SHOT_DIR).
+      for (const char* part : {"3", "2.50", "7.50"})
+        QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + "\n" + text).c_str());
+    }
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      (void)std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + pdf + "' '" + shots + "/document-page'").c_str());
+      (void)std::system(("pdftotext -layout '" + pdf + "' '" + shots + "/document-page.txt'").c_str());
+      frame->grab().save(QString(shots) + "/document-window.png");
+    }
+
+    QVERIFY(doc->OnFileClose());
+    frame->close();
+    runner.ExitInstance();
+    docframe::InstallFrameHost(nullptr);
+  }
+};
+
+QTEST_MAIN(DocumentWindowTest)
+#include "document_window_test.moc"

@@ -1,0 +1,230 @@
+// The menus, bars and keys of a table document's window, offscreen: the menu bar follows
+// the current document window, F5 reloads, the bars toggle, F6 moves between the panes,
+// File New from the window reopens its kind, save as and load from text go through the
+// window's dialogs, and the operation log opens in a window of its own.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "demo_module.h"
+#include "docframe/class_factories.h"
+#include "docframe/gui/document_menu_bar.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "docframe/gui/log_query_prompt.h"
+#include "docframe/log_doc.h"
+#include "docframe/view_exchange.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/gbk.h"
+#include "shell/gui/log_query_dlg.h"
+#include "shell/gui/log_task_list_ctrl.h"
+#include "shell/operation_log.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "scoped_globals.h"
+#include "scripted_qt_services.h"
+#include "temp_dir.h"
+#include "when_shown.h"
+
+namespace {
+
+// Questions with three answers take the queued answer (Cancel when none is queued).
+class ThreeWayServices : public ScriptedQtServices {
+ public:
+  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+    texts.push_back(text);
+    if (threeWay.empty()) return Answer::Cancel;
+    const Answer a = threeWay.front();
+    threeWay.pop_front();
+    return a;
+  }
+  std::deque<Answer> threeWay;
+};
+
+class ScopedFrameHost {
+ public:
+  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
+  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
+};
+
+QStringList VisibleMenus(QMenuBar& bar) {
+  QStringList titles;
+  for (QAction* a : bar.actions())
+    if (a->isVisible()) titles << a->text();
+  return titles;
+}
+
+QAction* MenuEntry(QMenuBar& bar, const QString& menu, int id) {
+  for (QAction* a : bar.actions())
+    if (a->isVisible() && a->text() == menu && a->menu() != nullptr)
+      for (QAction* entry : a->menu()->actions())
+        if (entry->data().toInt() == id) return entry;
+  return nullptr;
+}
+
+}  // namespace
+
+class FormFrameCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theWindowsMenusBarsAndCommands() {
+    TempDir dir;
+    ThreeWayServices services;
+    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    const std::string year = dir.File("2026.bmd");
+    QVERIFY(CDemoDoc::MakeYearFile(year, 3));
+    CQvEnvironment env;
+    QVERIFY(env.Open(year, "101", false, "bmd"));
+    CQvApp app;
+    app.SetYearDatabase(env.GetDatabase());
+    app.SetRightsText("0001 0012 ");
+    docframe::InstallFrameworkClasses();
+    docframe::InstallLogClasses();
+    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
+    CQvOperationLog log(&env, "bmd");
+    InstallOperationLog(&log);
+    QVERIFY(log.StartWork(""));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    for (const char* title : {"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)"}) bar.addMenu(QString::fromUtf8(title));
+    const QStringList mainMenus = VisibleMenus(bar);
+    auto* area = new QMdiArea(&window);
+    layout->setMenuBar(&bar);
+    layout->addWidget(area);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    ScopedFrameHost installed(&host);
+
+    // While the document's window is current the bar shows the document's menus.
+    CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+    QVERIFY(doc != nullptr);
+    CFormChildFrm* frame = host.FrameOf(*doc);
+    QVERIFY(frame != nullptr);
+    QApplication::processEvents();
+    QCOMPARE(VisibleMenus(bar), (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
+    QMenu settings(QStringLiteral("模块"));
+    frame->SetModuleMenu(&settings);
+    CDocumentMenuBar::Of(&bar)->Follow(area);
+    QCOMPARE(VisibleMenus(bar),
+             (QStringList{"文件(&F)", "编辑(&E)", "设置(&S)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
+    QVERIFY(MenuEntry(bar, "文件(&F)", 57604) != nullptr);
+    QCOMPARE(MenuEntry(bar, "文件(&F)", 57604)->text(), QStringLiteral("另存为(&L)"));
+
+    // 查看: the window's own tool bar and status bar.
+    QVERIFY(frame->ToolBar()->isVisible());
+    MenuEntry(bar, "查看(&V)", 59392)->trigger();
+    QVERIFY(!frame->ToolBar()->isVisible());
+    MenuEntry(bar, "查看(&V)", 59393)->trigger();
+    QVERIFY(!frame->StatusBar()->isVisible());
+    MenuEntry(bar, "查看(&V)", 59392)->trigger();
+    QVERIFY(frame->ToolBar()->isVisible());
+
+    // F5 reads the rows again.
+    QCOMPARE(doc->RowCount(), 3);
+    env.GetDatabase()->Execute("Delete From QvDemoRows Where nRow=2");
+    frame->Grid()->setFocus();
+    QTest::keyClick(frame->Grid(), Qt::Key_F5);
+    QCOMPARE(doc->RowCount(), 2);
+
+    // F6 moves between the grid and a second pane.
+    auto* pane = new QLineEdit;
+    frame->SetSecondPane(pane);
+    frame->Grid()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(frame->Grid(), Qt::Key_F6);
+    QVERIFY(pane->hasFocus());
+    QTest::keyClick(pane, Qt::Key_F6);
+    QVERIFY(frame->Grid()->hasFocus());
+
+    // Save as through the window's dialog: the workbook is written and logged.
+    const std::string book = dir.File("演示.xlsx");
+    std::string proposedFile;
+    CFormChildFrm::SetSaveAsPrompt([&](const qvexport::SaveAsProposal& proposal, std::string& chosen) {
+      proposedFile = proposal.path;
+      chosen = book;
+      return true;
+    });
+    QVERIFY(frame->IsCommandEnabled(57604));
+    frame->OnCommand(57604);
+    QVERIFY(std::filesystem::exists(book));
+    QVERIFY(QString::fromStdString(proposedFile).contains(QStringLiteral("演示单据")));
+    CFormChildFrm::SetSaveAsPrompt({});
+
+    // Load from text: two lines at the current row, the folder remembered.
+    const std::string text = dir.File("in/rows.txt");
+    std::filesystem::create_directories(dir.File("in"));
+    std::ofstream(text, std::ios::binary) << gbk::FromUtf8("钢笔\t3\t2.5\r\n墨水\t1\t4");
+    std::string proposed = "?";
+    CFormChildFrm::SetOpenTextPrompt([&](const std::string& folder, std::string& chosen) {
+      proposed = folder;
+      chosen = text;
+      return true;
+    });
+    frame->OnCommand(43414);
+    QCOMPARE(proposed, std::string());
+    QCOMPARE(doc->RowCount(), 4);
+    QCOMPARE(doc->Rows()[0][0], std::string("钢笔"));
+    frame->OnCommand(43414);
+    QCOMPARE(proposed, dir.File("in"));
+    QCOMPARE(doc->RowCount(), 6);
+    // A file that cannot be read is said so, and nothing changes.
+    std::filesystem::remove(text);
+    frame->OnCommand(43414);
+    QCOMPARE(doc->RowCount(), 6);
+    QVERIFY(services.texts.back().rfind("不能读文件“" + text + "”", 0) == 0);
+    CFormChildFrm::SetOpenTextPrompt({});
+
+    // File New from the window: the document closes (its changes dropped at the
+    // question) and a new one of the kind opens afterwards in a window of its own.
+    services.threeWay.push_back(Answer::No);
+    frame->OnCommand(57600);
+    QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
+    QTRY_COMPARE(demoTemplate->CountOpenDocuments(), 1);
+    CQvDoc* fresh = demoTemplate->Documents().front();
+    QVERIFY(!fresh->IsOpened());
+    QVERIFY(host.FrameOf(*fresh) != nullptr);
+
+    // Closing the last document window brings the main menus back.
+    QVERIFY(fresh->OnFileClose());
+    QCOMPARE(VisibleMenus(bar), mainMenus);
+
+    // The operation log opens in its own window.
+    docframe::SetLogQueryPrompt([](CQvDatabase&, LogQueryChoice& choice, int currentTask) {
+      choice.task = currentTask;
+      return true;
+    });
+    QVERIFY(demo->OpenLogView());
+    CQvLogDoc* logDoc = nullptr;
+    for (const auto& t : app.DocTemplates())
+      if (t->GetModule() == 0)
+        for (CQvDoc* d : dynamic_cast<CQvDocTemplate*>(t.get())->Documents()) logDoc = dynamic_cast<CQvLogDoc*>(d);
+    QVERIFY(logDoc != nullptr);
+    QVERIFY(host.FrameOf(*logDoc) != nullptr);
+    QVERIFY(logDoc->RowCount() >= 1);
+    QCOMPARE(VisibleMenus(bar).first(), QStringLiteral("文件(&F)"));
+    QVERIFY(logDoc->OnFileClose());
+    docframe::SetLogQueryPrompt(nullptr);
+    InstallOperationLog(nullptr);
+  }
+};
+
+QTEST_MAIN(FormFrameCommandsTest)
+#include "form_frame_commands_test.moc"
