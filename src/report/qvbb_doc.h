@@ -55,7 +55,7 @@ class CQvbbDoc : public qvbb::IReportDocument {
 
   // ---- qvbb::IReportDocument ----
   void SetReportName(const std::string& name) override { report.sNa = name; }
-  void SetUpwardReportNumber(int number) override { report.srptNo = std::to_string(number); }
+  void SetUpwardReportNumber(const std::string& number) override { report.srptNo = number; }
 
   // ---- titles ----
   /// A title longer than 30 GBK bytes becomes its first 28 bytes (no half character) and "...".

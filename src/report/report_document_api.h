@@ -42,8 +42,9 @@ class IReportDocument {
   virtual ~IReportDocument() = default;
   /// Sets the name the new sub-table is saved under (bbInfo6/bbInfo7 name).
   virtual void SetReportName(const std::string& name) = 0;
-  /// Sets the upward-report number the new sub-table is saved with.
-  virtual void SetUpwardReportNumber(int number) = 0;
+  /// Sets the upward-report number (上报表号, a text of at most 20 characters) the new
+  /// sub-table is saved with.
+  virtual void SetUpwardReportNumber(const std::string& number) = 0;
 };
 
 /// Implemented by the report window's document template.

@@ -11,9 +11,9 @@ namespace {
 class FakeReportDocument : public qvbb::IReportDocument {
  public:
   void SetReportName(const std::string& name) override { this->name = name; }
-  void SetUpwardReportNumber(int number) override { upward = number; }
+  void SetUpwardReportNumber(const std::string& number) override { upward = number; }
   std::string name;
-  int upward = 0;
+  std::string upward;
 };
 
 // A template of another kind first, then the report window's.

@@ -277,7 +277,7 @@ void CQvbbTree::OnNew() {
   if (qvbb::IReportDocument* doc =
           CBbDataType::OpenReport(DatabaseRequest(dlg.ParentEntry().nNo, dlg.SubEntry().sSubNo))) {
     doc->SetReportName(dlg.SubEntry().sNa);
-    doc->SetUpwardReportNumber(std::atoi(dlg.SubEntry().srptNo.c_str()));
+    doc->SetUpwardReportNumber(dlg.SubEntry().srptNo);
   }
 }
 
