@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -219,6 +220,12 @@ class FormFrameCommandsTest : public QObject {
     QVERIFY(logDoc != nullptr);
     QVERIFY(host.FrameOf(*logDoc) != nullptr);
     QVERIFY(logDoc->RowCount() >= 1);
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      CFormChildFrm* logFrame = host.FrameOf(*logDoc);
+      logFrame->resize(900, 420);
+      QTest::qWait(50);
+      logFrame->grab().save(QString(shots) + "/log-view.png");
+    }
     QCOMPARE(VisibleMenus(bar).first(), QStringLiteral("文件(&F)"));
     QVERIFY(logDoc->OnFileClose());
     docframe::SetLogQueryPrompt(nullptr);
