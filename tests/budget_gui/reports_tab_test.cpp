@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
 
 #include "budget/gui/budget_app_gui.h"
@@ -88,6 +89,11 @@ class ReportsTabTest : public QObject {
     for (int i = 0; i < report->childCount(); ++i) texts << report->child(i)->text(0);
     QCOMPARE(texts, (QStringList{"(1)月", "(2)月", "(3)月", "(4)月", "(5)月", "(6)月", "(7)月", "(8)月", "(9)月",
                                  "(10)月", "(11)月", "(12)月"}));
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      report->setExpanded(true);
+      QTest::qWait(50);
+      frame->grab().save(QString(shots) + "/reports-tab.png");
+    }
 
     ui.Clear();
     tree->setCurrentItem(report);
