@@ -134,7 +134,6 @@ CListPageSetupDlg::CListPageSetupDlg(CQvDatabase& db, const qvlist::ListPrintKey
   auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CQvDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
 
   auto* right = new QVBoxLayout;

@@ -20,7 +20,6 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   ok->setDefault(true);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CReportPasswordDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CReportPasswordDlg::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

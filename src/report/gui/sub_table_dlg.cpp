@@ -58,7 +58,6 @@ CSubTableDlg::CSubTableDlg(SubTableDlgMode mode, int number, const std::string& 
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   ok->setDefault(true);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CSubTableDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CSubTableDlg::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

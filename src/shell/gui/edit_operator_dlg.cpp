@@ -38,7 +38,6 @@ CEditOperatorDlg::CEditOperatorDlg(CQvApp& app, CQvDatabase& db, const std::stri
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   save->setDefault(true);
   SetOkButton(save);
-  connect(save, &QPushButton::clicked, this, &CEditOperatorDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CEditOperatorDlg::reject);
 
   auto* grid = new QGridLayout;

@@ -43,7 +43,6 @@ CPasswordDlg::CPasswordDlg(CQvDatabase& db, CQvEnvironment& env, QWidget* parent
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   ok->setDefault(true);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CPasswordDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CPasswordDlg::reject);
 
   auto* grid = new QGridLayout;

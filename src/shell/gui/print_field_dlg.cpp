@@ -68,7 +68,6 @@ CPrintFieldDlg::CPrintFieldDlg(CQvDatabase& db, int formCode, int fieldId, bool 
   auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CQvDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

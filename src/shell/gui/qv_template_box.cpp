@@ -150,7 +150,6 @@ CTabLabelDlg::CTabLabelDlg(const QString& label, QWidget* parent) : CQvDlg(818, 
   column->addLayout(row);
   column->addLayout(buttons);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CTabLabelDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CTabLabelDlg::reject);
   DataExchange(false);
 }

@@ -61,7 +61,6 @@ CYearFileInfoDlg::CYearFileInfoDlg(CQvEnvironment& env, QWidget* parent) : CQvDl
   auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
   ok->setDefault(true);
   SetOkButton(ok);
-  connect(ok, &QPushButton::clicked, this, &CYearFileInfoDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CYearFileInfoDlg::reject);
   connect(automatic_, &QRadioButton::toggled, this, [this] { OnBackupModeChanged(); });
   connect(browse_, &QPushButton::clicked, this, [this] { OnBrowseBackupFolder(); });
