@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "foundation/db/window_places.h"
 #include "ui/logic/window_place.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/placed_widget.h"
 #include "ui/pos_dlg.h"
 
@@ -114,6 +116,35 @@ class QvDlgTest : public QObject {
     QTest::keyClick(enterIsOk.first, Qt::Key_Enter);
     QVERIFY(!enterIsOk.isVisible());
     QCOMPARE(enterIsOk.saves, 1);
+  }
+
+  void okCancelRowRunsOkOnceAndCancelRejects() {
+    TwoFieldDlg<CQvDlg> dlg(904);
+    const qvui::OkCancelRow row = qvui::MakeOkCancelRow(&dlg, 1);
+    QCOMPARE(row.ok->text(), QString("&S.确认"));
+    QCOMPARE(row.cancel->text(), QString("&X.取消"));
+    QCOMPARE(dlg.OkButton(), row.ok);
+    QCOMPARE(row.layout->count(), 3);
+    QVERIFY(row.layout->itemAt(0)->spacerItem() != nullptr);
+    QCOMPARE(row.layout->stretch(0), 1);
+    QCOMPARE(row.layout->itemAt(1)->widget(), row.ok);
+    QCOMPARE(row.layout->itemAt(2)->widget(), row.cancel);
+    delete row.layout;  // not placed in this test
+    dlg.allow = true;
+    dlg.show();
+    QTest::mouseClick(row.ok, Qt::LeftButton);
+    QCOMPARE(dlg.saves, 1);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    TwoFieldDlg<CQvDlg> cancelled(905);
+    const qvui::OkCancelRow other = qvui::MakeOkCancelRow(&cancelled);
+    QCOMPARE(other.layout->stretch(0), 0);
+    delete other.layout;
+    cancelled.show();
+    QTest::mouseClick(other.cancel, Qt::LeftButton);
+    QVERIFY(!cancelled.isVisible());
+    QCOMPARE(cancelled.saves, 0);
+    QCOMPARE(cancelled.result(), int(QDialog::Rejected));
   }
 
   void contextMenuHasThreeItemsAskedForEnabling() {

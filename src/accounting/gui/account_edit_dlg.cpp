@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/guarded.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
 
@@ -56,19 +57,12 @@ CAccountEditDlg::CAccountEditDlg(qvacc::AccountEditLogic& logic, QWidget* parent
   price_->installEventFilter(this);
   amount_->installEventFilter(this);
 
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  ok->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &CAccountEditDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  buttons.ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(balanceBox_);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CAccountEditDlg::OnInitDialog() {

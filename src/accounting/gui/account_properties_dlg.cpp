@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/ok_cancel_row.h"
 #include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
 
@@ -69,19 +70,12 @@ CAccountPropertiesDlg::CAccountPropertiesDlg(qvacc::AccountPropertiesLogic& logi
   for (QCheckBox* box : {need_, debitColumn_})
     connect(box, &QCheckBox::clicked, this, [box] { box->setTristate(false); });
 
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  ok->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &CAccountPropertiesDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  buttons.ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(aux);
   layout->addWidget(multi);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CAccountPropertiesDlg::OnInitDialog() {

@@ -15,6 +15,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/lists/list_commands.h"
 #include "ui/guarded.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/qv_list_view.h"
 #include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
@@ -316,10 +317,7 @@ CTemplateDirDlg::CTemplateDirDlg(qvacc::TemplateDirEditLogic& logic, QWidget* pa
   name_ = new CValidEdit(this);
   flag_ = new QComboBox(this);
   for (int i = 0; i <= 9; ++i) flag_->addItem(QString::number(i));
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CTemplateDirDlg::reject);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
   auto* form = new QGridLayout;
   form->addWidget(new QLabel(QStringLiteral("模板序号："), this), 0, 0);
   form->addWidget(number_, 0, 1);
@@ -327,13 +325,9 @@ CTemplateDirDlg::CTemplateDirDlg(qvacc::TemplateDirEditLogic& logic, QWidget* pa
   form->addWidget(name_, 1, 1);
   form->addWidget(new QLabel(QStringLiteral("取数标志："), this), 2, 0);
   form->addWidget(flag_, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CTemplateDirDlg::OnInitDialog() {
@@ -400,17 +394,10 @@ CTemplateLineDlg::CTemplateLineDlg(qvacc::TemplateLineEditLogic& logic, CQvDatab
   form->addLayout(directions, row++, 1);
   add("金额取数公式：", amount_);
   add("数量外币取数公式：", quantity_);
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CTemplateLineDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CTemplateLineDlg::OnInitDialog() {

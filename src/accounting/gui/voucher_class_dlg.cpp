@@ -10,6 +10,7 @@
 #include "foundation/lists/list_clipboard.h"
 #include "foundation/lists/list_commands.h"
 #include "ui/guarded.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/qv_list_view.h"
 #include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
@@ -152,10 +153,8 @@ CVoucherClassEditDlg::CVoucherClassEditDlg(qvacc::VoucherClassEditLogic& logic, 
     : CPosDlg(kDialogId, parent), logic_(logic) {
   code_ = new CValidEdit(this);
   name_ = new CValidEdit(this);
-  ok_ = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok_);
-  connect(cancel, &QPushButton::clicked, this, &CVoucherClassEditDlg::reject);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  ok_ = buttons.ok;
   auto follow = [this] { ok_->setEnabled(!code_->text().isEmpty() && !name_->text().isEmpty()); };
   connect(code_, &QLineEdit::textChanged, this, follow);
   connect(name_, &QLineEdit::textChanged, this, follow);
@@ -164,13 +163,9 @@ CVoucherClassEditDlg::CVoucherClassEditDlg(qvacc::VoucherClassEditLogic& logic, 
   form->addWidget(code_, 0, 1);
   form->addWidget(new QLabel(QStringLiteral("类别名称："), this), 1, 0);
   form->addWidget(name_, 1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CVoucherClassEditDlg::OnInitDialog() {

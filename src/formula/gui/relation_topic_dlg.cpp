@@ -8,6 +8,7 @@
 
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 using qvui::Q;
@@ -29,17 +30,10 @@ CRelationTopicDlg::CRelationTopicDlg(CQvDatabase& yearDb, std::optional<int> num
   grid->addWidget(name_, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("公  式:"), this), 2, 0);
   grid->addWidget(formula_, 2, 1);
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
   resize(480, 160);
 }
 

@@ -11,6 +11,7 @@
 
 #include "formula/variable_rules.h"
 #include "foundation/interface_services.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 using qvui::Q;
@@ -49,17 +50,10 @@ CVarEditDlg::CVarEditDlg(const CQvVarTable& table, const std::string& caption, c
   grid->addWidget(new QLabel(QStringLiteral("说  明:"), this), 3, 0);
   grid->addWidget(note_, 3, 1);
 
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
   resize(420, 260);
 }
 
