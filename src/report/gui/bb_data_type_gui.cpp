@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QWidget>
 
 #include "report/gui/qvbb_tree.h"
 #include "ui/guarded.h"
 #include "report/gui/qvbb_doc_template.h"
+#include "report/gui/qvbb_file_dialog.h"
 #include "report/qvbb_doc.h"
 #include "shell/qv_app.h"
 
@@ -47,16 +47,13 @@ void CBbDataTypeGui::OpenDocument() {
 }
 
 QFileDialog* CBbDataTypeGui::CreateReportFilesDialog(QWidget* parent, QCheckBox*& readOnly) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("打开报表文件"));
-  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  auto* dialog = new CQvbbFileDialog(parent, QStringLiteral("打开报表文件"), QString(), QString());
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setDefaultSuffix(QStringLiteral("BSJ"));
   dialog->setNameFilters({QStringLiteral("Quvane报表文件(*.BSJ *.QVN)"), QStringLiteral("Quvane报表子表文件(*.BSJ)"),
                           QStringLiteral("Quvane报表文件(*.QVN)")});
-  readOnly = new QCheckBox(QStringLiteral("以只读方式打开"), dialog);
-  readOnly->setObjectName(QStringLiteral("readOnly"));
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+  readOnly = dialog->ReadOnlyBox();
   return dialog;
 }
 
