@@ -82,6 +82,17 @@ struct Selection {
   [[nodiscard]] Rect Range() const;
 };
 
+/// The sizes of a selection: its rectangle (the normalised range, or the current cell),
+/// the width of its first column and the height of its first row (0.1 mm), and whether
+/// all widths and all heights of the rectangle are equal.
+struct SizeQuery {
+  Rect range;
+  int width = 0;
+  int height = 0;
+  bool widthsEqual = true;
+  bool heightsEqual = true;
+};
+
 /// The format in effect at a position of a cell text: font and text colour.
 struct FormatState {
   QvLogFont font;

@@ -194,6 +194,39 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// structure-change list in step. Nothing when the side is empty.
   qvbb::UndoOutcome UndoRedo(bool undo);
 
+  // ---- rows, columns and their sizes (qvbb_doc_grid.cpp) ----
+  /// Inserts `count` rows before row `start` (a start outside 0 .. rows appends). The new
+  /// rows copy the height, cell attributes and upper grid edge of the row at the start
+  /// (the last row when appending; 70, white cells and thin lines in 12632256 in an
+  /// empty report) and are empty. Vertical spans below that row move down, spans
+  /// reaching it grow (one starting on it too). Nothing for count ≤ 0.
+  void InsertRows(int start, int count);
+  /// The same for columns (width 300 in an empty report; left grid edges).
+  void InsertColumns(int start, int count);
+  /// Removes rows b .. b + d − 1 and columns a .. a + c − 1 with everything of theirs;
+  /// spans shrink, and one left with a single cell becomes a plain alignment. The
+  /// current cell and the range ends move with the cells; the selection is dropped.
+  /// Impossible arguments change nothing.
+  void DeleteRowsColumns(int a, int b, int c, int d);
+  /// A position after removing `count` from `first` on, within 0 .. remaining − 1.
+  [[nodiscard]] static int ShiftCellAfterDelete(int position, int first, int count, int remaining);
+  /// The selection's rectangle and sizes (nothing for an empty grid).
+  [[nodiscard]] qvbb::SizeQuery GetSizes() const;
+  /// The height for every row of the rectangle, the width for every column (as they
+  /// apply), only inside the grid.
+  void SetSizes(const qvbb::Rect& range, int width, int height, bool applyWidths, bool applyHeights);
+  /// The stored size of screen pixels at the report's zoom (truncated); only inside the grid.
+  void SetColumnWidthFromPixels(int column, int pixels);
+  void SetRowHeightFromPixels(int row, int pixels);
+  /// With exactly one selected block containing the column (row, for column −1) every
+  /// column (row) of the block takes the size; false otherwise.
+  bool ResizeSelected(int column, int row, int pixels);
+  /// A dragged border: the row's (column's) new size in pixels measured from its own
+  /// start, negative when the border went before it (then it and the ones before close
+  /// until one holds the border). One selected block holding it takes the size too.
+  /// Records one size step; false when nothing changed.
+  bool DragBorder(bool rowBorder, int index, std::int64_t size);
+
   [[nodiscard]] const std::vector<CUndoStep>& UndoList() const { return undo_; }
   [[nodiscard]] const std::vector<CUndoStep>& RedoList() const { return redo_; }
   [[nodiscard]] const std::vector<CQvbbData>& UndoSnapshots() const { return undoSnapshots_; }

@@ -99,8 +99,10 @@ void CQvbbDoc::CountChange(bool add, int state, UndoKind kind) {
     default:
       break;
   }
-  // Every other kind, the cell kinds included, also counts in its own counter.
-  bump(static_cast<int>(kind) + 1);
+  // Every other kind, the cell kinds included, also counts in its own counter. An open
+  // typing step (1) counts as the closed step (0) it becomes, so that closing it between
+  // recording and undoing leaves the counters in balance.
+  bump((kind == UndoKind::Typing ? 0 : static_cast<int>(kind)) + 1);
 }
 
 bool CQvbbDoc::ContinuesTyping(int column, int row) const {

@@ -68,7 +68,7 @@ TEST(UndoJournal, CountersByKindAndEditState) {
   };
   const Case cases[] = {
       {UndoKind::CellClosed, 0, false, {0, 1, 3}},
-      {UndoKind::Typing, 1, false, {1, 2}},
+      {UndoKind::Typing, 2, false, {1, 2}},  // counted as the closed step it becomes
       {UndoKind::Block, 2, false, {2, 3}},
       {UndoKind::Block, 3, false, {3}},  // 3 twice: state 3 and kind 2's own counter
       {UndoKind::Sizes, 0, false, {4}},
@@ -116,11 +116,13 @@ TEST(UndoJournal, TypingJoinsOneStepUntilClosed) {
   doc.RecordCellChange(UndoKind::Typing, 1, 1, 2, "12");
   doc.report.SetCellText(1, 1, "123");
   EXPECT_EQ(doc.UndoList().size(), 2u);
+  EXPECT_EQ(doc.counters[0], 2);
   EXPECT_EQ(doc.UndoRedo(true), UndoOutcome::Cell);
   EXPECT_EQ(doc.report.CellText(1, 1), "12");
   EXPECT_EQ(doc.report.nCaret, 2);
   (void)doc.UndoRedo(true);
   EXPECT_EQ(doc.report.CellText(1, 1), "");
+  EXPECT_TRUE(CountersZero(doc));  // the first step was closed in between
   (void)doc.UndoRedo(false);
   EXPECT_EQ(doc.report.CellText(1, 1), "12");
 }

@@ -245,6 +245,13 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
         panes_->Split(1, 1);
       return true;
     default:
+      // The editing commands belong to the pane with the focus (the first one without).
+      if (panes_->Count() > 0) {
+        CQvbbView* pane = panes_->View(0);
+        for (int i = 0; i < panes_->Count(); ++i)
+          if (panes_->View(i)->hasFocus()) pane = panes_->View(i);
+        if (pane->OnCommand(commandId)) return true;
+      }
       return CQvChildFrm::OnCommand(commandId);
   }
 }

@@ -1,21 +1,61 @@
 #include "report/gui/qvbb_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "report/bb_data_type.h"
 #include "report/cell_parts.h"
 #include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/row_col_dlg.h"
+#include "report/gui/row_col_size_dlg.h"
 #include "report/qvbb_doc.h"
+#include "shell/qv_app.h"
 #include "report/report_pane_draw.h"
 #include "ui/qt_painter.h"
 #include "ui/qv_child_frm.h"
 #include "ui/ui_kit.h"
 
+namespace {
+
+// The program's copy buffer of report cells: the report module's, or one of this run when
+// the program has no report module (tests of the window alone).
+std::string& ProgramCopyBuffer() {
+  if (HasApp())
+    if (auto* module = dynamic_cast<CBbDataType*>(GetApp().FindDataType(CBbDataType::kModuleId)))
+      return module->CopyBuffer();
+  static std::string own;
+  return own;
+}
+
+qvbb::KeyMods ModsOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier)};
+}
+
+qvdraw::Point PointOf(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+
+bool ClipboardHasText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
+}
+
+}  // namespace
+
 CQvbbView::CQvbbView(CQvbbDoc& document, CQvbbPaneGrid& panes, int index, QWidget* parent)
     : QAbstractScrollArea(parent), document_(document), panes_(panes), index_(index) {
+  editor_ = std::make_unique<qvbb::ReportEditor>(document_, *this, ProgramCopyBuffer());
+  dragTimer_.setInterval(100);
+  connect(&dragTimer_, &QTimer::timeout, this, [this] { editor_->Timer(); });
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -25,18 +65,31 @@ CQvbbView::CQvbbView(CQvbbDoc& document, CQvbbPaneGrid& panes, int index, QWidge
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnBarAction(false, a); });
 }
 
-qvbb::ReportPane& CQvbbView::Pane() const { return panes_.Model().Pane(index_); }
+CQvbbView::~CQvbbView() = default;
+
+qvbb::ReportPane& CQvbbView::PaneModel() const { return panes_.Model().Pane(index_); }
+
+void CQvbbView::SyncClientSize() const {
+  qvbb::ReportPane& pane = PaneModel();
+  pane.clientWidth = viewport()->width();
+  pane.clientHeight = viewport()->height();
+}
+
+const qvbb::ReportPane& CQvbbView::Pane() const {
+  SyncClientSize();
+  return PaneModel();
+}
 
 void CQvbbView::OnInitialUpdate() {
-  Pane().firstColumn = 0;
-  Pane().firstRow = 0;
+  PaneModel().firstColumn = 0;
+  PaneModel().firstRow = 0;
   UpdateScrollSizes();
   viewport()->update();
 }
 
 void CQvbbView::UpdateScrollSizes() {
   const CQvbbData& report = document_.report;
-  qvbb::ReportPane& pane = Pane();
+  qvbb::ReportPane& pane = PaneModel();
   pane.clientWidth = viewport()->width();
   pane.clientHeight = viewport()->height();
   const qvbb::PaneGeometry g(report, pane, qvbb::DeviceScale::Screen(report.nScrFact));
@@ -75,7 +128,7 @@ void CQvbbView::OnBarAction(bool horizontal, int action) {
   else
     ScrollRows(code, position);
   // The bar shows the snapped position of the first visible column (row).
-  const qvbb::PaneGeometry g(document_.report, Pane(), qvbb::DeviceScale::Screen(document_.report.nScrFact));
+  const qvbb::PaneGeometry g(document_.report, PaneModel(), qvbb::DeviceScale::Screen(document_.report.nScrFact));
   bar->setSliderPosition(qvbb::ClampToInt(horizontal ? g.ScrollX() : g.ScrollY()));
 }
 
@@ -99,7 +152,7 @@ void CQvbbView::GoToCell(int column, int row) {
   QImage scratch(1, 1, QImage::Format_RGB32);
   QPainter qp(&scratch);
   qvui::QtPainter painter(qp);
-  qvbb::AdjustFirstShown(painter, report, Pane(), document_.editState);
+  qvbb::AdjustFirstShown(painter, report, PaneModel(), document_.editState);
   panes_.Refresh(panes_.Model().EnsureCellVisible(report, index_, report.ptCurrent.x, report.ptCurrent.y));
   panes_.RedrawAll();
   emit panes_.CurrentCellChanged();
@@ -114,12 +167,12 @@ std::string CQvbbView::GetHelpKeyword() const {
 
 bool CQvbbView::HitTestCell(QPoint point, int& column, int& row) const {
   const CQvbbData& report = document_.report;
-  const qvbb::PaneGeometry g(report, Pane(), qvbb::DeviceScale::Screen(report.nScrFact));
+  const qvbb::PaneGeometry g(report, PaneModel(), qvbb::DeviceScale::Screen(report.nScrFact));
   const qvdraw::Rect area = g.CellArea();
   if (point.x() < area.left || point.y() < area.top) return false;
   column = -1;
   row = -1;
-  for (int c = Pane().firstColumn; c < report.nColNum; ++c) {
+  for (int c = PaneModel().firstColumn; c < report.nColNum; ++c) {
     const qvdraw::Rect r = g.CellRect(c, 0);
     if (r.left > point.x()) break;
     if (point.x() < r.right) {
@@ -127,7 +180,7 @@ bool CQvbbView::HitTestCell(QPoint point, int& column, int& row) const {
       break;
     }
   }
-  for (int rr = Pane().firstRow; rr < report.nRowNum; ++rr) {
+  for (int rr = PaneModel().firstRow; rr < report.nRowNum; ++rr) {
     const qvdraw::Rect r = g.CellRect(0, rr);
     if (r.top > point.y()) break;
     if (point.y() < r.bottom) {
@@ -141,7 +194,7 @@ bool CQvbbView::HitTestCell(QPoint point, int& column, int& row) const {
 void CQvbbView::paintEvent(QPaintEvent*) {
   QPainter qp(viewport());
   qvui::QtPainter painter(qp);
-  qvbb::ReportPane& pane = Pane();
+  qvbb::ReportPane& pane = PaneModel();
   pane.clientWidth = viewport()->width();
   pane.clientHeight = viewport()->height();
   qvbb::PaneDrawOptions options;
@@ -160,6 +213,15 @@ void CQvbbView::paintEvent(QPaintEvent*) {
       painter.FillRect({caret.place.x, caret.place.y, caret.place.x + caret.width, caret.place.y + caret.height},
                        caret.color);
   }
+  if (resizeLine_ >= 0) {
+    // The border being dragged: one inverted pixel across the pane.
+    qp.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    qp.setPen(Qt::white);
+    if (resizeRow_)
+      qp.drawLine(0, resizeLine_, viewport()->width(), resizeLine_);
+    else
+      qp.drawLine(resizeLine_, 0, resizeLine_, viewport()->height());
+  }
 }
 
 void CQvbbView::resizeEvent(QResizeEvent* event) {
@@ -175,10 +237,116 @@ void CQvbbView::wheelEvent(QWheelEvent* event) {
 }
 
 void CQvbbView::mousePressEvent(QMouseEvent* event) {
-  int column = 0;
-  int row = 0;
   setFocus(Qt::MouseFocusReason);
-  if (event->button() == Qt::LeftButton && HitTestCell(event->position().toPoint(), column, row)) GoToCell(column, row);
+  const qvdraw::Point p = PointOf(event->position());
+  if (event->button() == Qt::LeftButton)
+    editor_->MouseDown(p, ModsOf(event->modifiers()));
+  else if (event->button() == Qt::RightButton)
+    editor_->RightButtonDown(p);
+}
+
+void CQvbbView::mouseMoveEvent(QMouseEvent* event) { editor_->MouseMove(PointOf(event->position())); }
+
+void CQvbbView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) editor_->MouseUp(PointOf(event->position()));
+}
+
+void CQvbbView::contextMenuEvent(QContextMenuEvent* event) {
+  const CQvbbData& r = document_.report;
+  if (r.nColNum <= 0 || r.nRowNum <= 0) return;
+  std::unique_ptr<QMenu> menu(CreateContextMenu());
+  menu->exec(event->globalPos());
+}
+
+QMenu* CQvbbView::CreateContextMenu() {
+  auto* menu = new QMenu(this);
+  const struct {
+    int id;
+    const char* text;
+  } items[] = {{kCmdUndo, "撤消(&U)\tCtrl+Z"}, {kCmdRedo, "恢复撤消(&R)\tCtrl+Y"}, {0, nullptr},
+               {kCmdCut, "剪切(&T)\tCtrl+X"},  {kCmdCopy, "复制(&C)\tCtrl+C"},     {kCmdPaste, "粘贴(&P)\tCtrl+V"},
+               {0, nullptr},                   {kCmdInsertRowsColumns, "增加行、栏 ..."},
+               {kCmdDeleteRowsColumns, "删除行、栏 ..."}, {kCmdSizes, "设置行高、栏宽 ..."}};
+  for (const auto& item : items) {
+    if (item.text == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(QString::fromUtf8(item.text));
+    const int id = item.id;
+    a->setData(id);
+    a->setEnabled(IsCommandEnabled(id));
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+  return menu;
+}
+
+bool CQvbbView::IsCommandEnabled(int commandId) const {
+  const qvbb::ReportEditor& e = *editor_;
+  switch (commandId) {
+    case kCmdCopy: return e.CanCopy();
+    case kCmdCut: return e.CanCut();
+    case kCmdPaste: return e.CanPaste(ClipboardHasText());
+    case kCmdUndo: return e.CanUndo();
+    case kCmdRedo: return e.CanRedo();
+    case kCmdInsertRowsColumns: return e.CanInsertRowsColumns();
+    case kCmdDeleteRowsColumns: return e.CanDeleteRowsColumns();
+    case kCmdSizes: return e.CanSetSizes();
+    case kCmdEditText: return true;
+    case kCmdEditFetch:
+    case kCmdEditAudit: return document_.report.nColNum > 0 && document_.report.nRowNum > 0;
+    case kCmdEditSubTable: return document_.report.nColNum > 0 && document_.report.nRowNum > 0 && document_.subTable;
+    default: return false;
+  }
+}
+
+bool CQvbbView::OnCommand(int commandId) {
+  if (!IsCommandEnabled(commandId)) {
+    switch (commandId) {
+      case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdUndo: case kCmdRedo: case kCmdInsertRowsColumns:
+      case kCmdDeleteRowsColumns: case kCmdSizes: case kCmdEditText: case kCmdEditFetch: case kCmdEditAudit:
+      case kCmdEditSubTable:
+        return true;  // a command of the pane, not possible now
+      default:
+        return false;
+    }
+  }
+  setFocus();
+  switch (commandId) {
+    case kCmdCopy: (void)editor_->Copy(); break;
+    case kCmdCut: (void)editor_->Cut(); break;
+    case kCmdPaste: editor_->Paste(); break;
+    case kCmdUndo: editor_->Undo(); break;
+    case kCmdRedo: editor_->Redo(); break;
+    case kCmdInsertRowsColumns: RunRowColDialog(true); break;
+    case kCmdDeleteRowsColumns: RunRowColDialog(false); break;
+    case kCmdSizes: RunSizesDialog(); break;
+    case kCmdEditText: (void)editor_->SetEditState(0); break;
+    case kCmdEditFetch: (void)editor_->SetEditState(1); break;
+    case kCmdEditAudit: (void)editor_->SetEditState(2); break;
+    case kCmdEditSubTable: (void)editor_->SetEditState(3); break;
+    default: return false;
+  }
+  emit panes_.CurrentCellChanged();
+  return true;
+}
+
+void CQvbbView::RunRowColDialog(bool insert) {
+  const CQvbbData& r = document_.report;
+  CRowColDlg dlg(insert, r.nRowNum, r.nColNum, r.ptCurrent, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  if (insert)
+    editor_->InsertRowsColumns(dlg.Request());
+  else
+    editor_->DeleteRowsColumns(dlg.Request());
+}
+
+void CQvbbView::RunSizesDialog() {
+  const CQvbbData& r = document_.report;
+  CRowColSizeDlg dlg(r.aRowHeight, r.aColWidth, document_.GetSizes(), this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  const qvbb::SizeRequest& q = dlg.Request();
+  editor_->SetSizes(q.range, q.width, q.height, q.applyWidths, q.applyHeights);
 }
 
 void CQvbbView::keyPressEvent(QKeyEvent* event) {
@@ -191,7 +359,138 @@ void CQvbbView::keyPressEvent(QKeyEvent* event) {
       }
     return;
   }
-  QAbstractScrollArea::keyPressEvent(event);
+  const Qt::KeyboardModifiers m = event->modifiers();
+  const bool ctrl = m.testFlag(Qt::ControlModifier);
+  if (ctrl && !m.testFlag(Qt::AltModifier)) {
+    int command = 0;
+    switch (event->key()) {
+      case Qt::Key_C: command = kCmdCopy; break;
+      case Qt::Key_X: command = kCmdCut; break;
+      case Qt::Key_V: command = kCmdPaste; break;
+      case Qt::Key_Z: command = kCmdUndo; break;
+      case Qt::Key_Y: command = kCmdRedo; break;
+      default: break;
+    }
+    if (command != 0) {
+      OnCommand(command);
+      return;
+    }
+  }
+  switch (event->key()) {
+    case Qt::Key_F2: OnCommand(kCmdEditText); return;
+    case Qt::Key_F3: OnCommand(kCmdEditSubTable); return;
+    case Qt::Key_F4: OnCommand(kCmdEditFetch); return;
+    default: break;
+  }
+  using qvbb::EditKey;
+  EditKey key = EditKey::Escape;
+  bool known = true;
+  switch (event->key()) {
+    case Qt::Key_Backspace: key = EditKey::Backspace; break;
+    case Qt::Key_Delete: key = EditKey::Delete; break;
+    case Qt::Key_Tab: key = EditKey::Tab; break;
+    case Qt::Key_Escape: key = EditKey::Escape; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = EditKey::Enter; break;
+    case Qt::Key_Up: key = EditKey::Up; break;
+    case Qt::Key_Down: key = EditKey::Down; break;
+    case Qt::Key_PageUp: key = EditKey::PageUp; break;
+    case Qt::Key_PageDown: key = EditKey::PageDown; break;
+    case Qt::Key_Home: key = EditKey::Home; break;
+    case Qt::Key_End: key = EditKey::End; break;
+    case Qt::Key_Left: key = EditKey::Left; break;
+    case Qt::Key_Right: key = EditKey::Right; break;
+    default: known = false; break;
+  }
+  if (known) {
+    (void)editor_->KeyDown(key, ModsOf(m));
+    emit panes_.CurrentCellChanged();
+    return;
+  }
+  // Qt gives whole characters: the text is typed as it comes.
+  if (!ctrl && !m.testFlag(Qt::AltModifier) && !event->text().isEmpty()) {
+    editor_->TypeText(event->text().toStdString());
+    emit panes_.CurrentCellChanged();
+  }
+}
+
+void CQvbbView::keyReleaseEvent(QKeyEvent* event) {
+  if (document_.report.nSelMode > qvbb::kSelectCell) document_.viewHooks.RefreshFormatBar();
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void CQvbbView::inputMethodEvent(QInputMethodEvent* event) {
+  // A commit of the input method is one insertion.
+  if (!event->commitString().isEmpty()) {
+    editor_->TypeText(event->commitString().toStdString());
+    emit panes_.CurrentCellChanged();
+  }
+  event->accept();
+}
+
+// ---- qvbb::Viewport ----
+
+void CQvbbView::ScrollRows(qvbb::ScrollCode code) { ScrollRows(code, 0); }
+
+void CQvbbView::ScrollColumns(qvbb::ScrollCode code) { ScrollColumns(code, 0); }
+
+void CQvbbView::EnsureCellVisible(int column, int row) {
+  SyncClientSize();
+  panes_.Refresh(panes_.Model().EnsureCellVisible(document_.report, index_, column, row));
+}
+
+void CQvbbView::ShowCurrentCell() {
+  CQvbbData& report = document_.report;
+  if (report.nColNum <= 0 || report.nRowNum <= 0) return;
+  SyncClientSize();
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter qp(&scratch);
+  qvui::QtPainter painter(qp);
+  qvbb::AdjustFirstShown(painter, report, PaneModel(), document_.editState);
+  panes_.Refresh(panes_.Model().EnsureCellVisible(report, index_, report.ptCurrent.x, report.ptCurrent.y));
+  panes_.RedrawAll();
+  emit panes_.CurrentCellChanged();
+}
+
+void CQvbbView::RedrawAll(bool) { panes_.RedrawAll(); }
+
+int CQvbbView::CaretIndexAt(int x) {
+  SyncClientSize();
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter qp(&scratch);
+  qvui::QtPainter painter(qp);
+  return qvbb::CaretIndexAt(painter, document_.report, PaneModel(), document_.editState, x);
+}
+
+void CQvbbView::SetCursor(qvbb::CursorShape shape) {
+  Qt::CursorShape c = Qt::ArrowCursor;
+  switch (shape) {
+    case qvbb::CursorShape::Arrow: c = Qt::ArrowCursor; break;
+    case qvbb::CursorShape::Cell: c = Qt::CrossCursor; break;
+    case qvbb::CursorShape::IBeam: c = Qt::IBeamCursor; break;
+    case qvbb::CursorShape::ColumnResize: c = Qt::SizeHorCursor; break;
+    case qvbb::CursorShape::RowResize: c = Qt::SizeVerCursor; break;
+    case qvbb::CursorShape::HiddenColumn: c = Qt::SplitHCursor; break;
+    case qvbb::CursorShape::HiddenRow: c = Qt::SplitVCursor; break;
+  }
+  viewport()->setCursor(c);
+}
+
+void CQvbbView::StartDrag() { dragTimer_.start(); }
+
+void CQvbbView::EndDrag() { dragTimer_.stop(); }
+
+void CQvbbView::ShowResizeLine(bool rowBorder, int position) {
+  // Every pane of the same splitter row (a column border) or column (a row border).
+  const qvbb::PanePlace me = PaneModel().place;
+  for (int i = 0; i < panes_.Count(); ++i) {
+    CQvbbView* v = panes_.View(i);
+    const qvbb::PanePlace place = v->PaneModel().place;
+    if (rowBorder ? place.row != me.row : place.column != me.column) continue;
+    v->resizeLine_ = position;
+    v->resizeRow_ = rowBorder;
+    v->viewport()->update();
+  }
 }
 
 void CQvbbView::focusInEvent(QFocusEvent* event) {

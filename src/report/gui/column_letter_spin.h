@@ -1,0 +1,16 @@
+#pragma once
+// A spin box that shows column indices as their letters ("A" for 0, "AA" for 26) and
+// takes letters typed in either case.
+
+#include <QSpinBox>
+
+class CColumnLetterSpin : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit CColumnLetterSpin(QWidget* parent = nullptr);
+
+ protected:
+  QString textFromValue(int value) const override;
+  int valueFromText(const QString& text) const override;
+  QValidator::State validate(QString& text, int& pos) const override;
+};

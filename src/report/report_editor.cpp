@@ -1,0 +1,1009 @@
+#include "report/report_editor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/gbk.h"
+#include "foundation/interface_services.h"
+#include "foundation/text_helpers.h"
+#include "report/cell_parts.h"
+#include "report/qvbb_doc.h"
+#include "report/report_pane_draw.h"
+#include "report/text_format.h"
+
+namespace qvbb {
+
+namespace {
+
+constexpr int kBorderSlack = 3;      // pixels either side of a border that take it
+constexpr int kDragMargin = 100;     // the kept mouse point may lie this far outside the pane
+
+bool IsMoveKey(EditKey key) {
+  switch (key) {
+    case EditKey::PageUp:
+    case EditKey::PageDown:
+    case EditKey::End:
+    case EditKey::Home:
+    case EditKey::Left:
+    case EditKey::Up:
+    case EditKey::Right:
+    case EditKey::Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The characters of typed or pasted text a cell can take: no control characters (below
+// 32 and 127) and only characters with a GBK code.
+std::string TypeableText(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const char32_t cp = gbk::DecodeUtf8(text, i);
+    if (i == start) ++i;
+    if (cp < 32 || cp == 127) continue;
+    const std::string_view one = text.substr(start, i - start);
+    if (gbk::IsRepresentable(one)) out.append(one);
+  }
+  return out;
+}
+
+// The rows of a tab-separated block, each split into its cells. Line ends are normalised
+// to LF; a final LF ends the last row; at most maxRows rows and maxColumns cells a row are
+// kept (what lies beyond the grid is never split out).
+std::vector<std::vector<std::string>> SplitBlock(std::string_view text, int maxRows, int maxColumns) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at <= text.size() && static_cast<int>(rows.size()) < maxRows) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    if (last && end == at && !rows.empty()) break;  // after the final line end
+    std::vector<std::string> cells;
+    std::string_view line = text.substr(at, end - at);
+    std::size_t from = 0;
+    while (static_cast<int>(cells.size()) < maxColumns) {
+      const std::size_t tab = line.find('\t', from);
+      cells.emplace_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+      if (tab == std::string_view::npos) break;
+      from = tab + 1;
+    }
+    rows.push_back(std::move(cells));
+    if (last) break;
+    at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return rows;
+}
+
+}  // namespace
+
+ReportEditor::ReportEditor(CQvbbDoc& document, Viewport& view, std::string& copyBuffer)
+    : doc_(document), view_(view), copyBuffer_(copyBuffer) {}
+
+bool ReportEditor::Empty() const { return doc_.report.nColNum <= 0 || doc_.report.nRowNum <= 0; }
+
+DeviceScale ReportEditor::Scale() const { return DeviceScale::Screen(doc_.report.nScrFact); }
+
+PaneGeometry ReportEditor::Geometry() const { return PaneGeometry(doc_.report, view_.Pane(), Scale()); }
+
+int ReportEditor::RowPixels(int row) const { return qvbb::RowPixels(doc_.report, row, Scale()); }
+
+int ReportEditor::ColumnPixels(int column) const { return qvbb::ColumnPixels(doc_.report, column, Scale()); }
+
+int ReportEditor::CaretAt(int x) { return std::clamp(view_.CaretIndexAt(x), 0, VisibleLength(PlainText())); }
+
+std::string ReportEditor::PlainText() const { return StripCodes(EditedText(doc_.report, doc_.editState)); }
+
+void ReportEditor::ClampRange() {
+  CQvbbData& r = doc_.report;
+  const auto clampPoint = [&](Point& p) {
+    p.x = std::clamp(p.x, 0, std::max(r.nColNum - 1, 0));
+    p.y = std::clamp(p.y, 0, std::max(r.nRowNum - 1, 0));
+  };
+  clampPoint(r.ptAnchor);
+  clampPoint(r.ptRangeEnd);
+  clampPoint(r.ptCurrent);
+}
+
+// Shows the current cell after a move: the caret stays inside the cell's text and, with
+// no selection, the text selection collapses onto it.
+void ReportEditor::GoToCurrent() {
+  CQvbbData& r = doc_.report;
+  ClampRange();
+  const int length = VisibleLength(PlainText());
+  r.nCaret = std::clamp(r.nCaret, 0, length);
+  r.nTextSelStart = std::clamp(r.nTextSelStart, 0, length);
+  r.nTextSelEnd = std::clamp(r.nTextSelEnd, 0, length);
+  if (r.nSelMode == kSelectCell) r.nTextSelStart = r.nTextSelEnd = r.nCaret;
+  view_.ShowCurrentCell();
+}
+
+// ---- keys ---------------------------------------------------------------------------
+
+bool ReportEditor::KeyDown(EditKey key, KeyMods mods) {
+  if (Empty()) return false;
+  switch (key) {
+    case EditKey::Backspace:
+    case EditKey::Delete:
+      DeleteCharacter(key);
+      break;
+    case EditKey::Tab:
+      MoveHorizontally(key, mods);
+      BeginKey(key, mods);
+      break;
+    case EditKey::Escape:
+      BeginKey(key, mods);
+      break;
+    case EditKey::Enter:
+    case EditKey::Up:
+    case EditKey::Down:
+      BeginKey(key, mods);
+      MoveVertically(key, mods);
+      break;
+    case EditKey::PageUp:
+    case EditKey::PageDown:
+      BeginKey(key, mods);
+      MovePage(key, mods);
+      break;
+    case EditKey::Home:
+    case EditKey::End:
+      BeginKey(key, mods);
+      MoveHomeEnd(key, mods);
+      break;
+    case EditKey::Left:
+    case EditKey::Right:
+      BeginKey(key, mods);
+      MoveHorizontally(key, mods);
+      break;
+  }
+  doc_.CloseTypingStep();
+  return true;
+}
+
+void ReportEditor::BeginKey(EditKey key, KeyMods mods, bool isKey) {
+  CQvbbData& r = doc_.report;
+  if (isKey && (key == EditKey::Backspace || key == EditKey::Delete)) return;
+  if (dragging_) return;
+  if (!mods.shift) r.aExtraArea.clear();
+  const bool hadSelection = !mods.shift && r.nSelMode > kSelectCell;
+  if (!mods.shift || r.nSelMode == kSelectCell) {
+    r.nTextSelStart = r.nTextSelEnd = r.nCaret;
+    r.ptAnchor = r.ptRangeEnd = r.ptCurrent;
+    r.nSelMode = kSelectCell;
+    r.aExtraArea.clear();
+  }
+  if (mods.shift && isKey && (key == EditKey::Tab || key == EditKey::Enter || IsMoveKey(key))) return;
+  view_.EnsureCellVisible(r.ptCurrent.x, r.ptCurrent.y);
+  if (hadSelection) view_.RedrawAll(false);
+}
+
+void ReportEditor::TypeText(std::string_view typed) {
+  CQvbbData& r = doc_.report;
+  if (Empty() || doc_.readOnly) return;
+  const std::string text = TypeableText(typed);
+  if (text.empty()) return;
+  if (r.nSelMode == kSelectText) DeleteSelection();
+  const int mode = r.nSelMode;
+  BeginKey(EditKey::Escape, {}, false);
+  if (mode == kSelectRange) return;  // a range collapses; nothing is typed
+  const int column = r.ptCurrent.x;
+  const int row = r.ptCurrent.y;
+  doc_.RecordCellChange(UndoKind::Typing, column, row, r.nCaret, r.CellText(column, row));
+  std::string edited = EditedText(r, doc_.editState);
+  int caret = r.nCaret;
+  InsertAtCaret(edited, text, caret);
+  r.SetCellPartText(column, row, doc_.editState, edited);
+  r.nCaret = caret;
+  GoToCurrent();
+}
+
+void ReportEditor::DeleteCharacter(EditKey key) {
+  CQvbbData& r = doc_.report;
+  if (doc_.readOnly) return;
+  if (r.nSelMode != kSelectCell) {
+    DeleteSelection();
+    return;
+  }
+  const int column = r.ptCurrent.x;
+  const int row = r.ptCurrent.y;
+  const std::string before = r.CellText(column, row);
+  const int caretBefore = r.nCaret;
+  std::string edited = EditedText(r, doc_.editState);
+  int caret = std::clamp(r.nCaret, 0, VisibleLength(StripCodes(edited)));
+  DeleteAtCaret(edited, caret, key == EditKey::Backspace ? -1 : 1);
+  r.SetCellPartText(column, row, doc_.editState, edited);
+  r.nCaret = caret;
+  if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::CellClosed, column, row, caretBefore, before);
+  GoToCurrent();
+}
+
+int ReportEditor::NextVisibleRow(EditKey key, bool ctrl, int row) const {
+  const int rows = doc_.report.nRowNum;
+  int found = -1;
+  if (key == EditKey::Enter || key == EditKey::Down) {
+    if (ctrl) {
+      for (int r = rows - 1; r >= 0 && found < 0; --r)
+        if (RowPixels(r) > 0) found = r;
+    } else {
+      for (int r = row + 1; r < rows && found < 0; ++r)
+        if (RowPixels(r) > 0) found = r;
+    }
+  } else if (key == EditKey::Up) {
+    if (ctrl) {
+      for (int r = 0; r < rows && found < 0; ++r)
+        if (RowPixels(r) > 0) found = r;
+    } else {
+      for (int r = row - 1; r >= 0 && found < 0; --r)
+        if (RowPixels(r) > 0) found = r;
+    }
+  }
+  return found == row ? -1 : found;
+}
+
+int ReportEditor::NextVisibleColumn(EditKey key, bool ctrl, int column) const {
+  const int columns = doc_.report.nColNum;
+  int found = -1;
+  if (key == EditKey::Tab || key == EditKey::Right) {
+    if (ctrl) {
+      for (int c = columns - 1; c >= 0 && found < 0; --c)
+        if (ColumnPixels(c) > 0) found = c;
+    } else {
+      for (int c = column + 1; c < columns && found < 0; ++c)
+        if (ColumnPixels(c) > 0) found = c;
+    }
+  } else if (key == EditKey::Left) {
+    if (ctrl) {
+      for (int c = 0; c < columns && found < 0; ++c)
+        if (ColumnPixels(c) > 0) found = c;
+    } else {
+      for (int c = column - 1; c >= 0 && found < 0; --c)
+        if (ColumnPixels(c) > 0) found = c;
+    }
+  }
+  return found == column ? -1 : found;
+}
+
+void ReportEditor::MoveVertically(EditKey key, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  const bool extend = mods.shift || dragging_;
+  const Point from = extend ? r.ptRangeEnd : r.ptCurrent;
+  const int next = NextVisibleRow(key, mods.ctrl, from.y);
+  if (next < 0) return;
+  if (extend) {
+    r.nSelMode = kSelectRange;
+    r.ptRangeEnd = {from.x, next};
+  } else if (key == EditKey::Enter) {
+    r.nCaret = 0;
+    r.nFirstChar = 0;
+  }
+  const PaneGeometry g = Geometry();
+  const qvdraw::Rect cell = g.CellRect(from.x, next);
+  const qvdraw::Rect area = g.CellArea();
+  if (next < view_.Pane().firstRow || cell.top < area.top || cell.bottom >= area.bottom) {
+    if (!extend) r.ptCurrent = {from.x, next};
+    if (mods.ctrl)
+      view_.EnsureCellVisible(from.x, next);
+    else
+      view_.ScrollRows(key == EditKey::Up ? ScrollCode::LineBack : ScrollCode::LineForward);
+    if (!extend) GoToCurrent();
+    return;
+  }
+  if (extend) {
+    view_.RedrawAll(false);
+  } else {
+    r.ptCurrent = {from.x, next};
+    GoToCurrent();
+  }
+}
+
+void ReportEditor::MoveHorizontally(EditKey key, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  if (key == EditKey::Right && CaretRight(mods)) return;
+  if (key == EditKey::Left && CaretLeft(mods)) return;
+  const bool extend = mods.shift || dragging_;
+  const Point from = extend ? r.ptRangeEnd : r.ptCurrent;
+  const int next = NextVisibleColumn(key, mods.ctrl, from.x);
+  if (next < 0) return;
+  if (extend) {
+    r.nSelMode = kSelectRange;
+    r.ptRangeEnd = {next, from.y};
+  }
+  const PaneGeometry g = Geometry();
+  const qvdraw::Rect cell = g.CellRect(next, from.y);
+  const qvdraw::Rect area = g.CellArea();
+  if (next < view_.Pane().firstColumn || cell.left < area.left || cell.right >= area.right) {
+    if (!extend) r.ptCurrent = {next, from.y};
+    if (mods.ctrl)
+      view_.EnsureCellVisible(next, from.y);
+    else
+      view_.ScrollColumns(key == EditKey::Left ? ScrollCode::LineBack : ScrollCode::LineForward);
+    if (!extend) GoToCurrent();
+    return;
+  }
+  if (extend) {
+    view_.RedrawAll(false);
+  } else {
+    r.ptCurrent = {next, from.y};
+    GoToCurrent();
+  }
+}
+
+bool ReportEditor::CaretRight(KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  if (doc_.readOnly || mods.ctrl || r.nSelMode == kSelectRange) return false;
+  const int length = VisibleLength(PlainText());
+  if (r.nCaret >= length) return false;
+  r.nCaret = std::max(r.nCaret, 0) + 1;  // one whole character
+  if (mods.shift) {
+    r.nSelMode = kSelectText;
+    r.nTextSelEnd = r.nCaret;
+  }
+  GoToCurrent();
+  return true;
+}
+
+bool ReportEditor::CaretLeft(KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  if (doc_.readOnly || mods.ctrl || r.nSelMode == kSelectRange) return false;
+  if (r.nCaret <= 0) return false;
+  const int length = VisibleLength(PlainText());
+  r.nCaret = std::min(r.nCaret, length + 1) - 1;  // one whole character
+  if (mods.shift) {
+    r.nSelMode = kSelectText;
+    r.nTextSelEnd = r.nCaret;
+  }
+  GoToCurrent();
+  return true;
+}
+
+int ReportEditor::PageTargetRow(EditKey key, int start) const {
+  const CQvbbData& r = doc_.report;
+  const int first = view_.Pane().firstRow;
+  const int area = Geometry().CellArea().Height();
+  if (key == EditKey::PageUp) {
+    if (first == 0) return start;
+    std::int64_t sum = 0;
+    for (int row = start - 1; row >= 0; --row) {
+      sum += RowPixels(row);
+      if (sum > area) return std::min(row + 1, start - 1);
+    }
+    return 0;
+  }
+  if (first >= r.nRowNum - 1) return start;
+  std::int64_t sum = RowPixels(start);
+  for (int row = start + 1; row < r.nRowNum; ++row) {
+    sum += RowPixels(row);
+    if (sum >= area) return row;
+  }
+  return r.nRowNum - 1;
+}
+
+void ReportEditor::MovePage(EditKey key, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  const Point from = mods.shift ? r.ptRangeEnd : r.ptCurrent;
+  const int target = PageTargetRow(key, from.y);
+  if (target == from.y) return;
+  if (mods.shift) {
+    r.nSelMode = kSelectRange;
+    r.ptRangeEnd = {from.x, target};
+  } else {
+    r.ptCurrent = {from.x, target};
+  }
+  view_.ScrollRows(key == EditKey::PageUp ? ScrollCode::PageBack : ScrollCode::PageForward);
+  if (mods.shift)
+    view_.RedrawAll(false);
+  else
+    GoToCurrent();
+}
+
+void ReportEditor::MoveHomeEnd(EditKey key, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  if (doc_.readOnly || mods.ctrl || r.nSelMode == kSelectRange) {
+    if (!mods.ctrl) {
+      MoveHorizontally(key == EditKey::Home ? EditKey::Left : EditKey::Right, mods);
+    } else {
+      MoveVertically(key == EditKey::Home ? EditKey::Up : EditKey::Down, mods);
+      MoveHorizontally(key == EditKey::Home ? EditKey::Left : EditKey::Right, mods);
+    }
+    return;
+  }
+  if (mods.shift) r.nSelMode = kSelectText;
+  if (key == EditKey::Home) {
+    r.nCaret = 0;
+    r.nFirstChar = 0;
+  } else {
+    r.nCaret = VisibleLength(PlainText());
+  }
+  if (mods.shift) r.nTextSelEnd = r.nCaret;
+  GoToCurrent();
+}
+
+// ---- selection ------------------------------------------------------------------------
+
+bool ReportEditor::IsCellSelected(int column, int row) const {
+  const CQvbbData& r = doc_.report;
+  if (r.nSelMode != kSelectRange) return false;
+  const auto hits = [&](const Rect& a) {
+    const Rect n = a.Normalized();
+    const bool allRows = n.top <= 0 && n.bottom >= r.nRowNum - 1;
+    const bool allColumns = n.left <= 0 && n.right >= r.nColNum - 1;
+    if (column < 0 && row < 0) return allRows && allColumns;
+    if (row < 0) return column >= n.left && column <= n.right && allRows;
+    if (column < 0) return row >= n.top && row <= n.bottom && allColumns;
+    return column >= n.left && column <= n.right && row >= n.top && row <= n.bottom;
+  };
+  for (const Rect& a : r.aExtraArea)
+    if (hits(a)) return true;
+  return hits(r.Selection().Range());
+}
+
+bool ReportEditor::AddSelectionArea(int column, int row, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  if (!mods.shift && !mods.ctrl) {
+    const bool had = !r.aExtraArea.empty();
+    r.aExtraArea.clear();
+    return had;
+  }
+  if (mods.ctrl && !mods.shift) {
+    const bool hadRange = r.nSelMode == kSelectRange;
+    r.nSelMode = kSelectRange;
+    // The range so far (or the current cell) becomes a further area.
+    r.aExtraArea.push_back(hadRange ? r.Selection().Range()
+                                    : Rect{r.ptCurrent.x, r.ptCurrent.y, r.ptCurrent.x, r.ptCurrent.y});
+    r.ptAnchor = {std::max(column, 0), std::max(row, 0)};
+  }
+  return false;
+}
+
+HitKind ReportEditor::HitTestCells(qvdraw::Point point, int& column, int& row) const {
+  const CQvbbData& r = doc_.report;
+  const PaneGeometry g = Geometry();
+  const qvdraw::Rect area = g.CellArea();
+  const bool inside = point.x >= area.left && point.x < area.right && point.y >= area.top && point.y < area.bottom;
+  if (!inside && !dragging_) return HitKind::None;
+  const ReportPane& pane = view_.Pane();
+  column = -1;
+  if (point.x >= area.left) {
+    std::int64_t x = area.left;
+    column = r.nColNum;
+    for (int c = pane.firstColumn; c < r.nColNum; ++c) {
+      const std::int64_t right = x + ColumnPixels(c);
+      if (point.x >= x && point.x < right) {
+        column = c;
+        break;
+      }
+      x = right;
+    }
+  }
+  row = -1;
+  if (point.y >= area.top) {
+    std::int64_t y = area.top;
+    row = r.nRowNum;
+    for (int rr = pane.firstRow; rr < r.nRowNum; ++rr) {
+      const std::int64_t bottom = y + RowPixels(rr);
+      if (point.y >= y && point.y < bottom) {
+        row = rr;
+        break;
+      }
+      y = bottom;
+    }
+  }
+  const bool onCell = column >= 0 && column < r.nColNum && row >= 0 && row < r.nRowNum;
+  if (!inside || !onCell) return HitKind::None;
+  return (Point{column, row} == r.ptCurrent) ? HitKind::CurrentText : HitKind::Cell;
+}
+
+HitKind ReportEditor::HitTestHeaders(qvdraw::Point point, int& column, int& row, int& offset) const {
+  const CQvbbData& r = doc_.report;
+  const PaneGeometry g = Geometry();
+  const qvdraw::Size header = g.Header();
+  const ReportPane& pane = view_.Pane();
+  offset = 0;
+  if (point.x < 0 || point.y < 0) return HitKind::None;
+  if (point.x < header.width && point.y < header.height) {
+    column = row = -1;
+    return HitKind::Header;
+  }
+  if (point.y < header.height) {
+    std::int64_t left = header.width;
+    for (int c = pane.firstColumn; c < r.nColNum && left <= pane.clientWidth; ++c) {
+      const std::int64_t right = left + ColumnPixels(c);
+      if (point.x >= left && point.x < right - kBorderSlack) {
+        column = c;
+        row = -1;
+        return HitKind::Header;
+      }
+      if (point.x >= right - kBorderSlack && point.x <= right + kBorderSlack) {
+        const bool nextHidden = c + 1 < r.nColNum && ColumnPixels(c + 1) == 0;
+        offset = static_cast<int>(point.x - right);
+        row = -1;
+        if (nextHidden && point.x >= right) {
+          column = c + 1;
+          return HitKind::HiddenResize;
+        }
+        column = c;
+        return HitKind::Resize;
+      }
+      left = right;
+    }
+    return HitKind::None;
+  }
+  if (point.x < header.width) {
+    std::int64_t top = header.height;
+    for (int rr = pane.firstRow; rr < r.nRowNum && top <= pane.clientHeight; ++rr) {
+      const std::int64_t bottom = top + RowPixels(rr);
+      if (point.y >= top && point.y < bottom - kBorderSlack) {
+        row = rr;
+        column = -1;
+        return HitKind::Header;
+      }
+      if (point.y >= bottom - kBorderSlack && point.y <= bottom + kBorderSlack) {
+        const bool nextHidden = rr + 1 < r.nRowNum && RowPixels(rr + 1) == 0;
+        offset = static_cast<int>(point.y - bottom);
+        column = -1;
+        if (nextHidden && point.y >= bottom) {
+          row = rr + 1;
+          return HitKind::HiddenResize;
+        }
+        row = rr;
+        return HitKind::Resize;
+      }
+      top = bottom;
+    }
+  }
+  return HitKind::None;
+}
+
+CursorShape ReportEditor::CursorAt(qvdraw::Point point) const {
+  if (Empty()) return CursorShape::Arrow;
+  int column = 0;
+  int row = 0;
+  int offset = 0;
+  switch (HitTestCells(point, column, row)) {
+    case HitKind::CurrentText: return CursorShape::IBeam;
+    case HitKind::Cell: return CursorShape::Cell;
+    default: break;
+  }
+  switch (HitTestHeaders(point, column, row, offset)) {
+    case HitKind::Header: return CursorShape::Cell;
+    case HitKind::Resize: return row < 0 ? CursorShape::ColumnResize : CursorShape::RowResize;
+    case HitKind::HiddenResize: return row < 0 ? CursorShape::HiddenColumn : CursorShape::HiddenRow;
+    default: return CursorShape::Arrow;
+  }
+}
+
+void ReportEditor::MouseDown(qvdraw::Point point, KeyMods mods) {
+  if (Empty()) return;
+  doc_.CloseTypingStep();
+  int column = 0;
+  int row = 0;
+  int offset = 0;
+  HitKind kind = HitTestCells(point, column, row);
+  if (kind == HitKind::None) kind = HitTestHeaders(point, column, row, offset);
+  if (kind == HitKind::None) return;
+  hitKind_ = kind;
+  hitColumn_ = column;
+  hitRow_ = row;
+  lastPoint_ = point;
+  if (kind == HitKind::Resize || kind == HitKind::HiddenResize) {
+    resizeRow_ = column < 0;
+    resizeIndex_ = resizeRow_ ? row : column;
+    resizeOffset_ = offset;
+    TrackResize(0, point);
+  } else {
+    StartSelection(kind, column, row, point, mods);
+  }
+  dragging_ = true;
+  view_.StartDrag();
+}
+
+void ReportEditor::StartSelection(HitKind kind, int column, int row, qvdraw::Point point, KeyMods mods) {
+  CQvbbData& r = doc_.report;
+  AddSelectionArea(column, row, mods);
+  const int lastColumn = r.nColNum - 1;
+  const int lastRow = r.nRowNum - 1;
+  if (!mods.shift && !mods.ctrl) {
+    if (kind == HitKind::Header) {
+      r.nSelMode = kSelectRange;
+      if (column >= 0) {
+        r.ptAnchor = {column, 0};
+        r.ptRangeEnd = {column, lastRow};
+        r.ptCurrent = {column, 0};
+      } else if (row >= 0) {
+        r.ptAnchor = {0, row};
+        r.ptRangeEnd = {lastColumn, row};
+        r.ptCurrent = {0, row};
+      } else {
+        r.ptAnchor = {0, 0};
+        r.ptRangeEnd = {lastColumn, lastRow};
+        r.ptCurrent = {0, 0};
+      }
+      r.nCaret = r.nFirstChar = 0;
+      r.nTextSelStart = r.nTextSelEnd = 0;
+      view_.RedrawAll(false);
+      return;
+    }
+    r.ptAnchor = r.ptRangeEnd = {column, row};
+    ClampRange();
+    const bool hadRange = r.nSelMode == kSelectRange;
+    r.ptCurrent = {column, row};
+    r.nSelMode = kSelectCell;
+    if (hadRange) {
+      r.nTextSelStart = r.nTextSelEnd = r.nCaret = std::clamp(r.nCaret, 0, VisibleLength(PlainText()));
+      view_.RedrawAll(false);
+      return;
+    }
+    r.nCaret = CaretAt(point.x);
+    r.nTextSelStart = r.nTextSelEnd = r.nCaret;
+    GoToCurrent();
+    return;
+  }
+  if (kind == HitKind::Header) {
+    r.nSelMode = kSelectRange;
+    if (column >= 0)
+      r.ptRangeEnd = {column, lastRow};
+    else if (row >= 0)
+      r.ptRangeEnd = {lastColumn, row};
+    else
+      r.ptRangeEnd = {lastColumn, lastRow};
+    r.nCaret = 0;
+  } else if (kind == HitKind::CurrentText && r.nSelMode != kSelectRange) {
+    r.nSelMode = kSelectText;
+    r.nCaret = CaretAt(point.x);
+    r.nTextSelEnd = r.nCaret;
+  } else {
+    r.nSelMode = kSelectRange;
+    r.ptRangeEnd = {column, row};
+  }
+  ClampRange();
+  view_.RedrawAll(false);
+}
+
+void ReportEditor::MouseMove(qvdraw::Point point) {
+  lastPoint_ = point;
+  if (Empty()) return;
+  if (!dragging_) {
+    view_.SetCursor(CursorAt(point));
+    return;
+  }
+  if (hitKind_ == HitKind::Resize || hitKind_ == HitKind::HiddenResize)
+    TrackResize(1, point);
+  else
+    ExtendSelection(point);
+}
+
+void ReportEditor::Timer() {
+  if (dragging_ && hitKind_ != HitKind::Resize && hitKind_ != HitKind::HiddenResize) ExtendSelection(lastPoint_);
+}
+
+void ReportEditor::ExtendSelection(qvdraw::Point point) {
+  CQvbbData& r = doc_.report;
+  if (!dragging_ || Empty()) return;
+  int column = 0;
+  int row = 0;
+  const HitKind kind = HitTestCells(point, column, row);
+  const bool fromHeader = hitKind_ == HitKind::Header;
+  if (kind == HitKind::CurrentText && !fromHeader) {
+    const int before = r.nSelMode;
+    if (before == kSelectRange) {
+      r.nSelMode = kSelectText;
+      r.ptRangeEnd = r.ptCurrent;
+      r.ptAnchor = r.ptCurrent;
+      r.nTextSelStart = r.nTextSelEnd = r.nCaret;
+      ClampRange();
+      view_.RedrawAll(false);
+      return;
+    }
+    r.nSelMode = kSelectText;
+    r.nCaret = CaretAt(point.x);
+    r.nTextSelEnd = r.nCaret;
+    if (before == kSelectCell && r.nTextSelStart == r.nTextSelEnd) r.nSelMode = kSelectCell;
+    GoToCurrent();
+    return;
+  }
+  if (kind == HitKind::Cell && !fromHeader) {
+    if (Point{column, row} != r.ptRangeEnd || r.nSelMode != kSelectRange) {
+      r.nSelMode = kSelectRange;
+      r.ptRangeEnd = {column, row};
+      ClampRange();
+      view_.RedrawAll(false);
+    }
+    return;
+  }
+  // Outside the cells, or a drag that started on a header.
+  r.nSelMode = kSelectRange;
+  const qvdraw::Rect area = Geometry().CellArea();
+  if (fromHeader && hitColumn_ < 0 && hitRow_ >= 0 && row >= 0 && row < r.nRowNum) {
+    r.ptRangeEnd.y = row;
+    view_.RedrawAll(false);
+  } else if (fromHeader && hitRow_ < 0 && hitColumn_ >= 0 && column >= 0 && column < r.nColNum) {
+    r.ptRangeEnd.x = column;
+    view_.RedrawAll(false);
+  }
+  const KeyMods drag{};
+  if (point.y < area.top && (!fromHeader || hitColumn_ < 0))
+    MoveVertically(EditKey::Up, drag);
+  else if ((point.y >= area.bottom || row >= r.nRowNum) && (!fromHeader || hitColumn_ < 0))
+    MoveVertically(EditKey::Down, drag);
+  if (point.x < area.left && (!fromHeader || hitRow_ < 0))
+    MoveHorizontally(EditKey::Left, drag);
+  else if ((point.x >= area.right || column >= r.nColNum) && (!fromHeader || hitRow_ < 0))
+    MoveHorizontally(EditKey::Right, drag);
+  const ReportPane& pane = view_.Pane();
+  lastPoint_.x = std::clamp(point.x, -kDragMargin, pane.clientWidth + kDragMargin);
+  lastPoint_.y = std::clamp(point.y, -kDragMargin, pane.clientHeight + kDragMargin);
+}
+
+void ReportEditor::MouseUp(qvdraw::Point point) {
+  if (Empty()) {
+    dragging_ = false;
+    hitKind_ = HitKind::None;
+    return;
+  }
+  if (dragging_ && (hitKind_ == HitKind::Resize || hitKind_ == HitKind::HiddenResize)) TrackResize(2, point);
+  if (doc_.report.nSelMode > kSelectCell) doc_.viewHooks.RefreshFormatBar();
+  if (dragging_) view_.EndDrag();
+  dragging_ = false;
+  hitKind_ = HitKind::None;
+}
+
+void ReportEditor::RightButtonDown(qvdraw::Point point) {
+  if (Empty() || doc_.report.nSelMode != kSelectCell) return;
+  MouseDown(point, {});
+  MouseUp(point);
+}
+
+void ReportEditor::TrackResize(int phase, qvdraw::Point point) {
+  const PaneGeometry g = Geometry();
+  const qvdraw::Rect area = g.CellArea();
+  const int position = (resizeRow_ ? point.y : point.x) - resizeOffset_;
+  const qvdraw::Rect start = g.CellRect(resizeRow_ ? 0 : resizeIndex_, resizeRow_ ? resizeIndex_ : 0);
+  const int origin = resizeRow_ ? start.top : start.left;
+  if (phase < 2) {
+    const bool inside = resizeRow_ ? position >= area.top && position < area.bottom
+                                   : position >= area.left && position < area.right;
+    if (!inside) return;
+    resizeLine_ = position;
+    view_.ShowResizeLine(resizeRow_, position);
+    doc_.viewHooks.ShowResizeInfo({false, resizeRow_, resizeIndex_, position - origin, doc_.report.nScrFact});
+    return;
+  }
+  view_.ShowResizeLine(resizeRow_, -1);
+  doc_.viewHooks.ShowResizeInfo({true, resizeRow_, resizeIndex_, 0, doc_.report.nScrFact});
+  if (resizeLine_ < 0) return;
+  const int line = resizeLine_;
+  resizeLine_ = -1;
+  if (doc_.DragBorder(resizeRow_, resizeIndex_, static_cast<std::int64_t>(line) - origin)) {
+    view_.RedrawAll(true);
+    view_.EnsureCellVisible(doc_.report.ptCurrent.x, doc_.report.ptCurrent.y);
+  }
+}
+
+// ---- clipboard --------------------------------------------------------------------------
+
+bool ReportEditor::CanCopy() const {
+  return !Empty() && doc_.report.nSelMode != kSelectCell && doc_.report.aExtraArea.empty();
+}
+
+bool ReportEditor::CanCut() const { return CanCopy() && !doc_.readOnly; }
+
+bool ReportEditor::CanPaste(bool clipboardHasText) const { return !Empty() && !doc_.readOnly && clipboardHasText; }
+
+bool ReportEditor::CanUndo() const { return !Empty() && !doc_.UndoList().empty() && !doc_.readOnly; }
+
+bool ReportEditor::CanRedo() const { return !doc_.RedoList().empty() && !doc_.readOnly; }
+
+bool ReportEditor::CanEditFormula() const {
+  return !Empty() && !doc_.readOnly && doc_.report.nSelMode == kSelectCell;
+}
+
+bool ReportEditor::CanInsertRowsColumns() const {
+  return doc_.report.nRowNum < 900 && doc_.report.nColNum < 60 && !doc_.readOnly;
+}
+
+bool ReportEditor::CanDeleteRowsColumns() const { return !Empty() && !doc_.readOnly; }
+
+bool ReportEditor::CanSetSizes() const { return !Empty() && !doc_.readOnly; }
+
+bool ReportEditor::Copy() {
+  CQvbbData& r = doc_.report;
+  if (Empty()) return false;
+  ClampRange();
+  if (r.nSelMode == kSelectCell || !r.aExtraArea.empty()) return false;
+  std::string plain;
+  if (r.nSelMode == kSelectRange) {
+    copyBuffer_.clear();
+    const Rect range = r.Selection().Range();
+    for (int row = range.top; row <= range.bottom; ++row)
+      for (int column = range.left; column <= range.right; ++column) {
+        const std::string part = r.GetCellPart(column, row, doc_.editState);
+        const char* end = column == range.right ? "\n" : "\t";
+        copyBuffer_ += part;
+        copyBuffer_ += end;
+        plain += StripCodes(part);
+        plain += end;
+      }
+  } else {
+    const int first = std::min(r.nTextSelStart, r.nTextSelEnd);
+    const int last = std::max(r.nTextSelStart, r.nTextSelEnd);
+    if (first == last) return false;
+    std::string text = EditedText(r, doc_.editState);
+    plain = CutTextRange(text, first, last);
+  }
+  Services().SetClipboardText(plain);
+  return true;
+}
+
+bool ReportEditor::Cut() {
+  if (!Copy() || doc_.readOnly) return false;
+  DeleteSelection();
+  return true;
+}
+
+void ReportEditor::DeleteSelection() {
+  CQvbbData& r = doc_.report;
+  if (Empty() || doc_.readOnly) return;
+  if (r.nSelMode == kSelectText) {
+    const int column = r.ptCurrent.x;
+    const int row = r.ptCurrent.y;
+    const std::string before = r.CellText(column, row);
+    std::string edited = EditedText(r, doc_.editState);
+    const int length = VisibleLength(StripCodes(edited));
+    const int first = std::clamp(std::min(r.nTextSelStart, r.nTextSelEnd), 0, length);
+    const int last = std::clamp(std::max(r.nTextSelStart, r.nTextSelEnd), 0, length);
+    (void)CutTextRange(edited, first, last);
+    r.SetCellPartText(column, row, doc_.editState, edited);
+    r.nCaret = r.nTextSelStart = r.nTextSelEnd = first;
+    r.nSelMode = kSelectCell;
+    if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::CellClosed, column, row, r.nCaret, before);
+    GoToCurrent();
+    return;
+  }
+  if (r.nSelMode != kSelectRange) return;
+  ClampRange();
+  const CQvbbData before = r;
+  const Rect range = r.Selection().Range();
+  for (int row = range.top; row <= range.bottom; ++row)
+    for (int column = range.left; column <= range.right; ++column)
+      r.SetCellPartText(column, row, doc_.editState, "");
+  r.ptCurrent = r.ptAnchor = r.ptRangeEnd = {range.left, range.top};
+  r.nCaret = r.nFirstChar = r.nTextSelStart = r.nTextSelEnd = 0;
+  r.nSelMode = kSelectCell;
+  r.aExtraArea.clear();
+  view_.RedrawAll(false);
+  (void)doc_.RecordBlockChange(before);
+}
+
+void ReportEditor::Paste() {
+  CQvbbData& r = doc_.report;
+  if (Empty() || doc_.readOnly) return;
+  const std::string text = Services().ClipboardText();
+  if (r.nSelMode == kSelectRange) {
+    BeginKey(EditKey::Escape, {});
+    return;
+  }
+  if (text.empty()) return;
+  if (!gbk::IsRepresentable(text)) {
+    ShowMessage(kPasteRefused, MessageIcon::Warning);
+    return;
+  }
+  if (r.nSelMode == kSelectText) DeleteSelection();
+  const int column = r.ptCurrent.x;
+  const int row = r.ptCurrent.y;
+  const int maxRows = r.nRowNum - row;
+  const int maxColumns = r.nColNum - column;
+  const auto block = SplitBlock(text, std::max(maxRows, 1), std::max(maxColumns, 1));
+  int rows = 0;
+  int columns = 0;
+  CountTextRowsCols(text, rows, columns);
+  (void)rows;
+  if (rows <= 1 && columns <= 1) {
+    const std::string before = r.CellText(column, row);
+    std::string edited = EditedText(r, doc_.editState);
+    int caret = std::clamp(r.nCaret, 0, VisibleLength(StripCodes(edited)));
+    InsertAtCaret(edited, TypeableText(block.empty() || block[0].empty() ? std::string() : block[0][0]), caret);
+    r.SetCellPartText(column, row, doc_.editState, edited);
+    r.nCaret = caret;
+    r.nSelMode = kSelectCell;
+    if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::CellClosed, column, row, r.nCaret, before);
+    BeginKey(EditKey::Escape, {}, false);
+    GoToCurrent();
+    return;
+  }
+  // A block: the program's own copy keeps the cells' formats.
+  std::string source = text;
+  if (!copyBuffer_.empty() && StripCodes(copyBuffer_) == text)
+    source = copyBuffer_;
+  else
+    copyBuffer_.clear();
+  const auto cells = source == text ? block : SplitBlock(source, std::max(maxRows, 1), std::max(maxColumns, 1));
+  const CQvbbData before = r;
+  for (int dr = 0; dr < std::min<int>(static_cast<int>(cells.size()), maxRows); ++dr)
+    for (int dc = 0; dc < std::min(columns, maxColumns); ++dc) {
+      const auto& line = cells[static_cast<std::size_t>(dr)];
+      std::string value = static_cast<std::size_t>(dc) < line.size() ? line[static_cast<std::size_t>(dc)] : "";
+      // Text from elsewhere is plain: no control character may become a format code.
+      if (source == text) value = TypeableText(value);
+      r.SetCellPartText(column + dc, row + dr, doc_.editState, value);
+    }
+  r.nSelMode = kSelectCell;
+  r.ptAnchor = r.ptRangeEnd = r.ptCurrent;
+  r.aExtraArea.clear();
+  view_.RedrawAll(false);
+  (void)doc_.RecordBlockChange(before);
+  GoToCurrent();
+}
+
+// ---- undo, commands ---------------------------------------------------------------------
+
+void ReportEditor::Undo() {
+  if (doc_.readOnly) return;
+  const UndoOutcome outcome = doc_.UndoRedo(true);
+  if (outcome == UndoOutcome::Nothing) return;
+  BeginKey(EditKey::Escape, {}, false);
+  view_.RedrawAll(outcome == UndoOutcome::Sizes || outcome == UndoOutcome::Structure);
+  GoToCurrent();
+}
+
+void ReportEditor::Redo() {
+  if (doc_.readOnly) return;
+  const UndoOutcome outcome = doc_.UndoRedo(false);
+  if (outcome == UndoOutcome::Nothing) return;
+  BeginKey(EditKey::Escape, {}, false);
+  view_.RedrawAll(outcome == UndoOutcome::Sizes || outcome == UndoOutcome::Structure);
+  GoToCurrent();
+}
+
+void ReportEditor::WriteFormula(const std::string& formula) {
+  CQvbbData& r = doc_.report;
+  if (!CanEditFormula()) return;
+  const int column = r.ptCurrent.x;
+  const int row = r.ptCurrent.y;
+  const std::string before = r.CellText(column, row);
+  r.SetCellPartText(column, row, kPartFetch, formula);
+  if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::Typing, column, row, r.nCaret, before);
+  GoToCurrent();
+}
+
+void ReportEditor::InsertRowsColumns(const RowColRequest& q) {
+  if (doc_.readOnly || (q.rows <= 0 && q.columns <= 0)) return;
+  doc_.RecordStructureChange({q.column, q.row, q.columns, q.rows});
+  doc_.InsertColumns(q.column, q.columns);
+  doc_.InsertRows(q.row, q.rows);
+  ClampRange();
+  view_.RedrawAll(true);
+  GoToCurrent();
+}
+
+void ReportEditor::DeleteRowsColumns(const RowColRequest& q) {
+  if (doc_.readOnly || (q.rows <= 0 && q.columns <= 0)) return;
+  doc_.RecordStructureChange({q.column, q.row, -q.columns, -q.rows});
+  doc_.DeleteRowsColumns(q.column, q.row, q.columns, q.rows);
+  view_.RedrawAll(true);
+  if (!Empty()) GoToCurrent();
+}
+
+void ReportEditor::SetSizes(const Rect& range, int width, int height, bool applyWidths, bool applyHeights) {
+  if (!CanSetSizes()) return;
+  const auto widths = doc_.report.aColWidth;
+  const auto heights = doc_.report.aRowHeight;
+  doc_.SetSizes(range, width, height, applyWidths, applyHeights);
+  CUndoStep step;
+  if (!doc_.BuildSizeChange(widths, heights, step)) return;
+  doc_.PushUndo(std::move(step), true, true, true);
+  view_.RedrawAll(true);
+  view_.EnsureCellVisible(doc_.report.ptCurrent.x, doc_.report.ptCurrent.y);
+}
+
+bool ReportEditor::SetEditState(int state) {
+  if (state < 0 || state > 3 || state == doc_.editState) return false;
+  doc_.CloseTypingStep();
+  doc_.editState = state;
+  if (!Empty()) GoToCurrent();
+  view_.RedrawAll(false);
+  return true;
+}
+
+}  // namespace qvbb
