@@ -132,11 +132,16 @@ CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(
     formatCommands_->UpdateToolBarFromSelection();
   });
   formatCommands_->UpdateToolBarFromSelection();
+  document_.viewHooks.refreshFormatBar = [this] { formatCommands_->UpdateToolBarFromSelection(); };
+  document_.viewHooks.showResizeInfo = [this](const qvbb::ResizeInfo& info) { ShowResizeInfo(info); };
   resize(800, 560);
   UpdateFrame();
 }
 
-CQvbbChildFrm::~CQvbbChildFrm() = default;
+CQvbbChildFrm::~CQvbbChildFrm() {
+  // The document may outlive its window (the template keeps it until it is told).
+  document_.viewHooks = {};
+}
 
 void CQvbbChildFrm::AdoptDocument(std::unique_ptr<CQvbbDoc> document) { owned_ = std::move(document); }
 
@@ -204,14 +209,14 @@ void CQvbbChildFrm::ShowCellPosition() {
     statusPanes_[2]->clear();
 }
 
-void CQvbbChildFrm::ShowResizeInfo(ResizeInfo mode, int index, int pixels) {
-  const double scale = qvbb::kScreenScale;
-  const double mm = qvbb::PixelsToMillimetres(pixels, document_.report.nScrFact, scale);
-  switch (mode) {
-    case ResizeInfo::Clear: statusPanes_[0]->clear(); break;
-    case ResizeInfo::Row: SetStatusText(0, QString::fromStdString(qvbb::RowResizeText(index, mm))); break;
-    case ResizeInfo::Column: SetStatusText(0, QString::fromStdString(qvbb::ColumnResizeText(index, mm))); break;
+void CQvbbChildFrm::ShowResizeInfo(const qvbb::ResizeInfo& info) {
+  if (info.clear) {
+    statusPanes_[0]->clear();
+    return;
   }
+  const double mm = qvbb::PixelsToMillimetres(info.pixels, info.zoom, qvbb::kScreenScale);
+  SetStatusText(0, QString::fromStdString(info.row ? qvbb::RowResizeText(info.index, mm)
+                                                   : qvbb::ColumnResizeText(info.index, mm)));
 }
 
 bool CQvbbChildFrm::PrintTo(int commandId) {

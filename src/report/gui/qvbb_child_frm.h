@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "report/report_edit_hooks.h"
 #include "ui/qv_child_frm.h"
 
 class CQvbbDoc;
@@ -68,8 +69,7 @@ class CQvbbChildFrm : public CQvChildFrm {
   /// edge to the mouse) or nothing.
   void SetStatusText(int pane, const QString& text);
   void ShowCellPosition();
-  enum class ResizeInfo { Clear, Row, Column };
-  void ShowResizeInfo(ResizeInfo mode, int index = 0, int pixels = 0);
+  void ShowResizeInfo(const qvbb::ResizeInfo& info);
   /// Hands the document to the window: it goes with the window.
   void AdoptDocument(std::unique_ptr<CQvbbDoc> document);
   /// Called once the window has closed (the template forgets the document).

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "report/format_commands.h"
+#include "report/format_steps.h"
 #include "report/gui/cell_layout_dlg.h"
 #include "report/gui/number_format_dlg.h"
 #include "report/gui/qvbb_child_frm.h"
@@ -42,20 +43,6 @@ const MenuItem kMenu[] = {
 };
 
 }  // namespace
-
-/// The per-cell and per-point arrays an attribute command may change, before it ran.
-struct CReportFormatCommands::Snapshot {
-  std::vector<qvbb::Pair> layout, first, last, numFormat, lineStyle;
-  std::vector<qvbb::ColorPair> lineColor;
-  std::vector<QvColor> back;
-  explicit Snapshot(const CQvbbData& r)
-      : layout(r.aLayout), first(r.aBlockFirst), last(r.aBlockLast), numFormat(r.aNumFormat), lineStyle(r.aLineStyle),
-        lineColor(r.aLineColor), back(r.aBackColor) {}
-  [[nodiscard]] bool Same(const CQvbbData& r) const {
-    return layout == r.aLayout && first == r.aBlockFirst && last == r.aBlockLast && numFormat == r.aNumFormat &&
-           lineStyle == r.aLineStyle && lineColor == r.aLineColor && back == r.aBackColor;
-  }
-};
 
 CReportFormatCommands::CReportFormatCommands(CQvbbDoc& document, CQvbbPaneGrid& panes, CReportFormatBar& bar,
                                              QWidget* dialogParent)
@@ -269,9 +256,7 @@ void CReportFormatCommands::ApplyBorders(int preset) {
   } else {
     settings = qvbb::BorderPresetSettings(static_cast<qvbb::BorderPreset>(preset));
   }
-  const Snapshot before(document_.report);
-  qvbb::ApplyBorders(document_.report, sel, settings);
-  AfterAttributes(before);
+  Record(qvbb::ApplyBordersStep(document_, sel, settings));
 }
 
 void CReportFormatCommands::ApplyAlignment(int code) {
@@ -290,49 +275,30 @@ void CReportFormatCommands::ApplyAlignment(int code) {
     if (request.setVertical) document_.shownVertical = request.vertical;
     if (request.setHorizontal) document_.shownHorizontal = request.horizontal;
   }
-  const Snapshot before(document_.report);
-  if (qvbb::SetAlignment(document_.report, sel, request.horizontal, request.vertical, request.setHorizontal,
-                         request.setVertical))
-    AfterAttributes(before);
+  Record(qvbb::ApplyAlignmentStep(document_, sel, request));
 }
 
 void CReportFormatCommands::OnNumberFormat() {
   const qvbb::Selection sel = CurrentSelection();
-  CQvbbData& r = document_.report;
-  qvbb::Rect block;
-  if (!qvbb::SelectedBlock(r, sel, block)) return;
-  const int current = r.CellIndex(sel.current.x, sel.current.y);
-  const qvbb::Pair format = r.aNumFormat[static_cast<std::size_t>(current >= 0 ? current : r.CellIndex(block.left, block.top))];
-  std::vector<qvbb::Rect> areas{block};
-  if (sel.mode == qvbb::kSelectRange)
-    for (const qvbb::Rect& a : sel.extraAreas) {
-      qvbb::Rect c;
-      if (qvbb::ClampToGrid(r, a, c)) areas.push_back(c);
-    }
+  qvbb::Pair format;
   bool uniform = true;
-  for (const qvbb::Rect& a : areas)
-    for (int row = a.top; row <= a.bottom; ++row)
-      for (int c = a.left; c <= a.right; ++c)
-        if (r.aNumFormat[static_cast<std::size_t>(r.CellIndex(c, row))] != format) uniform = false;
+  if (!qvbb::GetNumberFormatState(document_.report, sel, format, uniform)) return;
   CNumberFormatDlg dlg(format.first, format.second, uniform, dialogParent_);
   if (dlg.exec() != QDialog::Accepted) return;
-  const auto chosen = dlg.GetFormat();
-  if (!chosen) return;
-  const Snapshot before(r);
-  for (const qvbb::Rect& a : areas)
-    for (int row = a.top; row <= a.bottom; ++row)
-      for (int c = a.left; c <= a.right; ++c) r.aNumFormat[static_cast<std::size_t>(r.CellIndex(c, row))] = *chosen;
-  AfterAttributes(before);
+  if (const auto chosen = dlg.GetFormat()) Record(qvbb::SetNumberFormatStep(document_, sel, *chosen));
 }
 
 void CReportFormatCommands::AfterTextFormat(const qvbb::FormatResult& result) {
-  (void)result;  // the undo step comes with the journal
-  panes_.RedrawAll();
-  emit Changed();
+  if (auto step = qvbb::FormatStep(document_, result)) {
+    document_.PushUndo(std::move(*step), false, true, true);
+    panes_.RedrawAll();
+    emit Changed();
+  }
 }
 
-void CReportFormatCommands::AfterAttributes(const Snapshot& before) {
-  if (before.Same(document_.report)) return;
+void CReportFormatCommands::Record(std::optional<CUndoStep> step) {
+  if (!step) return;
+  document_.PushUndo(std::move(*step), true, true, true);
   panes_.RedrawAll();
   emit Changed();
 }

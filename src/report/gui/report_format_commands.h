@@ -8,8 +8,10 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "report/bb_data.h"
+#include "report/undo_step.h"
 
 class CQvbbDoc;
 class CQvbbPaneGrid;
@@ -58,8 +60,8 @@ class CReportFormatCommands : public QObject {
   void OnNumberFormat();
   void OnFontDialog();
   void AfterTextFormat(const qvbb::FormatResult& result);
-  struct Snapshot;
-  void AfterAttributes(const Snapshot& before);
+  // Records the step of an attribute change (none: nothing changed) and redraws.
+  void Record(std::optional<CUndoStep> step);
 
   CQvbbDoc& document_;
   CQvbbPaneGrid& panes_;
