@@ -1,5 +1,7 @@
 #include "report/report_password_change.h"
 
+#include "report/bb_data.h"
+
 namespace qvbb {
 
 PasswordDecision DecidePasswords(const ReportPasswords& current, const ReportPasswords& typed) {
@@ -17,6 +19,13 @@ ReportPasswords PasswordsToConfirm(const ReportPasswords& current, const ReportP
 
 ReportPasswords AcceptedPasswords(const ReportPasswords& typed) {
   return {typed.read, typed.modify.empty() ? typed.read : typed.modify};
+}
+
+bool StoreReportPasswords(CQvbbData& report, const ReportPasswords& passwords) {
+  if (report.sReadPsd == passwords.read && report.sWritePsd == passwords.modify) return false;
+  report.sReadPsd = passwords.read;
+  report.sWritePsd = passwords.modify;
+  return true;
 }
 
 ConfirmVerdict CheckConfirmation(const ReportPasswords& expected, const ReportPasswords& entered) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class CQvbbData;
+
 namespace qvbb {
 
 /// The characters a password may hold: digits and Latin letters, at most kPasswordMaxLength.
@@ -37,6 +39,10 @@ enum class PasswordDecision {
 /// The passwords the report takes after the confirmation: an empty modify password
 /// becomes the read-only one.
 [[nodiscard]] ReportPasswords AcceptedPasswords(const ReportPasswords& typed);
+
+/// Stores the passwords the setting dialog accepted in the report; true when either
+/// differs from the report's (the caller then counts a settings change).
+bool StoreReportPasswords(CQvbbData& report, const ReportPasswords& passwords);
 
 /// What the confirmation's OK finds.
 enum class ConfirmVerdict { Match, NeitherMatches, ModifyDiffers, ReadDiffers };

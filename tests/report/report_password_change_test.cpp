@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/bb_data.h"
+
 namespace {
 
 using qvbb::PasswordDecision;
@@ -29,6 +31,12 @@ TEST(ReportPasswordChange, Decisions) {
   }
   EXPECT_EQ(qvbb::AcceptedPasswords({"r1", ""}), (ReportPasswords{"r1", "r1"})) << "modify = read";
   EXPECT_EQ(qvbb::AcceptedPasswords({"r1", "m1"}), (ReportPasswords{"r1", "m1"}));
+
+  CQvbbData report;
+  EXPECT_TRUE(qvbb::StoreReportPasswords(report, {"r1", "r1"}));
+  EXPECT_EQ(report.sReadPsd, "r1");
+  EXPECT_EQ(report.sWritePsd, "r1");
+  EXPECT_FALSE(qvbb::StoreReportPasswords(report, {"r1", "r1"})) << "unchanged: no settings change";
 }
 
 TEST(ReportPasswordChange, Confirmation) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+#include <cstdlib>
 
 #include "report/format_commands.h"
 #include "report/gui/cell_layout_dlg.h"
@@ -105,6 +106,7 @@ class FormatCommandsWindowTest : public QObject {
     MenuAction(frame, 43304)->trigger();
     QCOMPARE(doc.report.aLayout[doc.report.CellIndex(3, 5)].first, 6);
     QCOMPARE(doc.report.aBlockLast[doc.report.CellIndex(1, 4)].first, 3);
+    if (const char* dir = std::getenv("QV_SHOT_DIR")) frame.grab().save(QString(dir) + "/report-format.png");
 
     // The line dialog from the menu: OK on a mixed block leaves it (no step).
     const std::size_t steps = doc.UndoList().size();

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+#include <cstdlib>
 
 #include "report/gui/cell_layout_dlg.h"
 #include "report/gui/number_format_dlg.h"
@@ -20,6 +21,15 @@
 #include "when_shown.h"
 
 namespace {
+
+// With QV_SHOT_DIR set, a picture of the dialog as shown.
+void Shot(QWidget& w, const char* name) {
+  if (const char* dir = std::getenv("QV_SHOT_DIR")) {
+    w.show();
+    QTest::qWaitForWindowExposed(&w);
+    w.grab().save(QString(dir) + "/" + name + ".png");
+  }
+}
 
 void Type(QLineEdit* edit, const QString& text) {
   edit->setFocus();
@@ -86,6 +96,7 @@ class FormatDialogsTest : public QObject {
   void aReadOnlyPasswordAloneBecomesBoth() {
     ScriptedQtServices services;
     CReportEncryptDlg dlg("收入表", "", "");
+    Shot(dlg, "password-setting");
     dlg.ReadEdit()->setText("Ro1");
     services.answers = {false};
     dlg.OnConfirm();
@@ -165,6 +176,7 @@ class FormatDialogsTest : public QObject {
         if (b->text().contains(QStringLiteral("保持原状"))) b->click();
     });
     dlg.OnLineColour();
+    Shot(dlg, "table-lines");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.accept();
@@ -181,6 +193,7 @@ class FormatDialogsTest : public QObject {
     state.codes = {1, 4};
     state.sameHorizontal = false;
     CCellLayoutDlg dlg(state);
+    Shot(dlg, "cell-layout");
     for (int i = 0; i < 8; ++i) QVERIFY(!dlg.HorizontalRadio(i)->isChecked());
     QVERIFY(dlg.VerticalRadio(3)->isChecked());
     dlg.accept();
@@ -212,6 +225,7 @@ class FormatDialogsTest : public QObject {
     dlg.SpinButton(0)->click();  // refused: least would pass most
     QCOMPARE(dlg.MostEdit()->text(), QStringLiteral("3 位小数"));
     QCOMPARE(dlg.LeastEdit()->text(), QStringLiteral("3 位小数"));
+    Shot(dlg, "number-format");
     dlg.TextRadio()->click();
     QVERIFY(!dlg.SpinButton(2)->isEnabled());
     dlg.accept();
