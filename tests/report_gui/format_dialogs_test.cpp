@@ -122,6 +122,9 @@ class FormatDialogsTest : public QObject {
     {
       // Removing both needs no confirmation.
       CReportEncryptDlg dlg("收入表", "r1", "m1");
+      QCOMPARE(dlg.ModifyEdit()->text(), QStringLiteral("m1"));
+      dlg.ReadEdit()->clear();
+      dlg.ModifyEdit()->clear();
       dlg.OnConfirm();
       QCOMPARE(dlg.result(), int(QDialog::Accepted));
       QCOMPARE(dlg.Passwords(), qvbb::ReportPasswords{});
@@ -130,7 +133,6 @@ class FormatDialogsTest : public QObject {
     {
       // Only the modify password changes: only its confirmation is asked.
       CReportEncryptDlg dlg("收入表", "r1", "m1");
-      dlg.ReadEdit()->setText("r1");
       dlg.ModifyEdit()->setText("m2");
       bool readAsked = true;
       qvtest::WhenShown<CPasswordConfirmDlg>([&](CPasswordConfirmDlg* confirm) {

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "foundation/code_text.h"
 #include "foundation/printing/print_job.h"
 #include "report/format_commands.h"
 #include "report/gui/qvbb_pane_grid.h"

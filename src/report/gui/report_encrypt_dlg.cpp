@@ -22,7 +22,10 @@ CReportEncryptDlg::CReportEncryptDlg(const std::string& name, const std::string&
   read_->setObjectName(QStringLiteral("edit1054"));
   modify_ = qvbbgui::MakePasswordEdit(this);
   modify_->setObjectName(QStringLiteral("edit1045"));
-  // The edits open empty: the current passwords are never shown, not even as dots.
+  // The edits open on the current passwords (shown as dots only), so one can be changed
+  // without retyping the other.
+  read_->setText(QString::fromStdString(readPassword));
+  modify_->setText(QString::fromStdString(modifyPassword));
   confirm_ = new QPushButton(QStringLiteral("确认"), this);
   confirm_->setObjectName(QStringLiteral("button1055"));
   confirm_->setAutoDefault(false);
