@@ -230,6 +230,8 @@ void CReportFormatCommands::OnZoomChosen(int item) {
   document_.report.nScrFact = zoom;
   document_.MarkSettingsChanged();
   panes_.RedrawAll();
+  const qvbb::Point current = document_.report.ptCurrent;
+  panes_.Refresh(panes_.Model().EnsureCellVisible(document_.report, 0, current.x, current.y));
   emit Changed();
 }
 
