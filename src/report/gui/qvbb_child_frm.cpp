@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusBar>
 
-#include "foundation/code_text.h"
 #include "foundation/printing/print_job.h"
+#include "report/format_commands.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
+#include "report/gui/report_format_commands.h"
 #include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/report_tool_icons.h"
 #include "report/qvbb_doc.h"
@@ -97,16 +99,13 @@ CReportFormatBar::CReportFormatBar(QWidget* parent) : QToolBar(QStringLiteral("�
       case FormatItem::Button:
         action = addAction(qvbbgui::ReportToolIcon(item.id), QString::fromUtf8(item.tip));
         action->setCheckable(item.kind == FormatItem::Check);
-        // The format commands of the cells come with cell formatting; until then they
-        // show the current cell's state only.
+        // Enabled and checked by the format commands (CReportFormatCommands).
         action->setEnabled(false);
         break;
     }
     action->setData(item.id);
   }
-  for (const char* face : {"宋体", "黑体", "楷体", "仿宋", "Arial", "Times New Roman"}) face_->addItem(QString::fromUtf8(face));
-  for (int size : {9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) size_->addItem(QString::number(size));
-  for (int zoom = 25; zoom <= 200; zoom += 25) zoom_->addItem(QStringLiteral("%1%").arg(zoom), zoom);
+  // The combos are filled by CReportFormatCommands::FillToolBarCombos.
 }
 
 QAction* CReportFormatBar::ActionOf(int commandId) const {
@@ -123,12 +122,25 @@ CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(
   BuildToolBar();
   BuildStatusBar();
   setWidget(inner_);
-  connect(panes_, &CQvbbPaneGrid::CurrentCellChanged, this, [this] { UpdateFrame(); });
+  formatCommands_ = new CReportFormatCommands(document_, *panes_, *formatBar_, this);
+  formatCommands_->FillToolBarCombos();
+  inner_->menuBar()->addMenu(formatCommands_->BuildMenu(inner_));
+  connect(formatCommands_, &CReportFormatCommands::Changed, this, [this] { UpdateFrame(); });
+  connect(panes_, &CQvbbPaneGrid::CurrentCellChanged, this, [this] {
+    UpdateFrame();
+    formatCommands_->UpdateToolBarFromSelection();
+  });
+  formatCommands_->UpdateToolBarFromSelection();
+  document_.viewHooks.refreshFormatBar = [this] { formatCommands_->UpdateToolBarFromSelection(); };
+  document_.viewHooks.showResizeInfo = [this](const qvbb::ResizeInfo& info) { ShowResizeInfo(info); };
   resize(800, 560);
   UpdateFrame();
 }
 
-CQvbbChildFrm::~CQvbbChildFrm() = default;
+CQvbbChildFrm::~CQvbbChildFrm() {
+  // The document may outlive its window (the template keeps it until it is told).
+  document_.viewHooks = {};
+}
 
 void CQvbbChildFrm::AdoptDocument(std::unique_ptr<CQvbbDoc> document) { owned_ = std::move(document); }
 
@@ -150,9 +162,6 @@ void CQvbbChildFrm::BuildToolBar() {
   inner_->addToolBar(Qt::TopToolBarArea, toolBar_);
   formatBar_ = new CReportFormatBar(inner_);
   inner_->addToolBar(Qt::TopToolBarArea, formatBar_);
-  QComboBox* zoom = formatBar_->ZoomCombo();
-  zoom->setCurrentIndex(std::clamp(qvbb::ClampScreenZoom(document_.report.nScrFact) / 25 - 1, 0, 7));
-  connect(zoom, &QComboBox::activated, this, [this](int index) { OnZoomChosen(index); });
 }
 
 void CQvbbChildFrm::BuildStatusBar() {
@@ -181,22 +190,32 @@ QLabel* CQvbbChildFrm::StatusPane(int index) const { return index >= 0 && index 
 void CQvbbChildFrm::UpdateFrame() {
   document_.SetPathName();
   setWindowTitle(QString::fromStdString(document_.GetTitle()) + (document_.readOnly ? QStringLiteral(" [只读]") : QString()));
-  const CQvbbData& r = document_.report;
-  if (r.nColNum > 0 && r.nRowNum > 0)
-    statusPanes_[2]->setText(QString::fromStdString(ColumnIndexToLetters(r.ptCurrent.x)) + QStringLiteral("栏,") +
-                             QString::number(r.ptCurrent.y + 1) + QStringLiteral("行"));
-  else
-    statusPanes_[2]->clear();
+  ShowCellPosition();
   for (QAction* a : toolBar_->actions())
     if (a->data().toInt() == kSaveCommand) a->setEnabled(document_.CanSave());
 }
 
-void CQvbbChildFrm::OnZoomChosen(int index) {
-  const int zoom = formatBar_->ZoomCombo()->itemData(index).toInt();
-  if (zoom <= 0 || zoom == document_.report.nScrFact) return;
-  document_.report.nScrFact = qvbb::ClampScreenZoom(zoom);
-  document_.MarkSettingsChanged();
-  panes_->RedrawAll();
+void CQvbbChildFrm::SetStatusText(int pane, const QString& text) {
+  const CQvbbData& r = document_.report;
+  if (r.nColNum > 0 && r.nRowNum > 0 && StatusPane(pane) != nullptr) StatusPane(pane)->setText(text);
+}
+
+void CQvbbChildFrm::ShowCellPosition() {
+  const CQvbbData& r = document_.report;
+  if (r.nColNum > 0 && r.nRowNum > 0)
+    statusPanes_[2]->setText(QString::fromStdString(qvbb::CellPositionText(r.ptCurrent.x, r.ptCurrent.y)));
+  else
+    statusPanes_[2]->clear();
+}
+
+void CQvbbChildFrm::ShowResizeInfo(const qvbb::ResizeInfo& info) {
+  if (info.clear) {
+    statusPanes_[0]->clear();
+    return;
+  }
+  const double mm = qvbb::PixelsToMillimetres(info.pixels, info.zoom, qvbb::kScreenScale);
+  SetStatusText(0, QString::fromStdString(info.row ? qvbb::RowResizeText(info.index, mm)
+                                                   : qvbb::ColumnResizeText(info.index, mm)));
 }
 
 bool CQvbbChildFrm::PrintTo(int commandId) {
@@ -245,6 +264,7 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
         panes_->Split(1, 1);
       return true;
     default:
+      if (formatCommands_->OnCommand(commandId)) return true;
       // The editing commands belong to the pane with the focus (the first one without).
       if (panes_->Count() > 0) {
         CQvbbView* pane = panes_->View(0);

@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 
+#include "report/report_edit_hooks.h"
 #include "ui/qv_child_frm.h"
 
 class CQvbbDoc;
 class CQvbbPaneGrid;
+class CReportFormatCommands;
 class QComboBox;
 class QLabel;
 class QMainWindow;
@@ -59,6 +61,15 @@ class CQvbbChildFrm : public CQvChildFrm {
   bool OnCommand(int commandId) override;
   /// Shows the title of the document and the current cell.
   void UpdateFrame();
+  [[nodiscard]] CReportFormatCommands* FormatCommands() const { return formatCommands_; }
+
+  /// Status bar texts (shown while the report has rows and columns): a pane's text, the
+  /// current cell "%s栏,%d行" in pane 2, and in pane 0 the size a row or column is being
+  /// dragged to ("%d 行高：%.1lf毫米", "%s 栏宽：%.1lf毫米"; pixels from its top or left
+  /// edge to the mouse) or nothing.
+  void SetStatusText(int pane, const QString& text);
+  void ShowCellPosition();
+  void ShowResizeInfo(const qvbb::ResizeInfo& info);
   /// Hands the document to the window: it goes with the window.
   void AdoptDocument(std::unique_ptr<CQvbbDoc> document);
   /// Called once the window has closed (the template forgets the document).
@@ -70,7 +81,6 @@ class CQvbbChildFrm : public CQvChildFrm {
  private:
   void BuildToolBar();
   void BuildStatusBar();
-  void OnZoomChosen(int index);
   bool PrintTo(int commandId);
 
   CQvbbDoc& document_;
@@ -79,6 +89,7 @@ class CQvbbChildFrm : public CQvChildFrm {
   CQvbbPaneGrid* panes_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   CReportFormatBar* formatBar_ = nullptr;
+  CReportFormatCommands* formatCommands_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* statusPanes_[5] = {};
 };

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/interface_services.h"
+#include "report/gui/password_edit.h"
 #include "report/report_password_check.h"
 #include "ui/valid_edit.h"
 
@@ -13,9 +14,7 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
     : CQvDlg(kDialogId, parent), password_(password) {
   setWindowTitle(QStringLiteral("Quvane软件"));
   prompt_ = new QLabel(QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”有密码保护"), this);
-  edit_ = new CValidEdit(this);
-  edit_->SetMask("STRING CHAR_DIGIT", 20);
-  edit_->setEchoMode(QLineEdit::Password);
+  edit_ = qvbbgui::MakePasswordEdit(this);
   auto* ok = new QPushButton(QStringLiteral("确定"), this);
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   ok->setDefault(true);
@@ -35,7 +34,7 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
 bool CReportPasswordDlg::SaveData() {
   const qvbb::PasswordVerdict verdict = qvbb::CheckReportPassword(edit_->text().toStdString(), password_);
   if (verdict == qvbb::PasswordVerdict::Accepted) return true;
-  ShowMessage(qvbb::PasswordRefusalText(verdict), MessageIcon::Warning, "Quvane软件");
+  ShowMessage(qvbb::PasswordRefusalText(verdict), MessageIcon::Error, "Quvane软件");
   edit_->setFocus();
   edit_->selectAll();
   return false;
