@@ -19,6 +19,9 @@
 #include "docframe/gui/form_page_setup_dlg.h"
 #include "docframe/gui/grid_find_dlg.h"
 #include "docframe/gui/grid_widget.h"
+#include "docframe/gui/region_font_list.h"
+#include "foundation/db/window_places.h"
+#include "ui/logic/window_place.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
@@ -126,12 +129,26 @@ class GridEditingWidgetTest : public QObject {
       QCOMPARE(view->CurrentCol(), 0);
       QCOMPARE(docframe::LoadHistory(*env.GetDatabase(), docframe::kFindHistoryCode),
                std::vector<std::string>{"货品3"});
+      // OK remembered the dialog's place under 851; Cancel does not.
+      QvRect place;
+      QVERIFY(qvui::WindowPlaces().Find(CGridFindDlg::kDialogId, &place) >= 0);
 
       QVERIFY2(services.texts.empty(), services.texts.empty() ? "" : services.texts.front().c_str());
       // Page setup: a page too narrow for its margins is refused, 70 mm is taken.
       qvtest::WhenShown<CFormPageSetupDlg>([&services](CFormPageSetupDlg* dlg) {
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Quvane软件－页面设置"));
         QCOMPARE(dlg->Edit(docframe::PageField::Width)->text(), QStringLiteral("210.0"));
+        // The region fonts: four rows; the menu offers no clipboard, delete or select-all.
+        CRegionFontList* fonts = dlg->FontList();
+        QCOMPARE(fonts->topLevelItemCount(), 4);
+        QCOMPARE(fonts->topLevelItem(2)->text(0), QStringLiteral("正文"));
+        QCOMPARE(fonts->topLevelItem(2)->text(4), QStringLiteral("×"));
+        std::unique_ptr<QMenu> menu(fonts->CreateContextMenu());
+        for (QAction* action : menu->actions())
+          QVERIFY2(!QList<int>({43004, 43007, 57635, 57634, 57637, 57642}).contains(action->data().toInt()),
+                   qPrintable(action->text()));
+        QVERIFY(!fonts->IsCommandAllowed(57637));
+        if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/page-setup.png");
         dlg->Edit(docframe::PageField::Width)->setText(QStringLiteral("60"));
         dlg->Edit(docframe::PageField::Left)->setText(QStringLiteral("10"));
         dlg->Edit(docframe::PageField::Right)->setText(QStringLiteral("10"));

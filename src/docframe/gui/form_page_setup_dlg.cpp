@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "docframe/gui/region_font_list.h"
 #include "foundation/interface_services.h"
 #include "shell/qv_app.h"
 #include "ui/font_pick_dlg.h"
@@ -45,21 +45,16 @@ constexpr RegionRow kRegions[] = {
 CFormPageSetupDlg::CFormPageSetupDlg(CFormPrintSettings& settings, int formKind, QWidget* parent)
     : CQvDlg(kDialogId, parent), target_(settings), settings_(settings), formKind_(formKind) {
   setWindowTitle(QStringLiteral("Quvane软件－页面设置"));
-  fonts_ = new QTreeWidget(this);
-  fonts_->setRootIsDecorated(false);
-  fonts_->setAllColumnsShowFocus(true);
-  fonts_->setHeaderLabels({QStringLiteral("区域"), QStringLiteral("字体"), QStringLiteral("字样"), QStringLiteral("字号"),
-                           QStringLiteral("删除线"), QStringLiteral("下划线"), QStringLiteral("颜色")});
-  const int widths[] = {60, 100, 50, 50, 60, 60, 50};
-  for (int i = 0; i < 7; ++i) fonts_->setColumnWidth(i, widths[i]);
+  fonts_ = new CRegionFontList(this);
+  fonts_->Setup();
   fonts_->setMinimumHeight(110);
-  connect(fonts_, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item) { OnRegionFont(fonts_->indexOfTopLevelItem(item)); });
+  fonts_->SetModifyHandler([this](int row) { OnRegionFont(row); });
 
   const char* labels[] = {"宽(&W)", "长(&L)", "行距(&R)", "上(&I)", "下(&M)", "左(&J)", "右(&K)"};
   for (std::size_t i = 0; i < edits_.size(); ++i) {
     edits_[i] = new QLineEdit(this);
-    edits_[i]->setMaximumWidth(70);
+    edits_[i]->setMinimumWidth(edits_[i]->fontMetrics().horizontalAdvance(QStringLiteral("9999.9")) + 16);
+    edits_[i]->setMaximumWidth(90);
   }
   auto labelled = [this, &labels](QGridLayout* grid, PageField field, int row, int col) {
     auto* label = new QLabel(QString::fromUtf8(labels[static_cast<int>(field)]), this);
@@ -186,19 +181,15 @@ bool CFormPageSetupDlg::SaveData() {
 }
 
 void CFormPageSetupDlg::FillFontList() {
-  fonts_->clear();
+  std::vector<std::vector<std::string>> rows;
   for (const RegionRow& region : kRegions) {
     const QvLogFont& font = settings_.fonts[region.font];
     const auto color = static_cast<QvColor>(settings_.page[region.color]);
-    auto* item = new QTreeWidgetItem(fonts_);
-    item->setText(0, QString::fromUtf8(region.name));
-    item->setText(1, Q(font.faceName));
-    item->setText(2, Q(docframe::FontStyleName(font.italic, font.weight)));
-    item->setText(3, QString::number(std::abs(font.height)));
-    item->setText(4, font.strikeOut ? QStringLiteral("√") : QStringLiteral("×"));
-    item->setText(5, font.underline ? QStringLiteral("√") : QStringLiteral("×"));
-    item->setText(6, Q(docframe::ColorName(color)));
+    rows.push_back({region.name, font.faceName, docframe::FontStyleName(font.italic, font.weight),
+                    std::to_string(std::abs(font.height)), font.strikeOut ? "√" : "×", font.underline ? "√" : "×",
+                    docframe::ColorName(color)});
   }
+  fonts_->Fill(rows);
 }
 
 void CFormPageSetupDlg::ShowColors() {

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
+class CRegionFontList;
 
 class CFormPageSetupDlg : public CQvDlg {
   Q_OBJECT
@@ -28,7 +28,7 @@ class CFormPageSetupDlg : public CQvDlg {
   QLineEdit* Edit(docframe::PageField field) const { return edits_[static_cast<std::size_t>(field)]; }
   QRadioButton* PortraitButton() const { return portrait_; }
   QRadioButton* LandscapeButton() const { return landscape_; }
-  QTreeWidget* FontList() const { return fonts_; }
+  CRegionFontList* FontList() const { return fonts_; }
 
   bool DataExchange(bool toMembers) override;
   bool SaveData() override;
@@ -55,7 +55,7 @@ class CFormPageSetupDlg : public CQvDlg {
   std::array<QLineEdit*, 7> edits_{};
   QRadioButton* portrait_;
   QRadioButton* landscape_;
-  QTreeWidget* fonts_;
+  CRegionFontList* fonts_;
   QLabel* lineSample_;
   QLabel* boxSample_;
 };
