@@ -63,23 +63,28 @@ std::unique_ptr<CQvDataType> CBudgetApp::NewReportModule() { return std::make_un
 std::unique_ptr<CQvDataType> CBudgetApp::NewTreasuryModule() { return std::make_unique<CZysDataType>(); }
 
 int CBudgetApp::SubAccountCommandState(int id, bool documentWindowActive) const {
-  if (GetYearDatabase() == nullptr) return 0;
+  bool allowed = false;
   switch (id) {
     case 43802:
     case 43804:
-      return 1;
+      allowed = true;
+      break;
     case 43808:
-      return HasModuleRight(1, "12") ? 1 : 0;
+      allowed = HasModuleRight(1, "12");
+      break;
     case 43811:
     case 43812:
-      return HasModuleRight(1, "40") ? 1 : 0;
+      allowed = HasModuleRight(1, "40");
+      break;
     case 43813:
     case 43814:
     case 43815:
-      return HasModuleRight(1, "41") && !documentWindowActive ? 1 : 0;
+      allowed = HasModuleRight(1, "41") && !documentWindowActive;
+      break;
     default:
       return -1;
   }
+  return allowed && GetYearDatabase() != nullptr ? 1 : 0;
 }
 
 int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
