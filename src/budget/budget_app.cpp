@@ -16,8 +16,7 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43119, 43714, 43802, 43804, 43808, 43811,
-                                    43812, 43813, 43814, 43815, 44400, 44406, 44407, 44412, 44416};
+constexpr int kPendingCommands[] = {43119, 43714, 44400, 44406, 44407, 44412, 44416};
 constexpr int kCopyYearFile = 44421;
 constexpr int kMonthClose = 43506;
 // The accounting base's dialogs: chart of accounts, opening balances, voucher classes,
@@ -63,7 +62,33 @@ std::unique_ptr<CQvDataType> CBudgetApp::NewIndicatorModule() { return std::make
 std::unique_ptr<CQvDataType> CBudgetApp::NewReportModule() { return std::make_unique<CBbDataType>(); }
 std::unique_ptr<CQvDataType> CBudgetApp::NewTreasuryModule() { return std::make_unique<CZysDataType>(); }
 
-int CBudgetApp::BudgetCommandState(int id, bool) const {
+int CBudgetApp::SubAccountCommandState(int id, bool documentWindowActive) const {
+  bool allowed = false;
+  switch (id) {
+    case 43802:
+    case 43804:
+      allowed = true;
+      break;
+    case 43808:
+      allowed = HasModuleRight(1, "12");
+      break;
+    case 43811:
+    case 43812:
+      allowed = HasModuleRight(1, "40");
+      break;
+    case 43813:
+    case 43814:
+    case 43815:
+      allowed = HasModuleRight(1, "41") && !documentWindowActive;
+      break;
+    default:
+      return -1;
+  }
+  return allowed && GetYearDatabase() != nullptr ? 1 : 0;
+}
+
+int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
+  if (const int state = SubAccountCommandState(id, documentWindowActive); state >= 0) return state;
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;

@@ -29,6 +29,10 @@ class CBudgetApp : public CQvApp {
   // Whether a command of the modules' menus may run now: 1 yes, 0 no (the commands of
   // subsystems that are not part of this program yet stay off), -1 not one of them.
   int BudgetCommandState(int id, bool documentWindowActive) const;
+  // The sub-account commands (43802 to 43815): the year file must be open; 43808 needs
+  // module 1's right "12", 43811/43812 "40", 43813 to 43815 "41" and no active document
+  // window. -1 for any other command.
+  int SubAccountCommandState(int id, bool documentWindowActive) const;
 
  protected:
   // The module objects; the window side gives the ones with windows.

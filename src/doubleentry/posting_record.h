@@ -30,6 +30,26 @@ class CPostingRecord {
   /// decimals and NU to 4. Engine errors raise CQvDbException.
   bool Insert(int jc, int lineNumber, CQvDatabase& db) const;
 
+  // ---- opening balances of a multi-dimensional account (opening_balance_entry.cpp) ----
+  /// What an opening row carries besides its figures.
+  struct OpeningContext {
+    std::string operatorNo;           ///< the signed-in operator
+    bool previousYearExists = false;  ///< summary "上 年 结 转" instead of "期 初 余 额"
+  };
+  /// The opening balance of this record's combination (KNO, KNO0..KNO4): amount = sum
+  /// of F*MY, quantity = sum of F*NU over the file's own opening rows; both 0 when there
+  /// is none. Engine errors raise.
+  void ReadOpeningBalance(double& amount, double& quantity, CQvDatabase& db) const;
+  /// Replaces the opening row of this record's combination (F, MY, NU as set; a balance
+  /// within 1e-6 of zero leaves no row) and rewrites the account's opening line in P0 as
+  /// the sum of its opening rows. Every check comes first (the account must be
+  /// multi-dimensional, each used dimension's code must begin with its group digit and
+  /// name a lowest-level item, month 1 must have a start date); a refusal shows its
+  /// message (stop box) and returns false with nothing written. The writes are one
+  /// transaction. Codes of unused dimensions are emptied. Engine errors raise.
+  [[nodiscard]] bool SaveOpeningBalance(CQvDatabase& db);
+  [[nodiscard]] bool SaveOpeningBalance(CQvDatabase& db, const OpeningContext& context);
+
   std::string T;    ///< date "yyyymmdd"
   std::string TT;   ///< business month "01".."12"
   std::string Cer;  ///< voucher number; empty for an opening row

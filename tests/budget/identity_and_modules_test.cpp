@@ -80,6 +80,29 @@ TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) 
   app.SetYearDatabase(nullptr);
 }
 
+TEST(BudgetCommands, TheSubAccountCommandsFollowTheirRights) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  CQvDatabase year;
+  app.SetYearDatabase(&year);
+  struct Case {
+    int id;
+    const char* right;  // "" for none
+    bool offInDocument;
+  } cases[] = {{43802, "", false}, {43804, "", false}, {43808, "12", false}, {43811, "40", false},
+               {43812, "40", false}, {43813, "41", true}, {43814, "41", true}, {43815, "41", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    app.SetRightsText("");
+    EXPECT_EQ(app.BudgetCommandState(c.id, false), *c.right == '\0' ? 1 : 0);
+    app.SetRightsText(ModuleRightCode(1, *c.right == '\0' ? "11" : c.right) + " ");
+    EXPECT_EQ(app.BudgetCommandState(c.id, false), 1);
+    EXPECT_EQ(app.BudgetCommandState(c.id, true), c.offInDocument ? 0 : 1);
+  }
+  app.SetYearDatabase(nullptr);
+  EXPECT_EQ(app.BudgetCommandState(43802, false), 0);
+}
+
 TEST(BudgetCommands, TheAccountingBaseCommandsNeedAYearFileAndTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();

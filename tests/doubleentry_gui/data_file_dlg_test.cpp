@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "doubleentry/ck_type.h"
@@ -73,6 +74,7 @@ class DataFileDlgTest : public QObject {
     exporter.LoadedRowsBox()->setChecked(false);
     exporter.OnContentCheck();
     QVERIFY(exporter.OwnRowsBox()->isChecked());
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) exporter.grab().save(QString(shots) + "/data-file-export.png");
     exporter.SubmitFile(file);
     QCOMPARE(ui.OnlyMessage(), std::string("已成功地卸出数据！"));
     QVERIFY(!exporter.isVisible());
@@ -84,6 +86,7 @@ class DataFileDlgTest : public QObject {
     QVERIFY(!loader.OwnRowsBox()->isEnabled());
     loader.UnitCodeEdit()->setText(QStringLiteral("01"));
     QCOMPARE(loader.UnitNameEdit()->text(), QStringLiteral("甲单位"));
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) loader.grab().save(QString(shots) + "/data-file-load.png");
     loader.SubmitFile(file);
     QCOMPARE(ui.OnlyMessage(), std::string("已成功地载入数据！"));
     QVERIFY(loader.isVisible());

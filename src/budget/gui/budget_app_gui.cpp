@@ -7,7 +7,14 @@
 #include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/month_close_dlg.h"
 #include "accounting/gui/voucher_class_dlg.h"
+#include "doubleentry/ck_type.h"
+#include "doubleentry/gui/ck_data_file_dlg.h"
+#include "doubleentry/gui/convert_sub_accounts_dlg.h"
+#include "doubleentry/gui/opening_balance_wizard_dlg.h"
+#include "doubleentry/gui/sub_account_structure_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "formula/gui/data_relation_dlg.h"
+#include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -45,6 +52,10 @@ bool CBudgetAppGui::OnCommand(int id) {
     CAccountChartDlg::RunSetup(*GetYearDatabase(), id == 43503, GetMainFrame());
     return true;
   }
+  if (id >= 43802 && id <= 43815 && SubAccountCommandState(id, false) >= 0) {
+    OnSubAccountCommand(id);
+    return true;
+  }
   if (id == CVoucherClassDlg::kCommand) {
     CVoucherClassDlg dlg(*GetYearDatabase(), GetMainFrame());
     dlg.exec();
@@ -77,6 +88,53 @@ void CBudgetAppGui::OnCopyYearFile() {
   dlg.setDefaultSuffix(QString::fromStdString(ext));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   CopyYearFile(*yearDb, dlg.selectedFiles().first().toStdString());
+}
+
+void CBudgetAppGui::OnSubAccountCommand(int id) {
+  CQvDatabase& yearDb = *GetYearDatabase();
+  QWidget* parent = GetMainFrame();
+  switch (id) {
+    case 43802:
+    case 43815: {
+      CSubAccountTableDlg dlg(yearDb, 0, id == 43802 ? "0" : "9", id == 43802, id == 43815, parent);
+      dlg.exec();
+      break;
+    }
+    case 43804: {
+      CSubAccountStructureDlg dlg(0, std::string(), yearDb, parent);
+      dlg.exec();
+      break;
+    }
+    case 43808:
+      RunOpeningBalanceWizard(yearDb, parent);
+      break;
+    case 43811:
+    case 43812: {
+      CConvertSubAccountsDlg dlg(id == 43812, yearDb, parent);
+      dlg.exec();
+      break;
+    }
+    case 43813:
+    case 43814: {
+      const bool load = id == 43814;
+      std::string name;
+      if (!load) {
+        std::string description, extension;
+        if (CCkType* module = GetDoubleEntryDataType()) module->GetExportFileKind(description, extension);
+        const qvde::ExchangeSender sender = qvde::DataFileExchange::SessionSender();
+        if (!qvde::DataFileExchange::ConfirmUnitIdentCode(sender.identificationCode)) break;
+        CQvSession* session = GetSession();
+        const std::string unit = session != nullptr ? session->Environment().GetUnitName() : std::string();
+        name = unit + "_" + FormatLocalTime("%m") + "." + extension;
+      }
+      CCkDataFileDlg dlg(load ? qvde::ExchangeMode::Load : qvde::ExchangeMode::Export, yearDb,
+                         GetParameterDatabase(), name, parent);
+      dlg.exec();
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void CBudgetAppGui::OnRelationCheck() {

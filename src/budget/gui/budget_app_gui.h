@@ -15,6 +15,8 @@ class CBudgetAppGui : public CBudgetApp, public CQvAppWindows {
   void OnCopyYearFile();
   // Command 43123 (文件 → "数据关系检测..."): the data relation check of the open year file.
   void OnRelationCheck();
+  // The sub-account dialogs of commands 43802 to 43815.
+  void OnSubAccountCommand(int id);
 
  protected:
   std::unique_ptr<CQvDataType> NewIndicatorModule() override;

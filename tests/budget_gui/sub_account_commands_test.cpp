@@ -1,0 +1,170 @@
+// The sub-account commands of the program on a signed-in year file: 43802 keeps the
+// items, 43808 leads through the wizard to the opening balances of one dimension.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+
+#include "budget/gui/budget_app_gui.h"
+#include "doubleentry/ck_type.h"
+#include "doubleentry/gui/opening_balance_wizard_dlg.h"
+#include "doubleentry/gui/sub_account_item_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "identity_app.h"
+#include "scoped_globals.h"
+#include "scripted_services.h"
+#include "shell/app_session.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/right_codes.h"
+#include "temp_dir.h"
+#include "ui/qv_application.h"
+#include "ui/valid_edit.h"
+#include "when_shown.h"
+
+using qvtest::WhenModalShown;
+using qvtest::WhenShown;
+
+namespace {
+
+struct AppOnYearFile : CBudgetAppGui {
+  std::string file;
+  bool LoginAndOpen(const std::string&) override {
+    CQvEnvironment& env = GetSession()->Environment();
+    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
+    SetYearDatabase(env.GetDatabase());
+    SetRightsText(ModuleRightCode(1, "11") + " " + ModuleRightCode(1, "12") + " ");
+    return true;
+  }
+};
+
+// The module's tables with items, a multi-dimensional account and its opening row.
+void Seed() {
+  CQvDatabase& db = *GetYearDatabase();
+  GetDoubleEntryDataType()->OpenTables(db);  // the sign-in the test skips
+  if (SqlLong(&db, "Select Count(*) From Subt Where KNO='5901'") > 0) return;
+  db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('001','甲','','')");
+  db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('002','乙','','')");
+  db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+             "Values('5901','多维',1,'a','0','','0',1,0,'0','','','','')");
+  db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+             "Values('20260101','',0,'期 初 余 额','5901','002','','','','',1,250,0,'4','01','101','0','0','0')");
+}
+
+}  // namespace
+
+class SubAccountCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::string year_;
+
+ private slots:
+  void initTestCase() {
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("tmp"));
+    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                               {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    year_ = dir_.File("home/账套/2026.bmd");
+    BudgetIdentityApp maker;
+    QVERIFY(maker.MakeYearFile(year_, 2026));
+  }
+  void cleanupTestCase() { env_.clear(); }
+
+  void theTableAddsTheProposedCode() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    Seed();
+    QCOMPARE(app.CommandState(43802), 1);
+    QCOMPARE(app.CommandState(43811), 0);  // right "40" missing
+    QString title, proposed, rowsAfter;
+    bool firstSaved = false;
+    WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* table) {
+      title = table->windowTitle();
+      WhenShown<CSubAccountItemDlg>([&](CSubAccountItemDlg* item) {
+        proposed = item->CodeEdit()->text();
+        item->NameEdit()->setText(QStringLiteral("丙"));
+        // The new command repeats: the next entry is cancelled.
+        WhenModalShown([&](QWidget* w) { return firstSaved && qobject_cast<CSubAccountItemDlg*>(w) != nullptr; },
+                       [&](QWidget* w) {
+                         rowsAfter = QString::number(table->List()->topLevelItemCount());
+                         static_cast<QDialog*>(w)->reject();
+                         QTimer::singleShot(0, table, [table] { table->CloseButton()->click(); });
+                       });
+        item->accept();
+        firstSaved = !item->isVisible();
+      });
+      table->NewButton()->click();
+    });
+    runner.MainFrame()->RunCommand(43802);
+    QCOMPARE(title, QStringLiteral("多维子目科目表"));
+    QCOMPARE(proposed, QStringLiteral("03"));
+    QCOMPARE(rowsAfter, QStringLiteral("3"));
+    QCOMPARE(SqlString(GetYearDatabase(), "Select Max(NA) From PRG Where KNO='003'"), std::string("丙"));
+    QVERIFY(ui.shown.empty());
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+  }
+
+  void theWizardLeadsToTheBalancesOfADimension() {
+    ScriptedServices ui;
+    AppOnYearFile app;
+    app.file = year_;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    Seed();
+    QCOMPARE(app.CommandState(43808), 1);
+    QString direction, amount, caption;
+    bool totalShown = false;
+    int wizards = 0;
+    std::function<void(COpeningBalanceWizardDlg*)> onWizard = [&](COpeningBalanceWizardDlg* wizard) {
+      if (++wizards > 1) {
+        wizard->reject();
+        return;
+      }
+      wizard->AccountEdit()->setText(QStringLiteral("5901"));
+      emit wizard->AccountEdit()->textEdited(wizard->AccountEdit()->text());
+      QCOMPARE(wizard->ColumnCombo()->count(), 1);
+      wizard->ColumnCombo()->setCurrentIndex(0);
+      emit wizard->ColumnCombo()->activated(0);
+      WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* table) {
+        totalShown = table->TotalRow()->isVisibleTo(table);
+        direction = table->TotalDirectionLabel()->text();
+        amount = table->TotalAmountLabel()->text();
+        for (QLabel* label : table->TotalRow()->findChildren<QLabel*>())
+          if (label->text().endsWith(QStringLiteral("："))) caption = label->text();
+        WhenShown<COpeningBalanceWizardDlg>(onWizard);
+        table->CloseButton()->click();
+      });
+      wizard->accept();
+    };
+    WhenShown<COpeningBalanceWizardDlg>(onWizard);
+    runner.MainFrame()->RunCommand(43808);
+    QCOMPARE(wizards, 2);
+    QVERIFY(totalShown);
+    QCOMPARE(caption, QStringLiteral("年初余额合计："));
+    QCOMPARE(direction, QStringLiteral("借"));
+    QCOMPARE(amount, QStringLiteral("250.00"));
+    runner.MainFrame()->close();
+    runner.ExitInstance();
+  }
+};
+
+int main(int argc, char** argv) {
+  qvui::CQvApplication app(argc, argv);
+  SubAccountCommandsTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "sub_account_commands_test.moc"
