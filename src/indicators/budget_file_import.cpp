@@ -261,7 +261,7 @@ bool ImportBudgetFile(CQvDatabase& yearDb,
                       const std::function<bool(const std::string& initial, std::string& chosen)>& choose,
                       const ImportOptions& options) {
   const std::string initial =
-      SqlString(&yearDb, "Select CsVal From SysCsTab Where Cs=? And CsN=?", {kImportPathCode, kImportPathNumber});
+      SqlString(&yearDb, "Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?", {kImportPathCode, kImportPathNumber});
   std::string path;
   if (!choose || !choose(initial, path) || path.empty()) return false;
   // Remembered before the file is opened, so a file that fails is offered again.

@@ -1,6 +1,7 @@
 #include "indicators/dept_budget_record.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -246,9 +247,9 @@ bool CDeptBudgetRecord::TranslateFormula(std::string& formula) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t colon = text.find(':', pos);
-    const std::size_t stop = colon == std::string::npos ? text.size() : colon;
-    std::size_t formStart = stop;
-    while (formStart > pos && isDigit(text[formStart - 1])) --formStart;
+    std::size_t formStart = colon == std::string::npos ? text.size() : colon;
+    if (colon != std::string::npos)
+      while (formStart > pos && isDigit(text[formStart - 1])) --formStart;
     // What lies between the terms may only be arithmetic on numbers.
     const std::string between = text.substr(pos, formStart - pos);
     for (char c : between)
@@ -268,5 +269,29 @@ bool CDeptBudgetRecord::TranslateFormula(std::string& formula) {
     pos = end;
   }
   formula = out;
+  return true;
+}
+
+bool CDeptBudgetRecord::SumByUnitAndAccount(const std::string& formula, const std::string& unitPrefix,
+                                            std::vector<UnitAccountSum>& sums, CQvDatabase& db) {
+  if (formula.empty()) return true;
+  std::string expression = formula;
+  if (!TranslateFormula(expression) || expression.empty() || !qvind::IsUnitPrefix(unitPrefix)) return false;
+  // The expression holds only the translator's own terms, numbers and operators.
+  std::string sql = "Select sum(" + expression + "),DNO,bs0 From BmYs";
+  qvdb::SqlParams params;
+  if (!unitPrefix.empty()) {
+    sql += " Where DNO Like ?";
+    params.emplace_back(unitPrefix + "*");
+  }
+  QV_Dbset rs(0, 1, 2, &db);
+  rs.m_dNames[0] = "Expr1000";
+  rs.m_strNames = {"DNO", "bs0"};
+  rs.Open(sql + " Group By DNO,bs0 Order By DNO,bs0", params);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const double amount = Value(rs, 0);
+    if (!(std::fabs(amount) >= 0.000001) || rs.m_strValues[0].empty() || rs.m_strValues[1].empty()) continue;
+    sums.push_back({rs.m_strValues[0], rs.m_strValues[1], amount});
+  }
   return true;
 }

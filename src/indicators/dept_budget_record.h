@@ -90,6 +90,19 @@ class CDeptBudgetRecord {
   /// parentheses; a ":" without a form before it, a term without a column, a column
   /// above 24 or any other character fails (false, text unchanged).
   [[nodiscard]] static bool TranslateFormula(std::string& formula);
+  /// One sum per (unit, account) of the translated formula over the rows of the units
+  /// under the prefix, by unit and account, for the indicator rows made from the
+  /// department budget: sums below 0.000001 in absolute value and rows without a unit
+  /// or account are left out. An empty formula gives no sums (true); a formula that does
+  /// not translate gives false. Engine errors raise.
+  struct UnitAccountSum {
+    std::string unit;
+    std::string account;
+    double amount = 0;
+    bool operator==(const UnitAccountSum&) const = default;
+  };
+  [[nodiscard]] static bool SumByUnitAndAccount(const std::string& formula, const std::string& unitPrefix,
+                                                std::vector<UnitAccountSum>& sums, CQvDatabase& db);
   /// One term "form:c1;c2" into "iif(nForm=form,bdc1+bdc2,0)"; false without a form or
   /// a column.
   [[nodiscard]] static bool TranslateFormCell(std::string& cell);

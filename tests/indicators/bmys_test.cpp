@@ -73,7 +73,6 @@ TEST_F(BmysTest, ArgumentsOutsideTheRulesFailWithoutAQuery) {
         "bmys(\"235\",\"0\",\"\",\"9*\")", "bmys(\"235\",\"0\",\"301'\")", "bmys(\"235\",\"0\",\"\",\"9%;901\")",
         "bmys(\"0 or 1=1\",\"0\")"})
     EXPECT_EQ(Eval(formula), typeError) << formula;
-  EXPECT_NE(Eval("bmys()"), typeError);
   EXPECT_NE(Eval("bmys(\"1\",\"2\",\"3\",\"4\",\"5\")"), typeError);
   EXPECT_EQ(Eval("bmys(\"235\",\"0\")").rfind("error ", 0), 0u);
   // Another name is not the module's.

@@ -25,8 +25,8 @@ class ImportTest : public IndicatorTest {
         },
         options);
   }
-  void Answer(std::initializer_list<Answer> answers) {
-    for (Answer a : answers) ui_.QueueAnswer(a);
+  void Queue(std::initializer_list<::Answer> answers) {
+    for (::Answer a : answers) ui_.QueueAnswer(a);
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(ImportTest, ValidFileReplacesTheUnitAndItsSubUnitsAfterBothQuestions) {
   AddRows({Row("901", 1, "30101", "", {5}), Row("90101", 2, "30102", "", {6}), Row("902", 1, "301", "", {7})});
   CDeptBudgetRecord quoted = Row("901", 2, "30102", "it's '' --", {0.1234567}, 2);
   const std::string path = MakeUnitFile("unit.bmd", {Row("901", 1, "30101", "", {8}, 1), quoted});
-  Answer({Answer::Yes, Answer::Yes});
+  Queue({::Answer::Yes, ::Answer::Yes});
   EXPECT_TRUE(Import(path));
   ASSERT_EQ(ui_.shown.size(), 2u);
   EXPECT_EQ(ui_.shown[0].text, "报入数据中下列单位的数据已存在，覆盖吗？\n01 ---- 一中\n");
@@ -82,14 +82,14 @@ TEST_F(ImportTest, AnswerNoOrALateFailureChangesNothing) {
   AddRows({Row("901", 1, "30101", "", {5})});
   const std::string before = BmYsRows();
   const std::string path = MakeUnitFile("unit.bmd", {Row("901", 1, "30101", "", {8}), Row("902", 1, "30101", "", {9})});
-  Answer({Answer::No});
+  Queue({::Answer::No});
   EXPECT_FALSE(Import(path));
-  Answer({Answer::Yes, Answer::No});
+  Queue({::Answer::Yes, ::Answer::No});
   EXPECT_FALSE(Import(path));
   EXPECT_EQ(BmYsRows(), before);
 
   ui_.Clear();
-  Answer({Answer::Yes, Answer::Yes});
+  Queue({::Answer::Yes, ::Answer::Yes});
   qvind::ImportOptions failing;
   failing.beforeCommit = [] { throw CQvDbException("磁盘已满，数据没有写入！"); };
   EXPECT_FALSE(Import(path, failing));
@@ -110,13 +110,13 @@ TEST_F(ImportTest, TwentyUnitsAreListedFifteenAndEveryUnitIsAskedAbout) {
   AddRows({Row("926", 2, "30101", "", {5})});
   const std::string before = BmYsRows();
   const std::string path = MakeUnitFile("twenty.bmd", rows);
-  Answer({Answer::No});
+  Queue({::Answer::No});
   EXPECT_FALSE(Import(path));
   EXPECT_EQ(ui_.OnlyMessage(), "报入数据中下列单位的数据已存在，覆盖吗？\n……………………\n");
   EXPECT_EQ(BmYsRows(), before);
 
   ui_.Clear();
-  Answer({Answer::Yes, Answer::Yes});
+  Queue({::Answer::Yes, ::Answer::Yes});
   EXPECT_TRUE(Import(path));
   std::string listed = "报入数据中含下列单位的数据，继续吗？\n";
   for (int n = 10; n < 25; ++n) listed += std::to_string(n) + " ---- 单位" + std::to_string(n) + "\n";

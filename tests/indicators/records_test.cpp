@@ -2,6 +2,7 @@
 // parent and subtotal rows, counts, and the translation of budget formulas.
 
 #include <cmath>
+#include <cstdio>
 
 #include "doubleentry/ck_km.h"
 #include "indicator_fixture.h"
@@ -79,6 +80,22 @@ TEST_F(RecordsTest, CountsAndDeletesTakeUnitPrefixesOfDigitsOnly) {
   EXPECT_EQ(CDeptBudgetRecord::ListFormsAndUnits(units, forms, db_), 2);
   EXPECT_EQ(forms, (std::vector<int>{1, 2}));
   EXPECT_EQ(units, (std::vector<std::string>{"902", "901"}));
+}
+
+TEST_F(RecordsTest, FormulaSumsByUnitAndAccount) {
+  AddRows({Row("901", 1, "30101", "a", {1, 0, 0, 2}), Row("901", 1, "30101", "b", {3}), Row("90101", 2, "302", "", {0, 5}),
+           Row("902", 1, "301", "", {0.0000001})});
+  using Sum = CDeptBudgetRecord::UnitAccountSum;
+  std::vector<Sum> sums;
+  EXPECT_TRUE(CDeptBudgetRecord::SumByUnitAndAccount("1:0;3+2:1*2", "", sums, db_));
+  EXPECT_EQ(sums, (std::vector<Sum>{{"901", "30101", 6}, {"90101", "302", 10}}));
+  sums.clear();
+  EXPECT_TRUE(CDeptBudgetRecord::SumByUnitAndAccount("1:0", "90101", sums, db_));
+  EXPECT_TRUE(sums.empty());
+  EXPECT_TRUE(CDeptBudgetRecord::SumByUnitAndAccount("", "", sums, db_));
+  EXPECT_FALSE(CDeptBudgetRecord::SumByUnitAndAccount("1:0;x", "", sums, db_));
+  EXPECT_FALSE(CDeptBudgetRecord::SumByUnitAndAccount("1:0", "9*", sums, db_));
+  EXPECT_TRUE(sums.empty());
 }
 
 TEST(DeptBudgetFormula, TermsBecomeSumsOfColumnsAndAnythingElseFails) {

@@ -68,10 +68,12 @@ TEST_F(TablesTest, NewFileGetsEveryTableWithItsColumnsAndIndexesAndReopeningChan
               "DH:CHAR(5);TXT0:CHAR(250);TXT1:CHAR(250);TXT2:CHAR(250);TXT3:CHAR(250);TXT4:CHAR(250);NT0:CHAR(1);"
               "NT1:CHAR(1)")
         << table;
+  // The layer keeps an index under its table's name and its own.
   EXPECT_EQ(NativeRows(db_, "Select name,tbl_name From sqlite_master Where type='index' And "
                             "(tbl_name Like 'Ys%' Or tbl_name='BmYs') Order By name"),
-            "BmYs|BmYs;YsZB|YsZb;YsZB0|YsZb;YsZBDir|YsZbDir;YsZBDir0|YsZbDir;YsZBFile0|YsZbFile0;"
-            "YsZBFile1|YsZbFile1;YsZBFile2|YsZbFile2;YsZBFile3|YsZbFile3");
+            "BmYs__BmYs|BmYs;YsZBDir__YsZBDir|YsZbDir;YsZBDir__YsZBDir0|YsZbDir;YsZBFile0__YsZBFile0|YsZbFile0;"
+            "YsZBFile1__YsZBFile1|YsZbFile1;YsZBFile2__YsZBFile2|YsZbFile2;YsZBFile3__YsZBFile3|YsZbFile3;"
+            "YsZB__YsZB|YsZb;YsZB__YsZB0|YsZb");
 
   const std::string before = Everything(db_);
   Module().OpenTables(db_);
