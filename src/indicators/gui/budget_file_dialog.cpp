@@ -11,7 +11,6 @@ bool ChooseBudgetFile(QWidget* parent, const std::string& initial, std::string& 
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(QStringLiteral("bmd"));
-  dlg.setOption(QFileDialog::ReadOnly, false);
   if (!initial.empty()) dlg.selectFile(QString::fromStdString(initial));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   chosen = dlg.selectedFiles().front().toStdString();
