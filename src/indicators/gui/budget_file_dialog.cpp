@@ -8,6 +8,7 @@ namespace qvind::gui {
 
 bool ChooseBudgetFile(QWidget* parent, const std::string& initial, std::string& chosen) {
   QFileDialog dlg(parent, QString(), QString::fromStdString(initial), QStringLiteral("部门预算数据文件(*.bmd)"));
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(QStringLiteral("bmd"));
