@@ -64,7 +64,7 @@ class BudgetFileDialogTest : public QObject {
     qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
       filters = dlg->nameFilters();
       proposed = dlg->selectedFiles().value(0);
-      dlg->accept();
+      static_cast<QDialog*>(dlg)->accept();
     });
     ui.QueueAnswer(Answer::Yes);
     QVERIFY(qvind::gui::ImportBudgetFileWithDialog(nullptr, office));
