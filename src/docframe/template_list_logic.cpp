@@ -155,9 +155,10 @@ void CTemplateListLogic::RefreshUserEntries() {
       made.title = s.name;
       made.user = true;
       if (CFormTemplateEntry* existing = t->FindEntry(s.number)) {
-        const bool user = existing->user;
-        *existing = made;
-        existing->user = user;
+        // A registered entry shows the stored name; its right, icon and open-only mark
+        // stay its own.
+        existing->name = s.name;
+        existing->title = s.name;
       } else {
         entries.push_back(made);
       }

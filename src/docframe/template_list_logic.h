@@ -78,9 +78,9 @@ class CTemplateListLogic {
   /// The user entries again: every template allowing copies loses its user entries, then
   /// gets one per stored form of its kind with a nonzero nOpen (ordered by number), made
   /// from a copy of its last entry with the stored number, name and title (a stored mark
-  /// not shown), user set; an entry of that number already there is replaced but keeps
-  /// its own user flag. Nothing is added without a year database or to a template
-  /// without entries. Database errors raise.
+  /// not shown), user set; an entry of that number already there takes the stored name
+  /// and title and keeps its right, icon, open-only mark and user flag. Nothing is added
+  /// without a year database or to a template without entries. Database errors raise.
   void RefreshUserEntries();
 
   /// The list's own rule for a command (after the list framework's): the module's

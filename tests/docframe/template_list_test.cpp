@@ -82,18 +82,26 @@ class TemplateListTest : public DocframeTest {
 };
 
 TEST_F(TemplateListTest, StoredOpenFormsBecomeUserEntries) {
+  DemoTemplate().AddEntry(1, "限用单据", "", true, "0001", 7, false);
   Store(*year_, 0, "演示单据改", 1);  // the registered entry keeps being registered
   Store(*year_, 3, "我的单据", 1);
   Store(*year_, 4, "未列出", 0);
   year_->Execute("Update QvFormList Set sFna=? Where nFlag=? And nForm=3", {std::string("\t我的单据"), kDemoKind});
   demo_->RefreshWindow();
-  EXPECT_EQ(Entries(), (std::vector<std::pair<int, std::string>>{{0, "演示单据改"}, {3, "我的单据 user"}}));
-  EXPECT_TRUE(DemoTemplate().Entries()[1].allowed);
+  EXPECT_EQ(Entries(), (std::vector<std::pair<int, std::string>>{
+                           {0, "演示单据改"}, {1, "限用单据"}, {3, "我的单据 user"}}));
+  const auto& entries = DemoTemplate().Entries();
+  // The registered entry keeps its own marks; the user entry copies the last entry's.
+  EXPECT_FALSE(entries[0].openOnly);
+  EXPECT_EQ(entries[0].icon, 0);
+  EXPECT_TRUE(entries[2].openOnly);
+  EXPECT_EQ(entries[2].icon, 7);
+  EXPECT_TRUE(entries[2].allowed);
   // Refilling again does not double them; a deleted form's entry goes.
   demo_->RefreshWindow();
   CFormDefinition::DeleteStored(kDemoKind, 3, year_);
   demo_->RefreshWindow();
-  EXPECT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(Entries().size(), 2u);
 }
 
 TEST_F(TemplateListTest, CommandRulesFollowTheSelection) {

@@ -117,6 +117,18 @@ class PublicSheetDlgTest : public QObject {
     CFormDefinition stored(env.GetDatabase(), kDemoKind, 0);
     QVERIFY(stored.ReadListRow());
     QCOMPARE(QString::fromStdString(stored.sFna), QStringLiteral("演示单据甲"));
+
+    // Two blocks copied and pasted are appended with their names and corners.
+    const int before = blocks->topLevelItemCount();
+    QVERIFY(before >= 2);
+    blocks->SelectOnly(0);
+    blocks->topLevelItem(1)->setSelected(true);
+    blocks->Copy();
+    blocks->Paste();
+    QCOMPARE(blocks->topLevelItemCount(), before + 2);
+    for (int column = 0; column < 3; ++column)
+      QCOMPARE(blocks->topLevelItem(before + 1)->text(column), blocks->topLevelItem(1)->text(column));
+    QVERIFY(blocks->topLevelItem(before)->isSelected() && !blocks->topLevelItem(0)->isSelected());
   }
 };
 
