@@ -4,6 +4,7 @@
 
 #include "docframe/frame_host.h"
 #include "docframe/module_api.h"
+#include "docframe/template_list_logic.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
@@ -132,6 +133,7 @@ bool CFormDataType::IsCommandEnabled(int) { return true; }
 void CFormDataType::BuildModuleMenu(docframe::CommandList&) const {}
 
 void CFormDataType::RefreshWindow() {
+  docframe::CTemplateListLogic(*this).RefreshUserEntries();
   UpdateEntryRights();
   if (moduleWindow_) moduleWindow_->Refill();
 }

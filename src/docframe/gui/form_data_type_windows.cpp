@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "docframe/gui/template_entry_list.h"
+#include "docframe/gui/qv_template_list.h"
 #include "shell/gui/command_action.h"
 
 namespace {
@@ -13,7 +13,7 @@ ModuleWindowFactory& Factory() {
 }
 
 ModuleWindowParts MakeEntryList(CFormDataType& module, QWidget* parent) {
-  auto* list = new CTemplateEntryList(module, parent);
+  auto* list = new CQvTemplateList(module, parent);
   return {list, list};
 }
 

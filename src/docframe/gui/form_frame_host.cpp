@@ -11,6 +11,7 @@
 
 #include "docframe/gui/document_menu_bar.h"
 #include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/qv_public_sheet_dlg.h"
 #include "docframe/module_api.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -105,8 +106,9 @@ void CFormFrameHost::ReselectTemplateTab() {
   if (tab >= 0) main->TemplateBox()->SelectModule(tab);
 }
 
-void CFormFrameHost::RunPropertiesSheet(CQvDoc&, const std::string&) {
-  // The document-properties sheet is not built yet.
+void CFormFrameHost::RunPropertiesSheet(CQvDoc& document, const std::string& caption) {
+  CQvPublicSheetDlg sheet(document, caption, GetMainFrame());
+  sheet.exec();
 }
 
 void CFormFrameHost::RunLater(std::function<void()> task) {

@@ -7,7 +7,7 @@
 
 #include "demo_module.h"
 #include "docframe/gui/form_data_type_windows.h"
-#include "docframe/gui/template_entry_list.h"
+#include "docframe/gui/qv_template_list.h"
 #include "shell/qv_app.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct DemoGui : CDemoDataType, CFormDataTypeWindows {
 
 }  // namespace
 
-class TemplateEntryListTest : public QObject {
+class QvTemplateListTest : public QObject {
   Q_OBJECT
  private slots:
   void listsEntriesWithRightsTheUserCannotTick() {
@@ -36,7 +36,7 @@ class TemplateEntryListTest : public QObject {
     auto* module = static_cast<DemoGui*>(app.CreateModule(std::make_unique<DemoGui>()));
     QWidget box;
     QVERIFY(module->CreateModuleWindow(&box));
-    auto* list = qobject_cast<CTemplateEntryList*>(module->GetBoxWindow());
+    auto* list = qobject_cast<CQvTemplateList*>(module->GetBoxWindow());
     QVERIFY(list != nullptr);
     QCOMPARE(list->objectName(), QString("module90"));
     QCOMPARE(module->GetModuleWindow(), static_cast<docframe::ModuleWindow*>(list));
@@ -69,5 +69,5 @@ class TemplateEntryListTest : public QObject {
   }
 };
 
-QTEST_MAIN(TemplateEntryListTest)
-#include "template_entry_list_test.moc"
+QTEST_MAIN(QvTemplateListTest)
+#include "qv_template_list_test.moc"
