@@ -2,6 +2,7 @@
 // a card.
 
 #include <algorithm>
+#include <cmath>
 
 #include "docframe/module_api.h"
 
@@ -80,19 +81,27 @@ void CCardPage::LayOut() {
   scaleY = down > 0 ? (screenHeight - screenTop - screenBottom) / down : 0.0;
 }
 
-qvdraw::Rect CCardPage::GetCellRect(int index, bool titleOnly) const {
+qvdraw::Rect CCardPage::RectWith(int index, int left, int top, double sx, double sy) const {
+  using docframe::TruncateToInt;
   qvdraw::Rect t;
-  t.left = screenLeft;
-  t.top = screenTop;
-  t.right = t.left + static_cast<int>((static_cast<double>(bounds.right) - bounds.left) * scaleX);
-  t.bottom = t.top + static_cast<int>((title.bottom - title.top) * scaleY);
-  if (titleOnly) return t;
-  if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) return {};
+  t.left = left;
+  t.top = top;
+  t.right = TruncateToInt(t.left + (static_cast<double>(bounds.right) - bounds.left) * sx);
+  t.bottom = TruncateToInt(t.top + (static_cast<double>(title.bottom) - title.top) * sy);
+  if (index < 0) return t;
   const CCardCell& c = cells[static_cast<std::size_t>(index)];
-  return qvdraw::Rect{t.left + static_cast<int>((c.left - bounds.left) * scaleX),
-                      t.bottom + static_cast<int>((c.top - bounds.top) * scaleY),
-                      t.left + static_cast<int>((c.right - bounds.left) * scaleX),
-                      t.bottom + static_cast<int>((c.bottom - bounds.top) * scaleY)};
+  // Each coordinate moved to the bounds, scaled and truncated, then placed below the title.
+  auto at = [](int origin, int value, int from, double scale) {
+    return TruncateToInt(origin + std::trunc((static_cast<double>(value) - from) * scale));
+  };
+  return qvdraw::Rect{at(t.left, c.left, bounds.left, sx), at(t.bottom, c.top, bounds.top, sy),
+                      at(t.left, c.right, bounds.left, sx), at(t.bottom, c.bottom, bounds.top, sy)};
+}
+
+qvdraw::Rect CCardPage::GetCellRect(int index, bool titleOnly) const {
+  if (titleOnly) return RectWith(-1, screenLeft, screenTop, scaleX, scaleY);
+  if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) return {};
+  return RectWith(index, screenLeft, screenTop, scaleX, scaleY);
 }
 
 CCardCell CCardPage::GetCell(int index) const {
@@ -119,7 +128,8 @@ void CQvCardDoc::AppendBlankRow() {}
 bool CQvCardDoc::CanEditProperties() { return false; }
 
 int CQvCardDoc::GetCommandState(int id) {
-  if (id == kCardDisabledCommand) return 0;
+  // A card is not a grid: its editing commands are shown disabled.
+  if (id == kCardDisabledCommand || CQvCardView::IsGridEditCommand(id)) return 0;
   return CQvDoc::GetCommandState(id);
 }
 

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "docframe/gui/card_view_widget.h"
 #include "docframe/gui/grid_widget.h"
 #include "docframe/module_api.h"
 #include "docframe/view_exchange.h"
@@ -90,7 +91,9 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   layout->addWidget(toolBar_);
   splitter_ = new QSplitter(Qt::Vertical, body);
   splitter_->setChildrenCollapsible(false);
-  grid_ = new CGridWidget(view, splitter_);
+  // A card view shows its card page; every other view its grid.
+  if (auto* card = dynamic_cast<CQvCardView*>(view)) grid_ = new CCardViewWidget(card, splitter_);
+  else grid_ = new CGridWidget(view, splitter_);
   splitter_->addWidget(grid_);
   layout->addWidget(splitter_, 1);
   status_ = new QStatusBar(body);
@@ -343,6 +346,8 @@ bool CFormChildFrm::OnCommand(int commandId) {
   if (document_ == nullptr) return false;
   CForthView* view = grid_->View();
   if (IsViewCommand(commandId) && view == nullptr) return false;
+  if (auto* card = qobject_cast<CCardViewWidget*>(grid_); card != nullptr && card->RunCardCommand(commandId))
+    return true;
   switch (commandId) {
     case kCloseCommand: {
       // The document may end (and release this window) inside the call.
