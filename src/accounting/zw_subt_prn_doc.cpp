@@ -166,6 +166,12 @@ bool CZwSubtPrnView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CZwSubtPrnView::RunModuleCommand(int id) {
+  if (id != CZwSubtPrnDoc::kCmdBack && id != CZwSubtPrnDoc::kCmdForward) return false;
+  if (!UpdateContextMenuCommands(id)) return true;  // a disabled item does nothing
+  return RunListCommand(id);
+}
+
 bool CZwSubtPrnView::RunListCommand(int command) {
   auto* doc = dynamic_cast<CZwSubtPrnDoc*>(GetDocument());
   if (doc == nullptr) return false;

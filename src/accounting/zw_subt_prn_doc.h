@@ -52,4 +52,6 @@ class CZwSubtPrnView : public CForthView {
   bool UpdateContextMenuCommands(int command) override;
   /// Back, forward and refresh with the cursor as the list expects.
   bool RunListCommand(int command);
+  /// Back and forward from the context menu; refresh stays the frame's reload.
+  bool RunModuleCommand(int id) override;
 };

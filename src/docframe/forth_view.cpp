@@ -195,6 +195,8 @@ void CForthView::AddContextMenuCommands(docframe::CommandList&) {}
 
 bool CForthView::UpdateContextMenuCommands(int) { return true; }
 
+bool CForthView::RunModuleCommand(int) { return false; }
+
 CFormDefinition* CForthView::GetFormDefinition() { return m_pDocument ? &m_pDocument->Definition() : nullptr; }
 
 bool CForthView::HandleEnterKey() { return false; }

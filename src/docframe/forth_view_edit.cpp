@@ -162,6 +162,7 @@ bool CForthView::AskFind(bool findOnly) {
 }
 
 bool CForthView::RunViewCommand(int id) {
+  if (RunModuleCommand(id)) return true;
   switch (id) {
     case docframe::cmd::kPageSetup:
       (void)OnPageSetup();

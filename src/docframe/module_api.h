@@ -625,6 +625,11 @@ class CForthView {
   /// The module's chooser for the current cell. Base: nothing. Caller: F2 (43201) and a
   /// double click. Level: CThirdView.
   virtual void PickCellValue();
+  /// A command the module added to the context menu (or its own menu item), run in the
+  /// view; true when the module took it. Base: false. Caller: RunViewCommand, first, so
+  /// a module's ids never reach the grid's editing commands or the frame. Modules answer
+  /// false for ids they do not own. Level: CThirdView.
+  virtual bool RunModuleCommand(int id);
 
   // ---- level CForthView: hooks ---------------------------------------------------------------
 
@@ -697,9 +702,9 @@ class CForthView {
   /// The caret's rectangle on the screen (x unscrolled); none unless an editable focused
   /// view shows its current cell.
   [[nodiscard]] std::optional<qvdraw::Rect> CaretRect();
-  /// The grid's commands from its menus and shortcuts: the editing commands when their
-  /// rule allows them, 57605 page setup, 43412 and 43413; false for any other or a
-  /// disabled one.
+  /// The grid's commands from its menus and shortcuts: first the module's own
+  /// (RunModuleCommand), then the editing commands when their rule allows them, 57605 page
+  /// setup, 43412 and 43413; false for any other or a disabled one.
   bool RunViewCommand(int id);
   /// The context menu with each item's state for this moment (the grid's rules, then
   /// UpdateContextMenuCommands) and the odd/even check marks.

@@ -143,12 +143,14 @@ bool CQvbbDoc::OnNewDocument() {
   subTablePath.clear();
   InitNewReport();
   saved = report;
+  ClearUndo();
   return true;
 }
 
 bool CQvbbDoc::OnOpenDocument(const std::string& path) {
   if (!OpenReport(path)) return false;
   saved = report;
+  ClearUndo();
   return true;
 }
 

@@ -19,9 +19,18 @@
 
 #include "report/bb_data.h"
 #include "report/report_document_api.h"
+#include "report/report_edit_hooks.h"
 #include "report/report_pages.h"
+#include "report/undo_step.h"
 
 class CQvDatabase;
+
+namespace qvbb {
+/// What an undo or redo did to the report, for the window to redraw: nothing (empty
+/// list), one cell's text, a rectangle of cells, sizes, attributes, lines or formats,
+/// or the whole grid (rows or columns).
+enum class UndoOutcome { Nothing, Cell, Block, Sizes, Layout, Structure };
+}  // namespace qvbb
 
 /// What the document needs from the program, replaceable by tests.
 struct QvbbDocHooks {
@@ -121,11 +130,89 @@ class CQvbbDoc : public qvbb::IReportDocument {
   int shownHorizontal = -1;
   int shownVertical = -1;
 
+  /// The window's format bar and status texts (filled by the report window).
+  qvbb::EditViewHooks viewHooks;
+
+  // ---- undo journal (qvbb_doc_undo.cpp) ----
+  // Every change of the open report is one step. The usual order of a command: copy what
+  // it will change, change the report, build the step from the copy (nothing changed:
+  // no step) and PushUndo(step, take position as needed, true, true).
+  static constexpr int kUndoLimit = 20;
+
+  /// Records a step. clearRedo with undoSide empties the redo side (steps and
+  /// snapshots). takePosition copies the report's caret and current cell into the step;
+  /// the step's edit state becomes the document's. On the undo side a 21st step drops
+  /// the oldest (and, for kind 10, the oldest undo snapshot); otherwise it goes to the
+  /// redo side. Every kind but 10 is counted (CountChange; up on the undo side).
+  void PushUndo(CUndoStep step, bool takePosition, bool undoSide, bool clearRedo);
+  /// Takes the newest step of the undo side (undoSide) or the redo side out; false when
+  /// that side is empty. Snapshots stay where they are (UndoRedo moves them).
+  [[nodiscard]] bool PopUndo(CUndoStep& step, bool undoSide);
+  /// Turns a newest undo step of kind 1 into kind 0: the next typing starts a new step.
+  void CloseTypingStep();
+  /// Adjusts the change counters for a step of the kind recorded in the edit state (add
+  /// on the undo side, subtract on the redo side). Nothing for a read-only report.
+  void CountChange(bool add, int editState, qvbb::UndoKind kind);
+  /// Whether the newest undo step is an open typing step (kind 1) of this cell in the
+  /// current edit state: further typing there records nothing.
+  [[nodiscard]] bool ContinuesTyping(int column, int row) const;
+  /// Records a change of one cell's stored text (kinds 0 and 1) from its text before,
+  /// with the given caret, unless kind 1 continues a typing step. Clears redo.
+  void RecordCellChange(qvbb::UndoKind kind, int column, int row, int caret, std::string before);
+  /// Records a change of a rectangle of cells (the report before the change against
+  /// the report now); false, nothing recorded, when no text differs.
+  bool RecordBlockChange(const CQvbbData& before, qvbb::UndoKind kind = qvbb::UndoKind::Block);
+
+  /// Each compares the arrays saved before a change with the report's current ones,
+  /// writes the old values of every entry that differs (in index order) and the kind
+  /// into the step, and says whether any differs. Entries beyond a saved array count
+  /// as 0.
+  [[nodiscard]] bool BuildSizeChange(const std::vector<std::int32_t>& widthsBefore,
+                                     const std::vector<std::int32_t>& heightsBefore, CUndoStep& step) const;
+  [[nodiscard]] bool BuildCellAttrChange(const std::vector<qvbb::Pair>& layoutBefore,
+                                         const std::vector<qvbb::Pair>& firstBefore,
+                                         const std::vector<qvbb::Pair>& lastBefore, CUndoStep& step) const;
+  [[nodiscard]] bool BuildGridChange(const std::vector<qvbb::Pair>& stylesBefore,
+                                     const std::vector<qvbb::ColorPair>& coloursBefore,
+                                     const std::vector<QvColor>& backsBefore, CUndoStep& step) const;
+  [[nodiscard]] bool BuildNumberFormatChange(const std::vector<qvbb::Pair>& formatsBefore, CUndoStep& step) const;
+  /// Write the step's values into the report's arrays (only indices inside the grid)
+  /// and make the step's cell and caret current again.
+  void ApplySizeChange(const CUndoStep& step);
+  void ApplyCellAttrChange(const CUndoStep& step);
+  void ApplyGridChange(const CUndoStep& step);
+  void ApplyNumberFormatChange(const CUndoStep& step);
+
+  /// Before inserting or deleting rows or columns: keeps a snapshot of the report,
+  /// appends the change (start column, start row, column count, row count; counts
+  /// negative for a deletion) to the structure-change list and records a kind-10 step.
+  void RecordStructureChange(const qvbb::Rect& change);
+
+  /// Undo (undo) or redo: takes the newest step of that side, makes its edit state the
+  /// document's, writes its old state back and records the state it replaced on the
+  /// other side. Kind 10 exchanges the report with its snapshot and keeps the
+  /// structure-change list in step. Nothing when the side is empty.
+  qvbb::UndoOutcome UndoRedo(bool undo);
+
+  [[nodiscard]] const std::vector<CUndoStep>& UndoList() const { return undo_; }
+  [[nodiscard]] const std::vector<CUndoStep>& RedoList() const { return redo_; }
+  [[nodiscard]] const std::vector<CQvbbData>& UndoSnapshots() const { return undoSnapshots_; }
+  [[nodiscard]] const std::vector<CQvbbData>& RedoSnapshots() const { return redoSnapshots_; }
+  /// Empties both sides (a report opened or reloaded).
+  void ClearUndo();
+
  private:
   [[nodiscard]] CQvDatabase* Database() const;
   [[nodiscard]] bool HasSubTables(bool& failed) const;
   bool SaveToDatabase(bool whole);
 
+  void TakePosition(CUndoStep& step) const;
+  void RestorePosition(const CUndoStep& step);
+
   std::string title_;
   std::string pathName_;
+  std::vector<CUndoStep> undo_;
+  std::vector<CUndoStep> redo_;
+  std::vector<CQvbbData> undoSnapshots_;
+  std::vector<CQvbbData> redoSnapshots_;
 };

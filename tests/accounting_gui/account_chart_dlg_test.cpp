@@ -2,7 +2,10 @@
 // set-up, and the account list printed to PDF, offscreen on a year file of 2026 with
 // 1001 (sub-accounts 1001-1 debit 100 and 1001-2 credit 40) and 2001. With QV_SHOT_DIR
 // set, the windows and the printed page are saved there as pictures.
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdio>
@@ -210,6 +213,53 @@ class AccountChartDlgTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       std::filesystem::copy_file(png + "-1.png", std::string(shots) + "/account-list-page.png",
                                  std::filesystem::copy_options::overwrite_existing);
+    (void)doc->OnFileClose();
+  }
+
+  // "前进" and "后退" of the list's context menu reach the list, not the frame.
+  void theAccountListContextMenuGoesDownAndBack() {
+    ScriptedQtServices ui;
+    CQvDocTemplate* t = static_cast<CZwDataType*>(app_->FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
+    QVERIFY(t != nullptr);
+    auto* doc = dynamic_cast<CZwSubtPrnDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
+    QVERIFY(doc != nullptr);
+    CForthView* view = doc->GetFirstView();
+    QVERIFY(view != nullptr);
+    {
+      CGridWidget widget(view);
+      widget.resize(900, 600);
+      widget.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&widget));
+      view->OnInitialUpdate();
+      const auto choose = [&widget](const QString& text) {
+        bool found = false;
+        QTimer::singleShot(200, [&found, text] {
+          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (menu == nullptr) return;
+          for (QAction* action : menu->actions())
+            if (action->text() == text && action->isEnabled()) {
+              found = true;
+              menu->setActiveAction(action);
+              QTest::keyClick(menu, Qt::Key_Return);
+              return;
+            }
+          menu->close();
+        });
+        QWidget* port = widget.viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), port->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(port, &event);
+        return found;
+      };
+      view->GoToCell(0, 0, 0, docframe::RegionName::TEXT, 0, 0, true);
+      QVERIFY(choose(QStringLiteral("前进")));
+      QCOMPARE(doc->CurrentCode(), std::string("1001"));
+      QCOMPARE(doc->RowKeys(), (std::vector<std::string>{"1001-1", "1001-2"}));
+      QVERIFY(choose(QStringLiteral("后退")));
+      QCOMPARE(doc->CurrentCode(), std::string());
+      QCOMPARE(view->CurrentRow(), 0);
+      QVERIFY(!choose(QStringLiteral("后退")));  // greyed at the top
+    }
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.front().c_str());
     (void)doc->OnFileClose();
   }
 };

@@ -19,6 +19,8 @@
 #include "docframe/gui/form_page_setup_dlg.h"
 #include "docframe/gui/grid_find_dlg.h"
 #include "docframe/gui/grid_widget.h"
+#include "foundation/db/window_places.h"
+#include "ui/logic/window_place.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
@@ -126,6 +128,9 @@ class GridEditingWidgetTest : public QObject {
       QCOMPARE(view->CurrentCol(), 0);
       QCOMPARE(docframe::LoadHistory(*env.GetDatabase(), docframe::kFindHistoryCode),
                std::vector<std::string>{"货品3"});
+      // OK remembered the dialog's place under 851; Cancel does not.
+      QvRect place;
+      QVERIFY(qvui::WindowPlaces().Find(CGridFindDlg::kDialogId, &place) >= 0);
 
       QVERIFY2(services.texts.empty(), services.texts.empty() ? "" : services.texts.front().c_str());
       // Page setup: a page too narrow for its margins is refused, 70 mm is taken.

@@ -48,7 +48,8 @@ std::vector<std::string> Listed(const QComboBox* box) {
 }  // namespace
 
 CGridFindDlg::CGridFindDlg(docframe::FindRequest& request, QWidget* parent)
-    : CQvDlg(kDialogId, parent), request_(request) {
+    : CPosDlg(kDialogId, parent), request_(request) {
+  SetStoreOnCancel(false);
   setWindowTitle(request.findOnly ? QStringLiteral("查找") : QStringLiteral("替换"));
   find_ = new QComboBox(this);
   replaceLabel_ = new QLabel(QStringLiteral("替 换 成"), this);
@@ -76,7 +77,7 @@ CGridFindDlg::CGridFindDlg(docframe::FindRequest& request, QWidget* parent)
 }
 
 void CGridFindDlg::OnInitDialog() {
-  CQvDlg::OnInitDialog();
+  CPosDlg::OnInitDialog();
   CQvDatabase* db = request_.database;
   if (request_.findOnly) {
     FillHistory(find_, db, docframe::kFindHistoryCode, request_.findText);

@@ -1,16 +1,16 @@
 #pragma once
 // The grid's find dialog (851): "查找" asks for a text to find, "替换" for a text to find
 // and one to put in its place; both remember their texts in the year database
-// (docframe/find_history.h) and the "全部匹配" box.
+// (docframe/find_history.h) and the "全部匹配" box, and reappear where OK last left them.
 
 #include "docframe/grid_prompts.h"
-#include "ui/qv_dlg.h"
+#include "ui/pos_dlg.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 
-class CGridFindDlg : public CQvDlg {
+class CGridFindDlg : public CPosDlg {
   Q_OBJECT
  public:
   static constexpr int kDialogId = 851;
