@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_chart_dlg.h"
+#include "accounting/gui/voucher_child_frm.h"
+#include "docframe/gui/form_frame_host.h"
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_keys.h"
 #include "accounting/voucher_rules.h"
@@ -279,6 +281,9 @@ void CVoucherListDlg::reject() {
 }
 
 void qvacc::gui::InstallVoucherWindows() {
+  CFormFrameHost::InstallFrameClass("CQvzwpzChild", [](CQvDoc& document, CForthView* view) {
+    return new CQvzwpzChild(document, view);
+  });
   qvacc::InstallVoucherListDialog([](CQvDoc& document, bool summary) {
     CVoucherListDlg dlg(document, summary);
     return dlg.exec() == QDialog::Accepted;
