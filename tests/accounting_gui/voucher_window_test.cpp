@@ -118,6 +118,7 @@ class VoucherWindowTest : public QObject {
     auto* frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
+    QCoreApplication::processEvents();
     QCOMPARE(frame->FetchFlagCombo()->count(), 10);
     QVERIFY(frame->FetchFlagCombo()->isEnabled());
 
@@ -159,6 +160,7 @@ class VoucherWindowTest : public QObject {
     QCOMPARE(listed, 1);
     frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
     QVERIFY(frame != nullptr);
+    QCoreApplication::processEvents();
     QVERIFY(doc->IsReadOnlyFlag());
     QVERIFY(!frame->FetchFlagCombo()->isEnabled());
     QVERIFY(frame->OnCommand(CQvzwpzView::kCmdToggleReview));

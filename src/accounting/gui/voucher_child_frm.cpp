@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolBar>
 
 #include "accounting/voucher_view.h"
@@ -34,7 +35,8 @@ CQvzwpzChild::CQvzwpzChild(CQvDoc& document, CForthView* view, QWidget* parent)
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCommand(id); });
   }
-  SyncFetchFlag();
+  // The document fills its voucher after the frame is made.
+  QTimer::singleShot(0, this, [this] { SyncFetchFlag(); });
 }
 
 CQvzwpzView* CQvzwpzChild::VoucherView() const {
@@ -44,6 +46,7 @@ CQvzwpzView* CQvzwpzChild::VoucherView() const {
 void CQvzwpzChild::SyncFetchFlag() {
   CQvzwpzView* v = VoucherView();
   if (v == nullptr || v->GetVoucherDoc() == nullptr) return;
+  (void)v->GetVoucherDoc()->UpdateReadOnly();
   combo_->setCurrentIndex(std::clamp(TextToInt(v->GetVoucherDoc()->Head().bz, 0), 0, 9));
   combo_->setEnabled(v->IsVoucherCommandEnabled(kFetchFlagCombo));
 }
