@@ -5,6 +5,8 @@
 
 #include "accounting/table_upgrade.h"
 #include "accounting/year_carry_over.h"
+#include "accounting/voucher_summary_doc.h"
+#include "accounting/voucher_view.h"
 #include "accounting/zw_subt_prn_doc.h"
 #include "formula/caculate.h"
 #include "formula/var_table.h"
@@ -57,6 +59,16 @@ void CZwDataType::RegisterTemplates() {
   moduleId_ = kModuleId;
   iconId_ = kIconId;
   label_ = "复式账";
+  // The voucher window (kind 100) and the voucher summary (kind 101).
+  qvacc::InstallVoucherClasses();
+  CQvDocTemplate* vouchers = AddDocTemplate(std::make_unique<CQvDocTemplate>(
+      kIconId, docframe::DocumentClass("CQvzwpzDoc"), "CQvzwpzChild", docframe::ViewClass("CQvzwpzView"),
+      CQvzwpzDoc::kKind, false));
+  vouchers->AddEntry(0, "记账凭证", "记账凭证", false, "0114", 636, false);
+  CQvDocTemplate* summary = AddDocTemplate(std::make_unique<CQvDocTemplate>(
+      kIconId, docframe::DocumentClass("CQvzwpzAllDoc"), "CFormChildFrm", docframe::ViewClass("CQvzwpzAllView"),
+      CQvzwpzAllDoc::kKind, true));
+  summary->AddEntry(0, "记账凭证汇总表", "记账凭证汇总表", true, "0115", 637, false);
   // The account list (kind 109); the books' kinds come with the books.
   CQvDocTemplate* accountList = AddDocTemplate(std::make_unique<CQvDocTemplate>(
       kIconId, docframe::MakeDocument<CZwSubtPrnDoc>(), "CFormChildFrm", docframe::MakeView<CZwSubtPrnView>(),

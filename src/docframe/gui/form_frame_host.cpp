@@ -1,5 +1,7 @@
 #include "docframe/gui/form_frame_host.h"
 
+#include <map>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -45,12 +47,28 @@ CFormChildFrm* CFormFrameHost::FrameOf(const CQvDoc& document) const {
   return nullptr;
 }
 
-bool CFormFrameHost::CreateFrame(CQvDoc& document, const CQvDocTemplate&) {
-  // Every kind opens in the form frame until a module brings a frame of its own.
+namespace {
+std::map<std::string, CFormFrameHost::FrameFactory>& FrameClasses() {
+  static std::map<std::string, CFormFrameHost::FrameFactory> classes;
+  return classes;
+}
+}  // namespace
+
+void CFormFrameHost::InstallFrameClass(const std::string& name, FrameFactory factory) {
+  if (factory)
+    FrameClasses()[name] = std::move(factory);
+  else
+    FrameClasses().erase(name);
+}
+
+bool CFormFrameHost::CreateFrame(CQvDoc& document, const CQvDocTemplate& docTemplate) {
+  // A kind opens in its module's frame when one is installed, else in the form frame.
   QMdiArea* area = Area();
   CForthView* view = document.GetFirstView();
   if (area == nullptr || view == nullptr) return false;
-  auto* frame = new CFormChildFrm(document, view);
+  const auto made = FrameClasses().find(docTemplate.GetFrameClass());
+  CFormChildFrm* frame =
+      made != FrameClasses().end() ? made->second(document, view) : new CFormChildFrm(document, view);
   area->addSubWindow(frame);
   if (CDocumentMenuBar* menus = CDocumentMenuBar::Of(MenuBar())) menus->Watch(area);
   return true;

@@ -6,12 +6,14 @@
 
 #include <QPointer>
 #include <functional>
+#include <string>
 
 #include "docframe/frame_host.h"
 
 class QMdiArea;
 class QMenuBar;
 class CFormChildFrm;
+class CForthView;
 
 class CFormFrameHost : public docframe::FrameHost {
  public:
@@ -31,6 +33,11 @@ class CFormFrameHost : public docframe::FrameHost {
   void RunPropertiesSheet(CQvDoc& document, const std::string& caption) override;
   /// Queued: the task runs from the event loop.
   void RunLater(std::function<void()> task) override;
+
+  /// A module's own frame class, named by its templates ("CQvzwpzChild"): made instead of
+  /// the plain CFormChildFrm (which it derives from). An empty factory removes the name.
+  using FrameFactory = std::function<CFormChildFrm*(CQvDoc& document, CForthView* view)>;
+  static void InstallFrameClass(const std::string& name, FrameFactory factory);
 
   /// The frame showing the document; null when none.
   [[nodiscard]] CFormChildFrm* FrameOf(const CQvDoc& document) const;

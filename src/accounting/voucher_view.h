@@ -1,0 +1,110 @@
+#pragma once
+// The grid view of the voucher window: keeps each line consistent while it is typed,
+// proposes voucher numbers, balances the voucher (F2), reviews it (F11), steps through
+// the chosen vouchers, opens an account's ledger and prints with the page part of the
+// number ("第1001(1/3)号"). Its window (CQvzwpzChild) sends the voucher commands to
+// RunVoucherCommand.
+
+#include <functional>
+#include <string>
+
+#include "accounting/voucher_doc.h"
+#include "accounting/voucher_view_rules.h"
+#include "docframe/module_api.h"
+
+class CQvzwpzView : public CForthView {
+ public:
+  // Commands of the voucher window.
+  static constexpr int kCmdPick = 43201;
+  static constexpr int kCmdMaxNumber = 43202;
+  static constexpr int kCmdNextFreeNumber = 43704;
+  static constexpr int kCmdAccountChart = 43502;
+  static constexpr int kCmdEntryTemplates = 43505;
+  static constexpr int kCmdSaveTemplate = 43715;
+  static constexpr int kCmdLedger = 43111;
+  static constexpr int kCmdPrevious = 43012;
+  static constexpr int kCmdNext = 43013;
+  static constexpr int kCmdReview = 43701;
+  static constexpr int kCmdCancelReview = 43702;
+  static constexpr int kCmdToggleReview = 43705;
+  static constexpr int kCmdExchangeCarry = 43706;
+  static constexpr int kCmdPrint = 57607;
+  static constexpr int kCmdOverlayPrint = 43400;
+  static constexpr int kCmdFetchFlag = 1100;
+  /// The ledger's document kind, opened from a line.
+  static constexpr int kLedgerKind = 102;
+
+  [[nodiscard]] CQvzwpzDoc* GetVoucherDoc() const { return dynamic_cast<CQvzwpzDoc*>(GetDocument()); }
+
+  // ---- view hooks -------------------------------------------------------------------------
+  void InitLayout() override;
+  void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) override;
+  bool CanEditCell(int row, int col, docframe::RegionName region) override;
+  void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
+  void OnEnterCell(int row, int col, docframe::RegionName region) override;
+  void OnLeaveCell(int row, int col, docframe::RegionName region) override;
+  void GetHeadNoteValue(CFormHeadNote& note) override;
+  QvColor GetCellTextColor(int col, int row, docframe::RegionName region) override;
+  void AddContextMenuCommands(docframe::CommandList& menu) override;
+  bool UpdateContextMenuCommands(int command) override;
+  bool HandleEnterKey() override;
+  void ExpandNoteMacros(docframe::DrawContext& dc, CFormHeadNote& note) override;
+  void PickCellValue() override;
+  bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
+  void DrawTotalsFrame(docframe::DrawContext& dc) override;
+  void DrawTotals(docframe::DrawContext& dc) override;
+
+  // ---- voucher operations -----------------------------------------------------------------
+  /// Runs a voucher command (table above); false for any other id or a disabled one.
+  bool RunVoucherCommand(int id);
+  /// Whether a voucher command is enabled now.
+  [[nodiscard]] bool IsVoucherCommandEnabled(int id);
+  /// Called after each voucher was printed; the double-entry view prints its tables.
+  virtual bool PrintVoucher(bool overlay);
+  void CommitVoucherNumber(int row, int col, docframe::RegionName region);
+  void CommitLineAccount(const std::string& code, int row);
+  void CommitLineNumber(int col, int row, const std::string& committed);
+  /// Ctrl+F2 (maximum) or F2 on the number: the next or the first free number.
+  void ProposeVoucherNumber(bool maximum);
+  void ProposeExchangeRate(int row, int col);
+  void SwitchLineForm();
+  /// Review (unreviewed, another operator's) or cancel the review (mine, month open).
+  void OnReview(int command);
+  void ShowVoucher(bool forward);
+  void OnAccountChart();
+  void OnLedger();
+  /// The fetch flag chosen in the frame's combo (index 0..9).
+  void OnFetchFlagChosen(int index);
+  /// Prints every voucher of the key list in one print job (each from its own copy).
+  void PrintVouchers(bool overlay);
+
+  /// The debit and credit totals of the rows from first to last (inclusive).
+  void SumAmounts(int first, int last, double& debit, double& credit) const;
+
+ private:
+  [[nodiscard]] bool IsNumberNote(int row, int col, docframe::RegionName region) const;
+  [[nodiscard]] std::string NoteName(int row, int col, docframe::RegionName region) const;
+  [[nodiscard]] int KindOf(int col) const;
+  [[nodiscard]] int DisplayCol(int kind) const;
+  [[nodiscard]] bool RowCarriesAmount(int row) const;
+  void WriteCell(int row, int col, const std::string& text);
+};
+
+namespace qvacc {
+
+/// The account chooser (installed by the window library): start code and whether a code
+/// is to be picked; true with the code chosen on OK.
+using AccountChooser = std::function<bool(const std::string& start, bool pick, std::string& code)>;
+void InstallAccountChooser(AccountChooser chooser);
+
+/// Prints the vouchers of a document's key list in one job (installed by the window
+/// library; without one only the current voucher is printed through the view).
+using VoucherPrinter = std::function<void(CQvzwpzView& view, bool overlay)>;
+void InstallVoucherPrinter(VoucherPrinter printer);
+
+/// Installs the document and view classes of the voucher window and the voucher summary
+/// under their names ("CQvzwpzDoc", "CQvzwpzView", "CQvzwpzAllDoc", "CQvzwpzAllView"),
+/// unless a class of that name is installed already (a derived module's stays).
+void InstallVoucherClasses();
+
+}  // namespace qvacc

@@ -1,0 +1,194 @@
+// The voucher window and the voucher list on a year file of 2026, offscreen: a voucher
+// typed, saved with Ctrl+S, found in the list and reviewed by a second operator.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "accounting/gui/voucher_child_frm.h"
+#include "accounting/gui/voucher_list_dlg.h"
+#include "accounting/voucher_class.h"
+#include "accounting/voucher_doc.h"
+#include "accounting/voucher_list_logic.h"
+#include "accounting/voucher_store.h"
+#include "accounting/voucher_view.h"
+#include "accounting/zw_data_type.h"
+#include "docframe/doc_template.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "scripted_services.h"
+#include "shell/app_session.h"
+#include "shell/qv_app.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct AccountingApp : CQvApp {
+  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
+};
+
+void Shot(QWidget* w, const char* name) {
+  if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
+}
+
+using docframe::RegionName;
+
+}  // namespace
+
+class VoucherWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<AccountingApp> app_;
+  std::unique_ptr<CQvSession> session_;
+  CQvDatabase* db_ = nullptr;
+
+  CQvDocTemplate* Template(int kind) {
+    for (const auto& t : app_->DocTemplates())
+      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
+    return nullptr;
+  }
+  static void SetLine(CQvDoc& doc, int row, const char* account, const char* debit, const char* credit) {
+    while (doc.RowCount() <= row) doc.AppendRows(1);
+    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColSummary), RegionName::TEXT, "收到拨款");
+    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColAccount), RegionName::TEXT, account);
+    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColDebit), RegionName::TEXT, debit);
+    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColCredit), RegionName::TEXT, credit);
+  }
+
+ private slots:
+  void init() {
+    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    app_ = std::make_unique<AccountingApp>();
+    app_->CreateModules();
+    const std::string path = dir_.File("2026.bmd");
+    std::filesystem::remove(path);
+    {
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, path));
+      app_->CreateNewYearFile(db, 2026);
+      QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+      for (const char* code : {"1001", "2001"})
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')",
+                   {code, std::string(code) == "1001" ? "现金" : "拨款"});
+      db.Execute("Insert Into OPR(OPNO,NA) Values('103','李复核')");
+    }
+    session_ = std::make_unique<CQvSession>(*app_, false);
+    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
+    db_ = session_->Environment().GetDatabase();
+    app_->SetYearDatabase(db_);
+    app_->SetRightsText("0101 0114 0116 0117 0118");
+    qvacc::gui::InstallVoucherWindows();
+  }
+  void cleanup() {
+    qvacc::InstallVoucherListDialog(nullptr);
+    qvacc::InstallAccountChooser(nullptr);
+    CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
+    session_.reset();
+    app_.reset();
+  }
+
+  void aVoucherIsTypedSavedFoundAndReviewed() {
+    ScriptedServices ui;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.resize(1000, 640);
+    window.show();
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    struct Installed {
+      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
+      ~Installed() { docframe::InstallFrameHost(nullptr); }
+    } installed(&host);
+
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    QVERIFY(t != nullptr);
+    auto* doc = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(frame->FetchFlagCombo()->count(), 10);
+    QVERIFY(frame->FetchFlagCombo()->isEnabled());
+
+    SetLine(*doc, 0, "1001", "100", "");
+    SetLine(*doc, 1, "2001", "", "100");
+    auto* view = dynamic_cast<CQvzwpzView*>(doc->GetFirstView());
+    view->SetModified(true);
+    // Fetch flag 3 marks the voucher.
+    emit frame->FetchFlagCombo()->activated(3);
+    QCOMPARE(doc->Head().bz, std::string("3"));
+    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
+    CVoucherHead stored;
+    QCOMPARE(qvacc::LoadVoucherHead(doc->Head().TT, doc->Head().CER, stored, *db_), 1);
+    QCOMPARE(stored.bz, std::string("3"));
+    const std::string key = doc->Head().TT + "_" + doc->Head().CER;
+    frame->Grid()->viewport()->repaint();
+    Shot(frame, "voucher_window");
+    QVERIFY(frame->OnCommand(57602));  // close
+    QCoreApplication::processEvents();
+
+    // As 103: the list finds it; the voucher opens read-only and F11 reviews it.
+    session_->Environment().SetPathAndOperator(session_->Environment().GetDataFilePath(), "103");
+    int listed = 0;
+    qvacc::InstallVoucherListDialog([&](CQvDoc& d, bool summary) {
+      CVoucherListDlg dlg(d, summary);
+      dlg.show();
+      listed = dlg.List()->topLevelItemCount();
+      Shot(&dlg, "voucher_list");
+      dlg.List()->Logic().DeselectAll();
+      dlg.accept();  // nothing selected: stays open
+      if (!dlg.isVisible()) return false;
+      dlg.List()->SelectItemsByTexts({key});
+      dlg.accept();
+      return dlg.result() == QDialog::Accepted;
+    });
+    doc = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
+    QVERIFY(doc != nullptr);
+    QCOMPARE(listed, 1);
+    frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(doc->IsReadOnlyFlag());
+    QVERIFY(!frame->FetchFlagCombo()->isEnabled());
+    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdToggleReview));
+    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
+    QCOMPARE(doc->Head().OPN, std::string("103"));
+    QCOMPARE(doc->ReviewerText(), std::string("李复核(103)"));
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+  }
+
+  void theListFlagsExcludeEachOther() {
+    ScriptedServices ui;
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    auto* doc = t->OpenFormDocument(t->Entries().front(), false, false, false);
+    QVERIFY(doc != nullptr);
+    CVoucherListDlg dlg(*doc, false);
+    dlg.show();
+    dlg.FlagBox(qvacc::ListFlag::Reviewed)->click();
+    QVERIFY(dlg.Filter().reviewed);
+    dlg.FlagBox(qvacc::ListFlag::Reviewable)->click();
+    QVERIFY(dlg.Filter().reviewable && !dlg.Filter().reviewed);
+    QVERIFY(!dlg.FlagBox(qvacc::ListFlag::Reviewed)->isChecked());
+    dlg.reject();
+    QCOMPARE(doc->RememberedConditions().at(3), std::string("1"));
+    QCOMPARE(doc->RememberedConditions().at(10), std::string("0"));
+    doc->OnCloseDocument();
+  }
+};
+
+QTEST_MAIN(VoucherWindowTest)
+#include "voucher_window_test.moc"
