@@ -130,6 +130,9 @@ bool CQvCardView::IsGridEditCommand(int id) {
     case 57642:
     case 57643:
     case 57644:
+    // A card prints as one page: odd or even pages would print it or nothing.
+    case 43412:
+    case 43413:
       return true;
     default:
       return false;

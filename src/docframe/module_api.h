@@ -1102,7 +1102,7 @@ class CQvCardView : public CForthView {
   /// The page's screen size (what the window scrolls over); (0, 0) without a document.
   [[nodiscard]] qvdraw::Size GetCardSize() const;
   /// The grid editing commands a card view shows disabled and ignores (43007, 43401 to
-  /// 43404, 57634 to 57637, 57640 to 57644).
+  /// 43404, 57634 to 57637, 57640 to 57644), and odd/even page printing (43412, 43413).
   [[nodiscard]] static bool IsGridEditCommand(int id);
 
   int m_nVariant = 0;

@@ -153,7 +153,7 @@ class CardViewTest : public QObject {
     QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("不变"));
     QCOMPARE(page.GetCell(1).text, std::string("办公桌"));
-    for (int id : {57634, 43007, 57643, 57637, 43409}) QVERIFY2(!frame->IsCommandEnabled(id), std::to_string(id).c_str());
+    for (int id : {57634, 43007, 57643, 57637, 43409, 43412, 43413}) QVERIFY2(!frame->IsCommandEnabled(id), std::to_string(id).c_str());
     QVERIFY(frame->OnCommand(57634));  // answered, nothing done
     QVERIFY(frame->IsCommandEnabled(57607));
 
