@@ -14,6 +14,7 @@
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "first_start_script.h"
 #include "foundation/db/sql_value.h"
 #include "identity_app.h"
 #include "scoped_globals.h"
@@ -63,21 +64,17 @@ class SubAccountCommandsTest : public QObject {
 
  private:
   TempDir dir_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScratchHome> home_;
   std::string year_;
 
  private slots:
   void initTestCase() {
-    std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("tmp"));
-    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                               {"TMPDIR", "tmp"}})
-      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    home_ = std::make_unique<ScratchHome>(dir_);
     year_ = dir_.File("home/账套/2026.bmd");
     BudgetIdentityApp maker;
     QVERIFY(maker.MakeYearFile(year_, 2026));
   }
-  void cleanupTestCase() { env_.clear(); }
+  void cleanupTestCase() { home_.reset(); }
 
   void theTableAddsTheProposedCode() {
     ScriptedServices ui;
