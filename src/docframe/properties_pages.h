@@ -69,7 +69,7 @@ struct ColumnEdit {
   bool isNew = false;
   int index = 0;              // the column edited, or where a new one goes
   std::string name;
-  std::string formula;        // the text part of the specification
+  std::string formula;        // the formula text of a formula column
   bool number = true;         // "数值" (else "文字")
   std::string alignment = "RIGHT";  // "LEFT", "MID", "RIGHT"
   std::vector<std::string> kindItems;  // "公式栏","运算栏" or "固定栏"
