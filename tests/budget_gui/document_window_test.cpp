@@ -128,6 +128,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(frame->ToolBar()->isVisible());
     QVERIFY(frame->statusBar()->isVisible());
     QVERIFY(frame->TemplateBox()->isVisible());
+    QCOMPARE(demo->GetModuleWindow()->FirstSelected(), 0);  // the entry stays selected
 
     // Opened again: the values are there and the amount is computed.
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
