@@ -11,22 +11,6 @@ namespace {
 // The settings key of a view variant of a document kind.
 int SettingsKey(int variant, const CQvDoc& document) { return variant + 10 * document.GetKind(); }
 
-// Shows the window's wait box while it lives.
-class CardWait {
- public:
-  explicit CardWait(docframe::ViewHost* host) : host_(host) {
-    if (host_) host_->ShowWait(true);
-  }
-  ~CardWait() {
-    if (host_) host_->ShowWait(false);
-  }
-  CardWait(const CardWait&) = delete;
-  CardWait& operator=(const CardWait&) = delete;
-
- private:
-  docframe::ViewHost* host_;
-};
-
 }  // namespace
 
 // ---- CCardPrintJob ----------------------------------------------------------------------------
@@ -79,7 +63,7 @@ void CQvCardView::OnDraw(docframe::DrawContext& dc) {
 void CQvCardView::OnPrepareDC(docframe::DrawContext&, const qvprint::PrintInfo*) {}
 
 bool CQvCardView::OnPreparePrinting(qvprint::PrintInfo& info) {
-  CardWait wait(GetHost());
+  docframe::HostWait wait(GetHost());
   m_bLastPrintResult = false;
   CCardPage* page = Page();
   if (page == nullptr || !page->PreparePrintScale(info)) return false;

@@ -17,26 +17,10 @@ namespace {
 constexpr double kUnitsPerTenthMm = 0.003937824;
 constexpr double kUnitsPerHundredthInch = 0.01;
 
-// Shows the window's wait box for the lifetime of the object.
-class WaitBox {
- public:
-  explicit WaitBox(docframe::ViewHost* host) : host_(host) {
-    if (host_) host_->ShowWait(true);
-  }
-  ~WaitBox() {
-    if (host_) host_->ShowWait(false);
-  }
-  WaitBox(const WaitBox&) = delete;
-  WaitBox& operator=(const WaitBox&) = delete;
-
- private:
-  docframe::ViewHost* host_;
-};
-
 }  // namespace
 
 bool CForthView::OnPreparePrinting(qvprint::PrintInfo& info) {
-  WaitBox wait(m_pHost);
+  docframe::HostWait wait(m_pHost);
   m_bLastPrintResult = false;
   // The printer is asked for the paper upright; the settings hold it as it is turned.
   const auto& page = m_printSettings.page;

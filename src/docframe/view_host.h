@@ -49,4 +49,21 @@ class ViewHost {
   virtual void ViewDestroyed() {}
 };
 
+/// Shows the window's wait box (ShowWait) for the lifetime of the object; nothing
+/// without a host.
+class HostWait {
+ public:
+  explicit HostWait(ViewHost* host) : host_(host) {
+    if (host_) host_->ShowWait(true);
+  }
+  ~HostWait() {
+    if (host_) host_->ShowWait(false);
+  }
+  HostWait(const HostWait&) = delete;
+  HostWait& operator=(const HostWait&) = delete;
+
+ private:
+  ViewHost* host_;
+};
+
 }  // namespace docframe
