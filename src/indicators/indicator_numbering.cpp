@@ -102,7 +102,9 @@ std::string CIndicatorRecord::NextHandlingNumber(CQvDatabase& db, int series) {
     ShowMessage(kExhausted, MessageIcon::Error);
     return {};
   }
-  return (s.empty() ? std::string() : s.substr(0, 1)) + FormatString("%04ld", next);
+  // The series' letter; a damaged number beginning with anything else proposes none.
+  const std::string letter = !s.empty() && IsUpper(s[0]) ? s.substr(0, 1) : std::string();
+  return letter + FormatString("%04ld", next);
 }
 
 std::string CIndicatorRecord::FormatDocumentNumber(int bracketKind) const {

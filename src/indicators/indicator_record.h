@@ -105,7 +105,8 @@ class CIndicatorRecord {
   /// the series, the handling number used by another document "该处理号已被使用！",
   /// a closed month "该会计月已结账！") and the question "该文号已被使用，继续吗？" come first;
   /// inside the transaction they are checked again and a change since refuses without a
-  /// second question. Refusals show their message and write nothing (false). A text cut
+  /// second question. A text holding 0x14 or 0x15 is refused ("正文或抄送中有不能保存的控制字符！").
+  /// Refusals show their message and write nothing (false). A text cut
   /// to its width is told after the save. Engine errors raise with nothing written.
   [[nodiscard]] bool SaveHeader(CQvDatabase& db, int series, bool exists, const std::string& savedHandlingNumber,
                                 const std::vector<CIndicatorRecord>& rows);

@@ -42,7 +42,12 @@ std::string CheckHeader(const CIndicatorRecord& r, CQvDatabase& db, int series, 
 
 bool CIndicatorRecord::SaveHeader(CQvDatabase& db, int series, bool exists, const std::string& savedHandlingNumber,
                                   const std::vector<CIndicatorRecord>& rows) {
-  // Before any write: the refusals, then the question.
+  // Before any write: the refusals, then the question. Line breaks are stored as the
+  // characters 0x14 and 0x15, so a text holding them would not read back as written.
+  if (!qvind::IsStorableText(Text) || !qvind::IsStorableText(CopyTo)) {
+    Refuse("正文或抄送中有不能保存的控制字符！");
+    return false;
+  }
   const bool sameDh = exists && DH == savedHandlingNumber;
   if (exists && CountDh(savedHandlingNumber, db) < 1) {
     Refuse("原指标文书已不存在！");

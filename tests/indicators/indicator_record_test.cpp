@@ -79,6 +79,20 @@ TEST_F(Records, TextsKeepLineBreaksAndAreCutAtTheirWidthsOnCharacterEdges) {
   // The double-byte character would straddle the 250-byte edge: it begins the next part.
   EXPECT_EQ(back.CopyTo, "y" + std::string(249, 'z') + "z中" + std::string(247, 'w'));
 
+  // The stored line-break characters cannot be typed into a text.
+  ui_.Clear();
+  const std::string stored = Everything();
+  for (const char* bad : {"a\x14", "\x15"}) {
+    h.Text = bad;
+    EXPECT_FALSE(h.SaveHeader(db_, 1, true, "00001", {Line(h, "30101", 1)}));
+    h.Text.clear();
+    h.CopyTo = bad;
+    EXPECT_FALSE(h.SaveHeader(db_, 1, true, "00001", {Line(h, "30101", 1)}));
+    h.CopyTo.clear();
+  }
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>(4, "正文或抄送中有不能保存的控制字符！"));
+  EXPECT_EQ(Everything(), stored);
+
   ui_.Clear();
   h.Text = std::string(1249, 'a');
   for (int i = 0; i < 1000; ++i) h.Text += "中";

@@ -42,6 +42,8 @@ void Type(CDocNumberWordDlg& dlg, const QString& text, Qt::Key key) {
   editor->setText(text);
   QTest::keyClick(editor, key);
   QCoreApplication::processEvents();
+  // The closed editor goes now, so the next edit's line is the only one.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
@@ -76,10 +78,10 @@ class DocNumberWordDlgTest : public QObject {
     QCOMPARE(qvind::ListDocNumberWords(db).size(), std::size_t{1});
     QVERIFY(dlg.isVisible());
 
-    // A new word, typed with blanks around it.
+    // A new word, typed with blanks around it (words come in pinyin order).
     dlg.List().OnNew();
     Type(dlg, QStringLiteral(" 教财 "), Qt::Key_Return);
-    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("教财"), QStringLiteral("财预")}));
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财")}));
     QVERIFY(ui.shown.empty());
 
     // A refused word keeps the list as it was; the new row goes.
@@ -90,19 +92,19 @@ class DocNumberWordDlgTest : public QObject {
     ui.Clear();
 
     // Enter outside an edit renames the selected word and never closes the dialog.
-    QCOMPARE(dlg.List().SelectItemByText("教财", false), 0);
+    QCOMPARE(dlg.List().SelectItemByText("教财", false), 1);
     QTest::keyClick(&dlg, Qt::Key_Return);
     QVERIFY(dlg.isVisible());
     QVERIFY(dlg.List().IsEditingWord());
     Type(dlg, QStringLiteral("教育"), Qt::Key_Return);
     QVERIFY(dlg.isVisible());
-    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("教育"), QStringLiteral("财预")}));
+    QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教育")}));
     QTest::keyClick(&dlg.List(), Qt::Key_Return);
     QVERIFY(dlg.isVisible());
     if (dlg.List().IsEditingWord()) Type(dlg, QStringLiteral("教育"), Qt::Key_Escape);
 
     // Delete keeps the place in the list.
-    QCOMPARE(dlg.List().SelectItemByText("教育", false), 0);
+    QCOMPARE(dlg.List().SelectItemByText("教育", false), 1);
     dlg.List().OnDelete();
     QCOMPARE(Rows(dlg), QStringList{QStringLiteral("财预")});
 
