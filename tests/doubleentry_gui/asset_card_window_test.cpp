@@ -93,7 +93,8 @@ class AssetCardWindowTest : public QObject {
       app_->CreateNewYearFile(db, 2026);
       QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
       const std::pair<const char*, const char*> accounts[] = {
-          {"171", "固定资产"}, {"171-01", "办公楼"}, {"172", "累计折旧"}, {"510", "折旧费"}};
+          {"171", "固定资产"}, {"171-01", "办公楼"}, {"171-02", "汽车"}, {"171-03", "电脑"},
+          {"172", "累计折旧"}, {"510", "折旧费"}};
       for (const auto& [code, name] : accounts)
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {code, name});
     }
@@ -212,14 +213,27 @@ class AssetCardWindowTest : public QObject {
                std::string("计提05月折旧|510|1|1000;计提05月折旧|172|-1|1000"));
     }
 
-    // Deleting from the list asks, then the row goes.
+    // New cards typed over the shown one: the card shown before stays.
+    for (const char* code : {"171-02", "171-03"}) {
+      SetText(form->Control(1012), QString::fromUtf8(code));
+      QVERIFY(frame->OnCommand(57603));
+    }
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(0), QStringLiteral("171-03"));
+
+    // Deleting two cards asks, then their rows go and no row is selected.
     list->clearSelection();
     list->topLevelItem(0)->setSelected(true);
+    list->topLevelItem(1)->setSelected(true);
+    ui.texts.clear();
     ui.answers.push_back(true);
     QVERIFY(frame->OnCommand(43007));
-    QCOMPARE(ui.texts.back(), std::string("真的要删除被选择固定资产卡片吗？"));
-    QCOMPARE(list->topLevelItemCount(), 0);
-    QCOMPARE(qvtest::QueryRows(*db_, "Select Count(*) From AST"), std::string("0"));
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(ui.texts.front(), std::string("真的要删除被选择固定资产卡片吗？"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->selectedItems().size(), 0);
+    QCOMPARE(qvtest::QueryRows(*db_, "Select KNO From AST"), std::string("171-03"));
     QVERIFY(frame->OnCommand(57602));  // closes without a question: nothing changed
   }
 };
