@@ -4,6 +4,7 @@
 // catalogue marks the table; the table opens again with its values and total and is
 // printed to a PDF file.
 
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <cstdlib>
@@ -108,6 +109,8 @@ class DeptBudgetTableTest : public QObject {
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();
     CQvDatabase& db = *GetYearDatabase();
+    // Operator 101 is given the module's rights 70 (query) and 71 (edit).
+    app.SetRightsText(app.GetRightsText() + " 1270 1271 ");
 
     // 1. Units 9101 and 9102 (group 9 levels of 1 and 2), the accounts, table 1.
     auto* levels = dynamic_cast<CCkType*>(app.FindDataType(1));
@@ -145,6 +148,8 @@ class DeptBudgetTableTest : public QObject {
     QCOMPARE(doc->CellText(0, 1), std::string("基本工资"));
     QCOMPARE(doc->CellText(1, 1), std::string("津贴补贴"));
     view->SetModified(true);
+    // Dialog 936 was the active window: the main window takes the keys again.
+    QApplication::setActiveWindow(frame);
     window->Grid()->setFocus();
     QTest::keyClick(window->Grid(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!view->IsModified());
@@ -189,7 +194,7 @@ class DeptBudgetTableTest : public QObject {
     QVERIFY(std::filesystem::exists(pdf));
     if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
       const std::string text = Output("pdftotext -layout '" + pdf + "' -");
-      for (const char* part : {"1200.50", "800.00", "2000.50", "2026"})
+      for (const char* part : {"1,200.50", "800.00", "2,000.50", "2026"})
         QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + "\n" + text).c_str());
     }
     if (const char* shots = std::getenv("QV_SHOT_DIR")) {
