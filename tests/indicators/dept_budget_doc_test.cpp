@@ -149,6 +149,40 @@ TEST_F(DeptBudgetDoc, AccountCodesTypedIntoATable) {
   EXPECT_EQ(doc->RowCode(0), "40101");
 }
 
+TEST_F(DeptBudgetDoc, EnterAndPickOpenTheAccountPickerOnCodesThatNameNoLeaf) {
+  ShapeTable(1, {{0, ""}});
+  AddRows({Row("902", 1, "30101", "甲", {1})});
+  CBmYsDoc* doc = Open(1, "902");
+  ASSERT_NE(doc, nullptr);
+  CBmYsView& view = ViewOf(*doc);
+  doc->AppendRows(1);
+  std::vector<std::string> asked;
+  qvind::InstallSubAccountPicker([&](CQvDatabase&, int mode, const std::string& start, std::string& picked) {
+    asked.push_back(std::to_string(mode) + ":" + start);
+    picked = "30102";
+    return true;
+  });
+  // Enter on a leaf account keeps its default meaning; on a new row's code it picks.
+  view.GoToCell(0, 0, 0, RegionName::TEXT, 0, 0, false);
+  EXPECT_FALSE(view.HandleEnterKey());
+  view.GoToCell(1, 0, 0, RegionName::TEXT, 0, 0, false);
+  doc->SetCellText(1, 0, RegionName::TEXT, "01");
+  EXPECT_TRUE(view.HandleEnterKey());
+  EXPECT_EQ(asked, (std::vector<std::string>{"1:301"}));
+  EXPECT_EQ(doc->RowCode(1), "30102");
+  EXPECT_EQ(doc->CellText(1, 0), "0102");
+  EXPECT_EQ(doc->CellText(1, 1), "津贴补贴");
+  EXPECT_TRUE(view.IsModified());
+  // F2 on an empty item copies the item above; on the name column nothing happens.
+  view.GoToCell(1, 2, 0, RegionName::TEXT, 0, 0, false);
+  view.PickCellValue();
+  EXPECT_EQ(doc->CellText(1, 2), "甲");
+  view.GoToCell(1, 1, 0, RegionName::TEXT, 0, 0, false);
+  view.PickCellValue();
+  EXPECT_EQ(asked.size(), 1u);
+  qvind::InstallSubAccountPicker(nullptr);
+}
+
 class DeptBudgetSave : public DeptBudgetDoc {
  protected:
   // Types rows (code, item, 数值0) into unit 902's table 1.
