@@ -228,6 +228,19 @@ void CBmYsDoc::SetRowCode(int row, const std::string& code) {
   cells[at] = code;
 }
 
+void CBmYsDoc::MarkCell(int row, int col, bool marked) {
+  if (row < 0 || row >= static_cast<int>(m_rowFlags.size()) || col < 0) return;
+  std::string& flags = m_rowFlags[static_cast<std::size_t>(row)];
+  if (static_cast<std::size_t>(col) >= flags.size()) flags.resize(static_cast<std::size_t>(col) + 1, '0');
+  flags[static_cast<std::size_t>(col)] = marked ? '1' : '0';
+}
+
+bool CBmYsDoc::IsCellMarked(int row, int col) const {
+  if (row < 0 || row >= static_cast<int>(m_rowFlags.size()) || col < 0) return false;
+  const std::string& flags = m_rowFlags[static_cast<std::size_t>(row)];
+  return static_cast<std::size_t>(col) < flags.size() && flags[static_cast<std::size_t>(col)] == '1';
+}
+
 int CBmYsDoc::CatalogueTableNumber(int col) const {
   const CColumnFormat* format = DisplayedFormat(col);
   if (format == nullptr || format->kind != 1) return -1;

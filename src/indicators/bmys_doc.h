@@ -117,6 +117,9 @@ class CBmYsDoc : public CQvDoc {
   [[nodiscard]] std::string RowCode(int row) const { return HiddenCell(row, 0); }
   [[nodiscard]] std::string RowMark(int row) const { return HiddenCell(row, 1); }
   void SetRowCode(int row, const std::string& code);
+  /// Sets or clears the lookup-failure mark of a body cell (its row flag '1').
+  void MarkCell(int row, int col, bool marked);
+  [[nodiscard]] bool IsCellMarked(int row, int col) const;
   /// The table number a displayed catalogue column shows; -1 for a column that is no
   /// table column, -2 for a table column whose number is not digits.
   [[nodiscard]] int CatalogueTableNumber(int col) const;

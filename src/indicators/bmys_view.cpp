@@ -18,10 +18,6 @@
 
 using docframe::RegionName;
 
-namespace {
-constexpr char kMarkFlag = '1';
-}
-
 CBmYsDoc* CBmYsView::GetBmYsDocument() const { return dynamic_cast<CBmYsDoc*>(GetDocument()); }
 
 int CBmYsView::ColumnCode(int col) const {
@@ -100,20 +96,12 @@ void CBmYsView::CommitAccountCode(const std::string& typed, int row, int col) {
 }
 
 void CBmYsView::SetCellMark(int row, int col, bool marked) {
-  CBmYsDoc* doc = GetBmYsDocument();
-  if (doc == nullptr || row < 0 || row >= doc->RowCount()) return;
-  // Row flags are the document's; the view owns the meaning of its mark.
-  auto& flags = const_cast<std::vector<std::string>&>(doc->RowFlags());
-  std::string& f = flags[static_cast<std::size_t>(row)];
-  if (static_cast<std::size_t>(col) >= f.size()) f.resize(static_cast<std::size_t>(col) + 1, '0');
-  f[static_cast<std::size_t>(col)] = marked ? kMarkFlag : '0';
+  if (CBmYsDoc* doc = GetBmYsDocument()) doc->MarkCell(row, col, marked);
 }
 
 bool CBmYsView::IsCellMarked(int row, int col) const {
   CBmYsDoc* doc = GetBmYsDocument();
-  if (doc == nullptr || row < 0 || row >= static_cast<int>(doc->RowFlags().size())) return false;
-  const std::string& f = doc->RowFlags()[static_cast<std::size_t>(row)];
-  return col >= 0 && static_cast<std::size_t>(col) < f.size() && f[static_cast<std::size_t>(col)] == kMarkFlag;
+  return doc != nullptr && doc->IsCellMarked(row, col);
 }
 
 QvColor CBmYsView::GetCellTextColor(int col, int row, RegionName region) {
@@ -325,11 +313,12 @@ void CBmYsView::OnDeleteData() {
       if (table >= 0 && !doc->RowCode(row).empty()) targets.push_back({doc->RowCode(row), table});
     }
   if (targets.empty() && !badColumn) return;
-  if (AskYesNoCancel("真的要删除这些数据吗？") != Answer::Yes) return;
+  // Every marked column is checked before anything is deleted.
   if (badColumn) {
-    ShowMessage("所选栏中有表号不是数字的表格栏，没有删除数据！", MessageIcon::Error);
+    ShowMessage("所选栏中有表号不是数字的表格栏，不能删除数据！", MessageIcon::Error);
     return;
   }
+  if (AskYesNoCancel("真的要删除这些数据吗？") != Answer::Yes) return;
   try {
     docframe::HostWait wait(GetHost());
     CQvDatabase& db = *doc->GetDatabase();
