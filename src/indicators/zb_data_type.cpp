@@ -11,6 +11,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/interface_services.h"
+#include "indicators/bmys_doc.h"
 #include "indicators/dept_budget_record.h"
 #include "indicators/indicator_tables.h"
 #include "shell/qv_app.h"
@@ -74,6 +75,7 @@ void CZbDataType::RegisterTemplates() {
   iconId_ = kIconId;
   label_ = "预算";
   const bool bmd = BmdVariant();
+  qvind::InstallDeptBudgetClasses();
   for (const Kind& k : Kinds()) {
     if (bmd && k.kind != qvind::kDeptBudgetKind) continue;
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;

@@ -18,10 +18,10 @@ void IndicatorApp::CreateModules() {
 }
 
 void InstallIndicatorClasses() {
-  for (const char* name : {"CBmYsDoc", "CYsZbDoc0", "CYsZbDoc1", "CYsZbDoc2", "CZbBookDoc0", "CZbBookDoc",
+  for (const char* name : {"CYsZbDoc0", "CYsZbDoc1", "CYsZbDoc2", "CZbBookDoc0", "CZbBookDoc",
                            "CZbBookDoc3", "CZbTcBookDoc", "CZbBookDoc5", "CZbRptDoc"})
     docframe::InstallDocumentClass(name, docframe::MakeDocument<CQvDoc>());
-  for (const char* name : {"CBmYsView", "CYsZbView", "CZbBookView", "CZbRptView"})
+  for (const char* name : {"CYsZbView", "CZbBookView", "CZbRptView"})
     docframe::InstallViewClass(name, docframe::MakeView<CForthView>());
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The budget-indicator module with its window in the template box; its module menu is
-// made from CZbDataType::BuildModuleMenu.
+// made from CZbDataType::BuildModuleMenu. Making it installs the department budget
+// table's windows (dialog 936, the pickers, the import's file dialog).
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "indicators/zb_data_type.h"
 
+namespace qvind::gui {
+void InstallDeptBudgetWindows();
+}
+
 class CZbDataTypeGui : public CZbDataType, public CFormDataTypeWindows {
  public:
-  CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {}
+  /// Also installs the department budget table's dialogs and pickers.
+  CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) { qvind::gui::InstallDeptBudgetWindows(); }
 };
