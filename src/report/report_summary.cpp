@@ -296,8 +296,24 @@ std::string ComposeSummaryProgram(const SummaryProgram& program) {
   return header + program.text;
 }
 
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else if (text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string StoredSummaryProgram(const SummaryProgram& program, const std::string& extension) {
-  const std::string text = Trim(ComposeSummaryProgram(program));
+  const std::string text = Trim(WithCrLf(ComposeSummaryProgram(program)));
   if (AsciiLower(text) == AsciiLower(Trim(DefaultSummaryProgram(extension)))) return {};
   return text;
 }

@@ -53,6 +53,8 @@ struct SummaryProgram {
 [[nodiscard]] std::string DefaultSummaryProgram(const std::string& extension);
 /// The header (when a setting differs from its default) and the text.
 [[nodiscard]] std::string ComposeSummaryProgram(const SummaryProgram& program);
+/// The text with every line end as "\r\n" (the form programs are kept and compared in).
+[[nodiscard]] std::string WithCrLf(const std::string& text);
 /// What the report keeps: the composed program trimmed of blanks and line ends, or the
 /// empty text when that equals the default program (ignoring case and outer blanks).
 [[nodiscard]] std::string StoredSummaryProgram(const SummaryProgram& program, const std::string& extension);

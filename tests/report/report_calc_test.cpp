@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "calc_fixture.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "report/bb_tables.h"
+#include "scoped_globals.h"
+#include "temp_dir.h"
 #include "report/report_audit_runner.h"
 #include "report/report_calc_commands.h"
 #include "report/report_calc_runner.h"
@@ -113,6 +119,30 @@ TEST_F(ReportCalc, BlankFormulaHintStepAndBoundedPasses) {
   run.Continue("0: 7");
   EXPECT_TRUE(run.Done());
   EXPECT_EQ(run.Values()[0], "");
+}
+
+TEST_F(ReportCalc, AWritingQueryFailsInTheHintAndTheYearFileStaysIntact) {
+  ScopedDbPasswords passwords(DbPasswordList{"calc-pw", "", ""});
+  TempDir dir;
+  CQvDatabase year;
+  ASSERT_TRUE(CreateDatabase(&year, dir.File("2026.bmd")));
+  qvbb::CreateReportTables(year);
+  year.Execute("INSERT INTO bbInfo7(nNo,sSubNo,sNa,srptNo) VALUES(1,'','甲','')");
+  env_.year = &year;
+  CQvbbDoc doc = MakeDoc(1, 2);
+  doc.hooks.database = [&year] { return &year; };
+  SetPart(doc, "A1", kPartFetch, "sql(\"Delete From bbInfo7\",0)");
+  SetPart(doc, "B1", kPartFetch, "sql(\"Select Count(*) From bbInfo7\",0)");
+  qvbb::CReportCalcRunner run(doc);
+  run.stopAtError = true;
+  run.Run();
+  ASSERT_FALSE(run.Done());
+  EXPECT_EQ(run.CellName(), "A1");
+  EXPECT_EQ(run.Hint().rfind("数据查询出错：", 0), 0u) << run.Hint();
+  run.Step();
+  EXPECT_EQ(run.Result(), "1.00");
+  EXPECT_EQ(SqlLong(&year, "Select Count(*) From bbInfo7"), 1);
+  env_.year = nullptr;
 }
 
 TEST_F(ReportCalc, ResultsAreOneUndoStepAndAnUnchangedRunRecordsNone) {

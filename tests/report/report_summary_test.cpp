@@ -28,6 +28,9 @@ TEST(SummaryProgram, StoredFormKeepsSettingsAndDropsTheDefault) {
   // The default program, however its case and outer blanks, is kept as nothing.
   EXPECT_EQ(qvbb::StoredSummaryProgram({{}, kDefault}, "bmd"), "");
   EXPECT_EQ(qvbb::StoredSummaryProgram({{}, "  " + kDefault + "\r\n"}, "BMD"), "");
+  std::string unixLines = kDefault;
+  unixLines.erase(std::remove(unixLines.begin(), unixLines.end(), '\r'), unixLines.end());
+  EXPECT_EQ(qvbb::StoredSummaryProgram({{}, unixLines}, "bmd"), "");
   // A setting that differs puts the header in front.
   const std::string stored = qvbb::StoredSummaryProgram({{3, 1, false}, "开始 年度 2020 结束"}, "bmd");
   EXPECT_EQ(stored, "310\x1b开始 年度 2020 结束");

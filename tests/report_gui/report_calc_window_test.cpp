@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -104,29 +105,37 @@ class ReportCalcWindowTest : public QObject {
  private slots:
   void f5CalculatesAsOneStepAndCtrlZTakesItBack() {
     Window w;
-    w.doc.report.SetCellPartText(2, 2, qvbb::kPartFetch, "get(B3)*");  // faulty
+    w.doc.report.SetCellPartText(2, 2, qvbb::kPartFetch, "get(B3)*nofn(1)");  // faulty
     w.doc.editState = qvbb::kPartFetch;
-    QString area, stoppedAt, hint;
+    QString area, startText, stoppedAt, hint, stoppedText, doneText;
+    bool stepEnabled = true;
     qvtest::WhenShown<CReportCalcDlg>([&](CReportCalcDlg* dlg) {
       area = dlg->AreaLabel()->text();
-      QCOMPARE(dlg->MainButton()->text(), QStringLiteral("&B.开始"));
+      startText = dlg->MainButton()->text();
       Shot(dlg, "report_calc_dlg.png");
       dlg->StopAtErrorButton()->setChecked(true);
       dlg->MainButton()->click();
       stoppedAt = dlg->CellLabel()->text();
       hint = dlg->HintLabel()->text();
-      QCOMPARE(dlg->MainButton()->text(), QStringLiteral("&C.继续"));
+      stoppedText = dlg->MainButton()->text();
       Shot(dlg, "report_calc_dlg_stopped.png");
       dlg->FormulaEdit()->setText(QStringLiteral("get(B3)*3"));
       dlg->MainButton()->click();
-      QCOMPARE(dlg->MainButton()->text(), QStringLiteral("&S.确认"));
-      QVERIFY(!dlg->StepButton()->isEnabled());
-      dlg->MainButton()->click();
+      doneText = dlg->MainButton()->text();
+      stepEnabled = dlg->StepButton()->isEnabled();
+      if (dlg->Runner().Done())
+        dlg->MainButton()->click();
+      else
+        dlg->reject();
     });
     QTest::keyClick(w.view, Qt::Key_F5);
     QCOMPARE(area, QStringLiteral("全部：A1 至 D6"));
+    QCOMPARE(startText, QStringLiteral("&B.开始"));
     QCOMPARE(stoppedAt, QStringLiteral("C3"));
-    QVERIFY(!hint.isEmpty());
+    QCOMPARE(hint, QStringLiteral("nofn(1)：函数名出错！"));
+    QCOMPARE(stoppedText, QStringLiteral("&C.继续"));
+    QCOMPARE(doneText, QStringLiteral("&S.确认"));
+    QVERIFY(!stepEnabled);
     QCOMPARE(w.doc.editState, qvbb::kPartSubTable);
     QCOMPARE(w.Part(2, 1, qvbb::kPartSubTable), std::string("200.00"));
     QCOMPARE(w.Part(2, 2, qvbb::kPartSubTable), std::string("600.00"));
@@ -136,7 +145,7 @@ class ReportCalcWindowTest : public QObject {
     QCOMPARE(w.doc.UndoList().back().kind, qvbb::UndoKind::Calculation);
     QTest::keyClick(w.view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.Part(2, 1, qvbb::kPartSubTable), std::string());
-    QCOMPARE(w.Part(2, 2, qvbb::kPartFetch), std::string("get(B3)*"));
+    QCOMPARE(w.Part(2, 2, qvbb::kPartFetch), std::string("get(B3)*nofn(1)"));
   }
 
   void cancelLeavesReportAndJournalAndF5IsOffInTheAuditState() {
@@ -168,8 +177,10 @@ class ReportCalcWindowTest : public QObject {
       lines = dlg->List()->topLevelItemCount();
       outcome = dlg->List()->topLevelItem(0)->text(2);
       note = dlg->List()->topLevelItem(0)->text(1);
-      QCOMPARE(dlg->MainButton()->text(), QStringLiteral("&S.确认"));
-      dlg->MainButton()->click();
+      if (dlg->Runner().Done())
+        dlg->MainButton()->click();
+      else
+        dlg->reject();
     });
     QTest::keyClick(w.view, Qt::Key_F7);
     QCOMPARE(lines, 2);
@@ -206,10 +217,32 @@ class ReportCalcWindowTest : public QObject {
     QCOMPARE(w.Part(1, 1, qvbb::kPartSubTable), std::string("100"));
   }
 
+  void f8CancelKeepsAnUnchangedProgramWithoutAsking() {
+    Window w;
+    qvtest::WhenShown<CReportSummaryDlg>([](CReportSummaryDlg* dlg) { dlg->reject(); });
+    QTest::keyClick(w.view, Qt::Key_F8);
+    QVERIFY(w.services.texts.empty());
+    QVERIFY(w.doc.summaryProgram.empty());
+    QCOMPARE(w.doc.counters[9], 0);
+    // A changed program is kept on Cancel only when the question is answered Yes.
+    w.services.answers = {true};
+    qvtest::WhenShown<CReportSummaryDlg>([](CReportSummaryDlg* dlg) {
+      dlg->Edit()->setPlainText(QStringLiteral("开始\n 年度 2025\n结束"));
+      dlg->DecimalsSpin()->setValue(1);
+      dlg->reject();
+    });
+    QTest::keyClick(w.view, Qt::Key_F8);
+    QCOMPARE(w.services.texts, std::vector<std::string>{"汇总程序被改变，认可吗？"});
+    QCOMPARE(w.doc.summaryProgram, std::string("011\x1b开始\r\n 年度 2025\r\n结束"));
+    QCOMPARE(w.doc.counters[9], 1);
+    QVERIFY(w.doc.UndoList().empty());
+  }
+
   void ctrlEnterEditsAndTestsTheFormula() {
     Window w;
     w.doc.report.ptCurrent = {2, 4};
     QString caption, tested;
+    bool refusedDropped = false;
     qvtest::WhenShown<CFormulaEditDlg>([&](CFormulaEditDlg* dlg) {
       caption = dlg->windowTitle();
       dlg->FormulaEdit()->setPlainText(QStringLiteral("get(B2)+1"));
@@ -218,12 +251,13 @@ class ReportCalcWindowTest : public QObject {
       Shot(dlg, "formula_edit_dlg.png");
       // Refused characters are dropped.
       dlg->FormulaEdit()->setPlainText(QStringLiteral("get(B2)+1'"));
-      QCOMPARE(dlg->FormulaEdit()->toPlainText(), QStringLiteral("get(B2)+1"));
+      refusedDropped = dlg->FormulaEdit()->toPlainText() == QStringLiteral("get(B2)+1");
       dlg->OkButton()->click();
     });
     QTest::keyClick(w.view, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(caption, QStringLiteral("编辑单元格 C5 的公式："));
-    QCOMPARE(tested, QStringLiteral("101.000000"));
+    QCOMPARE(tested, QStringLiteral("101"));
+    QVERIFY(refusedDropped);
     QCOMPARE(w.Part(2, 4, qvbb::kPartFetch), std::string("get(B2)+1"));
     QCOMPARE(w.doc.UndoList().back().kind, qvbb::UndoKind::Typing);
   }

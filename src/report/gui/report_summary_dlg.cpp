@@ -27,6 +27,7 @@ CReportSummaryDlg::CReportSummaryDlg(CQvbbDoc& doc, QWidget* parent)
   setWindowTitle(QStringLiteral("报表汇总"));
   qvbb::SummaryProgram program = qvbb::ReadSummaryProgram(doc.summaryProgram);
   if (IsBlank(program.text)) program.text = qvbb::DefaultSummaryProgram(extension_);
+  program.text = qvbb::WithCrLf(program.text);
   opened_ = qvbb::ComposeSummaryProgram(program);
   buffers_[0] = program.text;
 
@@ -90,7 +91,7 @@ CReportSummaryDlg::CReportSummaryDlg(CQvbbDoc& doc, QWidget* parent)
   ShowMode(0);
 }
 
-void CReportSummaryDlg::KeepEdit() { buffers_[mode_] = edit_->toPlainText().toStdString(); }
+void CReportSummaryDlg::KeepEdit() { buffers_[mode_] = qvbb::WithCrLf(edit_->toPlainText().toStdString()); }
 
 void CReportSummaryDlg::ShowMode(int mode) {
   KeepEdit();
