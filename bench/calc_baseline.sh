@@ -52,9 +52,9 @@ calc_csv, f5_csv, f5_times = sys.argv[1:4]
 times = [float(t) for t in sys.argv[4:]]
 full, empty = times[:5], times[5:]
 rows = list(csv.reader(open(calc_csv, encoding="utf-8")))
-f5 = list(csv.reader(open(f5_csv, encoding="utf-8")))
+ours_rows = list(csv.reader(open(f5_csv, encoding="utf-8")))
 bad = 0
-for r, line in enumerate(f5):
+for r, line in enumerate(ours_rows):
     for c, text in enumerate(line):
         ours = float(text) if text else 0.0
         theirs = float(rows[r][20 + c] or 0)
@@ -68,6 +68,6 @@ seconds = dict(line.split() for line in open(f5_times))
 calc = statistics.median(full) - statistics.median(empty)
 f5, f5_load = float(seconds["f5"]), float(seconds["f5_with_load"])
 print(f"Calc recalculation: {calc:.3f} s (median {statistics.median(full):.3f} s - empty {statistics.median(empty):.3f} s)")
-print(f"F5: {f5:.3f} s, with the .QVN load: {f5_load:.3f} s; all {len(f5) * len(f5[0])} values agree to the cent")
+print(f"F5: {f5:.3f} s, with the .QVN load: {f5_load:.3f} s; all {len(ours_rows) * len(ours_rows[0])} values agree to the cent")
 print(f"Calc / F5 = {calc / f5:.1f}; Calc / (load + F5) = {calc / f5_load:.1f}")
 PY

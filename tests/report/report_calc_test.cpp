@@ -260,6 +260,28 @@ TEST_F(ReportCalc, FormulaTestReadsCurrentValuesAndChangesNothing) {
   EXPECT_TRUE(doc.UndoList().empty());
 }
 
+TEST_F(ReportCalc, CalculatorStartsFromSelectedNumbersAndSendsOneTypingStep) {
+  CQvbbDoc doc = MakeDoc(2, 3);
+  SetPart(doc, "A1", kPartSubTable, "1");
+  SetPart(doc, "B1", kPartSubTable, "2.5");
+  SetPart(doc, "C1", kPartSubTable, "x");
+  SetPart(doc, "C2", kPartSubTable, "-4");
+  doc.report.nSelMode = qvbb::kSelectRange;
+  doc.report.ptAnchor = {2, 1};
+  doc.report.ptRangeEnd = {0, 0};
+  EXPECT_EQ(qvbb::SelectionSumExpression(doc), "1+2.5+-4");
+  doc.report.nSelMode = qvbb::kSelectCell;
+  doc.report.ptCurrent = {1, 0};
+  EXPECT_EQ(qvbb::SelectionSumExpression(doc), "2.5");
+  ASSERT_TRUE(qvbb::ApplyCalculatorResult(doc, "3.5"));
+  EXPECT_EQ(Part(doc, "B1", kPartSubTable), "3.5");
+  ASSERT_EQ(doc.UndoList().size(), 1u);
+  EXPECT_EQ(doc.UndoList().back().kind, qvbb::UndoKind::Typing);
+  EXPECT_FALSE(qvbb::ApplyCalculatorResult(doc, "3.5"));  // unchanged: no step
+  doc.readOnly = true;
+  EXPECT_FALSE(qvbb::ApplyCalculatorResult(doc, "9"));
+}
+
 TEST_F(ReportCalc, UnchangedVariablesAndPasswordsLeaveNoChangeMark) {
   CQvbbDoc doc = MakeDoc(1, 1);
   doc.report.sReadPsd = "r";
