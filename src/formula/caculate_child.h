@@ -121,6 +121,13 @@ class CCaculateChild : public CVarCaculate {
   /// default one and sets its position numbers).
   CFormulaFileContext& MutableDefaultContext() { return Contexts().items[kDefault]; }
   CFormulaFileContext& MutableCurrentContext() { return Contexts().items[kCurrent]; }
+  /// Stores one result into the default report (column, row from 0; nothing outside its
+  /// grid), so later formulas read it. The cell array is written in place: it is copied
+  /// only when something other than this evaluator's contexts holds it (once; the copy
+  /// then belongs to the contexts alone), never per result. Contexts of this evaluator
+  /// that show the same array (the current report located as the default one) see the
+  /// new text too.
+  void SetDefaultCellText(int column, int row, std::string text);
   /// Sets the reference date of all seven contexts.
   void SetReferenceDate(const formula::CalendarDate& date);
   /// Makes the current context hold the designated report: the default report, a
@@ -194,6 +201,8 @@ class CCaculateChild : public CVarCaculate {
   bool EvaluatePart(const std::string& text, std::string& value);
 
   mutable std::shared_ptr<ContextSet> contexts_;
+  // The default report's cell array SetDefaultCellText made and may write in place.
+  std::weak_ptr<const std::vector<std::string>> ownedDefaultCells_;
   std::shared_ptr<CQvDatabase> chosen_;
   mutable std::shared_ptr<formula::FetchCache> cache_;
   std::string errorDetail_;

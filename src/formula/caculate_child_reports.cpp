@@ -2,6 +2,8 @@
 // references, and the report and file functions bb, qvn, bsj, rownum and colnum.
 
 #include "formula/caculate_child.h"
+
+#include <algorithm>
 #include "formula/formula_numbers.h"
 #include "foundation/code_text.h"
 #include "foundation/path_names.h"
@@ -29,6 +31,32 @@ CCaculateChild::ContextSet& CCaculateChild::Contexts() {
 
 void CCaculateChild::SetReferenceDate(const formula::CalendarDate& date) {
   for (CFormulaFileContext& context : Contexts().items) context.referenceDate = date;
+}
+
+void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
+  ContextSet& set = Contexts();
+  CFormulaFileContext& preset = set.items[kDefault];
+  if (column < 0 || row < 0 || column >= preset.columns_ || row >= preset.rows_) return;
+  const std::size_t count = static_cast<std::size_t>(preset.rows_) * static_cast<std::size_t>(preset.columns_);
+  const std::vector<std::string>* array = preset.cells_.get();
+  long heldHere = 0;
+  if (array)
+    for (const CFormulaFileContext& context : set.items)
+      if (context.cells_.get() == array) ++heldHere;
+  const bool owned = array && ownedDefaultCells_.lock() == preset.cells_;
+  if (!owned || preset.cells_.use_count() > heldHere || array->size() < count) {
+    auto own = array ? std::make_shared<std::vector<std::string>>(*array) : std::make_shared<std::vector<std::string>>();
+    own->resize(std::max(own->size(), count));
+    for (CFormulaFileContext& context : set.items)
+      if (array && context.cells_.get() == array) context.cells_ = own;
+    preset.cells_ = own;
+    ownedDefaultCells_ = preset.cells_;
+  }
+  // The array was made here as a mutable vector and no one outside these contexts holds
+  // it.
+  auto& cells = const_cast<std::vector<std::string>&>(*preset.cells_);
+  cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(preset.columns_) + static_cast<std::size_t>(column)] =
+      std::move(text);
 }
 
 bool CCaculateChild::FindFileContext(const std::string& designation) {

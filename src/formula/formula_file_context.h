@@ -104,6 +104,9 @@ class CFormulaFileContext {
   std::int32_t positionNumbers[2] = {0, 0};
 
  private:
+  // Writes the default report's cells in place while a calculation runs.
+  friend class CCaculateChild;
+
   bool inUse_ = false;
   std::string designation_;
   std::shared_ptr<const std::vector<std::string>> cells_;

@@ -108,6 +108,13 @@ class CQvbbDoc : public qvbb::IReportDocument {
   bool SaveWithSubTables();
   void AfterDatabaseSave();
 
+  /// The year database the report lives in or reads from (the hook's, else the
+  /// application's); null when none is open.
+  [[nodiscard]] CQvDatabase* YearDatabase() const { return Database(); }
+  /// The source-report generating program of the summary (F8), kept with the report:
+  /// empty, or an optional settings header and the program text.
+  std::string summaryProgram;
+
   // ---- state ----
   CQvbbData report;  // the working report
   CQvbbData saved;   // as last loaded or saved

@@ -17,6 +17,15 @@
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/row_col_size_dlg.h"
+#include "formula/gui/var_table_dlg.h"
+#include "foundation/db/qv_database.h"
+#include "report/gui/formula_edit_dlg.h"
+#include "report/gui/report_audit_dlg.h"
+#include "report/gui/report_calc_dlg.h"
+#include "report/gui/report_encrypt_dlg.h"
+#include "report/gui/report_summary_dlg.h"
+#include "report/report_calc_commands.h"
+#include "ui/calc_dlg.h"
 #include "report/qvbb_doc.h"
 #include "shell/qv_app.h"
 #include "report/report_pane_draw.h"
@@ -266,7 +275,10 @@ QMenu* CQvbbView::CreateContextMenu() {
   } items[] = {{kCmdUndo, "撤消(&U)\tCtrl+Z"}, {kCmdRedo, "恢复撤消(&R)\tCtrl+Y"}, {0, nullptr},
                {kCmdCut, "剪切(&T)\tCtrl+X"},  {kCmdCopy, "复制(&C)\tCtrl+C"},     {kCmdPaste, "粘贴(&P)\tCtrl+V"},
                {0, nullptr},                   {kCmdInsertRowsColumns, "增加行、栏 ..."},
-               {kCmdDeleteRowsColumns, "删除行、栏 ..."}, {kCmdSizes, "设置行高、栏宽 ..."}};
+               {kCmdDeleteRowsColumns, "删除行、栏 ..."}, {kCmdSizes, "设置行高、栏宽 ..."},
+               {0, nullptr},                   {kCmdCalculate, "报表计算...\tF5"},
+               {kCmdSummarize, "报表汇总...\tF8"}, {kCmdAudit, "报表审核...\tF7"},
+               {kCmdFormulaEditor, "单元格文本编辑 ...\tCtrl+Enter"}};
   for (const auto& item : items) {
     if (item.text == nullptr) {
       menu->addSeparator();
@@ -296,6 +308,13 @@ bool CQvbbView::IsCommandEnabled(int commandId) const {
     case kCmdEditFetch:
     case kCmdEditAudit: return document_.report.nColNum > 0 && document_.report.nRowNum > 0;
     case kCmdEditSubTable: return document_.report.nColNum > 0 && document_.report.nRowNum > 0 && document_.subTable;
+    case kCmdVariables:
+    case kCmdPasswords: return qvbb::CanChangeReportSettings(document_);
+    case kCmdCalculate: return qvbb::CanCalculate(document_);
+    case kCmdSummarize: return qvbb::CanSummarize(document_);
+    case kCmdAudit: return qvbb::CanAudit(document_);
+    case kCmdCalculator: return true;
+    case kCmdFormulaEditor: return e.CanEditFormula();
     default: return false;
   }
 }
@@ -305,7 +324,8 @@ bool CQvbbView::OnCommand(int commandId) {
     switch (commandId) {
       case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdUndo: case kCmdRedo: case kCmdInsertRowsColumns:
       case kCmdDeleteRowsColumns: case kCmdSizes: case kCmdEditText: case kCmdEditFetch: case kCmdEditAudit:
-      case kCmdEditSubTable:
+      case kCmdEditSubTable: case kCmdVariables: case kCmdPasswords: case kCmdCalculate: case kCmdSummarize:
+      case kCmdAudit: case kCmdFormulaEditor:
         return true;  // a command of the pane, not possible now
       default:
         return false;
@@ -325,6 +345,13 @@ bool CQvbbView::OnCommand(int commandId) {
     case kCmdEditFetch: (void)editor_->SetEditState(1); break;
     case kCmdEditAudit: (void)editor_->SetEditState(2); break;
     case kCmdEditSubTable: (void)editor_->SetEditState(3); break;
+    case kCmdVariables: OnVariables(); break;
+    case kCmdCalculate: OnCalculate(); break;
+    case kCmdSummarize: OnSummarize(); break;
+    case kCmdAudit: OnAudit(); break;
+    case kCmdPasswords: OnPasswords(); break;
+    case kCmdCalculator: OnCalculator(); break;
+    case kCmdFormulaEditor: OnFormulaEditor(); break;
     default: return false;
   }
   emit panes_.CurrentCellChanged();
@@ -347,6 +374,64 @@ void CQvbbView::RunSizesDialog() {
   if (dlg.exec() != QDialog::Accepted) return;
   const qvbb::SizeRequest& q = dlg.Request();
   editor_->SetSizes(q.range, q.width, q.height, q.applyWidths, q.applyHeights);
+}
+
+void CQvbbView::AfterBlockResult() { panes_.RedrawAll(); }
+
+void CQvbbView::OnVariables() {
+  CQvVarTable edited = document_.report.varTable;
+  CQvDatabase* year = document_.YearDatabase();
+  if (!formula::gui::EditVariableTable(edited, year ? year->GetName() : std::string(), this)) return;
+  (void)qvbb::ApplyVariables(document_, edited);
+}
+
+void CQvbbView::OnCalculate() {
+  CReportCalcDlg dlg(document_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  (void)qvbb::ApplyCalculation(document_, dlg.Runner().Values(), dlg.Runner().Formulas());
+  AfterBlockResult();
+}
+
+void CQvbbView::OnSummarize() {
+  CReportSummaryDlg dlg(document_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  (void)qvbb::ApplySummary(document_, dlg.Values());
+  AfterBlockResult();
+}
+
+void CQvbbView::OnAudit() {
+  CReportAuditDlg dlg(document_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  (void)qvbb::ApplyAudit(document_, dlg.Runner().Formulas());
+  AfterBlockResult();
+}
+
+void CQvbbView::OnPasswords() {
+  const CQvbbData& r = document_.report;
+  const std::string path = document_.storage == qvbb::ReportStorage::File ? document_.reportPath : document_.GetPathName();
+  CReportEncryptDlg dlg(path, r.sReadPsd, r.sWritePsd, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  (void)qvbb::ApplyPasswords(document_, dlg.Passwords().read, dlg.Passwords().modify);
+}
+
+void CQvbbView::OnCalculator() {
+  CQvbbData& r = document_.report;
+  if (r.nColNum > 0 && r.nRowNum > 0) {
+    qvbb::ClampSelection(r.ptAnchor.x, r.ptAnchor.y, r.ptRangeEnd.x, r.ptRangeEnd.y, r.nColNum, r.nRowNum);
+  }
+  const bool send = qvbb::CanChangeReportSettings(document_);
+  CCalcDlg calc(send, qvbb::SelectionSumExpression(document_), this);
+  if (calc.exec() != QDialog::Accepted || !send) return;
+  if (qvbb::ApplyCalculatorResult(document_, calc.Result()))
+    GoToCell(r.ptCurrent.x, r.ptCurrent.y);
+  panes_.RedrawAll();
+}
+
+void CQvbbView::OnFormulaEditor() {
+  CFormulaEditDlg dlg(document_, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  editor_->WriteFormula(dlg.Formula());
+  panes_.RedrawAll();
 }
 
 void CQvbbView::keyPressEvent(QKeyEvent* event) {
@@ -380,7 +465,15 @@ void CQvbbView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F2: OnCommand(kCmdEditText); return;
     case Qt::Key_F3: OnCommand(kCmdEditSubTable); return;
     case Qt::Key_F4: OnCommand(kCmdEditFetch); return;
+    case Qt::Key_F5: OnCommand(kCmdCalculate); return;
+    case Qt::Key_F7: OnCommand(kCmdAudit); return;
+    case Qt::Key_F8: OnCommand(kCmdSummarize); return;
+    case Qt::Key_F12: OnCommand(kCmdCalculator); return;
     default: break;
+  }
+  if (ctrl && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    OnCommand(kCmdFormulaEditor);
+    return;
   }
   using qvbb::EditKey;
   EditKey key = EditKey::Escape;

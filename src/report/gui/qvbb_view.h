@@ -37,6 +37,14 @@ class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
   static constexpr int kCmdEditSubTable = 43314;
   static constexpr int kCmdEditAudit = 43315;
   static constexpr int kCmdEditFetch = 43316;
+  // The calculation commands (report/report_calc_commands.h).
+  static constexpr int kCmdVariables = 43119;
+  static constexpr int kCmdCalculate = 43319;
+  static constexpr int kCmdAudit = 43320;
+  static constexpr int kCmdSummarize = 43323;
+  static constexpr int kCmdPasswords = 43324;
+  static constexpr int kCmdCalculator = 43002;
+  static constexpr int kCmdFormulaEditor = 33359;
 
   CQvbbView(CQvbbDoc& document, CQvbbPaneGrid& panes, int index, QWidget* parent = nullptr);
   ~CQvbbView() override;
@@ -107,6 +115,15 @@ class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
   void SyncClientSize() const;
   void RunRowColDialog(bool insert);
   void RunSizesDialog();
+  // The calculation commands: each dialog, then its result written back.
+  void OnVariables();
+  void OnCalculate();
+  void OnSummarize();
+  void OnAudit();
+  void OnPasswords();
+  void OnCalculator();
+  void OnFormulaEditor();
+  void AfterBlockResult();
 
   CQvbbDoc& document_;
   CQvbbPaneGrid& panes_;

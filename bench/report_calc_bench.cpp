@@ -1,0 +1,226 @@
+// F5 on a sub-table of 500 rows and 40 columns: columns A-T hold numbers, columns U-AN
+// 10,000 fetch formulas in three groups, by (column + row) % 3:
+//   0  arithmetic over get() of the same row:   round(get(A7)*1.17+get(B7)-get(C7)/4,2)
+//   1  sum() over the row or over a block:      sum(A7:T7), sum(A7:C9)
+//   2  get() of a formula cell computed earlier: get(V7)+get(A7)-1 (the cell to the left,
+//      for column U the last cell of the row above)
+// BM_F5 times what the command does without its window: the runner's preparation, the
+// run, and the write-back as one kind-102 undo step. BM_F5WithLoad adds reading the
+// report file (.QVN) first.
+//
+// The same program writes the workbook the spreadsheet baseline recalculates
+// (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas,
+// <dir>/empty.xlsx, <dir>/f5.csv with the values F5 wrote (formula columns, row by
+// row) and <dir>/f5_seconds.txt with the best times; <dir> is $QV_CALC_BENCH_DIR or
+// /tmp/qv_calc_bench.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "formula/formula_environment.h"
+#include "foundation/code_text.h"
+#include "foundation/sheet/xlsx_sheet_writer.h"
+#include "report/bb_data.h"
+#include "report/bb_data_type.h"
+#include "report/cell_parts.h"
+#include "report/formula_report_source.h"
+#include "report/qvbb_doc.h"
+#include "report/report_calc_commands.h"
+#include "report/report_calc_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 500;
+constexpr int kColumns = 40;
+constexpr int kInputColumns = 20;
+
+class ReportEnvironment : public formula::FormulaEnvironment {
+ public:
+  ReportEnvironment() { formula::InstallEnvironment(this); }
+  ~ReportEnvironment() override { formula::InstallEnvironment(nullptr); }
+  CQvDatabase* YearDatabase() override { return nullptr; }
+  std::string OperatorName() override { return {}; }
+  std::string DataFileExtension() override { return "bmd"; }
+  int CallModuleFunction(CCaculate& evaluator, const std::string& name, const std::string& args, std::string& value,
+                         int& type) override {
+    return module_.EvalFormulaFunction(evaluator, name, args, value, type);
+  }
+  formula::ReportSource* Reports() override { return &reports_; }
+
+ private:
+  CBbDataType module_;
+  CReportFormulaSource reports_;
+};
+
+std::string Cell(int column, int row) { return ColumnIndexToLetters(column) + std::to_string(row + 1); }
+
+std::string Input(int column, int row) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ((row * 37 + column * 11) % 10000) / 100.0 + 1);
+  return text;
+}
+
+// The fetch formula of (column, row) and the same formula for the spreadsheet.
+void Formulas(int column, int row, std::string& fetch, std::string& sheet) {
+  const int group = (column - kInputColumns + row) % 3;
+  if (group == 0) {
+    fetch = "round(get(" + Cell(0, row) + ")*1.17+get(" + Cell(1, row) + ")-get(" + Cell(2, row) + ")/4,2)";
+    sheet = "=ROUND(" + Cell(0, row) + "*1.17+" + Cell(1, row) + "-" + Cell(2, row) + "/4,2)";
+  } else if (group == 1) {
+    const std::string range = column % 2 ? Cell(0, row) + ":" + Cell(kInputColumns - 1, row)
+                                         : Cell(0, row) + ":" + Cell(2, std::min(row + 2, kRows - 1));
+    fetch = "sum(" + range + ")";
+    sheet = "=SUM(" + range + ")";
+  } else {
+    const std::string earlier = column > kInputColumns ? Cell(column - 1, row) : Cell(kColumns - 1, row - 1);
+    fetch = "get(" + earlier + ")+get(" + Cell(0, row) + ")-1";
+    sheet = "=" + earlier + "+" + Cell(0, row) + "-1";
+  }
+}
+
+fs::path OutDir() {
+  const char* dir = std::getenv("QV_CALC_BENCH_DIR");
+  fs::path path = dir && *dir ? fs::path(dir) : fs::path("/tmp/qv_calc_bench");
+  fs::create_directories(path);
+  return path;
+}
+
+const CQvbbDoc& Sample() {
+  static CQvbbDoc doc;
+  static bool ready = false;
+  if (ready) return doc;
+  doc.report.sNa = "基准表";
+  doc.report.sShowName = "一月";
+  doc.report.nRowNum = kRows;
+  doc.report.nColNum = kColumns;
+  doc.report.FitArrays();
+  doc.subTable = true;
+  doc.editState = qvbb::kPartSubTable;
+  std::string fetch, sheet;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      if (c < kInputColumns) {
+        doc.report.SetCellPartText(c, r, qvbb::kPartSubTable, Input(c, r));
+      } else {
+        Formulas(c, r, fetch, sheet);
+        doc.report.SetCellPartText(c, r, qvbb::kPartFetch, fetch);
+      }
+    }
+  ready = true;
+  return doc;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double g_f5 = 1e9;
+double g_f5Load = 1e9;
+
+// One F5 on the document: preparation, run, write-back.
+bool RunF5(CQvbbDoc& doc) {
+  qvbb::CReportCalcRunner run(doc);
+  run.Run();
+  return run.Done() && qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+}
+
+void BM_F5(benchmark::State& state) {
+  ReportEnvironment env;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CQvbbDoc doc;
+    doc.report = Sample().report;
+    doc.subTable = true;
+    doc.editState = qvbb::kPartSubTable;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
+    g_f5 = std::min(g_f5, Seconds(start));
+  }
+}
+BENCHMARK(BM_F5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_F5WithLoad(benchmark::State& state) {
+  ReportEnvironment env;
+  const std::string path = (OutDir() / "calc.QVN").string();
+  CQvbbData stored = Sample().report;
+  if (!stored.WriteFile(path)) {
+    state.SkipWithError("report file not written");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    CQvbbDoc doc;
+    if (!doc.report.ReadFile(path, false)) {
+      state.SkipWithError("report file not read");
+      break;
+    }
+    doc.subTable = true;
+    doc.editState = qvbb::kPartSubTable;
+    if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
+    g_f5Load = std::min(g_f5Load, Seconds(start));
+  }
+}
+BENCHMARK(BM_F5WithLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+bool WriteWorkbooks(const fs::path& dir) {
+  qvsheet::XlsxSheetWriter calc((dir / "calc.xlsx").string());
+  std::string fetch, sheet;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      if (c < kInputColumns) {
+        calc.WriteNumber(r, c, std::strtod(Input(c, r).c_str(), nullptr), {});
+      } else {
+        Formulas(c, r, fetch, sheet);
+        calc.WriteFormula(r, c, sheet, {});
+      }
+    }
+  qvsheet::XlsxSheetWriter empty((dir / "empty.xlsx").string());
+  empty.WriteNumber(0, 0, 1, {});
+  return calc.Close() && empty.Close();
+}
+
+bool WriteF5Values(const fs::path& dir) {
+  ReportEnvironment env;
+  CQvbbDoc doc;
+  doc.report = Sample().report;
+  doc.subTable = true;
+  doc.editState = qvbb::kPartSubTable;
+  if (!RunF5(doc)) return false;
+  std::ofstream out(dir / "f5.csv");
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = kInputColumns; c < kColumns; ++c) {
+      if (c > kInputColumns) out << ',';
+      out << qvbb::GetPlainPart(doc.report.CellText(c, r), qvbb::kPartSubTable);
+    }
+    out << '\n';
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const fs::path dir = OutDir();
+  if (!WriteWorkbooks(dir) || !WriteF5Values(dir)) {
+    std::fprintf(stderr, "could not write the files in %s\n", dir.string().c_str());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::ofstream times(dir / "f5_seconds.txt");
+  times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
+  std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",
+              kRows * (kColumns - kInputColumns), g_f5, g_f5Load, dir.string().c_str());
+  return 0;
+}

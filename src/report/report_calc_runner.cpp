@@ -1,0 +1,188 @@
+#include "report/report_calc_runner.h"
+
+#include <algorithm>
+
+#include "foundation/code_text.h"
+#include "foundation/numbers.h"
+#include "report/bb_data.h"
+#include "report/cell_parts.h"
+#include "report/qvbb_doc.h"
+
+namespace qvbb {
+
+namespace {
+
+bool IsBlankFormula(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+std::size_t AreaCells(const Rect& r) {
+  return static_cast<std::size_t>(r.right - r.left + 1) * static_cast<std::size_t>(r.bottom - r.top + 1);
+}
+
+}  // namespace
+
+std::string EvaluationFailureText(CCaculate& evaluator) {
+  int code = 0;
+  int position = 0;
+  std::string message;
+  evaluator.GetError(code, message, position);
+  if (message.empty()) return "错误!";
+  const std::string& note = evaluator.GetNote();
+  if (!note.empty() && message.rfind(note, 0) != 0) message = note + "：" + message;
+  return message;
+}
+
+CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc) {
+  const CQvbbData& report = doc.report;
+  title_ = EvaluationTitle(doc);
+  areas_ = BuildCalcAreas(report);
+  columns_ = report.nColNum;
+  formulas_ = report.GetAllPlainParts(kPartFetch);
+  numberFormats_.reserve(report.aNumFormat.size());
+  for (const Pair& p : report.aNumFormat) numberFormats_.emplace_back(p.first, p.second);
+  formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true);
+  preparation_ = made;
+  evaluator_ = std::move(made.evaluator);
+  if (!Done()) {
+    column_ = areas_.areas.front().left;
+    row_ = areas_.areas.front().top;
+    StartPass();
+  }
+  LoadCurrentCell();
+}
+
+bool CReportCalcRunner::AtStart() const {
+  return !areas_.areas.empty() && areaIndex_ == 0 && label_ == 0 && column_ == areas_.areas.front().left &&
+         row_ == areas_.areas.front().top;
+}
+
+std::string CReportCalcRunner::MainButtonText() const {
+  if (Done()) return "&S.确认";
+  return AtStart() ? "&B.开始" : "&C.继续";
+}
+
+std::size_t CReportCalcRunner::Index() const {
+  return static_cast<std::size_t>(row_) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column_);
+}
+
+void CReportCalcRunner::StartPass() {
+  evaluator_->SetLabelFilter(true, label_);
+  countedInPass_.assign(AreaCells(areas_.areas[areaIndex_]), 0);
+}
+
+void CReportCalcRunner::LoadCurrentCell() {
+  result_.clear();
+  hint_.clear();
+  if (Done()) return;
+  formula_ = Index() < formulas_.size() ? formulas_[Index()] : std::string();
+  cellName_ = ColumnIndexToLetters(column_) + std::to_string(row_ + 1);
+  CFormulaFileContext& context = evaluator_->MutableDefaultContext();
+  context.positionNumbers[0] = column_;
+  context.positionNumbers[1] = row_;
+}
+
+bool CReportCalcRunner::EvaluateCurrentCell() {
+  labelFound_ = 0;
+  result_.clear();
+  hint_.clear();
+  if (IsBlankFormula(formula_)) {
+    hint_ = "无公式!";
+    return true;
+  }
+  std::string value;
+  int type = 0;
+  const bool ok = evaluator_->Evaluate(value, type, formula_);
+  labelFound_ = evaluator_->LabelRead();
+  if (labelFound_ != label_) return true;  // another pass evaluates it
+  if (!ok) {
+    hint_ = EvaluationFailureText(*evaluator_);
+    return false;
+  }
+  hint_ = "正确!";
+  if (type == kTypeNumber) {
+    const std::size_t k = Index();
+    const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
+    std::string text = FormatNumber(std::strtod(value.c_str(), nullptr), 0, least, most, false);
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    result_ = std::move(text);
+  } else {
+    result_ = value;
+  }
+  evaluator_->SetDefaultCellText(column_, row_, result_);
+  return true;
+}
+
+void CReportCalcRunner::Count() {
+  if (labelFound_ != label_) return;
+  const Rect& area = areas_.areas[areaIndex_];
+  const std::size_t k = static_cast<std::size_t>(row_ - area.top) * static_cast<std::size_t>(area.right - area.left + 1) +
+                        static_cast<std::size_t>(column_ - area.left);
+  if (k >= countedInPass_.size() || countedInPass_[k]) return;
+  countedInPass_[k] = 1;
+  ++counter_;
+}
+
+bool CReportCalcRunner::Advance() {
+  if (Done()) return false;
+  const Rect* area = &areas_.areas[areaIndex_];
+  if (++column_ > area->right) {
+    column_ = area->left;
+    ++row_;
+  }
+  if (row_ <= area->bottom) return true;
+  if (counter_ < static_cast<long long>(AreaCells(*area)) && label_ < kLastLabel) {
+    ++label_;  // a further pass for the next label
+  } else {
+    label_ = 0;
+    counter_ = 0;
+    if (++areaIndex_ >= areas_.areas.size()) return false;
+    area = &areas_.areas[areaIndex_];
+  }
+  column_ = area->left;
+  row_ = area->top;
+  StartPass();
+  return true;
+}
+
+void CReportCalcRunner::Run() {
+  while (!Done()) {
+    LoadCurrentCell();
+    const bool ok = EvaluateCurrentCell();
+    Count();
+    if (onCellDone) onCellDone();
+    if (!ok && stopAtError) return;
+    if (!Advance()) break;
+  }
+  if (Done()) {
+    cellName_.clear();
+    formula_.clear();
+  }
+}
+
+void CReportCalcRunner::Continue(const std::string& formula) {
+  if (Done()) return;
+  formulas_[Index()] = formula;
+  Run();
+}
+
+void CReportCalcRunner::Step() {
+  if (Done()) return;
+  if (!Advance()) {
+    cellName_.clear();
+    formula_.clear();
+    result_.clear();
+    hint_.clear();
+    return;
+  }
+  LoadCurrentCell();
+  (void)EvaluateCurrentCell();
+  Count();
+  if (onCellDone) onCellDone();
+}
+
+std::vector<std::string> CReportCalcRunner::Values() const {
+  const formula::ReportCells cells = evaluator_->DefaultContext().Cells();
+  if (!cells.cells) return {};
+  return *cells.cells;
+}
+
+}  // namespace qvbb

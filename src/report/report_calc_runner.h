@@ -1,0 +1,109 @@
+#pragma once
+// The report calculation (F5) without its window: walks the areas cell by cell, row by
+// row, evaluating each cell's fetch formula into the report's values. Formulas run in
+// label order within an area: unlabelled ones (and "0:") first, then "1:", "2:", ... one
+// pass per label, until every cell of the area has been counted (at most once per pass)
+// or the pass of label 99 is over. A failing formula leaves its cell's value, shows its
+// message and, with stop-at-error, stops the run on that cell, whose formula may then be
+// corrected and evaluated again. Results go into the evaluator's default report in place,
+// so later formulas read them.
+//
+//   qvbb::CReportCalcRunner run(doc);
+//   run.Run();                                  // "&B.开始" / "&C.继续"
+//   if (run.Done()) qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formula/caculate_child.h"
+#include "report/report_evaluator_setup.h"
+
+class CQvbbDoc;
+
+namespace qvbb {
+
+/// The text an evaluator's failure shows: its message with the formula's note in front
+/// ("note：message"), or "错误!" when it gives none.
+[[nodiscard]] std::string EvaluationFailureText(CCaculate& evaluator);
+
+class CReportCalcRunner {
+ public:
+  /// Labels run from 0 to this one at most.
+  static constexpr int kLastLabel = 99;
+
+  /// Takes the fetch formulas and values of the document's report and prepares the
+  /// evaluator; the current cell is the first area's top-left one. The document is not
+  /// kept.
+  explicit CReportCalcRunner(const CQvbbDoc& doc);
+
+  // ---- what the window shows ----
+  [[nodiscard]] const std::string& Title() const { return title_; }
+  [[nodiscard]] const std::string& AreaText() const { return areas_.text; }
+  [[nodiscard]] const std::string& CellName() const { return cellName_; }
+  [[nodiscard]] const std::string& Formula() const { return formula_; }
+  [[nodiscard]] const std::string& Result() const { return result_; }
+  [[nodiscard]] const std::string& Hint() const { return hint_; }
+  /// No area left: the run is complete.
+  [[nodiscard]] bool Done() const { return areaIndex_ >= areas_.areas.size(); }
+  /// The current cell is the first area's top-left one (nothing run yet).
+  [[nodiscard]] bool AtStart() const;
+  /// "&B.开始", "&C.继续" or "&S.确认".
+  [[nodiscard]] std::string MainButtonText() const;
+  [[nodiscard]] int Column() const { return column_; }
+  [[nodiscard]] int Row() const { return row_; }
+  [[nodiscard]] int WantedLabel() const { return label_; }
+  /// Whether preparing the evaluator failed, and why (the run still evaluates).
+  [[nodiscard]] const formula::Preparation& Preparation() const { return preparation_; }
+
+  bool stopAtError = false;
+  /// Called after every evaluated cell (the window refreshes, throttled).
+  std::function<void()> onCellDone;
+
+  // ---- running ----
+  /// Evaluates from the current cell on until the end, or until a failing formula with
+  /// stopAtError (the current cell stays the failing one).
+  void Run();
+  /// Replaces the current cell's formula (the corrected one) and runs from it. Nothing
+  /// once done.
+  void Continue(const std::string& formula);
+  /// Moves past the current cell and evaluates the next one. Nothing once done.
+  void Step();
+
+  // ---- results ----
+  /// Every cell's fetch formula, row by row (corrections included).
+  [[nodiscard]] const std::vector<std::string>& Formulas() const { return formulas_; }
+  /// Every cell's value, row by row, as the run left it.
+  [[nodiscard]] std::vector<std::string> Values() const;
+  [[nodiscard]] CCaculateChild& Evaluator() { return *evaluator_; }
+
+ private:
+  void LoadCurrentCell();
+  bool EvaluateCurrentCell();  // false only for a failed formula
+  void Count();
+  bool Advance();  // false when every area is done
+  void StartPass();
+  [[nodiscard]] std::size_t Index() const;
+
+  std::unique_ptr<CCaculateChild> evaluator_;
+  formula::Preparation preparation_;
+  std::string title_;
+  CalcAreas areas_;
+  std::vector<std::string> formulas_;
+  std::vector<std::pair<int, int>> numberFormats_;
+  int columns_ = 0;
+  std::size_t areaIndex_ = 0;
+  int column_ = 0;
+  int row_ = 0;
+  int label_ = 0;
+  int labelFound_ = 0;
+  long long counter_ = 0;
+  std::vector<char> countedInPass_;  // by cell of the current area
+  std::string cellName_;
+  std::string formula_;
+  std::string result_;
+  std::string hint_;
+};
+
+}  // namespace qvbb

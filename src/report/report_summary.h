@@ -1,0 +1,133 @@
+#pragma once
+// The report summary (F8) without its window: the settings and program kept with the
+// report, the source-report generating program (its parser and the expansion of its
+// blocks into source reports over the folders and year data files it names), the source
+// list, and the run that adds the sources' numbers into a fresh copy of the target's
+// values.
+//
+// A program is blocks of keywords with their values:
+//   开始
+//     文件 bmd              (year data file extension; default the program's own)
+//     账套位置 /data/units  (folders, each with every folder below it; default the open
+//                           year file's folder)
+//     年度 2019:2021        (years; default the open year file's year)
+//     母表号 3;5            (report numbers; default the target's)
+//     子表号 01*            (sub-table patterns, "*" and "?"; "." the target's number,
+//                           "#XH" its last level; default the target's)
+//   结束
+// with "//" and "/* */" comments. Keywords are matched without regard to case; values
+// are kept as typed (paths included).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/bb_types.h"
+
+class CQvbbDoc;
+
+namespace qvbb {
+
+/// Scale (divide by 10 to this power, 0 .. 6), decimals (0 .. 6), and whether numeric
+/// target cells are emptied first.
+struct SummarySettings {
+  int scale = 0;
+  int decimals = 2;
+  bool clear = true;
+  bool operator==(const SummarySettings&) const = default;
+};
+
+/// The scale names "不缩小" … "百万倍" by index.
+[[nodiscard]] const std::vector<std::string>& SummaryScaleNames();
+
+/// A stored summary program: a header "<scale><decimals><clear>\x1b" when a setting
+/// differs from its default, then the program.
+struct SummaryProgram {
+  SummarySettings settings;
+  std::string text;
+};
+/// Reads a stored program: the header's settings when its first ESC stands at position
+/// 3, and the text after the first ESC (the whole text without one).
+[[nodiscard]] SummaryProgram ReadSummaryProgram(const std::string& stored);
+/// The program shown when none is stored, lines ended by "\r\n".
+[[nodiscard]] std::string DefaultSummaryProgram(const std::string& extension);
+/// The header (when a setting differs from its default) and the text.
+[[nodiscard]] std::string ComposeSummaryProgram(const SummaryProgram& program);
+/// The text with every line end as "\r\n" (the form programs are kept and compared in).
+[[nodiscard]] std::string WithCrLf(const std::string& text);
+/// What the report keeps: the composed program trimmed of blanks and line ends, or the
+/// empty text when that equals the default program (ignoring case and outer blanks).
+[[nodiscard]] std::string StoredSummaryProgram(const SummaryProgram& program, const std::string& extension);
+
+/// What a program's blocks are expanded against.
+struct SummaryTarget {
+  std::string yearFile;   // the open year data file's path
+  std::string extension;  // the data-file extension
+  int number = -1;        // the target's report number
+  std::string subNumber;  // the target's sub-table number ("A\B" for levels)
+};
+
+/// One year data file opened for its catalogue.
+class SummaryYearFile {
+ public:
+  virtual ~SummaryYearFile() = default;
+  /// The report numbers from `from` to `to` the catalogue holds, ascending.
+  [[nodiscard]] virtual std::vector<int> ReportNumbers(long long from, long long to) = 0;
+  /// The sub-table numbers of report `number` that match the Jet pattern, ascending.
+  [[nodiscard]] virtual std::vector<std::string> SubTables(int number, const std::string& pattern) = 0;
+};
+
+/// The file system and the year data files as the expansion sees them.
+class SummaryFiles {
+ public:
+  virtual ~SummaryFiles() = default;
+  /// The folder itself and every folder below it, depth first; no symbolic links are
+  /// followed and a folder that cannot be listed is skipped. Empty when it is no folder.
+  [[nodiscard]] virtual std::vector<std::string> FoldersBelow(const std::string& folder) = 0;
+  /// Whether the path is an existing file that is not a folder.
+  [[nodiscard]] virtual bool IsFile(const std::string& path) = 0;
+  /// The file opened read-only; null when it cannot be opened.
+  [[nodiscard]] virtual std::unique_ptr<SummaryYearFile> Open(const std::string& path) = 0;
+};
+/// The real file system; year files open read-only through the database layer.
+[[nodiscard]] std::unique_ptr<SummaryFiles> MakeDiskSummaryFiles();
+
+/// A failed parse: its message ("第3行错误：\n\n母表号错误！"); ok otherwise.
+struct ParseOutcome {
+  bool ok = true;
+  std::string message;
+};
+
+/// Parses the program and appends the sources of its blocks to `sources` (blocks before
+/// a failure keep theirs), duplicates removed. A year file that cannot be opened is
+/// told in an information box ("打开数据库%s失败！") and passed over.
+[[nodiscard]] ParseOutcome ParseSummaryProgram(const std::string& program, const SummaryTarget& target,
+                                               SummaryFiles& files, std::vector<std::string>& sources);
+
+/// The source list's lines, trimmed, blank lines left out.
+[[nodiscard]] std::vector<std::string> SplitSourceLines(const std::string& text);
+/// Keeps the first of names equal without regard to case.
+void RemoveDuplicateSources(std::vector<std::string>& sources);
+
+/// How a summary run ended.
+enum class SummaryVerdict { Done, NoSources, BadTarget, Refused };
+struct SummaryResult {
+  SummaryVerdict verdict = SummaryVerdict::Done;
+  /// Every target cell's text, row by row (after Done).
+  std::vector<std::string> values;
+};
+
+/// Adds the sources into a fresh copy of the document's values (the clear flag applied
+/// first), so a run refused half way and started again counts nothing twice. Tells the
+/// person "无可汇总的报表！", "目标表号有误！" (a database report without a number),
+/// asks whether to go on past a source that cannot be read ("…\n无法打开此报表！继续吗？")
+/// or differs in size; No refuses.
+[[nodiscard]] SummaryResult RunSummary(const CQvbbDoc& doc, const std::string& displayName,
+                                       const std::vector<std::string>& sources, const SummarySettings& settings);
+
+/// The name the summary shows for its target: the open sub-table's (or report's) name;
+/// for a database report "" below number 1, "<name>\<sub-table number>" with one, else
+/// the name.
+[[nodiscard]] std::string SummaryDisplayName(const CQvbbDoc& doc);
+
+}  // namespace qvbb
