@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "accounting/voucher_doc.h"
+#include "books/account_range.h"
+#include "books/marky_doc.h"
+#include "books/zw_fasheng_doc.h"
 #include "books/zw_sanl_doc.h"
 #include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
@@ -54,6 +57,8 @@ class LedgerDocument : public Vouchers {
     if (doc_ != nullptr) doc_->OnCloseDocument();
     doc_ = nullptr;
     qvbooks::InstallLedgerConditionsDialog(nullptr);
+    qvbooks::InstallAccountRangeDialog(nullptr);
+    qvbooks::InstallLedgerSearchDialog(nullptr);
     printing_.reset();
     Vouchers::TearDown();
   }
@@ -256,6 +261,76 @@ TEST_F(LedgerDocument, PrintingEveryAccountWithCarryLinesLeavesTheGridAlone) {
     for (const std::string& text : page->Texts()) EXPECT_EQ(text.find("过  次  页"), std::string::npos);
     for (const DrawOp& op : page->Of(DrawOp::Line)) EXPECT_NE(op.pen.color, 0x0000FFu);
   }
+}
+
+TEST_F(LedgerDocument, BalancesTableListsStepsDownAndBack) {
+  qvbooks::InstallAccountRangeDialog([](CQvDatabase&, qvbooks::AccountRangeRequest& r) {
+    r.startDate = "20260101";
+    r.endDate = "20260331";
+    r.account.clear();
+    r.levels = "1";
+    r.closingOnly = false;
+    return true;
+  });
+  CQvDocTemplate* t = Template(CZwFaShengEDoc::kKind);
+  ASSERT_NE(t, nullptr);
+  auto* doc = dynamic_cast<CZwFaShengEDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc, nullptr);
+  auto* view = dynamic_cast<CZwFaShengEView*>(doc->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  auto row = [doc](const std::string& code) {
+    for (int r = 0; r < doc->RowCount(); ++r)
+      if (doc->RowAccount(r) == code) return r;
+    return -1;
+  };
+  // First-level accounts; 2001 has a credit balance of 180 (100 + 50 + 30 - 0).
+  ASSERT_GE(row("2001"), 0);
+  EXPECT_EQ(row("1002-01"), -1);
+  const int credit = row("2001");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(25)), "贷");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(26)), "150");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(24)), "150");
+  // The totals of balances that cancel out: no direction.
+  const CZwFaShengEView::Totals totals = view->ComputeTotals();
+  EXPECT_NEAR(totals.closing, 0, 1e-9);
+  EXPECT_EQ(qvbooks::TotalsDirection(totals.closing, totals.closingQty), 0);
+  // Into 1002's sub-accounts and back: the row of 1002 is current again.
+  ASSERT_TRUE(doc->SetCurrentAccount("1002", false));
+  EXPECT_FALSE(doc->SetCurrentAccount("1001", false));
+  ASSERT_TRUE(view->RunModuleCommand(43516));  // all levels: no totals line
+  EXPECT_EQ(view->FormFootRows(), 0);
+  ASSERT_TRUE(view->RunModuleCommand(43515));
+  EXPECT_EQ(view->FormFootRows(), 1);
+  ASSERT_TRUE(doc->SetCurrentAccount("1002", true));
+  view->Reload(0);
+  EXPECT_EQ(doc->RowAccount(0), "1002-01");
+  ASSERT_TRUE(view->RunModuleCommand(CZwFaShengEView::kCmdBack));
+  EXPECT_EQ(doc->sAccount, "");
+  EXPECT_EQ(doc->RowAccount(view->CurrentRow()), "1002");
+  doc->OnCloseDocument();
+}
+
+TEST_F(LedgerDocument, SearchDocumentListsLinesWithTotalsAndOpensTheirVoucher) {
+  qvbooks::InstallLedgerSearchDialog([](CQvDatabase&, const std::string&, int, qvbooks::LedgerSearchInput& in) {
+    in.account = "1001";
+    in.startMonth = "1";
+    in.endMonth = "3";
+    return true;
+  });
+  CQvDocTemplate* t = Template(CMarkyDoc::kKind);
+  ASSERT_NE(t, nullptr);
+  auto* doc = dynamic_cast<CMarkyDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->RowCount(), 3);  // two lines and the totals
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(8)), "  合      计");
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(20)), "80");
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(9)), "借");
+  EXPECT_EQ(doc->ConditionText(), "账户：科目1001  2026 年 1 月 至 3 月");
+  EXPECT_EQ(t->RememberedConditions(0)[1], "1001");
+  auto* view = dynamic_cast<CMarkyView*>(doc->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->OpenCurrentVoucher(), "02_1001");  // the first row: February's voucher 1001
+  doc->OnCloseDocument();
 }
 
 }  // namespace acctest

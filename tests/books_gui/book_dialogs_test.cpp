@@ -134,7 +134,8 @@ class BookDialogsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(!dlg.Control(1188)->isEnabled());  // nothing to search for
     QVERIFY(!dlg.Control(1191)->isEnabled());
-    QTest::keyClicks(dlg.Control(1018), "房'租|");  // the quote and the bar are refused
+    EditOf(dlg.Control(1018))->setText(QStringLiteral("房租"));
+    QTest::keyClicks(dlg.Control(1018), "'| \"");  // quotes, bar and blank are refused
     QCOMPARE(EditOf(dlg.Control(1018))->text(), QStringLiteral("房租"));
     QVERIFY(dlg.Control(1188)->isEnabled());
     QTest::keyClicks(dlg.Control(1019), "1002");

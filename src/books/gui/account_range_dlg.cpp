@@ -122,7 +122,8 @@ QLineEdit* CAccountRangeDlg::Edit(int id) const { return qobject_cast<QLineEdit*
 void CAccountRangeDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
   const bool accounts = request_.chartFlag != 0;
-  for (int id : accounts ? std::initializer_list<int>{1054, 1057} : std::initializer_list<int>{1052}) {
+  const std::vector<int> hidden = accounts ? std::vector<int>{1054, 1057} : std::vector<int>{1052};
+  for (int id : hidden) {
     Control(id)->setEnabled(false);
     Control(id)->setVisible(false);
   }
