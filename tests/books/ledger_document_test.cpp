@@ -263,6 +263,41 @@ TEST_F(LedgerDocument, PrintingEveryAccountWithCarryLinesLeavesTheGridAlone) {
   }
 }
 
+TEST_F(LedgerDocument, MultiColumnLedgerPagesItsColumns) {
+  AddAccount("1002-02");
+  Write("04", "1001", {Line("1002-02", 1, 7, "利息"), Line("2001", -1, 7)});
+  db_.Execute("Update P0 Set MK='4'");
+  qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+    c.accounts = {"1002"};
+    c.account = "1002";
+    c.multiColumn = 1;
+    c.hideEmptyColumns = 0;
+    c.amountColumns = 3;
+    c.optionA = 1;
+    return true;
+  });
+  CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+  doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  EXPECT_EQ(doc_->Form(), qvbooks::kFormMultiColumn);
+  EXPECT_EQ(doc_->nColumnCount, 2);  // 1002-01 and 1002-02
+  ASSERT_GT(doc_->nPageColumns, 0);
+  ASSERT_GE(doc_->nPageColumnPos, 0);
+  EXPECT_EQ(doc_->GetDisplayColumn(qvbooks::ledgercol::kDebit), -1);
+  // The page's first amount column stands right after the balance and holds the amounts.
+  EXPECT_EQ(doc_->nPageColumnPos, doc_->GetDisplayColumn(qvbooks::ledgercol::kBalance) + 1);
+  bool amounts = false;
+  for (int r = 0; r < doc_->RowCount(); ++r)
+    if (!doc_->CellText(r, doc_->nPageColumnPos).empty()) amounts = true;
+  EXPECT_TRUE(amounts);
+  // Right and left column pages keep the document whole.
+  const int pages = doc_->nColumnPages;
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdRightPage));
+  EXPECT_EQ(doc_->nColumnPage, pages > 1 ? 1 : 0);
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdLeftPage));
+  EXPECT_EQ(doc_->nColumnPage, 0);
+}
+
 TEST_F(LedgerDocument, BalancesTableListsStepsDownAndBack) {
   qvbooks::InstallAccountRangeDialog([](CQvDatabase&, qvbooks::AccountRangeRequest& r) {
     r.startDate = "20260101";

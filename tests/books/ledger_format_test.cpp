@@ -7,6 +7,7 @@
 
 #include "books/ledger_format.h"
 #include "books/ledger_print.h"
+#include "books/zw_sanl_doc.h"
 #include "foundation/gbk.h"
 
 using namespace qvbooks;
@@ -81,6 +82,13 @@ TEST(Ledger, TitleAndPeriod) {
   for (const Case& c : cases) EXPECT_EQ(LedgerTitle(c.stored, c.form, c.accounts, c.account), c.title) << c.stored;
   EXPECT_EQ(LedgerPeriod("2026", "01", "03"), "2026 年 01 月至 03 月");
   EXPECT_EQ(LedgerPeriod("2026", "03", "03"), "2026 年 03 月");
+}
+
+TEST(Ledger, VoucherKeyOfARow) {
+  EXPECT_EQ(VoucherKeyOfRow(3, "0012"), "03_0012");
+  EXPECT_EQ(VoucherKeyOfRow(11, "1001"), "11_1001");
+  for (int month : {0, 13, -1}) EXPECT_EQ(VoucherKeyOfRow(month, "0012"), "") << month;
+  EXPECT_EQ(VoucherKeyOfRow(3, ""), "");  // a total row has no voucher
 }
 
 TEST(Ledger, DrillDownMonths) {

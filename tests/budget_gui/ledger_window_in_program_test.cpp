@@ -17,7 +17,8 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/text_helpers.h"
-#include "identity_app.h"
+#include "budget/budget_app.h"
+#include "foundation/db/db_files.h"
 #include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "shell/app_session.h"
@@ -67,8 +68,14 @@ class LedgerWindowInProgramTest : public QObject {
       env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
     const std::string year = dir_.File("home/账套/2026.bmd");
     {
-      BudgetIdentityApp maker;
-      QVERIFY(maker.MakeYearFile(year, 2026));
+      // A year file with every module's tables, as the new-year dialog makes it.
+      CBudgetApp maker;
+      maker.CreateModules();
+      std::filesystem::create_directories(std::filesystem::path(year).parent_path());
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, year));
+      maker.CreateNewYearFile(db, 2026);
+      db.Close();
     }
     ScriptedQtServices ui;
     CFormFrameHost frames;
@@ -87,7 +94,7 @@ class LedgerWindowInProgramTest : public QObject {
       db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
                  {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
     for (int i = 0; i < 40; ++i) {
-      const int month = 1 + i * 3 / 40;
+      const int month = i < 20 ? 1 : (i < 30 ? 2 : 3);  // page 1 breaks between two of January's rows
       const std::string mm = FormatString("%02d", month);
       const std::string date = "2026" + mm + FormatString("%02d", 1 + i % 25);
       db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
@@ -139,8 +146,9 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(std::filesystem::exists(pdf));
     if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
       const std::string text = Output("pdftotext -layout '" + pdf + "' -");
-      QVERIFY2(text.find("过  次  页") != std::string::npos || text.find("过 次 页") != std::string::npos,
-               text.c_str());
+      // The extracted text may carry radicals for some characters (⻚ for 页): look for the
+      // first character of each carry line.
+      QVERIFY2(text.find("过 ") != std::string::npos && text.find("承 ") != std::string::npos, text.c_str());
     }
     if (std::getenv("QV_SHOT_DIR") != nullptr) {
       main->grab().save(QString::fromStdString(shots) + "/ledger-window.png");
