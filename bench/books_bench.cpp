@@ -1,3 +1,7 @@
+// The ledger's own cost: formatting and paginating the detail ledger of an account list
+// of at least 50,000 lines (whole first-level accounts of the generated year) against
+// reading it with qvbooks::QueryDetailLedger, in the same run (goal: at most 1.5 ×).
+//
 // The books against two plain-text accounting tools, in one run, on a generated year of
 // 1,000,000 voucher lines (books_data.h, fixed seed; QV_BOOKS_LINES changes the size):
 //  - ours: open the year file and compute, through the books' query layer
@@ -21,10 +25,14 @@
 #include <string>
 
 #include "books/account_balances.h"
+#include "books/ledger_format.h"
+#include "books/ledger_print.h"
+#include "books/ledger_queries.h"
 #include "books/period_sums.h"
 #include "books_data.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/sql_value.h"
 #include "shell/period_calendar.h"
 
 namespace {
@@ -104,6 +112,81 @@ void BM_Books(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(g_lines);
 }
 
+// The first-level accounts whose lines together reach 50,000 ("" when the year is smaller).
+std::string LedgerAccounts(CQvDatabase& db) {
+  std::string list;
+  long lines = 0;
+  QV_Dbset rs(0, 0, 1, &db);
+  rs.m_strNames = {"KNO"};
+  rs.Open("Select KNO From Subt Where CLAS=1 Order By KNO");
+  std::vector<std::string> parents;
+  for (; !rs.IsEOF(); rs.MoveNext()) parents.push_back(rs.m_strValues[0]);
+  rs.Close();
+  for (const std::string& code : parents) {
+    if (lines >= 50'000) break;
+    lines += SqlLong(&db, "Select Count(*) From P0 Where KNO Like ?", {code + "-*"});
+    list += (list.empty() ? "" : ";") + code;
+  }
+  return list;
+}
+
+double g_query = 0;
+double g_format = 0;
+long g_ledgerLines = 0;
+
+void BM_DetailLedgerQuery(benchmark::State& state) {
+  CQvDatabase db;
+  db.Open(YearPath(), false, true);
+  const std::string accounts = LedgerAccounts(db);
+  double best = 1e99;
+  for (auto _ : state) {
+    std::vector<CLedgerLine> lines;
+    const auto start = std::chrono::steady_clock::now();
+    g_ledgerLines = qvbooks::QueryDetailLedger("P0", false, false, accounts, "01", "12", lines, db);
+    best = std::min(best, Seconds(start));
+  }
+  g_query = best;
+  state.counters["lines"] = static_cast<double>(g_ledgerLines);
+}
+
+void BM_DetailLedgerFormatAndPaginate(benchmark::State& state) {
+  CQvDatabase db;
+  db.Open(YearPath(), false, true);
+  std::vector<CLedgerLine> lines;
+  qvbooks::QueryDetailLedger("P0", false, false, LedgerAccounts(db), "01", "12", lines, db);
+  // The layout of the default three-column form: nine cells, then the four hidden ones.
+  qvbooks::CarryLayout layout;
+  layout.displayed = 11;
+  layout.voucher = 3;
+  layout.summary = 4;
+  layout.debit = 5;
+  layout.credit = 6;
+  const int codes[] = {2, 3, 4, 5, 6, 20, 22, 23, 24, 50, 0};
+  double best = 1e99;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<qvbooks::LedgerRow> rows = qvbooks::FormatAmountRows(lines, {true, "20261231"});
+    std::vector<docframe::Row> cells;
+    cells.reserve(rows.size());
+    for (const qvbooks::LedgerRow& row : rows) {
+      docframe::Row r(15);
+      for (int c = 0; c < 11; ++c) {
+        const auto found = row.cells.find(codes[c]);
+        if (found != row.cells.end()) r[static_cast<std::size_t>(c)] = found->second;
+      }
+      r[11] = row.date;
+      r[12] = row.voucher;
+      r[13] = row.summary;
+      r[14] = row.summaryTail;
+      cells.push_back(std::move(r));
+    }
+    const qvbooks::PrintedRows printed = qvbooks::PaginateLedger(cells, 40, layout);
+    benchmark::DoNotOptimize(printed.rows.size());
+    best = std::min(best, Seconds(start));
+  }
+  g_format = best;
+}
+
 bool HasTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -136,6 +219,8 @@ void BM_HledgerBalMonthly(benchmark::State& s) { RunTool(s, "hledger bal -M", "h
 void BM_LedgerBal(benchmark::State& s) { RunTool(s, "ledger bal", "ledger", "bal"); }
 void BM_LedgerMonthlyReg(benchmark::State& s) { RunTool(s, "ledger -M reg", "ledger", "-M reg"); }
 
+BENCHMARK(BM_DetailLedgerQuery)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailLedgerFormatAndPaginate)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Books)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HledgerBal)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HledgerBalMonthly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -152,6 +237,9 @@ int main(int argc, char** argv) {
   std::printf("generated %ld voucher lines in %.1f s\n", g_lines, Seconds(start));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_query > 0)
+    std::printf("detail ledger of %ld lines: query %.3f s, format and paginate %.3f s, ratio %.2f (goal <= 1.5)\n",
+                g_ledgerLines, g_query, g_format, g_format / g_query);
   std::printf("ours (12 months of balances and movements, every account): %.3f s\n", g_ours);
   for (const char* label : {"hledger bal", "hledger bal -M", "ledger bal", "ledger -M reg"}) {
     if (g_toolSeconds.count(label) != 0 && g_ours > 0)

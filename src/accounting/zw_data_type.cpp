@@ -69,11 +69,32 @@ void CZwDataType::RegisterTemplates() {
       kIconId, docframe::DocumentClass("CQvzwpzAllDoc"), "CFormChildFrm", docframe::ViewClass("CQvzwpzAllView"),
       CQvzwpzAllDoc::kKind, true));
   summary->AddEntry(0, "记账凭证汇总表", "记账凭证汇总表", true, "0115", 637, false);
-  // The account list (kind 109); the books' kinds come with the books.
+  // The account list (kind 109).
   CQvDocTemplate* accountList = AddDocTemplate(std::make_unique<CQvDocTemplate>(
       kIconId, docframe::MakeDocument<CZwSubtPrnDoc>(), "CFormChildFrm", docframe::MakeView<CZwSubtPrnView>(),
       CZwSubtPrnDoc::kKind, true));
   accountList->AddEntry(0, "账户表", "浏览或打印账户表", true, "0109", 608, false);
+  // The books (kinds 102, 106 and 107), when the books library installed their classes.
+  struct BookKind {
+    int kind;
+    const char* document;
+    const char* view;
+    const char* name;
+    const char* title;
+    const char* right;
+    int icon;
+    bool copies;
+  };
+  for (const BookKind& k : {BookKind{102, "CZwSanLDoc", "CZwSanLView", "会计账簿", "会计账簿", "0101", 610, false},
+                            BookKind{106, "CZwFaShengEDoc", "CZwFaShengEView", "账户余额及发生额表",
+                                     "账户余额及发生额表", "0106", 611, false},
+                            BookKind{107, "CMarkyDoc", "CMarkyView", "分类账记录搜索", "搜索分类账记录", "0107", 612,
+                                     true}}) {
+    if (!docframe::IsDocumentClassInstalled(k.document)) continue;
+    CQvDocTemplate* books = AddDocTemplate(std::make_unique<CQvDocTemplate>(
+        kIconId, docframe::DocumentClass(k.document), "CFormChildFrm", docframe::ViewClass(k.view), k.kind, k.copies));
+    books->AddEntry(0, k.name, k.title, true, k.right, k.icon, false);
+  }
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "books/zw_sanl_doc.h"
 #include "budget/budget_formula_environment.h"
 #include "docframe/class_factories.h"
 #include "docframe/log_doc.h"
@@ -47,6 +48,7 @@ void CBudgetApp::CreateModules() {
   // The document framework's classes first: the modules' templates name them.
   docframe::InstallFrameworkClasses();
   docframe::InstallLogClasses();
+  qvbooks::InstallBookClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

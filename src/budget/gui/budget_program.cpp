@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "books/gui/book_windows.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/frame_host.h"
 #include "docframe/gui/form_frame_host.h"
@@ -20,6 +21,7 @@ int RunBudgetProgram(int argc, char** argv) {
   QtServices services;
   InstallServices(&services);
   docframe::InstallLogQueryDialog();
+  qvbooks::gui::InstallBookWindows();
   CFormFrameHost frames;
   docframe::InstallFrameHost(&frames);
   qvde::gui::InstallAssetCardWindows();

@@ -42,6 +42,12 @@ CGridWidget::~CGridWidget() {
 bool CGridWidget::RunCommand(int id) {
   if (!view_) return false;
   CForthView* view = view_;
+  // A module view may print in its own way (a ledger prints all its accounts).
+  if (id == qvprint::kPrintCommand || id == 43400) {
+    bool taken = false;
+    (void)qvui::Guarded([view, id, &taken] { taken = view->RunModuleCommand(id); });
+    if (taken) return true;
+  }
   std::function<void()> command;
   switch (id) {
     case qvprint::kPrintCommand: command = [view] { view->OnFilePrint(); }; break;

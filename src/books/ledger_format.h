@@ -1,0 +1,120 @@
+#pragma once
+// The pure parts of the three-column ledger (会计账簿): which form an account is shown in,
+// the title, the column pages of the multi-column form, the split of long captions and
+// the cells of the ledger rows. The document (zw_sanl_doc.h) puts these cells at the
+// display positions of its definition; nothing here reads a database.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "books/ledger_line.h"
+#include "books/multi_column_row.h"
+
+namespace qvbooks {
+
+/// The ledger forms (the template numbers of the ledger document).
+inline constexpr int kFormAmount = 0;
+inline constexpr int kFormQuantity = 1;
+inline constexpr int kFormForeign = 2;
+inline constexpr int kFormMultiColumn = 9;
+
+/// The column codes (code modulo 100) of the ledger rows.
+namespace ledgercol {
+inline constexpr int kYear = 2, kMonth = 3, kDay = 4, kVoucher = 5, kSummary = 6;
+inline constexpr int kDebit = 20, kCredit = 22, kDirection = 23, kBalance = 24;
+inline constexpr int kDebitQty = 30, kCreditQty = 32, kBalanceQty = 34;
+inline constexpr int kDebitPrice = 40, kCreditPrice = 42, kBalancePrice = 44;
+inline constexpr int kOperator = 50;
+}  // namespace ledgercol
+
+/// The summaries of the lines the ledger adds itself.
+inline constexpr const char* kCarryForwardSummary = "  结 转 下 年";
+inline constexpr const char* kCarryNextSummary = "  过  次  页";
+inline constexpr const char* kCarryPreviousSummary = "  承  前  页";
+
+/// The form of an account: a summary account (sub-accounts, a pattern or a list) is 9
+/// with the multi-column option, else 0; a lowest-level account takes its FZ: 0, 1, 2
+/// and 9 stand, any other value is shown as form 1 (the quantity layout) so no stray
+/// template number is ever stored.
+[[nodiscard]] int LedgerFormOf(bool summaryAccount, bool multiColumn, int fz);
+
+/// The title: the stored title with "#userdefine" removed when it holds it, else empty;
+/// trimmed; empty becomes "#dyntopic", which reads "总分类账" for form 0 of the account
+/// ledger on a first-level code, else "<levels in Chinese digits>级明细账".
+[[nodiscard]] std::string LedgerTitle(const std::string& storedTitle, int form, bool accountLedger,
+                                      const std::string& account);
+
+/// The period caption: "2026 年 01 月至 03 月", or "2026 年 03 月" for one month.
+[[nodiscard]] std::string LedgerPeriod(const std::string& year, const std::string& startMonth,
+                                       const std::string& endMonth);
+
+/// A drill-down month: "01".."12" exactly (two digits); anything else is refused.
+[[nodiscard]] bool IsLedgerMonth(const std::string& text);
+
+/// The column page of a multi-column ledger.
+struct ColumnPage {
+  int pages = 1;          ///< number of column pages
+  int firstPageWidth = 0; ///< W: the first page shows W - 1 amount columns
+  int page = 0;           ///< the page in force (reset to 0 when out of range)
+  int firstColumn = 0;    ///< S: first ledger column of the page
+  int columns = 0;        ///< E - S: amount columns on the page
+  int debitColumns = 0;   ///< of which debit columns
+};
+
+/// The column page p of N ledger columns (the first `debitColumns` of them debit) with P
+/// amount columns wanted on the first page, text columns repeated or not. P is clamped
+/// to 3..50 (a damaged remembered condition never gives an empty or negative page);
+/// N below 0 counts as 0.
+[[nodiscard]] ColumnPage ComputeColumnPage(int columnCount, int firstPageColumns, bool repeatTextColumns, int page,
+                                           int debitColumns);
+
+/// A caption longer than 10 GBK bytes cut into two lines joined by "\" near its middle,
+/// never inside a character; shorter captions are returned unchanged.
+[[nodiscard]] std::string SplitCaption(const std::string& text);
+
+/// An amount as the ledger cells show it: 0 to `maxDecimals` decimals, no separators,
+/// "" for zero.
+[[nodiscard]] std::string LedgerNumber(double value, int minDecimals, int maxDecimals);
+/// "借" above 0.00001, "平" from -0.00001 on, else "贷".
+[[nodiscard]] std::string LedgerDirection(double balance);
+/// The summary with blanks, tabs and line ends removed reads "本年累计" or "结转下年".
+[[nodiscard]] bool IsYearTotalSummary(const std::string& summary);
+
+/// One ledger row before it meets the definition: its cells by column code (modulo 100)
+/// and the four hidden cells.
+struct LedgerRow {
+  std::map<int, std::string> cells;
+  std::string date;         ///< hidden n: "yyyymmdd"
+  std::string voucher;      ///< hidden n+1
+  std::string summary;      ///< hidden n+2: the summary with its tab part
+  std::string summaryTail;  ///< hidden n+3: the part after the tab
+  std::vector<std::string> pageAmounts;  ///< multi-column: the page's amount texts
+};
+
+/// When the ledger ends with "  结 转 下 年": the next year's file exists or twelve months
+/// are closed (account ledger), and the date of that line (the last day of business
+/// month 12, "yyyymmdd").
+struct CarryForward {
+  bool allowed = false;
+  std::string date;
+};
+
+/// The rows of the amount ledger (form 0), with the carry-forward line when allowed and
+/// the last balance is not within 0.00001 of 0.
+[[nodiscard]] std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines,
+                                                      const CarryForward& carry);
+/// The rows of the quantity or foreign-currency ledger (forms 1 and 2).
+[[nodiscard]] std::vector<LedgerRow> FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines,
+                                                        const CarryForward& carry);
+/// The rows of a multi-column ledger page: the amounts of ledger columns
+/// page.firstColumn .. + page.columns in pageAmounts.
+[[nodiscard]] std::vector<LedgerRow> FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows,
+                                                           const ColumnPage& page, const CarryForward& carry);
+
+/// Removes from codes, names, widths and every row's amounts the columns whose amounts
+/// are all within 0.00001 of 0; returns the new number of debit columns.
+int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
+                     std::vector<CMultiColumnRow>& rows, int debitColumns);
+
+}  // namespace qvbooks

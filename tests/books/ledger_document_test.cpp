@@ -1,0 +1,371 @@
+// The ledger document and view in a signed-in year file without a window: the form of
+// each account of the list, the carry-forward line, drill-down and damaged conditions,
+// the voucher of a line, and printing every account with carry lines and red rules.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "accounting/voucher_doc.h"
+#include "books/account_range.h"
+#include "books/marky_doc.h"
+#include "books/zw_fasheng_doc.h"
+#include "books/zw_sanl_doc.h"
+#include "docframe/class_factories.h"
+#include "docframe/doc_template.h"
+#include "foundation/text_helpers.h"
+#include "scripted_printing.h"
+#include "voucher_fixture.h"
+
+namespace acctest {
+
+namespace {
+
+// The ledger view with its print settings within reach of the test.
+class TestLedgerView : public CZwSanLView {
+ public:
+  CFormPrintSettings& Settings() { return m_printSettings; }
+  int BodyRowCount() const { return m_nBodyRows; }
+  void SetCurrentRow(int row) {
+    m_nRow = row;
+    m_region = docframe::RegionName::TEXT;
+  }
+};
+
+class LedgerDocument : public Vouchers {
+ protected:
+  void SetUp() override {
+    qvbooks::InstallBookClasses();
+    docframe::InstallViewClass("CZwSanLView", docframe::MakeView<TestLedgerView>());
+    Vouchers::SetUp();
+    printing_.emplace();
+    printing_->printers.acceptsCustom = true;  // the test sets the paper length
+    app_->SetRightsText("0101 0114 0116");
+    AddAccount("1002-01-01");
+    AddAccount("1003");
+    db_.Execute("Update Subt Set FZ='1',FZN='件' Where KNO='1003'");
+    AddAccount("1004");
+    db_.Execute("Update Subt Set FZ='5' Where KNO='1004'");
+    Write("01", "1001", {Line("1002-01-01", 1, 100, "房租"), Line("2001", -1, 100)});
+    Write("02", "1001", {Line("1001", 1, 50, "收款"), Line("2001", -1, 50)});
+    Write("03", "1012", {Line("1001", 1, 30, "收款"), Line("1002-01-01", -1, 30, "付款")});
+    db_.Execute("Update P0 Set MK='4'");
+  }
+  void TearDown() override {
+    if (doc_ != nullptr) doc_->OnCloseDocument();
+    doc_ = nullptr;
+    qvbooks::InstallLedgerConditionsDialog(nullptr);
+    qvbooks::InstallAccountRangeDialog(nullptr);
+    qvbooks::InstallLedgerSearchDialog(nullptr);
+    printing_.reset();
+    Vouchers::TearDown();
+  }
+
+  CQvDocTemplate* Template(int kind) {
+    for (const auto& t : app_->DocTemplates())
+      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
+    return nullptr;
+  }
+  // Opens the ledger as the chart dialog answers with these accounts and months.
+  CZwSanLDoc* Open(const std::vector<std::string>& accounts, const std::string& start = "01",
+                   const std::string& end = "12") {
+    qvbooks::InstallLedgerConditionsDialog([=](CQvDatabase&, qvbooks::LedgerConditions& c) {
+      c.accounts = accounts;
+      c.account = accounts.front();
+      c.startMonth = start;
+      c.endMonth = end;
+      c.optionA = 1;
+      return true;
+    });
+    CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+    if (t == nullptr) return nullptr;
+    doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+    for (const auto& m : printing_->shown) ADD_FAILURE() << m.text;
+    return doc_;
+  }
+  TestLedgerView* View() { return doc_ == nullptr ? nullptr : dynamic_cast<TestLedgerView*>(doc_->GetFirstView()); }
+  std::string Cell(int row, int code) {
+    const int col = doc_->GetDisplayColumn(code);
+    return col < 0 ? "<none>" : doc_->CellText(row, col);
+  }
+  std::vector<std::string> Summaries() {
+    std::vector<std::string> out;
+    for (int r = 0; r < doc_->RowCount(); ++r) out.push_back(Cell(r, qvbooks::ledgercol::kSummary));
+    return out;
+  }
+  bool HasNote(const std::string& name) {
+    for (const CFormHeadNote& n : doc_->Definition().notes)
+      if (n.sNote == name) return true;
+    return false;
+  }
+
+  std::optional<PrintingServices> printing_;
+  CZwSanLDoc* doc_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LedgerDocument, EachAccountTakesItsForm) {
+  ASSERT_NE(Open({"1003", "1001", "1002", "1002-01", "1004"}), nullptr);
+  ASSERT_NE(Template(CZwSanLDoc::kKind), nullptr);
+  // A leaf with FZ 1: the quantity form, its unit in 辅助核算.
+  EXPECT_EQ(doc_->Form(), qvbooks::kFormQuantity);
+  EXPECT_EQ(doc_->sAuxiliary, "件");
+  EXPECT_TRUE(HasNote("辅助核算"));
+  EXPECT_GE(doc_->GetDisplayColumn(qvbooks::ledgercol::kDebitQty), 0);
+  struct Step {
+    int form;
+    int detail;
+    const char* title;
+  } steps[] = {
+      {qvbooks::kFormAmount, 1, "总分类账"},    // 1001: FZ 0, its own definition again
+      {qvbooks::kFormAmount, 0, "总分类账"},    // 1002: a parent, monthly output
+      {qvbooks::kFormAmount, 0, "二级明细账"},  // 1002-01: a parent
+      {qvbooks::kFormQuantity, 1, "一级明细账"},  // 1004: a stray FZ 5 is shown as form 1
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdNextAccount));
+    EXPECT_EQ(doc_->Form(), s.form) << doc_->sAccount;
+    EXPECT_EQ(doc_->bDetail, s.detail) << doc_->sAccount;
+    EXPECT_EQ(doc_->Definition().sFna, s.title) << doc_->sAccount;
+    EXPECT_EQ(HasNote("辅助核算"), s.form == qvbooks::kFormQuantity) << doc_->sAccount;
+  }
+  EXPECT_FALSE(View()->UpdateContextMenuCommands(CZwSanLView::kCmdNextAccount));
+  EXPECT_TRUE(View()->UpdateContextMenuCommands(CZwSanLView::kCmdPrevAccount));
+  // A stray form never reaches the stored template number.
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From QvFormList Where nFlag=102 And nForm=5"), 0);
+}
+
+TEST_F(LedgerDocument, MonthTotalsYearTotalsAndCarryForward) {
+  ASSERT_NE(Open({"1002-01-01"}, "01", "03"), nullptr);
+  EXPECT_EQ(doc_->Definition().sFna, "三级明细账");
+  std::vector<std::string> summaries = Summaries();
+  EXPECT_EQ(std::count(summaries.begin(), summaries.end(), "  本 年 累 计"), 1);  // after March
+  EXPECT_EQ(summaries.back(), "  本 年 累 计");  // no next year's file, months not closed
+  const std::string last = summaries.back();
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+  // With the next year's file the ledger ends with the carry-forward line.
+  std::ofstream(Path("2027.bmd")) << "x";
+  ASSERT_NE(Open({"1002-01-01"}, "01", "03"), nullptr);
+  summaries = Summaries();
+  ASSERT_FALSE(summaries.empty());
+  EXPECT_EQ(summaries.back(), "  结 转 下 年");
+  const docframe::Row& row = doc_->Rows().back();
+  EXPECT_EQ(row[static_cast<std::size_t>(doc_->DisplayedCount())], "20261231");
+  EXPECT_EQ(Cell(doc_->RowCount() - 1, qvbooks::ledgercol::kBalance), "");
+}
+
+TEST_F(LedgerDocument, DrillDownAndDamagedConditions) {
+  CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+  ASSERT_NE(t, nullptr);
+  bool asked = false;
+  qvbooks::InstallLedgerConditionsDialog([&](CQvDatabase&, qvbooks::LedgerConditions&) {
+    asked = true;
+    return false;
+  });
+  for (const auto& params : std::vector<std::vector<std::string>>{
+           {"0a", "12", "1001"}, {"03", "01", "1001"}, {"01", "13", "1001"}, {"01", "12", ""}, {"01", "12"}}) {
+    asked = false;
+    EXPECT_EQ(t->OpenFormDocumentWithParams(t->Entries().front(), params, false), nullptr);
+    EXPECT_TRUE(asked) << params.size();
+  }
+  doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {"02", "03", "1001"}, false));
+  ASSERT_NE(doc_, nullptr);
+  EXPECT_EQ(doc_->sPeriod, "2026 年 02 月至 03 月");
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+  // Damaged remembered conditions open clamped; never a crash.
+  const std::pair<std::vector<std::string>, int> damaged[] = {
+      {{"", "abc", "-5"}, 5},  // not thirteen texts: the defaults
+      {{"ab", "-5", "1001", "9", "x", "", "", "", "", "", "-5", "", std::string(10000, ';')}, 3},  // clamped
+  };
+  for (const auto& [conditions, columns] : damaged) {
+    t->RememberedConditions(0) = conditions;
+    ASSERT_NE(Open({"1001"}), nullptr);
+    EXPECT_EQ(doc_->nFirstPageColumns, columns);
+    EXPECT_EQ(doc_->sStartMonth, "01");
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+}
+
+TEST_F(LedgerDocument, VoucherOfALineOpensByItsKey) {
+  ASSERT_NE(Open({"1001"}), nullptr);
+  int row = -1;
+  for (int r = 0; r < doc_->RowCount(); ++r)
+    if (Cell(r, qvbooks::ledgercol::kVoucher) == "1012") row = r;
+  ASSERT_GE(row, 0);
+  View()->SetCurrentRow(row);
+  EXPECT_TRUE(View()->UpdateContextMenuCommands(CZwSanLView::kCmdVoucher));
+  EXPECT_EQ(View()->OpenCurrentVoucher(), "03_1012");
+  View()->SetCurrentRow(doc_->RowCount() - 1);  // the year total has no voucher
+  EXPECT_FALSE(View()->UpdateContextMenuCommands(CZwSanLView::kCmdVoucher));
+  EXPECT_EQ(View()->OpenCurrentVoucher(), "");
+}
+
+TEST_F(LedgerDocument, PrintingEveryAccountWithCarryLinesLeavesTheGridAlone) {
+  for (int m = 1; m <= 3; ++m)
+    for (int v = 2; v <= 14; ++v)
+      Write("0" + std::to_string(m), FormatString("%04d", 2000 + v), {Line("1001", 1, v, "收款"), Line("2001", -1, v)});
+  db_.Execute("Update P0 Set MK='4'");
+  ASSERT_NE(Open({"2001", "1001", "1002-01-01"}), nullptr);
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdNextAccount));  // the second account is current
+  ASSERT_EQ(doc_->sAccount, "1001");
+  const std::vector<docframe::Row> before = doc_->Rows();
+  // Five body rows a page.
+  auto& length = View()->Settings().page[CFormPrintSettings::PageLength];
+  qvprint::PrintInfo probe;
+  ASSERT_TRUE(View()->OnPreparePrinting(probe));
+  for (length = 400; length < 6000 && View()->GetRowsPerPage(true) != 5; ++length) {
+  }
+  View()->EndCopy();
+  ASSERT_EQ(View()->GetRowsPerPage(true), 5);
+  ASSERT_TRUE(View()->PrintAllPages(false)) << printing_->LastMessage();
+  EXPECT_EQ(doc_->sAccount, "1001");  // back on the account it started from
+  EXPECT_EQ(doc_->Rows(), before);    // no carry row left in the document
+  EXPECT_EQ(View()->BodyRowCount(), doc_->RowCount());
+  // Accounts 2, 3, 1 in that order, each with its account code in the head.
+  std::vector<std::string> order;
+  int carryNext = 0, carryPrevious = 0, red = 0;
+  for (const auto& page : printing_->runner.pages) {
+    std::string account;  // the first code drawn on the page is its head's
+    for (const std::string& text : page->Texts())
+      if (account.empty() && (text == "1001" || text == "1002-01-01" || text == "2001")) account = text;
+    if (order.empty() || order.back() != account) order.push_back(account);
+    for (const std::string& text : page->Texts()) {
+      if (text.find("过  次  页") != std::string::npos) ++carryNext;
+      if (text.find("承  前  页") != std::string::npos) ++carryPrevious;
+    }
+    for (const DrawOp& op : page->Of(DrawOp::Line))
+      if (op.pen.color == 0x0000FF) ++red;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"1001", "1002-01-01", "2001"}));
+  EXPECT_GT(carryNext, 0);
+  EXPECT_EQ(carryNext, carryPrevious);
+  EXPECT_GT(red, 0);
+  // A cancelled print dialog leaves the rows as they were.
+  printing_->runner.cancel = true;
+  EXPECT_FALSE(View()->PrintAllPages(false));
+  EXPECT_EQ(doc_->Rows(), before);
+  EXPECT_EQ(doc_->sAccount, "1001");
+  // Monthly output prints without carry lines or red rules.
+  printing_->runner.cancel = false;
+  printing_->runner.pages.clear();
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdSummaryOutput));
+  ASSERT_EQ(doc_->bDetail, 0);
+  ASSERT_TRUE(View()->PrintAllPages(false));
+  for (const auto& page : printing_->runner.pages) {
+    for (const std::string& text : page->Texts()) EXPECT_EQ(text.find("过  次  页"), std::string::npos);
+    for (const DrawOp& op : page->Of(DrawOp::Line)) EXPECT_NE(op.pen.color, 0x0000FFu);
+  }
+}
+
+TEST_F(LedgerDocument, MultiColumnLedgerPagesItsColumns) {
+  AddAccount("1002-02");
+  Write("04", "1001", {Line("1002-02", 1, 7, "利息"), Line("2001", -1, 7)});
+  db_.Execute("Update P0 Set MK='4'");
+  qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+    c.accounts = {"1002"};
+    c.account = "1002";
+    c.multiColumn = 1;
+    c.hideEmptyColumns = 0;
+    c.amountColumns = 3;
+    c.optionA = 1;
+    return true;
+  });
+  CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+  doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  EXPECT_EQ(doc_->Form(), qvbooks::kFormMultiColumn);
+  EXPECT_EQ(doc_->nColumnCount, 2);  // 1002-01 and 1002-02
+  ASSERT_GT(doc_->nPageColumns, 0);
+  ASSERT_GE(doc_->nPageColumnPos, 0);
+  EXPECT_EQ(doc_->GetDisplayColumn(qvbooks::ledgercol::kDebit), -1);
+  // The page's first amount column stands right after the balance and holds the amounts.
+  EXPECT_EQ(doc_->nPageColumnPos, doc_->GetDisplayColumn(qvbooks::ledgercol::kBalance) + 1);
+  bool amounts = false;
+  for (int r = 0; r < doc_->RowCount(); ++r)
+    if (!doc_->CellText(r, doc_->nPageColumnPos).empty()) amounts = true;
+  EXPECT_TRUE(amounts);
+  // Right and left column pages keep the document whole.
+  const int pages = doc_->nColumnPages;
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdRightPage));
+  EXPECT_EQ(doc_->nColumnPage, pages > 1 ? 1 : 0);
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdLeftPage));
+  EXPECT_EQ(doc_->nColumnPage, 0);
+}
+
+TEST_F(LedgerDocument, BalancesTableListsStepsDownAndBack) {
+  qvbooks::InstallAccountRangeDialog([](CQvDatabase&, qvbooks::AccountRangeRequest& r) {
+    r.startDate = "20260101";
+    r.endDate = "20260331";
+    r.account.clear();
+    r.levels = "1";
+    r.closingOnly = false;
+    return true;
+  });
+  CQvDocTemplate* t = Template(CZwFaShengEDoc::kKind);
+  ASSERT_NE(t, nullptr);
+  auto* doc = dynamic_cast<CZwFaShengEDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc, nullptr);
+  auto* view = dynamic_cast<CZwFaShengEView*>(doc->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  auto row = [doc](const std::string& code) {
+    for (int r = 0; r < doc->RowCount(); ++r)
+      if (doc->RowAccount(r) == code) return r;
+    return -1;
+  };
+  // First-level accounts; 2001 has a credit balance of 180 (100 + 50 + 30 - 0).
+  ASSERT_GE(row("2001"), 0);
+  EXPECT_EQ(row("1002-01"), -1);
+  const int credit = row("2001");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(25)), "贷");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(26)), "150");
+  EXPECT_EQ(doc->CellText(credit, doc->GetDisplayColumn(24)), "150");
+  // The totals of balances that cancel out: no direction.
+  const CZwFaShengEView::Totals totals = view->ComputeTotals();
+  EXPECT_NEAR(totals.closing, 0, 1e-9);
+  EXPECT_EQ(qvbooks::TotalsDirection(totals.closing, totals.closingQty), 0);
+  // Into 1002's sub-accounts and back: the row of 1002 is current again.
+  ASSERT_TRUE(doc->SetCurrentAccount("1002", false));
+  EXPECT_FALSE(doc->SetCurrentAccount("1001", false));
+  ASSERT_TRUE(view->RunModuleCommand(43516));  // all levels: no totals line
+  EXPECT_EQ(view->FormFootRows(), 0);
+  ASSERT_TRUE(view->RunModuleCommand(43515));
+  EXPECT_EQ(view->FormFootRows(), 1);
+  ASSERT_TRUE(doc->SetCurrentAccount("1002", true));
+  view->Reload(0);
+  EXPECT_EQ(doc->RowAccount(0), "1002-01");
+  ASSERT_TRUE(view->RunModuleCommand(CZwFaShengEView::kCmdBack));
+  EXPECT_EQ(doc->sAccount, "");
+  EXPECT_EQ(doc->RowAccount(view->CurrentRow()), "1002");
+  doc->OnCloseDocument();
+}
+
+TEST_F(LedgerDocument, SearchDocumentListsLinesWithTotalsAndOpensTheirVoucher) {
+  qvbooks::InstallLedgerSearchDialog([](CQvDatabase&, const std::string&, int, qvbooks::LedgerSearchInput& in) {
+    in.account = "1001";
+    in.startMonth = "1";
+    in.endMonth = "3";
+    return true;
+  });
+  CQvDocTemplate* t = Template(CMarkyDoc::kKind);
+  ASSERT_NE(t, nullptr);
+  auto* doc = dynamic_cast<CMarkyDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->RowCount(), 3);  // two lines and the totals
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(8)), "  合      计");
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(20)), "80");
+  EXPECT_EQ(doc->CellText(2, doc->GetDisplayColumn(9)), "借");
+  EXPECT_EQ(doc->ConditionText(), "账户：科目1001  2026 年 1 月 至 3 月");
+  EXPECT_EQ(t->RememberedConditions(0)[1], "1001");
+  auto* view = dynamic_cast<CMarkyView*>(doc->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->OpenCurrentVoucher(), "02_1001");  // the first row: February's voucher 1001
+  doc->OnCloseDocument();
+}
+
+}  // namespace acctest

@@ -1,0 +1,171 @@
+// The ledger in the program: signed in on a year file with 40 posted lines of 1002-01 in
+// months 1 to 3, the accounting module's kind 102 opened from its template (the chart
+// dialog's answer scripted) shows 二级明细账 with month and year totals in a window of
+// the main window, and prints every page to a PDF file with the carry lines at the page
+// breaks between voucher rows (QV_SHOT_DIR keeps the window and page 1 to look at).
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "books/zw_sanl_doc.h"
+#include "budget/gui/budget_app_gui.h"
+#include "docframe/frame_host.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/text_helpers.h"
+#include "budget/budget_app.h"
+#include "foundation/db/db_files.h"
+#include "scoped_globals.h"
+#include "scripted_qt_services.h"
+#include "shell/app_session.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/right_codes.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct AppOnYearFile : CBudgetAppGui {
+  std::string file;
+  bool LoginAndOpen(const std::string&) override {
+    CQvEnvironment& env = GetSession()->Environment();
+    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
+    SetYearDatabase(env.GetDatabase());
+    SetRightsText(ModuleRightCode(1, "01") + " " + ModuleRightCode(1, "14") + " ");
+    return true;
+  }
+};
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+class LedgerWindowInProgramTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+
+ private slots:
+  void aLedgerOpensInTheMainWindowAndPrintsWithCarryLines() {
+    for (const char* folder : {"bin", "tmp"}) std::filesystem::create_directories(dir_.File(folder));
+    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                               {"TMPDIR", "tmp"}})
+      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    const std::string year = dir_.File("home/账套/2026.bmd");
+    {
+      // A year file with every module's tables, as the new-year dialog makes it.
+      CBudgetApp maker;
+      maker.CreateModules();
+      std::filesystem::create_directories(std::filesystem::path(year).parent_path());
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, year));
+      maker.CreateNewYearFile(db, 2026);
+      db.Close();
+    }
+    ScriptedQtServices ui;
+    CFormFrameHost frames;
+    docframe::InstallFrameHost(&frames);
+    AppOnYearFile app;
+    app.file = year;
+    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* main = runner.MainFrame();
+    main->resize(1100, 760);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    CQvDatabase& db = *GetYearDatabase();
+    for (const char* code : {"1002", "1002-01"})
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
+                 {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
+    for (int i = 0; i < 40; ++i) {
+      const int month = i < 20 ? 1 : (i < 30 ? 2 : 3);  // page 1 breaks between two of January's rows
+      const std::string mm = FormatString("%02d", month);
+      const std::string date = "2026" + mm + FormatString("%02d", 1 + i % 25);
+      db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values(?,?,1,'',?,'1002-01',?,?,0,'4',?,'101','0','0')",
+                 {date, FormatString("%04d", 1001 + i), i % 3 == 0 ? "支付房租" : "收到拨款", i % 3 == 0 ? -1 : 1,
+                  100.0 + i, mm});
+    }
+
+    // The chart dialog in query mode answers 1002-01 for months 1 to 3.
+    qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+      c.accounts = {"1002-01"};
+      c.account = "1002-01";
+      c.startMonth = "01";
+      c.endMonth = "03";
+      return true;
+    });
+    auto* accounting = dynamic_cast<CFormDataType*>(app.FindDataType(1));
+    QVERIFY(accounting != nullptr);
+    CQvDocTemplate* ledgers = accounting->FindTemplateByKind(CZwSanLDoc::kKind);
+    QVERIFY(ledgers != nullptr);
+    auto* doc = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
+    QVERIFY(frame != nullptr);
+    QCOMPARE(doc->Definition().sFna, std::string("二级明细账"));
+    std::vector<std::string> summaries;
+    const int summary = doc->GetDisplayColumn(qvbooks::ledgercol::kSummary);
+    for (int r = 0; r < doc->RowCount(); ++r) summaries.push_back(doc->CellText(r, summary));
+    QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 月 合 计") == 3);
+    QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 年 累 计") == 2);
+    QTest::qWait(100);
+
+    // Fifteen rows a page, printed to a PDF file.
+    auto* view = dynamic_cast<CZwSanLView*>(frame->Grid()->View());
+    QVERIFY(view != nullptr);
+    const std::vector<docframe::Row> before = doc->Rows();
+    auto& settings = const_cast<CFormPrintSettings&>(view->PrintSettings());
+    qvprint::PrintInfo probe;
+    QVERIFY(view->OnPreparePrinting(probe));
+    auto& length = settings.page[CFormPrintSettings::PageLength];
+    for (length = 800; length < 6000 && view->GetRowsPerPage(true) < 15; length += 5) {
+    }
+    view->EndCopy();
+    const std::string shots = std::getenv("QV_SHOT_DIR") != nullptr ? std::getenv("QV_SHOT_DIR") : dir_.File("tmp");
+    const std::string pdf = shots + "/ledger.pdf";
+    view->SetPdfTarget(pdf);
+    QVERIFY(view->PrintAllPages(false));
+    QCOMPARE(doc->Rows(), before);
+    QVERIFY(std::filesystem::exists(pdf));
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+      const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+      // The extracted text may carry radicals for some characters (⻚ for 页): look for the
+      // first character of each carry line.
+      QVERIFY2(text.find("过 ") != std::string::npos && text.find("承 ") != std::string::npos, text.c_str());
+    }
+    if (std::getenv("QV_SHOT_DIR") != nullptr) {
+      main->grab().save(QString::fromStdString(shots) + "/ledger-window.png");
+      (void)std::system(("pdftoppm -r 70 -png -f 1 -l 1 '" + pdf + "' '" + shots + "/ledger-page'").c_str());
+      (void)std::system(("pdftotext -layout '" + pdf + "' '" + shots + "/ledger.txt'").c_str());
+    }
+
+    qvbooks::InstallLedgerConditionsDialog(nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->close();
+    runner.ExitInstance();
+    docframe::InstallFrameHost(nullptr);
+  }
+
+  void cleanupTestCase() { env_.clear(); }
+};
+
+QTEST_MAIN(LedgerWindowInProgramTest)
+#include "ledger_window_in_program_test.moc"
