@@ -4,6 +4,8 @@
 // window closed, the voucher opened again from the voucher list; the key list with a
 // 50-line voucher printed to one PDF.
 
+#include <QComboBox>
+#include <QInputMethodEvent>
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <cstdlib>
@@ -46,7 +48,15 @@ void Type(CGridWidget* grid, int row, int kind, const QString& text) {
   QVERIFY(col >= 0);
   const qvdraw::Rect cell = view->GetCellRect(row, col, RegionName::TEXT, nullptr);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
-  QTest::keyClicks(grid, text);
+  bool ascii = true;
+  for (QChar c : text) ascii = ascii && c.unicode() < 128;
+  if (ascii) {
+    QTest::keyClicks(grid, text);
+  } else {  // Chinese arrives from the input method
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(grid, &commit);
+  }
 }
 
 }  // namespace
@@ -83,6 +93,7 @@ class VoucherInProgramTest : public QObject {
     CQvDatabase* db = app.GetYearDatabase();
     QVERIFY(db != nullptr);
     QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, *db));
+    app.SetRightsText("0101 0114 0116 0117 0118");  // a voucher keeper's rights
     for (const char* code : {"1001", "2001"})
       db->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')",
                   {code, std::string(code) == "1001" ? "现金" : "拨款"});
@@ -99,9 +110,11 @@ class VoucherInProgramTest : public QObject {
     QVERIFY(treasury->FindTemplateByKind(101) != nullptr);
     frame->TemplateBox()->SelectModule(tab);
     treasury->GetModuleWindow()->SelectRow(0);
-    frame->RunCommand(kFileNewCommand);
+    ui.texts.clear();
+    const bool opened = vouchers->OpenFormDocument(vouchers->Entries().front(), false, true, false) != nullptr;
+    QVERIFY2(opened, (ui.texts.empty() ? std::string("no message") : ui.texts.back()).c_str());
     CQvzwpzChild* window = OnlyVoucherFrame(frame);
-    QVERIFY(window != nullptr);
+    QVERIFY2(window != nullptr, (ui.texts.empty() ? std::string("no message") : ui.texts.back()).c_str());
     window->showMaximized();
     QApplication::processEvents();
     auto* doc = dynamic_cast<CQvzwpzDoc*>(window->Document());
@@ -122,7 +135,7 @@ class VoucherInProgramTest : public QObject {
     grid->viewport()->repaint();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/voucher-typed.png");
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY2(!grid->View()->IsModified(), ui.LastMessage().c_str());
+    QVERIFY2(!grid->View()->IsModified(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
     const std::string manyKey = doc->Head().TT + "_1050";
     QCOMPARE(SqlLong(db, "Select Count(*) From P0 Where TT=? And CER=?", {doc->Head().TT, doc->Head().CER}), 2L);
@@ -153,8 +166,7 @@ class VoucherInProgramTest : public QObject {
       dlg->List()->SelectItemsByTexts({manyKey, key});
       dlg->accept();
     });
-    treasury->GetModuleWindow()->SelectRow(0);
-    frame->RunCommand(kFileOpenCommand);
+    QVERIFY(vouchers->OpenFormDocument(vouchers->Entries().front(), true, true, false) != nullptr);
     window = OnlyVoucherFrame(frame);
     QVERIFY(window != nullptr);
     doc = dynamic_cast<CQvzwpzDoc*>(window->Document());
