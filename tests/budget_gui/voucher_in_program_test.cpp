@@ -130,6 +130,7 @@ class VoucherInProgramTest : public QObject {
     Type(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
     Type(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("100"));
     Type(grid, 1, CQvzwpzDoc::kColSummary, QString());  // leaves the credit cell
+    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary)), std::string("收到拨款"));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("100"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("100"));
     grid->viewport()->repaint();
