@@ -9,6 +9,7 @@
 #include "accounting/voucher_rules.h"
 #include "accounting/zw_data_type.h"
 #include "accounting/zw_subt.h"
+#include "docframe/view_host.h"
 #include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
@@ -232,6 +233,8 @@ void CQvzwpzDoc::SetRowFlag(int row, int col, char flag) {
 }
 
 void CQvzwpzDoc::FillLineRows() {
+  const CForthView* view = GetFirstView();
+  docframe::HostWait wait(view != nullptr ? view->GetHost() : nullptr);
   NotifyAllNotes(true);
   m_rows.clear();
   m_rowFlags.clear();
@@ -517,6 +520,8 @@ bool CQvzwpzDoc::HasChangesToSave(std::string& question) {
   return false;
 }
 
+bool CQvzwpzDoc::PrepareLinesForStore(std::vector<CVoucherLine>&) { return true; }
+
 bool CQvzwpzDoc::SaveLineExtras(const CVoucherHead&, const std::vector<CVoucherLine>&, CQvDatabase&) { return true; }
 
 bool CQvzwpzDoc::SaveToDatabase(int flag) {
@@ -546,6 +551,7 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     ShowMessage(FormatString("第%d行分录无效（科目不存在或数量金额符号相反）\n\n不能存盘！", firstFault + 1));
     return false;
   }
+  if (!PrepareLinesForStore(lines)) return false;
   std::optional<qvacc::VoucherKey> oldKey;
   if (m_bExisting) oldKey = qvacc::VoucherKey{m_loadedHead.TT, m_loadedHead.CER};
   CVoucherHead head = m_head;

@@ -11,6 +11,7 @@
 // - the ledger documents derive from CVoucherBookDoc, whose close stores the window state
 //   under form 0.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   // ---- the document's own operations -------------------------------------------------------
   /// Fills the rows from the stored lines of the current voucher (notes first).
   virtual void FillLineRows();
+  /// The checked lines about to be stored, before the store's own checks: a derived
+  /// module may merge or rewrite them; false refuses the save (it said why), nothing is
+  /// written. Base: true, lines unchanged.
+  [[nodiscard]] virtual bool PrepareLinesForStore(std::vector<CVoucherLine>& lines);
   /// Rows a derived module writes with the voucher, inside its save transaction after
   /// the head; false undoes the whole save (the derived module says why). Base: true.
   [[nodiscard]] virtual bool SaveLineExtras(const CVoucherHead& head, const std::vector<CVoucherLine>& lines,
@@ -121,6 +126,13 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   /// Maker or reviewer as shown: name "(" number ")"; "" for no such operator.
   [[nodiscard]] std::string OperatorText(const std::string& number);
 
+  /// A loaded copy of the stored voucher of key, shown by view (made ready), for printing
+  /// a voucher of the key list without stepping this window: same module, kind and
+  /// database, no template (the window's remembered conditions stay untouched). Null
+  /// when the voucher no longer exists.
+  [[nodiscard]] std::unique_ptr<CQvzwpzDoc> LoadPrintCopy(const qvacc::VoucherKey& key,
+                                                          std::unique_ptr<CForthView> view);
+
  protected:
   /// Head from the key; true when the voucher exists.
   bool LoadKey(const qvacc::VoucherKey& key);
@@ -129,6 +141,8 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   [[nodiscard]] double CellNumber(int row, int kind) const;
   /// Reloads the definition of the current form and fills the rows.
   void ReloadForm();
+  /// An empty document of this class for LoadPrintCopy (a derived document makes its own).
+  [[nodiscard]] virtual std::unique_ptr<CQvzwpzDoc> NewPrintCopy() const;
 
   CVoucherHead m_head;
   CVoucherHead m_loadedHead;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 
+#include "docframe/view_host.h"
 #include "accounting/voucher_keys.h"
 #include "accounting/voucher_view.h"
 #include "docframe/class_factories.h"
@@ -158,6 +159,8 @@ bool CQvzwpzAllDoc::SetParameters(const std::vector<std::string>& params) {
 }
 
 void CQvzwpzAllDoc::BuildRows() {
+  const CForthView* view = GetFirstView();
+  docframe::HostWait wait(view != nullptr ? view->GetHost() : nullptr);
   m_rows.clear();
   m_rowFlags.clear();
   const std::vector<CVoucherLine> lines = qvacc::QueryVoucherTotals(m_keys, m_prefix, *m_pDatabase);

@@ -562,16 +562,12 @@ void CQvzwpzView::DrawTotals(docframe::DrawContext& dc) {
   if (cc >= 0) DrawFormattedAligned(0, cc, dc, Trim(FormatNumber(credit, 0, 2, 2)), "RIGHT", RegionName::FORMFOOT, 0);
 }
 
-bool CQvzwpzView::PrintVoucher(bool) { return true; }
-
 void CQvzwpzView::PrintVouchers(bool overlay) {
   if (qvacc::Printer()) {
     qvacc::Printer()(*this, overlay);
     return;
   }
-  if (overlay)
-    OnOverlayPrint();
-  else
-    OnFilePrint();
-  if (GetLastPrintResult()) (void)PrintVoucher(overlay);
+  qvprint::PrintRequest request;
+  request.target = m_bDirectPrint ? qvprint::PrintTarget::Direct : qvprint::PrintTarget::Dialog;
+  m_bLastPrintResult = PrintKeyList(request, overlay) == qvprint::PrintOutcome::Printed;
 }

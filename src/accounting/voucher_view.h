@@ -6,11 +6,14 @@
 // RunVoucherCommand.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_view_rules.h"
 #include "docframe/module_api.h"
+#include "foundation/printing/print_job.h"
 
 class CQvzwpzView : public CForthView {
  public:
@@ -59,8 +62,6 @@ class CQvzwpzView : public CForthView {
   bool RunVoucherCommand(int id);
   /// Whether a voucher command is enabled now.
   [[nodiscard]] bool IsVoucherCommandEnabled(int id);
-  /// Called after each voucher was printed; the double-entry view prints its tables.
-  virtual bool PrintVoucher(bool overlay);
   void CommitVoucherNumber(int row, int col, docframe::RegionName region);
   void CommitLineAccount(const std::string& code, int row);
   void CommitLineNumber(int col, int row, const std::string& committed);
@@ -75,8 +76,19 @@ class CQvzwpzView : public CForthView {
   void OnLedger();
   /// The fetch flag chosen in the frame's combo (index 0..9).
   void OnFetchFlagChosen(int index);
-  /// Prints every voucher of the key list in one print job (each from its own copy).
+  /// Commands 57607/43400: the installed printer, or PrintKeyList on the print dialog
+  /// (the current printer when direct printing is set).
   void PrintVouchers(bool overlay);
+  /// Prints every existing voucher of the key list once, in key-list order, as one print
+  /// job (one dialog, one preview, one PDF): the save question first (Cancel prints
+  /// nothing, No prints the stored vouchers), then each voucher from a loaded copy of
+  /// its own (the window is not stepped, each copy numbers its own pages). A new voucher
+  /// prints what the window shows. overlay: onto pre-printed forms. The outcome;
+  /// Cancelled when nothing was there to print.
+  qvprint::PrintOutcome PrintKeyList(const qvprint::PrintRequest& request, bool overlay);
+  /// The print jobs of one voucher, appended in printing order. Base: the voucher's grid.
+  /// The double-entry view puts the line's attached tables before it.
+  virtual void AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_ptr<CPrintJob>>& jobs);
 
   /// The debit and credit totals of the rows from first to last (inclusive).
   void SumAmounts(int first, int last, double& debit, double& credit) const;
@@ -88,6 +100,10 @@ class CQvzwpzView : public CForthView {
   [[nodiscard]] int DisplayCol(int kind) const;
   [[nodiscard]] bool RowCarriesAmount(int row) const;
   void WriteCell(int row, int col, const std::string& text);
+
+ protected:
+  /// An empty view of this class for the print copies (a derived view makes its own).
+  [[nodiscard]] virtual std::unique_ptr<CQvzwpzView> NewPrintView() const;
 };
 
 namespace qvacc {

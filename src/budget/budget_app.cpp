@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <strings.h>
 #include <utility>
 
 #include "books/zw_sanl_doc.h"
 #include "budget/budget_formula_environment.h"
 #include "docframe/class_factories.h"
 #include "docframe/log_doc.h"
+#include "doubleentry/ck_voucher_classes.h"
 #include "formula/formula_environment.h"
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
@@ -31,13 +33,15 @@ constexpr std::pair<int, const char*> kAccountingCommands[] = {
 void CBudgetApp::SetIdentity() {
   productNumber_ = 26;
   versionName_.clear();
-  extension_ = "bmd";
+  extension_ = variant_;
   fileKind_ = "Quvane部门预算数据文件";
   internalName_ = "Qvbm";
   title_ = "Quvane部门预算软件";
 }
 
-CBudgetApp::CBudgetApp() = default;
+CBudgetApp::CBudgetApp(std::string variant) : variant_(std::move(variant)) {}
+
+bool CBudgetApp::IsOwnVariant() const { return strcasecmp(variant_.c_str(), kOwnVariant) == 0; }
 
 CBudgetApp::~CBudgetApp() {
   SetDefaultVariablesProvider(nullptr);
@@ -49,6 +53,8 @@ void CBudgetApp::CreateModules() {
   docframe::InstallFrameworkClasses();
   docframe::InstallLogClasses();
   qvbooks::InstallBookClasses();
+  // The voucher window (kind 100) and the voucher summary (kind 101) of module 1.
+  qvde::InstallVoucherClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

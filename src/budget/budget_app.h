@@ -5,6 +5,7 @@
 // state of the commands the modules' menus offer.
 
 #include <memory>
+#include <string>
 
 #include "shell/qv_app.h"
 
@@ -12,7 +13,12 @@ class CBudgetFormulaEnvironment;
 
 class CBudgetApp : public CQvApp {
  public:
-  CBudgetApp();
+  /// The program's own variant code and data-file extension.
+  static constexpr const char* kOwnVariant = "bmd";
+
+  /// variant: the variant code, which is also the data-file extension ("bmd" for this
+  /// program; the test launcher qvbm-variant gives another one).
+  explicit CBudgetApp(std::string variant = kOwnVariant);
   // Takes the modules' default variables and the formula environment away again.
   ~CBudgetApp() override;
   void SetIdentity() override;
@@ -25,6 +31,10 @@ class CBudgetApp : public CQvApp {
 
   // The tab taken away after the template box made its tabs: the last module's.
   int RemovedTabIndex() const { return static_cast<int>(Modules().Count()) - 1; }
+  /// Whether the program runs under its own variant code ("bmd", any case). Under
+  /// another code the treasury module's tab stays, so its vouchers and books are
+  /// reachable from the template box.
+  [[nodiscard]] bool IsOwnVariant() const;
 
   // Whether a command of the modules' menus may run now: 1 yes, 0 no (the commands of
   // subsystems that are not part of this program yet stay off), -1 not one of them.
@@ -41,5 +51,6 @@ class CBudgetApp : public CQvApp {
   virtual std::unique_ptr<CQvDataType> NewTreasuryModule();
 
  private:
+  std::string variant_;
   std::unique_ptr<CBudgetFormulaEnvironment> formulaEnvironment_;
 };

@@ -2,6 +2,8 @@
 // saving through the voucher store, stepping, the line arithmetic, F2 and the numbers.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_keys.h"
 #include "accounting/voucher_list_logic.h"
@@ -11,6 +13,7 @@
 #include "accounting/voucher_view_rules.h"
 #include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
+#include "scripted_printing.h"
 #include "voucher_fixture.h"
 
 namespace acctest {
@@ -400,6 +403,132 @@ TEST_F(VoucherDoc, ViewBalancesProposesNumbersAndReviews) {
   reviewer.sNote = "复核员";
   view->GetHeadNoteValue(reviewer);
   EXPECT_EQ(reviewer.sWords, "复核员(103)");
+}
+
+}  // namespace acctest
+
+namespace acctest {
+
+TEST_F(VoucherDoc, EnteringTheRateOfAForeignLineProposesTheRateOfTheDate) {
+  db_.Execute("Update Subt Set FZN='USD' Where KNO='1301'");
+  db_.Execute("Insert Into Wbr(WNO,T,MY1,MY2) Values('USD','20260301',1,7.1)");
+  db_.Execute("Insert Into Wbr(WNO,T,MY1,MY2) Values('USD','20260315',100,720)");
+  struct Case {
+    const char* day;
+    const char* account;
+    const char* typedRate;  // already in the cell
+    const char* rate;       // the cell afterwards
+    const char* debit;
+  } cases[] = {
+      {"20", "1301", "", "7.2", "28.8"},  // the latest rate on or before the date
+      {"10", "1301", "", "7.1", "28.4"},  // an earlier one
+      {"14", "1301", "1.5", "1.5", "6"},  // a typed rate stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    ASSERT_NE(NewVoucher(), nullptr);
+    auto* view = dynamic_cast<CQvzwpzView*>(doc_->GetFirstView());
+    view->OnInitialUpdate();
+    SetNote("制证年", "2026");
+    SetNote("制证月", "03");
+    SetNote("制证日", c.day);
+    SetLine(0, c.account, "", "");
+    view->SwitchLineForm();
+    const int x = doc_->GetDisplayColumn(CQvzwpzDoc::kColForeign);
+    const int rate = doc_->GetDisplayColumn(CQvzwpzDoc::kColRate);
+    ASSERT_GE(x, 0);
+    ASSERT_GE(rate, 0);
+    doc_->SetCellText(0, x, RegionName::TEXT, "4");
+    view->OnCellCommitted("4", 0, x, RegionName::TEXT);
+    doc_->SetCellText(0, rate, RegionName::TEXT, c.typedRate);
+    if (*c.typedRate != '\0') view->OnCellCommitted(c.typedRate, 0, rate, RegionName::TEXT);
+    view->OnEnterCell(0, rate, RegionName::TEXT);
+    EXPECT_EQ(doc_->CellText(0, rate), c.rate);
+    EXPECT_EQ(doc_->CellText(0, doc_->GetDisplayColumn(CQvzwpzDoc::kColDebit)), c.debit);
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+  // Before the first rate, or an account not kept in a currency: nothing is proposed.
+  for (const auto& [month, account] : {std::pair{"02", "1301"}, std::pair{"03", "1201"}}) {
+    SCOPED_TRACE(account);
+    ASSERT_NE(NewVoucher(), nullptr);
+    auto* view = dynamic_cast<CQvzwpzView*>(doc_->GetFirstView());
+    view->OnInitialUpdate();
+    SetNote("制证年", "2026");
+    SetNote("制证月", month);
+    SetNote("制证日", "20");
+    SetLine(0, account, "", "");
+    view->SwitchLineForm();
+    const int rate = doc_->GetDisplayColumn(CQvzwpzDoc::kColRate);
+    if (rate >= 0) {
+      view->OnEnterCell(0, rate, RegionName::TEXT);
+      EXPECT_EQ(doc_->CellText(0, rate), "");
+    }
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+}
+
+TEST_F(VoucherDoc, TheKeyListPrintsInOneJobWithoutSteppingTheWindow) {
+  // 03_1001 has 50 lines: it takes several pages numbered (k/n).
+  std::vector<CVoucherLine> many;
+  for (int i = 0; i < 25; ++i) {
+    many.push_back(Line("1001", 1, 1 + i));
+    many.push_back(Line("2001", -1, 1 + i));
+  }
+  Write("03", "1001", many);
+  WriteBalanced("03", "1002", 20);
+  WriteBalanced("04", "1001", 30);
+  qvacc::InstallVoucherListDialog([](CQvDoc& d, bool) {
+    d.RememberedConditions().resize(15);
+    // 03_1001 twice, 03_1003 never stored.
+    d.RememberedConditions()[8] = "03_100103_100203_100104_100103_1003";
+    return true;
+  });
+  CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+  doc_ = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  qvacc::InstallVoucherListDialog(nullptr);
+  ASSERT_NE(doc_, nullptr);
+  auto* view = dynamic_cast<CQvzwpzView*>(doc_->GetFirstView());
+  view->OnInitialUpdate();
+  ASSERT_TRUE(doc_->StepVoucher(true));  // the window shows 03_1002
+  const std::vector<std::string> remembered = t->RememberedConditions(0);
+
+  PrintingServices printing;
+  printing.printers.acceptsCustom = true;  // the voucher paper is not a standard size
+  // A changed voucher: the save question comes once, before; Cancel prints nothing.
+  doc_->SetCellText(0, doc_->GetDisplayColumn(CQvzwpzDoc::kColSummary), RegionName::TEXT, "改过的摘要");
+  view->SetModified(true);
+  printing.QueueAnswer(Answer::Cancel);
+  EXPECT_EQ(view->PrintKeyList({qvprint::PrintTarget::Preview, ""}, false), qvprint::PrintOutcome::Cancelled);
+  EXPECT_EQ(printing.runner.runs, 0);
+  EXPECT_EQ(printing.shown.size(), 1u);
+  printing.QueueAnswer(Answer::No);
+  ASSERT_EQ(view->PrintKeyList({qvprint::PrintTarget::Preview, ""}, false), qvprint::PrintOutcome::Printed)
+      << printing.LastMessage() << " runs " << printing.runner.runs;
+  EXPECT_EQ(printing.shown.size(), 2u);
+  EXPECT_EQ(printing.runner.runs, 1);
+
+  // Each stored voucher once, in key-list order, each numbering its own pages.
+  std::vector<std::string> captions;  // the number caption of each page
+  for (const auto& page : printing.runner.pages)
+    for (const std::string& text : page->Texts())
+      if (text.rfind("第", 0) == 0 && text.find("号") != std::string::npos) {
+        captions.push_back(text);
+        break;
+      }
+  ASSERT_GE(captions.size(), 4u);
+  const std::size_t pagesOfFirst = captions.size() - 2;
+  for (std::size_t i = 0; i < pagesOfFirst; ++i)
+    EXPECT_EQ(captions[i], "第1001(" + std::to_string(i + 1) + "/" + std::to_string(pagesOfFirst) + ")号");
+  EXPECT_EQ(captions[pagesOfFirst], "第1002号");
+  EXPECT_EQ(captions[pagesOfFirst + 1], "第1001号");
+  EXPECT_EQ(printing.runner.pages.size(), captions.size());
+
+  // The window still shows its voucher; its remembered list is untouched.
+  EXPECT_EQ(doc_->Head().TT + doc_->Head().CER, "031002");
+  EXPECT_EQ(doc_->KeyIndex(), 1);
+  EXPECT_EQ(t->RememberedConditions(0), remembered);
 }
 
 }  // namespace acctest

@@ -2,6 +2,9 @@
 // copy and paste of vouchers; and the voucher summary's totals.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_keys.h"
 #include "accounting/voucher_review.h"
@@ -192,6 +195,48 @@ TEST_F(VoucherList, SummaryTotalsPerAccountLevel) {
   EXPECT_EQ(Count("Select Count(*) From SysCsTab Where Cs=2000"), 0);
   EXPECT_EQ(qvacc::SummaryAccount("1001-01-2", "1001"), "1001-01");
   EXPECT_EQ(qvacc::SummaryAccount("1001-01-2", ""), "1001");
+}
+
+
+// Mutated clipboard keys (and source names) pasted in a bounded loop: whatever arrives,
+// each voucher is pasted whole or not at all.
+TEST_F(VoucherList, MutatedClipboardKeysNeverLeaveHalfVouchers) {
+  WriteBalanced("02", "1001", 10);
+  WriteBalanced("03", "1002", 30);
+  qvlist::YearFilePasteOpener opener([](const std::string&) { return true; });
+  qvlist::SetPasteSourceOpener(&opener);
+  static const char* const pieces[] = {"'", "_", "02", "1001", "%s", "\xE4\xB8", "99", "0", "\n", "记", ""};
+  std::mt19937 rng(20261214);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int rounds = 0;
+  for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+    std::vector<std::string> items = {"02_1001", "03_1002"};
+    for (std::string& item : items)
+      for (int step = static_cast<int>(rng() % 3); step > 0; --step) {
+        const std::size_t pos = rng() % (item.size() + 1);
+        if (rng() % 2 == 0)
+          item.insert(pos, pieces[rng() % std::size(pieces)]);
+        else if (pos < item.size())
+          item.erase(pos, 1 + rng() % 3);
+      }
+    if (rng() % 8 == 0) items.push_back(std::string(rng() % 40, '1'));
+    const std::string source = rng() % 6 == 0 ? Path("gone'.bmd") : db_.GetName();
+    ASSERT_TRUE(qvlist::PutClipboardItems(qvacc::kVoucherClipboardFormat, false, source, items));
+    ui_.Clear();
+    try {
+      (void)qvacc::PasteVoucherKeys(db_, rng() % 2 == 0 ? "" : "03");
+    } catch (const CQvDbException&) {
+      // A store error ends the run; what was pasted stays whole (checked below).
+    }
+    ASSERT_EQ(Count("Select Count(*) From P0 Where Not Exists (Select * From CERDIR Where CERDIR.TT=P0.TT And "
+                    "CERDIR.CER=P0.CER) And CER<>''"),
+              0);
+    ASSERT_EQ(Count("Select Count(*) From CERDIR Where Not Exists (Select * From P0 Where P0.TT=CERDIR.TT And "
+                    "P0.CER=CERDIR.CER)"),
+              0);
+  }
+  qvlist::SetPasteSourceOpener(nullptr);
+  EXPECT_GT(rounds, 0);
 }
 
 }  // namespace acctest

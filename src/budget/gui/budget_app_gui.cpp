@@ -10,6 +10,7 @@
 #include "doubleentry/ck_type.h"
 #include "doubleentry/gui/ck_data_file_dlg.h"
 #include "doubleentry/gui/depreciation_voucher_dlg.h"
+#include "doubleentry/gui/ck_voucher_windows.h"
 #include "doubleentry/gui/convert_sub_accounts_dlg.h"
 #include "doubleentry/gui/opening_balance_wizard_dlg.h"
 #include "doubleentry/gui/sub_account_structure_dlg.h"
@@ -27,7 +28,14 @@
 #include "shell/year_file_copy.h"
 #include "treasury/gui/zys_data_type_gui.h"
 
-void CBudgetAppGui::RemoveLastTab(CQvTemplateBox& box) { box.RemoveTab(RemovedTabIndex()); }
+void CBudgetAppGui::CreateModules() {
+  CBudgetApp::CreateModules();
+  qvde::gui::InstallVoucherWindows();
+}
+
+void CBudgetAppGui::RemoveLastTab(CQvTemplateBox& box) {
+  if (IsOwnVariant()) box.RemoveTab(RemovedTabIndex());
+}
 
 std::unique_ptr<CQvDataType> CBudgetAppGui::NewIndicatorModule() { return std::make_unique<CZbDataTypeGui>(); }
 std::unique_ptr<CQvDataType> CBudgetAppGui::NewReportModule() { return std::make_unique<CBbDataTypeGui>(); }

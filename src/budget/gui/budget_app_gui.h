@@ -7,6 +7,10 @@
 
 class CBudgetAppGui : public CBudgetApp, public CQvAppWindows {
  public:
+  using CBudgetApp::CBudgetApp;
+  /// The modules, then the module windows' frame classes and dialogs (the voucher window).
+  void CreateModules() override;
+  /// Removes the treasury tab under the program's own variant code only.
   void RemoveLastTab(CQvTemplateBox& box) override;
   bool OnCommand(int id) override;
   int CommandState(int id) override;

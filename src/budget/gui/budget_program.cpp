@@ -14,7 +14,7 @@
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
 
-int RunBudgetProgram(int argc, char** argv) {
+int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
   qvui::CQvApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qvbm"));
 
@@ -28,7 +28,7 @@ int RunBudgetProgram(int argc, char** argv) {
 
   int rc = 1;
   {
-    CBudgetAppGui app;
+    CBudgetAppGui app(variant);
     CQvAppRunner runner(app, app);
     std::vector<std::string> args;
     const QStringList given = QApplication::arguments();

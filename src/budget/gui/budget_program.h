@@ -3,4 +3,8 @@
 // (Chinese Qt texts, icons, the last exception boundary), the interface services, the
 // start-up, the event loop and the shut-down. The exit code.
 
-int RunBudgetProgram(int argc, char** argv);
+#include <string>
+
+/// variant: the variant code and data-file extension ("bmd"; the test launcher
+/// qvbm-variant passes its first argument).
+int RunBudgetProgram(int argc, char** argv, const std::string& variant = "bmd");
