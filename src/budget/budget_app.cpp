@@ -16,9 +16,10 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43119, 43714, 44400, 44406, 44407, 44412, 44416};
+constexpr int kPendingCommands[] = {43119, 44400, 44406, 44407, 44412, 44416};
 constexpr int kCopyYearFile = 44421;
 constexpr int kMonthClose = 43506;
+constexpr int kDepreciation = 43714;
 // The accounting base's dialogs: chart of accounts, opening balances, voucher classes,
 // entry templates, each with the right it needs ("" for none).
 constexpr std::pair<int, const char*> kAccountingCommands[] = {
@@ -92,6 +93,7 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
+  if (id == kDepreciation) return GetYearDatabase() != nullptr && HasModuleRight(1, "31") ? 1 : 0;
   for (const auto& [command, right] : kAccountingCommands)
     if (id == command) return GetYearDatabase() != nullptr && (*right == '\0' || HasRight(right)) ? 1 : 0;
   if (std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands)) return 0;

@@ -1,6 +1,7 @@
 #include "doubleentry/ck_type.h"
 
 #include "accounting/accounting_tables.h"
+#include "doubleentry/ast_card_doc.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/postings.h"
 #include "doubleentry/posting_carry_over.h"
@@ -38,6 +39,8 @@ const std::vector<CCkType::DocumentKind>& CCkType::DocumentKinds() {
 }
 
 void CCkType::RegisterDocumentKinds(const std::vector<DocumentKind>& kinds) {
+  // The fixed-asset cards are this library's own kind.
+  qvde::InstallAssetCardClasses();
   for (const DocumentKind& k : kinds) {
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;
     CQvDocTemplate* docTemplate =

@@ -103,6 +103,19 @@ TEST(BudgetCommands, TheSubAccountCommandsFollowTheirRights) {
   EXPECT_EQ(app.BudgetCommandState(43802, false), 0);
 }
 
+TEST(BudgetCommands, TheDepreciationVoucherNeedsAYearFileAndRight31) {
+  CBudgetApp app;
+  app.TakeIdentity();
+  app.SetRightsText(ModuleRightCode(1, "31") + " ");
+  EXPECT_EQ(app.BudgetCommandState(43714, false), 0);  // no year file
+  CQvDatabase year;
+  app.SetYearDatabase(&year);
+  EXPECT_EQ(app.BudgetCommandState(43714, false), 1);
+  app.SetRightsText(ModuleRightCode(1, "30") + " ");
+  EXPECT_EQ(app.BudgetCommandState(43714, false), 0);
+  app.SetYearDatabase(nullptr);
+}
+
 TEST(BudgetCommands, TheAccountingBaseCommandsNeedAYearFileAndTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();

@@ -9,6 +9,7 @@
 #include "accounting/gui/voucher_class_dlg.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/gui/ck_data_file_dlg.h"
+#include "doubleentry/gui/depreciation_voucher_dlg.h"
 #include "doubleentry/gui/convert_sub_accounts_dlg.h"
 #include "doubleentry/gui/opening_balance_wizard_dlg.h"
 #include "doubleentry/gui/sub_account_structure_dlg.h"
@@ -63,6 +64,11 @@ bool CBudgetAppGui::OnCommand(int id) {
   }
   if (id == CEntryTemplateSetupDlg::kCommand) {
     CEntryTemplateSetupDlg dlg(*GetYearDatabase(), false, GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == CDepreciationVoucherDlg::kCommand) {
+    CDepreciationVoucherDlg dlg(*GetYearDatabase(), GetMainFrame());
     dlg.exec();
     return true;
   }

@@ -7,6 +7,7 @@
 #include "docframe/frame_host.h"
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/log_query_prompt.h"
+#include "doubleentry/gui/ast_card_child_frm.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "ui/qt_services.h"
@@ -21,6 +22,7 @@ int RunBudgetProgram(int argc, char** argv) {
   docframe::InstallLogQueryDialog();
   CFormFrameHost frames;
   docframe::InstallFrameHost(&frames);
+  qvde::gui::InstallAssetCardWindows();
 
   int rc = 1;
   {

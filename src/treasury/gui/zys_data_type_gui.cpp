@@ -11,6 +11,7 @@ QMenu* CZysDataTypeGui::LoadModuleMenu() {
     AddCommand(menu_, 43802, QStringLiteral("子目 ..."));
     AddCommand(menu_, 44407, QStringLiteral("设置银行账户 ..."));
     AddCommand(menu_, 43506, QStringLiteral("结账..."));
+    AddCommand(menu_, 43714, QStringLiteral("计提固定资产折旧..."));
   }
   return menu_;
 }
