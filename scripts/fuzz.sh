@@ -3,7 +3,8 @@
 # $QV_FUZZ_BUILD_DIR) and runs one for $1 seconds (default 60): $2 is "report" (the
 # report file readers, the default), "backup" (the backup archive reader), "render"
 # (the report window's drawing of cells, panes and printed pages) or "editor" (keys,
-# typing, mouse, pastes, row/column changes and undo in a report), starting from the
+# typing, mouse, pastes, row/column changes and undo in a report) or "exchange" (report
+# data files from another unit restored, listed and loaded into a year file), starting from the
 # files of the tests. No single allocation may exceed 4 MB (64 times the
 # largest input).
 set -euo pipefail
@@ -16,7 +17,8 @@ case "$which" in
   backup) target=backup_archive_fuzzer; seeds=("$root"/tests/shell/data/*.bak) ;;
   render) target=report_render_fuzzer; seeds=("$root"/tests/report/data/*.QVN) ;;
   editor) target=report_editor_fuzzer; seeds=("$root"/tests/report/data/*.QVN) ;;
-  *) echo "usage: $0 [seconds] [report|backup|render|editor]" >&2; exit 2 ;;
+  exchange) target=report_exchange_fuzzer; seeds=("$root"/tests/report/data/*.bbdata) ;;
+  *) echo "usage: $0 [seconds] [report|backup|render|editor|exchange]" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" -j 4 --target "$target"

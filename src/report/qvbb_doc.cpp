@@ -30,14 +30,6 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string UpperExtension(const std::string& path) {
-  const std::string name = FileName(path);
-  const auto dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 // A file that cannot be written: missing, not examinable, or without write permission.
 bool FileReadOnlyOrMissing(const std::string& path) {
   std::error_code ec;
@@ -160,103 +152,6 @@ void CQvbbDoc::InitNewReport() {
   report.varTable.SetKey(CQvbbData::kVariableModule, number);
   report.varTable.SetDefaults();
   ResetEditMarks();
-}
-
-bool CQvbbDoc::OpenReport(const std::string& path) {
-  if (storage == qvbb::ReportStorage::Database) {
-    if (!subNumber.empty()) {
-      ShowMessage("本窗口暂不能打开子表，只能打开报表本身。", MessageIcon::Warning);
-      return false;
-    }
-    CQvDatabase* db = Database();
-    if (db == nullptr) {
-      ShowMessage("没有打开年度数据文件，不能打开报表。", MessageIcon::Error);
-      return false;
-    }
-    CQvbbData loaded;
-    const qvbb::Result r = loaded.LoadFromDatabase(number, "", false, *db);
-    if (!r) {
-      if (!r.message.empty()) ShowMessage(r.message, MessageIcon::Error);
-      return false;
-    }
-    if (!loaded.sWritePsd.empty() || !loaded.sReadPsd.empty()) {
-      ShowMessage(Format("报表“(%d)%s”设有密码，本窗口暂不能打开。", number, loaded.sNa), MessageIcon::Warning);
-      return false;
-    }
-    report = std::move(loaded);
-    editState = 0;
-    subTable = false;
-    ResetEditMarks();
-    return true;
-  }
-  const std::string ext = UpperExtension(path);
-  if (ext == "BSJ") {
-    ShowMessage(path + "\n\n本窗口暂不能打开子表文件。", MessageIcon::Warning);
-    return false;
-  }
-  if (ext != "QVN") {
-    ShowMessage(path + "\n\n该文件名无效!", MessageIcon::None);
-    return false;
-  }
-  reportPath = path;
-  std::error_code ec;
-  if (!fs::exists(fs::u8path(path), ec)) {
-    InitNewReport();
-    return true;
-  }
-  CQvbbData loaded;
-  const qvbb::Result r = loaded.ReadFile(path, false);
-  if (!r) {
-    ShowMessage(r.message.empty() ? path + "\n\n读报表文件失败！" : r.message, MessageIcon::Error);
-    return false;
-  }
-  if (!loaded.sWritePsd.empty() || !loaded.sReadPsd.empty()) {
-    ShowMessage(path + "\n\n该报表设有密码，本窗口暂不能打开。", MessageIcon::Warning);
-    return false;
-  }
-  report = std::move(loaded);
-  editState = 0;
-  subTable = false;
-  ResetEditMarks();
-  return true;
-}
-
-bool CQvbbDoc::WriteFiles(bool) {
-  if (readOnly) return true;
-  const qvbb::Result r = report.WriteFile(reportPath);
-  if (!r) {
-    ShowMessage(r.message.empty() ? reportPath + "\n\n报表文件存盘失败！" : r.message, MessageIcon::Error);
-    return false;
-  }
-  counters.fill(0);
-  structureChanges.clear();
-  SetPathName();
-  return true;
-}
-
-bool CQvbbDoc::HasSubTables(bool& failed) const {
-  failed = false;
-  if (storage == qvbb::ReportStorage::File) return CQvTool().HasBsjFile(reportPath);
-  CQvDatabase* db = Database();
-  if (db == nullptr || number < 0) return false;
-  try {
-    return SqlLong(db, "Select Count(*) From bbInfo6 Where nNo=?", {number}) > 0;
-  } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
-    failed = true;
-    return false;
-  }
-}
-
-bool CQvbbDoc::SaveWithSubTables() {
-  bool failed = false;
-  if (HasSubTables(failed)) {
-    ShowMessage("该报表有子表，改变行栏数后暂不能存盘：子表的行栏会与报表对不上。", MessageIcon::Warning);
-    return false;
-  }
-  if (failed) return false;
-  if (storage == qvbb::ReportStorage::Database) return SaveToDatabase(true);
-  return WriteFiles(true);
 }
 
 bool CQvbbDoc::SaveToDatabase(bool whole) {

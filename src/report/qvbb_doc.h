@@ -4,12 +4,12 @@
 // change counters that decide whether it changed, the save question on closing and the
 // save routing. Window-free: the report window (report/gui) shows it, and whatever needs
 // a person (the save-file chooser, the number and name of a new database report, the
-// catalogue that shows the saved report) comes through Hooks.
+// catalogue that shows the saved report, a report's password) comes through Hooks.
 //
-// This first form opens and saves report files (.QVN) and reports of the year database
-// that have no passwords; sub-table files (.BSJ), sub-tables and protected reports are
-// refused with a message, and so is a save after row or column insertions that would
-// leave the report's sub-tables behind.
+// A document shows a report or one of its sub-tables (edit state 3: only the cells'
+// part 3 is the sub-table's own; the layout is the report's). Opening asks the report's
+// passwords; saving a report whose rows or columns were inserted or deleted carries the
+// same changes into every sub-table (qvbb_doc_open_save.cpp).
 
 #include <array>
 #include <functional>
@@ -21,9 +21,14 @@
 #include "report/report_document_api.h"
 #include "report/report_edit_hooks.h"
 #include "report/report_pages.h"
+#include "report/structure_replay.h"
 #include "report/undo_step.h"
 
 class CQvDatabase;
+class CQvbbDoc;
+namespace qvbb {
+class FileBatch;
+}
 
 namespace qvbb {
 /// What an undo or redo did to the report, for the window to redraw: nothing (empty
@@ -45,6 +50,17 @@ struct QvbbDocHooks {
   std::function<void(int number, const std::string& subNumber)> catalogueChanged;
   /// The year database (the application's when not set).
   std::function<CQvDatabase*()> database;
+  /// Asks for a report's password (dialog 835 naming the report: its name, or the report
+  /// file's path): true only when the person typed exactly `password`. Not set: refused.
+  std::function<bool(const std::string& name, const std::string& password)> askPassword;
+  /// Every open report document (this one among them), for the check before a save that
+  /// changes sub-tables. Not set: none.
+  std::function<std::vector<const CQvbbDoc*>()> openDocuments;
+  /// The first pane of the report window's status bar while sub-tables are adjusted
+  /// ("处理:" and the sub-table).
+  std::function<void(const std::string& text)> showStatus;
+  /// The wait box on (true) and off (false) while a save adjusts sub-tables.
+  std::function<void(bool on)> showWait;
 };
 
 class CQvbbDoc : public qvbb::IReportDocument {
@@ -63,7 +79,12 @@ class CQvbbDoc : public qvbb::IReportDocument {
   QvbbDocHooks hooks;
 
   // ---- qvbb::IReportDocument ----
-  void SetReportName(const std::string& name) override { report.sNa = name; }
+  /// A sub-table document keeps the name as the sub-table's own (its catalogue name);
+  /// the parent report's name stays.
+  void SetReportName(const std::string& name) override {
+    if (subTable || !subNumber.empty()) report.sShowName = name;
+    else report.sNa = name;
+  }
   void SetUpwardReportNumber(const std::string& number) override { report.srptNo = number; }
 
   // ---- titles ----
@@ -102,10 +123,49 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// Saves into the database (number −1 asks for number and name) or into the file
   /// (no path asks for one). Every failure has been shown; the document then stays changed.
   bool SaveReport(const std::optional<std::string>& path, int number);
+  /// A new empty report: edit state 0, not a sub-table, default variables, marks reset.
   void InitNewReport();
+  /// OpenFromDatabase for the database storage, else OpenFromFile(path).
   bool OpenReport(const std::string& path);
+  /// Loads report `number` (and sub-table `subNumber` when not empty: edit state 3).
+  /// A modify password (a lone read password counts as one) is asked unless the
+  /// document is read-only; declined, "你想以只读方式打开此报表吗？" Yes makes the document
+  /// read-only and asks the read password (when set). A read-only document asks only
+  /// the read password. False, document unchanged, when not given, declined or not loaded.
+  bool OpenFromDatabase();
+  /// Opens a ".QVN" report or a ".BSJ" sub-table (shown over the report file that
+  /// CQvTool::FindReportFile finds; none: "\n\n无母表文件!"); another extension gives
+  /// "\n\n该文件名无效!". A missing report file is a new report, a missing sub-table file
+  /// a new (writable) sub-table. The password of the wanted mode is asked when set; a
+  /// sub-table file of another size is shown only when the person agrees, over the
+  /// cells both have. False, document unchanged, on any refusal.
+  bool OpenFromFile(const std::string& path);
+  /// Writes the document's files: a sub-table document its ".BSJ" (the cells' parts 3)
+  /// and, with alsoReport, the report file; a report document the report file (parts 3
+  /// removed). All or nothing (temporary files renamed when all are written). A
+  /// read-only document writes nothing and succeeds. On success the change marks and
+  /// the structure-change list are cleared.
   bool WriteFiles(bool alsoReport);
+  /// The save that carries row and column changes into the sub-tables: refused (false,
+  /// nothing written) while another window shows the report or one of its sub-tables;
+  /// a sub-table that cannot follow is named and keeps its contents, the rest is
+  /// written. Files: every adjusted sub-table and the report replaced together (the
+  /// report last); database: sub-tables and report in one transaction.
   bool SaveWithSubTables();
+  /// True, after the message naming them, when other open documents show the same
+  /// report (same storage; database: same number; files: same report path).
+  [[nodiscard]] bool CheckOpenReports() const;
+  /// Replays the structure-change list on a sub-table's texts and checks the result has
+  /// the report's size; on failure shows ReportStructureError and leaves the grid.
+  [[nodiscard]] bool ApplyStructureChanges(const std::string& label, qvbb::TextGrid& grid) const;
+  /// Reads a sub-table file, adjusts it and adds it to the batch; a file that cannot be
+  /// read or follow is named in a message and left out.
+  void AdjustSubTableFile(const std::string& path, qvbb::FileBatch& batch) const;
+  /// Adjusts, inside the caller's transaction, every stored sub-table of the report but
+  /// the document's own; raises CQvDbException on engine errors.
+  void AdjustSubTablesInDatabase(CQvDatabase& db) const;
+  /// The message of a sub-table that cannot follow (error icon).
+  static void ReportStructureError(const std::string& label, qvbb::StructureVerdict verdict);
   void AfterDatabaseSave();
 
   /// The year database the report lives in or reads from (the hook's, else the
@@ -243,8 +303,12 @@ class CQvbbDoc : public qvbb::IReportDocument {
 
  private:
   [[nodiscard]] CQvDatabase* Database() const;
-  [[nodiscard]] bool HasSubTables(bool& failed) const;
   bool SaveToDatabase(bool whole);
+  bool SaveDatabaseWithSubTables();
+  [[nodiscard]] bool AskPassword(const std::string& name, const std::string& password) const;
+  /// The bytes of the document's files, added to the batch (sub-table first, report last).
+  [[nodiscard]] qvbb::Result AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) const;
+  bool CommitFiles(bool alsoReport, qvbb::FileBatch& batch);
 
   void TakePosition(CUndoStep& step) const;
   void RestorePosition(const CUndoStep& step);

@@ -33,6 +33,10 @@ std::string CatalogNode::Text() const { return "(" + level + ")" + name; }
 void ReportCatalogModel::Load(CQvDatabase& db) {
   std::vector<CReportCatalogEntry> rows;
   CReportCatalogEntry::Query("Order by nNo,sSubNo", {}, rows, db);
+  LoadFrom(rows);
+}
+
+void ReportCatalogModel::LoadFrom(const std::vector<CReportCatalogEntry>& rows) {
   std::vector<CatalogNode> reports;
   std::map<int, std::size_t> reportIndex;
   for (const CReportCatalogEntry& e : rows) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CQvDatabase;
+class CReportCatalogEntry;
 
 namespace qvbb {
 
@@ -30,6 +31,9 @@ class ReportCatalogModel {
   /// Reads every catalogue row once. A sub-table whose parent has no row is shown below
   /// its nearest ancestor that has one. Raises CQvDbException.
   void Load(CQvDatabase& db);
+  /// The same from rows in hand (rows sorted by number and sub-table number; the
+  /// exchange dialog's tree of what a load would write).
+  void LoadFrom(const std::vector<CReportCatalogEntry>& rows);
   [[nodiscard]] const std::vector<CatalogNode>& Reports() const { return reports_; }
   /// The node at the position; null when there is none.
   [[nodiscard]] const CatalogNode* At(const CatalogPosition& position) const;

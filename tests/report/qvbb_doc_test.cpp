@@ -147,30 +147,30 @@ TEST(QvbbDoc, FileSavesWriteTheReportAndAskForANameWhenNeeded) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST(QvbbDoc, ASaveThatWouldLeaveSubTablesBehindIsRefused) {
+TEST(QvbbDoc, ASaveAfterRowChangesNamesADamagedSubTableAndSavesTheReport) {
   ScriptedServices services;
   TempDir dir;
   const std::string path = dir.File("月报.QVN");
   CQvbbDoc doc = Doc(ReportStorage::File, -1, path);
-  ASSERT_TRUE(doc.report.WriteFile(path).ok);
+  ASSERT_TRUE(doc.report.WriteFile(path));
   { std::ofstream(dir.File("月报.BSJ")) << "x"; }
   doc.structureChanges.push_back({1, 0, 1, 0});  // a column was inserted
-  EXPECT_FALSE(doc.DoFileSave());
-  EXPECT_EQ(services.OnlyMessage(), "该报表有子表，改变行栏数后暂不能存盘：子表的行栏会与报表对不上。");
-  EXPECT_TRUE(doc.IsModified());
-  // Without the row and column change the report saves.
-  doc.structureChanges.clear();
-  doc.MarkSettingsChanged();
+  doc.InsertColumns(1, 1);
   EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(services.OnlyMessage(), dir.File("月报.BSJ") + "\n\n无法读出该表的数据！");
+  EXPECT_FALSE(doc.IsModified());
+  CQvbbData back;
+  ASSERT_TRUE(back.ReadFile(path, false));
+  EXPECT_EQ(back.nColNum, 4);
 }
 
-TEST(QvbbDoc, OpeningRefusesWhatThisWindowCannotShowYet) {
+TEST(QvbbDoc, OpeningRefusesUnknownFilesAndStartsNewReports) {
   TempDir dir;
   struct Case {
     std::string file;
     std::string message;
   } cases[] = {
-      {"a.BSJ", "\n\n本窗口暂不能打开子表文件。"},
+      {"a.BSJ", "\n\n无母表文件!"},
       {"a.txt", "\n\n该文件名无效!"},
   };
   for (const Case& c : cases) {
@@ -179,14 +179,13 @@ TEST(QvbbDoc, OpeningRefusesWhatThisWindowCannotShowYet) {
     EXPECT_FALSE(doc.OnOpenDocument(dir.File(c.file)));
     EXPECT_EQ(services.OnlyMessage(), dir.File(c.file) + c.message);
   }
-  // A protected report file.
+  // A protected report file without anyone to ask for its password stays closed.
   ScriptedServices services;
   CQvbbData protectedReport = rw::Grid(2, 2);
   protectedReport.sWritePsd = "secret";
   ASSERT_TRUE(protectedReport.WriteFile(dir.File("p.QVN")));
   CQvbbDoc doc;
   EXPECT_FALSE(doc.OnOpenDocument(dir.File("p.QVN")));
-  EXPECT_EQ(services.OnlyMessage(), dir.File("p.QVN") + "\n\n该报表设有密码，本窗口暂不能打开。");
   // A path that does not exist yet is a new report.
   CQvbbDoc fresh;
   EXPECT_TRUE(fresh.OnOpenDocument(dir.File("new.QVN")));

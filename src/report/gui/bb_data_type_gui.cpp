@@ -8,12 +8,18 @@
 #include "ui/guarded.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_file_dialog.h"
+#include "report/gui/report_exchange_dlg.h"
 #include "report/qvbb_doc.h"
 #include "shell/qv_app.h"
 
 void CBbDataTypeGui::RegisterTemplates() {
   CBbDataType::RegisterTemplates();
   GetApp().AddDocTemplate(std::make_unique<CQvbbDocTemplate>());
+  // Commands 43352 and 43353 of the catalogue: the upward-report exchange.
+  CQvbbTree::SetExchangeDialog([](int mode, CQvDatabase& db, QWidget* parent) {
+    CReportExchangeDlg dlg(mode, db, parent);
+    dlg.exec();
+  });
 }
 
 bool CBbDataTypeGui::CreateModuleWindow(QWidget* templateBox) {

@@ -12,6 +12,7 @@
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_tree.h"
+#include "report/gui/report_password_dlg.h"
 #include "report/gui/sub_table_dlg.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
@@ -55,6 +56,11 @@ void InstallProgramHooks() {
       number = dlg.ParentEntry().nNo;
       if (!dlg.ParentEntry().sNa.empty()) name = dlg.ParentEntry().sNa;
       return true;
+    };
+  if (!hooks.askPassword)
+    hooks.askPassword = [](const std::string& name, const std::string& password) {
+      CReportPasswordDlg dlg(name, password, QApplication::activeWindow());
+      return dlg.exec() == QDialog::Accepted;
     };
   if (!hooks.catalogueChanged)
     hooks.catalogueChanged = [](int number, const std::string& subNumber) {
@@ -102,6 +108,16 @@ CQvbbDoc* CQvbbDocTemplate::OpenReportDocument(const std::string& path, qvbb::Re
   doc->storage = storage;
   doc->subNumber = subNumber;
   doc->readOnly = readOnly;
+  // The check before a save that changes sub-tables sees every open report window.
+  doc->hooks.openDocuments = [this] {
+    std::vector<const CQvbbDoc*> all;
+    for (CQvbbDoc* d : Documents()) all.push_back(d);
+    return all;
+  };
+  doc->hooks.showWait = [box = std::make_shared<std::unique_ptr<CWaitBox>>()](bool on) {
+    if (on) *box = std::make_unique<CWaitBox>();
+    else box->reset();
+  };
   const bool exists = storage == qvbb::ReportStorage::Database ? number >= 0 : !path.empty();
   if (exists) {
     CWaitBox wait;
@@ -122,6 +138,11 @@ CQvbbDoc* CQvbbDocTemplate::OpenReportDocument(const std::string& path, qvbb::Re
   }
   auto* frame = new CQvbbChildFrm(*doc);
   frame->AdoptDocument(std::move(document));
+  doc->hooks.showStatus = [f = QPointer<CQvbbChildFrm>(frame)](const std::string& text) {
+    if (!f) return;
+    f->SetStatusText(0, QString::fromStdString(text));
+    if (f->StatusBar() != nullptr) f->StatusBar()->repaint();
+  };
   frame->onClosed = [this](CQvbbChildFrm* f) { Closed(f); };
   area->addSubWindow(frame);
   entry.frame = frame;

@@ -168,14 +168,18 @@ void CQvbbTree::InsertChildren(QTreeWidgetItem* parent, const std::vector<qvbb::
 }
 
 void CQvbbTree::FillTree() {
+  qvbb::ReportCatalogModel model;
+  if (CQvDatabase* db = Database()) model.Load(*db);
+  FillFromModel(std::move(model));
+}
+
+void CQvbbTree::FillFromModel(qvbb::ReportCatalogModel model) {
   setUpdatesEnabled(false);
   clear();
   Logic().Init(GetClipboardFormat(), GetTreeName());
   if (NormalIcons().empty()) LoadIcons();
   auto* root = new QTreeWidgetItem(this, QStringList(QStringLiteral("我的报表")));
   SetImage(root, kImageRoot);
-  qvbb::ReportCatalogModel model;
-  if (CQvDatabase* db = Database()) model.Load(*db);
   model_ = std::move(model);
   InsertChildren(root, model_.Reports());
   SelectRememberedPath(false);

@@ -77,9 +77,15 @@ class CQvbbTree : public CQvTreeCtrl {
   /// The selected item's report and sub-table number; false below nothing or at the root.
   bool SelectedReport(int& number, std::string& subNo);
 
+ protected:
+  /// Rebuilds the items from the model (the root "我的报表" first) and selects the
+  /// remembered item.
+  void FillFromModel(qvbb::ReportCatalogModel model);
+  /// The signed-in operator is "101".
+  bool IsAdministrator() const;
+
  private:
   CQvDatabase* Database() const;
-  bool IsAdministrator() const;
   bool HasUnitItems() const;
   void SetImage(QTreeWidgetItem* item, int image);
   void InsertChildren(QTreeWidgetItem* parent, const std::vector<qvbb::CatalogNode>& nodes);

@@ -1,0 +1,59 @@
+#pragma once
+// The file side of the upward-report exchange: the scratch exchange database and the
+// ".bbdata" archive (the framework's database archive) that carries it between units.
+
+#include <string>
+#include <vector>
+
+#include "foundation/db/qv_database.h"
+#include "report/report_exchange.h"
+
+namespace qvbb {
+
+/// The exchange database of one export or load: "BbDataMDB.bbdata" in a new private
+/// folder under the user's temporary folder (never in the program's folder), closed and
+/// removed with its folder by Remove or when the object goes.
+class ExchangeScratch {
+ public:
+  ExchangeScratch() = default;
+  ~ExchangeScratch();
+  ExchangeScratch(const ExchangeScratch&) = delete;
+  ExchangeScratch& operator=(const ExchangeScratch&) = delete;
+
+  /// A new database with the full year schema (the application's year tables; without
+  /// an application the report tables, QVVAR and SysCsTab). An open one is removed
+  /// first. False after "建立临时数据库“%s”失败！".
+  [[nodiscard]] bool Create();
+  /// A new empty database for a restore (the archive brings the tables).
+  [[nodiscard]] bool CreateEmpty();
+  /// Closes and removes it; false after "删除临时数据库“%s”失败！".
+  bool Remove();
+  [[nodiscard]] bool IsOpen() const { return db_.IsOpen(); }
+  [[nodiscard]] CQvDatabase& Db() { return db_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  /// The schema a restore gives the scratch database.
+  static void CreateSchema(CQvDatabase& db);
+
+ private:
+  bool MakeFolder();
+  std::string folder_;
+  std::string path_;
+  CQvDatabase db_;
+};
+
+/// "<unit>报表数据.bbdata" in the exchange folder, the unit name made a safe file name.
+[[nodiscard]] std::string DefaultExchangePath(const std::string& unitName);
+
+/// Export: "未选择源报表！" for no lines; otherwise the lines go into a new exchange
+/// database whose archive replaces the file at path only when complete, then
+/// "已成功地将报表卸出到文件：\n\t%s！". The scratch database is removed in every case.
+/// True on success; every failure has been shown.
+bool ExportReportsToFile(CQvDatabase& year, const std::vector<ExchangeLine>& lines, const std::string& unitName,
+                         const std::string& path);
+
+/// Load: the archive at path restored into a new scratch database (only the archive's
+/// kind and product are checked; nothing is asked). False, scratch removed, after a
+/// message saying why.
+bool RestoreExchangeFile(ExchangeScratch& scratch, const std::string& path);
+
+}  // namespace qvbb

@@ -1,0 +1,487 @@
+// Opening reports and sub-tables with their passwords, and saves that carry row and
+// column changes into every sub-table (files and the year database).
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "report/bb_tables.h"
+#include "report/cell_parts.h"
+#include "report/file_batch.h"
+#include "report/qvbb_doc.h"
+#include "report/sub_table_files.h"
+#include "report_window_fixture.h"
+#include "row_text.h"
+#include "scoped_globals.h"
+#include "scripted_services.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using qvbb::ReportStorage;
+
+// Scripted answers of the password dialog: each entry says whether the right password is
+// typed; every prompt is recorded with the name and password it checks against.
+struct PasswordScript {
+  std::deque<bool> answers;
+  std::vector<std::pair<std::string, std::string>> asked;
+  void Install(CQvbbDoc& doc) {
+    doc.hooks.askPassword = [this](const std::string& name, const std::string& password) {
+      asked.emplace_back(name, password);
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected password prompt for " << name;
+        return false;
+      }
+      const bool given = answers.front();
+      answers.pop_front();
+      return given;
+    };
+  }
+};
+
+// A sub-table file of columns × rows whose cells name themselves ("s c,r"), or the texts given.
+void WriteSubTable(const std::string& path, int columns, int rows, const std::string& tag = "s") {
+  CQvbbData sub;
+  sub.nColNum = columns;
+  sub.nRowNum = rows;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) sub.aCell.push_back(tag + std::to_string(c) + "," + std::to_string(r));
+  fs::create_directories(fs::path(path).parent_path());
+  ASSERT_TRUE(sub.WriteFile(path).ok) << path;
+}
+
+CQvbbData ReadSub(const std::string& path) {
+  CQvbbData sub;
+  EXPECT_TRUE(sub.ReadFile(path, false).ok) << path;
+  return sub;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && !e.is_symlink()) out[e.path().string()] = Bytes(e.path().string());
+  return out;
+}
+
+CQvbbData Report(int rows, int columns) {
+  CQvbbData report = rw::Grid(rows, columns);
+  report.sNa = "收支表";
+  return report;
+}
+
+// ---- opening files ----------------------------------------------------------------------
+
+TEST(ReportOpen, FileKindsAndMissingFiles) {
+  TempDir dir;
+  struct Case {
+    std::string file;
+    std::string message;
+  } refused[] = {
+      {"lost/a.BSJ", "\n\n无母表文件!"},  // no report file in any folder above
+      {"a.txt", "\n\n该文件名无效!"},
+  };
+  for (const Case& c : refused) {
+    ScriptedServices services;
+    CQvbbDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(dir.File(c.file)));
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_EQ(services.shown[0].text, dir.File(c.file) + c.message);
+    EXPECT_EQ(services.shown[0].icon, MessageIcon::None);
+  }
+  // A report path that does not exist yet is a new report.
+  ScriptedServices services;
+  CQvbbDoc fresh;
+  ASSERT_TRUE(fresh.OnOpenDocument(dir.File("new.QVN")));
+  EXPECT_FALSE(fresh.subTable);
+  EXPECT_EQ(fresh.reportPath, dir.File("new.QVN"));
+  // A missing sub-table file of an existing report is a new, writable sub-table.
+  ASSERT_TRUE(Report(2, 2).WriteFile(dir.File("月报.QVN")).ok);
+  CQvbbDoc sub;
+  sub.readOnly = true;
+  ASSERT_TRUE(sub.OnOpenDocument(dir.File("月报/一月.BSJ")));
+  EXPECT_TRUE(sub.subTable);
+  EXPECT_EQ(sub.editState, 3);
+  EXPECT_FALSE(sub.readOnly);
+  EXPECT_EQ(sub.reportPath, dir.File("月报.QVN"));
+  EXPECT_TRUE(services.shown.empty());
+}
+
+TEST(ReportOpen, FilePasswordsOfTheWantedMode) {
+  TempDir dir;
+  struct Case {
+    const char* write;
+    const char* read;
+    bool readOnly;
+    std::deque<bool> answers;
+    const char* askedFor;  // the password checked ("" when none is asked)
+    bool opens;
+  } cases[] = {
+      {"m1", "r1", false, {true}, "m1", true},
+      {"m1", "r1", false, {false}, "m1", false},
+      {"m1", "r1", true, {true}, "r1", true},
+      {"m1", "", true, {}, "", true},        // read-only without a read password
+      {"", "r1", false, {true}, "r1", true},   // a lone read password guards changes too
+      {"", "r1", false, {false}, "r1", false},
+  };
+  for (const Case& c : cases) {
+    ScriptedServices services;
+    CQvbbData report = Report(2, 2);
+    report.sWritePsd = c.write;
+    report.sReadPsd = c.read;
+    const std::string path = dir.File("p.QVN");
+    ASSERT_TRUE(report.WriteFile(path).ok);
+    CQvbbDoc doc;
+    doc.readOnly = c.readOnly;
+    PasswordScript script{c.answers, {}};
+    script.Install(doc);
+    EXPECT_EQ(doc.OnOpenDocument(path), c.opens) << c.write << "/" << c.read;
+    if (*c.askedFor) {
+      ASSERT_EQ(script.asked.size(), 1u);
+      EXPECT_EQ(script.asked[0], std::make_pair(path, std::string(c.askedFor)));
+    } else {
+      EXPECT_TRUE(script.asked.empty());
+    }
+    if (!c.opens) EXPECT_EQ(doc.report.nRowNum, 0);  // nothing taken
+  }
+}
+
+TEST(ReportOpen, ASubTableFileOfAnotherSizeIsShownOverTheCommonCells) {
+  TempDir dir;
+  CQvbbData report = Report(3, 3);
+  rw::Put(report, 0, 0, "项目");  // a cell with report text keeps no sub-table value
+  const std::string parent = dir.File("表.QVN");
+  ASSERT_TRUE(report.WriteFile(parent).ok);
+  const std::string subPath = dir.File("表/甲.BSJ");
+  WriteSubTable(subPath, 2, 4);
+  const std::string question = parent + ":3栏,3行\n" + subPath + ":2栏,4行\n\n该表和母表的栏、行数目不相等,打开吗?";
+  {
+    ScriptedServices services;
+    services.QueueAnswer(Answer::No);
+    CQvbbDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(subPath));
+    EXPECT_EQ(services.OnlyMessage(), question);
+  }
+  ScriptedServices services;
+  services.QueueAnswer(Answer::Yes);
+  CQvbbDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(subPath));
+  EXPECT_EQ(services.OnlyMessage(), question);
+  EXPECT_EQ(doc.report.nColNum, 3);
+  EXPECT_EQ(doc.report.nRowNum, 3);
+  EXPECT_EQ(qvbb::PartOf(doc.report.CellText(0, 0), 3), "");
+  EXPECT_EQ(qvbb::PartOf(doc.report.CellText(1, 2), 3), "s1,2");
+  EXPECT_EQ(qvbb::PartOf(doc.report.CellText(2, 2), 3), "");  // beyond the sub-table's columns
+  doc.SetPathName();
+  EXPECT_EQ(doc.GetTitle(), "甲.BSJ");
+}
+
+// ---- saving files -----------------------------------------------------------------------
+
+// Two rows inserted at row 3, then column 1 deleted, as the report window does it.
+void ChangeShape(CQvbbDoc& doc) {
+  doc.RecordStructureChange({0, 2, 0, 2});
+  doc.InsertRows(2, 2);
+  doc.RecordStructureChange({1, 0, -1, 0});
+  doc.DeleteRowsColumns(1, 0, 1, 0);
+}
+
+class SubTableFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report_ = dir_.File("月报.QVN");
+    ASSERT_TRUE(Report(4, 3).WriteFile(report_).ok);
+    beside_ = dir_.File("月报.BSJ");
+    deep_ = {dir_.File("月报/一季/一月.BSJ"), dir_.File("月报/一季/二月/x.bsj")};
+    WriteSubTable(beside_, 3, 4, "b");
+    WriteSubTable(deep_[0], 3, 4, "m");
+    WriteSubTable(deep_[1], 3, 4, "x");
+  }
+  CQvbbDoc OpenReport() {
+    CQvbbDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(report_));
+    return doc;
+  }
+  static void ExpectAdjusted(const std::string& path, const std::string& tag) {
+    const CQvbbData sub = ReadSub(path);
+    ASSERT_EQ(sub.nColNum, 2) << path;
+    ASSERT_EQ(sub.nRowNum, 6) << path;
+    EXPECT_EQ(sub.CellText(0, 1), tag + "0,1");
+    EXPECT_EQ(sub.CellText(1, 1), tag + "2,1");  // column 1 is gone
+    EXPECT_EQ(sub.CellText(0, 2), "");            // the two new rows
+    EXPECT_EQ(sub.CellText(1, 3), "");
+    EXPECT_EQ(sub.CellText(1, 4), tag + "2,2");
+    EXPECT_EQ(sub.CellText(0, 5), tag + "0,3");
+  }
+  TempDir dir_;
+  std::string report_, beside_;
+  std::vector<std::string> deep_;
+};
+
+TEST_F(SubTableFiles, TheWalkFindsBesideThenEachFolderBeforeItsSubfolders) {
+  fs::create_symlink(dir_.File("月报"), dir_.File("月报/一季/loop"));  // a link loop below
+  fs::create_symlink(beside_, dir_.File("月报/link.BSJ"));              // a link to a file
+  EXPECT_EQ(qvbb::FindSubTableFiles(report_), (std::vector<std::string>{beside_, deep_[0], deep_[1]}));
+}
+
+TEST_F(SubTableFiles, RowAndColumnChangesReachEverySubTable) {
+  ScriptedServices services;
+  fs::create_symlink(dir_.File("月报"), dir_.File("月报/一季/loop"));
+  CQvbbDoc doc = OpenReport();
+  ChangeShape(doc);
+  ASSERT_TRUE(doc.DoFileSave()) << services.LastMessage();
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  ExpectAdjusted(beside_, "b");
+  ExpectAdjusted(deep_[0], "m");
+  ExpectAdjusted(deep_[1], "x");
+  const CQvbbData saved = ReadSub(report_);
+  EXPECT_EQ(saved.nColNum, 2);
+  EXPECT_EQ(saved.nRowNum, 6);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(doc.structureChanges.empty());
+  // No temporary or set-aside file remains.
+  for (const auto& [path, bytes] : Tree(dir_.Path())) EXPECT_EQ(path.find("/."), std::string::npos) << path;
+}
+
+TEST_F(SubTableFiles, ASubTableThatCannotFollowIsNamedAndKeptTheRestIsWritten) {
+  ScriptedServices services;
+  WriteSubTable(deep_[0], 5, 4, "m");  // another size than the report
+  { std::ofstream(dir_.File("月报/坏.BSJ"), std::ios::binary) << "\x03\x00"; }  // damaged
+  const std::string mismatched = Bytes(deep_[0]);
+  const std::string damaged = Bytes(dir_.File("月报/坏.BSJ"));
+  CQvbbDoc doc = OpenReport();
+  ChangeShape(doc);
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(services.Texts(), (std::vector<std::string>{
+                                  dir_.File("月报/坏.BSJ") + "\n\n无法读出该表的数据！",
+                                  deep_[0] + "\n\n该表和母表的栏、行数目不相等，修改失败！",
+                              }));
+  for (const ShownMessage& m : services.shown) EXPECT_EQ(m.icon, MessageIcon::Error);
+  EXPECT_EQ(Bytes(deep_[0]), mismatched);
+  EXPECT_EQ(Bytes(dir_.File("月报/坏.BSJ")), damaged);
+  ExpectAdjusted(beside_, "b");
+  ExpectAdjusted(deep_[1], "x");
+  EXPECT_EQ(ReadSub(report_).nRowNum, 6);
+}
+
+TEST_F(SubTableFiles, AFailureMidSaveLeavesEveryOldFile) {
+  ScriptedServices services;
+  const auto before = Tree(dir_.Path());
+  CQvbbDoc doc = OpenReport();
+  ChangeShape(doc);
+  for (std::size_t failAt : {0u, 2u, 3u}) {  // the first, a middle and the report's rename
+    qvbb::FileBatch::FaultBeforeRename() = [failAt](std::size_t i) { return i != failAt; };
+    services.Clear();
+    EXPECT_FALSE(doc.DoFileSave());
+    qvbb::FileBatch::FaultBeforeRename() = nullptr;
+    ASSERT_EQ(services.shown.size(), 1u);
+    EXPECT_NE(services.shown[0].text.find("原有的文件没有改动"), std::string::npos) << services.shown[0].text;
+    EXPECT_EQ(Tree(dir_.Path()), before) << failAt;
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.structureChanges.size(), 2u);
+  }
+}
+
+TEST_F(SubTableFiles, AnOpenSubTableWindowRefusesTheSave) {
+  ScriptedServices services;
+  const auto before = Tree(dir_.Path());
+  CQvbbDoc doc = OpenReport();
+  CQvbbDoc other;
+  ASSERT_TRUE(other.OnOpenDocument(deep_[0]));
+  CQvbbDoc unrelated;
+  ASSERT_TRUE(unrelated.OnOpenDocument(dir_.File("别的.QVN")));
+  doc.hooks.openDocuments = [&] { return std::vector<const CQvbbDoc*>{&doc, &other, &unrelated}; };
+  ChangeShape(doc);
+  EXPECT_FALSE(doc.DoFileSave());
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    " + deep_[0]);
+  EXPECT_EQ(services.shown[0].icon, MessageIcon::Error);
+  EXPECT_EQ(Tree(dir_.Path()), before);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SubTableFiles, ASubTableDocumentWritesItsTextsAndTheReportWithoutThem) {
+  ScriptedServices services;
+  CQvbbDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(deep_[1]));
+  ASSERT_TRUE(doc.report.SetCellPartText(2, 3, 3, "新值"));
+  doc.MarkSettingsChanged();
+  ASSERT_TRUE(doc.DoFileSave()) << services.LastMessage();
+  const CQvbbData sub = ReadSub(deep_[1]);
+  EXPECT_EQ(sub.CellText(2, 3), "新值");
+  EXPECT_EQ(sub.CellText(0, 0), "x0,0");
+  const CQvbbData report = ReadSub(report_);
+  for (const std::string& cell : report.aCell) EXPECT_EQ(qvbb::PartOf(cell, 3), "");
+  EXPECT_EQ(doc.GetPathName(), deep_[1]);
+  // Read-only: nothing written, and the save still succeeds.
+  const auto before = Tree(dir_.Path());
+  doc.readOnly = true;
+  EXPECT_TRUE(doc.WriteFiles(true));
+  EXPECT_EQ(Tree(dir_.Path()), before);
+}
+
+// ---- the year database --------------------------------------------------------------------
+
+class SubTablesInDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    passwords_.emplace(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    ASSERT_TRUE(CreateDatabase(&db_, dir_.File("2024.bmd")));
+    db_.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+    qvbb::CreateReportTables(db_);
+    CQvbbData report = Report(4, 3);
+    ASSERT_TRUE(report.SaveToDatabase(5, "", false, db_).ok);
+    for (const char* sub : {"1", "1\\2"})
+      for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 3; ++c)
+          db_.Execute("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)",
+                      {5, std::string(sub), c, r, std::string(sub) + ":" + std::to_string(c - 1) + "," + std::to_string(r - 1)});
+  }
+  CQvbbDoc Open(const std::string& sub = {}) {
+    CQvbbDoc doc;
+    doc.storage = ReportStorage::Database;
+    doc.number = 5;
+    doc.subNumber = sub;
+    doc.hooks.database = [this] { return &db_; };
+    doc.hooks.catalogueChanged = [](int, const std::string&) {};
+    EXPECT_TRUE(doc.OnOpenDocument(""));
+    return doc;
+  }
+  std::string Rows() { return qvtest::QueryRows(db_, "Select nNo,sSubNo,nx,ny,sValue From bbInfo6 Order By sSubNo,ny,nx"); }
+  std::optional<ScopedDbPasswords> passwords_;
+  TempDir dir_;
+  CQvDatabase db_;
+};
+
+TEST_F(SubTablesInDatabase, RowAndColumnChangesReachEveryStoredSubTable) {
+  ScriptedServices services;
+  CQvbbDoc doc = Open();
+  ChangeShape(doc);
+  ASSERT_TRUE(doc.DoFileSave()) << services.LastMessage();
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  for (const char* sub : {"1", "1\\2"}) {
+    CQvbbData texts;
+    ASSERT_TRUE(texts.LoadFromDatabase(5, sub, true, db_).ok);
+    ASSERT_EQ(texts.nColNum, 2);
+    ASSERT_EQ(texts.nRowNum, 6);
+    const std::string tag = std::string(sub) + ":";
+    EXPECT_EQ(texts.CellText(1, 1), tag + "2,1");
+    EXPECT_EQ(texts.CellText(0, 2), "");
+    EXPECT_EQ(texts.CellText(1, 3), "");
+    EXPECT_EQ(texts.CellText(0, 4), tag + "0,2");
+  }
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From bbInfo7 Where nNo=5 And sSubNo<>''"), 0);  // no catalogue rows made
+}
+
+TEST_F(SubTablesInDatabase, BadRecordsKeepTheSubTablesAndSaveTheReport) {
+  const struct {
+    qvbb::Rect record;
+    const char* reason;
+  } cases[] = {
+      {{0, 0, 1, -1}, "\n\n行栏增减数目不合理，修改失败！"},
+      {{7, 0, 1, 0}, "\n\n行、栏起始坐标不合理，修改失败！"},
+      {{1, 0, -5, 0}, "\n\n删除区域过大，修改失败！"},
+  };
+  for (const auto& c : cases) {
+    ScriptedServices services;
+    const std::string before = Rows();
+    CQvbbDoc doc = Open();
+    doc.structureChanges.push_back(c.record);
+    doc.MarkSettingsChanged();
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(services.Texts(), (std::vector<std::string>{"(5)收支表/1" + std::string(c.reason),
+                                                           "(5)收支表/1\\2" + std::string(c.reason)}));
+    EXPECT_EQ(Rows(), before);
+    EXPECT_FALSE(doc.IsModified());
+  }
+}
+
+TEST_F(SubTablesInDatabase, AFailureMidSaveLeavesEveryRow) {
+  ScriptedServices services;
+  const std::string before = Rows();
+  const std::string header = qvtest::QueryRows(db_, "Select nNo,nRowNum,nColNum From bbInfo");
+  CQvbbDoc doc = Open();
+  ChangeShape(doc);
+  // The sub-tables and the report's header are written first; its column widths then fail.
+  db_.ExecNative("CREATE TRIGGER qv_test_fault BEFORE INSERT ON bbInfo3 BEGIN SELECT RAISE(ABORT,'disk'); END");
+  EXPECT_FALSE(doc.DoFileSave());
+  db_.ExecNative("DROP TRIGGER qv_test_fault");
+  EXPECT_NE(services.LastMessage().find("数据库出错"), std::string::npos) << services.LastMessage();
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(qvtest::QueryRows(db_, "Select nNo,nRowNum,nColNum From bbInfo"), header);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SubTablesInDatabase, AnOpenSubTableWindowRefusesTheSave) {
+  ScriptedServices services;
+  const std::string before = Rows();
+  CQvbbDoc doc = Open();
+  CQvbbDoc sub = Open("1\\2");
+  ASSERT_TRUE(sub.subTable);
+  EXPECT_EQ(sub.editState, 3);
+  EXPECT_EQ(qvbb::PartOf(sub.report.CellText(2, 3), 3), "1\\2:2,3");
+  doc.hooks.openDocuments = [&] { return std::vector<const CQvbbDoc*>{&doc, &sub}; };
+  ChangeShape(doc);
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(services.OnlyMessage(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    (5)收支表/1\\2");
+  EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(SubTablesInDatabase, PasswordsAndTheReadOnlyFallback) {
+  struct Case {
+    const char* write;
+    const char* read;
+    std::deque<bool> passwords;
+    std::vector<Answer> answers;  // to "你想以只读方式打开此报表吗？"
+    bool opens, readOnly;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"m1", "r1", {true}, {}, true, false, {"m1"}},
+      {"m1", "r1", {false, true}, {Answer::Yes}, true, true, {"m1", "r1"}},
+      {"m1", "r1", {false, false}, {Answer::Yes}, false, false, {"m1", "r1"}},
+      {"m1", "r1", {false}, {Answer::No}, false, false, {"m1"}},
+      {"m1", "", {false}, {Answer::Yes}, true, true, {"m1"}},
+      {"", "r1", {true}, {}, true, false, {"r1"}},  // a lone read password is asked
+  };
+  for (const Case& c : cases) {
+    ScriptedServices services;
+    for (Answer a : c.answers) services.QueueAnswer(a);
+    CQvbbData report;
+    ASSERT_TRUE(report.LoadFromDatabase(5, "", false, db_).ok);
+    report.sWritePsd = c.write;
+    report.sReadPsd = c.read;
+    ASSERT_TRUE(report.SaveToDatabase(5, "", false, db_).ok);
+    CQvbbDoc doc;
+    doc.storage = ReportStorage::Database;
+    doc.number = 5;
+    doc.hooks.database = [this] { return &db_; };
+    PasswordScript script{c.passwords, {}};
+    script.Install(doc);
+    EXPECT_EQ(doc.OnOpenDocument(""), c.opens) << c.write << "/" << c.read;
+    std::vector<std::string> asked;
+    for (const auto& [name, password] : script.asked) {
+      EXPECT_EQ(name, "收支表");
+      asked.push_back(password);
+    }
+    EXPECT_EQ(asked, c.asked);
+    if (c.opens) EXPECT_EQ(doc.readOnly, c.readOnly);
+    if (!c.answers.empty()) EXPECT_EQ(services.shown.at(0).text, "你想以只读方式打开此报表吗？");
+  }
+}
+
+}  // namespace

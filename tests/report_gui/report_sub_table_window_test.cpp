@@ -1,0 +1,82 @@
+// Report windows and their sub-tables, offscreen: rows inserted in the report's window
+// reach its sub-table file when it is saved, the sub-table opens over its report, and a
+// save that would change a sub-table shown in another window is refused.
+#include <QApplication>
+#include <QMdiArea>
+#include <QtTest>
+#include <cstdlib>
+
+#include "report/cell_parts.h"
+#include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_doc_template.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/qvbb_doc.h"
+#include "report/report_editor.h"
+#include "report_fixture.h"
+#include "scripted_qt_services.h"
+#include "temp_dir.h"
+
+class ReportSubTableWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void insertedRowsReachTheSubTableWhichOpensOverItsReport() {
+    TempDir dir;
+    ScriptedQtServices services;
+    const std::string report = dir.File("决算表.QVN");
+    const std::string sub = dir.File("决算表/一月.BSJ");
+    QVERIFY(fixture::WindowReport().WriteFile(report).ok);
+    std::filesystem::create_directories(dir.File("决算表"));
+    CQvbbData texts;
+    texts.nColNum = 6;
+    texts.nRowNum = 80;
+    texts.aCell.assign(480, std::string());
+    texts.SetCellText(5, 2, "1234.50");  // the remarks column: no report text there
+    texts.SetCellText(5, 5, "88.00");
+    QVERIFY(texts.WriteFile(sub).ok);
+
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    CQvbbDocTemplate::AreaProvider() = [&area] { return &area; };
+    CQvbbDocTemplate docTemplate;
+    CQvbbDoc* doc = docTemplate.OpenReportDocument(report, qvbb::ReportStorage::File, -1, "", false, true);
+    QVERIFY(doc != nullptr);
+    CQvbbView* view = docTemplate.FrameOf(doc)->Panes()->View(0);
+    // Two rows before row 3 in the report's window, then save.
+    view->Editor().InsertRowsColumns({2, 0, 2, 0});
+    QCOMPARE(doc->report.nRowNum, 82);
+    QVERIFY(doc->DoFileSave());
+    QVERIFY2(services.texts.empty(), services.texts.empty() ? "" : services.texts.front().c_str());
+    CQvbbData back;
+    QVERIFY(back.ReadFile(sub, false).ok);
+    QCOMPARE(back.nRowNum, 82);
+    QCOMPARE(back.CellText(5, 2), std::string());
+    QCOMPARE(back.CellText(5, 4), std::string("1234.50"));
+    QCOMPARE(back.CellText(5, 7), std::string("88.00"));
+
+    // The sub-table opens in its own window over the report's layout.
+    CQvbbDoc* subDoc = docTemplate.OpenReportDocument(sub, qvbb::ReportStorage::File, -1, "", false, true);
+    QVERIFY(subDoc != nullptr);
+    QVERIFY(subDoc->subTable);
+    QCOMPARE(subDoc->editState, 3);
+    QCOMPARE(subDoc->report.nRowNum, 82);
+    QCOMPARE(std::string(qvbb::PartOf(subDoc->report.CellText(5, 4), 3)), std::string("1234.50"));
+    QCOMPARE(docTemplate.FrameOf(subDoc)->windowTitle(), QStringLiteral("一月.BSJ"));
+    QApplication::processEvents();
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/sub-table-window.png");
+
+    // With the sub-table shown, the report's next row change cannot be saved.
+    view->Editor().InsertRowsColumns({1, 0, 1, 0});
+    QVERIFY(!doc->DoFileSave());
+    QCOMPARE(services.texts.back(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    " + sub);
+    QVERIFY(back.ReadFile(sub, false).ok);
+    QCOMPARE(back.nRowNum, 82);
+    CQvbbDocTemplate::AreaProvider() = nullptr;
+  }
+};
+
+QTEST_MAIN(ReportSubTableWindowTest)
+#include "report_sub_table_window_test.moc"
