@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "docframe/module_api.h"
+#include "docframe/row_formulas.h"
 #include "formula/formula_numbers.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -114,26 +115,7 @@ bool CQvDoc::PrepareFormulas(CColumnCaculate& evaluator, std::vector<int>& posit
 
 void CQvDoc::ComputeRowFormulas(CColumnCaculate& evaluator, const std::vector<int>& positions,
                                 const std::vector<std::string>& formulas, docframe::Row& row) {
-  for (int position = 1; position <= evaluator.ColumnCount(); ++position)
-    evaluator.SetColumnValue(position, static_cast<std::size_t>(position - 1) < row.size()
-                                           ? row[static_cast<std::size_t>(position - 1)]
-                                           : std::string());
-  evaluator.SetLabelFilter(true, 0);
-  int labelRead = 0;
-  for (std::size_t k = 0; k < positions.size() && k < formulas.size(); ++k) {
-    const int col = positions[k];
-    if (col < 0 || static_cast<std::size_t>(col) >= row.size()) continue;
-    std::string result = row[static_cast<std::size_t>(col)];
-    if (!formulas[k].empty()) {
-      int type = kTypeAny;
-      if (!evaluator.Evaluate(result, type, formulas[k])) result.clear();
-      labelRead = evaluator.LabelRead();
-    }
-    if (labelRead == evaluator.WantedLabel()) {
-      row[static_cast<std::size_t>(col)] = result;
-      evaluator.SetColumnValue(col + 1, result);
-    }
-  }
+  docframe::EvaluateRowFormulas(evaluator, positions, formulas, row);
 }
 
 void CQvDoc::ComputeFormulaColumns() {

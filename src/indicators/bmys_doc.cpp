@@ -7,6 +7,7 @@
 
 #include "docframe/class_factories.h"
 #include "docframe/column_caculate.h"
+#include "docframe/row_formulas.h"
 #include "doubleentry/level_lookup.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
@@ -398,36 +399,13 @@ void CBmYsDoc::EvaluateRow(CColumnCaculate& evaluator, const std::vector<int>& p
                                          ? row[static_cast<std::size_t>(m_nDisplayed)]
                                          : std::string());
   const std::string unit = qvind::FormulaCode(m_unit.KNO);
-  for (int position = 1; position <= evaluator.ColumnCount(); ++position)
-    evaluator.SetColumnValue(position, static_cast<std::size_t>(position - 1) < row.size()
-                                           ? row[static_cast<std::size_t>(position - 1)]
-                                           : std::string());
-  evaluator.SetLabelFilter(true, 0);
-  int labelRead = 0;
-  for (std::size_t k = 0; k < positions.size() && k < formulas.size(); ++k) {
-    const int col = positions[k];
-    if (col < 0 || static_cast<std::size_t>(col) >= row.size()) continue;
-    std::string result = row[static_cast<std::size_t>(col)];
-    if (!formulas[k].empty()) {
-      const std::string formula = ReplaceText(ReplaceText(formulas[k], "#km", account), "#dw", unit);
-      int type = kTypeAny;
-      bool ok = false;
-      try {
-        ok = evaluator.Evaluate(result, type, formula);
-      } catch (const std::exception&) {
-        ok = false;
-      }
-      if (!ok) {
-        result.clear();
-        if (failed != nullptr) (*failed)[k] = true;
-      }
-      labelRead = evaluator.LabelRead();
-    }
-    if (labelRead == evaluator.WantedLabel()) {
-      row[static_cast<std::size_t>(col)] = result;
-      evaluator.SetColumnValue(col + 1, result);
-    }
-  }
+  docframe::RowFormulaOptions options;
+  options.rewrite = [&account, &unit](const std::string& formula) {
+    return ReplaceText(ReplaceText(formula, "#km", account), "#dw", unit);
+  };
+  options.exceptionFailsCell = true;
+  options.failed = failed;
+  docframe::EvaluateRowFormulas(evaluator, positions, formulas, row, options);
 }
 
 void CBmYsDoc::ComputeRowFormulas(CColumnCaculate& evaluator, const std::vector<int>& positions,
