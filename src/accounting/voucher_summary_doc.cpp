@@ -246,18 +246,13 @@ void CQvzwpzAllView::GetHeadNoteValue(CFormHeadNote& note) {
 }
 
 void CQvzwpzAllView::AddContextMenuCommands(docframe::CommandList& menu) {
-  const int cut = menu.Find(57635);
-  std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
-  docframe::CommandItem separator;
-  separator.separator = true;
-  for (const docframe::CommandItem& item :
-       {docframe::CommandItem{CQvzwpzAllDoc::kCmdLedger, "查分类账"}, separator,
-        docframe::CommandItem{CQvzwpzAllDoc::kCmdDown, "按子目汇总"},
-        docframe::CommandItem{CQvzwpzAllDoc::kCmdBack, "后退"}, separator})
-    menu.Insert(at++, item);
-  const int selectAll = menu.Find(57642);
-  menu.Insert(selectAll < 0 ? menu.Count() : static_cast<std::size_t>(selectAll),
-              {CQvzwpzAllDoc::kCmdRefresh, "刷新"});
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
+  add({CQvzwpzAllDoc::kCmdLedger, "查分类账"});
+  add.Separator();
+  add({CQvzwpzAllDoc::kCmdDown, "按子目汇总"});
+  add({CQvzwpzAllDoc::kCmdBack, "后退"});
+  add.Separator();
+  menu.InsertBefore(57642, {CQvzwpzAllDoc::kCmdRefresh, "刷新"});
 }
 
 bool CQvzwpzAllView::UpdateContextMenuCommands(int command) {

@@ -275,8 +275,6 @@ QvColor CQvzwpzView::GetCellTextColor(int col, int row, RegionName region) {
 // ==== menus ================================================================================
 
 void CQvzwpzView::AddContextMenuCommands(docframe::CommandList& menu) {
-  const int cut = menu.Find(57635);
-  std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
   docframe::CommandItem separator;
   separator.separator = true;
   const docframe::CommandItem items[] = {
@@ -296,7 +294,8 @@ void CQvzwpzView::AddContextMenuCommands(docframe::CommandList& menu) {
       {kCmdExchangeCarry, "结转汇兑损益"},
       separator,
   };
-  for (const auto& item : items) menu.Insert(at++, item);
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
+  for (const auto& item : items) add(item);
 }
 
 bool CQvzwpzView::UpdateContextMenuCommands(int command) { return IsVoucherCommandEnabled(command); }

@@ -144,16 +144,11 @@ void CZwSubtPrnView::GetHeadNoteValue(CFormHeadNote& note) {
 }
 
 void CZwSubtPrnView::AddContextMenuCommands(docframe::CommandList& menu) {
-  int cut = menu.Find(57635);
-  const std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
-  menu.Insert(at, {CZwSubtPrnDoc::kCmdForward, "前进"});
-  menu.Insert(at + 1, {CZwSubtPrnDoc::kCmdBack, "后退"});
-  docframe::CommandItem separator;
-  separator.separator = true;
-  menu.Insert(at + 2, separator);
-  const int selectAll = menu.Find(57642);
-  menu.Insert(selectAll < 0 ? menu.Count() : static_cast<std::size_t>(selectAll),
-              {CZwSubtPrnDoc::kCmdRefresh, "刷新"});
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
+  add({CZwSubtPrnDoc::kCmdForward, "前进"});
+  add({CZwSubtPrnDoc::kCmdBack, "后退"});
+  add.Separator();
+  menu.InsertBefore(57642, {CZwSubtPrnDoc::kCmdRefresh, "刷新"});
 }
 
 bool CZwSubtPrnView::UpdateContextMenuCommands(int command) {

@@ -213,14 +213,10 @@ void CMarkyView::GetHeadNoteValue(CFormHeadNote& note) {
 }
 
 void CMarkyView::AddContextMenuCommands(docframe::CommandList& menu) {
-  const int cut = menu.Find(57635);
-  std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
-  docframe::CommandItem separator;
-  separator.separator = true;
-  menu.Insert(at++, {kCmdVoucher, "查凭证"});
-  menu.Insert(at++, separator);
-  const int selectAll = menu.Find(57642);
-  menu.Insert(selectAll < 0 ? menu.Count() : static_cast<std::size_t>(selectAll), {kCmdRefresh, "刷新"});
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
+  add({kCmdVoucher, "查凭证"});
+  add.Separator();
+  menu.InsertBefore(57642, {kCmdRefresh, "刷新"});
 }
 
 bool CMarkyView::UpdateContextMenuCommands(int command) {

@@ -394,17 +394,13 @@ void CZwFaShengEView::GetHeadNoteValue(CFormHeadNote& note) {
 void CZwFaShengEView::AddContextMenuCommands(docframe::CommandList& menu) {
   const CZwFaShengEDoc* doc = Doc();
   if (doc == nullptr) return;
-  const int cut = menu.Find(57635);
-  std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
-  docframe::CommandItem separator;
-  separator.separator = true;
-  auto add = [&menu, &at](const docframe::CommandItem& item) { menu.Insert(at++, item); };
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
   add({kCmdSubAccounts, "子目余额"});
   add({kCmdBack, "后退"});
-  add(separator);
+  add.Separator();
   add({kCmdOneLevel, "下级同级账户"});
   add({kCmdAllLevels, "所有下级账户"});
-  add(separator);
+  add.Separator();
   if (doc->ChartFlag() != 1) {
     add({kCmdOwnAccount, "含本账户账簿记录"});
     add({kCmdUnreviewed, "含对方账户账簿记录"});
@@ -413,9 +409,8 @@ void CZwFaShengEView::AddContextMenuCommands(docframe::CommandList& menu) {
   }
   add({kCmdDropFlat, "去掉余额平的账户"});
   if (doc->bWithMovements) add({kCmdDropIdle, "去掉零发生额的账户"});
-  add(separator);
-  const int selectAll = menu.Find(57642);
-  menu.Insert(selectAll < 0 ? menu.Count() : static_cast<std::size_t>(selectAll), {kCmdRefresh, "刷新"});
+  add.Separator();
+  menu.InsertBefore(57642, {kCmdRefresh, "刷新"});
 }
 
 bool CZwFaShengEView::UpdateContextMenuCommands(int command) {

@@ -190,32 +190,27 @@ void CZwSanLView::GetHeadNoteValue(CFormHeadNote& note) {
 void CZwSanLView::AddContextMenuCommands(docframe::CommandList& menu) {
   const CZwSanLDoc* doc = Doc();
   if (doc == nullptr) return;
-  const int cut = menu.Find(57635);
-  std::size_t at = cut < 0 ? menu.Count() : static_cast<std::size_t>(cut);
-  docframe::CommandItem separator;
-  separator.separator = true;
-  auto add = [&menu, &at](const docframe::CommandItem& item) { menu.Insert(at++, item); };
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
   // The output and paging commands are offered in every form; their state says when they apply.
   add({kCmdAutoOutput, "自动选择输出方式"});
   add({kCmdDetailOutput, "输出明细记录"});
   add({kCmdSummaryOutput, "输出汇总记录"});
   if (AccountingRegistered()) add({kCmdVoucher, "查凭证"});
-  add(separator);
+  add.Separator();
   if (doc->ChartFlag() != 1) {
     add({kCmdOptionB, "含本账户账簿记录"});
     add({kCmdOptionA, "含对方账户账簿记录"});
   } else {
     add({kCmdOptionA, "包含未核凭证"});
   }
-  add(separator);
+  add.Separator();
   add({kCmdPrevAccount, "上一个账户\tCtrl+PaUp"});
   add({kCmdNextAccount, "下一个账户\tCtrl+PaDn"});
-  add(separator);
+  add.Separator();
   add({kCmdLeftPage, "左栏页\tCtrl+←"});
   add({kCmdRightPage, "右栏页\tCtrl+→"});
-  add(separator);
-  const int selectAll = menu.Find(57642);
-  menu.Insert(selectAll < 0 ? menu.Count() : static_cast<std::size_t>(selectAll), {kCmdRefresh, "刷新"});
+  add.Separator();
+  menu.InsertBefore(57642, {kCmdRefresh, "刷新"});
 }
 
 bool CZwSanLView::UpdateContextMenuCommands(int command) {

@@ -15,6 +15,22 @@ void CommandList::Insert(std::size_t position, CommandItem item) {
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
 }
 
+void CommandList::InsertBefore(int id, CommandItem item) {
+  const int at = Find(id);
+  Insert(at < 0 ? items_.size() : static_cast<std::size_t>(at), std::move(item));
+}
+
+CommandList::Cursor CommandList::CursorBefore(int id) {
+  const int at = Find(id);
+  return Cursor(this, at < 0 ? items_.size() : static_cast<std::size_t>(at));
+}
+
+void CommandList::Cursor::Separator() {
+  CommandItem item;
+  item.separator = true;
+  (*this)(std::move(item));
+}
+
 bool CommandList::Remove(int id) {
   int at = Find(id);
   if (at < 0) return false;

@@ -25,6 +25,26 @@ class CommandList {
   void AppendSeparator();
   /// Inserts an item before position (at the end when position is past it).
   void Insert(std::size_t position, CommandItem item);
+  /// Inserts an item before the first item with the command id (at the end when there is none).
+  void InsertBefore(int id, CommandItem item);
+
+  /// Inserts items one after another at a fixed place; made by CursorBefore. Valid while
+  /// its list lives and nothing else inserts into it.
+  class Cursor {
+   public:
+    void operator()(CommandItem item) { list_->Insert(at_++, std::move(item)); }
+    void Separator();
+
+   private:
+    friend class CommandList;
+    Cursor(CommandList* list, std::size_t at) : list_(list), at_(at) {}
+    CommandList* list_;
+    std::size_t at_;
+  };
+  /// A cursor before the first item with the command id (at the end when there is none):
+  /// how a view puts its own commands in front of the framework's.
+  [[nodiscard]] Cursor CursorBefore(int id);
+
   /// Removes the first item with the command id; false when there is none.
   bool Remove(int id);
   /// The position of the first item with the command id; -1 when there is none.
