@@ -173,12 +173,13 @@ int DeleteVoucherKeys(const std::vector<VoucherKey>& keys, CQvDatabase& db) {
 }
 
 int ReviewVoucherKeys(const std::vector<VoucherKey>& keys, bool cancel, CQvDatabase& db,
-                      const std::function<void()>& step) {
+                      const VoucherRunStep& step) {
   std::string note = cancel ? "取消复核：" : "复核：";
   int done = 0;
   try {
-    for (const VoucherKey& key : keys) {
-      if (step) step();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const VoucherKey& key = keys[i];
+      if (step) step(i, keys.size());
       std::string message;
       const bool ok = cancel ? CancelVoucherReview(message, key.month, key.number, db)
                              : ReviewVoucher(message, key.month, key.number, db);
@@ -258,7 +259,7 @@ bool CopyVoucherKeys(const std::vector<VoucherKey>& keys, CQvDatabase& db) {
 }
 
 std::vector<VoucherKey> PasteVoucherKeys(CQvDatabase& db, const std::string& filterMonth,
-                                         const std::function<void()>& step) {
+                                         const VoucherRunStep& step) {
   std::vector<VoucherKey> pasted;
   std::vector<std::string> items;
   bool cut = false;
@@ -276,7 +277,7 @@ std::vector<VoucherKey> PasteVoucherKeys(CQvDatabase& db, const std::string& fil
   try {
     // From the last key to the first, as the list shows them.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      if (step) step();
+      if (step) step(static_cast<std::size_t>(it - items.rbegin()), items.size());
       std::vector<VoucherKey> keys = SplitVoucherKeys(*it);
       if (keys.size() != 1 || gbk::Length(*it) != kVoucherKeyBytes || !IsVoucherKey(keys.front())) {
         ShowMessage("“" + gbk::Cut(*it, 40) + "”不是凭证号，不能粘贴！");

@@ -5,6 +5,7 @@
 // clipboard (format 528). Messages reach the person through the interface services; every
 // voucher write goes through the voucher store.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,11 +68,14 @@ void FilterToConditions(const VoucherListFilter& filter, std::vector<std::string
 /// The number deleted. Engine errors raise (what was done is logged first).
 int DeleteVoucherKeys(const std::vector<VoucherKey>& keys, CQvDatabase& db);
 
+/// The progress of a run over vouchers: called before each voucher with its position
+/// (from 0) and the number of vouchers of the run. May be empty.
+using VoucherRunStep = std::function<void(std::size_t index, std::size_t count)>;
+
 /// Reviews (or, with cancel, takes back the review of) the chosen vouchers; refusals are
 /// shown one by one; log 105 "复核：" / "取消复核：" with the keys done. The number done.
-/// step (may be empty) is called once per voucher.
 int ReviewVoucherKeys(const std::vector<VoucherKey>& keys, bool cancel, CQvDatabase& db,
-                      const std::function<void()>& step = {});
+                      const VoucherRunStep& step = {});
 
 /// Copies one voucher of the source as a new voucher of db. sameFile: the source is this
 /// file (the copy goes to filterMonth, else to the latest month with vouchers, "01" without
@@ -87,8 +91,9 @@ bool CopyVoucherKeys(const std::vector<VoucherKey>& keys, CQvDatabase& db);
 /// ("本年度已做年结！") or the source cannot be opened; keys that are not keys are named and
 /// skipped. The keys pasted (new keys). A store error ends the run: what was pasted is
 /// logged and the error raised.
+/// step is called once per clipboard item, only once the year and the source are found good.
 std::vector<VoucherKey> PasteVoucherKeys(CQvDatabase& db, const std::string& filterMonth,
-                                         const std::function<void()>& step = {});
+                                         const VoucherRunStep& step = {});
 
 /// The dialog that chooses vouchers for a document (installed by the window library):
 /// true on OK with the keys in remembered condition 8. Without one installed: false.

@@ -171,6 +171,13 @@ class CZwSanLView : public CForthView {
   static constexpr int kCmdOverlayPrint = 43400;
 
   void InitLayout() override;
+  /// In the multi-column form, a width the person changed is stored at once under the
+  /// layout's key (see WidthKey), for the year file and the document kind; a store error is
+  /// shown and the width stays on screen.
+  void OnColumnWidthChanged(int col) override;
+  /// The key the multi-column form keeps its column widths under: "%d" of 100 × page kind
+  /// + displayed columns ("" in the other forms or without a year file).
+  [[nodiscard]] const std::string& WidthKey() const { return m_sWidthKey; }
   void GetHeadNoteValue(CFormHeadNote& note) override;
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
@@ -214,4 +221,5 @@ class CZwSanLView : public CForthView {
   qvbooks::PrintedRows m_printed;
   bool m_bPaginated = false;
   std::string printTarget_;
+  std::string m_sWidthKey;
 };

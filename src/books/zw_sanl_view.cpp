@@ -7,6 +7,7 @@
 #include "accounting/voucher_doc.h"
 #include "accounting/zw_data_type.h"
 #include "books/zw_sanl_doc.h"
+#include "foundation/db/db_exception.h"
 #include "docframe/grid_print_job.h"
 #include "foundation/draw/null_painter.h"
 #include "foundation/interface_services.h"
@@ -155,6 +156,7 @@ class CLedgerPrintJob : public CPrintJob {
 
 void CZwSanLView::InitLayout() {
   naCarryRows.clear();
+  m_sWidthKey.clear();
   CForthView::InitLayout();
   CZwSanLDoc* doc = Doc();
   if (doc == nullptr || doc->Form() != kFormMultiColumn || doc->GetDatabase() == nullptr) return;
@@ -164,8 +166,21 @@ void CZwSanLView::InitLayout() {
     kind = doc->bRepeatTextColumns ? 2 : 3;
     columns = doc->bRepeatTextColumns ? doc->nPageColumns + 4 : doc->nPageColumns;
   }
-  m_printSettings.LoadFieldWidths(*doc->GetDatabase(), doc->GetKind(), std::to_string(100 * kind + columns));
+  m_sWidthKey = std::to_string(100 * kind + columns);
+  m_printSettings.LoadFieldWidths(*doc->GetDatabase(), doc->GetKind(), m_sWidthKey);
   NormalizeColumnWidths();
+}
+
+void CZwSanLView::OnColumnWidthChanged(int col) {
+  CForthView::OnColumnWidthChanged(col);
+  CZwSanLDoc* doc = Doc();
+  if (m_sWidthKey.empty() || doc == nullptr || doc->GetDatabase() == nullptr) return;
+  (void)m_printSettings.SetFieldWidths(ColumnWidths());
+  try {
+    m_printSettings.SaveFieldWidths(*doc->GetDatabase(), doc->GetKind(), m_sWidthKey);
+  } catch (const CQvDbException& e) {
+    ShowMessage(std::string("栏目宽度未能保存：") + e.what(), MessageIcon::Error);
+  }
 }
 
 void CZwSanLView::GetHeadNoteValue(CFormHeadNote& note) {

@@ -375,6 +375,8 @@ void CForthView::NormalizeColumnWidths() {
   }
 }
 
+void CForthView::OnColumnWidthChanged(int col) { (void)col; }
+
 void CForthView::OnReload() {
   CQvDoc* doc = m_pDocument;
   if (doc == nullptr) return;

@@ -60,6 +60,7 @@ class CForthView::EditSource : public docframe::GridCellSource {
   void SetColumnWidth(int col, int width) override {
     if (col < 0 || col >= static_cast<int>(v_.m_columnWidths.size())) return;
     v_.m_columnWidths[static_cast<std::size_t>(col)] = width;
+    v_.OnColumnWidthChanged(col);
   }
   int BodyCharWidth() override { return v_.GetUnitWidth(RegionName::TEXT, false); }
   int ScreenRowSpacing() override { return v_.GetRowSpacing(false); }

@@ -752,6 +752,9 @@ class CForthView {
   /// Each column takes its stored width of the print settings (14 when not above 0) when
   /// as many are stored as there are columns; otherwise the settings take the view's.
   void NormalizeColumnWidths();
+  /// After the person dragged the line of body column col to a new width (already in the
+  /// view's widths). Base: nothing. Caller: grid editing. Level: CThirdView.
+  virtual void OnColumnWidthChanged(int col);
   /// Fills an empty current cell from the nearest filled cell of its column (upwards
   /// first, then downwards), committing it. Level: CThirdView.
   void CopyCellFromAbove();

@@ -132,8 +132,12 @@ TEST_F(VoucherList, PasteIntoTheSameFileGoesToTheLatestMonth) {
   qvlist::YearFilePasteOpener opener([](const std::string&) { return true; });
   qvlist::SetPasteSourceOpener(&opener);
   ui_.Clear();
-  const std::vector<VoucherKey> pasted = qvacc::PasteVoucherKeys(db_, "");
+  // The progress steps once per key, before it, with the run's length.
+  std::string steps;
+  auto step = [&steps](std::size_t i, std::size_t n) { steps += std::to_string(i) + "/" + std::to_string(n) + " "; };
+  const std::vector<VoucherKey> pasted = qvacc::PasteVoucherKeys(db_, "", step);
   qvlist::SetPasteSourceOpener(nullptr);
+  EXPECT_EQ(steps, "0/2 1/2 ");
   // Last key first: 04_1001 is taken, so the next number of its class; then 02_1001.
   EXPECT_EQ(qvacc::JoinVoucherKeys(pasted), "04_100204_1003") << (ui_.LastMessage());
   const std::string end = Rows(db_, "Select T From CERDIR Where TT='04' And CER='1001'");
@@ -149,8 +153,10 @@ TEST_F(VoucherList, PasteIntoTheSameFileGoesToTheLatestMonth) {
   EXPECT_EQ(ui_.OnlyMessage(), "02月份 1001号凭证所在月份已月结，不能粘贴！");
   db_.Execute("Update SYSTAB Set MM=12");
   ui_.Clear();
-  EXPECT_TRUE(qvacc::PasteVoucherKeys(db_, "").empty());
+  steps.clear();
+  EXPECT_TRUE(qvacc::PasteVoucherKeys(db_, "", step).empty());
   EXPECT_EQ(ui_.OnlyMessage(), "本年度已做年结！");
+  EXPECT_EQ(steps, "");  // refused before any progress
   qvlist::SetPasteSourceOpener(nullptr);
   (void)end;
 }

@@ -1,5 +1,6 @@
 // The voucher window and the voucher list on a year file of 2026, offscreen: a voucher
 // typed, saved with Ctrl+S, found in the list and reviewed by a second operator.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
@@ -27,6 +28,7 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "ui/progress_dlg.h"
 
 namespace {
 
@@ -39,6 +41,18 @@ void Shot(QWidget* w, const char* name) {
 }
 
 using docframe::RegionName;
+
+// Notes, for each message shown, the percentage of the progress box then on screen ("" for none).
+struct ProgressWatch : ScriptedServices {
+  std::vector<std::string> boxes;
+  void Message(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    std::string seen;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* box = qobject_cast<CProgressDlg*>(w); box != nullptr && box->isVisible()) seen = box->LastDrawnText();
+    boxes.push_back(seen);
+    ScriptedServices::Message(text, caption, icon);
+  }
+};
 
 }  // namespace
 
@@ -169,6 +183,56 @@ class VoucherWindowTest : public QObject {
     QCOMPARE(doc->ReviewerText(), std::string("李复核(103)"));
     QVERIFY(frame->OnCommand(57602));
     QCoreApplication::processEvents();
+  }
+
+  // Reviewing one's own vouchers is refused voucher by voucher: more than three show a progress
+  // box stepping once per voucher, gone when the run ends; three or fewer show none.
+  void reviewRunsShowTheirProgress() {
+    for (const char* number : {"1001", "1002", "1003", "1004"}) {
+      CVoucherHead h;
+      h.T = "20260310";
+      h.TT = "03";
+      h.CER = number;
+      h.OPP = "102";
+      CVoucherLine debit, credit;
+      debit.MRY = credit.MRY = "收到拨款";
+      debit.KNO = "1001";
+      credit.KNO = "2001";
+      debit.F = 1;
+      credit.F = -1;
+      debit.MY = credit.MY = 100;
+      QVERIFY(qvacc::StoreVoucher(h, {debit, credit}, std::nullopt, {}, false, *db_).Stored());
+    }
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    auto* doc = t->OpenFormDocument(t->Entries().front(), false, false, false);
+    QVERIFY(doc != nullptr);
+    struct Case {
+      int selected;
+      std::vector<std::string> boxes;
+    } cases[] = {{4, {"25％", "50％", "75％", "100％"}}, {3, {"", "", ""}}};
+    for (const Case& c : cases) {
+      ProgressWatch ui;
+      CVoucherListDlg dlg(*doc, false);
+      dlg.show();
+      dlg.MonthCombo()->setCurrentIndex(3);
+      emit dlg.MonthCombo()->activated(3);
+      QCOMPARE(dlg.List()->topLevelItemCount(), 4);
+      std::vector<std::string> chosen = {"03_1001", "03_1002", "03_1003", "03_1004"};
+      chosen.resize(static_cast<std::size_t>(c.selected));
+      dlg.List()->Logic().DeselectAll();
+      QCOMPARE(dlg.List()->SelectItemsByTexts(chosen), c.selected);
+      QVERIFY(dlg.List()->OnCommand(CVoucherListCtrl::kCmdReview));
+      std::string seen;
+      for (const std::string& b : ui.boxes) seen += "[" + b + "]";
+      QVERIFY2(ui.boxes == c.boxes, seen.c_str());
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* box = qobject_cast<CProgressDlg*>(w)) QVERIFY(!box->isVisible());
+      // Nothing was reviewed; the list and its selection are as before.
+      QCOMPARE(dlg.SelectedKeys().size(), std::size_t(c.selected));
+      QCOMPARE(dlg.List()->topLevelItemCount(), 4);
+      dlg.reject();
+    }
+    doc->OnCloseDocument();
   }
 
   void theListFlagsExcludeEachOther() {

@@ -32,6 +32,11 @@ class TestLedgerView : public CZwSanLView {
     m_nRow = row;
     m_region = docframe::RegionName::TEXT;
   }
+  // As the grid does when the person drags a column line.
+  void DragColumnTo(int col, int width) {
+    m_columnWidths.at(static_cast<std::size_t>(col)) = width;
+    OnColumnWidthChanged(col);
+  }
 };
 
 class LedgerDocument : public Vouchers {
@@ -296,6 +301,67 @@ TEST_F(LedgerDocument, MultiColumnLedgerPagesItsColumns) {
   EXPECT_EQ(doc_->nColumnPage, pages > 1 ? 1 : 0);
   ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdLeftPage));
   EXPECT_EQ(doc_->nColumnPage, 0);
+}
+
+// A width dragged in the multi-column form is stored at once under its layout's key and
+// comes back with the next layout; another column page keeps its own widths; the other forms
+// store nothing.
+TEST_F(LedgerDocument, MultiColumnWidthsAreStoredWhenChanged) {
+  // Enough columns for more than one column page.
+  for (const char* code : {"1002-02", "1002-03", "1002-04", "1002-05", "1002-06", "1002-07", "1002-08", "1002-09"})
+    AddAccount(code);
+  Write("04", "1001", {Line("1002-02", 1, 7, "利息"), Line("2001", -1, 7)});
+  db_.Execute("Update P0 Set MK='4'");
+  qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+    c.accounts = {"1002"};
+    c.account = "1002";
+    c.multiColumn = 1;
+    c.hideEmptyColumns = 0;
+    c.amountColumns = 1;
+    c.optionA = 1;
+    return true;
+  });
+  CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+  doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  ASSERT_EQ(doc_->Form(), qvbooks::kFormMultiColumn);
+  ASSERT_GT(doc_->nColumnPages, 1);
+  View()->Refresh();  // laid out as a window would be
+  const std::string firstKey = std::to_string(100 + doc_->nPageColumns + 4);
+  EXPECT_EQ(View()->WidthKey(), firstKey);
+  const int col = doc_->nPageColumnPos;
+  const std::vector<int> before = View()->ColumnWidths();
+  ASSERT_NE(before.at(static_cast<std::size_t>(col)), 23);
+
+  View()->DragColumnTo(col, 23);
+  const std::string stored = "Select Max(NWIDTH) From FIELDWIDTH Where NFLAG=? And Trim(SFIELDMODE)=? And NFIELD=?";
+  EXPECT_EQ(Count(stored, {CZwSanLDoc::kKind, firstKey, col}), 23);
+  EXPECT_EQ(Count("Select Count(*) From FIELDWIDTH Where NFLAG=? And Trim(SFIELDMODE)=?", {CZwSanLDoc::kKind, firstKey}),
+            static_cast<long>(before.size()));
+  // A later column page lays out under another key and keeps its own widths.
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdRightPage));
+  EXPECT_NE(View()->WidthKey(), firstKey);
+  EXPECT_NE(View()->WidthKey(), "");
+  ASSERT_TRUE(View()->RunModuleCommand(CZwSanLView::kCmdLeftPage));
+  EXPECT_EQ(View()->WidthKey(), firstKey);
+  EXPECT_EQ(View()->ColumnWidths().at(static_cast<std::size_t>(col)), 23);
+  // Opened again, the ledger shows the stored width.
+  doc_->OnCloseDocument();
+  doc_ = dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  View()->Refresh();
+  EXPECT_EQ(View()->ColumnWidths().at(static_cast<std::size_t>(col)), 23);
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+
+  // The three-column form keeps no widths of its own.
+  db_.Execute("Delete From FIELDWIDTH");
+  ASSERT_NE(Open({"1001"}), nullptr);
+  ASSERT_NE(doc_->Form(), qvbooks::kFormMultiColumn);
+  View()->Refresh();
+  EXPECT_EQ(View()->WidthKey(), "");
+  View()->DragColumnTo(1, 30);
+  EXPECT_EQ(Count("Select Count(*) From FIELDWIDTH"), 0);
 }
 
 TEST_F(LedgerDocument, BalancesTableListsStepsDownAndBack) {

@@ -1,5 +1,8 @@
 #include "accounting/gui/voucher_list_dlg.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,6 +28,7 @@
 #include "shell/qv_operator.h"
 #include "ui/guarded.h"
 #include "ui/ok_cancel_row.h"
+#include "ui/progress_dlg.h"
 #include "ui/qv_list_view.h"
 
 using qvacc::ListFlag;
@@ -37,7 +41,41 @@ std::string DateText(const std::string& t) {
   return t.size() == 8 ? t.substr(0, 4) + "." + t.substr(4, 2) + "." + t.substr(6, 2) : t;
 }
 
+// The busy cursor for the lifetime of a run.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Review and cancel show their box only for more than 3 vouchers; a paste always.
+constexpr std::size_t kReviewProgressThreshold = 3;
+constexpr std::size_t kPasteProgressThreshold = 0;
+
 }  // namespace
+
+// ==== progress =============================================================================
+
+CVoucherRunProgress::CVoucherRunProgress(std::size_t threshold, QWidget* parent)
+    : threshold_(threshold), parent_(parent) {}
+
+CVoucherRunProgress::~CVoucherRunProgress() {
+  if (box_) box_->Hide();
+}
+
+void CVoucherRunProgress::Step(std::size_t index, std::size_t count) {
+  if (count <= threshold_) return;
+  if (!box_) {
+    auto box = std::make_unique<CProgressDlg>(parent_);
+    if (!box->Create(static_cast<int>(std::min<std::size_t>(count, 1 << 30)))) return;
+    box->Restart();
+    box_ = std::move(box);
+  }
+  (void)index;
+  box_->Step();
+}
 
 // ==== list =================================================================================
 
@@ -91,8 +129,14 @@ bool CVoucherListCtrl::OnCommand(int commandId) {
       const std::vector<qvacc::VoucherKey> keys = owner_.SelectedKeys();
       if (keys.empty()) return true;
       qvui::Guarded([&] {
+        // The box is gone before the list is filled again, also after an error.
+        auto run = [&] {
+          BusyCursor busy;
+          CVoucherRunProgress progress(kReviewProgressThreshold, &owner_);
+          (void)qvacc::ReviewVoucherKeys(keys, commandId == kCmdCancelReview, owner_.Database(), progress.AsStep());
+        };
         try {
-          (void)qvacc::ReviewVoucherKeys(keys, commandId == kCmdCancelReview, owner_.Database());
+          run();
         } catch (...) {
           owner_.RefreshAll(keys);
           throw;
@@ -127,8 +171,12 @@ void CVoucherListCtrl::Paste() {
   if (!IsCommandAllowed(qvlist::kCmdPaste)) return;
   std::vector<qvacc::VoucherKey> pasted;
   qvui::Guarded([&] {
+    auto run = [&] {
+      CVoucherRunProgress progress(kPasteProgressThreshold, &owner_);
+      pasted = qvacc::PasteVoucherKeys(owner_.Database(), owner_.Filter().month, progress.AsStep());
+    };
     try {
-      pasted = qvacc::PasteVoucherKeys(owner_.Database(), owner_.Filter().month);
+      run();
     } catch (...) {
       owner_.RefreshAll();
       throw;

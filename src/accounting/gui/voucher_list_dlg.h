@@ -3,16 +3,42 @@
 // vouchers. A thin window over qvacc's voucher list logic; the filter and the chosen keys
 // live in the calling document's remembered conditions.
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "accounting/voucher_list_logic.h"
 #include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
 
+class CProgressDlg;
 class CQvDoc;
 class QCheckBox;
 class QComboBox;
 class CVoucherListDlg;
+
+/// The progress box of one run over vouchers: made at the first step of a run of more
+/// than `threshold` vouchers, one step per voucher, hidden when the run ends, also when it
+/// ends by an error (the object's lifetime is the run's).
+class CVoucherRunProgress {
+ public:
+  explicit CVoucherRunProgress(std::size_t threshold, QWidget* parent = nullptr);
+  ~CVoucherRunProgress();
+  CVoucherRunProgress(const CVoucherRunProgress&) = delete;
+  CVoucherRunProgress& operator=(const CVoucherRunProgress&) = delete;
+  /// The step the run calls before each voucher.
+  void Step(std::size_t index, std::size_t count);
+  [[nodiscard]] qvacc::VoucherRunStep AsStep() {
+    return [this](std::size_t index, std::size_t count) { Step(index, count); };
+  }
+  /// The box, once made (null while the run is too short for one).
+  [[nodiscard]] CProgressDlg* Box() const { return box_.get(); }
+
+ private:
+  std::size_t threshold_;
+  QWidget* parent_;
+  std::unique_ptr<CProgressDlg> box_;
+};
 
 class CVoucherListCtrl : public CQvListCtrl {
   Q_OBJECT
