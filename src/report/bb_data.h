@@ -200,7 +200,7 @@ class CQvbbData {
   // ---- fields ------------------------------------------------------------------
   std::string sShowName;   // the shown name: a sub-table's catalogue name, else the report name
   std::string srptNo;      // upward-report number
-  std::string sAttrText;   // free text kept with the attributes (database form only)
+  std::string sAttrText;   // free text kept with the attributes: the summary program
   std::string sNa;         // report name
   std::string sCopyRight;  // signature, "Qvbb-> 1.0"
   std::string sWritePsd;   // modify password (empty: none), as typed

@@ -274,6 +274,13 @@ qvbb::Result CQvbbData::ReadReport(QvArchiveReader& ar) {
     varTable.Add(v);
   }
   if (!ar.Ok()) return qvbb::Result::Fail("");
+  // The attribute text (the summary program) follows the variables only when it is not
+  // empty; files without it end here. Bytes after the variables that do not read as a
+  // text are left alone, as they always were.
+  if (ar.Remaining() > 0) {
+    std::string program;
+    if (ar.ReadText(program)) sAttrText = std::move(program);
+  }
   if (varTable.Count() == 0) {
     varTable.SetDefaults();
     varTable.SetKey(module, set, third);
@@ -336,6 +343,7 @@ void CQvbbData::WriteReport(QvArchiveWriter& ar) const {
     ar.WriteInt32(v.type);
     ar.WriteText(v.note);
   }
+  if (!sAttrText.empty()) ar.WriteText(sAttrText);
 }
 
 // ---- files ------------------------------------------------------------------------
@@ -362,11 +370,10 @@ qvbb::Result CQvbbData::ReadFile(const std::string& path, bool headerOnly) {
     sWritePsd = std::move(in.sWritePsd);
     sReadPsd = std::move(in.sReadPsd);
   } else if (extension == "QVN") {
-    // The file holds everything but the shown name, the upward-report number, the
-    // attribute text and the report name.
+    // The file holds everything but the shown name, the upward-report number and the
+    // report name.
     in.sShowName = std::move(sShowName);
     in.srptNo = std::move(srptNo);
-    in.sAttrText = std::move(sAttrText);
     in.sNa = std::move(sNa);
     *this = std::move(in);
   } else {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/bb_data.h"
@@ -171,9 +172,11 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// The year database the report lives in or reads from (the hook's, else the
   /// application's); null when none is open.
   [[nodiscard]] CQvDatabase* YearDatabase() const { return Database(); }
-  /// The source-report generating program of the summary (F8), kept with the report:
-  /// empty, or an optional settings header and the program text.
-  std::string summaryProgram;
+  /// The source-report generating program of the summary (F8), kept with the report in
+  /// its attribute text (database: the attribute pieces; report file: the item after the
+  /// variables): empty, or an optional settings header and the program text.
+  [[nodiscard]] const std::string& SummaryProgram() const { return report.sAttrText; }
+  void SetSummaryProgram(std::string program) { report.sAttrText = std::move(program); }
 
   // ---- state ----
   CQvbbData report;  // the working report

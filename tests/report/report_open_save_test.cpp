@@ -161,6 +161,43 @@ TEST(ReportOpen, FilePasswordsOfTheWantedMode) {
   }
 }
 
+// A summary program with a settings header, a Chinese path and line ends, longer than one
+// stored piece.
+const std::string kProgram = "031\x1b开始\r\n 账套位置 /home/财务/Data\r\n 年度 2019:2021\r\n母表号 3;5\r\n结束";
+
+TEST(ReportOpen, TheSummaryProgramTravelsInTheReportFile) {
+  TempDir dir;
+  ScriptedServices services;
+  // Without a program the file is the plain report; the program only follows it.
+  CQvbbData plain = Report(2, 2);
+  ASSERT_TRUE(plain.WriteFile(dir.File("plain.QVN")).ok);
+  CQvbbData withProgram = plain;
+  withProgram.sAttrText = kProgram;
+  ASSERT_TRUE(withProgram.WriteFile(dir.File("program.QVN")).ok);
+  const std::string before = Bytes(dir.File("plain.QVN"));
+  const std::string after = Bytes(dir.File("program.QVN"));
+  EXPECT_GT(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, before.size()), before);
+
+  const std::string path = dir.File("plain.QVN");
+  CQvbbDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.SummaryProgram(), "");  // a file without one
+  doc.SetSummaryProgram(kProgram);
+  doc.counters[9] = 1;
+  ASSERT_TRUE(doc.SaveWithSubTables());
+  CQvbbDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(path));
+  EXPECT_EQ(back.SummaryProgram(), kProgram);
+  back.SetSummaryProgram("");
+  back.counters[9] = 1;
+  ASSERT_TRUE(back.SaveWithSubTables());
+  CQvbbDoc cleared;
+  ASSERT_TRUE(cleared.OnOpenDocument(path));
+  EXPECT_EQ(cleared.SummaryProgram(), "");
+  EXPECT_TRUE(services.shown.empty());
+}
+
 TEST(ReportOpen, ASubTableFileOfAnotherSizeIsShownOverTheCommonCells) {
   TempDir dir;
   CQvbbData report = Report(3, 3);
@@ -440,6 +477,27 @@ TEST_F(SubTablesInDatabase, AnOpenSubTableWindowRefusesTheSave) {
   EXPECT_FALSE(doc.DoFileSave());
   EXPECT_EQ(services.OnlyMessage(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    (5)收支表/1\\2");
   EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(SubTablesInDatabase, TheSummaryProgramIsKeptWithTheReport) {
+  ScriptedServices services;
+  {
+    CQvbbDoc doc = Open();
+    EXPECT_EQ(doc.SummaryProgram(), "");
+    doc.SetSummaryProgram(kProgram);
+    doc.counters[9] = 1;
+    ASSERT_TRUE(doc.SaveWithSubTables());
+  }
+  {
+    CQvbbDoc back = Open();
+    EXPECT_EQ(back.SummaryProgram(), kProgram);
+    back.SetSummaryProgram("");  // the default program is kept as nothing
+    back.counters[9] = 1;
+    ASSERT_TRUE(back.SaveWithSubTables());
+  }
+  EXPECT_EQ(Open().SummaryProgram(), "");
+  EXPECT_EQ(qvtest::QueryRows(db_, "Select nNo From bbInfo4 Where sFlg='7'"), "");
+  EXPECT_TRUE(services.shown.empty());
 }
 
 TEST_F(SubTablesInDatabase, PasswordsAndTheReadOnlyFallback) {

@@ -212,7 +212,7 @@ class ReportCalcWindowTest : public QObject {
     QCOMPARE(w.Part(1, 1, qvbb::kPartSubTable), std::string("5"));  // cleared, then 5 added once
     QCOMPARE(w.Part(1, 2, qvbb::kPartSubTable), std::string());
     QCOMPARE(w.doc.UndoList().back().kind, qvbb::UndoKind::Block);
-    QVERIFY(w.doc.summaryProgram.empty());  // the default program is kept as nothing
+    QVERIFY(w.doc.SummaryProgram().empty());  // the default program is kept as nothing
     QTest::keyClick(w.view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.Part(1, 1, qvbb::kPartSubTable), std::string("100"));
   }
@@ -222,7 +222,7 @@ class ReportCalcWindowTest : public QObject {
     qvtest::WhenShown<CReportSummaryDlg>([](CReportSummaryDlg* dlg) { dlg->reject(); });
     QTest::keyClick(w.view, Qt::Key_F8);
     QVERIFY(w.services.texts.empty());
-    QVERIFY(w.doc.summaryProgram.empty());
+    QVERIFY(w.doc.SummaryProgram().empty());
     QCOMPARE(w.doc.counters[9], 0);
     // A changed program is kept on Cancel only when the question is answered Yes.
     w.services.answers = {true};
@@ -233,7 +233,7 @@ class ReportCalcWindowTest : public QObject {
     });
     QTest::keyClick(w.view, Qt::Key_F8);
     QCOMPARE(w.services.texts, std::vector<std::string>{"汇总程序被改变，认可吗？"});
-    QCOMPARE(w.doc.summaryProgram, std::string("011\x1b开始\r\n 年度 2025\r\n结束"));
+    QCOMPARE(w.doc.SummaryProgram(), std::string("011\x1b开始\r\n 年度 2025\r\n结束"));
     QCOMPARE(w.doc.counters[9], 1);
     QVERIFY(w.doc.UndoList().empty());
   }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -164,6 +165,36 @@ class ReportWindowTest : public QObject {
     QVERIFY(dlg.Store(report));
     QCOMPARE(report.aRowBreak, (std::vector<std::int32_t>{4}));
     QCOMPARE(report.sizePaper.cx, 400);
+  }
+
+  void pageSetupShowsTurnedPaperUpright() {
+    ThreeWayServices services;
+    // Turned A4 is held as it lies (297 x 210 mm) and shown upright; OK keeps it.
+    CQvbbData turned = fixture::WindowReport();
+    turned.bIsRowFirst = 3;
+    turned.sizePaper = {2970, 2100};
+    CReportPageSetupDlg dlg;
+    dlg.Load(turned);
+    QVERIFY(dlg.LandscapeRadio()->isChecked());
+    QCOMPARE(dlg.Field(1005)->value(), 210.0);
+    QCOMPARE(dlg.Field(1007)->value(), 297.0);
+    QVERIFY(dlg.SaveData());
+    QVERIFY(!dlg.Store(turned));
+    QCOMPARE(turned.sizePaper, (qvbb::Size{2970, 2100}));
+    QCOMPARE(turned.bIsRowFirst, 3);
+
+    // Turning upright A4 keeps the shown paper and stores it lying.
+    CQvbbData upright = fixture::WindowReport();
+    upright.bIsRowFirst = 0;
+    upright.sizePaper = {2100, 2970};
+    CReportPageSetupDlg turn;
+    turn.Load(upright);
+    turn.LandscapeRadio()->setChecked(true);
+    QCOMPARE(turn.Field(1005)->value(), 210.0);
+    QVERIFY(turn.Store(upright));
+    QCOMPARE(upright.sizePaper, (qvbb::Size{2970, 2100}));
+    QCOMPARE(upright.bIsRowFirst, 2);
+    QVERIFY(upright.PaperTurned());
   }
 
   void theOpenDialogOffersReadOnly() {

@@ -248,7 +248,9 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
     case kPageSetupCommand: {
       CReportPageSetupDlg dlg(this);
       dlg.Load(document_.report);
-      if (dlg.exec() == QDialog::Accepted && dlg.Store(document_.report)) {
+      if (dlg.exec() == QDialog::Accepted) {
+        // OK always counts as a settings change, edited or not.
+        (void)dlg.Store(document_.report);
         document_.MarkSettingsChanged();
         panes_->RedrawAll();
       }

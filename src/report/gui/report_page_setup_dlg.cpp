@@ -142,13 +142,6 @@ CReportPageSetupDlg::CReportPageSetupDlg(QWidget* parent) : CQvDlg(kDialogId, pa
   grid->addWidget(buttons, 4, 0, 1, 2);
 
   connect(centimetresRadio_, &QRadioButton::toggled, this, [this](bool on) { SetUnit(on); });
-  connect(landscape_, &QRadioButton::toggled, this, [this] {
-    // Turning the paper exchanges the shown width and length.
-    const double w = paperWidth_->value();
-    paperWidth_->setValue(paperHeight_->value());
-    paperHeight_->setValue(w);
-    UpdateTotals();
-  });
   for (QDoubleSpinBox* box : {paperWidth_, paperHeight_, top_, bottom_, left_, right_})
     connect(box, &QDoubleSpinBox::editingFinished, this, [this] { UpdateTotals(); });
   connect(scale_, &QComboBox::currentIndexChanged, this, [this] { UpdateTotals(); });
@@ -169,11 +162,12 @@ void CReportPageSetupDlg::Load(const CQvbbData& report) {
   columns_ = report.nColNum;
   widths_ = report.aColWidth;
   heights_ = report.aRowHeight;
-  const QSignalBlocker block(landscape_);
-  landscape_->setChecked(report.PaperTurned());
-  portrait_->setChecked(!report.PaperTurned());
-  paperWidth_->setValue(report.sizePaper.cx / Unit());
-  paperHeight_->setValue(report.sizePaper.cy / Unit());
+  // The report holds turned paper as it lies; the dialog always shows it upright.
+  const bool turned = report.PaperTurned();
+  landscape_->setChecked(turned);
+  portrait_->setChecked(!turned);
+  paperWidth_->setValue((turned ? report.sizePaper.cy : report.sizePaper.cx) / Unit());
+  paperHeight_->setValue((turned ? report.sizePaper.cx : report.sizePaper.cy) / Unit());
   top_->setValue(report.rectBound.top / Unit());
   bottom_->setValue(report.rectBound.bottom / Unit());
   left_->setValue(report.rectBound.left / Unit());
@@ -234,12 +228,13 @@ bool CReportPageSetupDlg::SaveData() {
 bool CReportPageSetupDlg::Store(CQvbbData& report) const {
   const CQvbbData before = report;
   const qvbb::PageSetupValues v = Values();
-  report.sizePaper = {v.paperWidth, v.paperHeight};
+  const bool turned = landscape_->isChecked();
+  report.sizePaper = turned ? qvbb::Size{v.paperHeight, v.paperWidth} : qvbb::Size{v.paperWidth, v.paperHeight};
   report.rectBound = {v.left, v.top, v.right, v.bottom};
   report.rectStatic = {v.fixedLeft, v.fixedTop, v.fixedRight, v.fixedBottom};
   report.aRowBreak.assign(v.rowBreaks.begin(), v.rowBreaks.end());
   report.aColBreak.assign(v.columnBreaks.begin(), v.columnBreaks.end());
-  report.bIsRowFirst = (columnsFirst_->isChecked() ? 1 : 0) + 2 * (landscape_->isChecked() ? 1 : 0);
+  report.bIsRowFirst = (columnsFirst_->isChecked() ? 1 : 0) + 2 * (turned ? 1 : 0);
   report.nLpFact = scale_->currentData().toInt();
   return !(before.SamePrintSettings(report) && before.SamePageBreaks(report));
 }

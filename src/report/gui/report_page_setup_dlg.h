@@ -4,8 +4,9 @@
 // orientation and page order. OK checks the values in a fixed order (qvbb::CheckPageSetup)
 // and names the first that does not hold, with the focus on its field.
 //
-// Lengths are shown in millimetres ("%.2f") or centimetres; the paper is shown as it lies
-// (turning it exchanges width and height).
+// Lengths are shown in millimetres ("%.2f") or centimetres; the paper is always shown
+// upright: a report with turned paper holds it as it lies, so Load exchanges width and
+// length and Store exchanges them back. The orientation radios only set the turned bit.
 
 #include <QDialog>
 #include <vector>
@@ -42,6 +43,7 @@ class CReportPageSetupDlg : public CQvDlg {
   QListWidget* RowBreaks() const { return rowBreaks_; }
   QListWidget* ColumnBreaks() const { return columnBreaks_; }
   QComboBox* ScaleCombo() const { return scale_; }
+  QRadioButton* LandscapeRadio() const { return landscape_; }
 
  private:
   void UpdateTotals();

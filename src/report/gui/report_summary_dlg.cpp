@@ -25,7 +25,7 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 CReportSummaryDlg::CReportSummaryDlg(CQvbbDoc& doc, QWidget* parent)
     : CQvDlg(kDialogId, parent), doc_(doc), extension_(formula::Environment().DataFileExtension()) {
   setWindowTitle(QStringLiteral("报表汇总"));
-  qvbb::SummaryProgram program = qvbb::ReadSummaryProgram(doc.summaryProgram);
+  qvbb::SummaryProgram program = qvbb::ReadSummaryProgram(doc.SummaryProgram());
   if (IsBlank(program.text)) program.text = qvbb::DefaultSummaryProgram(extension_);
   program.text = qvbb::WithCrLf(program.text);
   opened_ = qvbb::ComposeSummaryProgram(program);
@@ -139,7 +139,7 @@ void CReportSummaryDlg::SaveProgram(bool ask) {
   if (qvbb::ComposeSummaryProgram(program) == opened_) return;
   if (ask && !AskYesNo("汇总程序被改变，认可吗？", std::string(), true)) return;
   doc_.counters[kProgramChangedCounter] = 1;
-  doc_.summaryProgram = qvbb::StoredSummaryProgram(program, extension_);
+  doc_.SetSummaryProgram(qvbb::StoredSummaryProgram(program, extension_));
   opened_ = qvbb::ComposeSummaryProgram(program);
 }
 
