@@ -5,7 +5,7 @@
 
 namespace qvde {
 
-/// Installs "CCkDoc" (CCkDoc) and "CCkView" (the accounting voucher view) unless
+/// Installs "CCkDoc" (CCkDoc) and "CCkView" (CCkView, the voucher pane) unless
 /// installed already, and the accounting voucher classes of the summary. Caller: the program, before its modules register
 /// their templates.
 void InstallVoucherClasses();

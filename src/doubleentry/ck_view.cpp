@@ -1,0 +1,234 @@
+#include "doubleentry/ck_view.h"
+
+#include <cmath>
+
+#include "docframe/grid_print_job.h"
+#include "doubleentry/ck_doc.h"
+#include "doubleentry/ck_entry_template.h"
+#include "doubleentry/ck_kj_view.h"
+#include "doubleentry/ck_voucher_hooks.h"
+#include "foundation/interface_services.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
+
+using docframe::RegionName;
+
+namespace {
+
+std::string Trim(std::string_view text) { return TrimChars(text, " \t\r\n"); }
+
+// One attached table printed from a view of its own: the document's current line is the
+// table's row again before every step (the other tables of the same voucher move it),
+// and once the print is over the window's table shows the voucher's caret line again.
+class CAttachedTablePrintJob : public CPrintJob {
+ public:
+  CAttachedTablePrintJob(CCkDoc& doc, int row, bool overlay) : doc_(doc), row_(row), grid_(view_) {
+    view_.SetDocument(&doc);
+    view_.OnInitialUpdate();
+    view_.ShowLine(row, RegionName::TEXT);
+    overlay_ = overlay;
+  }
+  ~CAttachedTablePrintJob() override {
+    // The window's own table (if this document has one) follows the voucher's caret again.
+    for (CForthView* view : doc_.Views()) {
+      auto* attached = dynamic_cast<CCkKjView*>(view);
+      if (attached == nullptr) continue;
+      CQvzwpzView* voucher = attached->VoucherPane();
+      const bool editable = attached->IsEditable();
+      if (voucher != nullptr) attached->ShowLine(voucher->CurrentRow(), voucher->CurrentRegion());
+      attached->SetAttachedEditable(editable);
+      if (attached->GetHost() != nullptr) attached->GetHost()->RepaintAll();
+    }
+    view_.SetDocument(nullptr);
+  }
+
+  bool OnPreparePrinting(qvprint::PrintInfo& info) override {
+    Select();
+    return grid_.OnPreparePrinting(info);
+  }
+  void OnBeginPrinting(const qvprint::PrintDevice& device) override {
+    Select();
+    grid_.OnBeginPrinting(device);
+  }
+  void OnPreparePage(qvprint::PrintInfo& info) override {
+    Select();
+    grid_.OnPreparePage(info);
+  }
+  void OnPrint(qvdraw::Painter& painter, const qvprint::PrintDevice& device, qvprint::PrintInfo& info) override {
+    Select();
+    grid_.OnPrint(painter, device, info);
+  }
+  void OnEndPrinting() override { grid_.OnEndPrinting(); }
+
+ private:
+  class PrintView : public CCkKjView {
+   public:
+    void SetOverlay(bool overlay) { m_bOverlayPrint = overlay; }
+  };
+  void Select() {
+    (void)doc_.SelectLine(row_, RegionName::TEXT);
+    view_.SetOverlay(overlay_);
+  }
+
+  CCkDoc& doc_;
+  int row_;
+  bool overlay_ = false;
+  PrintView view_;
+  CGridPrintJob grid_;
+};
+
+}  // namespace
+
+CCkDoc* CCkView::GetCkDoc() const { return dynamic_cast<CCkDoc*>(GetDocument()); }
+
+CCkKjView* CCkView::AttachedPane() const {
+  if (GetDocument() == nullptr) return nullptr;
+  for (CForthView* view : GetDocument()->Views())
+    if (auto* attached = dynamic_cast<CCkKjView*>(view)) return attached;
+  return nullptr;
+}
+
+int CCkView::ColumnKind(int col) const {
+  const CQvDoc* doc = GetDocument();
+  if (doc == nullptr) return 0;
+  const auto& map = doc->DisplayMap();
+  if (col < 0 || col >= static_cast<int>(map.size())) return 0;
+  const auto& columns = doc->Definition().columns;
+  const int index = map[static_cast<std::size_t>(col)];
+  if (index < 0 || index >= static_cast<int>(columns.size())) return 0;
+  return columns[static_cast<std::size_t>(index)].nType % 100;
+}
+
+std::unique_ptr<CQvzwpzView> CCkView::NewPrintView() const { return std::make_unique<CCkView>(); }
+
+void CCkView::InitLayout() {
+  CQvzwpzView::InitLayout();
+  if (CCkKjView* attached = AttachedPane(); attached != nullptr && attached->IsReady())
+    attached->ShowLine(m_nRow, m_region);
+}
+
+void CCkView::OnViewReady() {
+  CQvzwpzView::OnViewReady();
+  CCkKjView* attached = AttachedPane();
+  if (attached == nullptr) return;
+  if (!attached->IsReady()) attached->OnInitialUpdate();
+  attached->ShowLine(m_nRow, m_region);
+}
+
+void CCkView::OnEnterCell(int row, int col, RegionName region) {
+  CQvzwpzView::OnEnterCell(row, col, region);
+  CCkKjView* attached = AttachedPane();
+  CCkDoc* doc = GetCkDoc();
+  if (attached == nullptr || doc == nullptr) return;
+  attached->ShowLine(row, region);
+  if (!m_bEditable) return;
+  attached->SetAttachedEditable(false);
+  const int kind = ColumnKind(col);
+  if (!doc->IsMultiDimensionalLine() || region != RegionName::TEXT || kind < CQvzwpzDoc::kColDebit) return;
+  const int colDebit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+  const int colCredit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+  if (colDebit < 0 || colCredit < 0) return;
+  if (doc->LineDirection() == 0) {
+    if (col == colDebit)
+      doc->SetLineDirection(1);
+    else if (col == colCredit)
+      doc->SetLineDirection(-1);
+    else
+      return;
+    attached->EnsureRows();
+    attached->InitLayout();
+    attached->SyncEditCell();
+    if (attached->GetHost() != nullptr) attached->UpdateScrollSizes(true);
+  }
+  const bool editable =
+      (doc->LineDirection() == 1 && col == colDebit) || (doc->LineDirection() == -1 && col == colCredit);
+  attached->SetAttachedEditable(editable);
+  if (editable) attached->UpdateVoucherAmount();
+}
+
+void CCkView::OnCellCommitted(const std::string& text, int row, int col, RegionName region) {
+  CCkDoc* doc = GetCkDoc();
+  if (doc == nullptr || region != RegionName::TEXT || ColumnKind(col) != CQvzwpzDoc::kColAccount) {
+    CQvzwpzView::OnCellCommitted(text, row, col, region);
+    if (region != RegionName::TEXT)
+      if (CCkKjView* attached = AttachedPane(); attached != nullptr && attached->GetHost() != nullptr)
+        attached->UpdateScrollSizes(true);
+    return;
+  }
+  const std::string code = Trim(text);
+  if (doc->IsPlainAccount(code)) {
+    CQvzwpzView::OnCellCommitted(text, row, col, region);
+    return;
+  }
+  // An account with sub-accounts stands on at most two lines (a debit and a credit one).
+  int others = 0;
+  for (int r = 0; r < doc->RowCount(); ++r)
+    if (r != row && Trim(doc->CellText(r, col)) == code) ++others;
+  if (others >= 2) {
+    doc->SetCellText(row, col, RegionName::TEXT, "");
+    RedrawBodyCell(row, col);
+    return;
+  }
+  if (CCkKjView* attached = AttachedPane()) attached->ShowLine(row, RegionName::TEXT);
+  CommitLineAccount(code, row);
+}
+
+void CCkView::AddContextMenuCommands(docframe::CommandList& menu) {
+  CQvzwpzView::AddContextMenuCommands(menu);
+  docframe::CommandList::Cursor add = menu.CursorBefore(57635);
+  add({kCmdSwitchPane, "窗口切换\tF6"});
+  add.Separator();
+}
+
+bool CCkView::UpdateContextMenuCommands(int command) {
+  return command == kCmdSwitchPane || CQvzwpzView::UpdateContextMenuCommands(command);
+}
+
+void CCkView::AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_ptr<CPrintJob>>& jobs) {
+  auto* doc = dynamic_cast<CCkDoc*>(voucher.GetDocument());
+  CCkDoc* own = GetCkDoc();
+  if (doc != nullptr && own != nullptr && own->GetOption(CCkDoc::Option::PrintAttachedTables)) {
+    for (int row = 0; row < doc->RowCount(); ++row) {
+      if (doc->SelectLine(row, RegionName::TEXT) == 0) break;
+      if (doc->IsMultiDimensionalLine())
+        jobs.push_back(std::make_unique<CAttachedTablePrintJob>(*doc, row, voucher.IsOverlayPrinting()));
+    }
+  }
+  CQvzwpzView::AddVoucherPrintJobs(voucher, jobs);
+}
+
+bool CCkView::RunModuleCommand(int id) {
+  if (id == kCmdSaveTemplate) {
+    if (IsVoucherCommandEnabled(id)) OnSaveLinesAsTemplate();
+    return true;
+  }
+  return CQvzwpzView::RunModuleCommand(id);
+}
+
+void CCkView::OnSaveLinesAsTemplate() {
+  CCkDoc* doc = GetCkDoc();
+  if (doc == nullptr || doc->GetDatabase() == nullptr) return;
+  CQvDatabase& db = *doc->GetDatabase();
+  doc->NotifyAllNotes(false);
+  std::vector<CVoucherLine> lines;
+  (void)doc->CheckEntryLines(lines);
+  CPostingRecordArray postings;
+  const std::string refusal = doc->BuildLinePostings(doc->Head(), lines, postings);
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
+    return;
+  }
+  if (lines.empty()) {
+    ShowMessage("无有效分录行！", MessageIcon::Information);
+    return;
+  }
+  CEntryTemplate entryTemplate;
+  int number = qvacc::NextEntryTemplateNumber(db);
+  std::string name = lines.front().MRY;
+  if (!qvde::AskTemplateNumber(number, name)) return;
+  entryTemplate.N = number;
+  entryTemplate.NA = name;
+  entryTemplate.bz = TextToInt(doc->Head().bz, 0);
+  if (!qvde::SaveEntryTemplate(entryTemplate, qvde::TemplateLinesOf(lines, postings), db))
+    ShowMessage(FormatString("分录模板%d已存在，没有保存！", number));
+}

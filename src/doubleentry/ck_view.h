@@ -1,0 +1,55 @@
+#pragma once
+// The voucher pane of the double-entry voucher window: the accounting voucher grid that
+// keeps the attached table (CCkKjView, the lower pane) on the line of its caret, lets an
+// account with sub-accounts stand on at most two lines, opens the table for editing only
+// on the amount cell of the line's side, and prints each line's attached table before
+// the voucher when that option is on.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounting/voucher_view.h"
+
+class CCkDoc;
+class CCkKjView;
+
+class CCkView : public CQvzwpzView {
+ public:
+  static constexpr int kCmdSwitchPane = 43805;
+
+  [[nodiscard]] CCkDoc* GetCkDoc() const;
+  /// The attached table of the same document; null without one.
+  [[nodiscard]] CCkKjView* AttachedPane() const;
+
+  /// The voucher's layout, then the attached table on the caret's line.
+  void InitLayout() override;
+  /// An account with sub-accounts (OP above "0") already on two other lines is emptied;
+  /// otherwise the table shows the line and the account is committed. Numbers as the
+  /// voucher commits them.
+  void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
+  /// The attached table's first update (after the voucher's), on the caret's line.
+  void OnViewReady() override;
+  /// The table follows the caret's line; it becomes editable only on the amount cell of
+  /// the line's side (a line without side takes the side of the cell first).
+  void OnEnterCell(int row, int col, docframe::RegionName region) override;
+  /// The voucher's commands, then "窗口切换\tF6" and a separator before Cut.
+  void AddContextMenuCommands(docframe::CommandList& menu) override;
+  bool UpdateContextMenuCommands(int command) override;
+  /// With the print-with-voucher option on: the attached table of every multi-dimensional
+  /// line (in line order), then the voucher.
+  void AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_ptr<CPrintJob>>& jobs) override;
+  /// 43715: the voucher's lines as a new entry template.
+  bool RunModuleCommand(int id) override;
+
+  /// 43715: the checked lines merged as for saving (BuildLinePostings; its refusal is
+  /// shown), "无有效分录行！" without a line, else a new template named after the first
+  /// summary (the number prompt may change both) with TemplateLinesOf.
+  void OnSaveLinesAsTemplate();
+
+  /// The kind (code modulo 100) of a displayed column; 0 outside.
+  [[nodiscard]] int ColumnKind(int col) const;
+
+ protected:
+  [[nodiscard]] std::unique_ptr<CQvzwpzView> NewPrintView() const override;
+};
