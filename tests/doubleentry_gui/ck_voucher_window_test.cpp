@@ -1,0 +1,252 @@
+// The double-entry voucher window offscreen: the voucher above, its attached table below
+// (maximised: the voucher half the height less 5). Operator 101 types a voucher whose
+// line 1001 is carried by two postings picked with F2 in the table, saves it with Ctrl+S,
+// opens it again (the postings are back with the single leaf 401 filled in, the voucher
+// balances) and prints it to a PDF file: the attached table's page, then the voucher's.
+// Pictures are kept in QV_SHOT_DIR when it names a folder.
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "accounting/voucher_class.h"
+#include "docframe/doc_template.h"
+#include "docframe/gui/form_frame_host.h"
+#include "docframe/gui/grid_widget.h"
+#include "doubleentry/ck_doc.h"
+#include "doubleentry/ck_kj_view.h"
+#include "doubleentry/ck_type.h"
+#include "doubleentry/ck_view.h"
+#include "doubleentry/ck_voucher_classes.h"
+#include "doubleentry/ck_voucher_hooks.h"
+#include "doubleentry/gui/ck_pz_child.h"
+#include "doubleentry/gui/ck_voucher_windows.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "row_text.h"
+#include "scripted_qt_services.h"
+#include "shell/app_session.h"
+#include "shell/qv_app.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct DoubleEntryApp : CQvApp {
+  void CreateModules() override { CreateModule(std::make_unique<CCkType>()); }
+};
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+void Shot(QWidget* w, const char* name) {
+  if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
+}
+
+using docframe::RegionName;
+
+}  // namespace
+
+class CkVoucherWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<DoubleEntryApp> app_;
+  std::unique_ptr<CQvSession> session_;
+  CQvDatabase* db_ = nullptr;
+
+  CQvDocTemplate* Template(int kind) {
+    for (const auto& t : app_->DocTemplates())
+      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
+    return nullptr;
+  }
+  // A cell of the voucher typed and left, as the grid commits it.
+  static void TypeVoucher(CCkView& voucher, int row, int kind, const std::string& text) {
+    CQvDoc& doc = *voucher.GetDocument();
+    if (doc.RowCount() <= row) {
+      while (doc.RowCount() <= row) doc.AppendRows(1);
+      voucher.InitLayout();
+      voucher.UpdateScrollSizes(true);
+    }
+    const int col = doc.GetDisplayColumn(kind);
+    voucher.GoToCell(row, col, 0, RegionName::TEXT, 0, 0, true);
+    doc.SetCellText(row, col, RegionName::TEXT, text);
+    voucher.OnCellCommitted(text, row, col, RegionName::TEXT);
+    voucher.SyncEditCell();
+    voucher.SetModified(true);
+  }
+
+ private slots:
+  void init() {
+    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    app_ = std::make_unique<DoubleEntryApp>();
+    qvde::InstallVoucherClasses();
+    app_->CreateModules();
+    const std::string path = dir_.File("2026.bmd");
+    std::filesystem::remove(path);
+    {
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, path));
+      app_->CreateNewYearFile(db, 2026);
+      QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','3','4')");
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
+      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'车间','0')");
+      for (const auto& [code, name] : {std::pair{"301", "一车间"}, {"302", "二车间"}, {"401", "甲产品"}})
+        db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
+    }
+    session_ = std::make_unique<CQvSession>(*app_, false);
+    QVERIFY(session_->Environment().Open(path, "101", false, "bmd"));
+    db_ = session_->Environment().GetDatabase();
+    app_->SetYearDatabase(db_);
+    app_->SetRightsText("0101 0114 0116 0117 0118");
+    qvde::gui::InstallVoucherWindows();
+  }
+  void cleanup() {
+    CFormFrameHost::InstallFrameClass("CCkpzChild", nullptr);
+    CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
+    qvde::InstallPostingItemPicker(nullptr);
+    qvde::InstallPostingBeep(nullptr);
+    session_.reset();
+    app_.reset();
+  }
+
+  void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
+    ScriptedQtServices ui;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    struct Installed {
+      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
+      ~Installed() { docframe::InstallFrameHost(nullptr); }
+    } installed(&host);
+    // The sub-account table as the person answers it: the item asked for in turn.
+    std::vector<std::string> picks{"301", "302"};
+    std::vector<std::string> starts;
+    qvde::InstallPostingItemPicker([&](CQvDatabase&, bool pick, const std::string& start, std::string& picked) {
+      starts.push_back(start);
+      if (!pick || picks.empty()) return false;
+      picked = picks.front();
+      picks.erase(picks.begin());
+      return true;
+    });
+
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    QVERIFY(t != nullptr);
+    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // Two panes, the voucher half the height less 5.
+    QSplitter* panes = frame->Panes();
+    QVERIFY(panes != nullptr);
+    QCOMPARE(panes->orientation(), Qt::Vertical);
+    QCOMPARE(panes->sizes().front(), panes->height() / 2 - 5);
+    auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    CCkKjView* table = frame->AttachedView();
+    QVERIFY(voucher != nullptr && table != nullptr && table->IsReady());
+
+    // 1001 debit, carried by two postings picked with F2; 2001 credit 100.
+    TypeVoucher(*voucher, 0, CQvzwpzDoc::kColSummary, "领料");
+    TypeVoucher(*voucher, 0, CQvzwpzDoc::kColAccount, "1001");
+    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
+    QVERIFY(table->IsEditable());
+    QVERIFY(frame->OnCommand(CCkpzChild::kSwitchPaneCommand));  // F6
+    QCoreApplication::processEvents();
+    CGridWidget* grid = frame->AttachedGrid();
+    const int code = doc->GetColumnOf(0);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    for (int row = 0; row < 2; ++row) {
+      table->GoToCell(row, code, 0, RegionName::TEXT, 0, 0, true);
+      QTest::keyClick(grid, Qt::Key_F2);
+      table->GoToCell(row, amount, 0, RegionName::TEXT, 0, 0, true);
+      QTest::keyClicks(grid, row == 0 ? "60" : "40");
+      QTest::keyClick(grid, Qt::Key_Down);  // leaves the cell; from the last row a row is added
+    }
+    QCOMPARE(starts, (std::vector<std::string>{"3", "3"}));
+    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("100"));
+    // The masks: a code takes digits only, an amount a number. A row without a known
+    // code is left out of the sum (and of the save).
+    table->GoToCell(2, code, 0, RegionName::TEXT, 0, 0, true);
+    QTest::keyClicks(grid, "'*ab");
+    QCOMPARE(doc->AttachedCellText(2, code), std::string());
+    table->GoToCell(2, amount, 0, RegionName::TEXT, 0, 0, true);
+    QTest::keyClicks(grid, "abc1e4");
+    QCOMPARE(doc->AttachedCellText(2, amount), std::string("14"));
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("100"));
+    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColSummary, "领料");
+    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColAccount, "2001");
+    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColCredit, "100");
+    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
+    frame->Grid()->viewport()->repaint();
+    grid->viewport()->repaint();
+    Shot(frame, "ck-voucher-window");
+
+    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    const std::string key = doc->Head().TT + "_" + doc->Head().CER;
+    QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"),
+             std::string("1001|1|100;2001|-1|100"));
+    QVERIFY(frame->OnCommand(57602));  // close
+    QCoreApplication::processEvents();
+
+    // Opened again: the postings with the single leaf, the voucher balanced.
+    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
+    QVERIFY(doc != nullptr);
+    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    QCoreApplication::processEvents();
+    std::string postings;
+    for (const CCkDoc::PostingEntry& e : doc->Postings())
+      if (e.record.MY != 0)
+        postings += e.record.KNO + " " + e.record.KNOn[0] + " " + e.record.KNOn[1] + " " +
+                    std::to_string(e.record.F) + " " + e.amount + ";";
+    QCOMPARE(postings, std::string("1001 301 401 1 60;1001 302 401 1 40;"));
+    voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    double debit = 0;
+    double credit = 0;
+    voucher->SumAmounts(0, doc->RowCount() - 1, debit, credit);
+    QCOMPARE(debit, 100.0);
+    QCOMPARE(credit, 100.0);
+
+    // Printed with the option on: the attached table's page, then the voucher's.
+    QVERIFY(doc->GetOption(CCkDoc::Option::PrintAttachedTables));
+    const std::string pdf = dir_.File("voucher.pdf");
+    QCOMPARE(voucher->PrintKeyList({qvprint::PrintTarget::Pdf, pdf}, false), qvprint::PrintOutcome::Printed);
+    const std::string first = Run("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    const std::string second = Run("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
+    for (const char* expected : {"记账凭证附表", "科目：1001", "(01)", "(02)", "60.00", "40.00", "100.00"})
+      QVERIFY2(first.find(expected) != std::string::npos, (std::string(expected) + "\n" + first).c_str());
+    QVERIFY2(second.find("拨款") != std::string::npos && second.find("记账凭证附表") == std::string::npos,
+             second.c_str());
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      Run("pdftoppm -r 60 -png '" + pdf + "' '" + std::string(shots) + "/ck-voucher-print'");
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+  }
+};
+
+QTEST_MAIN(CkVoucherWindowTest)
+#include "ck_voucher_window_test.moc"
