@@ -232,3 +232,30 @@ void CCkView::OnSaveLinesAsTemplate() {
   if (!qvde::SaveEntryTemplate(entryTemplate, qvde::TemplateLinesOf(lines, postings), db))
     ShowMessage(FormatString("分录模板%d已存在，没有保存！", number));
 }
+
+void CCkView::AddTemplateVoucher(const qvde::TemplateVoucher& generated) {
+  CCkDoc* doc = GetCkDoc();
+  if (doc == nullptr) return;
+  const int colSummary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+  const int colAccount = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+  const int colDebit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+  const int colCredit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+  if (colAccount < 0 || colDebit < 0 || colCredit < 0) return;
+  int row = 0;
+  for (const CVoucherLine& line : generated.lines) {
+    while (row < doc->RowCount() && !doc->IsRowBlank(row)) ++row;
+    if (row >= doc->RowCount()) doc->AppendRows(1);
+    if (colSummary >= 0) doc->SetCellText(row, colSummary, RegionName::TEXT, line.MRY);
+    doc->SetCellText(row, colAccount, RegionName::TEXT, line.KNO);
+    CommitLineAccount(line.KNO, row);
+    doc->SetCellText(row, line.F >= 1 ? colDebit : colCredit, RegionName::TEXT, qvacc::VoucherNumberText(line.MY, 2));
+    doc->SetRowCell(row, doc->QuantityCell(), qvacc::VoucherNumberText(line.NU, 4));
+    ++row;
+  }
+  doc->LoadPostings(generated.postings);
+  m_bModified = true;
+  InitLayout();
+  if (CCkKjView* attached = AttachedPane(); attached != nullptr && attached->IsReady())
+    attached->ShowLine(m_nRow, m_region);
+  if (GetHost() != nullptr) UpdateScrollSizes(true);
+}

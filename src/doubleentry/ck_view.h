@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounting/voucher_view.h"
+#include "doubleentry/ck_entry_template.h"
 
 class CCkDoc;
 class CCkKjView;
@@ -46,6 +47,12 @@ class CCkView : public CQvzwpzView {
   /// shown), "无有效分录行！" without a line, else a new template named after the first
   /// summary (the number prompt may change both) with TemplateLinesOf.
   void OnSaveLinesAsTemplate();
+
+  /// What an entry template gave (qvde::EvaluateTemplateLines) goes into the voucher:
+  /// each line into the first empty row from the top (rows appended as needed) with its
+  /// summary, account, amount on its side and quantity; the postings into the document;
+  /// the table shows the caret's line again. The pane is modified.
+  void AddTemplateVoucher(const qvde::TemplateVoucher& generated);
 
   /// The kind (code modulo 100) of a displayed column; 0 outside.
   [[nodiscard]] int ColumnKind(int col) const;

@@ -19,6 +19,10 @@
 namespace detest {
 namespace {
 
+// Windows colour values: blue and light grey.
+static_assert(CCkKjView::kUnknownCodeColor == QvRgb(0, 0, 255));
+static_assert(CCkKjView::kWelcomeBackground == QvRgb(192, 192, 192));
+
 class CkVoucherPanes : public CkVoucher {
  protected:
   void TearDown() override {
@@ -114,6 +118,12 @@ TEST_F(CkVoucherPanes, TheTableFollowsTheCaretAndWritesItsSumIntoTheAmountCell) 
     table_->OnDraw(dc);
   }
   EXPECT_EQ(Cell(0, CQvzwpzDoc::kColDebit), "7");
+  // The summary column goes: its own form number (and widths), still editable.
+  const int form = table_->OwnDefinition().nForm;
+  ASSERT_TRUE(table_->RunModuleCommand(CCkKjView::kCmdShowSummary));
+  EXPECT_EQ(table_->OwnDefinition().nForm, form - 5);
+  EXPECT_EQ(doc_->GetColumnOf(0), 0);
+  EXPECT_TRUE(table_->IsEditable());
   // On the credit cell of the debit line the table is read-only.
   Enter(0, CQvzwpzDoc::kColCredit);
   EXPECT_TRUE(table_->IsPaneEnabled());
@@ -276,6 +286,19 @@ TEST_F(CkVoucherPanes, TemplateLinesFillLinesAndPostings) {
   EXPECT_EQ(postings, "801/901 801/902 802/901 802/902 803/901 803/902 ");
   EXPECT_NEAR(out.debit, 15, 1e-9);
   EXPECT_EQ(out.messages, (std::vector<std::string>{"科目“a\\b\\c\\d\\e\\f\\g”出错！", "公式出错"}));
+
+  // Into the voucher: lines after the rows already filled, postings with their names.
+  ASSERT_TRUE(OpenPanes());
+  SetLine(0, "2001", "", "15");
+  voucher_->AddTemplateVoucher(out);
+  ASSERT_EQ(doc_->RowCount(), 3);
+  EXPECT_EQ(Cell(1, CQvzwpzDoc::kColAccount), "1003");
+  EXPECT_EQ(Cell(1, CQvzwpzDoc::kColDebit), "15");
+  EXPECT_EQ(Cell(2, CQvzwpzDoc::kColCredit), "");
+  Enter(1, CQvzwpzDoc::kColDebit);
+  EXPECT_EQ(doc_->CountLinePostings(), 6);
+  EXPECT_EQ(table_->DisplayText(5, doc_->GetColumnOf(1)), "(02)九二");
+  EXPECT_EQ(Cell(1, CQvzwpzDoc::kColDebit), "15");
 }
 
 }  // namespace
