@@ -86,6 +86,19 @@ void IndicatorTest::AddSlip(const std::string& date) {
               {date});
 }
 
+void IndicatorTest::AddTreasuryRows() {
+  AddItems(db_, {{"9101", "本级单位"}, {"92001", "下级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}});
+  db_.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
+              "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
+  db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+              "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
+  db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+              "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+  db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+              "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+}
+
 std::string IndicatorTest::MakeUnitFile(const std::string& name, const std::vector<CDeptBudgetRecord>& rows) {
   const std::string path = Path(name);
   CQvDatabase unit;
