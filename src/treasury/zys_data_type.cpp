@@ -11,6 +11,7 @@
 #include "foundation/db/table_copy.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "shell/form_print_settings.h"
 #include "shell/qv_app.h"
 #include "treasury/budget_dimensions.h"
 #include "treasury/slip_layouts.h"
@@ -166,6 +167,18 @@ void CZysDataType::ListReferences(const std::string& kind, std::vector<std::stri
     add("YsMoney", "KTT,Cer", "");
     add("SysCsTab", "CsNa,CsVal", "(Cs=9137 Or Cs=9141)");
   }
+}
+
+void CZysDataType::GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings) {
+  CCkType::GetDefaultPageSetup(form, formKey, settings);
+  const bool large = form == 220 || form == 221 || form == 233 || form == 234;
+  const bool small = (form >= 222 && form <= 228) || form == 230 || form == 231 || form == 235 || form == 236;
+  if (!large && !small) return;
+  using P = CFormPrintSettings;
+  settings.page[P::PageCopies] = 0;
+  settings.fonts[P::Head].height = -14;
+  settings.fonts[P::Body].height = large ? -14 : -12;
+  settings.fonts[P::Tail].height = -14;
 }
 
 void CZysDataType::CopyBaseTables(CQvDatabase& source, CQvDatabase& target) {

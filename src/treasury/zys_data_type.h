@@ -39,6 +39,10 @@ class CZysDataType : public CCkType {
   /// voucher's slips lose the link when the delete clears links).
   void ListReferences(const std::string& kind, std::vector<std::string>& tables, std::vector<std::string>& fields,
                       std::vector<std::string>& conditions) override;
+  /// CCkType's defaults; the budget forms 220-228 and 230-236 (not 229, 232) are
+  /// landscape with head and tail fonts of height -14 and a body of -14 (220, 221, 233,
+  /// 234) or -12.
+  void GetDefaultPageSetup(int form, const std::string& formKey, CFormPrintSettings& settings) override;
   /// After the framework copied its tables into a new year file: the monthly settlement
   /// and pooling voucher rows (SysCsTab 9137, 9141) are removed from the target.
   void CopyBaseTables(CQvDatabase& source, CQvDatabase& target) override;

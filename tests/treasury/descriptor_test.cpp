@@ -6,6 +6,8 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
+#include "accounting/voucher_store.h"
+#include "shell/form_print_settings.h"
 #include "treasury/treasury_tables.h"
 #include "treasury_fixture.h"
 
@@ -86,6 +88,28 @@ TEST_F(DescriptorTest, TheModuleListsTheAccountingRightsItInherits) {
   EXPECT_EQ(codes[3] + names[3], "09会计科目查询、打印");
 }
 
+TEST_F(DescriptorTest, BudgetFormsPrintLandscapeWithTheirFontHeights) {
+  using P = CFormPrintSettings;
+  struct Case {
+    int form;
+    int body;  // 0: the double-entry default stays
+  } cases[] = {{220, -14}, {234, -14}, {230, -12}, {236, -12}, {229, 0}, {232, 0}};
+  for (const Case& c : cases) {
+    CFormPrintSettings base;
+    CFormPrintSettings own;
+    static_cast<CCkType&>(Treasury()).CCkType::GetDefaultPageSetup(c.form, "0", base);
+    Treasury().GetDefaultPageSetup(c.form, "0", own);
+    if (c.body == 0) {
+      EXPECT_EQ(own.fonts[P::Body].height, base.fonts[P::Body].height) << c.form;
+      continue;
+    }
+    EXPECT_EQ(own.page[P::PageCopies], 0) << c.form;
+    EXPECT_EQ(own.fonts[P::Head].height, -14) << c.form;
+    EXPECT_EQ(own.fonts[P::Body].height, c.body) << c.form;
+    EXPECT_EQ(own.fonts[P::Tail].height, -14) << c.form;
+  }
+}
+
 TEST_F(DescriptorTest, ABoundaryMovedAcrossASlipIsRefused) {
   AddSlipLine("20260315", "0001", "0002");
   struct Case {
@@ -130,6 +154,12 @@ TEST_F(DescriptorTest, ADeletedVouchersSlipsLoseTheirLinkNotTheirRows) {
   conditions.clear();
   Treasury().ListReferences("CERDIR_DELETE", tables, fields, conditions);
   for (const std::string& t : tables) EXPECT_NE(t, "YsMoney") << "a voucher delete must never delete slips";
+
+  // A voucher made from a slip, deleted with its links cleared: the slip stays, unlinked.
+  AddSlipLine("20260315", "0001", "0002");
+  db_.Execute("Update YsMoney Set KTT='03',Cer='0005'");
+  ASSERT_EQ(qvacc::DeleteVouchers("03", "0005", db_, true), qvacc::DeleteVerdict::Deleted);
+  EXPECT_EQ(Rows("Select DH,KTT,Cer From YsMoney"), "00001||");
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ class BankAccountsDlgTest : public QObject {
     // Deleting asks nothing; an account a slip names stays, with the message.
     file.db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
                     "Values('1','00001','20260301','03',0,'','','','','','','',5,'0001','0002','101','','','',0)");
-    QCOMPARE(dlg.List().SelectItemByText("0002", false), 1);
+    for (int row = 0; row < dlg.List().topLevelItemCount(); ++row)
+      dlg.List().topLevelItem(row)->setSelected(dlg.List().RowCode(row) == "0002");
+    QVERIFY(dlg.List().IsCommandEnabled(43007));
     dlg.List().OnDelete();
     QCOMPARE(file.ui.OnlyMessage(), std::string("账户0002在拨款单中被引用！"));
     QCOMPARE(dlg.List().topLevelItemCount(), 3);
@@ -144,11 +146,11 @@ class BankAccountsDlgTest : public QObject {
     QCOMPARE(dlg.windowTitle(), QStringLiteral("打开银行账户表"));
     QCOMPARE(dlg.KindCombo()->currentText(), QStringLiteral("单位一般账户"));
     QCOMPARE(dlg.MethodCombo()->currentText(), QStringLiteral("0.拨款"));
-    QTest::mouseClick(dlg.InUseBox(), Qt::LeftButton);
+    dlg.InUseBox()->click();
     QVERIFY(dlg.InUseBox()->isChecked());
     QVERIFY(!dlg.ClosedBox()->isChecked());
     QVERIFY(!dlg.CloseDateEdit()->isEnabled());
-    QTest::mouseClick(dlg.ClosedBox(), Qt::LeftButton);
+    dlg.ClosedBox()->click();
     QVERIFY(!dlg.InUseBox()->isChecked());
     QVERIFY(dlg.CloseDateEdit()->isEnabled());
     Shot(&dlg, "dialog929");
