@@ -6,6 +6,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/sql_value.h"
 #include "row_text.h"
+#include "doubleentry/ck_type.h"
 #include "treasury/zys_data_type.h"
 
 namespace indtest {
@@ -46,6 +47,7 @@ void IndicatorTest::SetUp() {
   ASSERT_TRUE(CreateDatabase(&db_, Path("2026.bmd")));
   app_->CreateNewYearFile(db_, 2026);
   app_->SetYearDatabase(&db_);
+  PinDoubleEntryLevels();
   AddItems(db_, {{"901", "一中"},
                  {"90101", "一中分校"},
                  {"902", "二中"},
@@ -86,7 +88,22 @@ void IndicatorTest::AddSlip(const std::string& date) {
               {date});
 }
 
+void IndicatorTest::PinDoubleEntryLevels() {
+  // The codes of these tests (901, 30101, ...) have two-digit levels in every group; the
+  // treasury module's own defaults (groups 0-4: 3,2,2,2; groups 6 and 9 one digit first)
+  // are stored over as a year file may store them.
+  for (int group : {0, 1, 2, 3, 4, 6, 9})
+    for (int level = 0; level < 3; ++level)
+      db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','2')", {group * 6 + level});
+  for (int group : {0, 1, 2, 3, 4})
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','0')", {group * 6 + 3});
+  if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db_);
+}
+
 void IndicatorTest::AddTreasuryRows() {
+  // The treasury module's own code levels again.
+  db_.Execute("Delete From SysCsTab Where Cs=9150");
+  if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db_);
   AddItems(db_, {{"9101", "本级单位"}, {"92001", "下级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}});
   db_.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
               "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
