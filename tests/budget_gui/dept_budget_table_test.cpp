@@ -116,7 +116,9 @@ class DeptBudgetTableTest : public QObject {
     auto* levels = dynamic_cast<CCkType*>(app.FindDataType(1));
     QVERIFY(levels != nullptr);
     QVERIFY(levels->ChangeLevelLengthStored(db, 9, 0, 1));
-    for (auto [code, name] : {std::pair{"91", "本级"}, {"9101", "第一中学"}, {"9102", "第二中学"},
+    QVERIFY(levels->ChangeLevelLengthStored(db, 3, 0, 2));  // accounts of two-digit levels
+    // A new year file has the unit items 91 本级 and 92 下级 already.
+    for (auto [code, name] : {std::pair{"9101", "第一中学"}, {"9102", "第二中学"},
                               {"301", "工资福利支出"}, {"30101", "基本工资"}, {"30102", "津贴补贴"}})
       db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
     ShapedTable(db, 1).LoadFormDefinition();

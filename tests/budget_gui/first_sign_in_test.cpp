@@ -63,7 +63,7 @@ class FirstSignInTest : public QObject {
     app.SetRightsText("0001 0005 ");
     bool opened = false;
     WhenShown<CSpecialPrintDlg>([&](CSpecialPrintDlg* dlg) {
-      opened = dlg->FormCode() == -1;  // the program's modules have no overlay-print forms yet
+      opened = dlg->FormCode() == 9601;  // the treasury module's slip forms, the first chosen
       dlg->reject();
     });
     frame->RunCommand(CSpecialPrintDlg::kCommand);

@@ -49,6 +49,8 @@ void Seed() {
   CQvDatabase& db = *GetYearDatabase();
   GetDoubleEntryDataType()->OpenTables(db);  // the sign-in the test skips
   if (SqlLong(&db, "Select Count(*) From Subt Where KNO='5901'") > 0) return;
+  // Group 0 with two-digit codes (the treasury module's default first level has three).
+  (void)GetDoubleEntryDataType()->ChangeLevelLengthStored(db, 0, 0, 2);
   db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('001','甲','','')");
   db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('002','乙','','')");
   db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "

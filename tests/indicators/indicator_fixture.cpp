@@ -6,6 +6,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/sql_value.h"
 #include "row_text.h"
+#include "doubleentry/ck_type.h"
 #include "treasury/zys_data_type.h"
 
 namespace indtest {
@@ -46,6 +47,7 @@ void IndicatorTest::SetUp() {
   ASSERT_TRUE(CreateDatabase(&db_, Path("2026.bmd")));
   app_->CreateNewYearFile(db_, 2026);
   app_->SetYearDatabase(&db_);
+  PinDoubleEntryLevels();
   AddItems(db_, {{"901", "一中"},
                  {"90101", "一中分校"},
                  {"902", "二中"},
@@ -84,6 +86,34 @@ void IndicatorTest::AddSlip(const std::string& date) {
   db_.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
               "Values('1','00001',?,'01',0,'','','','','','','',100,'','','101','','','',0)",
               {date});
+}
+
+void IndicatorTest::PinDoubleEntryLevels() {
+  // The codes of these tests (901, 30101, ...) have two-digit levels in every group; the
+  // treasury module's own defaults (groups 0-4: 3,2,2,2; groups 6 and 9 one digit first)
+  // are stored over as a year file may store them.
+  for (int group : {0, 1, 2, 3, 4, 6, 9})
+    for (int level = 0; level < 3; ++level)
+      db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','2')", {group * 6 + level});
+  for (int group : {0, 1, 2, 3, 4})
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','0')", {group * 6 + 3});
+  if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db_);
+}
+
+void IndicatorTest::AddTreasuryRows() {
+  // The treasury module's own code levels again.
+  db_.Execute("Delete From SysCsTab Where Cs=9150");
+  if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db_);
+  AddItems(db_, {{"9101", "本级单位"}, {"92001", "下级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}});
+  db_.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
+              "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
+  db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+              "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
+  db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+              "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+  db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+              "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
 }
 
 std::string IndicatorTest::MakeUnitFile(const std::string& name, const std::vector<CDeptBudgetRecord>& rows) {

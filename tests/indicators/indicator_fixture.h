@@ -50,6 +50,15 @@ class IndicatorTest : public ::testing::Test {
   void AddRows(CQvDatabase& db, const std::vector<CDeptBudgetRecord>& rows);
   /// A slip of the given date in YsMoney.
   void AddSlip(const std::string& date);
+  /// Stores two-digit code levels for the groups whose treasury defaults differ (done by
+  /// SetUp: the codes of these tests are built on them).
+  void PinDoubleEntryLevels();
+  /// Opt-in rows of the treasury tests (the treasury module's own code levels again): units 9101 本级单位 and 92001 下级单位, department
+  /// 801, budget account 3201 with a reviewed indicator row of 1000.00 for 9101 (month
+  /// 03), account 501 (multi-dimensional, K0 "3", K1 "8", K4 "9") linked to group 2, and
+  /// the bank accounts 0001 (fiscal, account 501 not kept) and 0002 (9101's basic
+  /// account, 电汇).
+  void AddTreasuryRows();
   /// A unit's year file of this program holding the rows; its path.
   std::string MakeUnitFile(const std::string& name, const std::vector<CDeptBudgetRecord>& rows);
   /// Every row of BmYs, in storage order: equal texts mean the table did not change.

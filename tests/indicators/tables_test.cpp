@@ -71,7 +71,8 @@ TEST_F(TablesTest, NewFileGetsEveryTableWithItsColumnsAndIndexesAndReopeningChan
   // The layer keeps an index under its table's name and its own.
   EXPECT_EQ(NativeRows(db_, "Select name,tbl_name From sqlite_master Where type='index' And "
                             "(tbl_name Like 'Ys%' Or tbl_name='BmYs') Order By name"),
-            "BmYs__BmYs|BmYs;YsZBDir__YsZBDir|YsZbDir;YsZBDir__YsZBDir0|YsZbDir;YsZBFile0__YsZBFile0|YsZbFile0;"
+            "BmYs__BmYs|BmYs;YsBank__YsBank|YsBank;YsMoney__YsMoney|YsMoney;"  // the treasury module's
+            "YsZBDir__YsZBDir|YsZbDir;YsZBDir__YsZBDir0|YsZbDir;YsZBFile0__YsZBFile0|YsZbFile0;"
             "YsZBFile1__YsZBFile1|YsZbFile1;YsZBFile2__YsZBFile2|YsZbFile2;YsZBFile3__YsZBFile3|YsZbFile3;"
             "YsZB__YsZB|YsZb;YsZB__YsZB0|YsZb");
 

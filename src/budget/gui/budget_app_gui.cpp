@@ -26,6 +26,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "shell/system_commands.h"
 #include "shell/year_file_copy.h"
+#include "treasury/gui/budget_subt_structure_dlg.h"
 #include "treasury/gui/zys_data_type_gui.h"
 
 void CBudgetAppGui::CreateModules() {
@@ -63,6 +64,16 @@ bool CBudgetAppGui::OnCommand(int id) {
   }
   if (id >= 43802 && id <= 43815 && SubAccountCommandState(id, false) >= 0) {
     OnSubAccountCommand(id);
+    return true;
+  }
+  if (id == CZysDataType::kBankAccountsCommand) {
+    CBankAccountsDlg dlg(0, std::string(), std::string(), -1, *GetYearDatabase(), GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == CZysDataType::kBudgetGroupsCommand) {
+    CBudgetSubtStructureDlg dlg(0, std::string(), *GetYearDatabase(), GetMainFrame());
+    dlg.exec();
     return true;
   }
   if (id == CVoucherClassDlg::kCommand) {

@@ -1,14 +1,12 @@
 #pragma once
-// The treasury module with its window in the template box and its module menu.
+// The treasury module with its window in the template box, its module menu (321, or
+// 315 in the extra-budgetary form) and the bank-account dialogs installed.
 
 #include "docframe/gui/form_data_type_windows.h"
+#include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/zys_data_type.h"
 
 class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
  public:
-  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {}
-  QMenu* LoadModuleMenu() override;
-
- private:
-  QMenu* menu_ = nullptr;
+  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) { qvtreasury::gui::InstallBankWindows(); }
 };
