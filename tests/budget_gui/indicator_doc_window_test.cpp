@@ -72,6 +72,7 @@ class IndicatorDocWindowTest : public QObject {
     CQvAppRunner runner(app, app, home_->Program());
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();
+    frame->resize(1280, 800);
     CQvDatabase& db = *GetYearDatabase();
     app.SetRightsText(app.GetRightsText() + " 1252 1254 1260 ");
     for (auto [code, name] : {std::pair{"801", "办公室"}, {"802", "财务科"}, {"901", "第一中学"}, {"902", "第二中学"},
@@ -124,7 +125,10 @@ class IndicatorDocWindowTest : public QObject {
     form->UpdateFromDocument();
 
     // Switch to 分配上级: nothing typed yet, so no question; the source-account column appears.
+    QVERIFY(!doc->IsReadOnlyFlag());
+    QVERIFY(form->Radio(1)->isEnabled());
     form->Radio(1)->click();
+    QVERIFY(!form->Radio(0)->isChecked());
     QCOMPARE(doc->Head().LB, 10);
     QVERIFY(doc->ColumnOf(qvind::kColSource) >= 0);
     QVERIFY(form->Control(1048)->isEnabled());
@@ -141,7 +145,7 @@ class IndicatorDocWindowTest : public QObject {
       dlg->accept();
     });
     qobject_cast<QPushButton*>(form->Control(1048))->click();
-    QCOMPARE(listed, std::string("单号 文号 摘要 未分配数 制作1 制作2 复核 |00001|财预8|上级下达|1000.00|101||"));
+    QCOMPARE(listed, std::string("单号 文号 摘要 未分配数 制作 复核 |00001|财预8|上级下达|1000.00|101|"));
     QCOMPARE(doc->Head().DM, std::string("00001"));
     QCOMPARE(doc->RowCount(), 1);
     QCOMPARE(doc->CellText(0, doc->ColumnOf(qvind::kColSource)), std::string("0101"));
@@ -165,6 +169,8 @@ class IndicatorDocWindowTest : public QObject {
       type(row, qvind::kColCategory, "02");
       type(row, qvind::kColAmount, row == 0 ? "600" : "400");
     }
+    view->InitLayout();  // the rows typed by the test, as the grid counts them after typing
+    view->UpdateScrollSizes(true);
     view->SetModified(true);
     window->Grid()->viewport()->repaint();
     Shot(frame, "indicator-typed.png");

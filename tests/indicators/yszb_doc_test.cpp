@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "docframe/doc_template.h"
 #include "foundation/db/qv_database.h"
 #include "yszb_doc_fixture.h"
 
@@ -72,6 +75,29 @@ TEST_F(YsZbHead, NewDocumentsTakeTheNextNumbersAndTheMaker) {
   EXPECT_FALSE(doc->HasChangesToSave(question));
   doc->Head().Mry = "改";
   EXPECT_TRUE(doc->HasChangesToSave(question));
+}
+
+// Damaged remembered parameters (wrong counts, long pieces, cut characters, texts where
+// numbers belong) still give a new document that starts from defaults or stored values.
+TEST_F(YsZbHead, DamagedParametersStillOpenNewDocuments) {
+  std::mt19937 random(51);
+  const std::string parts[] = {"9", "-", "x", "指标", "\xe6\x8c", "\xff", "\x14", "99", "-7", "2026"};
+  CQvDocTemplate* t = Module().FindTemplateByKind(qvind::kExpenditureTemplate);
+  ASSERT_NE(t, nullptr);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string>& stored = t->RememberedConditions(0);
+    stored.assign(random() % 4 == 0 ? random() % 50 : 47, std::string());
+    for (std::string& text : stored)
+      for (int n = static_cast<int>(random() % 90); n > 0; --n) text += parts[random() % std::size(parts)];
+    CYsZbDoc* doc = New(222, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->Head().LB == 0 || doc->Head().LB == 10 || doc->Head().LB == 20);
+    EXPECT_EQ(doc->Entry().value, doc->Head().LB == 0 ? 0 : 1);
+    EXPECT_EQ(doc->Head().OPNO0, "101");
+    EXPECT_EQ(doc->RowCount(), 1);
+    EXPECT_EQ(t->RememberedConditions(0).size(), 47u);
+    CloseAll();
+  }
 }
 
 // ---- rows ----------------------------------------------------------------------------------

@@ -54,7 +54,7 @@ CIndicatorDocListCtrl::CIndicatorDocListCtrl(CQvDatabase& db, COpenIndicatorDocD
 
 void CIndicatorDocListCtrl::SetUpColumns() {
   const qvind::IndicatorOpenRequest& r = dialog_.Request();
-  std::vector<int> widths{60};
+  std::vector<int> widths{80};  // the handling number after the row's icon
   std::vector<std::string> heads{"单号"};
   if (r.extended) {
     widths.push_back(110);
@@ -225,7 +225,9 @@ COpenIndicatorDocDlg::COpenIndicatorDocDlg(CQvDatabase& db, const qvind::Indicat
   row.ok->setText(QStringLiteral("&O.打开"));
   row.ok->setDefault(true);
   layout->addLayout(row.layout);
-  resize(560, 380);
+  filters->setColumnStretch(1, 1);
+  filters->setColumnStretch(3, 1);
+  resize(660, 380);
 
   connect(category_, QOverload<int>::of(&QComboBox::activated), this, [this] { LoadList(); });
   connect(unreviewed_, &QCheckBox::clicked, this, [this] { LoadList(); });

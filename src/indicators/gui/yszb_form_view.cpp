@@ -1,8 +1,10 @@
 #include "indicators/gui/yszb_form_view.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,6 +53,8 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
   dh_ = static_cast<CValidEdit*>(named(new CValidEdit(this), 1004));
   summary_ = static_cast<CPhraseCombo*>(named(new CPhraseCombo(this), 1003));
   summary_->setEditable(true);
+  summary_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  summary_->setMinimumContentsLength(16);
   year_->setMaximumWidth(52);
   month_->setMaximumWidth(30);
   day_->setMaximumWidth(30);
@@ -98,23 +102,24 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
   summaryRow->addWidget(summary_, 1);
   summaryRow->addWidget(radios_[0]);
   summaryRow->addWidget(radios_[3]);
+  grid->addLayout(summaryRow, 1, 0, 1, 3);
+  int row = 2;
   if (form_ == 923) {
     radios_[1] = static_cast<QRadioButton*>(named(new QRadioButton(QStringLiteral("&2.分配上级"), this), 1010));
     radios_[2] = static_cast<QRadioButton*>(named(new QRadioButton(QStringLiteral("&3.分配本级预留"), this), 1011));
     auto* group = new QGroupBox(QStringLiteral("业务类别"), this);
     auto* kinds = new QHBoxLayout(group);
     kinds->setContentsMargins(6, 2, 6, 2);
-    radios_[0]->setParent(group);
-    radios_[3]->setParent(group);
-    for (int i : {0, 3, 1, 2}) kinds->addWidget(radios_[i]);
-    source_ = static_cast<QPushButton*>(named(new QPushButton(Q(kSourceCaption), group), 1048));
+    kinds->addWidget(radios_[1]);
+    kinds->addWidget(radios_[2]);
+    source_ = static_cast<QPushButton*>(named(new QPushButton(Q(kSourceCaption), this), 1048));
     source_->setAutoDefault(false);
-    kinds->addWidget(source_);
-    summaryRow->addWidget(group);
+    auto* allocationRow = new QHBoxLayout;
+    allocationRow->addWidget(group);
+    allocationRow->addWidget(source_);
+    allocationRow->addStretch(1);
+    grid->addLayout(allocationRow, row++, 0, 1, 3);
   }
-  grid->addLayout(summaryRow, 1, 0, 1, 3);
-
-  int row = 2;
   auto generateButton = [this](int id) {
     auto* b = static_cast<QPushButton*>(new QPushButton(QStringLiteral("自动生成"), this));
     b->setObjectName(QString::number(id));
@@ -169,14 +174,29 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
         LimitText(e, e == body_ ? 4900 : 490);
         Changed();
       });
+  // One exclusive group over the buttons the form has, wherever they sit.
+  radioGroup_ = new QButtonGroup(this);
   for (QRadioButton* r : radios_)
-    if (r != nullptr) connect(r, &QRadioButton::clicked, this, [this] { OnOperationKind(); });
+    if (r != nullptr) {
+      radioGroup_->addButton(r);
+      connect(r, &QRadioButton::clicked, this, [this] { OnOperationKind(); });
+    }
   if (source_ != nullptr) connect(source_, &QPushButton::clicked, this, [this] { OnChooseSource(); });
   if (word_ != nullptr) connect(word_, QOverload<int>::of(&QComboBox::activated), this, [this] { OnWordChosen(); });
   if (signer_ != nullptr)
     connect(signer_, QOverload<int>::of(&QComboBox::activated), this, [this] {
       doc_.Head().OPNO3 = S(signer_->currentText()).substr(0, signer_->currentIndex() > 0 ? 3 : 0);
     });
+}
+
+void CYsZbFormView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    SaveToDocument();
+    focusNextChild();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QWidget* CYsZbFormView::Control(int id) const { return findChild<QWidget*>(QString::number(id)); }
@@ -251,6 +271,7 @@ void CYsZbFormView::UpdateFromDocument() {
         caption += "：" + (source.WNZ.empty() ? source.DH : source.FormatDocumentNumber(-1));
     }
     source_->setText(Q(caption));
+    source_->setMinimumWidth(source_->sizeHint().width());
     source_->setEnabled(states.sourceEnabled);
     title_->setText(Q(head.TP));
     title_->setReadOnly(!states.textsEditable);
@@ -293,12 +314,10 @@ qvind::RadioStates CYsZbFormView::RadioStatesNow() const {
 }
 
 void CYsZbFormView::SetRadioStates(const qvind::RadioStates& states) {
+  radioGroup_->setExclusive(false);
   for (int i = 0; i < 4; ++i)
-    if (radios_[i] != nullptr) {
-      radios_[i]->setAutoExclusive(false);
-      radios_[i]->setChecked(states[static_cast<std::size_t>(i)]);
-      radios_[i]->setAutoExclusive(true);
-    }
+    if (radios_[i] != nullptr) radios_[i]->setChecked(states[static_cast<std::size_t>(i)]);
+  radioGroup_->setExclusive(true);
   shown_ = states;
 }
 

@@ -14,6 +14,7 @@ class CYsZbDoc;
 class CYsZbView;
 class CPhraseCombo;
 class CValidEdit;
+class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -45,6 +46,10 @@ class CYsZbFormView : public QWidget {
   /// The four buttons in the order 年初预算, 分配上级, 分配本级预留, 预算调整 (null where absent).
   [[nodiscard]] QRadioButton* Radio(int index) const { return radios_[index]; }
 
+ protected:
+  /// Enter moves on to the next control (in the multi-line texts it breaks the line).
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   [[nodiscard]] CYsZbView* GridView() const;
   [[nodiscard]] qvind::RadioStates RadioStatesNow() const;
@@ -61,6 +66,7 @@ class CYsZbFormView : public QWidget {
   CValidEdit* dh_;
   CPhraseCombo* summary_;
   QRadioButton* radios_[4] = {nullptr, nullptr, nullptr, nullptr};
+  QButtonGroup* radioGroup_ = nullptr;
   QComboBox* word_ = nullptr;
   QLabel* yearLabel_ = nullptr;
   CValidEdit* number_ = nullptr;
