@@ -14,6 +14,7 @@
 #include "indicators/bmys_doc.h"
 #include "indicators/dept_budget_record.h"
 #include "indicators/indicator_tables.h"
+#include "indicators/zb_book_doc.h"
 #include "shell/qv_app.h"
 
 namespace {
@@ -76,6 +77,7 @@ void CZbDataType::RegisterTemplates() {
   label_ = "预算";
   const bool bmd = BmdVariant();
   qvind::InstallDeptBudgetClasses();
+  qvind::InstallLedgerClasses();
   for (const Kind& k : Kinds()) {
     if (bmd && k.kind != qvind::kDeptBudgetKind) continue;
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;

@@ -1,17 +1,22 @@
 #pragma once
 // The budget-indicator module with its window in the template box; its module menu is
 // made from CZbDataType::BuildModuleMenu. Making it installs the department budget
-// table's windows (dialog 936, the pickers, the import's file dialog).
+// table's windows (dialog 936, the pickers, the import's file dialog) and the indicator
+// ledgers' open dialogs (926, 935).
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "indicators/zb_data_type.h"
 
 namespace qvind::gui {
 void InstallDeptBudgetWindows();
+void InstallLedgerWindows();
 }
 
 class CZbDataTypeGui : public CZbDataType, public CFormDataTypeWindows {
  public:
   /// Also installs the department budget table's dialogs and pickers.
-  CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) { qvind::gui::InstallDeptBudgetWindows(); }
+  CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {
+    qvind::gui::InstallDeptBudgetWindows();
+    qvind::gui::InstallLedgerWindows();
+  }
 };
