@@ -1,6 +1,7 @@
 // The row builders of the indicator ledgers on year files of the full variant.
 
-#include <chrono>
+#include <functional>
+#include <set>
 
 #include "doubleentry/posting_record.h"
 #include "foundation/db/db_files.h"
@@ -365,6 +366,68 @@ TEST_F(Ledgers, MutatedRowsRunEveryBuilder) {
     EXPECT_NO_THROW(qvind::BuildUnitExpenditureLedger(unit, {true, true}, rows, db_));
     EXPECT_NO_THROW(qvind::BuildReconciliationStatement(true, unit, rows, db_, db_));
     EXPECT_NO_THROW(qvind::BuildExtraBudgetLedger("102", unit, rows, db_));
+  }
+}
+
+TEST_F(Ledgers, BuilderQueriesAgreeWithPlainSqlite) {
+  // Rows of every kind, own and loaded, transfers, units and sub-units, two groups.
+  const struct {
+    const char* dh;
+    int kind;
+    const char* account;
+    const char* unit;
+    const char* mmdd;
+  } docs[] = {{"00001", 0, "30101", "901", "0110"},  {"00002", 11, "30101", "902", "0210"},
+              {"00003", 10, "30102", "90101", "0212"}, {"00004", 20, "40101", "901", "0213"},
+              {"00005", 22, "30201", "91", "0214"},  {"00006", 0, "00101", "901", "0301"}};
+  for (const auto& d : docs) Doc(d.dh, d.kind, "财预", std::stoi(d.dh), d.account, 10, d.unit, "801", d.mmdd);
+  Doc("00008", 20, "财预", 8, "30101", 3, "902", "801", "0215", "30201");
+  db_.ExecNative("UPDATE YsZb SET JC='1' WHERE DH='00004'");  // loaded from a lower unit
+  db_.ExecNative("INSERT INTO YsZb(T,TT,DH,LB,OP,KNO0,KNO1,KNO4,JC,RN,MY,WNZ,WNO) "
+                 "VALUES('20260214','02','00007','22','9','30101','','901','0',0,5,'',0)");
+  Posting("501", "30101", "901", 1, 30, "0320", "0007", "801");
+  Posting("501", "30102", "901", 1, 20, "0321", "0008", "801");
+  Posting("502", "", "901", -1, 20, "0322", "0009");
+  Slip(1, "10001", "0319", "502", "30101", "901", 30, "03", "0009");
+  const auto dhs = [](const std::vector<CIndicatorRecord>& rows) {
+    std::set<std::string> set;
+    for (const CIndicatorRecord& r : rows)
+      if (!r.DH.empty()) set.insert(r.DH);
+    std::string text;
+    for (const std::string& dh : set) text += (text.empty() ? "" : ";") + dh;
+    return text;
+  };
+  const auto native = [&](const std::string& sql) {
+    return qvtest::NativeRows(db_, "SELECT DISTINCT trim(x) FROM (" + sql + ") ORDER BY 1");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<CIndicatorRecord>&)> build;
+    std::string sql;
+  };
+  const Case cases[] = {
+      {"general", [&](auto& r) { qvind::BuildGeneralLedger(3, "", "", r, db_); },
+       "SELECT DH x FROM YsZb WHERE JC='0' AND KNO0 LIKE '3%'"},
+      {"own level with allocations",
+       [&](auto& r) { qvind::BuildIndicatorLedger(-1, qvind::LedgerKind::OwnLevel, "", "", r, true, db_); },
+       "SELECT DH x FROM YsZb WHERE JC='0' AND ((substr(KNO0,1,1)>='3' AND LB='22' AND OP<>'9') OR "
+       "(substr(DK,1,1)>='3' AND LB='20'))"},
+      {"superior by document",
+       [&](auto& r) { qvind::BuildIndicatorLedger(3, qvind::LedgerKind::Superior, "301", "", r, true, db_); },
+       "SELECT DH x FROM YsZb WHERE JC='0' AND KNO0 LIKE '301%' AND LB='11' AND OP<>'9'"},
+      {"unit", [&](auto& r) { qvind::BuildUnitLedger("901", {}, r, db_); },
+       "SELECT DH x FROM YsZb WHERE KNO4 LIKE '901%'"},
+      {"unit expenditure, vouchers", [&](auto& r) { qvind::BuildUnitExpenditureLedger("901", {true, false}, r, db_); },
+       "SELECT DH x FROM YsZb WHERE KNO4='901' AND substr(LB,2,1)='0' AND (JC='0' OR (JC='1' AND LB<>'11')) "
+       "UNION SELECT Cer FROM PM WHERE substr(KNO0,1,1) IN ('3','4') AND KNO4='901' AND JC='0' AND bz='0'"},
+      {"three-column, unit prefix",
+       [&](auto& r) { qvind::BuildThreeColumnLedger(3, "", "901", {true, false, false}, r, db_); },
+       "SELECT DH x FROM YsZb WHERE JC='0' AND KNO0 LIKE '3%' AND KNO4 LIKE '901%' AND LB IN ('00','20','10')"},
+  };
+  for (const Case& c : cases) {
+    std::vector<CIndicatorRecord> rows;
+    c.build(rows);
+    EXPECT_EQ(dhs(rows), native(c.sql)) << c.name;
   }
 }
 
