@@ -146,6 +146,30 @@ class IndicatorLedgerInProgramTest : public QObject {
     }
     QVERIFY(window->Document()->OnFileClose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The general ledger through dialog 926: the account row over its unit rows, the
+    // allocated and pending columns under their two-row heads.
+    CQvDocTemplate* general = module->FindTemplateByKind(223);
+    QVERIFY(general != nullptr);
+    qvtest::WhenShown<CIndicatorLedgerOpenDlg>([](CIndicatorLedgerOpenDlg* dlg) {
+      QVERIFY(!dlg->AllocationBox()->isEnabled());
+      dlg->CategoryCombo()->setCurrentIndex(1);  // 一般预算支出
+      dlg->accept();
+    });
+    auto* ledger = dynamic_cast<CZbBookDoc0*>(general->OpenFormDocument(general->Entries().front(), true, true, false));
+    QVERIFY(ledger != nullptr);
+    QCOMPARE(ledger->Definition().sFna, std::string("指标总账"));
+    const int code = ledger->GetDisplayColumn(CZbBookDoc::kCode);
+    const int name = ledger->GetDisplayColumn(CZbBookDoc::kName);
+    QCOMPARE(ledger->CellText(0, code), std::string(" 0101"));
+    QCOMPARE(ledger->CellText(1, name), std::string("    第一中学"));
+    bool twoRowHead = false;
+    for (const CFormTopWord& w : ledger->Definition().topWords) twoRowHead |= w.sWords == "已  分  指  标";
+    QVERIFY(twoRowHead);
+    QApplication::processEvents();
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/general.png");
+    QVERIFY(ledger->OnFileClose());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();
     runner.ExitInstance();
     docframe::InstallFrameHost(nullptr);

@@ -1,6 +1,8 @@
 // The indicator ledger documents and their view, headless, under the full variant.
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -338,6 +340,34 @@ TEST_F(Reconciliation, DamagedUnitSetsAreReportedAndLeftAlone) {
     EXPECT_EQ(Everything(), ownBefore) << c.name;
     Close();
   }
+}
+
+TEST_F(Reconciliation, MutatedUnitSetsNeverCrashTheStatement) {
+  const std::string unitFile = MakeUnitSet();
+  const std::string pristine = FileBytes(unitFile);
+  ASSERT_GT(pristine.size(), 4096u);
+  Put("00007", 10, "30101", 50, "904", "801");
+  const std::string ownBefore = Everything();
+  PickUnit("904");
+  std::mt19937 random(20261215);
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int runs = 0;
+  for (; runs < 200 && std::chrono::steady_clock::now() < stop; ++runs) {
+    std::string mutated = pristine;
+    if (runs % 3 == 0)
+      mutated.resize(random() % mutated.size());
+    else
+      for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n)
+        mutated[random() % mutated.size()] ^= static_cast<char>(1 + random() % 255);
+    std::ofstream(unitFile, std::ios::binary | std::ios::trunc) << mutated;
+    ui_.Clear();
+    ASSERT_NE(Open(228), nullptr) << "run " << runs;
+    EXPECT_GE(doc_->RowCount(), 1);
+    Close();
+    ASSERT_EQ(FileBytes(unitFile), mutated) << "run " << runs;
+    ASSERT_EQ(Everything(), ownBefore) << "run " << runs;
+  }
+  EXPECT_GT(runs, 10);
 }
 
 }  // namespace
