@@ -15,6 +15,7 @@
 #include "indicators/dept_budget_record.h"
 #include "indicators/indicator_tables.h"
 #include "indicators/yszb_doc.h"
+#include "indicators/zb_book_doc.h"
 #include "shell/qv_app.h"
 
 namespace {
@@ -78,6 +79,7 @@ void CZbDataType::RegisterTemplates() {
   const bool bmd = BmdVariant();
   qvind::InstallDeptBudgetClasses();
   qvind::InstallIndicatorDocClasses();
+  qvind::InstallLedgerClasses();
   for (const Kind& k : Kinds()) {
     if (bmd && k.kind != qvind::kDeptBudgetKind) continue;
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;

@@ -1,8 +1,9 @@
 #pragma once
 // The budget-indicator module with its window in the template box; its module menu is
 // made from CZbDataType::BuildModuleMenu. Making it installs the department budget
-// table's windows (dialog 936, the pickers, the import's file dialog) and those of the
-// indicator documents (their frames, dialogs 924, 925 and 937).
+// table's windows (dialog 936, the pickers, the import's file dialog), those of the
+// indicator documents (their frames, dialogs 924, 925 and 937) and the indicator
+// ledgers' open dialogs (926, 935).
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "indicators/zb_data_type.h"
@@ -10,6 +11,7 @@
 namespace qvind::gui {
 void InstallDeptBudgetWindows();
 void InstallIndicatorDocWindows();
+void InstallLedgerWindows();
 }
 
 class CZbDataTypeGui : public CZbDataType, public CFormDataTypeWindows {
@@ -18,5 +20,6 @@ class CZbDataTypeGui : public CZbDataType, public CFormDataTypeWindows {
   CZbDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {
     qvind::gui::InstallDeptBudgetWindows();
     qvind::gui::InstallIndicatorDocWindows();
+    qvind::gui::InstallLedgerWindows();
   }
 };
