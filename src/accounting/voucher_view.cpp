@@ -548,7 +548,7 @@ void CQvzwpzView::InsertGeneratedLines(const std::vector<CVoucherLine>& lines) {
         text = RemoveChars(Trim(FormatNumber(line.NU, 0, 0, 4)), ",");
       docframe::CellInfo info;
       GetCellInfo(row, col, RegionName::TEXT, info);
-      if (!CheckDataType(text, "", 0, info.type, info.maxLength, info.decimals)) continue;
+      if (!CheckDataType(text, text, -1, info.type, info.maxLength, info.decimals)) continue;
       SetCellText(row, col, RegionName::TEXT, text);
       OnCellCommitted(text, row, col, RegionName::TEXT);
       if (kind == CQvzwpzDoc::kColAccount) SwitchLineForm();

@@ -106,7 +106,7 @@ class VoucherLinesTest : public QObject {
       QVERIFY(CreateDatabase(&db, path));
       app_->CreateNewYearFile(db, 2026);
       QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
-      for (const char* code : {"1001", "1002", "1002-01", "1002-02", "2001", "6061"})
+      for (const char* code : {"1001", "1002", "1002-1", "1002-2", "2001", "6061"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {code, std::string("科目") + code});
       db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1010','欧元户',1,'0','2','EUR')");
       db.Execute("Insert Into WBT(WNO,NA,HO) Values('EUR','欧元','6061')");
@@ -123,7 +123,7 @@ class VoucherLinesTest : public QObject {
       balance.MRY = "\"结转\"";
       balance.KNO = "2001";
       balance.F = -1;
-      balance.FML = "1:p-dp";
+      balance.FML = "1:p()-dp()";
       CEntryTemplateLine parent = balance;
       parent.RN = 2;
       parent.KNO = "1002";
@@ -200,8 +200,10 @@ class VoucherLinesTest : public QObject {
     QVERIFY(frame->OnCommand(CQvzwpzView::kCmdEntryTemplates));
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     QCOMPARE(buttons, (std::vector<std::string>{"开始(&S)", "继续(&S)", "继续(&S)", "确认(&S)"}));
-    QCOMPARE(amounts, (std::vector<std::string>{"60", "60", "120"}));
-    QCOMPARE(Rows(*doc), std::string("结转 1002-01 60/|结转 1002-02 60/|结转 2001 /120"));
+    std::string shown;
+    for (const std::string& a : amounts) shown += a + ";";
+    QVERIFY2(amounts == (std::vector<std::string>{"60", "60", "120"}), shown.c_str());
+    QVERIFY2(Rows(*doc) == "结转 1002-1 60/|结转 1002-2 60/|结转 2001 /120", Rows(*doc).c_str());
     QCOMPARE(doc->Head().bz, std::string("2"));
     QCOMPARE(frame->FetchFlagCombo()->currentIndex(), 2);
     QCOMPARE(view->CurrentRow(), 3);
@@ -211,8 +213,9 @@ class VoucherLinesTest : public QObject {
     QVERIFY(frame->OnCommand(CQvzwpzView::kCmdExchangeCarry));
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     const std::string m = std::to_string(std::atoi(doc->Head().TT.c_str()));
-    QCOMPARE(Rows(*doc), "结转 1002-01 60/|结转 1002-02 60/|结转 2001 /120|转出" + m + "月份汇兑收益 1010 100/|转入" + m +
-                             "月份汇兑收益 6061 /100");
+    QVERIFY2(Rows(*doc) == "结转 1002-1 60/|结转 1002-2 60/|结转 2001 /120|转出" + m + "月份汇兑收益 1010 100/|转入" + m +
+                             "月份汇兑收益 6061 /100",
+             Rows(*doc).c_str());
     double debit = 0;
     double credit = 0;
     view->SumAmounts(0, doc->RowCount() - 1, debit, credit);

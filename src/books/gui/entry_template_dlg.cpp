@@ -32,7 +32,8 @@ CEntryTemplateDlg::CEntryTemplateDlg(std::unique_ptr<qvbooks::EntryTemplateRunne
   for (int row = 0; row < 9; ++row)
     for (int col = 0; col < 3; ++col)
       list_->setItem(row, col, new QTableWidgetItem(col == 0 ? QString::fromUtf8(items[row]) : QString()));
-  list_->setMinimumSize(480, 240);
+  list_->verticalHeader()->setDefaultSectionSize(22);
+  list_->setMinimumSize(480, 9 * 22 + list_->horizontalHeader()->sizeHint().height() + 4);
   layout->addWidget(list_);
 
   auto* row = new QHBoxLayout;
