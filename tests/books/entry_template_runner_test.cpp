@@ -7,6 +7,7 @@
 #include <random>
 
 #include "accounting/entry_template.h"
+#include "accounting/voucher_line_sources.h"
 #include "accounting_formulas.h"
 #include "books/entry_template_runner.h"
 #include "books_fixture.h"
@@ -192,6 +193,59 @@ TEST_F(TemplateRuns, MutatedTemplatesAlwaysEnd) {
       ASSERT_LE(r.ProducedCount(), expanded);
     }
     ASSERT_NE(result, PressResult::Continue) << "run " << runs;
+  }
+}
+
+}  // namespace
+}  // namespace bookstest
+
+namespace bookstest {
+namespace {
+
+// A voucher's lines stored as a new template: all of them or, when one is refused, none
+// and the template gone again.
+TEST_F(TemplateRuns, LinesStoredAsTemplateAllOrNothing) {
+  const auto line = [](const std::string& account, int f, const std::string& summary) {
+    CVoucherLine l;
+    l.KNO = account;
+    l.F = f;
+    l.MY = 10;
+    l.MRY = summary;
+    return l;
+  };
+  struct Case {
+    std::vector<CVoucherLine> lines;
+    int stored;  // lines kept; -1: the template is gone
+  } cases[] = {
+      {{line("1001", 1, "房租"), line("1002-01", 1, "房租"), line("2001", -1, "房租")}, 3},
+      {{line("1001", 1, "房租"), line(std::string(300, '1'), 1, "房租"), line("2001", -1, "房租")}, -1},
+  };
+  for (const Case& c : cases) {
+    ui_.Clear();
+    db_.Execute("Delete From AUTCER");
+    db_.Execute("Delete From AUTDIR");
+    CEntryTemplate t;
+    t.N = 4;
+    t.NA = "房租";
+    ASSERT_TRUE(qvacc::InsertEntryTemplate(t, db_));
+    const std::string message = qvacc::StoreLinesAsTemplate(t, c.lines, db_);
+    std::vector<CEntryTemplateLine> stored;
+    qvacc::LoadEntryTemplateLines(4, stored, db_);
+    CEntryTemplate back;
+    if (c.stored < 0) {
+      EXPECT_NE(message.find("新建的分录模板已删除"), std::string::npos) << message;
+      EXPECT_TRUE(stored.empty());
+      EXPECT_EQ(back.LoadByNumber(4, db_), "");
+      continue;
+    }
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(static_cast<int>(stored.size()), c.stored);
+    for (int i = 0; i < c.stored; ++i) {
+      EXPECT_EQ(stored[static_cast<std::size_t>(i)].RN, i + 1);
+      EXPECT_TRUE(stored[static_cast<std::size_t>(i)].FML.empty());
+      EXPECT_EQ(stored[static_cast<std::size_t>(i)].KNO, c.lines[static_cast<std::size_t>(i)].KNO);
+    }
+    EXPECT_EQ(stored[2].F, -1);
   }
 }
 

@@ -14,7 +14,9 @@
 #include "books/zw_sanl_doc.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "shell/gui/progress_box_hook.h"
 #include "shell/gui/qv_main_frm.h"
+#include "ui/progress_dlg.h"
 #include "shell/qv_app.h"
 
 namespace qvbooks::gui {
@@ -90,7 +92,9 @@ void InstallBookWindows() {
         return true;
       });
   sources.fxCarryOver = [](const std::string& month, CQvDatabase& db, std::string& message) {
-    FxCarryOverResult result = BuildFxCarryOverLines(month, db);
+    CProgressDlg box;
+    const ProgressCallback progress = qvshell::ProgressBoxCallback(box);
+    FxCarryOverResult result = BuildFxCarryOverLines(month, db, &progress);
     message = MissingCounterAccountMessage(result.currenciesWithoutAccount);
     return result.lines;
   };
