@@ -5,6 +5,7 @@
 
 #include "accounting/exchange_rate.h"
 #include "accounting/voucher_class.h"
+#include "accounting/voucher_line_sources.h"
 #include "accounting/voucher_review.h"
 #include "accounting/voucher_rules.h"
 #include "accounting/voucher_store.h"
@@ -12,7 +13,9 @@
 #include "accounting/zw_subt.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "foundation/data_type_check.h"
 #include "foundation/text_helpers.h"
+#include "shell/log_entry.h"
 
 namespace {
 // A cell text without surrounding blanks.
@@ -332,6 +335,15 @@ bool CQvzwpzView::RunVoucherCommand(int id) {
       if (IsVoucherCommandEnabled(id)) ProposeVoucherNumber(false);
       return true;
     case kCmdAccountChart: OnAccountChart(); return true;
+    case kCmdEntryTemplates:
+      if (IsVoucherCommandEnabled(id)) OnEntryTemplate();
+      return true;
+    case kCmdSaveTemplate:
+      if (IsVoucherCommandEnabled(id)) OnSaveLinesAsTemplate();
+      return true;
+    case kCmdExchangeCarry:
+      if (IsVoucherCommandEnabled(id)) OnFxCarryOver();
+      return true;
     case kCmdLedger:
       if (IsVoucherCommandEnabled(id)) OnLedger();
       return true;
@@ -501,6 +513,118 @@ void CQvzwpzView::OnFetchFlagChosen(int index) {
   if (index == TextToInt(doc->Head().bz, 0)) return;
   doc->Head().bz = std::to_string(index);
   m_bModified = true;
+}
+
+// ==== generated lines ========================================================================
+
+void CQvzwpzView::InsertGeneratedLines(const std::vector<CVoucherLine>& lines) {
+  if (lines.empty()) {
+    ShowMessage("没有有效的凭证分录行！");
+    return;
+  }
+  Editor().CommitEditCell();
+  const int n = static_cast<int>(lines.size());
+  const int current = std::clamp(m_nRow, 0, std::max(0, m_nBodyRows - 1));
+  m_region = RegionName::TEXT;
+  AppendRows(n);
+  InsertRows(current, m_nBodyRows - 1, n);
+  m_nBodyRows += n;
+  for (int i = 0; i < n; ++i) {
+    const CVoucherLine& line = lines[static_cast<std::size_t>(i)];
+    const int row = current + i;
+    // The layout may change after an account (the form with quantities), so the
+    // columns are read afresh for each cell.
+    for (int col = 0; col < m_nColumns; ++col) {
+      if (!CanEditCell(row, col, RegionName::TEXT)) continue;
+      const int kind = KindOf(col);
+      std::string text;
+      if (kind == CQvzwpzDoc::kColSummary)
+        text = line.MRY;
+      else if (kind == CQvzwpzDoc::kColAccount)
+        text = line.KNO;
+      else if ((kind == CQvzwpzDoc::kColDebit && line.F >= 1) || (kind == CQvzwpzDoc::kColCredit && line.F < 0))
+        text = RemoveChars(Trim(FormatNumber(line.MY, 0, 0, 2)), ",");
+      else if (kind == CQvzwpzDoc::kColForeign)
+        text = RemoveChars(Trim(FormatNumber(line.NU, 0, 0, 4)), ",");
+      docframe::CellInfo info;
+      GetCellInfo(row, col, RegionName::TEXT, info);
+      if (!CheckDataType(text, text, -1, info.type, info.maxLength, info.decimals)) continue;
+      SetCellText(row, col, RegionName::TEXT, text);
+      OnCellCommitted(text, row, col, RegionName::TEXT);
+      if (kind == CQvzwpzDoc::kColAccount) SwitchLineForm();
+    }
+  }
+  m_nRow = std::min(current + n, m_nBodyRows - 1);
+  m_nCol = m_nAnchorCol = 0;
+  m_nCaretPos = 0;
+  SyncEditCell();
+  UpdateScrollSizes(false);
+  ScrollToCurrentCell();
+  UpdateScrollSizes(true);
+  RedrawTotals();
+  m_bModified = true;
+}
+
+void CQvzwpzView::OnEntryTemplate() {
+  CQvzwpzDoc* doc = GetVoucherDoc();
+  if (doc == nullptr || m_region != RegionName::TEXT || doc->IsReadOnlyFlag()) return;
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (!sources.chooseTemplate || !sources.runTemplate) return;
+  CQvDatabase& db = *doc->GetDatabase();
+  int number = 0;
+  if (!sources.chooseTemplate(db, number)) return;
+  CEntryTemplate chosen;
+  if (chosen.LoadByNumber(number, db).empty()) return;
+  const std::string dateError = doc->CheckVoucherDate();
+  if (!dateError.empty()) {
+    ShowMessage(dateError);
+    return;
+  }
+  const std::string& date = doc->Head().T;
+  const int year = TextToInt(date.substr(0, 4), 0);
+  const int month = TextToInt(date.size() >= 6 ? date.substr(4, 2) : std::string(), 0);
+  const int day = TextToInt(date.size() >= 8 ? date.substr(6, 2) : std::string(), 0);
+  std::vector<CVoucherLine> lines;
+  if (!sources.runTemplate(db, number, year, month, day, lines)) return;
+  doc->Head().bz = std::to_string(chosen.bz);
+  InsertGeneratedLines(lines);
+}
+
+void CQvzwpzView::OnSaveLinesAsTemplate() {
+  CQvzwpzDoc* doc = GetVoucherDoc();
+  if (doc == nullptr) return;
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (!sources.addTemplate) return;
+  Editor().CommitEditCell();
+  std::vector<CVoucherLine> lines;
+  doc->CheckEntryLines(lines);
+  if (lines.empty()) {
+    ShowMessage("无有效分录行！", MessageIcon::Information);
+    return;
+  }
+  CQvDatabase& db = *doc->GetDatabase();
+  CEntryTemplate proposed;
+  proposed.NA = lines.front().MRY;
+  if (!sources.addTemplate(db, proposed)) return;
+  const std::string failure = qvacc::StoreLinesAsTemplate(proposed, lines, db);
+  if (!failure.empty()) ShowMessage(failure, MessageIcon::Error);
+}
+
+void CQvzwpzView::OnFxCarryOver() {
+  CQvzwpzDoc* doc = GetVoucherDoc();
+  if (doc == nullptr) return;
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (!sources.fxCarryOver) return;
+  const std::string dateError = doc->CheckVoucherDate();
+  if (!dateError.empty()) {
+    ShowMessage(dateError);
+    return;
+  }
+  std::string missing;
+  const std::vector<CVoucherLine> lines = sources.fxCarryOver(doc->Head().TT, *doc->GetDatabase(), missing);
+  InsertGeneratedLines(lines);
+  if (!missing.empty()) ShowMessage(missing);
+  CQvLogEntry(1, 6, "结转汇兑损益");
 }
 
 // ==== drawing and printing ==================================================================

@@ -90,6 +90,20 @@ class CQvzwpzView : public CForthView {
   /// The double-entry view puts the line's attached tables before it.
   virtual void AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_ptr<CPrintJob>>& jobs);
 
+  /// Inserts generated entry lines before the caret row ("没有有效的凭证分录行！" for
+  /// none): summary, account, the amount on its side (0 to 2 decimals), the quantity,
+  /// each checked by the cell's input rule and committed like typing; the caret then
+  /// stands on the row after them, column 0, and the view is modified.
+  void InsertGeneratedLines(const std::vector<CVoucherLine>& lines);
+  /// 43505: an entry template chosen and run for the voucher date; its lines inserted
+  /// and the voucher's fetch flag set to the template's. Only in a body cell of an
+  /// editable voucher.
+  void OnEntryTemplate();
+  /// 43715: the voucher's valid lines stored as a new entry template.
+  void OnSaveLinesAsTemplate();
+  /// 43706: the exchange gain and loss lines of the voucher's month inserted; log 106.
+  void OnFxCarryOver();
+
   /// The debit and credit totals of the rows from first to last (inclusive).
   void SumAmounts(int first, int last, double& debit, double& credit) const;
 

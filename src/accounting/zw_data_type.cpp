@@ -74,7 +74,7 @@ void CZwDataType::RegisterTemplates() {
       kIconId, docframe::MakeDocument<CZwSubtPrnDoc>(), "CFormChildFrm", docframe::MakeView<CZwSubtPrnView>(),
       CZwSubtPrnDoc::kKind, true));
   accountList->AddEntry(0, "账户表", "浏览或打印账户表", true, "0109", 608, false);
-  // The books (kinds 102, 106 and 107), when the books library installed their classes.
+  // The books (kinds 102, 106, 107 and 108), when the books library installed their classes.
   struct BookKind {
     int kind;
     const char* document;
@@ -89,6 +89,8 @@ void CZwDataType::RegisterTemplates() {
                             BookKind{106, "CZwFaShengEDoc", "CZwFaShengEView", "账户余额及发生额表",
                                      "账户余额及发生额表", "0106", 611, false},
                             BookKind{107, "CMarkyDoc", "CMarkyView", "分类账记录搜索", "搜索分类账记录", "0107", 612,
+                                     true},
+                            BookKind{108, "CQvxmDoc3", "CQvxmView3", "利息计算表", "浏览或打印利息计算表", "0108", 632,
                                      true}}) {
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;
     CQvDocTemplate* books = AddDocTemplate(std::make_unique<CQvDocTemplate>(

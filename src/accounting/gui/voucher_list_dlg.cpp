@@ -13,8 +13,12 @@
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_chart_dlg.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/voucher_child_frm.h"
+#include "accounting/entry_template_edit_logic.h"
+#include "accounting/voucher_line_sources.h"
 #include "docframe/gui/form_frame_host.h"
+#include "shell/gui/qv_main_frm.h"
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_keys.h"
 #include "accounting/voucher_rules.h"
@@ -336,6 +340,19 @@ void qvacc::gui::InstallVoucherWindows() {
     CVoucherListDlg dlg(document, summary);
     return dlg.exec() == QDialog::Accepted;
   });
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  sources.chooseTemplate = [](CQvDatabase& db, int& number) {
+    CEntryTemplateSetupDlg dlg(db, true, GetMainFrame());
+    if (dlg.exec() != QDialog::Accepted) return false;
+    return qvacc::ParseEntryTemplateNumber(dlg.ChosenTemplate(), number).empty();
+  };
+  sources.addTemplate = [](CQvDatabase& db, CEntryTemplate& proposed) {
+    qvacc::TemplateDirEditLogic logic(db, proposed, true);
+    CTemplateDirDlg dlg(logic, GetMainFrame());
+    if (dlg.exec() != QDialog::Accepted) return false;
+    proposed = logic.Saved();
+    return true;
+  };
   qvacc::InstallAccountChooser([](const std::string& start, bool pick, std::string& code) {
     CQvDatabase* db = GetYearDatabase();
     if (db == nullptr) return false;

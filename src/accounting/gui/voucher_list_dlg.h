@@ -106,6 +106,7 @@ class CVoucherListDlg : public CQvDlg {
 
 namespace qvacc::gui {
 /// Installs the voucher windows: the list dialog for the voucher documents, the account
-/// chooser of the voucher view and the voucher child frame.
+/// chooser of the voucher view, its entry-template chooser and directory dialog and the
+/// voucher child frame.
 void InstallVoucherWindows();
 }  // namespace qvacc::gui

@@ -2,14 +2,21 @@
 
 #include "accounting/account_chart_logic.h"
 #include "accounting/gui/account_chart_dlg.h"
+#include "accounting/voucher_line_sources.h"
+#include "books/fx_carry_over.h"
 #include "books/gui/account_range_dlg.h"
+#include "books/gui/entry_template_dlg.h"
+#include "books/gui/interest_dlgs.h"
+#include "books/interest_doc.h"
 #include "books/gui/ledger_search_dlg.h"
 #include "books/marky_doc.h"
 #include "books/zw_fasheng_doc.h"
 #include "books/zw_sanl_doc.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "shell/gui/progress_box_hook.h"
 #include "shell/gui/qv_main_frm.h"
+#include "ui/progress_dlg.h"
 #include "shell/qv_app.h"
 
 namespace qvbooks::gui {
@@ -68,6 +75,29 @@ void InstallBookWindows() {
   InstallLedgerConditionsDialog(AskLedger);
   InstallAccountRangeDialog(AskRange);
   InstallLedgerSearchDialog(AskSearch);
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  sources.runTemplate = [](CQvDatabase& db, int number, int year, int month, int day,
+                           std::vector<CVoucherLine>& lines) {
+    return CEntryTemplateDlg::Run(std::make_unique<EntryTemplateRunner>(db, number, year, month, day), lines, Parent());
+  };
+  InstallInterestDialogs(
+      [](CQvDatabase& db, bool accounts, InterestConditions& c) {
+        CInterestConditionDlg dlg(db, accounts, c, Parent());
+        return dlg.exec() == QDialog::Accepted;
+      },
+      [](CQvDatabase& db, const std::string& proposed, std::string& date, std::string& summary) {
+        CInterestPostingDlg dlg(db, proposed, Parent());
+        if (dlg.exec() != QDialog::Accepted) return false;
+        dlg.GetValues(date, summary);
+        return true;
+      });
+  sources.fxCarryOver = [](const std::string& month, CQvDatabase& db, std::string& message) {
+    CProgressDlg box;
+    const ProgressCallback progress = qvshell::ProgressBoxCallback(box);
+    FxCarryOverResult result = BuildFxCarryOverLines(month, db, &progress);
+    message = MissingCounterAccountMessage(result.currenciesWithoutAccount);
+    return result.lines;
+  };
 }
 
 }  // namespace qvbooks::gui
