@@ -60,9 +60,20 @@ void CCkType::RegisterTemplates() {
 }
 
 void CCkType::OpenTables(CQvDatabase& db) {
-  if (TableExists(&db, "Subt")) LoadSubAccountLevels(db);
-  CZwDataType::OpenTables(db);
-  if (TableExists(&db, "Subt")) LoadSubAccountLevels(db);
+  // Another file (a new year file, an exchange or backup file) is set up with its own
+  // levels; the loaded levels stay those of the year file in use.
+  CQvDatabase* inUse = GetYearDatabase();
+  const bool otherFile = inUse != nullptr && inUse != &db;
+  const qvde::SubAccountLevels kept = levels_;
+  try {
+    if (TableExists(&db, "Subt")) LoadSubAccountLevels(db);
+    CZwDataType::OpenTables(db);
+    if (TableExists(&db, "Subt")) LoadSubAccountLevels(db);
+  } catch (...) {
+    if (otherFile) levels_ = kept;
+    throw;
+  }
+  if (otherFile) levels_ = kept;
 }
 
 void CCkType::ListRights(std::vector<std::string>& codes, std::vector<std::string>& names) {

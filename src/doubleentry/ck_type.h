@@ -60,7 +60,8 @@ class CCkType : public CZwDataType {
   /// module itself and the table module's registration.
   void RegisterTemplates() override;
   /// Loads the level table when the file has the table Subt, creates or upgrades the
-  /// accounting tables (PRG and PM among them), and loads the level table again.
+  /// accounting tables (PRG and PM among them), and loads the level table again. For a
+  /// file other than the year file in use, the loaded levels are left as they were.
   void OpenTables(CQvDatabase& db) override;
   /// The accounting rights, then "40" 数据转换 and "41" 数据报出载入.
   void ListRights(std::vector<std::string>& codes, std::vector<std::string>& names) override;

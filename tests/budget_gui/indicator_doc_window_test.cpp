@@ -32,6 +32,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
+#include "two_digit_levels.h"
 #include "when_shown.h"
 
 namespace {
@@ -74,6 +75,7 @@ class IndicatorDocWindowTest : public QObject {
     CQvMainFrm* frame = runner.MainFrame();
     frame->resize(1280, 800);
     CQvDatabase& db = *GetYearDatabase();
+    qvtest::StoreTwoDigitLevels(db);  // the codes below (901, 30101, ...) are built on them
     app.SetRightsText(app.GetRightsText() + " 1252 1254 1260 ");
     for (auto [code, name] : {std::pair{"801", "办公室"}, {"802", "财务科"}, {"901", "第一中学"}, {"902", "第二中学"},
                               {"602", "项目支出"}, {"301", "工资福利支出"}, {"30101", "基本工资"},

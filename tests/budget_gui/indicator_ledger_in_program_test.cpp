@@ -26,6 +26,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
+#include "two_digit_levels.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ class IndicatorLedgerInProgramTest : public QObject {
     CQvMainFrm* frame = runner.MainFrame();
     frame->resize(1100, 760);
     CQvDatabase& db = *app.GetYearDatabase();
+    qvtest::StoreTwoDigitLevels(db);  // the codes below (901, 30101, ...) are built on them
     app.SetRightsText(app.GetRightsText() + " 1262 ");
     for (auto [code, name] : {std::pair{"901", "第一中学"}, {"801", "教育科"}, {"301", "工资福利支出"},
                               {"30101", "基本工资"}, {"30102", "津贴补贴"}})

@@ -3,6 +3,7 @@
 #include "de_fixture.h"
 #include "doubleentry/level_lookup.h"
 #include "formula/caculate.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/sys_param.h"
 
 namespace detest {
@@ -93,6 +94,16 @@ TEST_F(DoubleEntry, LevelsComeFromTheYearFileAndGroupNine) {
   EXPECT_FALSE(Module().CheckLevelsUnchanged(&kept));
   EXPECT_EQ(ui_.OnlyMessage(), "多维子目的级长发生了变化，操作无效！");
   EXPECT_EQ(qvde::GetSubAccountLevelLength(4, 0), 4);
+}
+
+TEST_F(DoubleEntry, MakingAnotherFileKeepsTheLevelsInUse) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,24,'','3')");
+  Module().LoadSubAccountLevels(db_);
+  CQvDatabase other;
+  ASSERT_TRUE(CreateDatabase(&other, Path("2027.bmd")));
+  app_->CreateNewYearFile(other, 2027);
+  EXPECT_EQ(qvde::GetSubAccountLevelLength(4, 0), 3);
+  other.Close();
 }
 
 TEST_F(DoubleEntry, ItemCodeFormula) {

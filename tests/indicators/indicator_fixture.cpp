@@ -8,6 +8,7 @@
 #include "row_text.h"
 #include "doubleentry/ck_type.h"
 #include "treasury/zys_data_type.h"
+#include "two_digit_levels.h"
 
 namespace indtest {
 
@@ -88,17 +89,7 @@ void IndicatorTest::AddSlip(const std::string& date) {
               {date});
 }
 
-void IndicatorTest::PinDoubleEntryLevels() {
-  // The codes of these tests (901, 30101, ...) have two-digit levels in every group; the
-  // treasury module's own defaults (groups 0-4: 3,2,2,2; groups 6 and 9 one digit first)
-  // are stored over as a year file may store them.
-  for (int group : {0, 1, 2, 3, 4, 6, 9})
-    for (int level = 0; level < 3; ++level)
-      db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','2')", {group * 6 + level});
-  for (int group : {0, 1, 2, 3, 4})
-    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'','0')", {group * 6 + 3});
-  if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db_);
-}
+void IndicatorTest::PinDoubleEntryLevels() { qvtest::StoreTwoDigitLevels(db_); }
 
 void IndicatorTest::AddTreasuryRows() {
   // The treasury module's own code levels again.

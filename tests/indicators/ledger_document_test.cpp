@@ -14,6 +14,7 @@
 #include "indicators/zb_book_doc.h"
 #include "indicators/zb_book_view.h"
 #include "row_text.h"
+#include "two_digit_levels.h"
 
 namespace indtest {
 namespace {
@@ -266,6 +267,7 @@ class Reconciliation : public LedgerDocs {
     CQvDatabase unitDb;
     EXPECT_TRUE(CreateDatabase(&unitDb, file));
     app_->CreateNewYearFile(unitDb, 2026);
+    qvtest::StoreTwoDigitLevels(unitDb);  // the unit's codes are built on the same levels
     Put("00007", 11, "30101", 50, "", "801", "", &unitDb);
     Put("00009", 11, "30102", 30, "", "801", "", &unitDb);
     unitDb.Close();
