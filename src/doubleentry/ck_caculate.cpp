@@ -1,5 +1,7 @@
 #include "doubleentry/ck_caculate.h"
 
+#include <algorithm>
+
 #include "doubleentry/postings.h"
 #include "formula/caculate_child.h"
 #include "foundation/code_text.h"
@@ -97,6 +99,23 @@ std::vector<PostingGroup> LoadPostingGroups(const std::string& month, bool inclu
   return groups;
 }
 
+PostingGroupIndex::PostingGroupIndex(const std::vector<PostingGroup>& groups) {
+  for (std::size_t c = 0; c < 6; ++c) {
+    auto& list = sorted_[c];
+    list.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) list.emplace_back(groups[i].texts[c], static_cast<int>(i));
+    std::sort(list.begin(), list.end());
+  }
+}
+
+void PostingGroupIndex::Find(int column, const std::string& prefix, bool exact, std::vector<int>& out) const {
+  if (column < 0 || column > 5) return;
+  const auto& list = sorted_[static_cast<std::size_t>(column)];
+  auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(prefix, -1));
+  for (; it != list.end() && Begins(it->first, prefix); ++it)
+    if (!exact || it->first == prefix) out.push_back(it->second);
+}
+
 }  // namespace qvde
 
 CCkCaculate::CCkCaculate() = default;
@@ -108,6 +127,7 @@ void CCkCaculate::CopyContext(CCaculate& to) const {
   if (auto* other = dynamic_cast<CCkCaculate*>(&to)) {
     other->nMode = nMode;
     other->groups = groups;
+    other->index = index;
     other->rowKeys = rowKeys;
     other->keyColumns = keyColumns;
   }
@@ -146,9 +166,39 @@ bool CCkCaculate::CallFunction(const std::string& name, const std::string& argum
     }
   }
 
+  // The groups to look at: with the index, those of the narrowest row key or literal
+  // argument part; otherwise all.
+  std::vector<int> candidates;
+  bool narrowed = false;
+  if (index != nullptr && groups != nullptr) {
+    auto consider = [&](int column, const std::vector<std::string>& elements, bool exact) {
+      std::vector<int> found;
+      for (const std::string& e : elements) index->Find(column, e, exact, found);
+      if (!narrowed || found.size() < candidates.size()) {
+        candidates = std::move(found);
+        narrowed = true;
+      }
+    };
+    for (std::size_t p = 0; p < 6; ++p)
+      if (!keys[p].empty()) consider(keyColumns[p], keys[p], keyColumns[p] == 0);
+    for (std::size_t part = 1; part < parts.size() && part <= 5; ++part)
+      if (!parts[part].empty()) consider(static_cast<int>(part), parts[part], false);
+    if (!parts.empty() && !parts[0].empty()) {
+      bool literal = true;
+      for (const std::string& e : parts[0]) literal = literal && e.find_first_of("?*[#") == std::string::npos;
+      if (literal) consider(0, parts[0], false);
+    }
+    if (narrowed) {
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+  }
+
   double total = 0;
   if (groups != nullptr) {
-    for (const qvde::PostingGroup& g : *groups) {
+    const std::size_t count = narrowed ? candidates.size() : groups->size();
+    for (std::size_t n = 0; n < count; ++n) {
+      const qvde::PostingGroup& g = (*groups)[narrowed ? static_cast<std::size_t>(candidates[n]) : n];
       bool keep = true;
       for (std::size_t p = 0; p < 6 && keep; ++p) {
         if (keys[p].empty()) continue;

@@ -39,6 +39,20 @@ struct PostingGroup {
 [[nodiscard]] std::vector<PostingGroup> LoadPostingGroups(const std::string& month, bool includeUnreviewed,
                                                           CQvDatabase& db, const SqlClause& extra = {});
 
+/// The groups sorted by the account and by each dimension's code, so that a function
+/// looks only at the groups a row key or a literal argument names.
+class PostingGroupIndex {
+ public:
+  PostingGroupIndex() = default;
+  explicit PostingGroupIndex(const std::vector<PostingGroup>& groups);
+  /// The indexes of the groups whose text `column` (0 account, 1..5 dimension codes)
+  /// begins with `prefix` (equals it with `exact`), appended to `out`.
+  void Find(int column, const std::string& prefix, bool exact, std::vector<int>& out) const;
+
+ private:
+  std::array<std::vector<std::pair<std::string, int>>, 6> sorted_;
+};
+
 /// Where an output position's key is compared: -1 nowhere, 0 the account, 1..5 the code
 /// of dimension 0..4.
 using RowKeyColumns = std::array<int, 6>;
@@ -50,7 +64,7 @@ class CCkCaculate : public CCaculate {
   CCkCaculate();
 
   bool CallFunction(const std::string& name, const std::string& arguments, std::string& value, int& type) override;
-  /// Gives the posting groups, the row keys and their columns and the mode (not the
+  /// Gives the posting groups and their index, the row keys and their columns and the mode (not the
   /// decimals or the unit).
   void CopyContext(CCaculate& to) const override;
   std::unique_ptr<CCaculate> CreateObject() const override;
@@ -61,6 +75,8 @@ class CCkCaculate : public CCaculate {
 
   int nMode = 1;  ///< 0: only names written in lower case are handled here
   const std::vector<qvde::PostingGroup>* groups = nullptr;
+  /// The index over `groups` (optional: without it every group is looked at).
+  const qvde::PostingGroupIndex* index = nullptr;
   std::array<std::string, 6> rowKeys;  ///< the current row's keys per output position
   qvde::RowKeyColumns keyColumns{-1, -1, -1, -1, -1, -1};
   int nDecimals = 2;

@@ -233,9 +233,11 @@ void CCkRptDoc::LoadRows() {
   std::vector<qvde::RptRow> built = qvde::BuildItemRows(positions, lists, options, groups);
 
   const int nameCol = GetDisplayColumn(kNameCode);
+  const qvde::PostingGroupIndex index(groups);
   CCkCaculate calc;
   calc.nMode = 1;
   calc.groups = &groups;
+  calc.index = &index;
   calc.nUnit = options.unit;
   for (std::size_t p = 0; p < 6; ++p)  // the evaluator names the account 0 and dimension d as d + 1
     calc.keyColumns[p] = positions[p] < 0 ? -1 : positions[p] == qvde::kAccountColumn ? 0 : positions[p] + 1;

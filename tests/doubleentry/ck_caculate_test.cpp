@@ -66,10 +66,17 @@ TEST_F(DetailFormulas, FamiliesArgumentsAndMarks) {
       {"y(1001,1,2)", "<fails>"},
       {"yj1x(1001)", "<fails>"},
   };
-  for (const auto& [formula, expected] : cases) EXPECT_EQ(Eval(formula), expected) << formula;
+  // The same answers with the index over the groups.
+  const qvde::PostingGroupIndex index(groups_);
+  for (const qvde::PostingGroupIndex* with : {static_cast<const qvde::PostingGroupIndex*>(nullptr), &index}) {
+    calc_.index = with;
+    for (const auto& [formula, expected] : cases) EXPECT_EQ(Eval(formula), expected) << formula << " " << (with != nullptr);
+  }
 }
 
 TEST_F(DetailFormulas, RowKeysUnitAndMode) {
+  const qvde::PostingGroupIndex index(groups_);
+  calc_.index = &index;
   calc_.keyColumns = {1, 0, -1, -1, -1, -1};
   calc_.rowKeys = {"301;302", "", "", "", "", ""};
   EXPECT_EQ(Eval("y()"), "1408");

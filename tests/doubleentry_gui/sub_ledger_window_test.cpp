@@ -3,6 +3,7 @@
 // lines on the screen, every page printed to a PDF file (pictures kept in QV_SHOT_DIR
 // when it names a folder).
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
+#include "doubleentry/gui/sub_account_balance_dlg.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -166,6 +168,33 @@ class SubLedgerWindowTest : public QObject {
     QCOMPARE(doc->RowCount(), 6);
     doc->OnCloseDocument();
     qvde::InstallSubLedgerConditionsDialog(nullptr);
+  }
+
+  void theBalanceDialogTakesTheCodesAndTheOutputDimension() {
+    ScriptedQtServices ui;
+    qvde::SubBalanceConditions c;
+    c.startDate = "20260101";
+    c.endDate = "20260228";
+    c.account = "1001";
+    c.outputDimension = 3;  // not used by the account: nothing chosen
+    qvbooks::AccountRangeRequest request = CSubAccountBalanceDlg::RequestFor(c);
+    CSubAccountBalanceDlg dlg(*db_, c, request);
+    int refusals = -1;
+    qvtest::WhenShown<CSubAccountBalanceDlg>([&](CSubAccountBalanceDlg* d) {
+      QCOMPARE(d->OutputList()->count(), 1);
+      QVERIFY(d->ItemEdit(0)->isEnabled());
+      QVERIFY(!d->ItemEdit(1)->isEnabled());
+      d->accept();  // no output dimension chosen: refused, the dialog stays
+      refusals = static_cast<int>(ui.texts.size());
+      d->OutputList()->setCurrentIndex(0);
+      d->ItemEdit(0)->setText(QStringLiteral("01"));
+      d->accept();
+    });
+    QCOMPARE(dlg.exec(), static_cast<int>(QDialog::Accepted));
+    QCOMPARE(refusals, 1);
+    QCOMPARE(ui.texts.front(), std::string("未选择按何种子目输出余额表！"));
+    QCOMPARE(c.codes[0], std::string("301"));
+    QCOMPARE(c.outputDimension, 0);
   }
 };
 
