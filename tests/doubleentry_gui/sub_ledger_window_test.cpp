@@ -1,8 +1,10 @@
-// The sub-account detail ledger in its window, offscreen: kind 260 opened by drill-down
-// ({account, five codes}) on account 1001 with item 30101, its lines, balances and head
-// lines on the screen, every page printed to a PDF file (pictures kept in QV_SHOT_DIR
-// when it names a folder).
+// The sub-account books' windows, offscreen: kind 260 opened by drill-down ({account,
+// five codes}) on account 1001 with item 30101, its lines, balances and head lines on the
+// screen, every page printed to a PDF file (pictures kept in QV_SHOT_DIR when it names a
+// folder); the ledger's open dialog (959), the balance table's (964) and the detail
+// table's (960) with their refusals.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_type.h"
+#include "doubleentry/gui/ck_rpt_options_dlg.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "doubleentry/gui/sub_account_balance_dlg.h"
 #include "foundation/db/db_files.h"
@@ -195,6 +198,31 @@ class SubLedgerWindowTest : public QObject {
     QCOMPARE(ui.texts.front(), std::string("未选择按何种子目输出余额表！"));
     QCOMPARE(c.codes[0], std::string("301"));
     QCOMPARE(c.outputDimension, 0);
+  }
+
+  void theTableOptionsRefuseARepeatedOrderAndKeepOneScope() {
+    ScriptedQtServices ui;
+    qvde::RptOptions options;
+    options.month = "02";
+    CCkRptOptionsDlg dlg(*db_, options);
+    qvtest::WhenShown<CCkRptOptionsDlg>([&](CCkRptOptionsDlg* d) {
+      QCOMPARE(d->PeriodList()->currentIndex(), 1);
+      d->LoadedBox()->click();  // both ticked
+      d->OwnBox()->click();     // 报入报表 alone
+      d->LoadedBox()->click();  // would leave none: comes back
+      QVERIFY(d->LoadedBox()->isChecked() || d->OwnBox()->isChecked());
+      d->OrderList(qvde::kAccountColumn)->setCurrentIndex(1);  // order 0 like dimension 1
+      d->accept();
+      d->GroupList(0)->setCurrentIndex(4);  // group 3
+      d->OrderList(qvde::kAccountColumn)->setCurrentIndex(2);
+      d->accept();
+    });
+    QCOMPARE(dlg.exec(), static_cast<int>(QDialog::Accepted));
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(ui.texts.front(), std::string("栏输出次序重复!"));
+    QCOMPARE(options.group[0], 3);
+    QCOMPARE(options.order[qvde::kAccountColumn], 1);
+    QVERIFY(options.own || options.loaded);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "doubleentry/gui/sub_account_balance_dlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +11,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "books/account_range.h"
 #include "doubleentry/ck_km.h"
+#include "foundation/db/sql_value.h"
+#include "foundation/jetsql/jet_translate.h"
+#include "shell/period_calendar.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -116,39 +121,62 @@ void CSubAccountBalanceDlg::PickItem(int dimension) {
 }
 
 bool CSubAccountBalanceDlg::SaveData() {
-  if (!CAccountRangeDlg::SaveData()) return false;
-  const std::string code = TrimChars(request_.account, " ");
-  if (!code.empty()) {
-    CZwSubt probe(CZwSubt::kAccounts);
-    const bool multi = probe.LoadMultiDimAccount(code, &db_);
-    const long rows = SqlLong(&db_, "Select Count(*) From Subt Where KNO=? Or KNO Like ?", {code, code + "-*"});
-    if (!multi && rows <= 1) {
-      ShowMessage(FormatString("会计科目“%s”不存在或没有子科目，请重输！", code.c_str()), MessageIcon::Error);
-      if (QWidget* w = Control(1080)) w->setFocus();
-      return false;
-    }
+  // The base dialog's date check; the account is checked here (a multi-dimensional
+  // account has no sub-accounts and is still accepted).
+  auto text = [this](int id) {
+    const auto* e = qobject_cast<QLineEdit*>(Control(id));
+    return e == nullptr ? std::string() : S(e->text());
+  };
+  auto checked = [this](int id) {
+    const auto* b = qobject_cast<QAbstractButton*>(Control(id));
+    return b != nullptr && b->isChecked();
+  };
+  qvbooks::AccountRangeInput input;
+  input.startYear = text(1072);
+  input.startMonth = text(1073);
+  input.startDay = text(1074);
+  input.endYear = text(1075);
+  input.endMonth = text(1076);
+  input.endDay = text(1077);
+  input.account = text(1080);
+  input.closingOnly = checked(1002);
+  const qvbooks::AccountRangeVerdict verdict =
+      qvbooks::CheckAccountRange(input, CPeriodCalendar::GetBoundaryText(db_, 1, false),
+                                 CPeriodCalendar::GetBoundaryText(db_, 12, true));
+  if (!verdict.Accepted()) {
+    ShowMessage(verdict.message, MessageIcon::Error);
+    if (QWidget* focus = Control(verdict.focus)) focus->setFocus();
+    return false;
   }
-  conditions_.startDate = request_.startDate;
-  conditions_.endDate = request_.endDate;
-  conditions_.account = code;
-  conditions_.levels = request_.levels;
-  conditions_.includeUnreviewed = request_.includeUnreviewed != 0;
-  conditions_.dropFlat = request_.dropFlat != 0;
-  conditions_.dropIdle = request_.dropIdle != 0;
-  conditions_.balanceOnly = request_.closingOnly;
-  if (account_.OP() != "a") {
-    conditions_.codes = {};
-    return true;
+  const std::string code = TrimChars(input.account, " ");
+  CZwSubt probe(CZwSubt::kAccounts);
+  const bool multi = !code.empty() && probe.LoadMultiDimAccount(code, &db_);
+  if (!code.empty() && !multi &&
+      SqlLong(&db_, "Select Count(*) From Subt Where KNO=? Or KNO Like ?", {code, jetsql::LikeLiteral(code) + "-*"}) <= 1) {
+    ShowMessage(FormatString("会计科目“%s”不存在或没有子科目，请重输！", code.c_str()), MessageIcon::Error);
+    if (QWidget* w = Control(1080)) w->setFocus();
+    return false;
   }
-  if (output_->currentIndex() < 0) {
+  if (multi && output_->currentIndex() < 0) {
     ShowMessage("未选择按何种子目输出余额表！", MessageIcon::Error);
     output_->setFocus();
     return false;
   }
+  conditions_.startDate = verdict.startDate;
+  conditions_.endDate = verdict.endDate;
+  conditions_.account = code;
+  conditions_.levels = checked(1047) ? "1" : "0";
+  conditions_.includeUnreviewed = checked(1052);
+  conditions_.dropFlat = checked(1060);
+  conditions_.dropIdle = !input.closingOnly && checked(1061);
+  conditions_.balanceOnly = input.closingOnly;
+  conditions_.codes = {};
+  if (!multi) return true;
+  account_ = probe;
   conditions_.outputDimension = TextToInt(S(output_->currentText()), 0);
   for (int i = 0; i < 5; ++i) {
     const auto d = static_cast<std::size_t>(i);
-    conditions_.codes[d] = account_.K(i).empty() ? std::string() : account_.K(i) + S(items_[d]->text());
+    if (!account_.K(i).empty()) conditions_.codes[d] = account_.K(i) + S(items_[d]->text());
   }
   return true;
 }
