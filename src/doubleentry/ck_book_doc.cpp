@@ -30,7 +30,9 @@ CQvEnvironment* Environment() {
 
 // A remembered number: the value when it lies in [low, high], else the default.
 int Number(const std::string& text, int low, int high, int def) {
-  const int v = TextToInt(TrimChars(text, " "), def);
+  const std::string t = TrimChars(text, " ");
+  if (t.empty() || t.find_first_not_of("-0123456789") != std::string::npos) return def;
+  const int v = TextToInt(t, def);
   return v < low || v > high ? def : v;
 }
 

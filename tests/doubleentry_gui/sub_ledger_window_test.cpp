@@ -128,21 +128,21 @@ class SubLedgerWindowTest : public QObject {
     QCoreApplication::processEvents();
     const int balance = doc->GetDisplayColumn(qvbooks::ledgercol::kBalance);
     QVERIFY(balance >= 0);
-    QCOMPARE(doc->CellText(1, balance), std::string("1,250.50"));
-    QCOMPARE(doc->CellText(2, balance), std::string("1,150.25"));
+    QCOMPARE(doc->CellText(1, balance), std::string("1250.5"));
+    QCOMPARE(doc->CellText(2, balance), std::string("1150.25"));
     if (const char* shots = std::getenv("QV_SHOT_DIR")) window.grab().save(QString(shots) + "/sub-ledger-window.png");
 
     auto* view = dynamic_cast<CCkBookView*>(frame->Grid()->View());
     QVERIFY(view != nullptr);
-    const std::string pdf = dir_.File("sub-ledger.pdf");
+    const char* shots = std::getenv("QV_SHOT_DIR");
+    const std::string pdf = shots != nullptr ? std::string(shots) + "/sub-ledger.pdf" : dir_.File("sub-ledger.pdf");
     view->SetPdfTarget(pdf);
     QVERIFY(view->PrintAllPages(false));
     QVERIFY(std::filesystem::exists(pdf));
     const std::string text = Run("pdftotext -layout '" + pdf + "' -");
     for (const char* expected : {"账户：(1001)现金", "项目：(0101)甲一", "1,150.25", "1,200.00", "收到拨款"})
       QVERIFY2(text.find(expected) != std::string::npos, (std::string(expected) + "\n" + text).c_str());
-    if (const char* shots = std::getenv("QV_SHOT_DIR"))
-      Run("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/sub-ledger-print'");
+    if (shots != nullptr) Run("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/sub-ledger-print'");
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -157,7 +157,7 @@ bool CCkRptOptionsDlg::SaveData() {
       continue;
     }
     const int index = group_[r]->currentIndex();
-    chosen.group[r] = index <= 0 ? -1 : TextToInt(S(group_[r]->currentText()), -1);
+    chosen.group[r] = index <= 0 ? -1 : row == 4 ? 9 : index - 1;
     chosen.codes[r] = chosen.group[r] < 0 ? std::string() : TrimChars(S(code_[r]->text()), " ");
     chosen.level[r] = level_[r]->currentIndex();
   }

@@ -173,7 +173,8 @@ bool CSubAccountBalanceDlg::SaveData() {
   conditions_.codes = {};
   if (!multi) return true;
   account_ = probe;
-  conditions_.outputDimension = TextToInt(S(output_->currentText()), 0);
+  const std::string entry = S(output_->currentText());  // "%d name"
+  conditions_.outputDimension = !entry.empty() && entry[0] >= '0' && entry[0] <= '4' ? entry[0] - '0' : 0;
   for (int i = 0; i < 5; ++i) {
     const auto d = static_cast<std::size_t>(i);
     if (!account_.K(i).empty()) conditions_.codes[d] = account_.K(i) + S(items_[d]->text());
