@@ -15,11 +15,14 @@
 #include <filesystem>
 
 #include "books/ledger_format.h"
+#include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
 #include "doubleentry/ck_book_doc.h"
+#include "doubleentry/ck_fse_doc.h"
+#include "doubleentry/ck_rpt_doc.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/gui/ck_rpt_options_dlg.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
@@ -66,6 +69,8 @@ class SubLedgerWindowTest : public QObject {
  private slots:
   void init() {
     SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
+    qvde::InstallSubAccountBalanceClasses();
+    qvde::InstallSubAccountTableClasses();
     app_ = std::make_unique<DoubleEntryApp>();
     app_->CreateModules();
     const std::string path = dir_.File("2026.bmd");
@@ -98,6 +103,9 @@ class SubLedgerWindowTest : public QObject {
   void cleanup() {
     session_.reset();
     app_.reset();
+  }
+  void cleanupTestCase() {
+    for (const char* name : {"CCkFseDoc", "CCkRptDoc"}) docframe::InstallDocumentClass(name, nullptr);
   }
 
   void aDrillDownOpensTheLedgerAndPrintsIt() {
@@ -145,6 +153,70 @@ class SubLedgerWindowTest : public QObject {
     if (shots != nullptr) Run("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/sub-ledger-print'");
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The balance table and the detail table in their windows (pictures in QV_SHOT_DIR).
+  void theBalanceAndDetailTablesShowTheItems() {
+    ScriptedQtServices ui;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.resize(1100, 640);
+    window.show();
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    struct Installed {
+      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
+      ~Installed() { docframe::InstallFrameHost(nullptr); }
+    } installed(&host);
+    auto open = [this](int kind) -> CQvDoc* {
+      for (const auto& k : app_->DocTemplates())
+        if (k->GetKind() == kind && k->GetModule() == CCkType::kModuleId) {
+          auto* t = dynamic_cast<CQvDocTemplate*>(k.get());
+          return t->OpenFormDocument(t->Entries().front(), true, true, false);
+        }
+      return nullptr;
+    };
+    qvde::InstallSubBalanceDialog([](CQvDatabase&, qvde::SubBalanceConditions& c) {
+      c.account = "1001";
+      c.startDate = "20260101";
+      c.endDate = "20260228";
+      c.levels = "0";
+      c.balanceOnly = false;
+      c.outputDimension = 0;
+      return true;
+    });
+    auto* balances = dynamic_cast<CCkFseDoc*>(open(106));
+    QVERIFY(balances != nullptr);
+    QCOMPARE(balances->RowCount(), 2);  // 301 and 30101
+    QCOMPARE(balances->RowAccount(1), std::string("0101"));
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      host.FrameOf(*balances)->showMaximized();
+      QCoreApplication::processEvents();
+      window.grab().save(QString(shots) + "/sub-balances-window.png");
+    }
+    host.FrameOf(*balances)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    qvde::InstallRptOptionsDialog([](CQvDatabase&, qvde::RptOptions& o) {
+      o.month = "02";
+      o.group = {3, -1, -1, -1, -1};
+      o.order[qvde::kAccountColumn] = 1;
+      return true;
+    });
+    auto* table = dynamic_cast<CCkRptDoc*>(open(CCkRptDoc::kKind));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->RowCount(), 3);  // 甲, 甲一, 现金
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      host.FrameOf(*table)->showMaximized();
+      QCoreApplication::processEvents();
+      window.grab().save(QString(shots) + "/sub-detail-table-window.png");
+    }
+    host.FrameOf(*table)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qvde::InstallSubBalanceDialog(nullptr);
+    qvde::InstallRptOptionsDialog(nullptr);
   }
 
   void theOpenDialogAsksForTheAccountAndCodes() {
