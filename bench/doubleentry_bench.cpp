@@ -54,6 +54,7 @@ class BenchDoc : public CCkRptDoc {
 struct Year {
   BenchApp app;
   CQvDatabase db;
+  std::filesystem::path folder;
 };
 
 std::string Two(int n) { return std::to_string(100 + n).substr(1); }
@@ -66,6 +67,7 @@ Year& TheYear() {
   const auto folder = std::filesystem::temp_directory_path() / ("qv_doubleentry_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  year->folder = folder;
   year->app.CreateModules();
   if (!CreateDatabase(&year->db, (folder / "2026.bmd").string())) std::abort();
   year->app.CreateNewYearFile(year->db, 2026);
@@ -164,5 +166,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_base > 0) std::printf("detail table / posting-groups query: %.2f (at most 3)\n", g_table / g_base);
+  Year& year = TheYear();
+  year.db.Close();
+  std::filesystem::remove_all(year.folder);  // the year file of the runs
   return 0;
 }
