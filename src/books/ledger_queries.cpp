@@ -1,5 +1,7 @@
 #include "books/ledger_queries.h"
 
+#include "books/ledger_month_walk.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -39,53 +41,6 @@ std::string MonthEnd(CQvDatabase& db, const std::string& month) {
 }
 
 constexpr const char* kOpeningCaption = "期 初 余 额 汇 总";
-constexpr const char* kMonthCaption = "  本 月 合 计";
-constexpr const char* kYearCaption = "  本 年 累 计";
-
-// The month and year lines of the detail and quantity ledgers: a month is closed before
-// the first line of the next one and after the last line.
-template <class Line>
-class MonthWalk {
- public:
-  MonthWalk(std::vector<Line>& lines, CQvDatabase& db, const Line& yearStart, std::string startMonth)
-      : lines_(lines), db_(db), year_(yearStart), current_(std::move(startMonth)) {}
-
-  void Add(const std::string& month, Line line) {
-    if (month != current_ && count_ > 0) Close();
-    current_ = month;
-    month_.Accumulate(line);
-    lines_.push_back(std::move(line));
-    ++count_;
-  }
-  void Finish() {
-    if (count_ > 0) Close();
-  }
-
- private:
-  void Close() {
-    const std::string date = MonthEnd(db_, current_);
-    if (count_ > 1) {
-      SetDate(month_, date);
-      month_.sSummary = kMonthCaption;
-      lines_.push_back(month_);
-    }
-    year_.Accumulate(month_);
-    SetDate(year_, date);
-    year_.sSummary = kYearCaption;
-    if (closed_ > 0) lines_.push_back(year_);
-    month_.Clear();
-    count_ = 0;
-    ++closed_;
-  }
-
-  std::vector<Line>& lines_;
-  CQvDatabase& db_;
-  Line year_;
-  Line month_;
-  std::string current_;
-  int count_ = 0;
-  int closed_ = 0;
-};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "accounting/accounting_tables.h"
 #include "doubleentry/ast_card_doc.h"
+#include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/postings.h"
 #include "doubleentry/posting_carry_over.h"
@@ -39,8 +40,12 @@ const std::vector<CCkType::DocumentKind>& CCkType::DocumentKinds() {
 }
 
 void CCkType::RegisterDocumentKinds(const std::vector<DocumentKind>& kinds) {
-  // The fixed-asset cards are this library's own kind.
+  // The fixed-asset cards and the sub-account ledger are this library's own kinds. The
+  // balance table (106) and the detail table (261) are installed by whoever gives them
+  // their conditions windows (qvde::InstallSubAccountBalanceClasses,
+  // qvde::InstallSubAccountTableClasses).
   qvde::InstallAssetCardClasses();
+  qvde::InstallSubAccountBookClasses();
   for (const DocumentKind& k : kinds) {
     if (!docframe::IsDocumentClassInstalled(k.document)) continue;
     CQvDocTemplate* docTemplate =

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "books/ledger_line.h"
+
 class CQvDatabase;
+namespace qvde {
+struct SubLedgerScope;
+}
 class QV_Dbset;
 
 class CPostingRecord {
@@ -49,6 +54,23 @@ class CPostingRecord {
   /// transaction. Codes of unused dimensions are emptied. Engine errors raise.
   [[nodiscard]] bool SaveOpeningBalance(CQvDatabase& db);
   [[nodiscard]] bool SaveOpeningBalance(CQvDatabase& db, const OpeningContext& context);
+
+  // ---- ledger lines of a sub-account combination (sub_account_ledger.cpp) ----------
+  // Members of the record class that do not use its values; see sub_account_ledger.h.
+  /// Opening line (the year-opening row's own summary and operator when the period
+  /// starts in "01" and exactly one row precedes it, else "期 初 余 额 汇 总"), one line
+  /// per posting in date, voucher and line order, "  本 月 合 计" after a month of more
+  /// than one line and "  本 年 累 计" after every month but the period's first.
+  static int CollectLedgerLines(const qvde::SubLedgerScope& scope, std::vector<CLedgerLine>& lines,
+                                CQvDatabase& db);
+  /// Opening line, then per month with postings "本  月  合  计" and, from the second
+  /// month on, "本  年  累  计". Opening rows of later months count in their month.
+  static int CollectMonthTotalLines(const qvde::SubLedgerScope& scope, std::vector<CLedgerLine>& lines,
+                                    CQvDatabase& db);
+  /// As CollectLedgerLines with quantities beside the amounts (two running balances);
+  /// the opening line always names the query's operator.
+  static int CollectQuantityLedgerLines(const qvde::SubLedgerScope& scope, std::vector<CQuantityLedgerLine>& lines,
+                                        CQvDatabase& db);
 
   std::string T;    ///< date "yyyymmdd"
   std::string TT;   ///< business month "01".."12"

@@ -9,6 +9,9 @@
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/log_query_prompt.h"
 #include "doubleentry/gui/ast_card_child_frm.h"
+#include "doubleentry/gui/ck_rpt_options_dlg.h"
+#include "doubleentry/gui/md_sub_ledger_open_dlg.h"
+#include "doubleentry/gui/sub_account_balance_dlg.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "ui/qt_services.h"
@@ -25,6 +28,9 @@ int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
   CFormFrameHost frames;
   docframe::InstallFrameHost(&frames);
   qvde::gui::InstallAssetCardWindows();
+  qvde::gui::InstallSubLedgerWindows();
+  qvde::gui::InstallSubBalanceWindows();
+  qvde::gui::InstallSubAccountTableWindows();
 
   int rc = 1;
   {

@@ -1,0 +1,68 @@
+#pragma once
+// The month and year total lines of the detail and quantity ledgers, shared by the
+// ledgers of accounts and of sub-account items: lines arrive in date order with their
+// business month; a month is closed before the first line of the next one and after the
+// last line. A month of more than one line gets "  本 月 合 计"; every closed month but
+// the first gets "  本 年 累 计" (the year line starts from the opening line, so it holds
+// the figures before the period).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "books/ledger_queries.h"
+#include "shell/period_calendar.h"
+
+namespace qvbooks {
+
+inline constexpr const char* kMonthTotalCaption = "  本 月 合 计";
+inline constexpr const char* kYearTotalCaption = "  本 年 累 计";
+
+/// Line is CLedgerLine or CQuantityLedgerLine (Accumulate, Clear, the date texts).
+template <class Line>
+class MonthWalk {
+ public:
+  /// yearStart: the opening line (an empty line without one); startMonth: "01".."12".
+  MonthWalk(std::vector<Line>& lines, CQvDatabase& db, const Line& yearStart, std::string startMonth)
+      : lines_(lines), db_(db), year_(yearStart), current_(std::move(startMonth)) {}
+
+  /// Appends a detail line of the month, closing the previous month first.
+  void Add(const std::string& month, Line line) {
+    if (month != current_ && count_ > 0) Close();
+    current_ = month;
+    month_.Accumulate(line);
+    lines_.push_back(std::move(line));
+    ++count_;
+  }
+  /// Closes the last month (nothing when no line came).
+  void Finish() {
+    if (count_ > 0) Close();
+  }
+
+ private:
+  void Close() {
+    const std::string date = CPeriodCalendar::GetBoundaryText(db_, TextToMonth(current_), true);
+    if (count_ > 1) {
+      SplitDate(date, month_.sYear, month_.sMonth, month_.sDay);
+      month_.sSummary = kMonthTotalCaption;
+      lines_.push_back(month_);
+    }
+    year_.Accumulate(month_);
+    SplitDate(date, year_.sYear, year_.sMonth, year_.sDay);
+    year_.sSummary = kYearTotalCaption;
+    if (closed_ > 0) lines_.push_back(year_);
+    month_.Clear();
+    count_ = 0;
+    ++closed_;
+  }
+
+  std::vector<Line>& lines_;
+  CQvDatabase& db_;
+  Line year_;
+  Line month_;
+  std::string current_;
+  int count_ = 0;
+  int closed_ = 0;
+};
+
+}  // namespace qvbooks
