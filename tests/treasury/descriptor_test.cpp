@@ -61,6 +61,9 @@ struct RightsCase {
   const char* codes;
 };
 
+// Names the case by its variant in test listings.
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.extension; }
+
 class RightsTest : public ::testing::TestWithParam<RightsCase> {};
 
 TEST_P(RightsTest, TheVariantFiltersTheRights) {

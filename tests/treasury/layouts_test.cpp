@@ -66,6 +66,9 @@ struct VariantCase {
   const char* field1001;
 };
 
+// Names the case by its form in test listings.
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << (c.extraBudgetary ? "extra-budgetary" : "usual"); }
+
 class UnitNoticeTest : public ::testing::TestWithParam<VariantCase> {};
 
 TEST_P(UnitNoticeTest, TheUnitBankNoticeDiffersOnlyInField1001) {
