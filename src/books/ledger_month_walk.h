@@ -13,6 +13,8 @@
 #include "books/ledger_queries.h"
 #include "shell/period_calendar.h"
 
+class QV_Dbset;
+
 namespace qvbooks {
 
 inline constexpr const char* kMonthTotalCaption = "  本 月 合 计";
@@ -64,5 +66,16 @@ class MonthWalk {
   int count_ = 0;
   int closed_ = 0;
 };
+
+/// Reads the detail lines of an open ledger query into `lines`, each month closed with its
+/// totals. The query's text columns are the date, voucher, summary, business month and
+/// operator; its number columns debit and credit (with quantities: debit quantity and
+/// amount, credit quantity and amount). balance: the figure before the first line, which
+/// the running balance starts from. Returns the number of lines in `lines`.
+int ReadLedgerRows(QV_Dbset& rs, std::vector<CLedgerLine>& lines, CQvDatabase& db, const CLedgerLine& yearStart,
+                   const std::string& startMonth, double balance);
+int ReadQuantityLedgerRows(QV_Dbset& rs, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                           const CQuantityLedgerLine& yearStart, const std::string& startMonth, double balanceQty,
+                           double balanceAmount);
 
 }  // namespace qvbooks

@@ -145,22 +145,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   rs.Open("select T,Trim(" + VoucherColumn(table) + "),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table +
               " Where " + condition + " And CER<>'' And TT>=? And TT<=?" + AndFilter(filter) + LineOrder(table),
           {startMonth, endMonth});
-  if (rs.IsEOF()) return static_cast<int>(lines.size());
-  MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    CLedgerLine line;
-    SetDate(line, rs.m_strValues[0]);
-    line.sVoucher = rs.m_strValues[1];
-    line.sSummary = rs.m_strValues[2];
-    line.sOperator = rs.m_strValues[4];
-    line.dDebit = Value(rs, 0);
-    line.dCredit = Value(rs, 1);
-    balance += line.dDebit - line.dCredit;
-    line.dBalance = balance;
-    walk.Add(rs.m_strValues[3], std::move(line));
-  }
-  walk.Finish();
-  return static_cast<int>(lines.size());
+  return ReadLedgerRows(rs, lines, db, year, startMonth, balance);
 }
 
 int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
@@ -267,26 +252,7 @@ int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, cons
               "),MRY+'\t'+CER,Rtrim(TT),Rtrim(OPNO),0.5*(1+F)*NU,0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From " + table +
               " Where KNO=? And CER<>'' And Val(TT)>=? And Val(TT)<=?" + AndFilter(filter) + LineOrder(table),
           {account, TextToMonth(startMonth), TextToMonth(endMonth)});
-  if (rs.IsEOF()) return static_cast<int>(lines.size());
-  MonthWalk<CQuantityLedgerLine> walk(lines, db, year, startMonth);
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    CQuantityLedgerLine line;
-    SetDate(line, rs.m_strValues[0]);
-    line.sVoucher = rs.m_strValues[1];
-    line.sSummary = rs.m_strValues[2];
-    line.sOperator = rs.m_strValues[4];
-    line.dDebitQty = Value(rs, 0);
-    line.dDebitAmount = Value(rs, 1);
-    line.dCreditQty = Value(rs, 2);
-    line.dCreditAmount = Value(rs, 3);
-    balanceQty += line.dDebitQty - line.dCreditQty;
-    balanceAmount += line.dDebitAmount - line.dCreditAmount;
-    line.dBalanceQty = balanceQty;
-    line.dBalanceAmount = balanceAmount;
-    walk.Add(rs.m_strValues[3], std::move(line));
-  }
-  walk.Finish();
-  return static_cast<int>(lines.size());
+  return ReadQuantityLedgerRows(rs, lines, db, year, startMonth, balanceQty, balanceAmount);
 }
 
 }  // namespace qvbooks

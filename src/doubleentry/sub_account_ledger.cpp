@@ -91,22 +91,7 @@ int CPostingRecord::CollectLedgerLines(const qvde::SubLedgerScope& scope, std::v
   rs.Open("Select MY*iif(F>0,1,0),MY*iif(F<0,1,0),RTrim(T),RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO)" + from +
               " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn",
           Plus(params, {scope.startMonth, scope.endMonth}));
-  if (rs.IsEOF()) return static_cast<int>(lines.size());
-  qvbooks::MonthWalk<CLedgerLine> walk(lines, db, year, scope.startMonth);
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    CLedgerLine line;
-    SetDate(line, rs.m_strValues[0]);
-    line.sVoucher = rs.m_strValues[1];
-    line.sSummary = rs.m_strValues[2];
-    line.sOperator = rs.m_strValues[4];
-    line.dDebit = Value(rs, 0);
-    line.dCredit = Value(rs, 1);
-    balance += line.dDebit - line.dCredit;
-    line.dBalance = balance;
-    walk.Add(rs.m_strValues[3], std::move(line));
-  }
-  walk.Finish();
-  return static_cast<int>(lines.size());
+  return qvbooks::ReadLedgerRows(rs, lines, db, year, scope.startMonth, balance);
 }
 
 int CPostingRecord::CollectMonthTotalLines(const qvde::SubLedgerScope& scope, std::vector<CLedgerLine>& lines,
@@ -204,26 +189,7 @@ int CPostingRecord::CollectQuantityLedgerLines(const qvde::SubLedgerScope& scope
           "RTrim(TT),RTrim(OPNO)" +
               from + " And CER<>'' And TT>=? And TT<=? Order By T,CER,Rn",
           Plus(params, {scope.startMonth, scope.endMonth}));
-  if (rs.IsEOF()) return static_cast<int>(lines.size());
-  qvbooks::MonthWalk<CQuantityLedgerLine> walk(lines, db, year, scope.startMonth);
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    CQuantityLedgerLine line;
-    SetDate(line, rs.m_strValues[0]);
-    line.sVoucher = rs.m_strValues[1];
-    line.sSummary = rs.m_strValues[2];
-    line.sOperator = rs.m_strValues[4];
-    line.dDebitQty = Value(rs, 0);
-    line.dDebitAmount = Value(rs, 1);
-    line.dCreditQty = Value(rs, 2);
-    line.dCreditAmount = Value(rs, 3);
-    balanceQty += line.dDebitQty - line.dCreditQty;
-    balanceAmount += line.dDebitAmount - line.dCreditAmount;
-    line.dBalanceQty = balanceQty;
-    line.dBalanceAmount = balanceAmount;
-    walk.Add(rs.m_strValues[3], std::move(line));
-  }
-  walk.Finish();
-  return static_cast<int>(lines.size());
+  return qvbooks::ReadQuantityLedgerRows(rs, lines, db, year, scope.startMonth, balanceQty, balanceAmount);
 }
 
 // ==== multi-column ledger ====================================================================

@@ -1,0 +1,64 @@
+#include "books/ledger_month_walk.h"
+
+#include "foundation/db/qv_dbset.h"
+
+namespace qvbooks {
+
+namespace {
+
+// A NULL column reads as 0.
+double Value(const QV_Dbset& rs, int i) {
+  const double v = rs.m_dValues[static_cast<std::size_t>(i)];
+  return v == QV_Dbset::kNullDouble ? 0.0 : v;
+}
+
+template <class Line>
+void SetTexts(Line& line, const QV_Dbset& rs) {
+  SplitDate(rs.m_strValues[0], line.sYear, line.sMonth, line.sDay);
+  line.sVoucher = rs.m_strValues[1];
+  line.sSummary = rs.m_strValues[2];
+  line.sOperator = rs.m_strValues[4];
+}
+
+}  // namespace
+
+int ReadLedgerRows(QV_Dbset& rs, std::vector<CLedgerLine>& lines, CQvDatabase& db, const CLedgerLine& yearStart,
+                   const std::string& startMonth, double balance) {
+  if (rs.IsEOF()) return static_cast<int>(lines.size());
+  MonthWalk<CLedgerLine> walk(lines, db, yearStart, startMonth);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    CLedgerLine line;
+    SetTexts(line, rs);
+    line.dDebit = Value(rs, 0);
+    line.dCredit = Value(rs, 1);
+    balance += line.dDebit - line.dCredit;
+    line.dBalance = balance;
+    walk.Add(rs.m_strValues[3], std::move(line));
+  }
+  walk.Finish();
+  return static_cast<int>(lines.size());
+}
+
+int ReadQuantityLedgerRows(QV_Dbset& rs, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                           const CQuantityLedgerLine& yearStart, const std::string& startMonth, double balanceQty,
+                           double balanceAmount) {
+  if (rs.IsEOF()) return static_cast<int>(lines.size());
+  MonthWalk<CQuantityLedgerLine> walk(lines, db, yearStart, startMonth);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    CQuantityLedgerLine line;
+    SetTexts(line, rs);
+    line.dDebitQty = Value(rs, 0);
+    line.dDebitAmount = Value(rs, 1);
+    line.dCreditQty = Value(rs, 2);
+    line.dCreditAmount = Value(rs, 3);
+    balanceQty += line.dDebitQty - line.dCreditQty;
+    balanceAmount += line.dDebitAmount - line.dCreditAmount;
+    line.dBalanceQty = balanceQty;
+    line.dBalanceAmount = balanceAmount;
+    walk.Add(rs.m_strValues[3], std::move(line));
+  }
+  walk.Finish();
+  return static_cast<int>(lines.size());
+}
+
+}  // namespace qvbooks
