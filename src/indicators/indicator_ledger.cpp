@@ -4,6 +4,7 @@
 
 #include "doubleentry/ck_km.h"
 #include "foundation/code_text.h"
+#include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
 
 namespace qvind {
@@ -52,20 +53,7 @@ void SetAmount(CIndicatorRecord& row, std::size_t k, double value) {
   row.Amounts[k] = value;
 }
 
-std::string LikePrefix(const std::string& text) {
-  std::string pattern;
-  pattern.reserve(text.size() + 4);
-  for (char c : text) {
-    if (c == '*' || c == '?' || c == '#' || c == '[') {
-      pattern += '[';
-      pattern += c;
-      pattern += ']';
-    } else {
-      pattern += c;
-    }
-  }
-  return pattern + "*";
-}
+std::string LikePrefix(const std::string& text) { return jetsql::LikeLiteral(text) + "*"; }
 
 qvde::SqlClause LedgerWhere(int group, const std::string& account, const std::string& department) {
   qvde::SqlClause where{"Where Jc='0'", {}};
