@@ -33,6 +33,7 @@
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
+#include "command_output.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ struct AccountingApp : CQvApp {
   }
 };
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
 void Shot(QWidget& w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w.grab().save(QString(dir) + "/" + name + ".png");

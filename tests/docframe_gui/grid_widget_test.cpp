@@ -21,18 +21,11 @@
 #include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "command_output.h"
 
 namespace {
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
 int PdfPages(const std::string& pdf) {
   const std::string info = Run("pdfinfo '" + pdf + "'");

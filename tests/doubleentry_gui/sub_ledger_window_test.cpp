@@ -38,6 +38,7 @@
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
+#include "command_output.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ struct DoubleEntryApp : CQvApp {
   void CreateModules() override { CreateModule(std::make_unique<CCkType>()); }
 };
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
 #include "ui/valid_edit.h"
+#include "command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -54,15 +55,7 @@ void WhenShown(std::function<void(T*)> act, int attempts = 400) {
   });
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
 int PdfPages(const std::string& pdf) {
   const std::string info = Run("pdfinfo '" + pdf + "'");
