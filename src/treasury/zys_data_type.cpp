@@ -15,6 +15,7 @@
 #include "shell/qv_app.h"
 #include "treasury/budget_dimensions.h"
 #include "treasury/slip_layouts.h"
+#include "treasury/slip_row_source.h"
 #include "treasury/treasury_tables.h"
 #include "treasury/ys_bank_doc.h"
 
@@ -118,6 +119,8 @@ void CZysDataType::RegisterTemplates() {
   label_ = LabelFor(extension);
   // The bank account table is this library's own kind.
   qvtreasury::InstallBankTableClasses();
+  // The indicator ledgers read slips as this module stores them.
+  qvtreasury::InstallSlipRecordSource();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
