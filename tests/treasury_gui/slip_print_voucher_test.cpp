@@ -95,7 +95,7 @@ class SlipPrintVoucherTest : public QObject {
     const std::string pdf = dir_.File("slip.pdf");
     QCOMPARE(qvtreasury::PrintDirectSlip("00001", *db_, {qvprint::PrintTarget::Pdf, pdf}),
              qvtreasury::SlipPrintOutcome::Printed);
-    QCOMPARE(SqlLong(db_, "Select PR From YsMoney"), 1L);
+    QCOMPARE(SqlLong(db_, "Select Max(PR) From YsMoney"), 1L);
     const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
     for (const char* expected : {"陆佰元整", "600.00", "购买教学设备", "00001", "财政局", "工商银行", "北京"})
       QVERIFY2(text.find(expected) != std::string::npos, expected);
