@@ -186,6 +186,23 @@ TEST_F(SlipRecord, ClosedMonthAndUnsoundInputWriteNothing) {
   EXPECT_EQ(Rows("Select Mry From YsMoney Where DH='00003'"), odd);
 }
 
+TEST_F(SlipRecord, SameComparesAllButTheLineNumber) {
+  CSlipRecord a = Line(10);
+  CSlipRecord b = a;
+  b.RN = 7;
+  b.My = 10.0009;
+  EXPECT_TRUE(a.IsSame(b));
+  b.My = 10.002;
+  EXPECT_FALSE(a.IsSame(b));
+  b = a;
+  b.OPNO[1] = "101";
+  EXPECT_FALSE(a.IsSame(b));
+  b.Clear();
+  EXPECT_TRUE(b.IsSame(CSlipRecord()));
+  EXPECT_EQ(CSlipRecord::KindCondition(2), "Fs<='3'");
+  EXPECT_EQ(CSlipRecord::KindCondition(8), "Fs='8'");
+}
+
 TEST_F(SlipRecord, IndicatorLedgersReadTheStoredSlips) {
   Put(0, "00001", {Line(10, "甲"), Line(5, "乙", 0, "92001")});
   Put(8, "00001", {Line(7, "丙", 8)});
