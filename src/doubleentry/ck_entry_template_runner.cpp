@@ -49,7 +49,9 @@ int CkEntryTemplateRunner::LoadTemplateLines(std::vector<CEntryTemplateLine>& li
 qvbooks::LineStep CkEntryTemplateRunner::EvaluateLine() {
   const int index = CurrentIndex();
   const CEntryTemplateLine line = Lines()[static_cast<std::size_t>(index)];
-  const std::vector<CEntryTemplateLine> items = itemLines_[static_cast<std::size_t>(index)];
+  const std::vector<CEntryTemplateLine> items =
+      index < static_cast<int>(itemLines_.size()) ? itemLines_[static_cast<std::size_t>(index)]
+                                                  : std::vector<CEntryTemplateLine>{};
   CPostingRecordArray postings;
   double amountSum = 0;
   double quantitySum = 0;

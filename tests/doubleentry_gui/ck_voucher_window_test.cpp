@@ -6,6 +6,7 @@
 // the voucher to a PDF file: the attached table's page, then the voucher's. An entry
 // template fills lines and postings; the lines go back into a template with their
 // postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -354,6 +355,7 @@ class CkVoucherWindowTest : public QObject {
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("60"));
     QCOMPARE(doc->Head().bz, std::string("2"));
+    QCOMPARE(frame->FetchFlagCombo()->currentIndex(), 2);
     frame->Grid()->viewport()->repaint();
     Shot(frame, "ck-voucher-from-template");
 
