@@ -12,16 +12,25 @@ VoucherLineSources& InstalledLineSources() {
 }
 
 std::string StoreLinesAsTemplate(const CEntryTemplate& t, const std::vector<CVoucherLine>& lines, CQvDatabase& db) {
+  std::vector<CEntryTemplateLine> templateLines;
+  int rn = 1;
+  for (const CVoucherLine& l : lines) {
+    CEntryTemplateLine line;
+    line.RN = rn++;
+    line.MRY = l.MRY;
+    line.KNO = l.KNO;
+    line.F = l.F >= 0 ? 1 : -1;
+    templateLines.push_back(std::move(line));
+  }
+  return StoreTemplateLines(t, templateLines, db);
+}
+
+std::string StoreTemplateLines(const CEntryTemplate& t, const std::vector<CEntryTemplateLine>& lines,
+                               CQvDatabase& db) {
   std::string cause;
   try {
     ScopedTransaction transaction(db);
-    int rn = 1;
-    for (const CVoucherLine& l : lines) {
-      CEntryTemplateLine line;
-      line.RN = rn++;
-      line.MRY = l.MRY;
-      line.KNO = l.KNO;
-      line.F = l.F >= 0 ? 1 : -1;
+    for (const CEntryTemplateLine& line : lines) {
       if (!InsertEntryTemplateLine(t.N, line, db)) {
         cause = "第" + std::to_string(line.RN) + "行分录无法保存";
         break;

@@ -38,5 +38,10 @@ struct VoucherLineSources {
 /// the message says so; "" on success. Engine errors do not raise.
 [[nodiscard]] std::string StoreLinesAsTemplate(const CEntryTemplate& t, const std::vector<CVoucherLine>& lines,
                                                CQvDatabase& db);
+/// The same for template lines made elsewhere (their RN, account texts and formulas as
+/// given): all in one transaction; on failure the template is deleted again and the
+/// message says so; "" on success.
+[[nodiscard]] std::string StoreTemplateLines(const CEntryTemplate& t, const std::vector<CEntryTemplateLine>& lines,
+                                             CQvDatabase& db);
 
 }  // namespace qvacc

@@ -97,10 +97,11 @@ class CQvzwpzView : public CForthView {
   void InsertGeneratedLines(const std::vector<CVoucherLine>& lines);
   /// 43505: an entry template chosen and run for the voucher date; its lines inserted
   /// and the voucher's fetch flag set to the template's. Only in a body cell of an
-  /// editable voucher.
-  void OnEntryTemplate();
-  /// 43715: the voucher's valid lines stored as a new entry template.
-  void OnSaveLinesAsTemplate();
+  /// editable voucher. Virtual: the double-entry voucher fills postings too.
+  virtual void OnEntryTemplate();
+  /// 43715: the voucher's valid lines stored as a new entry template. Virtual: the
+  /// double-entry voucher stores a line's postings as its template lines.
+  virtual void OnSaveLinesAsTemplate();
   /// 43706: the exchange gain and loss lines of the voucher's month inserted; log 106.
   void OnFxCarryOver();
 

@@ -78,7 +78,7 @@ bool EntryTemplateRunner::Start() {
     lines_.clear();
     return false;
   }
-  for (int i = LineCount() - 1; i >= 0; --i) ExpandAccountPattern(i);
+  ExpandLines();
   done_.assign(lines_.size(), false);
   return true;
 }
@@ -134,65 +134,77 @@ void EntryTemplateRunner::ExpandAccountPattern(int index) {
   }
 }
 
-LineStep EntryTemplateRunner::EvaluateLine() {
-  CEntryTemplateLine& line = lines_[static_cast<std::size_t>(index_)];
+void EntryTemplateRunner::ExpandLines() {
+  for (int i = LineCount() - 1; i >= 0; --i) ExpandAccountPattern(i);
+}
+
+void EntryTemplateRunner::OnLineDropped(int) {}
+
+bool EntryTemplateRunner::KeepsLine(const CEntryTemplateLine& line, double amount, double quantity) {
+  const bool bothEmpty = Trim(line.FML).empty() && Trim(line.FMLNU).empty();
+  return std::fabs(amount) > 0.001 || std::fabs(quantity) > 1e-7 || bothEmpty;
+}
+
+bool EntryTemplateRunner::EvaluateFormulas(const CEntryTemplateLine& line, FormulaValues& values) {
   CCaculateChild& calc = *evaluator_;
   calc.MutableVoucher().text = line.KNO;
 
   // The amount, with its label compared with the pass.
   calc.SetLabelFilter(true, wantedLabel_);
-  double amount = 0;
-  const bool amountOk = calc.EvaluateNumber(line.FML, amount);
-  if (calc.LabelRead() != wantedLabel_) {
-    NextLine();
-    return LineStep::Postponed;
-  }
+  values = FormulaValues{};
+  values.amountOk = calc.EvaluateNumber(line.FML, values.amount);
+  if (calc.LabelRead() != wantedLabel_) return false;
   TemplateLineView view;
   view.amountFormula = line.FML;
-  if (amountOk) {
-    amount = RoundTo(amount, 2);
-    view.amount = FormatNumber(amount, 0, 0, 2);
+  if (values.amountOk) {
+    values.amount = RoundTo(values.amount, 2);
+    view.amount = FormatNumber(values.amount, 0, 0, 2);
   } else {
-    amount = 0;
+    values.amount = 0;
     view.amount = ErrorText(calc);
   }
 
   // The quantity: a label in it is dropped, not compared.
   calc.SetLabelFilter(false);
-  double quantity = 0;
-  const bool quantityOk = calc.EvaluateNumber(line.FMLNU, quantity);
+  values.quantityOk = calc.EvaluateNumber(line.FMLNU, values.quantity);
   view.quantityFormula = line.FMLNU;
-  if (quantityOk) {
-    quantity = RoundTo(quantity, 4);
-    view.quantity = FormatNumber(quantity, 0, 0, 4);
+  if (values.quantityOk) {
+    values.quantity = RoundTo(values.quantity, 4);
+    view.quantity = FormatNumber(values.quantity, 0, 0, 4);
   } else {
-    quantity = 0;
+    values.quantity = 0;
     view.quantity = ErrorText(calc);
   }
 
-  std::string summary;
   int type = 0;
-  const bool summaryOk = calc.Evaluate(summary, type, line.MRY);
+  values.summaryOk = calc.Evaluate(values.summary, type, line.MRY);
   view.summaryFormula = line.MRY;
-  view.summary = summaryOk ? summary : ErrorText(calc);
+  view.summary = values.summaryOk ? values.summary : ErrorText(calc);
   view.account = line.KNO;
   view.direction = line.F >= 0 ? "借" : "贷";
   view_ = view;
+  return true;
+}
 
-  const bool formulasOk = amountOk && quantityOk && summaryOk;
-  const bool bothEmpty = Trim(line.FML).empty() && Trim(line.FMLNU).empty();
-  if (quantityOk && summaryOk && (std::fabs(amount) > 0.001 || std::fabs(quantity) > 1e-7 || bothEmpty)) {
+LineStep EntryTemplateRunner::EvaluateLine() {
+  const CEntryTemplateLine& line = lines_[static_cast<std::size_t>(index_)];
+  FormulaValues values;
+  if (!EvaluateFormulas(line, values)) {
+    NextLine();
+    return LineStep::Postponed;
+  }
+  if (values.quantityOk && values.summaryOk && KeepsLine(line, values.amount, values.quantity)) {
     CVoucherLine out;
-    out.MRY = summary;
+    out.MRY = values.summary;
     out.KNO = line.KNO;
     out.F = line.F > 0 ? 1 : -1;
-    out.MY = amount;
-    out.NU = quantity;
+    out.MY = values.amount;
+    out.NU = values.quantity;
     Produce(out);
     return LineStep::Done;
   }
   DropLine();
-  return formulasOk ? LineStep::Done : LineStep::Failed;
+  return values.Ok() ? LineStep::Done : LineStep::Failed;
 }
 
 void EntryTemplateRunner::Produce(const CVoucherLine& line) {
@@ -209,6 +221,7 @@ void EntryTemplateRunner::Produce(const CVoucherLine& line) {
 void EntryTemplateRunner::DropLine() {
   lines_.erase(lines_.begin() + index_);
   done_.erase(done_.begin() + index_);
+  OnLineDropped(index_);
 }
 
 void EntryTemplateRunner::NextLine() {
@@ -226,6 +239,7 @@ void EntryTemplateRunner::DropUnreachedLines() {
     names = "“" + lines_[static_cast<std::size_t>(i)].KNO + "”" + (names.empty() ? "" : "、") + names;
     lines_.erase(lines_.begin() + i);
     done_.erase(done_.begin() + i);
+    OnLineDropped(i);
   }
   if (!names.empty()) ShowMessage("以下分录行的公式标号无法求值，已略去：" + names);
 }

@@ -88,6 +88,29 @@ class EntryTemplateRunner {
   virtual int LoadTemplateLines(std::vector<CEntryTemplateLine>& lines);
   /// Evaluates the line at the current index (see LineStep).
   virtual LineStep EvaluateLine();
+  /// After the lines are read: every line's account pattern expanded (ExpandAccountPattern).
+  /// A module whose LoadTemplateLines expands its lines itself does nothing here.
+  virtual void ExpandLines();
+  /// The line at index was taken out of Lines() (dropped for its result or unreached);
+  /// a module keeping data per line drops its entry. Base: nothing.
+  virtual void OnLineDropped(int index);
+
+  /// What a line's three formulas gave.
+  struct FormulaValues {
+    bool amountOk = true, quantityOk = true, summaryOk = true;
+    double amount = 0;    ///< rounded to 2 decimals; 0 on failure
+    double quantity = 0;  ///< rounded to 4 decimals; 0 on failure
+    std::string summary;
+    [[nodiscard]] bool Ok() const { return amountOk && quantityOk && summaryOk; }
+  };
+  /// Evaluates the amount (its label compared with the pass), the quantity (label
+  /// dropped) and the summary of `line` with the current account text `line.KNO`, and
+  /// shows them (LastView). False, with nothing shown, when the amount's label belongs
+  /// to another pass; the caller moves on (NextLine) and reports Postponed.
+  [[nodiscard]] bool EvaluateFormulas(const CEntryTemplateLine& line, FormulaValues& values);
+  /// Whether a line with these values is produced: an amount above 0.001 or a quantity
+  /// above 0.0000001 in magnitude, or a line with neither an amount nor a quantity formula.
+  [[nodiscard]] static bool KeepsLine(const CEntryTemplateLine& line, double amount, double quantity);
   /// Replaces line `index` by one copy per leaf account its pattern matches, in code
   /// order; a blank or faulty pattern ("科目“<pattern>”出错！") drops it.
   void ExpandAccountPattern(int index);

@@ -512,37 +512,67 @@ CZwFaShengEView::Totals CZwFaShengEView::ComputeTotals() const {
   const std::size_t n = static_cast<std::size_t>(doc->DisplayedCount());
   const int debit = doc->GetDisplayColumn(23);
   const int credit = doc->GetDisplayColumn(24);
+  const int debitQty = doc->GetDisplayColumn(33);
+  const int creditQty = doc->GetDisplayColumn(34);
   for (int r = 0; r < doc->RowCount(); ++r) {
     const docframe::Row& row = doc->Rows()[static_cast<std::size_t>(r)];
     auto hidden = [&row, n](std::size_t k) { return n + k < row.size() ? TextToDouble(row[n + k]) : 0.0; };
     t.opening = RoundTo(t.opening, 2) + hidden(1);
     t.closing = RoundTo(t.closing, 2) + hidden(2);
-    t.openingQty += hidden(3);
-    t.closingQty += hidden(4);
+    t.openingQty = RoundTo(t.openingQty, 4) + hidden(3);
+    t.closingQty = RoundTo(t.closingQty, 4) + hidden(4);
     if (debit >= 0) t.debit = RoundTo(t.debit, 2) + TextToDouble(doc->CellText(r, debit));
     if (credit >= 0) t.credit = RoundTo(t.credit, 2) + TextToDouble(doc->CellText(r, credit));
+    if (debitQty >= 0) t.debitQty = RoundTo(t.debitQty, 4) + TextToDouble(doc->CellText(r, debitQty));
+    if (creditQty >= 0) t.creditQty = RoundTo(t.creditQty, 4) + TextToDouble(doc->CellText(r, creditQty));
   }
   return t;
+}
+
+bool CZwFaShengEView::TotalsQuantities() const { return false; }
+
+std::vector<std::pair<int, std::string>> CZwFaShengEView::TotalCells() const {
+  std::vector<std::pair<int, std::string>> cells;
+  const CZwFaShengEDoc* doc = Doc();
+  if (doc == nullptr) return cells;
+  const Totals t = ComputeTotals();
+  auto put = [&](int code, const std::string& text) {
+    if (doc->GetDisplayColumn(code) >= 0) cells.emplace_back(code, text);
+  };
+  const int openDir = TotalsDirection(t.opening, t.openingQty);
+  const int closeDir = TotalsDirection(t.closing, t.closingQty);
+  put(4, BalanceDirectionText(openDir));
+  put(25, BalanceDirectionText(closeDir));
+  auto balance = [](double value, int direction, int figure) {
+    const double shown = direction != 0 ? value * direction : value;
+    return std::fabs(shown) < 0.000001 ? std::string("0") : Figure(shown, figure);
+  };
+  put(20, balance(t.opening, openDir, 2));
+  put(23, LedgerNumber(t.debit, 0, 2));
+  put(24, LedgerNumber(t.credit, 0, 2));
+  put(26, balance(t.closing, closeDir, 2));
+  if (!TotalsQuantities()) return cells;
+  put(30, balance(t.openingQty, openDir, 0));
+  put(33, Figure(t.debitQty, 0));
+  put(34, Figure(t.creditQty, 0));
+  put(36, balance(t.closingQty, closeDir, 0));
+  auto price = [](double amount, double quantity) {
+    if (std::fabs(quantity) < 0.00001) return std::string();
+    const double value = amount / quantity;
+    return Figure(value < -0.00001 ? 0.0 : value, 1);
+  };
+  put(40, price(t.opening, t.openingQty));
+  put(43, price(t.debit, t.debitQty));
+  put(44, price(t.credit, t.creditQty));
+  put(46, price(t.closing, t.closingQty));
+  return cells;
 }
 
 void CZwFaShengEView::DrawTotalValues(int firstFootRow, int, const docframe::Row&, docframe::DrawContext& dc) {
   const CZwFaShengEDoc* doc = Doc();
   if (doc == nullptr) return;
-  const Totals t = ComputeTotals();
-  auto draw = [&](int code, const std::string& text, const char* align) {
-    const int col = doc->GetDisplayColumn(code);
-    if (col >= 0) DrawFormattedAligned(firstFootRow, col, dc, text, align, RegionName::FORMFOOT, 0);
-  };
-  const int openDir = TotalsDirection(t.opening, t.openingQty);
-  const int closeDir = TotalsDirection(t.closing, t.closingQty);
-  draw(4, BalanceDirectionText(openDir), "MID");
-  draw(25, BalanceDirectionText(closeDir), "MID");
-  auto amount = [](double value, int direction) {
-    const double shown = direction != 0 ? value * direction : value;
-    return std::fabs(shown) < 0.000001 ? std::string("0") : LedgerNumber(shown, 0, 2);
-  };
-  draw(20, amount(t.opening, openDir), "RIGHT");
-  draw(23, LedgerNumber(t.debit, 0, 2), "RIGHT");
-  draw(24, LedgerNumber(t.credit, 0, 2), "RIGHT");
-  draw(26, amount(t.closing, closeDir), "RIGHT");
+  for (const auto& [code, text] : TotalCells()) {
+    const char* align = code == 4 || code == 25 ? "MID" : "RIGHT";
+    DrawFormattedAligned(firstFootRow, doc->GetDisplayColumn(code), dc, text, align, RegionName::FORMFOOT, 0);
+  }
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounting/voucher_doc.h"
@@ -115,11 +116,23 @@ class CZwFaShengEView : public CForthView {
   /// Reloads, keeps the current row within the rows (or on `row`), lays out again.
   void Reload(int row);
   /// The totals of the rows: opening, debit, credit, closing (signed balances) and the
-  /// opening and closing quantities.
+  /// same four quantities.
   struct Totals {
     double opening = 0, debit = 0, credit = 0, closing = 0, openingQty = 0, closingQty = 0;
+    double debitQty = 0, creditQty = 0;
   };
   [[nodiscard]] Totals ComputeTotals() const;
+  /// The texts of the totals line by column code: the balance directions (4, 25) and the
+  /// amounts (20, 23, 24, 26); with TotalsQuantities also the quantities (30, 33, 34, 36,
+  /// balances shown on the side of their direction like the amounts) and the unit prices
+  /// (40, 43, 44, 46: amount total / quantity total when the quantity total is at least
+  /// 0.00001 in magnitude, a negative price read as 0). Codes not displayed are left out.
+  [[nodiscard]] std::vector<std::pair<int, std::string>> TotalCells() const;
+
+ protected:
+  /// Whether the totals line sums quantities and shows unit prices. Base: no (the
+  /// quantities of different accounts do not add up).
+  [[nodiscard]] virtual bool TotalsQuantities() const;
 
  private:
   [[nodiscard]] CZwFaShengEDoc* Doc() const { return dynamic_cast<CZwFaShengEDoc*>(GetDocument()); }

@@ -287,3 +287,8 @@ void CCkFseView::GetHeadNoteValue(CFormHeadNote& note) {
   const int n = TextToInt(note.sNote.substr(std::string("限制").size()), -1);
   if (n >= 0 && n < static_cast<int>(doc->titleLines.size())) note.sWords = doc->titleLines[static_cast<std::size_t>(n)];
 }
+
+bool CCkFseView::TotalsQuantities() const {
+  const auto* doc = dynamic_cast<const CCkFseDoc*>(GetDocument());
+  return doc != nullptr && doc->IsMultiDimensional() && doc->bFixedQuantity != 0;
+}

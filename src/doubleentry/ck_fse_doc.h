@@ -82,4 +82,10 @@ class CCkFseView : public CZwFaShengEView {
  public:
   /// The base's value, then "限制%d" from the title lines.
   void GetHeadNoteValue(CFormHeadNote& note) override;
+
+ protected:
+  /// A multi-dimensional account whose quantities belong to a fixed lowest-level item of
+  /// another dimension (bFixedQuantity): its quantities add up, so the totals line shows
+  /// them with unit prices.
+  [[nodiscard]] bool TotalsQuantities() const override;
 };

@@ -118,6 +118,34 @@ void KeepOneScope(bool& own, bool& loaded, bool previousOwn, bool previousLoaded
   if (!own && !loaded) own = true;
 }
 
+RptControlStates ApplyPostingMarks(const std::string& account, const std::array<std::string, 5>& marks,
+                                   RptOptions& options) {
+  RptControlStates states;
+  const bool anyPosting = !account.empty();
+  states.accountCode = account == "=";
+  if (anyPosting && account != "=") options.account = account;
+  states.orderList[kAccountColumn] = anyPosting;
+  if (!anyPosting) options.order[kAccountColumn] = -1;
+  for (std::size_t d = 0; d < 5; ++d) {
+    const std::string& mark = marks[d];
+    if (!anyPosting) {
+      states.groupList[d] = true;
+      states.orderList[d] = true;
+      continue;
+    }
+    states.groupList[d] = mark == "=" || (d == 4 && mark.empty());
+    states.orderList[d] = !mark.empty();
+    if (mark.empty()) {
+      options.group[d] = -1;
+      options.codes[d].clear();
+      options.order[d] = -1;
+    } else if (mark != "=" && mark.size() == 1 && mark[0] >= '0' && mark[0] <= '9') {
+      options.group[d] = mark[0] - '0';
+    }
+  }
+  return states;
+}
+
 std::vector<RptItem> ListPositionItems(int column, const RptOptions& options, CQvDatabase& db) {
   std::vector<RptItem> out;
   if (column == kAccountColumn) {

@@ -54,6 +54,25 @@ struct RptOptions {
 /// back, or "账簿记录" alone when that was clear too).
 void KeepOneScope(bool& own, bool& loaded, bool previousOwn, bool previousLoaded);
 
+/// Which controls of the options dialog are open to the person.
+struct RptControlStates {
+  bool accountCode = false;        ///< the account's code edit and its "…"
+  std::array<bool, 5> groupList{};  ///< each dimension's group list
+  std::array<bool, 6> orderList{};  ///< the order lists of dimensions 1..5 and of the account
+};
+
+/// What the postings decide before the options dialog shows (its start). `account` and
+/// `marks` are what CZwSubt::DeriveFromPostings finds in PM: the account code and each
+/// dimension's group digit when one value occurs, "=" when several, "" when none.
+/// - Account: several → its code edit is open; one → it becomes the account code; none
+///   → the stored code stays, the edit is closed and the account is not output.
+/// - Dimension: "=" opens its group list (dimension 5 also on ""); "" sets no group, no
+///   item code and no output, and closes its order list; a digit becomes its group.
+/// Without any posting (every mark empty) nothing is derived: the dimensions keep their
+/// options and every list stays open, so the table can still be laid out.
+[[nodiscard]] RptControlStates ApplyPostingMarks(const std::string& account, const std::array<std::string, 5>& marks,
+                                                 RptOptions& options);
+
 struct RptItem {
   std::string code;  ///< full code (group digit first), an account code, or "--"
   std::string name;

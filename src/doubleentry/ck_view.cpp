@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounting/voucher_line_sources.h"
 #include "docframe/grid_print_job.h"
 #include "doubleentry/ck_doc.h"
 #include "doubleentry/ck_entry_template.h"
@@ -197,18 +198,41 @@ void CCkView::AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_
   CQvzwpzView::AddVoucherPrintJobs(voucher, jobs);
 }
 
-bool CCkView::RunModuleCommand(int id) {
-  if (id == kCmdSaveTemplate) {
-    if (IsVoucherCommandEnabled(id)) OnSaveLinesAsTemplate();
-    return true;
+void CCkView::OnEntryTemplate() {
+  CCkDoc* doc = GetCkDoc();
+  if (doc == nullptr || doc->GetDatabase() == nullptr || m_region != RegionName::TEXT || doc->IsReadOnlyFlag()) return;
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (!sources.chooseTemplate) return;
+  CQvDatabase& db = *doc->GetDatabase();
+  int number = 0;
+  if (!sources.chooseTemplate(db, number)) return;
+  CEntryTemplate chosen;
+  if (chosen.LoadByNumber(number, db).empty()) return;
+  const std::string dateError = doc->CheckVoucherDate();
+  if (!dateError.empty()) {
+    ShowMessage(dateError);
+    return;
   }
-  return CQvzwpzView::RunModuleCommand(id);
+  const std::string& date = doc->Head().T;
+  const int year = TextToInt(date.substr(0, 4), 0);
+  const int month = TextToInt(date.size() >= 6 ? date.substr(4, 2) : std::string(), 0);
+  const int day = TextToInt(date.size() >= 8 ? date.substr(6, 2) : std::string(), 0);
+  qvde::TemplateVoucher generated;
+  if (!qvde::RunTemplateVoucher(db, number, year, month, day, generated)) return;
+  if (generated.lines.empty()) {
+    ShowMessage("没有有效的凭证分录行！");
+    return;
+  }
+  if (GetHost() != nullptr) Editor().CommitEditCell();
+  doc->Head().bz = std::to_string(chosen.bz);
+  AddTemplateVoucher(generated);
 }
 
 void CCkView::OnSaveLinesAsTemplate() {
   CCkDoc* doc = GetCkDoc();
   if (doc == nullptr || doc->GetDatabase() == nullptr) return;
   CQvDatabase& db = *doc->GetDatabase();
+  if (GetHost() != nullptr) Editor().CommitEditCell();
   doc->NotifyAllNotes(false);
   std::vector<CVoucherLine> lines;
   (void)doc->CheckEntryLines(lines);
@@ -222,14 +246,24 @@ void CCkView::OnSaveLinesAsTemplate() {
     ShowMessage("无有效分录行！", MessageIcon::Information);
     return;
   }
+  const std::vector<CEntryTemplateLine> templateLines = qvde::TemplateLinesOf(lines, postings);
   CEntryTemplate entryTemplate;
+  entryTemplate.NA = lines.front().MRY;
+  entryTemplate.bz = TextToInt(doc->Head().bz, 0);
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (sources.addTemplate) {
+    // The template dialog stores the template itself; its lines follow.
+    if (!sources.addTemplate(db, entryTemplate)) return;
+    const std::string failure = qvacc::StoreTemplateLines(entryTemplate, templateLines, db);
+    if (!failure.empty()) ShowMessage(failure, MessageIcon::Error);
+    return;
+  }
   int number = qvacc::NextEntryTemplateNumber(db);
-  std::string name = lines.front().MRY;
+  std::string name = entryTemplate.NA;
   if (!qvde::AskTemplateNumber(number, name)) return;
   entryTemplate.N = number;
   entryTemplate.NA = name;
-  entryTemplate.bz = TextToInt(doc->Head().bz, 0);
-  if (!qvde::SaveEntryTemplate(entryTemplate, qvde::TemplateLinesOf(lines, postings), db))
+  if (!qvde::SaveEntryTemplate(entryTemplate, templateLines, db))
     ShowMessage(FormatString("分录模板%d已存在，没有保存！", number));
 }
 

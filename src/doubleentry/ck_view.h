@@ -40,13 +40,19 @@ class CCkView : public CQvzwpzView {
   /// With the print-with-voucher option on: the attached table of every multi-dimensional
   /// line (in line order), then the voucher.
   void AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_ptr<CPrintJob>>& jobs) override;
-  /// 43715: the voucher's lines as a new entry template.
-  bool RunModuleCommand(int id) override;
+  /// 43505: a template chosen (the voucher's chooser), read by number, the voucher date
+  /// checked, then the double-entry template dialog (RunTemplateVoucher) run for that
+  /// date; on OK its lines and postings go into the voucher (AddTemplateVoucher) and the
+  /// voucher takes the template's fetch flag. Only in a body cell of an editable voucher.
+  void OnEntryTemplate() override;
 
   /// 43715: the checked lines merged as for saving (BuildLinePostings; its refusal is
   /// shown), "无有效分录行！" without a line, else a new template named after the first
-  /// summary (the number prompt may change both) with TemplateLinesOf.
-  void OnSaveLinesAsTemplate();
+  /// summary with TemplateLinesOf. With the voucher window's template dialog installed
+  /// (VoucherLineSources::addTemplate, which stores the template) the lines go in under
+  /// the template it stored, and a failure removes the template again; headless the
+  /// number prompt (AskTemplateNumber) may change number and name.
+  void OnSaveLinesAsTemplate() override;
 
   /// What an entry template gave (qvde::EvaluateTemplateLines) goes into the voucher:
   /// each line into the first empty row from the top (rows appended as needed) with its

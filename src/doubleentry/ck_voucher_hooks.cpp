@@ -14,6 +14,11 @@ TemplateNumberPrompt& Prompt() {
   return prompt;
 }
 
+TemplateVoucherSource& Source() {
+  static TemplateVoucherSource source;
+  return source;
+}
+
 std::function<void()>& Beep() {
   static std::function<void()> beep;
   return beep;
@@ -23,6 +28,7 @@ std::function<void()>& Beep() {
 
 void InstallPostingItemPicker(PostingItemPicker picker) { Picker() = std::move(picker); }
 void InstallTemplateNumberPrompt(TemplateNumberPrompt prompt) { Prompt() = std::move(prompt); }
+void InstallTemplateVoucherSource(TemplateVoucherSource source) { Source() = std::move(source); }
 void InstallPostingBeep(std::function<void()> beep) { Beep() = std::move(beep); }
 
 bool PickPostingItem(CQvDatabase& db, bool pick, const std::string& start, std::string& picked) {
@@ -30,6 +36,10 @@ bool PickPostingItem(CQvDatabase& db, bool pick, const std::string& start, std::
 }
 
 bool AskTemplateNumber(int& number, std::string& name) { return Prompt() ? Prompt()(number, name) : true; }
+
+bool RunTemplateVoucher(CQvDatabase& db, int number, int year, int month, int day, TemplateVoucher& out) {
+  return Source() ? Source()(db, number, year, month, day, out) : false;
+}
 
 void PostingBeep() {
   if (Beep()) Beep()();

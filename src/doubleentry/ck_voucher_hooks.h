@@ -11,6 +11,8 @@ class CQvDatabase;
 
 namespace qvde {
 
+struct TemplateVoucher;
+
 /// The sub-account table opened at a start code (group digit and code); pick false only
 /// browses. True with the full code picked (group digit first) when pick was asked and
 /// an item was chosen.
@@ -20,7 +22,14 @@ using PostingItemPicker = std::function<bool(CQvDatabase& db, bool pick, const s
 /// proposed and go out chosen; false on Cancel.
 using TemplateNumberPrompt = std::function<bool(int& number, std::string& name)>;
 
+/// The entry-template dialog (877) run for template `number` and the voucher date with
+/// the double-entry runner (CkEntryTemplateRunner): true on OK with the lines and
+/// postings it gave.
+using TemplateVoucherSource =
+    std::function<bool(CQvDatabase& db, int number, int year, int month, int day, TemplateVoucher& out)>;
+
 void InstallPostingItemPicker(PostingItemPicker picker);
+void InstallTemplateVoucherSource(TemplateVoucherSource source);
 void InstallTemplateNumberPrompt(TemplateNumberPrompt prompt);
 void InstallPostingBeep(std::function<void()> beep);
 
@@ -28,6 +37,8 @@ void InstallPostingBeep(std::function<void()> beep);
 [[nodiscard]] bool PickPostingItem(CQvDatabase& db, bool pick, const std::string& start, std::string& picked);
 /// The installed prompt; without one the proposal is taken.
 [[nodiscard]] bool AskTemplateNumber(int& number, std::string& name);
+/// The installed template source; false (nothing run) without one.
+[[nodiscard]] bool RunTemplateVoucher(CQvDatabase& db, int number, int year, int month, int day, TemplateVoucher& out);
 /// The installed beep; nothing without one.
 void PostingBeep();
 

@@ -9,7 +9,9 @@
 #include "accounting/voucher_store.h"
 #include "ck_voucher_fixture.h"
 #include "docframe/draw_context.h"
+#include "accounting/voucher_line_sources.h"
 #include "doubleentry/ck_entry_template.h"
+#include "doubleentry/ck_entry_template_runner.h"
 #include "doubleentry/ck_kj_view.h"
 #include "doubleentry/ck_view.h"
 #include "doubleentry/ck_voucher_hooks.h"
@@ -29,6 +31,9 @@ class CkVoucherPanes : public CkVoucher {
     qvde::InstallPostingItemPicker(nullptr);
     qvde::InstallPostingBeep(nullptr);
     qvde::InstallTemplateNumberPrompt(nullptr);
+    qvde::InstallTemplateVoucherSource(nullptr);
+    qvacc::InstalledLineSources().chooseTemplate = nullptr;
+    qvacc::InstalledLineSources().addTemplate = nullptr;
     CkVoucher::TearDown();
   }
   // A new voucher with both panes started as the window starts them.
@@ -299,6 +304,111 @@ TEST_F(CkVoucherPanes, TemplateLinesFillLinesAndPostings) {
   EXPECT_EQ(doc_->CountLinePostings(), 6);
   EXPECT_EQ(table_->DisplayText(5, doc_->GetColumnOf(1)), "(02)九二");
   EXPECT_EQ(Cell(1, CQvzwpzDoc::kColDebit), "15");
+}
+
+// Template 5 as stored: 1001 over every item of group 3 (three) and group 4 (two) at 2.5
+// each; its counter line in pass 1; a path of seven fields; a formula that fails.
+void StoreTemplateFive(CQvDatabase& db) {
+  CEntryTemplate t;
+  t.N = 5;
+  t.NA = "领料模板";
+  t.bz = 3;
+  ASSERT_TRUE(qvacc::InsertEntryTemplate(t, db));
+  struct Line {
+    const char* account;
+    int f;
+    const char* amount;
+  };
+  const Line lines[] = {{"1001", 1, "2.5"}, {"2001", -1, "1:15"}, {"a\\b\\c\\d\\e\\f\\g", 1, "1"}, {"2001", 1, "1/"}};
+  int rn = 1;
+  for (const Line& l : lines) {
+    CEntryTemplateLine line;
+    line.RN = rn++;
+    line.MRY = "\"领料\"";
+    line.KNO = l.account;
+    line.F = l.f;
+    line.FML = l.amount;
+    ASSERT_TRUE(qvacc::InsertEntryTemplateLine(5, line, db));
+  }
+}
+
+TEST_F(CkVoucherPanes, TheTemplateDialogsRunnerGivesPostingsThatSaveBalanced) {
+  AddItems({{"303", "三车间"}, {"402", "乙产品"}});
+  StoreTemplateFive(db_);
+  qvde::CkEntryTemplateRunner runner(db_, 5, 2026, 3, 31);
+  ASSERT_TRUE(runner.Open());
+  EXPECT_EQ(runner.Press(), qvbooks::PressResult::Continue);
+  EXPECT_EQ(runner.ButtonText(), "确认(&S)");
+  EXPECT_EQ(runner.Press(), qvbooks::PressResult::Confirmed);
+  ASSERT_FALSE(ui_.shown.empty());
+  EXPECT_EQ(ui_.shown.front().text, "科目“a\\b\\c\\d\\e\\f\\g”出错！");
+  const qvde::TemplateVoucher out = runner.Result();
+  EXPECT_EQ(Text(out.lines), "1001 1 15;2001 -1 15");
+  EXPECT_EQ(Text(out.postings),
+            "1001 1 301,401, 2.5;1001 1 301,402, 2.5;1001 1 302,401, 2.5;1001 1 302,402, 2.5;"
+            "1001 1 303,401, 2.5;1001 1 303,402, 2.5");
+  EXPECT_EQ(out.postings.front().Mry, "领料");
+
+  // Through the voucher's command: the chosen template fills lines and postings, the
+  // voucher takes its fetch flag, and the save writes both balanced.
+  qvacc::InstalledLineSources().chooseTemplate = [](CQvDatabase&, int& number) {
+    number = 5;
+    return true;
+  };
+  qvde::InstallTemplateVoucherSource([](CQvDatabase& db, int number, int y, int m, int d, qvde::TemplateVoucher& v) {
+    qvde::CkEntryTemplateRunner r(db, number, y, m, d);
+    if (!r.Open() || r.Press() != qvbooks::PressResult::Continue) return false;
+    if (r.Press() != qvbooks::PressResult::Confirmed) return false;
+    v = r.Result();
+    return true;
+  });
+  ASSERT_TRUE(OpenPanes());
+  Enter(0, CQvzwpzDoc::kColSummary);
+  voucher_->OnEntryTemplate();
+  EXPECT_EQ(doc_->Head().bz, "3");
+  EXPECT_EQ(Cell(0, CQvzwpzDoc::kColAccount), "1001");
+  EXPECT_EQ(Cell(0, CQvzwpzDoc::kColDebit), "15");
+  EXPECT_EQ(Cell(1, CQvzwpzDoc::kColCredit), "15");
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.LastMessage();
+  const std::vector<std::string> key = {doc_->Head().TT, doc_->Head().CER};
+  EXPECT_EQ(Rows(db_, "Select KNO,F,MY From P0 Where TT=? And CER=? Order By RN", {key[0], key[1]}),
+            "1001|1|15;2001|-1|15");
+  EXPECT_EQ(Rows(db_, "Select Count(*),Sum(MY) From PM Where TT=? And CER=? And KNO='1001' And F=1", {key[0], key[1]}),
+            "6|15");
+}
+
+TEST_F(CkVoucherPanes, LinesSavedAsTemplateGoUnderTheTemplateTheDialogStored) {
+  ASSERT_TRUE(OpenPanes());
+  SetLine(0, "1001", "", "");
+  SetLine(1, "2001", "", "100");
+  Enter(0, CQvzwpzDoc::kColDebit);
+  Type(0, 0, "01");
+  Type(0, CCkDoc::kPartAmount, "100");
+  int asked = 0;
+  // The template dialog (874) stores the template it was offered under a number of its own.
+  qvacc::InstalledLineSources().addTemplate = [&asked](CQvDatabase& db, CEntryTemplate& proposed) {
+    ++asked;
+    EXPECT_EQ(proposed.NA, "领料");
+    proposed.N = 12;
+    return qvacc::InsertEntryTemplate(proposed, db);
+  };
+  ui_.Clear();
+  voucher_->OnSaveLinesAsTemplate();
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Rows(db_, "Select N,NA From AutDir"), "12|领料");
+  EXPECT_EQ(Rows(db_, "Select RN,KNO,F From AutCer Where N=12 Order By RN"), "1|1001\\301\\401\\\\\\|1;2|2001|-1");
+
+  // Lines that cannot be stored take the template away again.
+  qvacc::InstalledLineSources().addTemplate = [](CQvDatabase& db, CEntryTemplate& proposed) {
+    proposed.N = 13;
+    CEntryTemplateLine taken;
+    taken.RN = 1;
+    return qvacc::InsertEntryTemplate(proposed, db) && qvacc::InsertEntryTemplateLine(13, taken, db);
+  };
+  voucher_->OnSaveLinesAsTemplate();
+  EXPECT_EQ(ui_.LastMessage(), "保存为分录模板失败（第1行分录无法保存），新建的分录模板已删除！");
+  EXPECT_EQ(Rows(db_, "Select Count(*) From AutDir Where N=13"), "0");
 }
 
 }  // namespace

@@ -117,6 +117,42 @@ TEST(DetailTableOptions, ParametersAndChecks) {
   EXPECT_EQ(qvde::LevelHeadCharacter(3, 7), "");
 }
 
+// What the postings found decide in the options dialog: a table of derived marks.
+TEST(DetailTableOptions, PostingMarksOpenAndCloseTheRows) {
+  struct Case {
+    const char* name;
+    std::string account;
+    std::array<std::string, 5> marks;
+    const char* want;  // account code; groups; orders; account edit; group lists; order lists
+  } cases[] = {
+      {"one account over groups 3 and 4", "1001", {"3", "4", "", "", ""},
+       "1001;3,4,-1,-1,-1;0,-1,-1,-1,-1,1;0;00001;110001"},
+      {"several accounts and groups", "=", {"=", "5", "=", "", "9"},
+       "9999;-1,5,-1,-1,9;0,-1,-1,-1,-1,1;1;10100;111011"},
+      {"no posting at all: nothing derived", "", {"", "", "", "", ""},
+       "9999;-1,-1,-1,-1,-1;0,-1,-1,-1,-1,-1;0;11111;111110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvde::RptOptions o;
+    o.account = "9999";
+    o.group = {-1, -1, -1, -1, -1};
+    o.codes = {"01", "02", "03", "04", "05"};
+    o.order = {0, -1, -1, -1, -1, 1};
+    const qvde::RptControlStates st = qvde::ApplyPostingMarks(c.account, c.marks, o);
+    std::string got = o.account + ";";
+    for (std::size_t d = 0; d < 5; ++d) got += std::to_string(o.group[d]) + (d < 4 ? "," : ";");
+    for (std::size_t d = 0; d < 6; ++d) got += std::to_string(o.order[d]) + (d < 5 ? "," : ";");
+    got += std::string(st.accountCode ? "1" : "0") + ";";
+    for (bool b : st.groupList) got += b ? "1" : "0";
+    got += ";";
+    for (bool b : st.orderList) got += b ? "1" : "0";
+    EXPECT_EQ(got, c.want);
+    for (std::size_t d = 0; d < 5; ++d)
+      if (c.marks[d].empty() && !c.account.empty()) EXPECT_EQ(o.codes[d], "") << d;
+  }
+}
+
 TEST_F(DetailTable, ItemsGroupsAndNestedRows) {
   qvde::RptOptions o = Options();
   std::string items;

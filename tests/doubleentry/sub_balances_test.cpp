@@ -115,6 +115,40 @@ TEST_F(SubBalances, QuantitiesOfTheOutputDimension) {
   }
 }
 
+// The totals line sums quantities and shows unit prices only when the quantities belong
+// to a fixed leaf of another dimension; otherwise amounts alone.
+TEST_F(SubBalances, TotalsLineTakesQuantitiesOfAFixedLeaf) {
+  Post("01", "10", "0001", 1, "1002", {"30101", "40101"}, 1, 200, 2);
+  Post("01", "11", "0002", 1, "1002", {"30101", "40101"}, -1, 50, 0.5);
+  Post("01", "12", "0003", 1, "1002", {"302", "40101"}, 1, 30, 1);
+  struct Case {
+    std::array<std::string, 5> codes;
+    int m;
+    const char* totals;
+  } cases[] = {
+      {{"3", "40101"}, 0, "4=;25=借;20=0;23=230;24=50;26=180;30=0;33=3.00;34=0.50;36=2.50;40=;43=76.6667;44=100;46=72"},
+      {{"30101", "4"}, 1, "4=;25=借;20=0;23=200;24=50;26=150"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.codes[1]);
+    qvde::SubBalanceConditions c;
+    c.account = "1002";
+    c.codes = k.codes;
+    c.outputDimension = k.m;
+    c.startDate = "20260101";
+    c.endDate = "20260228";
+    c.balanceOnly = false;
+    ASSERT_NE(Open(c), nullptr);
+    auto* view = dynamic_cast<CCkFseView*>(doc_->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    std::string totals;
+    for (const auto& [code, text] : view->TotalCells()) totals += (totals.empty() ? "" : ";") + std::to_string(code) + "=" + text;
+    EXPECT_EQ(totals, k.totals);
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+}
+
 TEST_F(SubBalances, DocumentListsTheOutputDimensionAndStepsIntoItems) {
   PostIssueFigures();
   db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "

@@ -2,10 +2,14 @@
 // (maximised: the voucher half the height less 5). Operator 101 types a voucher whose
 // line 1001 is carried by two postings picked with F2 in the table, saves it with Ctrl+S,
 // opens it again (the postings are back with the single leaf 401 filled in, the voucher
-// balances) and prints it to a PDF file: the attached table's page, then the voucher's.
-// Pictures are kept in QV_SHOT_DIR when it names a folder.
+// balances), opens the sub-account ledger of a posting (43111) and prints it, and prints
+// the voucher to a PDF file: the attached table's page, then the voucher's. An entry
+// template fills lines and postings; the lines go back into a template with their
+// postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -13,10 +17,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "accounting/entry_template.h"
 #include "accounting/voucher_class.h"
+#include "accounting/voucher_line_sources.h"
+#include "books/gui/entry_template_dlg.h"
+#include "books/ledger_format.h"
 #include "docframe/doc_template.h"
+#include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
+#include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_doc.h"
 #include "doubleentry/ck_kj_view.h"
 #include "doubleentry/ck_type.h"
@@ -35,6 +45,7 @@
 #include "shell/qv_app.h"
 #include "temp_dir.h"
 #include "command_output.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -113,6 +124,8 @@ class CkVoucherWindowTest : public QObject {
     CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
     qvde::InstallPostingItemPicker(nullptr);
     qvde::InstallPostingBeep(nullptr);
+    qvde::InstallTemplateVoucherSource(nullptr);
+    qvacc::InstalledLineSources() = {};
     session_.reset();
     app_.reset();
   }
@@ -224,6 +237,44 @@ class CkVoucherWindowTest : public QObject {
     QCOMPARE(debit, 100.0);
     QCOMPARE(credit, 100.0);
 
+    // 43111 on the 301 posting: the sub-account ledger of 1001 and 301 with the 60.00 line.
+    CCkKjView* attached = frame->AttachedView();
+    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
+    attached->GoToCell(0, doc->GetColumnOf(0), 0, RegionName::TEXT, 0, 0, true);
+    QVERIFY(attached->RunModuleCommand(CCkKjView::kCmdLedger));
+    QCoreApplication::processEvents();
+    CQvDocTemplate* ledgers = Template(CCkBookDoc::kKind);
+    QVERIFY(ledgers != nullptr);
+    QCOMPARE(ledgers->Documents().size(), std::size_t{1});
+    auto* ledger = dynamic_cast<CCkBookDoc*>(ledgers->Documents().front());
+    QVERIFY(ledger != nullptr);
+    QCOMPARE(ledger->items[0].KNO, std::string("301"));
+    QCOMPARE(ledger->items[1].KNO, std::string("401"));
+    const int ledgerBalance = ledger->GetDisplayColumn(qvbooks::ledgercol::kBalance);
+    const int ledgerDebit = ledger->GetDisplayColumn(qvbooks::ledgercol::kDebit);
+    QVERIFY(ledgerBalance >= 0 && ledgerDebit >= 0);
+    std::string lines;
+    for (int r = 0; r < ledger->RowCount(); ++r)
+      lines += ledger->CellText(r, ledgerDebit) + "/" + ledger->CellText(r, ledgerBalance) + ";";
+    QVERIFY2(lines.rfind("60/60;", 0) == 0, lines.c_str());
+    CFormChildFrm* ledgerFrame = host.FrameOf(*ledger);
+    QVERIFY(ledgerFrame != nullptr);
+    ledgerFrame->showMaximized();
+    QCoreApplication::processEvents();
+    Shot(&window, "ck-voucher-ledger");
+    auto* ledgerView = dynamic_cast<CCkBookView*>(ledgerFrame->Grid()->View());
+    QVERIFY(ledgerView != nullptr);
+    const std::string ledgerPdf = dir_.File("ledger.pdf");
+    ledgerView->SetPdfTarget(ledgerPdf);
+    QVERIFY(ledgerView->PrintAllPages(false));
+    const std::string ledgerText = Run("pdftotext -layout '" + ledgerPdf + "' -");
+    for (const char* expected : {"账户：(1001)材料", "(01)一车间", "领料", "60.00"})
+      QVERIFY2(ledgerText.find(expected) != std::string::npos, (std::string(expected) + "\n" + ledgerText).c_str());
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      Run("pdftoppm -r 60 -png '" + ledgerPdf + "' '" + std::string(shots) + "/ck-voucher-ledger-print'");
+    ledgerFrame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     // Printed with the option on: the attached table's page, then the voucher's.
     QVERIFY(doc->GetOption(CCkDoc::Option::PrintAttachedTables));
     const std::string pdf = dir_.File("voucher.pdf");
@@ -236,6 +287,110 @@ class CkVoucherWindowTest : public QObject {
              second.c_str());
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       Run("pdftoppm -r 60 -png '" + pdf + "' '" + std::string(shots) + "/ck-voucher-print'");
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+  }
+
+  // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
+  // postings of each item; the voucher saves balanced and reopens with its postings.
+  // "保存为分录模板" (43715) then runs once and keeps each posting as a template line.
+  void aTemplateFillsLinesAndPostings() {
+    ScriptedQtServices ui;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    struct Installed {
+      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
+      ~Installed() { docframe::InstallFrameHost(nullptr); }
+    } installed(&host);
+    CEntryTemplate stored;
+    stored.N = 5;
+    stored.NA = "领料模板";
+    stored.bz = 2;
+    QVERIFY(qvacc::InsertEntryTemplate(stored, *db_));
+    auto line = [](int rn, const char* account, int f, const char* amount) {
+      CEntryTemplateLine l;
+      l.RN = rn;
+      l.MRY = "\"领料\"";
+      l.KNO = account;
+      l.F = f;
+      l.FML = amount;
+      return l;
+    };
+    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(1, "1001", 1, "30"), *db_));
+    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(2, "2001", -1, "1:60"), *db_));
+    qvacc::InstalledLineSources().chooseTemplate = [](CQvDatabase&, int& number) {
+      number = 5;
+      return true;
+    };
+    app_->SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
+
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    QVERIFY(t != nullptr);
+    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    QVERIFY(voucher != nullptr);
+    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary), 0, RegionName::TEXT, 0, 0, true);
+    std::vector<std::string> buttons;
+    qvtest::WhenShown<CEntryTemplateDlg>([&](CEntryTemplateDlg* dlg) {
+      dlg->StartButton()->click();
+      buttons.push_back(dlg->StartButton()->text().toStdString());
+      Shot(dlg, "ck-entry-template-dlg");
+      dlg->StartButton()->click();
+    });
+    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdEntryTemplates));
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
+    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
+    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));
+    QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("60"));
+    QCOMPARE(doc->Head().bz, std::string("2"));
+    QCOMPARE(frame->FetchFlagCombo()->currentIndex(), 2);
+    frame->Grid()->viewport()->repaint();
+    Shot(frame, "ck-voucher-from-template");
+
+    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    const std::string key = doc->Head().TT + "_" + doc->Head().CER;
+    QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|60;2001|-1|60"));
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+
+    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
+    QVERIFY(doc != nullptr);
+    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    QCoreApplication::processEvents();
+    std::string postings;
+    for (const CCkDoc::PostingEntry& e : doc->Postings())
+      if (e.record.MY != 0)
+        postings += e.record.KNO + " " + e.record.KNOn[0] + " " + e.record.KNOn[1] + " " + e.amount + ";";
+    QCOMPARE(postings, std::string("1001 301 401 30;1001 302 401 30;"));
+
+    // 43715 through the window: the template dialog is asked once, the lines follow.
+    int asked = 0;
+    qvacc::InstalledLineSources().addTemplate = [&asked](CQvDatabase& db, CEntryTemplate& proposed) {
+      ++asked;
+      proposed.N = 6;
+      return qvacc::InsertEntryTemplate(proposed, db);
+    };
+    voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary), 0, RegionName::TEXT, 0, 0, true);
+    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdSaveTemplate));
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(asked, 1);
+    QCOMPARE(qvtest::QueryRows(*db_, "Select RN,KNO,F From AutCer Where N=6 Order By RN"),
+             std::string("1|1001\\301\\401\\\\\\|1;2|1001\\302\\401\\\\\\|1;3|2001|-1"));
     QVERIFY(frame->OnCommand(57602));
     QCoreApplication::processEvents();
   }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -272,6 +273,15 @@ class SubLedgerWindowTest : public QObject {
     CCkRptOptionsDlg dlg(*db_, options);
     qvtest::WhenShown<CCkRptOptionsDlg>([&](CCkRptOptionsDlg* d) {
       QCOMPARE(d->PeriodList()->currentIndex(), 1);
+      // The postings name one account and group 3 in dimension 1 only: the account is
+      // taken, dimension 1 keeps group 3, the unused dimensions cannot be output.
+      QCOMPARE(d->CodeEdit(qvde::kAccountColumn)->text(), QStringLiteral("1001"));
+      QVERIFY(!d->CodeEdit(qvde::kAccountColumn)->isEnabled());
+      QCOMPARE(d->GroupList(0)->currentIndex(), 4);
+      QVERIFY(!d->GroupList(0)->isEnabled());
+      QVERIFY(d->OrderList(0)->isEnabled());
+      QVERIFY(!d->OrderList(1)->isEnabled());
+      QVERIFY(d->GroupList(4)->isEnabled());  // the unit dimension stays choosable
       d->LoadedBox()->click();  // both ticked
       d->OwnBox()->click();     // 报入报表 alone
       d->LoadedBox()->click();  // would leave none: comes back

@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "accounting/zw_subt.h"
 #include "doubleentry/ck_km.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -96,15 +97,23 @@ CCkRptOptionsDlg::CCkRptOptionsDlg(CQvDatabase& db, qvde::RptOptions& options, Q
 
 void CCkRptOptionsDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
+  // The postings decide which rows can be chosen at all.
+  CZwSubt derived(CZwSubt::kAccounts);
+  derived.DeriveFromPostings(&db_);
+  std::array<std::string, 5> marks;
+  for (int d = 0; d < 5; ++d) marks[static_cast<std::size_t>(d)] = derived.K(d);
+  states_ = qvde::ApplyPostingMarks(derived.KNO(), marks, options_);
   for (int row = 0; row < 6; ++row) {
     const auto r = static_cast<std::size_t>(row);
     order_[r]->setCurrentIndex(options_.order[r] + 1);
+    order_[r]->setEnabled(states_.orderList[r]);
     empty_[r]->setChecked(options_.removeEmpty[r] != 0);
     if (row == qvde::kAccountColumn) {
       code_[r]->setText(Q(options_.account));
     } else {
       const int g = options_.group[r];
-      group_[r]->setCurrentIndex(g < 0 ? 0 : row == 4 ? (g == 9 ? 1 : 0) : g + 1);
+      group_[r]->setCurrentIndex(g < 0 ? 0 : row == 4 ? (g == 9 ? 1 : 0) : (g <= 8 ? g + 1 : 0));
+      group_[r]->setEnabled(states_.groupList[r]);
       code_[r]->setText(Q(options_.codes[r]));
       level_[r]->setCurrentIndex(options_.level[r]);
     }
@@ -121,7 +130,10 @@ void CCkRptOptionsDlg::FollowRow(int row) {
   const auto r = static_cast<std::size_t>(row);
   const bool ordered = order_[r]->currentIndex() > 0;
   empty_[r]->setEnabled(ordered);
-  if (row == qvde::kAccountColumn) return;
+  if (row == qvde::kAccountColumn) {
+    code_[r]->setEnabled(states_.accountCode);
+    return;
+  }
   level_[r]->setEnabled(ordered);
   code_[r]->setEnabled(group_[r]->currentIndex() > 0);
 }

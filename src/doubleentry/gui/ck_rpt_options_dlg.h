@@ -2,7 +2,8 @@
 // Dialog 960 "打开报表": the options of the sub-account detail table - per outline
 // column (the account and dimensions 1 to 5) its group, item code, output order, lowest
 // level and remove-empty flag; the report month, the amount unit, unreviewed vouchers and
-// the scope (账簿记录 / 报入报表, never both clear). Checks are qvde::CheckRptOptions.
+// the scope (账簿记录 / 报入报表, never both clear). The postings decide which rows can be
+// chosen (qvde::ApplyPostingMarks); checks are qvde::CheckRptOptions.
 // InstallSubAccountTableWindows puts it behind the table's options and installs the
 // table (kind 261).
 
@@ -28,6 +29,8 @@ class CCkRptOptionsDlg : public CQvDlg {
   [[nodiscard]] QComboBox* PeriodList() const { return period_; }
   [[nodiscard]] QCheckBox* OwnBox() const { return own_; }
   [[nodiscard]] QCheckBox* LoadedBox() const { return loaded_; }
+  /// Row 0..4 the dimensions, 5 the account.
+  [[nodiscard]] QLineEdit* CodeEdit(int row) const { return code_[static_cast<std::size_t>(row)]; }
   bool SaveData() override;
 
  protected:
@@ -39,6 +42,7 @@ class CCkRptOptionsDlg : public CQvDlg {
 
   CQvDatabase& db_;
   qvde::RptOptions& options_;
+  qvde::RptControlStates states_;
   std::array<QComboBox*, 5> group_{};
   std::array<QLineEdit*, 6> code_{};
   std::array<QComboBox*, 6> order_{};
