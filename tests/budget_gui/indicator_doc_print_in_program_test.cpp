@@ -4,10 +4,12 @@
 // title, the unit, the body, the closing and the copy-to line (QV_SHOT_DIR keeps the
 // window, the PDF and page 1 as a picture). Command 44412 opens the page setup.
 
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "budget/gui/budget_app_gui.h"
@@ -162,7 +164,11 @@ class IndicatorDocPrintInProgramTest : public QObject {
     }
     QVERIFY(std::filesystem::exists(pdf));
     if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
-      const std::string text = Output("pdftotext '" + pdf + "' -");
+      std::string text = Output("pdftotext '" + pdf + "' -");
+      // Some CJK fonts map these characters to their radical code points in the PDF.
+      for (auto [radical, plain] : {std::pair{"⼀", "一"}, {"⼆", "二"}, {"⼗", "十"}, {"⽉", "月"}, {"⽇", "日"}})
+        for (std::size_t at = text.find(radical); at != std::string::npos; at = text.find(radical, at))
+          text.replace(at, std::strlen(radical), plain);
       for (const char* part : {"财预〔2026〕12号", "签发：", "教育经费", "第一中学：", "现下达教育经费123.45万元",
                                "此款请专款专用，特此通知", "市财政局", "二○二六年十一月五日", "抄送："})
         QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + "\n" + text).c_str());
