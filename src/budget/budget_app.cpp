@@ -102,7 +102,8 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   if (const int state = SubAccountCommandState(id, documentWindowActive); state >= 0) return state;
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
-  if (id == kIndicatorPageSetup) return GetYearDatabase() != nullptr ? 1 : 0;
+  // Indicator documents exist only under the other variants.
+  if (id == kIndicatorPageSetup) return GetYearDatabase() != nullptr && !IsOwnVariant() ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
   // The treasury settings: bank accounts and the budget-account groups' accounts.
   if (id == CZysDataType::kBankAccountsCommand || id == CZysDataType::kBudgetGroupsCommand)

@@ -209,7 +209,7 @@ CIndicatorPrintSettings ToPrinterDots(const CIndicatorPrintSettings& s, int dpiX
   d.margins[CIndicatorPrintSettings::kBottom] = Clamp(s.margins[CIndicatorPrintSettings::kBottom] * ay);
   d.numberLine = Clamp(s.numberLine * ay);
   d.titleLine = Clamp(s.titleLine * ay);
-  for (QvLogFont& f : d.fonts) f.height = Clamp(f.height * dpiY * 0.01);
+  for (QvLogFont& f : d.fonts) f.height = Clamp(static_cast<double>(f.height) * dpiY * 0.01);
   return d;
 }
 
@@ -223,7 +223,8 @@ PagePlan PlanDocument(const CIndicatorPrintSettings& s, const DocumentPrintInput
   const long long left = s.margins[CIndicatorPrintSettings::kLeft];
   const long long right = static_cast<long long>(s.paperWidth) - s.margins[CIndicatorPrintSettings::kRight];
   const long long top = s.margins[CIndicatorPrintSettings::kTop];
-  const long long gap = static_cast<long long>(std::trunc(Height(s, PrintFont::Unit) * s.lineSpacing));
+  // Kept within the int range, so that no sum of lines can overflow.
+  const long long gap = Clamp(Height(s, PrintFont::Unit) * s.lineSpacing);
   const long long bottom = static_cast<long long>(s.paperLength) - s.margins[CIndicatorPrintSettings::kBottom];
   const int width = static_cast<int>(std::clamp(right - left, 0LL, static_cast<long long>(INT_MAX)));
   auto text = [&](int page, PrintFont f, long long y, qvdraw::Align align, const std::string& t) {
@@ -295,11 +296,13 @@ PagePlan PlanDocument(const CIndicatorPrintSettings& s, const DocumentPrintInput
       at += gap + noteHeight;
     }
     if (!TrimChars(s.ruleLines, " \n\t\r").empty()) {
-      const int thickness = std::max(1, s.ruleThickness);
+      const int thickness = std::clamp(s.ruleThickness, 1, 10);
       for (const std::string& piece : SplitRuleLines(s.ruleLines)) {
         const std::string k = TrimChars(piece, " \n\t\r");
         if (k.empty() || !IsNumberText(k, 0, 0)) continue;
-        const long long ry = noteTop + TextToInt(k, 0) * (noteHeight + gap) - gap / 2;
+        const int line = TextToInt(k, 0);
+        if (line < 0 || line > 10) continue;
+        const long long ry = noteTop + line * (noteHeight + gap) - gap / 2;
         plan.rules.push_back({page, Clamp(static_cast<double>(ry)), Clamp(static_cast<double>(left)),
                               Clamp(static_cast<double>(right)), thickness, s.Color(PrintFont::Closing)});
       }

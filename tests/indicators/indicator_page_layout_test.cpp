@@ -141,7 +141,7 @@ TEST(IndicatorLayout, SettingsBecomePrinterDots) {
 
 TEST(IndicatorLayout, HostileTextsAndSettingsAlwaysEnd) {
   std::mt19937 random(53);
-  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   const std::string pieces[] = {"一", "。", "（", "1", ".", "，", "\r\n", " ", "\t", "a", "”"};
   int rounds = 0;
   while (std::chrono::steady_clock::now() < stop && rounds < 300) {

@@ -1,8 +1,14 @@
 // The stored print settings of indicator documents: defaults, rows written only for
 // changed values, the checks and damaged rows.
 
+#include <chrono>
+#include <random>
+
+#include "foundation/gbk.h"
 #include "indicator_doc_fixture.h"
+#include "indicators/indicator_page_layout.h"
 #include "indicators/indicator_print_settings.h"
+#include "recording_painter.h"
 #include "row_text.h"
 
 namespace indtest {
@@ -108,6 +114,31 @@ TEST_F(PrintSettings, ChecksInTheirOrder) {
       EXPECT_EQ(ui_.shown.at(0).icon, MessageIcon::Error);
     }
     ++i;
+  }
+}
+
+TEST_F(PrintSettings, MutatedRowsLoadCheckAndLayOutWithoutEnd) {
+  std::mt19937 random(916);
+  const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 21, 30, 31, 32, 33, 40, 45, 100, 104, 108, 113, 200, 413, 613, 999};
+  const std::string values[] = {"abc", "", "0", "-5", "1000000", "2100", "1;;3", "1.5e3", std::string(100, 'x'),
+                                std::string(40, 'F') + "宋体", "99999999999999999999", "12", " 3 "};
+  const RecordingTextMeasure measure;
+  qvind::DocumentPrintInput input;
+  input.title = "标题";
+  input.text = "一中：\r\n    正文。（一）12.50元\r\n市财政局\r\n二○二六年三月一日";
+  input.copyTo = "抄送：";
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (int round = 0; round < 150 && std::chrono::steady_clock::now() < stop; ++round) {
+    db_.Execute("Delete From SysCsTab Where Cs=9153");
+    for (int i = 0; i < 6; ++i)
+      AddParam(9153, codes[random() % std::size(codes)], "", values[random() % std::size(values)]);
+    CIndicatorPrintSettings s;
+    s.Load(db_);
+    for (const QvLogFont& f : s.fonts) EXPECT_LE(gbk::Length(f.faceName), qvind::kFaceNameBytes);
+    const qvind::SettingsCheck check = s.Check();
+    EXPECT_TRUE(check.Ok() || (check.code < 0 && !check.message.empty()));
+    const int pages = qvind::Paginate(qvind::ToPrinterDots(s, 600, 600), input, measure);
+    EXPECT_TRUE(pages == -1 || pages >= 1) << pages;
   }
 }
 

@@ -208,6 +208,8 @@ void CIndicatorPageSetupDlg::OnFontButton(int index) {
 }
 
 bool CIndicatorPageSetupDlg::SaveData() {
+  // OK is off without the right; Enter must not get round that.
+  if (!HasModuleRight(CZbDataType::kModuleId, qvind::kPageSetupRight)) return false;
   CIndicatorPrintSettings edited = settings_;
   const qvind::PageSetupVerdict verdict = qvind::ReadPageSetup(Input(), edited);
   if (!verdict.ok) {
