@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdlib>
@@ -144,6 +145,19 @@ class IndicatorDocPrintInProgramTest : public QObject {
              head.Text.c_str());
     QVERIFY2(head.Text.find("市财政局\n    二○二六年十一月五日") != std::string::npos, head.Text.c_str());
     QVERIFY2(head.CopyTo.find("2026年11月5日印发") != std::string::npos, head.CopyTo.c_str());
+    // Focus on an emptied text generates it again; a text the user changed is kept.
+    auto* body = qobject_cast<QPlainTextEdit*>(form->Control(1014));
+    auto* note = qobject_cast<QPlainTextEdit*>(form->Control(1016));
+    const std::string generatedBody = head.Text;
+    body->setPlainText(QString());
+    note->setPlainText(QStringLiteral("抄送：教育局"));
+    for (QWidget* w : {static_cast<QWidget*>(body), static_cast<QWidget*>(note)}) {
+      QFocusEvent in(QEvent::FocusIn);
+      QApplication::sendEvent(w, &in);
+    }
+    QCOMPARE(head.Text, generatedBody);
+    QCOMPARE(head.CopyTo, std::string("抄送：教育局"));
+    qobject_cast<QPushButton*>(form->Control(1051))->click();
     window->Grid()->viewport()->repaint();
     Shot(frame, "indicator-notice-window.png");
 

@@ -193,6 +193,7 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
   if (source_ != nullptr) connect(source_, &QPushButton::clicked, this, [this] { OnChooseSource(); });
   if (word_ != nullptr) connect(word_, QOverload<int>::of(&QComboBox::activated), this, [this] { OnWordChosen(); });
   if (generate_[0] != nullptr) {
+    for (QWidget* w : std::initializer_list<QWidget*>{body_, note_, title_}) w->installEventFilter(this);
     connect(generate_[0], &QPushButton::clicked, this, [this] { OnGenerateBody(); });
     connect(generate_[1], &QPushButton::clicked, this, [this] { OnGenerateNote(); });
     connect(generate_[2], &QPushButton::clicked, this, [this] { OnGenerateTitle(); });
@@ -396,6 +397,18 @@ bool MayGenerate(CYsZbDoc& doc) {
 
 }  // namespace
 
+bool CYsZbFormView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && form_ == 923 && !updating_ && MayGenerate(doc_)) {
+    if (watched == body_ && (body_->toPlainText().isEmpty() || body_->toPlainText() == generated_[0]))
+      OnGenerateBody();
+    else if (watched == note_ && (note_->toPlainText().isEmpty() || note_->toPlainText() == generated_[1]))
+      OnGenerateNote();
+    else if (watched == title_ && (title_->text().isEmpty() || title_->text() == generated_[2]))
+      OnGenerateTitle();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CYsZbFormView::OnGenerateBody() {
   if (form_ != 923 || !MayGenerate(doc_)) return;
   SaveToDocument();
@@ -407,6 +420,7 @@ void CYsZbFormView::OnGenerateBody() {
     doc_.Head().Text = head.GenerateText(head, rows, *doc_.GetDatabase());
   });
   UpdateFromDocument();
+  generated_[0] = body_->toPlainText();
   Changed();
   if (CYsZbView* view = GridView()) view->SetModified(true);
 }
@@ -419,6 +433,7 @@ void CYsZbFormView::OnGenerateNote() {
     doc_.Head().CopyTo = head.GenerateCopyTo(head, *doc_.GetDatabase());
   });
   UpdateFromDocument();
+  generated_[1] = note_->toPlainText();
   Changed();
   if (CYsZbView* view = GridView()) view->SetModified(true);
 }
@@ -429,6 +444,7 @@ void CYsZbFormView::OnGenerateTitle() {
   if (doc_.Head().Mry.empty()) return;
   doc_.Head().TP = gbk::Cut(doc_.Head().Mry, 200);
   UpdateFromDocument();
+  generated_[2] = title_->text();
   Changed();
   if (CYsZbView* view = GridView()) view->SetModified(true);
 }

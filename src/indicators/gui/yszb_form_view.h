@@ -61,6 +61,9 @@ class CYsZbFormView : public QWidget {
  protected:
   /// Enter moves on to the next control (in the multi-line texts it breaks the line).
   void keyPressEvent(QKeyEvent* event) override;
+  /// Form 923: a title, body or note edit that gets the focus while empty or still
+  /// holding the text last generated for it is generated again; a changed text is kept.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   [[nodiscard]] CYsZbView* GridView() const;
@@ -88,6 +91,8 @@ class CYsZbFormView : public QWidget {
   QPlainTextEdit* note_ = nullptr;
   QComboBox* signer_ = nullptr;
   QPushButton* generate_[3] = {nullptr, nullptr, nullptr};
+  // The texts last generated for body, note and title (as their edits show them).
+  QString generated_[3];
 };
 
 class CYsZbFormView0 : public CYsZbFormView {
