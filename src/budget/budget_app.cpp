@@ -19,7 +19,9 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43119, 44400, 44412, 44416};
+constexpr int kPendingCommands[] = {43119, 44400, 44416};
+// The page setup of printed indicator documents (dialog 932).
+constexpr int kIndicatorPageSetup = 44412;
 constexpr int kCopyYearFile = 44421;
 constexpr int kMonthClose = 43506;
 constexpr int kDepreciation = 43714;
@@ -100,6 +102,8 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   if (const int state = SubAccountCommandState(id, documentWindowActive); state >= 0) return state;
   if (id == kCopyYearFile)
     return GetYearDatabase() != nullptr && HasModuleRight(CZbDataType::kModuleId, "71") ? 1 : 0;
+  // Indicator documents exist only under the other variants.
+  if (id == kIndicatorPageSetup) return GetYearDatabase() != nullptr && !IsOwnVariant() ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
   // The treasury settings: bank accounts and the budget-account groups' accounts.
   if (id == CZysDataType::kBankAccountsCommand || id == CZysDataType::kBudgetGroupsCommand)

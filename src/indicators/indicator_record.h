@@ -97,6 +97,18 @@ class CIndicatorRecord {
   /// Splits a whole document number kept in WNZ ("ABC〔2004〕12号") into WNZ and WNO.
   void SplitDocumentNumber();
 
+  // ---- notice texts (indicator_doc_text.cpp) ----------------------------------
+  /// Builds the body text of the document from its head and rows: "<units>：", the
+  /// source document of a kind-10 head ("根据…文件，"), "现下达…<sum>万元", the common
+  /// account's path, "其中：" with one line per row when units or accounts differ, the
+  /// closing, the issuing unit (when the print settings ask for it) and the date in
+  /// Chinese numerals; normalised with indent. Stores it in Text and returns it. The
+  /// head may be this record. Engine errors raise.
+  std::string GenerateText(const CIndicatorRecord& head, const std::vector<CIndicatorRecord>& rows, CQvDatabase& db);
+  /// "抄送：\r\n<unit name of the year file><20 blanks><y>年<m>月<d>日印发" of the head's
+  /// date; stores it in CopyTo and returns it. Engine errors raise.
+  std::string GenerateCopyTo(const CIndicatorRecord& head, CQvDatabase& db);
+
   // ---- storing (indicator_store.cpp) -----------------------------------------
   /// Saves the document whole or not at all: the header (insert, or update of the
   /// header stored under `savedHandlingNumber` when `exists`), the old rows and texts

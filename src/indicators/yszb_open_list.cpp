@@ -100,6 +100,8 @@ bool IsOpenListCommandAllowed(int command, const std::vector<OpenListRow>& selec
       if (request.twoOperators) return r.reviewer.empty() ? r.second == me : r.reviewer == me;
       return r.reviewer == me;
     }
+    case kListOverlayPrint:
+      return !selected.empty();
     default:
       return true;
   }

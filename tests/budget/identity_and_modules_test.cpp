@@ -80,6 +80,18 @@ TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) 
   app.SetYearDatabase(nullptr);
 }
 
+TEST(BudgetCommands, TheIndicatorPageSetupExistsOnlyUnderTheOtherVariants) {
+  CQvDatabase year;
+  for (const char* variant : {"bmd", "cwd"}) {
+    CBudgetApp app(variant);
+    app.TakeIdentity();
+    EXPECT_EQ(app.BudgetCommandState(44412, false), 0) << variant;  // no year file
+    app.SetYearDatabase(&year);
+    EXPECT_EQ(app.BudgetCommandState(44412, false), std::string(variant) == "cwd" ? 1 : 0) << variant;
+    app.SetYearDatabase(nullptr);
+  }
+}
+
 TEST(BudgetCommands, TheSubAccountCommandsFollowTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();

@@ -120,6 +120,7 @@ TEST(YsZbOpenListRules, CommandRules) {
       {"cancel my second operation", qvind::kListCancelReview, {secondIsMe}, &two, true, true, true},
       {"cancel another's second", qvind::kListCancelReview, {others}, &two, true, true, false},
       {"overlay print", qvind::kListOverlayPrint, {mine}, &one, true, true, true},
+      {"overlay print of nothing", qvind::kListOverlayPrint, {}, &one, true, true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(qvind::IsOpenListCommandAllowed(c.command, c.rows, *c.request, "101", c.kindRight, c.reviewRight),

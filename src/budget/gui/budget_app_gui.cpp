@@ -18,6 +18,7 @@
 #include "formula/gui/data_relation_dlg.h"
 #include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
+#include "indicators/gui/indicator_page_setup_dlg.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "shell/app_session.h"
@@ -88,6 +89,11 @@ bool CBudgetAppGui::OnCommand(int id) {
   }
   if (id == CDepreciationVoucherDlg::kCommand) {
     CDepreciationVoucherDlg dlg(*GetYearDatabase(), GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == qvind::kPageSetupCommand) {
+    CIndicatorPageSetupDlg dlg(*GetYearDatabase(), GetMainFrame());
     dlg.exec();
     return true;
   }

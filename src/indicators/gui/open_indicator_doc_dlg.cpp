@@ -18,9 +18,11 @@
 #include "foundation/text_helpers.h"
 #include "indicators/budget_account_item.h"
 #include "indicators/doc_number_words.h"
+#include "indicators/indicator_print_job.h"
 #include "indicators/yszb_kinds.h"
 #include "indicators/yszb_open_list.h"
 #include "shell/qv_app.h"
+#include "ui/guarded.h"
 #include "ui/list_menus.h"
 #include "ui/ok_cancel_row.h"
 
@@ -131,8 +133,6 @@ void CIndicatorDocListCtrl::CustomizeContextMenu(QMenu* menu) {
 }
 
 bool CIndicatorDocListCtrl::IsCommandAllowed(int commandId) {
-  // Overlay printing of indicator documents comes with their printing; until then it is off.
-  if (commandId == qvind::kListOverlayPrint) return false;
   std::vector<qvind::OpenListRow> rows;
   for (int i = 0; i < topLevelItemCount(); ++i)
     if (topLevelItem(i)->isSelected())
@@ -157,6 +157,14 @@ void CIndicatorDocListCtrl::OnDelete() {
   Reload(kept);
 }
 
+void CIndicatorDocListCtrl::OnOverlayPrint() {
+  const std::vector<std::string> numbers = SelectedNumbers();
+  qvui::Guarded([this, &numbers] {
+    CIndicatorPrintJob job(db_);
+    (void)job.PrintDocuments(numbers);
+  });
+}
+
 void CIndicatorDocListCtrl::OnReview(bool cancel) {
   const std::vector<std::string> changed = qvind::ReviewListed(SelectedNumbers(), cancel, db_);
   Reload(changed);
@@ -171,6 +179,7 @@ bool CIndicatorDocListCtrl::OnCommand(int commandId) {
       OnReview(true);
       return true;
     case qvind::kListOverlayPrint:
+      OnOverlayPrint();
       return true;
     default:
       return CQvListCtrl::OnCommand(commandId);

@@ -34,6 +34,8 @@ class CIndicatorDocListCtrl : public CQvListCtrl {
   void OnOpen() override;
   void OnDelete() override;
   bool OnCommand(int commandId) override;
+  /// 44413 套打指标文书: the selected documents in one print run (the printer chosen once).
+  void OnOverlayPrint();
   void OnReview(bool cancel);
 
  private:

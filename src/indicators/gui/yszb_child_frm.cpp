@@ -1,6 +1,7 @@
 #include "indicators/gui/yszb_child_frm.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSplitter>
 
 #include "docframe/gui/form_frame_host.h"
@@ -10,7 +11,9 @@
 #include "indicators/gui/yszb_form_view.h"
 #include "indicators/yszb_doc.h"
 #include "indicators/yszb_hooks.h"
+#include "indicators/indicator_print_job.h"
 #include "indicators/yszb_view.h"
+#include "ui/qt_painter.h"
 
 CYsZbChildFrm::CYsZbChildFrm(CYsZbDoc& document, CForthView* view, int form, int formHeight, QWidget* parent)
     : CFormChildFrm(document, view, parent) {
@@ -35,7 +38,25 @@ CYsZbChildFrm::CYsZbChildFrm(CYsZbDoc& document, CForthView* view, int form, int
   form_->InitialUpdate();
 }
 
+bool CYsZbChildFrm::OnCommand(int commandId) {
+  constexpr int kPrintPreview = 57609;
+  if (commandId == qvprint::kPrintCommand || commandId == kPrintPreview) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && form_->isAncestorOf(focus)) {
+      qvprint::PrintRequest request;
+      request.target = commandId == kPrintPreview ? qvprint::PrintTarget::Preview : qvprint::PrintTarget::Dialog;
+      (void)form_->PrintDocument(request);
+      return true;
+    }
+  }
+  return CFormChildFrm::OnCommand(commandId);
+}
+
 void qvind::gui::InstallIndicatorDocWindows() {
+  // Printed documents are laid out with the fonts' own metrics.
+  static QImage device(1, 1, QImage::Format_RGB32);
+  static const qvui::QtTextMeasure measure(&device);
+  qvind::InstallPrintMeasure(&measure);
   struct Frame {
     const char* name;
     int form;

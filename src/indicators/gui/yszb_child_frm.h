@@ -16,6 +16,9 @@ class CYsZbChildFrm : public CFormChildFrm {
   CYsZbChildFrm(CYsZbDoc& document, CForthView* view, int form, int formHeight, QWidget* parent = nullptr);
 
   [[nodiscard]] CYsZbFormView* HeadForm() const { return form_; }
+  /// Print (57607) and print preview (57609) while the head form has the focus print the
+  /// document as an official paper; everything else is the frame's.
+  bool OnCommand(int commandId) override;
 
  private:
   CYsZbFormView* form_;

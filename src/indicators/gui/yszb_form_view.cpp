@@ -16,10 +16,12 @@
 #include "foundation/numbers.h"
 #include "indicators/doc_number_words.h"
 #include "indicators/indicator_numbering.h"
+#include "indicators/indicator_print_job.h"
 #include "indicators/yszb_doc.h"
 #include "indicators/yszb_hooks.h"
 #include "indicators/yszb_view.h"
 #include "shell/qv_operator.h"
+#include "ui/guarded.h"
 #include "ui/phrase_combo.h"
 #include "ui/valid_edit.h"
 
@@ -29,6 +31,13 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 constexpr const char* kSourceCaption = "&L.指标来源";
+
+// A stored text in an edit: its CR LF breaks as the edit's own line breaks.
+QString ShownText(const std::string& text) {
+  QString t = Q(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
 
 // A plain-text edit keeps at most `limit` GBK bytes.
 void LimitText(QPlainTextEdit* edit, std::size_t limit) {
@@ -124,7 +133,7 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
     auto* b = static_cast<QPushButton*>(new QPushButton(QStringLiteral("自动生成"), this));
     b->setObjectName(QString::number(id));
     b->setAutoDefault(false);
-    b->setEnabled(false);  // the generated texts come with the document printing
+    b->setEnabled(false);
     return b;
   };
   if (form_ == 923) {
@@ -183,6 +192,12 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
     }
   if (source_ != nullptr) connect(source_, &QPushButton::clicked, this, [this] { OnChooseSource(); });
   if (word_ != nullptr) connect(word_, QOverload<int>::of(&QComboBox::activated), this, [this] { OnWordChosen(); });
+  if (generate_[0] != nullptr) {
+    for (QWidget* w : std::initializer_list<QWidget*>{body_, note_, title_}) w->installEventFilter(this);
+    connect(generate_[0], &QPushButton::clicked, this, [this] { OnGenerateBody(); });
+    connect(generate_[1], &QPushButton::clicked, this, [this] { OnGenerateNote(); });
+    connect(generate_[2], &QPushButton::clicked, this, [this] { OnGenerateTitle(); });
+  }
   if (signer_ != nullptr)
     connect(signer_, QOverload<int>::of(&QComboBox::activated), this, [this] {
       doc_.Head().OPNO3 = S(signer_->currentText()).substr(0, signer_->currentIndex() > 0 ? 3 : 0);
@@ -261,7 +276,7 @@ void CYsZbFormView::UpdateFromDocument() {
     word_->setEnabled(states.numberEditable);
     number_->setEnabled(states.numberEditable);
     body_->setReadOnly(!states.numberEditable);
-    body_->setPlainText(Q(head.Text));
+    body_->setPlainText(ShownText(head.Text));
   }
   if (form_ == 923) {
     std::string caption = kSourceCaption;
@@ -275,9 +290,10 @@ void CYsZbFormView::UpdateFromDocument() {
     source_->setEnabled(states.sourceEnabled);
     title_->setText(Q(head.TP));
     title_->setReadOnly(!states.textsEditable);
-    note_->setPlainText(Q(head.CopyTo));
+    note_->setPlainText(ShownText(head.CopyTo));
     note_->setReadOnly(!states.textsEditable);
     signer_->setEnabled(states.textsEditable);
+    for (QPushButton* b : generate_) b->setEnabled(states.textsEditable);
     signer_->setCurrentIndex(0);
     for (int i = 1; i < signer_->count(); ++i)
       if (!head.OPNO3.empty() && S(signer_->itemText(i)).rfind(head.OPNO3 + "_", 0) == 0) signer_->setCurrentIndex(i);
@@ -368,4 +384,91 @@ void CYsZbFormView::OnWordChosen() {
   number_->setText(QString::number(head.WNO));
   updating_ = false;
   if (CYsZbView* view = GridView()) view->UpdateScrollSizes(true);
+}
+
+// ---- generated texts and printing ---------------------------------------------------
+
+namespace {
+
+// The texts may be generated: form 923 of an editable document of kinds 0-3.
+bool MayGenerate(CYsZbDoc& doc) {
+  return !doc.IsReadOnlyFlag() && doc.Kind() != qvind::DocKind::SecondOperation && doc.GetDatabase() != nullptr;
+}
+
+}  // namespace
+
+bool CYsZbFormView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && form_ == 923 && !updating_ && MayGenerate(doc_)) {
+    if (watched == body_ && (body_->toPlainText().isEmpty() || body_->toPlainText() == generated_[0]))
+      OnGenerateBody();
+    else if (watched == note_ && (note_->toPlainText().isEmpty() || note_->toPlainText() == generated_[1]))
+      OnGenerateNote();
+    else if (watched == title_ && (title_->text().isEmpty() || title_->text() == generated_[2]))
+      OnGenerateTitle();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CYsZbFormView::OnGenerateBody() {
+  if (form_ != 923 || !MayGenerate(doc_)) return;
+  SaveToDocument();
+  qvui::Guarded([this] {
+    std::string errors;
+    std::vector<CIndicatorRecord> rows;
+    doc_.GatherRows(errors, rows);  // rows with errors are left out; the save reports them
+    CIndicatorRecord head = doc_.Head();
+    doc_.Head().Text = head.GenerateText(head, rows, *doc_.GetDatabase());
+  });
+  UpdateFromDocument();
+  generated_[0] = body_->toPlainText();
+  Changed();
+  if (CYsZbView* view = GridView()) view->SetModified(true);
+}
+
+void CYsZbFormView::OnGenerateNote() {
+  if (form_ != 923 || !MayGenerate(doc_)) return;
+  SaveToDocument();
+  qvui::Guarded([this] {
+    CIndicatorRecord head = doc_.Head();
+    doc_.Head().CopyTo = head.GenerateCopyTo(head, *doc_.GetDatabase());
+  });
+  UpdateFromDocument();
+  generated_[1] = note_->toPlainText();
+  Changed();
+  if (CYsZbView* view = GridView()) view->SetModified(true);
+}
+
+void CYsZbFormView::OnGenerateTitle() {
+  if (form_ != 923 || !MayGenerate(doc_)) return;
+  SaveToDocument();
+  if (doc_.Head().Mry.empty()) return;
+  doc_.Head().TP = gbk::Cut(doc_.Head().Mry, 200);
+  UpdateFromDocument();
+  generated_[2] = title_->text();
+  Changed();
+  if (CYsZbView* view = GridView()) view->SetModified(true);
+}
+
+qvprint::PrintOutcome CYsZbFormView::PrintDocument(const qvprint::PrintRequest& request) {
+  CQvDatabase* db = doc_.GetDatabase();
+  if (db == nullptr) return qvprint::PrintOutcome::Cancelled;
+  SaveToDocument();
+  qvprint::PrintOutcome outcome = qvprint::PrintOutcome::Cancelled;
+  qvui::Guarded([this, db, &request, &outcome] {
+    const CIndicatorRecord head = doc_.Head();
+    std::vector<CIndicatorRecord> rows;
+    if (doc_.IsReadOnlyFlag()) {
+      CIndicatorRecord reader;
+      if (reader.QueryDocumentRows(head.LB, head.DH, rows, *db) <= 0) return;
+    } else {
+      if (!doc_.CheckHead()) return;
+      std::string errors;
+      doc_.GatherRows(errors, rows);
+      if (rows.empty()) return;
+    }
+    CIndicatorPrintJob job(*db);
+    job.AddDocument(head);
+    outcome = job.Print(request);
+  });
+  return outcome;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <string>
 
+#include "foundation/printing/print_job.h"
 #include "indicators/yszb_kinds.h"
 
 class CYsZbDoc;
@@ -40,6 +41,17 @@ class CYsZbFormView : public QWidget {
   void OnChooseSource();
   /// A number word chosen: the next number of that word.
   void OnWordChosen();
+  /// Form 923's "自动生成" buttons: the body text from the head and the grid's rows, the
+  /// copy-to text from the head, the title from the summary (when there is one). Not on a
+  /// read-only document nor in kind 4.
+  void OnGenerateBody();
+  void OnGenerateNote();
+  void OnGenerateTitle();
+  /// Prints the document as an official paper (57607 through the print dialog, 57609 the
+  /// preview, or the request's output): a read-only document when it has stored rows, an
+  /// editable one after the head check when the grid has valid rows. Cancelled when
+  /// nothing was printed.
+  qvprint::PrintOutcome PrintDocument(const qvprint::PrintRequest& request);
 
   /// The control with the id (object name), null when the form has none.
   [[nodiscard]] QWidget* Control(int id) const;
@@ -49,6 +61,9 @@ class CYsZbFormView : public QWidget {
  protected:
   /// Enter moves on to the next control (in the multi-line texts it breaks the line).
   void keyPressEvent(QKeyEvent* event) override;
+  /// Form 923: a title, body or note edit that gets the focus while empty or still
+  /// holding the text last generated for it is generated again; a changed text is kept.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   [[nodiscard]] CYsZbView* GridView() const;
@@ -76,6 +91,8 @@ class CYsZbFormView : public QWidget {
   QPlainTextEdit* note_ = nullptr;
   QComboBox* signer_ = nullptr;
   QPushButton* generate_[3] = {nullptr, nullptr, nullptr};
+  // The texts last generated for body, note and title (as their edits show them).
+  QString generated_[3];
 };
 
 class CYsZbFormView0 : public CYsZbFormView {
