@@ -49,6 +49,7 @@ struct YearFile {
     app.SetYearDatabase(&db);
     session = std::make_unique<CQvSession>(app, false);
     session->Environment().SetPathAndOperator(dir.File("2026.xyz"), "101");
+    app.SetRightsText("0116 ");  // voucher making
     dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId)).Levels().SetLength(9, 1, 3);
     for (const auto& [code, name] : {std::pair{"9101", "本级单位"}, {"92001", "甲乡"}, {"0101", "增值税"},
                                      {"1101", "土地出让金"}})
