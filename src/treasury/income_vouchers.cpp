@@ -1,9 +1,11 @@
 #include "treasury/income_vouchers.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "accounting/voucher_rules.h"
 #include "doubleentry/postings.h"
+#include "doubleentry/unit_ledger.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -185,6 +187,18 @@ IncomeFileLoad::Step IncomeFileLoad::Start(const std::string& path, CVoucherHead
   // Only a file that was read whole is remembered: an unsound one leaves the year file as it was.
   StoreLoadedFile(path, db);
   if (general.empty() && upward.empty()) return Step::Nothing;
+  // Every code of the file must be a lowest-level item of this year file.
+  std::vector<std::string> incoming, local;
+  for (const CPostingRecordArray* rows : {&upward, &general})
+    for (const CPostingRecord& row : *rows)
+      if (std::find(incoming.begin(), incoming.end(), row.KNOn[0]) == incoming.end()) incoming.push_back(row.KNOn[0]);
+  (void)qvde::SelectDistinctValues("PRG", "KNO", local, db);
+  std::string undefined;
+  if (!qvde::CollectUndefinedCodes(incoming, local, undefined, true)) {
+    ShowMessage("待载入数据中下列代码为：\n" + undefined + "\n的预算科目在本账套中未被定义或非最低级！",
+                MessageIcon::Error);
+    return Step::Refused;
+  }
   generalRows_ = static_cast<int>(general.size());
   rows_ = upward;
   rows_.insert(rows_.end(), general.begin(), general.end());

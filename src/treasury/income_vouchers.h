@@ -74,7 +74,8 @@ class IncomeFileLoad {
   /// Reads the file (both kinds); a file read whole is remembered in SysCsTab 9006/30.
   /// Then decides: nothing
   /// to load, a voucher to make (the head's month and date preset when the file month is
-  /// valid), or (handed-up income only) the postings written at once: a month that is
+  /// valid), or (handed-up income only) the postings written at once. A code of the file
+  /// that is no lowest-level item here refuses the file ("待载入数据中下列代码为：..."); a month that is
   /// not "01".."12" gives "数据文件名中的月份信息被删除！", a closed month "该会计月已结账！".
   [[nodiscard]] Step Start(const std::string& path, CVoucherHead& head, CQvDatabase& db);
   /// The four lines of the voucher (debit 预算与上级往来 and 基金与上级往来, credit 一般预算

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "docframe/doc_template.h"
+#include "indicators/dept_budget_hooks.h"
+#include "foundation/qv_color.h"
 #include "income_fixture.h"
 #include "treasury/zb_rpt_data_doc.h"
 
@@ -206,6 +208,52 @@ TEST_F(IncomeTablesTest, AnotherMakersTableIsReadOnlyAndASaveWritesNothing) {
   EXPECT_FALSE(doc_->SaveToDatabase(0));
   EXPECT_EQ(ui_.OnlyMessage(), "文档是只读的！");
   EXPECT_EQ(Pm(), before);
+}
+
+}  // namespace
+}  // namespace trtest
+
+namespace trtest {
+namespace {
+
+TEST_F(IncomeTablesTest, TheViewPicksFlagsAndFillsItsNotes) {
+  ASSERT_NE(Open(1, "05", "92001"), nullptr);
+  auto* view = dynamic_cast<CZbRptDataView*>(doc_->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  using docframe::RegionName;
+  EXPECT_TRUE(view->CanEditCell(0, 0, RegionName::TEXT));
+  EXPECT_FALSE(view->CanEditCell(0, 1, RegionName::TEXT)) << "the name column";
+  int beeps = 0;
+  qvind::InstallQuestionBeep([&] { ++beeps; });
+  view->OnCellCommitted("102", 0, 0, RegionName::TEXT);
+  EXPECT_EQ(beeps, 1) << "a parent item";
+  EXPECT_EQ(view->GetCellTextColor(0, 0, RegionName::TEXT), QvRgb(0, 0, 255));
+  std::vector<std::string> asked;
+  qvind::InstallSubAccountPicker([&](CQvDatabase&, int mode, const std::string& start, std::string& picked) {
+    asked.push_back(std::to_string(mode) + ":" + start);
+    picked = "2101";  // a group above 2 is taken as group 0 in this table; 2 stays
+    return true;
+  });
+  view->GoToCell(0, 0, 0, RegionName::TEXT, 0, 0, false);
+  EXPECT_TRUE(view->HandleEnterKey());
+  EXPECT_EQ(asked, (std::vector<std::string>{"1:0102"}));
+  EXPECT_EQ(doc_->RowCode(0), "2101");
+  EXPECT_EQ(doc_->CellText(0, 0) + "|" + doc_->CellText(0, 1), "101|上划增值税");
+  EXPECT_FALSE(doc_->IsCellFlagged(0, 0));
+  EXPECT_FALSE(view->HandleEnterKey()) << "a lowest-level item keeps Enter's own meaning";
+  qvind::InstallSubAccountPicker(nullptr);
+  qvind::InstallQuestionBeep(nullptr);
+
+  CFormHeadNote unit, time, maker;
+  unit.sNote = "单位";
+  time.sNote = "时间";
+  maker.sNote = "制作员";
+  view->GetHeadNoteValue(unit);
+  view->GetHeadNoteValue(time);
+  view->GetHeadNoteValue(maker);
+  EXPECT_EQ(unit.sWords, "单位：下级单位");
+  EXPECT_EQ(time.sWords, "2026年 05月");
+  EXPECT_EQ(maker.sWords.rfind("制作员：(101)", 0), 0u) << maker.sWords;
 }
 
 }  // namespace

@@ -142,13 +142,16 @@ TEST_F(IncomeVouchersTest, HandedUpIncomeLoadsReviewedWithoutAVoucherAndReplaces
       {"05_z.xjsr", 5, "该会计月已结账！"},
       {"1'_z.xjsr", 0, "数据文件名中的月份信息被删除！"},
       {"13_z.xjsr", 0, "数据文件名中的月份信息被删除！"},
+      {"05_u.xjsr", 0, "待载入数据中下列代码为：\n2-999\t\n的预算科目在本账套中未被定义或非最低级！"},
   };
   for (const Case& c : cases) {
     CloseMonths(c.closed);
     ui_.Clear();
     qvtreasury::IncomeFileLoad load;
     CVoucherHead h;
-    EXPECT_EQ(load.Start(MakeIncomeFile(c.file, {{"2101", 1}}), h, db_), qvtreasury::IncomeFileLoad::Step::Refused);
+    const std::string code = std::string(c.file) == "05_u.xjsr" ? "2999" : "2101";
+    EXPECT_EQ(load.Start(MakeIncomeFile(c.file, {{"2101", 1}, {code, 1}}), h, db_),
+              qvtreasury::IncomeFileLoad::Step::Refused);
     EXPECT_EQ(ui_.OnlyMessage(), c.message);
     EXPECT_EQ(Rows("Select * From PM"), before) << c.file;
   }

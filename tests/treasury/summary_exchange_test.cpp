@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include "doubleentry/data_file_exchange.h"
 #include "foundation/db/db_files.h"
@@ -153,6 +157,47 @@ TEST_F(YwdExchangeTest, TheExtraBudgetaryFileCarriesPostingsOnly) {
   Treasury().AddExportTables(file);
   EXPECT_TRUE(TableExists(&file, "PM"));
   EXPECT_FALSE(TableExists(&file, "YsZb"));
+}
+
+}  // namespace
+}  // namespace trtest
+
+namespace trtest {
+namespace {
+
+TEST_F(SummaryExchangeTest, MutatedExchangeFilesLoadWholeOrNotAtAll) {
+  ASSERT_TRUE(Export());
+  std::string good;
+  {
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    good = s.str();
+  }
+  const std::string empty = Office();
+  std::mt19937 random(103);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int run = 0; run < 200 && std::chrono::steady_clock::now() < end; ++run) {
+    std::string bytes = good;
+    if (random() % 3 == 0) bytes.resize(random() % bytes.size());
+    for (int i = 0, flips = 1 + static_cast<int>(random() % 6); i < flips && !bytes.empty(); ++i)
+      bytes[random() % bytes.size()] = static_cast<char>(random());
+    const std::string path = Path("m.zbb");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ui_.Clear();
+    ui_.QueueAnswer(Answer::Yes);  // a file that loads may ask to replace the last one
+    if (!Load(path)) {
+      EXPECT_FALSE(ui_.shown.empty());
+      EXPECT_EQ(Office(), empty) << "a refused file wrote nothing";
+      ui_.answers.clear();
+      continue;
+    }
+    // A file that loaded brought the unit's rows whole: undo for the next run.
+    ui_.answers.clear();
+    office_.Execute("Delete From PM");
+    office_.Execute("Delete From YsZb");
+  }
+  EXPECT_EQ(Office(), empty);
 }
 
 }  // namespace
