@@ -158,6 +158,27 @@ class IncomeDlgsTest : public QObject {
     doc->OnCloseDocument();
   }
 
+  void theLoadingWindowProposesTheFileMonthsLastDay() {
+    YearFile file;
+    const std::string path = file.dir.File("05_甲.xjsr");
+    {
+      CQvDatabase income;
+      QVERIFY(CreateDatabase(&income, path));
+      income.Execute("Create Table Xjsr(KNO Char(16),MY Double)");
+      income.Execute("Insert Into Xjsr(KNO,MY) Values('0101',12.5)");
+    }
+    qvtreasury::IncomeFileLoad load;
+    CVoucherHead head;
+    QCOMPARE(load.Start(path, head, file.db), qvtreasury::IncomeFileLoad::Step::NeedsVoucher);
+    CLoadIncomeDlg dlg(file.db, load);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("生成收入会计记账凭证"));
+    QCOMPARE(dlg.MonthEdit()->text() + "-" + dlg.DayEdit()->text(), QStringLiteral("05-31"));
+    Shot(&dlg, "load_income_voucher");
+    dlg.close();
+  }
+
   void anOwnLevelUnitIsRefused() {
     YearFile file;
     COpenIncomeDataDlg dlg(qvtreasury::IncomeDataChoice{1, "03", "9101", ""}, file.db);

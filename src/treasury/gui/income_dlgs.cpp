@@ -17,6 +17,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "treasury/income_file.h"
+#include "shell/period_calendar.h"
 #include "treasury/income_hooks.h"
 #include "ui/folder_dlg.h"
 #include "ui/guarded.h"
@@ -163,6 +164,17 @@ CLoadIncomeDlg::CLoadIncomeDlg(CQvDatabase& database, qvtreasury::IncomeFileLoad
                      parent),
       load_(load) {
   description = qvtreasury::IncomeFileLoad::Description();
+}
+
+void CLoadIncomeDlg::OnInitDialog() {
+  CGenVoucherDlg::OnInitDialog();
+  const int month = TextToInt(load_.FileMonth());
+  if (load_.FileMonth().empty() || month < 1 || month > 12) return;
+  const std::string date = CPeriodCalendar::GetBoundaryText(db, month, true);
+  if (date.size() != 8) return;
+  YearEdit()->setText(Q(date.substr(0, 4)));
+  MonthEdit()->setText(Q(date.substr(4, 2)));
+  DayEdit()->setText(Q(date.substr(6, 2)));
 }
 
 bool CLoadIncomeDlg::GenerateLines() {

@@ -80,6 +80,9 @@ class CLoadIncomeDlg : public CGenVoucherDlg {
   CLoadIncomeDlg(CQvDatabase& db, qvtreasury::IncomeFileLoad& load, QWidget* parent = nullptr);
 
  protected:
+  /// The base's start; with a file month "01".."12" the date proposed is that business
+  /// month's last day.
+  void OnInitDialog() override;
   bool GenerateLines() override;
   bool AfterSave() override;
 
