@@ -19,7 +19,7 @@
 namespace {
 
 // Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43119, 44400, 44416};
+constexpr int kPendingCommands[] = {43119, 44400};
 // The page setup of printed indicator documents (dialog 932).
 constexpr int kIndicatorPageSetup = 44412;
 constexpr int kCopyYearFile = 44421;
@@ -108,6 +108,9 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   // The treasury settings: bank accounts and the budget-account groups' accounts.
   if (id == CZysDataType::kBankAccountsCommand || id == CZysDataType::kBudgetGroupsCommand)
     return GetYearDatabase() != nullptr ? 1 : 0;
+  // Loading the income the superior sends: voucher making, module 1 right "16".
+  if (id == CZysDataType::kLoadIncomeCommand)
+    return GetYearDatabase() != nullptr && HasModuleRight(CZysDataType::kModuleId, "16") ? 1 : 0;
   if (id == kDepreciation) return GetYearDatabase() != nullptr && HasModuleRight(1, "31") ? 1 : 0;
   for (const auto& [command, right] : kAccountingCommands)
     if (id == command) return GetYearDatabase() != nullptr && (*right == '\0' || HasRight(right)) ? 1 : 0;

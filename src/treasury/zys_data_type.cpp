@@ -18,6 +18,7 @@
 #include "treasury/slip_row_source.h"
 #include "treasury/treasury_tables.h"
 #include "treasury/ys_bank_doc.h"
+#include "treasury/zb_rpt_data_doc.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644}};
   if (!ywd)
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
+  if (!ywd)
+    kinds.push_back({232, "CZbRptDataDoc", "CFormChildFrm", "CZbRptDataView", false, "收入数据", "", true, "0114", 605});
   else
     kinds.push_back({227, "CYwBookDoc", "CFormChildFrm", "CYwBookView", true, "支付业务明细账", "", true, "0101", 664});
   // The voucher window keeps the double-entry frame and view.
@@ -121,6 +124,7 @@ void CZysDataType::RegisterTemplates() {
   qvtreasury::InstallBankTableClasses();
   // The indicator ledgers read slips as this module stores them.
   qvtreasury::InstallSlipRecordSource();
+  qvtreasury::InstallIncomeDataClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();

@@ -10,6 +10,7 @@
 // copy take slips and bank accounts into account, and the special print settings list
 // its six slip forms (slip_layouts.h).
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class CZysDataType : public CCkType {
   /// Module menu commands handled by the application.
   static constexpr int kBudgetGroupsCommand = 44406;
   static constexpr int kBankAccountsCommand = 44407;
+  /// The unit table's command writing the lower units' income files.
+  static constexpr int kLowerIncomeFilesCommand = 44415;
+  /// The module menu's loading of an income file from the superior.
+  static constexpr int kLoadIncomeCommand = 44416;
 
   // ---- module operations ----------------------------------------------------------
   /// Module 1, icon 309, the variant's label; the document kinds of DocumentKindsFor
@@ -89,6 +94,44 @@ class CZysDataType : public CCkType {
   /// extra-budgetary form.
   [[nodiscard]] bool GetItemExtraColumns(int group, const std::string& parentCode, std::string* caption,
                                          qvde::ItemFieldEditor* editor) override;
+
+  // ---- summary data exchange (zys_exchange.cpp) ------------------------------------------
+  // The exchange file of the usual form also carries the reviewed indicator totals in
+  // YsZb; the extra-budgetary form adds nothing but its file kind. Every YsZb row of a
+  // received file is checked before the first write; values are bound.
+  /// "指标与总会计报表数据"/"zbb", or "预算外报表数据"/"ybb" in the extra-budgetary form.
+  void GetExportFileKind(std::string& description, std::string& extension) override;
+  /// "载入报表数据" when loading, else "报出报表数据".
+  [[nodiscard]] std::string GetExchangeCaption(bool load) override;
+  /// The posting check; then own indicator rows up to the month not reviewed refuse
+  /// ("本月以前还有未复核的指标文书，不能报出数据！").
+  [[nodiscard]] bool CheckBeforeExport(const std::string& month, CQvDatabase& db) override;
+  /// The posting check; then no reviewed indicator rows up to the month (of the chosen
+  /// kind) refuse ("无此月以前的指标数据！").
+  [[nodiscard]] bool CheckExportData(const std::array<bool, 2>& contents, const std::string& month,
+                                     CQvDatabase& db) override;
+  /// PRG and PM, then YsZb with a word of width 12.
+  void AddExportTables(CQvDatabase& db) override;
+  /// The postings, then the summed reviewed indicator totals (JC '1', MK '4').
+  void ExportRows(int jcKind, const std::string& month, CQvDatabase& source, CQvDatabase& exchange) override;
+  /// The posting codes, then the file's YsZb budget accounts must be lowest-level items
+  /// ("待载入数据中下列代码为：\n%s\n的预算科目在本账套中未被定义或非最低级！").
+  [[nodiscard]] bool CheckImportCodes(CQvDatabase& exchange, CQvDatabase& yearDb) override;
+  /// Loaded postings, or (usual form) loaded indicator rows of the unit and month.
+  [[nodiscard]] bool CountUnitRows(const std::string& unitCode, const std::string& month, CQvDatabase& db) override;
+  /// Every YsZb row of the file checked (month "01"-"12", kind two digits, operation one,
+  /// handling number digits, item codes, finite amount; raises CQvDbException
+  /// "不是有效的数据文件！" before any write), then the postings, then the rows as the unit's
+  /// (KNO4 the unit, summary "<unit name><month>月报表数据", the month's last day, or first
+  /// day without a handling number, JC '1', MK '4').
+  void ImportRows(const std::string& month, const CCkKm& unit, CQvDatabase& exchange, CQvDatabase& yearDb) override;
+
+  /// In unit-data mode with a month, right "41" and the lower units (node "2" at the
+  /// top, or rows under it) selected: "卸出下级单位收入数据 ..." (44415) before 43816.
+  void AddItemMenuCommands(qvde::ItemTableState& dialog, docframe::CommandList& menu) override;
+  /// 44415: the folder (remembered in SysCsTab 9006/20) chosen, then one income file per
+  /// lowest-level unit selected (income_file.h); false (handled) unless cancelled.
+  bool OnItemCommand(qvde::ItemTableState& dialog, int command) override;
 
   // ---- variant --------------------------------------------------------------------------
   /// True when the data-file extension is "YWD" without regard to case.

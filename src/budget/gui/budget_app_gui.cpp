@@ -72,6 +72,10 @@ bool CBudgetAppGui::OnCommand(int id) {
     dlg.exec();
     return true;
   }
+  if (id == CZysDataType::kLoadIncomeCommand) {
+    qvtreasury::gui::RunLoadIncome(*GetYearDatabase(), GetMainFrame());
+    return true;
+  }
   if (id == CZysDataType::kBudgetGroupsCommand) {
     CBudgetSubtStructureDlg dlg(0, std::string(), *GetYearDatabase(), GetMainFrame());
     dlg.exec();
