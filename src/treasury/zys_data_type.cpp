@@ -14,9 +14,11 @@
 #include "shell/form_print_settings.h"
 #include "shell/qv_app.h"
 #include "treasury/budget_dimensions.h"
+#include "treasury/old_year_file.h"
 #include "treasury/slip_layouts.h"
 #include "treasury/treasury_tables.h"
 #include "treasury/ys_bank_doc.h"
+#include "treasury/yw_book_doc.h"
 
 namespace {
 
@@ -46,8 +48,10 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
   else
     kinds.push_back({227, "CYwBookDoc", "CFormChildFrm", "CYwBookView", true, "支付业务明细账", "", true, "0101", 664});
-  // The voucher window keeps the double-entry frame and view.
-  kinds.push_back({100, "CCkDoc", "CCkpzChild", "CCkView", false, "记账凭证", "记账凭证", false, "0114", 636});
+  // The voucher window carries the pooling mark (shown only in the extra-budgetary form).
+  kinds.push_back({100, "CCkDoc", "CYwChild", "CYwView", false, "记账凭证", "记账凭证", false, "0114", 636});
+  if (ywd)
+    kinds.push_back({238, "CYwTcDoc", "CCkpzChild", "CCkView", false, "计提统筹", "", true, "0114", 656});
   kinds.push_back(
       {101, "CQvzwpzAllDoc", "CFormChildFrm", "CQvzwpzAllView", true, "记账凭证汇总表", "记账凭证汇总表", true, "0115", 637});
   kinds.push_back({102, "CZwSanLDoc", "CFormChildFrm", "CZwSanLView", false, "分类账", "", true, "0101", 633});
@@ -118,6 +122,7 @@ void CZysDataType::RegisterTemplates() {
   label_ = LabelFor(extension);
   // The bank account table is this library's own kind.
   qvtreasury::InstallBankTableClasses();
+  qvtreasury::InstallExtraBudgetClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
@@ -125,7 +130,22 @@ void CZysDataType::RegisterTemplates() {
 
 void CZysDataType::OpenTables(CQvDatabase& db) {
   CCkType::OpenTables(db);
+  if (ExtraBudgetary() && qvtreasury::COldYearFile::IsOldFile(db)) {
+    ConvertOldData(db);
+    return;
+  }
   (void)qvtreasury::OpenTreasuryTables(db, ExtraBudgetary());
+}
+
+void CZysDataType::ConvertOldData(CQvDatabase& db) {
+  qvtreasury::COldYearFile old;
+  const std::string refusal = old.Read(db);
+  if (!refusal.empty()) throw CQvDbException(refusal);
+  ShowMessage(qvtreasury::kOldFileUpgradeText, MessageIcon::Information);
+  old.Convert(db);
+  // The file's tables are the engine's at once; only the level table is read again.
+  CQvDatabase* inUse = GetYearDatabase();
+  if (inUse == nullptr || inUse == &db) LoadSubAccountLevels(db);
 }
 
 void CZysDataType::ResetDefaults(CQvDatabase& db, int year) {
