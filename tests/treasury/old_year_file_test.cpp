@@ -25,6 +25,8 @@ class OldFileConversion : public OldFileTest {
 };
 
 TEST_F(OldFileConversion, EveryOldTableBecomesTheCurrentLayoutOnce) {
+  // The sign-in opens the modules in turn: the indicator module leaves a 4.2 file alone.
+  Module().OpenTables(db_);
   EXPECT_EQ(Open(), "");
   EXPECT_EQ(ui_.OnlyMessage(), "数据数据升级4.2 ---> 4.6！");
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
@@ -137,10 +138,10 @@ class YwVoucherWindowTest : public QObject {
     const QList<QAction*> actions = frame->ToolBar()->actions();
     int combo = -1;
     for (int i = 0; i < actions.size(); ++i)
-      if (frame->ToolBar()->widgetForAction(actions[i]) == frame->FetchFlagCombo()) combo = i;
+      if (frame->ToolBar()->widgetForAction(actions[i]) == static_cast<QWidget*>(frame->FetchFlagCombo())) combo = i;
     QVERIFY(combo >= 0 && combo + 2 < actions.size());
     QVERIFY(actions[combo + 1]->isSeparator());
-    QCOMPARE(frame->ToolBar()->widgetForAction(actions[combo + 2]), box);
+    QCOMPARE(frame->ToolBar()->widgetForAction(actions[combo + 2]), static_cast<QWidget*>(box));
     QVERIFY(box->isEnabled());
     QVERIFY(!box->isChecked());
 
