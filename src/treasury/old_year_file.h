@@ -6,7 +6,8 @@
 //
 // - Read reads every old row into memory and checks it first (tables, columns, codes);
 //   a refusal names the table (and the code) and nothing has been written.
-// - Convert writes the current layout in one immediate transaction: level lengths,
+// - Convert writes the current layout in one transaction (immediate when it is the
+//   outermost; CZysDataType::ConvertOldData takes the lock before Read): level lengths,
 //   multi-dimensional accounts and budget-group links, sub-account items, bank
 //   accounts, slips and postings, and drops the old tables. Any failure (a text too long
 //   for its new column, an engine error) rolls everything back and raises
@@ -70,8 +71,8 @@ class COldYearFile {
   /// number. Engine errors while reading are refusals naming the table too.
   [[nodiscard]] std::string Read(CQvDatabase& db);
 
-  /// Writes the current layout from what Read found, in one immediate transaction (see
-  /// the file comment). Raises CQvDbException naming the table on any failure, with
+  /// Writes the current layout from what Read found, in one transaction (see the file
+  /// comment). Raises CQvDbException naming the table on any failure, with
   /// nothing changed. Read must have answered "".
   void Convert(CQvDatabase& db) const;
 

@@ -138,11 +138,15 @@ void CZysDataType::OpenTables(CQvDatabase& db) {
 }
 
 void CZysDataType::ConvertOldData(CQvDatabase& db) {
+  // The file is locked for writing before it is read, so that what was checked is what
+  // is converted.
+  ScopedTransaction trans(db, true);
   qvtreasury::COldYearFile old;
   const std::string refusal = old.Read(db);
   if (!refusal.empty()) throw CQvDbException(refusal);
   ShowMessage(qvtreasury::kOldFileUpgradeText, MessageIcon::Information);
   old.Convert(db);
+  trans.Commit();
   // The file's tables are the engine's at once; only the level table is read again.
   CQvDatabase* inUse = GetYearDatabase();
   if (inUse == nullptr || inUse == &db) LoadSubAccountLevels(db);

@@ -32,11 +32,11 @@ class CZysDataType : public CCkType {
   /// (qvtreasury::OpenTreasuryTables).
   void OpenTables(CQvDatabase& db) override;
   /// Converts a 4.2 extra-budgetary year file to the current layout, all or nothing
-  /// (qvtreasury::COldYearFile): a file that cannot be converted raises CQvDbException
-  /// naming the table before anything is shown or written; otherwise the message
-  /// "数据数据升级4.2 ---> 4.6！", the conversion in one transaction (a failure raises
-  /// with the file unchanged), then the level table reloaded from the file when it is
-  /// the year file in use.
+  /// (qvtreasury::COldYearFile), in one immediate transaction taken before the file is
+  /// read: a file that cannot be converted raises CQvDbException naming the table before
+  /// anything is shown or written; otherwise the message "数据数据升级4.2 ---> 4.6！" and
+  /// the conversion (a failure raises with the file unchanged), then the level table
+  /// reloaded from the file when it is the year file in use.
   void ConvertOldData(CQvDatabase& db);
   /// The accounting defaults, then the budget dimensions and unit items 91/92.
   void ResetDefaults(CQvDatabase& db, int year) override;
