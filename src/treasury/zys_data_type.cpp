@@ -14,11 +14,13 @@
 #include "shell/form_print_settings.h"
 #include "shell/qv_app.h"
 #include "treasury/budget_dimensions.h"
+#include "treasury/old_year_file.h"
 #include "treasury/slip_layouts.h"
 #include "treasury/slip_row_source.h"
 #include "treasury/treasury_tables.h"
 #include "treasury/ys_bank_doc.h"
 #include "treasury/zb_rpt_data_doc.h"
+#include "treasury/yw_book_doc.h"
 
 namespace {
 
@@ -44,14 +46,16 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   // class installs it (docframe::InstallDocumentClass) and nothing here changes.
   std::vector<DocumentKind> kinds = {
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644}};
-  if (!ywd)
+  if (!ywd) {
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
-  if (!ywd)
     kinds.push_back({232, "CZbRptDataDoc", "CFormChildFrm", "CZbRptDataView", false, "收入数据", "", true, "0114", 605});
-  else
+  } else {
     kinds.push_back({227, "CYwBookDoc", "CFormChildFrm", "CYwBookView", true, "支付业务明细账", "", true, "0101", 664});
-  // The voucher window keeps the double-entry frame and view.
-  kinds.push_back({100, "CCkDoc", "CCkpzChild", "CCkView", false, "记账凭证", "记账凭证", false, "0114", 636});
+  }
+  // The voucher window carries the pooling mark (shown only in the extra-budgetary form).
+  kinds.push_back({100, "CCkDoc", "CYwChild", "CYwView", false, "记账凭证", "记账凭证", false, "0114", 636});
+  if (ywd)
+    kinds.push_back({238, "CYwTcDoc", "CCkpzChild", "CCkView", false, "计提统筹", "", true, "0114", 656});
   kinds.push_back(
       {101, "CQvzwpzAllDoc", "CFormChildFrm", "CQvzwpzAllView", true, "记账凭证汇总表", "记账凭证汇总表", true, "0115", 637});
   kinds.push_back({102, "CZwSanLDoc", "CFormChildFrm", "CZwSanLView", false, "分类账", "", true, "0101", 633});
@@ -125,6 +129,7 @@ void CZysDataType::RegisterTemplates() {
   // The indicator ledgers read slips as this module stores them.
   qvtreasury::InstallSlipRecordSource();
   qvtreasury::InstallIncomeDataClasses();
+  qvtreasury::InstallExtraBudgetClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
@@ -132,7 +137,26 @@ void CZysDataType::RegisterTemplates() {
 
 void CZysDataType::OpenTables(CQvDatabase& db) {
   CCkType::OpenTables(db);
+  if (ExtraBudgetary() && qvtreasury::COldYearFile::IsOldFile(db)) {
+    ConvertOldData(db);
+    return;
+  }
   (void)qvtreasury::OpenTreasuryTables(db, ExtraBudgetary());
+}
+
+void CZysDataType::ConvertOldData(CQvDatabase& db) {
+  // The file is locked for writing before it is read, so that what was checked is what
+  // is converted.
+  ScopedTransaction trans(db, true);
+  qvtreasury::COldYearFile old;
+  const std::string refusal = old.Read(db);
+  if (!refusal.empty()) throw CQvDbException(refusal);
+  ShowMessage(qvtreasury::kOldFileUpgradeText, MessageIcon::Information);
+  old.Convert(db);
+  trans.Commit();
+  // The file's tables are the engine's at once; only the level table is read again.
+  CQvDatabase* inUse = GetYearDatabase();
+  if (inUse == nullptr || inUse == &db) LoadSubAccountLevels(db);
 }
 
 void CZysDataType::ResetDefaults(CQvDatabase& db, int year) {

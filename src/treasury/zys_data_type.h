@@ -32,8 +32,17 @@ class CZysDataType : public CCkType {
   /// Module 1, icon 309, the variant's label; the document kinds of DocumentKindsFor
   /// whose document class is installed, then the table module's registration.
   void RegisterTemplates() override;
-  /// CCkType's tables, then the treasury tables (qvtreasury::OpenTreasuryTables).
+  /// CCkType's tables; then, in the extra-budgetary form, a 4.2 file (table YsXm) is
+  /// converted (ConvertOldData) and nothing else is done; otherwise the treasury tables
+  /// (qvtreasury::OpenTreasuryTables).
   void OpenTables(CQvDatabase& db) override;
+  /// Converts a 4.2 extra-budgetary year file to the current layout, all or nothing
+  /// (qvtreasury::COldYearFile), in one immediate transaction taken before the file is
+  /// read: a file that cannot be converted raises CQvDbException naming the table before
+  /// anything is shown or written; otherwise the message "数据数据升级4.2 ---> 4.6！" and
+  /// the conversion (a failure raises with the file unchanged), then the level table
+  /// reloaded from the file when it is the year file in use.
+  void ConvertOldData(CQvDatabase& db);
   /// The accounting defaults, then the budget dimensions and unit items 91/92.
   void ResetDefaults(CQvDatabase& db, int year) override;
   /// "60" 支出单据查询, "61" 支出单据操作, "62" 支出单据复核, CCkType's rights, "63"

@@ -16,10 +16,14 @@ constexpr int kPickCommand = 43201;
 constexpr int kPageSetupCommand = 57605;
 }  // namespace
 
-CCkpzChild::CCkpzChild(CQvDoc& document, CForthView* view, QWidget* parent) : CQvzwpzChild(document, view, parent) {
+CCkpzChild::CCkpzChild(CQvDoc& document, CForthView* view, QWidget* parent)
+    : CCkpzChild(document, view, std::make_unique<CCkKjView>(), parent) {}
+
+CCkpzChild::CCkpzChild(CQvDoc& document, CForthView* view, std::unique_ptr<CCkKjView> attached, QWidget* parent)
+    : CQvzwpzChild(document, view, parent) {
   // The table is the document's second view; the voucher pane starts it once its own
   // first update ran (CCkView::OnViewReady).
-  attached_ = static_cast<CCkKjView*>(document.AddView(std::make_unique<CCkKjView>()));
+  attached_ = static_cast<CCkKjView*>(document.AddView(std::move(attached)));
   attachedGrid_ = new CGridWidget(attached_);
   attachedGrid_->setObjectName(QStringLiteral("attachedTable"));
   SetSecondPane(attachedGrid_, Qt::Vertical);

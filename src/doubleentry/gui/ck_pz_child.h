@@ -5,9 +5,11 @@
 // and at least a quarter). F6 and 43805 move the focus to the other pane; F2 in the table
 // opens its sub-account picker.
 
-#include "accounting/gui/voucher_child_frm.h"
+#include <memory>
 
-class CCkKjView;
+#include "accounting/gui/voucher_child_frm.h"
+#include "doubleentry/ck_kj_view.h"
+
 class CGridWidget;
 class QSplitter;
 
@@ -18,6 +20,8 @@ class CCkpzChild : public CQvzwpzChild {
   static constexpr int kNextPaneCommand = 57680;
 
   CCkpzChild(CQvDoc& document, CForthView* view, QWidget* parent = nullptr);
+  /// With the attached table of a deriving module (a CCkKjView of its own class).
+  CCkpzChild(CQvDoc& document, CForthView* view, std::unique_ptr<CCkKjView> attached, QWidget* parent = nullptr);
 
   [[nodiscard]] CGridWidget* AttachedGrid() const { return attachedGrid_; }
   [[nodiscard]] CCkKjView* AttachedView() const { return attached_; }

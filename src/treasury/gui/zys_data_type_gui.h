@@ -1,10 +1,12 @@
 #pragma once
 // The treasury module with its window in the template box, its module menu (321, or
-// 315 in the extra-budgetary form), the bank-account dialogs and the income windows
-// (dialog 933, the income voucher windows, the folder and file choosers) installed.
+// 315 in the extra-budgetary form), the bank-account dialogs, the income windows
+// (dialog 933, the income voucher windows, the folder and file choosers) and the
+// extra-budgetary windows installed.
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "treasury/gui/bank_accounts_dlg.h"
+#include "treasury/gui/extra_budget_windows.h"
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zys_data_type.h"
 
@@ -13,5 +15,6 @@ class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
   CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {
     qvtreasury::gui::InstallBankWindows();
     qvtreasury::gui::InstallIncomeWindows();
+    qvtreasury::gui::InstallExtraBudgetWindows();
   }
 };

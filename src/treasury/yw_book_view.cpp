@@ -1,0 +1,14 @@
+#include "treasury/yw_book_view.h"
+
+#include "treasury/yw_book_doc.h"
+
+CYwBookDoc* CYwBookView::GetBookDocument() const { return dynamic_cast<CYwBookDoc*>(GetDocument()); }
+
+void CYwBookView::GetHeadNoteValue(CFormHeadNote& note) {
+  CYwBookDoc* doc = GetBookDocument();
+  if (doc == nullptr) return;
+  if (note.sNote == "科目")
+    note.sWords = doc->HeadText(0);
+  else if (note.sNote == "单位")
+    note.sWords = doc->HeadText(1);
+}
