@@ -16,7 +16,9 @@
 #include "treasury/budget_dimensions.h"
 #include "treasury/slip_layouts.h"
 #include "treasury/treasury_tables.h"
+#include "treasury/bk_sheet_doc.h"
 #include "treasury/ys_bank_doc.h"
+#include "treasury/zb_rpt_doc.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   // class installs it (docframe::InstallDocumentClass) and nothing here changes.
   std::vector<DocumentKind> kinds = {
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644}};
+  kinds.push_back({236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", true, "财政支付业务清单", "", true, "0101", 632});
   if (!ywd)
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
   else
@@ -54,6 +57,7 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   kinds.push_back({260, "CCkBookDoc", "CFormChildFrm", "CCkBookView", false, "明细账", "", true, "0101", 671});
   kinds.push_back({107, "CMarkyDoc", "CFormChildFrm", "CMarkyView", true, "分类账记录搜索", "搜索分类账记录", true, "0107", 634});
   kinds.push_back({106, "CCkFseDoc", "CFormChildFrm", "CCkFseView", false, "余额及发生额表", "", true, "0106", 630});
+  kinds.push_back({233, "CZbRptDoc", "CFormChildFrm", "CZbRptView", true, "收支明细表", "", true, "0163", 669});
   // The double-entry kinds the treasury table does not name stay reachable.
   for (const DocumentKind& k : CCkType::DocumentKinds())
     if (std::none_of(kinds.begin(), kinds.end(), [&](const DocumentKind& own) { return own.kind == k.kind; }))
@@ -118,6 +122,8 @@ void CZysDataType::RegisterTemplates() {
   label_ = LabelFor(extension);
   // The bank account table is this library's own kind.
   qvtreasury::InstallBankTableClasses();
+  qvtreasury::InstallPaymentListClasses();
+  qvtreasury::InstallBudgetReportClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
