@@ -226,6 +226,16 @@ TEST_F(BudgetReportTest, DataRowsOfBothYearsKeyedBySourceWithTheirFiveAmounts) {
   used.My = 70;
   used.OPNO1 = "";  // not reviewed
   PutSlipLine(db_, used);
+  Indicator pending;
+  pending.LB = "00";
+  pending.OP = "0";
+  pending.MK = "1";  // not reviewed
+  pending.MY = 5;
+  PutIndicator(db_, pending);
+  Posting unreviewed;
+  unreviewed.MK = "1";
+  unreviewed.KNO0 = "3202";
+  PutPosting(db_, unreviewed);
   const std::string previous = MakePreviousYear();
 
   const std::vector<std::string> rows = Describe(qvtreasury::QueryReportData(March(0), false, db_, previous));
@@ -237,8 +247,13 @@ TEST_F(BudgetReportTest, DataRowsOfBothYearsKeyedBySourceWithTheirFiveAmounts) {
   BudgetReportParams all = March(0);
   all.unreviewed = true;
   const std::vector<std::string> withUnreviewed = Describe(qvtreasury::QueryReportData(all, false, db_, ""));
-  ASSERT_EQ(withUnreviewed.size(), 5u);
-  EXPECT_EQ(withUnreviewed.back(), "04-501|3201|9101|0|0|70 70 70 70 70");
+  EXPECT_EQ(withUnreviewed, (std::vector<std::string>{"00-501|3201|9101|0||420 400 0 400 30",
+                                                      "00-501|3202|9101|0||400 400 0 400 0",
+                                                      "01|3201|9101|0|0|5 5 5 5 5",
+                                                      "01|3201|9101|0|1|1000 1000 1000 1000 1000",
+                                                      "02-501|3201|9101|0|0|600 600 600 600 600",
+                                                      "03-501|3201|9101|0|0|200 200 200 200 200",
+                                                      "04-501|3201|9101|0|0|70 70 70 70 70"}));
 }
 
 TEST_F(BudgetReportTest, DataFlagsChooseOwnOrLowerRows) {
@@ -344,6 +359,38 @@ TEST_F(BudgetReportTest, AmountUnitFenReportsYuanUnscaled) {
   ASSERT_NE(Open(p), nullptr);
   EXPECT_EQ(doc_->titleLines.back(), "金额单位：元");
   EXPECT_EQ(Column(0), (std::vector<std::string>{"教育支出=1000", "    一般预算支出合计=1000"}));
+}
+
+TEST_F(BudgetReportTest, TheIndicatorModuleOpensTheSameReportAsKind234) {
+  CQvDocTemplate* t = Module().FindTemplateByKind(qvtreasury::kIndicatorReportKind);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FindEntry(0)->name, "预算指标表");
+  answer_ = March(2);
+  doc_ = dynamic_cast<CZbRptDoc*>(t->OpenFormDocument(*t->FindEntry(0), true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  EXPECT_EQ(Column(0).front(), "教育支出=1000");
+  EXPECT_EQ(doc_->Definition().sFna, "总预算会计报表");
+}
+
+class ExtraBudgetaryReportTest : public BudgetReportTest {
+ protected:
+  ExtraBudgetaryReportTest() { extension_ = "ywd"; }
+};
+
+TEST_F(ExtraBudgetaryReportTest, CopyNumberThreeShowsTheSpendingColumns) {
+  answer_ = March(0);
+  CQvDocTemplate* t = Treasury().FindTemplateByKind(qvtreasury::kLedgerReportKind);
+  ASSERT_NE(t, nullptr);
+  CFormTemplateEntry copy = *t->FindEntry(0);
+  copy.nForm = 3;
+  doc_ = dynamic_cast<CZbRptDoc*>(t->OpenFormDocument(copy, true, false, false));
+  ASSERT_NE(doc_, nullptr);
+  const std::vector<CFormColumn>& columns = doc_->Definition().columns;
+  ASSERT_EQ(columns.size(), 11u);
+  EXPECT_EQ(columns[9].sFormula.rfind("本月支出/", 0), 0u) << columns[9].sFormula;
+  EXPECT_EQ(columns[10].sFormula.rfind("累计支出/", 0), 0u) << columns[10].sFormula;
+  EXPECT_EQ(doc_->Definition().sFna, "预算外报表");
+  EXPECT_EQ(qvtreasury::ReportSelectionEntries(true).size(), 4u);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "treasury/gui/bank_accounts_dlg.h"
+#include "treasury/gui/open_budget_report_dlg.h"
 #include "treasury/zys_data_type.h"
 
 class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
  public:
-  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) { qvtreasury::gui::InstallBankWindows(); }
+  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {
+    qvtreasury::gui::InstallBankWindows();
+    qvtreasury::gui::InstallReportWindows();
+  }
 };
