@@ -5,7 +5,8 @@
 # (the report window's drawing of cells, panes and printed pages) or "editor" (keys,
 # typing, mouse, pastes, row/column changes and undo in a report) or "exchange" (report
 # data files from another unit restored, listed and loaded into a year file) or "formula"
-# (the detail table's y/f/n formulas over posting groups, with and without their index), starting from the
+# (the detail table's y/f/n formulas over posting groups, with and without their index) or
+# "lastyear" (the budget report's previous year file read by its grouped queries), starting from the
 # files of the tests. No single allocation may exceed 4 MB (64 times the
 # largest input).
 set -euo pipefail
@@ -20,7 +21,8 @@ case "$which" in
   editor) target=report_editor_fuzzer; seeds=("$root"/tests/report/data/*.QVN) ;;
   exchange) target=report_exchange_fuzzer; seeds=("$root"/tests/report/data/*.bbdata) ;;
   formula) target=detail_formula_fuzzer; seeds=("$root"/fuzz/formula_seeds/*) ;;
-  *) echo "usage: $0 [seconds] [report|backup|render|editor|exchange|formula]" >&2; exit 2 ;;
+  lastyear) target=previous_year_fuzzer; seeds=() ;;
+  *) echo "usage: $0 [seconds] [report|backup|render|editor|exchange|formula|lastyear]" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" -j 4 --target "$target"

@@ -1,5 +1,6 @@
 #include "treasury/budget_report_data.h"
 
+#include <cmath>
 #include <exception>
 
 #include "doubleentry/ck_km.h"
@@ -54,7 +55,8 @@ std::string JcCondition(const BudgetReportParams& p) {
 
 double Amount(const QV_Dbset& rs, int i) {
   const double v = rs.m_dValues[static_cast<std::size_t>(i)];
-  return v == QV_Dbset::kNullDouble ? 0.0 : v;
+  // A null sum, or a value a damaged file cannot hold as a number, counts as nothing.
+  return v == QV_Dbset::kNullDouble || !std::isfinite(v) ? 0.0 : v;
 }
 
 enum class Source { Postings, Indicators, Slips };
