@@ -146,6 +146,11 @@ BenchApp& App() {
   return *app;
 }
 
+std::vector<std::filesystem::path>& Folders() {
+  static std::vector<std::filesystem::path> folders;
+  return folders;
+}
+
 // The pair of year files of a scale, made once.
 Pair& ThePair(int scale) {
   static Pair* pairs[3] = {nullptr, nullptr, nullptr};
@@ -156,6 +161,7 @@ Pair& ThePair(int scale) {
                       ("qv_budget_report_bench_" + std::to_string(::getpid()) + "_" + std::to_string(scale));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  Folders().push_back(folder);
   pair->previous = (folder / "2025.xyz").string();
   {
     CQvDatabase last;
@@ -276,5 +282,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (g_native > 0) std::printf("report data / native grouped SELECTs: %.2f (at most 1.5)\n", g_query / g_native);
   if (g_half > 0) std::printf("whole report, twice the data / once: %.2f (at most 2.2)\n", g_full / g_half);
+  std::error_code ec;
+  for (const std::filesystem::path& folder : Folders()) std::filesystem::remove_all(folder, ec);
   return 0;
 }
