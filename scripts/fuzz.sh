@@ -6,7 +6,8 @@
 # typing, mouse, pastes, row/column changes and undo in a report) or "exchange" (report
 # data files from another unit restored, listed and loaded into a year file) or "formula"
 # (the detail table's y/f/n formulas over posting groups, with and without their index) or
-# "slips" (overlay layouts of the slip forms filled and drawn, notices grouped), starting from the
+# "slips" (overlay layouts of the slip forms filled and drawn, notices grouped) or "lastyear"
+# (the budget report's previous year file read by its grouped queries), starting from the
 # files of the tests. No single allocation may exceed 4 MB (64 times the
 # largest input).
 set -euo pipefail
@@ -22,7 +23,8 @@ case "$which" in
   exchange) target=report_exchange_fuzzer; seeds=("$root"/tests/report/data/*.bbdata) ;;
   formula) target=detail_formula_fuzzer; seeds=("$root"/fuzz/formula_seeds/*) ;;
   slips) target=slip_layout_fuzzer; seeds=("$root"/fuzz/slip_layout_seeds/*) ;;
-  *) echo "usage: $0 [seconds] [report|backup|render|editor|exchange|formula|slips]" >&2; exit 2 ;;
+  lastyear) target=previous_year_fuzzer; seeds=() ;;
+  *) echo "usage: $0 [seconds] [report|backup|render|editor|exchange|formula|slips|lastyear]" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" -j 4 --target "$target"

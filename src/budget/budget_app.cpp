@@ -14,6 +14,7 @@
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
+#include "treasury/zb_rpt_doc.h"
 #include "treasury/zys_data_type.h"
 
 namespace {
@@ -57,6 +58,9 @@ void CBudgetApp::CreateModules() {
   qvbooks::InstallBookClasses();
   // The voucher window (kind 100) and the voucher summary (kind 101) of module 1.
   qvde::InstallVoucherClasses();
+  // The budget accounting report is kind 233 of the treasury module and kind 234 of the
+  // indicator module, which registers first.
+  qvtreasury::InstallBudgetReportClasses();
   CreateModule(NewIndicatorModule());
   CreateModule(NewReportModule());
   CreateModule(NewTreasuryModule());

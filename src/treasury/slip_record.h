@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/db/sql_value.h"
+#include "treasury/slip_period_query.h"
 
 class CQvDatabase;
 
@@ -47,6 +48,16 @@ class CSlipRecord {
   /// Appends every YsMoney row of the Where clause in the order; returns the array's size.
   static int QueryRows(const std::string& where, const std::string& order, std::vector<CSlipRecord>& rows,
                        CQvDatabase& db, const qvdb::SqlParams& params = {});
+  /// The payment list's lines of a date range with its filters (an empty text filters
+  /// nothing; a negative kind takes every direct-payment kind), by date, number and line;
+  /// appended to `rows`, whose size comes back. See qvtreasury::QuerySlipPeriodRows.
+  static int QueryPeriodRows(int kind, const std::string& bankName, const std::string& unitPrefix,
+                             const std::string& payerAccount, const std::string& payeeAccount,
+                             const std::string& department, const std::string& from, const std::string& to,
+                             std::vector<qvtreasury::SlipPeriodRow>& rows, CQvDatabase& db) {
+    return qvtreasury::QuerySlipPeriodRows(kind, bankName, unitPrefix, payerAccount, payeeAccount, department,
+                                           from, to, rows, db);
+  }
   /// The lines of one slip (its family and number) by RN; the record then holds the last
   /// line read. Returns the number of lines appended.
   int QuerySlip(int kind, const std::string& dh, std::vector<CSlipRecord>& rows, CQvDatabase& db);

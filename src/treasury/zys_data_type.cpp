@@ -18,9 +18,11 @@
 #include "treasury/slip_layouts.h"
 #include "treasury/slip_row_source.h"
 #include "treasury/treasury_tables.h"
+#include "treasury/bk_sheet_doc.h"
 #include "treasury/ys_bank_doc.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/yw_book_doc.h"
+#include "treasury/zb_rpt_doc.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   // class installs it (docframe::InstallDocumentClass) and nothing here changes.
   std::vector<DocumentKind> kinds = {
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644}};
+  kinds.push_back({236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", true, "财政支付业务清单", "", true, "0101", 632});
   if (!ywd) {
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
     kinds.push_back({232, "CZbRptDataDoc", "CFormChildFrm", "CZbRptDataView", false, "收入数据", "", true, "0114", 605});
@@ -62,6 +65,7 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   kinds.push_back({260, "CCkBookDoc", "CFormChildFrm", "CCkBookView", false, "明细账", "", true, "0101", 671});
   kinds.push_back({107, "CMarkyDoc", "CFormChildFrm", "CMarkyView", true, "分类账记录搜索", "搜索分类账记录", true, "0107", 634});
   kinds.push_back({106, "CCkFseDoc", "CFormChildFrm", "CCkFseView", false, "余额及发生额表", "", true, "0106", 630});
+  kinds.push_back({233, "CZbRptDoc", "CFormChildFrm", "CZbRptView", true, "收支明细表", "", true, "0163", 669});
   // The double-entry kinds the treasury table does not name stay reachable.
   for (const DocumentKind& k : CCkType::DocumentKinds())
     if (std::none_of(kinds.begin(), kinds.end(), [&](const DocumentKind& own) { return own.kind == k.kind; }))
@@ -130,6 +134,8 @@ void CZysDataType::RegisterTemplates() {
   qvtreasury::InstallSlipRecordSource();
   qvtreasury::InstallIncomeDataClasses();
   qvtreasury::InstallExtraBudgetClasses();
+  qvtreasury::InstallPaymentListClasses();
+  qvtreasury::InstallBudgetReportClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();

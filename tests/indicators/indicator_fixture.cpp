@@ -7,6 +7,7 @@
 #include "foundation/db/sql_value.h"
 #include "row_text.h"
 #include "doubleentry/ck_type.h"
+#include "treasury/zb_rpt_doc.h"
 #include "treasury/zys_data_type.h"
 #include "two_digit_levels.h"
 
@@ -15,6 +16,8 @@ namespace indtest {
 IndicatorApp::IndicatorApp(const std::string& extension) { extension_ = extension; }
 
 void IndicatorApp::CreateModules() {
+  // As the program does: the budget accounting report's classes before the modules.
+  qvtreasury::InstallBudgetReportClasses();
   CreateModule(std::make_unique<CZbDataType>());
   CreateModule(std::make_unique<CZysDataType>());
 }

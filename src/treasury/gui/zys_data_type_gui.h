@@ -8,6 +8,7 @@
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/extra_budget_windows.h"
 #include "treasury/gui/income_dlgs.h"
+#include "treasury/gui/open_budget_report_dlg.h"
 #include "treasury/zys_data_type.h"
 
 class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
@@ -16,5 +17,6 @@ class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
     qvtreasury::gui::InstallBankWindows();
     qvtreasury::gui::InstallIncomeWindows();
     qvtreasury::gui::InstallExtraBudgetWindows();
+    qvtreasury::gui::InstallReportWindows();
   }
 };

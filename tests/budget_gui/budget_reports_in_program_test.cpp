@@ -1,0 +1,146 @@
+// The budget accounting report and the payment business list in the program under the
+// variant "xyz": 收支明细表 opened through dialog 934 for month 03 and 支出, and
+// 财政支付业务清单 opened through dialog 938 for March, each shown in a window of the main
+// window (QV_SHOT_DIR keeps both pictures).
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <cstdlib>
+
+#include "budget/gui/budget_app_gui.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/form_frame_host.h"
+#include "first_start_script.h"
+#include "foundation/db/qv_database.h"
+#include "scripted_qt_services.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/right_codes.h"
+#include "temp_dir.h"
+#include "treasury/bk_sheet_doc.h"
+#include "treasury/gui/open_budget_report_dlg.h"
+#include "treasury/gui/open_payment_list_dlg.h"
+#include "treasury/zb_rpt_doc.h"
+#include "treasury/zys_data_type.h"
+#include "when_shown.h"
+
+namespace {
+
+void Fill(CQvDatabase& db) {
+  for (auto [code, name] : {std::pair{"9101", "本级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}, {"4101", "基金支出"}})
+    db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
+  db.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
+             "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
+  db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+             "Values('20260310','0001',1,'','501','3201','','','','9101',1,400,0,'4','03','101','','','0')");
+  db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+             "Values('20260310','0002',1,'','502','4101','','','','9101',1,300,0,'4','03','101','','','0')");
+  db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+             "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+  db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+             "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+  db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
+             "Values('2','00001','20260305','03',0,'购买教学设备','501','3201','','','','9101',600,'0001','0002','101','101','','',0)");
+}
+
+void Shot(QWidget* frame, const char* name) {
+  QApplication::processEvents();
+  if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/" + name + ".png");
+}
+
+}  // namespace
+
+class BudgetReportsInProgramTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void theReportAndThePaymentListOpenInTheirWindows() {
+    ScriptedQtServices ui;
+    const std::string folder = dir_.File("home") + "/Quvane数据/国库单位";
+    auto guard = StartDialogGuard();
+    ui.answers.push_back(true);  // make 2026 in the folder
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    CFormFrameHost frames;
+    docframe::InstallFrameHost(&frames);
+    CBudgetAppGui app("xyz");
+    CQvAppRunner runner(app, app, home_->Program());
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    frame->resize(1100, 700);
+    CQvDatabase& db = *app.GetYearDatabase();
+    Fill(db);
+    app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "63") + " " +
+                      ModuleRightCode(CZysDataType::kModuleId, "01") + " ");
+    auto* treasury = dynamic_cast<CZysDataType*>(app.FindDataType(CZysDataType::kModuleId));
+    QVERIFY(treasury != nullptr);
+
+    // 收支明细表, month 03, 支出.
+    CQvDocTemplate* report = treasury->FindTemplateByKind(qvtreasury::kLedgerReportKind);
+    QVERIFY(report != nullptr);
+    QCOMPARE(report->Entries().front().name, std::string("收支明细表"));
+    qvtest::WhenShown<COpenBudgetReportDlg>([](COpenBudgetReportDlg* dlg) {
+      dlg->findChild<QComboBox*>("1050")->setCurrentIndex(2);
+      dlg->findChild<QComboBox*>("1051")->setCurrentIndex(2);
+      dlg->findChild<QComboBox*>("1057")->setCurrentIndex(0);
+      dlg->UpdateControls();
+      dlg->accept();
+    });
+    QVERIFY(report->OpenFormDocument(report->Entries().front(), true, true, false) != nullptr);
+    auto windows = frame->MdiClient()->subWindowList();
+    QCOMPARE(windows.size(), qsizetype(1));
+    auto* window = qobject_cast<CFormChildFrm*>(windows.front());
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    auto* doc = dynamic_cast<CZbRptDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    const int code = doc->GetDisplayColumn(40);
+    const int name = doc->GetDisplayColumn(30);
+    QCOMPARE(doc->CellText(0, code), std::string("201"));
+    QCOMPARE(doc->CellText(0, name + 1), std::string("1000"));
+    QCOMPARE(doc->CellText(doc->RowCount() - 1, name), std::string("    合    计"));
+    Shot(frame, "budget-report");
+    QVERIFY(window->Document()->OnFileClose());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // 财政支付业务清单 for March.
+    CQvDocTemplate* list = treasury->FindTemplateByKind(qvtreasury::kPaymentListKind);
+    QVERIFY(list != nullptr);
+    qvtest::WhenShown<COpenPaymentListDlg>([](COpenPaymentListDlg* dlg) {
+      for (auto [id, text] : {std::pair{"1076", "2026"}, {"1077", "03"}, {"1079", "01"}, {"1083", "2026"},
+                              {"1084", "03"}, {"1085", "31"}})
+        dlg->findChild<QLineEdit*>(id)->setText(QString::fromUtf8(text));
+      dlg->accept();
+    });
+    QVERIFY(list->OpenFormDocument(list->Entries().front(), true, true, false) != nullptr);
+    windows = frame->MdiClient()->subWindowList();
+    QCOMPARE(windows.size(), qsizetype(1));
+    window = qobject_cast<CFormChildFrm*>(windows.front());
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    auto* sheet = dynamic_cast<CBkSheetDoc*>(window->Document());
+    QVERIFY(sheet != nullptr);
+    QCOMPARE(sheet->RowCount(), 1);
+    QCOMPARE(sheet->CellText(0, sheet->GetDisplayColumn(CBkSheetDoc::kSerial)), std::string("00001-1"));
+    QCOMPARE(sheet->CellText(0, sheet->GetDisplayColumn(CBkSheetDoc::kTime)), std::string("05"));
+    QCOMPARE(sheet->CellText(0, sheet->GetDisplayColumn(CBkSheetDoc::kAmount)), std::string("600"));
+    Shot(frame, "payment-list");
+    QVERIFY(window->Document()->OnFileClose());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->close();
+    runner.ExitInstance();
+    docframe::InstallFrameHost(nullptr);
+  }
+};
+
+QTEST_MAIN(BudgetReportsInProgramTest)
+#include "budget_reports_in_program_test.moc"
