@@ -241,9 +241,7 @@ void CCkRptDoc::LoadRows() {
   calc.nUnit = options.unit;
   for (std::size_t p = 0; p < 6; ++p)  // the evaluator names the account 0 and dimension d as d + 1
     calc.keyColumns[p] = positions[p] < 0 ? -1 : positions[p] == qvde::kAccountColumn ? 0 : positions[p] + 1;
-  std::vector<docframe::Row> rows;
-  std::vector<std::string> flags;
-  std::vector<bool> hasNumber;
+  BuiltRows evaluated;
   for (const qvde::RptRow& info : built) {
     docframe::Row row;
     std::string rowFlags;
@@ -273,29 +271,38 @@ void CCkRptDoc::LoadRows() {
       put(GetDisplayColumn(qvde::LevelColumnCode(column, level + 1)),
           parentLength < key.size() ? key.substr(parentLength) : std::string());
     }
-    // The formula columns.
-    calc.rowKeys = info.keys;
-    bool number = false;
-    for (int col = 0; col < n; ++col) {
-      const CColumnFormat* format = DisplayedFormat(col);
-      if (format == nullptr || !format->IsNumber() || format->text.empty()) continue;
-      calc.nDecimals = format->moreDecimals;
-      std::string result;
-      int type = 0;
-      if (!calc.Evaluate(result, type, format->text)) result.clear();
-      row[static_cast<std::size_t>(col)] = result;
-      number = number || !result.empty();
-    }
-    rows.push_back(std::move(row));
-    flags.push_back(rowFlags);
-    hasNumber.push_back(number);
+    AddEvaluatedRow(calc, info, std::move(row), std::move(rowFlags), n, evaluated);
   }
-  const std::vector<bool> keep = qvde::KeepRows(built, hasNumber, positions, options);
-  for (std::size_t r = 0; r < built.size(); ++r) {
+  ShowKeptRows(built, evaluated, options, m_rowInfo);
+}
+
+void CCkRptDoc::AddEvaluatedRow(CCkCaculate& calc, const qvde::RptRow& info, docframe::Row row,
+                                std::string rowFlags, int cells, BuiltRows& built) {
+  calc.rowKeys = info.keys;
+  bool number = false;
+  for (int col = 0; col < cells; ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format == nullptr || !format->IsNumber() || format->text.empty()) continue;
+    calc.nDecimals = format->moreDecimals;
+    std::string result;
+    int type = 0;
+    if (!calc.Evaluate(result, type, format->text)) result.clear();
+    row[static_cast<std::size_t>(col)] = result;
+    number = number || !result.empty();
+  }
+  built.rows.push_back(std::move(row));
+  built.flags.push_back(std::move(rowFlags));
+  built.hasNumber.push_back(number);
+}
+
+void CCkRptDoc::ShowKeptRows(const std::vector<qvde::RptRow>& infos, BuiltRows& built,
+                             const qvde::RptOptions& keepOptions, std::vector<qvde::RptRow>& shown) {
+  const std::vector<bool> keep = qvde::KeepRows(infos, built.hasNumber, positions, keepOptions);
+  for (std::size_t r = 0; r < infos.size(); ++r) {
     if (!keep[r]) continue;
-    m_rows.push_back(std::move(rows[r]));
-    m_rowFlags.push_back(flags[r]);
-    m_rowInfo.push_back(built[r]);
+    m_rows.push_back(std::move(built.rows[r]));
+    m_rowFlags.push_back(built.flags[r]);
+    shown.push_back(infos[r]);
   }
   if (m_rows.empty()) AppendBlankRow();
   NormaliseNumbers();

@@ -13,6 +13,8 @@
 #include "docframe/module_api.h"
 #include "doubleentry/ck_rpt_rows.h"
 
+class CCkCaculate;
+
 namespace qvde {
 
 /// The options dialog (960): true on OK with the options changed and checked. Without
@@ -54,6 +56,25 @@ class CCkRptDoc : public CQvDoc {
   std::array<int, 6> positions{-1, -1, -1, -1, -1, -1};
   std::vector<std::string> titleLines;
   std::string sYear;
+
+ protected:
+  /// The rows built before the empty ones are dropped: cells, flags and whether any
+  /// formula column gave a value, one entry per row.
+  struct BuiltRows {
+    std::vector<docframe::Row> rows;
+    std::vector<std::string> flags;
+    std::vector<bool> hasNumber;
+  };
+  /// Evaluates the formula columns among the first `cells` cells of `row` through `calc`
+  /// (keyed by `info`'s keys; an evaluation that fails leaves the cell empty) and adds the
+  /// row with its flags to `built`.
+  void AddEvaluatedRow(CCkCaculate& calc, const qvde::RptRow& info, docframe::Row row, std::string rowFlags,
+                       int cells, BuiltRows& built);
+  /// Shows the rows of `built` that qvde::KeepRows keeps (`infos` per built row, the
+  /// positions of this document, `keepOptions`), appending the kept infos to `shown`; a
+  /// blank row when none is kept; the numbers normalised.
+  void ShowKeptRows(const std::vector<qvde::RptRow>& infos, BuiltRows& built, const qvde::RptOptions& keepOptions,
+                    std::vector<qvde::RptRow>& shown);
 
  private:
   void BuildHeadNotes(CFormDefinition& definition);

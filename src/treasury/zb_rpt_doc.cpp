@@ -245,9 +245,7 @@ void CZbRptDoc::LoadRows() {
   calc.index = &index;
   calc.nUnit = params.amountUnit;
   for (std::size_t p = 0; p < 6; ++p) calc.keyColumns[p] = positions[p] < 0 ? -1 : positions[p] + 1;
-  std::vector<docframe::Row> rows;
-  std::vector<std::string> flags;
-  std::vector<bool> hasNumber;
+  BuiltRows evaluated;
   totalRows_.resize(itemRows.size(), false);
   for (std::size_t r = 0; r < itemRows.size(); ++r) {
     const qvde::RptRow& info = itemRows[r];
@@ -275,31 +273,9 @@ void CZbRptDoc::LoadRows() {
       put(GetDisplayColumn(qvde::LevelColumnCode(dimension, level + 1)),
           parentLength < key.size() ? key.substr(parentLength) : std::string());
     }
-    calc.rowKeys = info.keys;
-    bool number = false;
-    for (int col = 0; col < n; ++col) {
-      const CColumnFormat* format = DisplayedFormat(col);
-      if (format == nullptr || !format->IsNumber() || format->text.empty()) continue;
-      calc.nDecimals = format->moreDecimals;
-      std::string result;
-      int type = 0;
-      if (!calc.Evaluate(result, type, format->text)) result.clear();
-      row[static_cast<std::size_t>(col)] = result;
-      number = number || !result.empty();
-    }
-    rows.push_back(std::move(row));
-    flags.push_back(rowFlags);
-    hasNumber.push_back(number);
+    AddEvaluatedRow(calc, info, std::move(row), std::move(rowFlags), n, evaluated);
   }
-  const std::vector<bool> keep = qvde::KeepRows(itemRows, hasNumber, positions, keepAll);
-  for (std::size_t r = 0; r < itemRows.size(); ++r) {
-    if (!keep[r]) continue;
-    m_rows.push_back(std::move(rows[r]));
-    m_rowFlags.push_back(flags[r]);
-    shownRows_.push_back(itemRows[r]);
-  }
-  if (m_rows.empty()) AppendBlankRow();
-  NormaliseNumbers();
+  ShowKeptRows(itemRows, evaluated, keepAll, shownRows_);
 }
 
 bool CZbRptDoc::HeadsSubRows(int row) const {
