@@ -571,23 +571,33 @@ void CQvzwpzView::OnEntryTemplate() {
   qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
   if (!sources.chooseTemplate || !sources.runTemplate) return;
   CQvDatabase& db = *doc->GetDatabase();
-  int number = 0;
-  if (!sources.chooseTemplate(db, number)) return;
-  CEntryTemplate chosen;
-  if (chosen.LoadByNumber(number, db).empty()) return;
-  const std::string dateError = doc->CheckVoucherDate();
-  if (!dateError.empty()) {
-    ShowMessage(dateError);
-    return;
-  }
-  const std::string& date = doc->Head().T;
-  const int year = TextToInt(date.substr(0, 4), 0);
-  const int month = TextToInt(date.size() >= 6 ? date.substr(4, 2) : std::string(), 0);
-  const int day = TextToInt(date.size() >= 8 ? date.substr(6, 2) : std::string(), 0);
+  ChosenEntryTemplate chosen;
+  if (!ChooseEntryTemplate(*doc, db, chosen)) return;
   std::vector<CVoucherLine> lines;
-  if (!sources.runTemplate(db, number, year, month, day, lines)) return;
+  if (!sources.runTemplate(db, chosen.number, chosen.year, chosen.month, chosen.day, lines)) return;
   doc->Head().bz = std::to_string(chosen.bz);
   InsertGeneratedLines(lines);
+}
+
+bool CQvzwpzView::ChooseEntryTemplate(CQvzwpzDoc& doc, CQvDatabase& db, ChosenEntryTemplate& chosen) {
+  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
+  if (!sources.chooseTemplate) return false;
+  int number = 0;
+  if (!sources.chooseTemplate(db, number)) return false;
+  CEntryTemplate entry;
+  if (entry.LoadByNumber(number, db).empty()) return false;
+  const std::string dateError = doc.CheckVoucherDate();
+  if (!dateError.empty()) {
+    ShowMessage(dateError);
+    return false;
+  }
+  const std::string& date = doc.Head().T;
+  chosen.number = number;
+  chosen.bz = entry.bz;
+  chosen.year = TextToInt(date.substr(0, 4), 0);
+  chosen.month = TextToInt(date.size() >= 6 ? date.substr(4, 2) : std::string(), 0);
+  chosen.day = TextToInt(date.size() >= 8 ? date.substr(6, 2) : std::string(), 0);
+  return true;
 }
 
 void CQvzwpzView::OnSaveLinesAsTemplate() {

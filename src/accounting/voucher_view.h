@@ -99,6 +99,18 @@ class CQvzwpzView : public CForthView {
   /// and the voucher's fetch flag set to the template's. Only in a body cell of an
   /// editable voucher. Virtual: the double-entry voucher fills postings too.
   virtual void OnEntryTemplate();
+  /// An entry template chosen for the voucher and the voucher date it runs for.
+  struct ChosenEntryTemplate {
+    int number = 0;  ///< the template's number
+    int bz = 0;      ///< the template's fetch flag
+    int year = 0;
+    int month = 0;
+    int day = 0;
+  };
+  /// Asks the installed chooser for an entry template (there is one) and checks the
+  /// voucher date of `doc`: false when none is chosen, the template is not found or the
+  /// date is refused (said to the person).
+  [[nodiscard]] bool ChooseEntryTemplate(CQvzwpzDoc& doc, CQvDatabase& db, ChosenEntryTemplate& chosen);
   /// 43715: the voucher's valid lines stored as a new entry template. Virtual: the
   /// double-entry voucher stores a line's postings as its template lines.
   virtual void OnSaveLinesAsTemplate();

@@ -201,24 +201,11 @@ void CCkView::AddVoucherPrintJobs(CQvzwpzView& voucher, std::vector<std::unique_
 void CCkView::OnEntryTemplate() {
   CCkDoc* doc = GetCkDoc();
   if (doc == nullptr || doc->GetDatabase() == nullptr || m_region != RegionName::TEXT || doc->IsReadOnlyFlag()) return;
-  qvacc::VoucherLineSources& sources = qvacc::InstalledLineSources();
-  if (!sources.chooseTemplate) return;
   CQvDatabase& db = *doc->GetDatabase();
-  int number = 0;
-  if (!sources.chooseTemplate(db, number)) return;
-  CEntryTemplate chosen;
-  if (chosen.LoadByNumber(number, db).empty()) return;
-  const std::string dateError = doc->CheckVoucherDate();
-  if (!dateError.empty()) {
-    ShowMessage(dateError);
-    return;
-  }
-  const std::string& date = doc->Head().T;
-  const int year = TextToInt(date.substr(0, 4), 0);
-  const int month = TextToInt(date.size() >= 6 ? date.substr(4, 2) : std::string(), 0);
-  const int day = TextToInt(date.size() >= 8 ? date.substr(6, 2) : std::string(), 0);
+  ChosenEntryTemplate chosen;
+  if (!ChooseEntryTemplate(*doc, db, chosen)) return;
   qvde::TemplateVoucher generated;
-  if (!qvde::RunTemplateVoucher(db, number, year, month, day, generated)) return;
+  if (!qvde::RunTemplateVoucher(db, chosen.number, chosen.year, chosen.month, chosen.day, generated)) return;
   if (generated.lines.empty()) {
     ShowMessage("没有有效的凭证分录行！");
     return;
