@@ -96,14 +96,7 @@ bool CCkDoc::PrepareLinesForStore(std::vector<CVoucherLine>& lines) {
 }
 
 bool CCkDoc::SaveLineExtras(const CVoucherHead& head, const std::vector<CVoucherLine>&, CQvDatabase& db) {
-  for (CPostingRecord& p : m_pending) {
-    p.T = head.T;
-    p.TT = head.TT;
-    p.Cer = head.CER;
-    p.Opno = head.OPP;
-    p.LY = head.LY;
-    p.bz = head.bz;
-  }
+  for (CPostingRecord& p : m_pending) qvde::StampVoucherHead(p, head);
   (void)qvde::InsertPostings(0, m_pending, db);
   return true;
 }

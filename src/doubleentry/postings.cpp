@@ -1,5 +1,6 @@
 #include "doubleentry/postings.h"
 
+#include "accounting/voucher_records.h"
 #include "accounting/zw_subt.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/level_lookup.h"
@@ -20,6 +21,15 @@ void BindPostingColumns(QV_Dbset& rs, const std::string& firstLong, int firstTex
 }
 
 }  // namespace
+
+void StampVoucherHead(CPostingRecord& posting, const CVoucherHead& head) {
+  posting.T = head.T;
+  posting.TT = head.TT;
+  posting.Cer = head.CER;
+  posting.Opno = head.OPP;
+  posting.LY = head.LY;
+  posting.bz = head.bz;
+}
 
 int InsertPostings(int jc, const CPostingRecordArray& records, CQvDatabase& db) {
   ScopedTransaction trans(db);

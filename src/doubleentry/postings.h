@@ -11,10 +11,14 @@
 #include "doubleentry/prg_references.h"
 
 class CQvDatabase;
+class CVoucherHead;
 class CZwSubt;
 
 namespace qvde {
 
+/// Gives the posting the voucher's date, month, number, maker, source mark and fetch flag
+/// (T, TT, Cer, Opno, LY, bz from the head's T, TT, CER, OPP, LY, bz).
+void StampVoucherHead(CPostingRecord& posting, const CVoucherHead& head);
 /// Inserts the records in order with the JC value; line numbers 1, 2, ... count only the
 /// records written (|MY| + |NU| above 0.000001). Returns the number written.
 int InsertPostings(int jc, const CPostingRecordArray& records, CQvDatabase& db);

@@ -149,12 +149,7 @@ bool LowerIncomeVoucher::AfterSave(const CVoucherHead& head, CQvDatabase& db) {
   }
   CPostingRecordArray rows = postings_;
   for (CPostingRecord& row : rows) {
-    row.T = head.T;
-    row.TT = head.TT;
-    row.Cer = head.CER;
-    row.Opno = head.OPP;
-    row.LY = head.LY;
-    row.bz = head.bz;
+    qvde::StampVoucherHead(row, head);
     row.Mk = 0;
   }
   (void)qvde::InsertPostings(0, rows, db);

@@ -47,15 +47,6 @@ bool IsRatioText(const std::string& text) {
   return text.find_first_of("0123456789") != std::string::npos;
 }
 
-void Stamp(CPostingRecord& row, const CVoucherHead& head) {
-  row.T = head.T;
-  row.TT = head.TT;
-  row.Cer = head.CER;
-  row.Opno = head.OPP;
-  row.LY = head.LY;
-  row.bz = head.bz;
-}
-
 }  // namespace
 
 std::string ProposedPoolingMonth(CQvDatabase& db) {
@@ -105,7 +96,7 @@ bool BuildPoolingLines(const std::string& month, const CVoucherHead& head, Pooli
   CPostingRecordArray credits;
   for (CPostingRecord row : read) {
     if (std::fabs(row.MY) < 1e-6) continue;
-    Stamp(row, head);
+    qvde::StampVoucherHead(row, head);
     const double signedIncome = row.MY * -row.F;
     row.F = 1;
     CCkKm unit;
@@ -150,7 +141,7 @@ bool StorePoolingPostings(const std::string& month, const CVoucherHead& head, CP
   // Another operator may have pooled the month since the lines were built.
   if (RefuseIfPooled(month, db)) return false;
   for (CPostingRecord& row : postings) {
-    Stamp(row, head);
+    qvde::StampVoucherHead(row, head);
     // The pooling voucher is not reviewed, whatever the income postings were.
     row.Mk = 0;
   }

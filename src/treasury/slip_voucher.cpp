@@ -128,14 +128,7 @@ std::string LinkSlipVoucher(int kind, const CVoucherHead& head, SlipVoucherPlan&
     if (!slip.Cer.empty()) return FormatString("单据(%s)已生成记账凭证！", dh.c_str());
     if (slip.OPNO[1].empty()) return FormatString("单据(%s)已取消复核！", dh.c_str());
   }
-  for (CPostingRecord& p : plan.postings) {
-    p.T = head.T;
-    p.TT = head.TT;
-    p.Cer = head.CER;
-    p.Opno = head.OPP;
-    p.LY = head.LY;
-    p.bz = head.bz;
-  }
+  for (CPostingRecord& p : plan.postings) qvde::StampVoucherHead(p, head);
   qvde::InsertPostings(0, plan.postings, db);
   for (const std::string& dh : plan.numbers) CSlipRecord::LinkVoucher(kind, dh, head.TT, head.CER, db);
   tx.Commit();
