@@ -11,9 +11,9 @@
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_child_frm.h"
-#include "docframe/gui/form_frame_host.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
+#include "program_under_test.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_runner.h"
@@ -65,18 +65,11 @@ class BudgetReportsInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theReportAndThePaymentListOpenInTheirWindows() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/国库单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("xyz");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1100, 700);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
+    QVERIFY(program.Start(1100, 700));
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *app.GetYearDatabase();
     Fill(db);
     app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "63") + " " +

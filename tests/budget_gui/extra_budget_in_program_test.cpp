@@ -15,15 +15,15 @@
 
 #include "accounting/voucher_class.h"
 #include "budget/gui/budget_app_gui.h"
-#include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
 #include "first_start_script.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "program_under_test.h"
 #include "row_text.h"
-#include "shell/gui/open_year_file_dlg.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
+#include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
@@ -55,18 +55,12 @@ class ExtraBudgetInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theMonthIsPooledAndAVoucherMarked() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/预算外";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("ywd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1100, 760);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/预算外", "ywd");
+    QVERIFY(program.Start(1100, 760));
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     {
       // The file as the 4.2 program left it: items, units, old bank and slip tables, postings.
       CQvDatabase& old = *app.GetYearDatabase();

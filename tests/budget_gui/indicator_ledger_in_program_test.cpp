@@ -11,16 +11,16 @@
 #include <filesystem>
 
 #include "budget/gui/budget_app_gui.h"
-#include "docframe/gui/form_child_frm.h"
-#include "docframe/gui/form_frame_host.h"
-#include "docframe/gui/grid_widget.h"
 #include "docframe/grid_print_job.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/ledger_open_dlg.h"
 #include "indicators/indicator_record.h"
 #include "indicators/zb_book_doc.h"
 #include "indicators/zb_data_type.h"
+#include "program_under_test.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_runner.h"
@@ -77,18 +77,11 @@ class IndicatorLedgerInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theThreeColumnLedgerOpensAndPrints() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/指标单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("cwd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1100, 760);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
+    QVERIFY(program.Start(1100, 760));
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *app.GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);  // the codes below (901, 30101, ...) are built on them
     app.SetRightsText(app.GetRightsText() + " 1262 ");

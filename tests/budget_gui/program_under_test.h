@@ -1,0 +1,51 @@
+#pragma once
+// The program as an end-to-end test of a module starts it: scripted services, the dialog
+// guard, the first start scripted (the year 2026 made in a folder, operator 101 signed in),
+// the table window host installed, and the program of a variant code run by the runner.
+// The members are made in the order a test would make them as locals and go in reverse.
+
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "budget/gui/budget_app_gui.h"
+#include "docframe/gui/form_frame_host.h"
+#include "first_start_script.h"
+#include "scripted_qt_services.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+
+class ProgramUnderTest {
+ public:
+  /// Scripts the first start with the year file made in `folder` and makes the program of
+  /// `variant` for the runner under `home`; nothing runs before Start.
+  ProgramUnderTest(const ScratchHome& home, const std::string& folder, const char* variant)
+      : firstStartScripted_(ScriptFirstStart(folder)), app(variant), runner(app, app, home.Program()) {}
+
+  /// Runs the start-up (the scripted dialogs answer); true when the program started, and
+  /// then `frame` is the main window, resized to width by height.
+  [[nodiscard]] bool Start(int width, int height) {
+    if (!runner.InitInstance({})) return false;
+    frame = runner.MainFrame();
+    frame->resize(width, height);
+    return true;
+  }
+
+  ScriptedQtServices ui;
+  std::unique_ptr<QTimer> guard = StartDialogGuard();
+  CFormFrameHost frames;
+
+ private:
+  bool ScriptFirstStart(const std::string& folder) {
+    ui.answers.push_back(true);  // make 2026 in the folder
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    docframe::InstallFrameHost(&frames);
+    return true;
+  }
+  [[maybe_unused]] bool firstStartScripted_;  ///< made before the program is
+
+ public:
+  CBudgetAppGui app;
+  CQvAppRunner runner;
+  CQvMainFrm* frame = nullptr;
+};
