@@ -262,4 +262,17 @@ int BuildSuperiorLedgerByDocument(int group, const std::string& account, const s
   return static_cast<int>(rows.size());
 }
 
+void PutCell(std::vector<std::string>& cells, int position, const std::string& text) {
+  if (position >= 0 && position < static_cast<int>(cells.size())) cells[static_cast<std::size_t>(position)] = text;
+}
+
+void PutDateAndNumber(std::vector<std::string>& cells, const CIndicatorRecord& record, int month, int day,
+                      int number) {
+  if (record.T.size() >= 8) {
+    PutCell(cells, month, record.T.substr(4, 2));
+    PutCell(cells, day, record.T.substr(6, 2));
+  }
+  PutCell(cells, number, record.DH);
+}
+
 }  // namespace qvind

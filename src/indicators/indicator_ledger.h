@@ -90,4 +90,12 @@ void PlainDocumentNumber(CIndicatorRecord& row);
 /// Sets amount k, growing the list when needed.
 void SetAmount(CIndicatorRecord& row, std::size_t k, double value);
 
+/// Puts `text` into cell `position` of a ledger window row when the row has that cell
+/// (a negative position: the column is not shown).
+void PutCell(std::vector<std::string>& cells, int position, const std::string& text);
+/// Puts the record's month and day (of an eight-character date T) and its number DH
+/// into cells `month`, `day` and `number` of a ledger window row (PutCell).
+void PutDateAndNumber(std::vector<std::string>& cells, const CIndicatorRecord& record, int month, int day,
+                      int number);
+
 }  // namespace qvind

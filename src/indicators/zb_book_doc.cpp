@@ -171,14 +171,8 @@ void CZbBookDoc::BuildRows(const std::vector<int>& textPositions, const std::vec
     docframe::Row row;
     std::string flags;
     MakeBlankRow(row, flags);
-    const auto put = [&](int position, const std::string& text) {
-      if (position >= 0 && position < static_cast<int>(row.size())) row[static_cast<std::size_t>(position)] = text;
-    };
-    if (record.T.size() >= 8) {
-      put(at(kMonth), record.T.substr(4, 2));
-      put(at(kDay), record.T.substr(6, 2));
-    }
-    put(at(kNumber), record.DH);
+    const auto put = [&row](int position, const std::string& text) { qvind::PutCell(row, position, text); };
+    qvind::PutDateAndNumber(row, record, at(kMonth), at(kDay), at(kNumber));
     put(at(kDocument), record.WNZ);
     put(at(kSummary), record.Mry);
     if (at(kCode) >= 0) {

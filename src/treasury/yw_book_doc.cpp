@@ -127,14 +127,8 @@ void CYwBookDoc::LoadRows() {
     docframe::Row row;
     std::string flags;
     MakeBlankRow(row, flags);
-    const auto put = [&](int position, const std::string& text) {
-      if (position >= 0 && position < static_cast<int>(row.size())) row[static_cast<std::size_t>(position)] = text;
-    };
-    if (record.T.size() >= 8) {
-      put(month, record.T.substr(4, 2));
-      put(day, record.T.substr(6, 2));
-    }
-    put(number, record.DH);
+    const auto put = [&row](int position, const std::string& text) { qvind::PutCell(row, position, text); };
+    qvind::PutDateAndNumber(row, record, month, day, number);
     put(summary, record.Mry);
     bool anyAmount = false;
     for (int k = 0; k < kAmountCount; ++k) {

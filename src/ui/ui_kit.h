@@ -15,6 +15,13 @@ void InitDialogKit();
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QString& s) { return s.toStdString(); }
 
+// Gives a dialog's control its resource id as object name (how tests and scripts find it).
+template <class W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
 // The font a dialog is laid out in: a stored face name (its stand-in is used for
 // drawing) and a size in points.
 QFont DialogFont(const QString& face, int pointSize);

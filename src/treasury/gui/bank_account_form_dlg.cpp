@@ -18,18 +18,14 @@
 #include "ui/guarded.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/phrase_combo.h"
+#include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-template <class W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
+using qvui::Named;
+using qvui::Q;
+using qvui::S;
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& entries) {
   combo->clear();

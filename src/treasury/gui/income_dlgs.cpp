@@ -22,19 +22,15 @@
 #include "ui/folder_dlg.h"
 #include "ui/guarded.h"
 #include "ui/ok_cancel_row.h"
+#include "ui/ui_kit.h"
 #include "ui/valid_edit.h"
 #include "ui/wait_box.h"
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-template <class W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
+using qvui::Named;
+using qvui::Q;
+using qvui::S;
 
 }  // namespace
 
