@@ -245,13 +245,10 @@ void CCkRptDoc::LoadRows() {
   for (const qvde::RptRow& info : built) {
     docframe::Row row;
     std::string rowFlags;
-    const int n = MakeBlankRow(row, rowFlags);
+    const int n = StartRow(info, nameCol, row, rowFlags);
     auto put = [&row, n](int col, const std::string& text) {
       if (col >= 0 && col < n) row[static_cast<std::size_t>(col)] = text;
     };
-    put(nameCol, info.name);
-    for (int k = 0; k < kKeyCells; ++k)
-      if (static_cast<std::size_t>(n + k) < row.size()) row[static_cast<std::size_t>(n + k)] = info.keys[static_cast<std::size_t>(k)];
     // The codes of the row's deepest position.
     const int column = positions[static_cast<std::size_t>(info.depth)];
     const std::string& key = info.keys[static_cast<std::size_t>(info.depth)];
@@ -274,6 +271,14 @@ void CCkRptDoc::LoadRows() {
     AddEvaluatedRow(calc, info, std::move(row), std::move(rowFlags), n, evaluated);
   }
   ShowKeptRows(built, evaluated, options, m_rowInfo);
+}
+
+int CCkRptDoc::StartRow(const qvde::RptRow& info, int nameCol, docframe::Row& row, std::string& rowFlags) {
+  const int n = MakeBlankRow(row, rowFlags);
+  if (nameCol >= 0 && nameCol < n) row[static_cast<std::size_t>(nameCol)] = info.name;
+  for (int k = 0; k < kKeyCells; ++k)
+    if (static_cast<std::size_t>(n + k) < row.size()) row[static_cast<std::size_t>(n + k)] = info.keys[static_cast<std::size_t>(k)];
+  return n;
 }
 
 void CCkRptDoc::AddEvaluatedRow(CCkCaculate& calc, const qvde::RptRow& info, docframe::Row row,

@@ -65,6 +65,10 @@ class CCkRptDoc : public CQvDoc {
     std::vector<std::string> flags;
     std::vector<bool> hasNumber;
   };
+  /// Makes `row` a blank row (MakeBlankRow) holding `info`'s name in display column
+  /// `nameCol` and its keys in the hidden cells after the displayed ones; returns the
+  /// number of displayed cells.
+  int StartRow(const qvde::RptRow& info, int nameCol, docframe::Row& row, std::string& rowFlags);
   /// Evaluates the formula columns among the first `cells` cells of `row` through `calc`
   /// (keyed by `info`'s keys; an evaluation that fails leaves the cell empty) and adds the
   /// row with its flags to `built`.

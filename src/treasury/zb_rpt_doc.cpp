@@ -252,14 +252,10 @@ void CZbRptDoc::LoadRows() {
     const bool totalRow = totalRows_[r];
     docframe::Row row;
     std::string rowFlags;
-    const int n = MakeBlankRow(row, rowFlags);
+    const int n = StartRow(info, nameCol, row, rowFlags);
     auto put = [&row, n](int col, const std::string& text) {
       if (col >= 0 && col < n) row[static_cast<std::size_t>(col)] = text;
     };
-    put(nameCol, info.name);
-    for (int k = 0; k < kKeyCells; ++k)
-      if (static_cast<std::size_t>(n + k) < row.size())
-        row[static_cast<std::size_t>(n + k)] = info.keys[static_cast<std::size_t>(k)];
     const int dimension = positions[static_cast<std::size_t>(info.depth)];
     const std::string& key = info.keys[static_cast<std::size_t>(info.depth)];
     if (!totalRow && dimension >= 0 && key == qvde::kNoItemCode) {
