@@ -1,0 +1,309 @@
+// The slip sheet (kind 231) without windows: a new slip's head, the row checks, the
+// save with its questions and refusals (a refused save keeps the rows), the short
+// format and the read-only rules.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "docframe/doc_template.h"
+#include "shell/right_codes.h"
+#include "slip_fixture.h"
+#include "treasury/bk_doc.h"
+
+namespace trtest {
+namespace {
+
+std::time_t LocalTime(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 10;
+  return std::mktime(&t);
+}
+
+class SlipSheetTest : public SlipTest {
+ protected:
+  void SetUp() override {
+    SlipTest::SetUp();
+    // Fund expenditure (group 3) next to the general one the fixture links.
+    db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+    AddItems(db_, {{"9102", "二级单位"}});
+    app_->SetRightsText(ModuleRightCode(CZysDataType::kModuleId, qvtreasury::kSlipEditRight));
+    ui_.fixedNow = LocalTime(2026, 3, 5);
+    ui_.Clear();
+  }
+  void TearDown() override {
+    if (doc_ != nullptr) doc_->OnCloseDocument();
+    doc_ = nullptr;
+    SlipTest::TearDown();
+  }
+  CBkDoc* Open(int kind) {
+    if (doc_ != nullptr) doc_->OnCloseDocument();
+    doc_ = nullptr;
+    CQvDocTemplate* t = Treasury().FindTemplateByKind(qvtreasury::kSlipSheetKind);
+    if (t == nullptr || t->FindEntry(kind) == nullptr) return nullptr;
+    const CFormTemplateEntry entry = *t->FindEntry(kind);
+    doc_ = dynamic_cast<CBkDoc*>(t->OpenFormDocument(entry, true, false, false));
+    return doc_;
+  }
+  // A new slip with payer 0001 and payee 0002 in the head.
+  CBkDoc* NewDirectSlip() {
+    if (Open(0) == nullptr) return nullptr;
+    doc_->SetExistingSlip(false);
+    doc_->LoadSlip(true);
+    doc_->Head().MNO = {"0001", "0002"};
+    doc_->NotifyAllNotes(true);
+    return doc_;
+  }
+  // Fills a row (appended when needed) as typed: account, unit, budget account, amount.
+  void FillRow(int row, const std::string& account, const std::string& unit, const std::string& budget,
+               const std::string& amount, const std::string& summary = "办公费") {
+    while (doc_->RowCount() <= row) doc_->AppendRows(1);
+    doc_->SetColumnText(row, CBkDoc::kSummary, summary);
+    doc_->EnterCode(row, CBkDoc::kAccount, account);
+    doc_->EnterCode(row, CBkDoc::kUnit, unit);
+    doc_->EnterCode(row, CBkDoc::kBudget, budget);
+    doc_->SetColumnText(row, CBkDoc::kAmount, amount);
+  }
+  // The quota slips' payer: the treasury deposit account of group 8.
+  void AddTreasuryDepositAccount() {
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,8,'国库存款','102')");
+    db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                "Values('0003','','国库预算','1003','财政局','国库','','20260101','','2','0','102')");
+  }
+  std::string RowTexts() {
+    std::string out;
+    for (int row = 0; row < doc_->RowCount(); ++row) {
+      for (int col = 0; col < doc_->DisplayedCount(); ++col) out += doc_->CellText(row, col) + ",";
+      out += "|";
+    }
+    return out;
+  }
+
+  CBkDoc* doc_ = nullptr;
+};
+
+TEST_F(SlipSheetTest, ANewDirectSlipTakesTodayTheFamilysNumberAndTheMaker) {
+  Put(1, "00004", {Line(10)});
+  ASSERT_NE(Open(0), nullptr);
+  EXPECT_EQ(doc_->GetEntry().name, "拨款明细表");
+  doc_->LoadSlip(true);
+  EXPECT_EQ(doc_->Head().T, "20260305");
+  EXPECT_EQ(doc_->Head().DH, "00005") << "the direct-payment family numbers together";
+  EXPECT_EQ(doc_->Head().OPNO[0], "101");
+  std::string value;
+  ASSERT_TRUE(doc_->GetNoteText("制证月", value));
+  EXPECT_EQ(value, "03");
+  ASSERT_TRUE(doc_->GetNoteText("凭证号", value));
+  EXPECT_EQ(value, "00005");
+  EXPECT_EQ(doc_->RowCount(), 1);
+  EXPECT_EQ(doc_->ExtraCells(), CBkDoc::kHiddenCells);
+  EXPECT_FALSE(doc_->UpdateReadOnly());
+  // Unit, budget account, department (one leaf: hidden), account and amount columns.
+  EXPECT_GE(doc_->GetDisplayColumn(CBkDoc::kUnit), 0);
+  EXPECT_LT(doc_->GetDisplayColumn(CBkDoc::kDepartment), 0);
+  EXPECT_LT(doc_->GetDisplayColumn(CBkDoc::kCategory), 0);
+}
+
+TEST_F(SlipSheetTest, ASavedDirectSlipTakesThePayeesMethodOnEveryLine) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  FillRow(0, "501", "101", "201", "600");
+  FillRow(1, "501", "101", "201", "50.5", "差旅费");
+  EXPECT_EQ(doc_->Flags(0), std::string(static_cast<std::size_t>(doc_->DisplayedCount()), '0'));
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kBudgetCode), "3201");
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kUnitName), "本级单位");
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_EQ(Slips(), "2|00001|0|600|101|;2|00001|1|50.5|101|");
+  EXPECT_EQ(Rows("Select KNO,KNO0,KNO1,KNO4,MNO0,MNO1,T,TT From YsMoney Where RN=0"),
+            "501|3201|801|9101|0001|0002|20260305|03");
+  EXPECT_EQ(doc_->SelectedNumber(), "00001");
+  EXPECT_EQ(doc_->Head().DH, "00002") << "a new slip leads to the next one";
+
+  // The stored slip loads back whole.
+  doc_->SetExistingSlip(true);
+  doc_->SetSelectedNumber("00001");
+  doc_->LoadSlip(false);
+  EXPECT_EQ(doc_->PayeeName(), "基本经费");
+  EXPECT_EQ(RowTexts(), "办公费,101,201,501,600,|差旅费,101,201,501,50.5,|");
+  EXPECT_EQ(doc_->MakerText().substr(0, 5), "(101)");
+}
+
+TEST_F(SlipSheetTest, RowChecksNameTheFirstFaultOfEachRow) {
+  AddTreasuryDepositAccount();
+  // An income account kept by unit whose budget accounts lie in group 5.
+  db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+              "Values('503','收入','1','a','0','','0',1,0,'5','8','','','9')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,0,'收入','503')");
+  struct Case {
+    int kind;
+    std::string account, unit, budget, amount;
+    std::string message;
+  } cases[] = {
+      {0, "", "101", "201", "10", "第1行：未录入会计科目\n"},
+      {0, "501", "101", "201", "", "第1行：未录入金额\n"},
+      {0, "501", "101", "201", "0.0009", "第1行：未录入金额\n"},
+      {0, "999", "101", "201", "10", "第1行：会计科目未定义子目结构\n"},
+      {0, "501", "101", "", "10", "第1行：未录入预算科目\n"},
+      {0, "503", "101", "5-201", "10", "第1行：科目不是支出科目\n"},
+      {0, "501", "101", "4-201", "10", "第1行：预算科目与会计科目应不匹配\n"},
+      {0, "501", "", "201", "10", "第1行：未录入单位\n"},
+      {0, "501", "777", "201", "10", "第1行：单位不存在\n"},
+      {0, "501", "101", "299", "10", "第1行：预算科目不存在\n"},
+      {9, "501", "101", "201", "10", ""},
+      {9, "501", "102", "201", "10", "第1行：没有设置代码为102的单位的基本存款账户\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account + "/" + c.unit + "/" + c.budget + "/" + c.amount);
+    ASSERT_NE(Open(c.kind), nullptr);
+    doc_->LoadSlip(true);
+    FillRow(0, c.account, c.unit, c.budget, c.amount);
+    std::vector<CSlipRecord> lines;
+    std::string errors;
+    const int left = doc_->CollectRows(lines, errors);
+    EXPECT_EQ(errors, c.message);
+    EXPECT_EQ(left, c.message.empty() ? 0 : 1);
+    if (c.message.empty()) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].MNO[0] + "/" + lines[0].MNO[1], "0003/0002") << "treasury account to the basic one";
+    }
+  }
+}
+
+TEST_F(SlipSheetTest, RowErrorsAskOrRefuseAndARefusedSaveKeepsTheRows) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  FillRow(0, "", "101", "201", "10");
+  FillRow(1, "501", "101", "201", "20");
+  const std::string before = RowTexts();
+
+  ui_.QueueAnswer(Answer::No);
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "第1行：未录入会计科目\n有以上错误，还存盘吗？");
+  EXPECT_EQ(Slips(), "");
+  EXPECT_EQ(RowTexts(), before);
+
+  ui_.Clear();
+  ui_.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(Slips(), "2|00001|0|20|101|");
+
+  // No valid row at all.
+  ui_.Clear();
+  FillRow(0, "", "101", "201", "10");
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "第1行：未录入会计科目\n没有有效记录行！");
+}
+
+TEST_F(SlipSheetTest, HeadAndDateRefusalsStoreNothing) {
+  struct Case {
+    std::string payer, payee, date;
+    int closed;
+    std::string message;
+  } cases[] = {
+      {"0001", "0002", "20260230", 0, "日期超界\n\n不能存盘！"},
+      {"0001", "0002", "20260305", 3, "本月已作月结，不能再作凭证！\n\n不能存盘！"},
+      {"", "0002", "20260305", 0, "未录入付款账户！\n\n不能存盘！"},
+      {"0001", "0009", "20260305", 0, "收款账户不正确！\n\n不能存盘！"},
+      {"0002", "0002", "20260305", 0, "付款账户不是财政账户！\n\n不能存盘！"},
+      {"0001", "0001", "20260305", 0, "收款账户不能是财政账户！\n\n不能存盘！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    CloseMonths(c.closed);
+    ASSERT_NE(NewDirectSlip(), nullptr);
+    doc_->Head().MNO = {c.payer, c.payee};
+    doc_->Head().T = c.date;
+    doc_->NotifyAllNotes(true);
+    FillRow(0, "501", "101", "201", "10");
+    ui_.Clear();
+    EXPECT_FALSE(doc_->SaveToDatabase(0));
+    EXPECT_EQ(ui_.OnlyMessage(), c.message);
+    EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(doc_->RowCount(), 1);
+    EXPECT_EQ(Slips(), "");
+  }
+}
+
+TEST_F(SlipSheetTest, AnOverrunQuestionAnsweredNoStoresNothingAndKeepsTheRows) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  FillRow(0, "501", "101", "201", "600");
+  ASSERT_TRUE(doc_->SaveToDatabase(0));
+  doc_->Head().MNO = {"0001", "0002"};
+  doc_->NotifyAllNotes(true);
+  FillRow(0, "501", "101", "201", "500");
+  const std::string before = RowTexts();
+  ui_.Clear();
+  ui_.QueueAnswer(Answer::No);
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？");
+  EXPECT_EQ(Slips(), "2|00001|0|600|101|");
+  EXPECT_EQ(RowTexts(), before);
+}
+
+TEST_F(SlipSheetTest, TheShortFormatBlanksARepeatedUnitAndStillStoresIt) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  doc_->SetShortFormat(true);
+  FillRow(0, "501", "101", "201", "10");
+  FillRow(1, "501", "", "", "20", "");
+  doc_->AppendRows(1);  // a trailing blank row stays blank
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_EQ(Rows("Select RN,KNO4,KNO0,Mry From YsMoney Order By RN"), "0|9101|3201|办公费;1|9101|3201|办公费");
+  doc_->SetExistingSlip(true);
+  doc_->LoadSlip(false);
+  EXPECT_EQ(RowTexts(), "办公费,101,201,501,10,|,,,,20,|");
+  EXPECT_EQ(doc_->HiddenText(1, CBkDoc::kUnitCode), "101") << "the blanked cell keeps its code";
+}
+
+TEST_F(SlipSheetTest, ReadOnlySheetsNeverWrite) {
+  AddTreasuryDepositAccount();
+  // Quota slips of two units entered on 额度单明细表 ...
+  db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+              "Values('0004','9102','基本','1004','二级','工行','','20260101','','1','1','')");
+  ASSERT_NE(Open(18), nullptr);
+  doc_->LoadSlip(true);
+  EXPECT_FALSE(doc_->UpdateReadOnly());
+  FillRow(0, "501", "101", "201", "10");
+  FillRow(1, "501", "102", "201", "20");
+  ui_.QueueAnswer(Answer::Yes);  // 9102 has no indicator
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_EQ(Slips(), "8|00001|0|10|101|;8|00001|1|20|101|");
+  // ... open read-only on 支付额度单.
+  ASSERT_NE(Open(8), nullptr);
+  doc_->SetSelectedNumber("00001");
+  doc_->SetExistingSlip(true);
+  doc_->LoadSlip(false);
+  EXPECT_TRUE(doc_->MixedUnits());
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  ui_.Clear();
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "文档是只读的！");
+
+  // 拨款通知单 is always read-only; another maker's or a reviewed slip too.
+  Put(0, "00001", {Line(30)});
+  ASSERT_NE(Open(1), nullptr);
+  doc_->SetSelectedNumber("00001");
+  doc_->UnitList() = {"9101"};
+  doc_->LoadSlip(false);
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  EXPECT_EQ(doc_->RowCount(), 1);
+  ASSERT_NE(Open(0), nullptr);
+  doc_->SetSelectedNumber("00001");
+  doc_->LoadSlip(false);
+  EXPECT_FALSE(doc_->UpdateReadOnly());
+  db_.Execute("Update YsMoney Set OPNO1='101' Where DH='00001' And Fs<='3'");
+  doc_->LoadSlip(false);
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  db_.Execute("Update YsMoney Set OPNO1='',OPNO0='102' Where DH='00001' And Fs<='3'");
+  doc_->LoadSlip(false);
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  // A new slip after a reviewed one is the operator's own again.
+  doc_->LoadSlip(true);
+  EXPECT_FALSE(doc_->UpdateReadOnly());
+}
+
+}  // namespace
+}  // namespace trtest
