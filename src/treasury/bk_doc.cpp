@@ -17,6 +17,7 @@
 #include "shell/qv_environment.h"
 #include "shell/qv_operator.h"
 #include "treasury/bank_account_record.h"
+#include "treasury/bk_view.h"
 #include "treasury/slip_quota.h"
 #include "treasury/slip_store.h"
 #include "treasury/zys_data_type.h"
@@ -25,7 +26,7 @@ namespace qvtreasury {
 
 void InstallSlipSheetClasses() {
   docframe::InstallDocumentClass("CBkDoc", docframe::MakeDocument<CBkDoc>());
-  docframe::InstallViewClass("CBkView", docframe::MakeView<CForthView>());
+  docframe::InstallViewClass("CBkView", docframe::MakeView<CBkView>());
 }
 
 }  // namespace qvtreasury

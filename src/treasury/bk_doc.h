@@ -24,8 +24,7 @@ namespace qvtreasury {
 /// The document kind of the slip sheet and the module right its editing needs.
 inline constexpr int kSlipSheetKind = 231;
 inline constexpr const char* kSlipEditRight = "61";
-/// Installs "CBkDoc" and a plain grid view under "CBkView" (the window library replaces
-/// the view with its own).
+/// Installs "CBkDoc" and its grid "CBkView".
 void InstallSlipSheetClasses();
 }  // namespace qvtreasury
 

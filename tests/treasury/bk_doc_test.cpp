@@ -10,6 +10,8 @@
 #include "shell/right_codes.h"
 #include "slip_fixture.h"
 #include "treasury/bk_doc.h"
+#include "treasury/bk_view.h"
+#include "treasury/slip_list_presenter.h"
 
 namespace trtest {
 namespace {
@@ -303,6 +305,79 @@ TEST_F(SlipSheetTest, ReadOnlySheetsNeverWrite) {
   // A new slip after a reviewed one is the operator's own again.
   doc_->LoadSlip(true);
   EXPECT_FALSE(doc_->UpdateReadOnly());
+}
+
+TEST_F(SlipSheetTest, TheGridLooksUpCodesAndNumbersTheSlip) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  auto* view = dynamic_cast<CBkView*>(doc_->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  view->ReloadSlip(true);
+  int row = 0, cell = 0;
+  bool foot = false;
+  ASSERT_TRUE(doc_->FindNote("付款", row, cell, foot));
+  EXPECT_EQ(view->CurrentRegion(), docframe::RegionName::HEAD) << "a new slip starts on 付款";
+  EXPECT_EQ(view->CurrentRow() * 100 + view->CurrentCol(), row * 100 + cell);
+
+  // A unit that does not exist is flagged (blue); a known one clears the flag.
+  const int unitCol = doc_->GetDisplayColumn(CBkDoc::kUnit);
+  doc_->SetCellText(0, unitCol, docframe::RegionName::TEXT, "777");
+  view->OnCellCommitted("777", 0, unitCol, docframe::RegionName::TEXT);
+  EXPECT_EQ(doc_->Flags(0)[static_cast<std::size_t>(unitCol)], '1');
+  EXPECT_EQ(view->GetCellTextColor(unitCol, 0, docframe::RegionName::TEXT), QvRgb(0, 0, 255));
+  doc_->SetCellText(0, unitCol, docframe::RegionName::TEXT, "101");
+  view->OnCellCommitted("101", 0, unitCol, docframe::RegionName::TEXT);
+  EXPECT_EQ(doc_->Flags(0)[static_cast<std::size_t>(unitCol)], '0');
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kUnitName), "本级单位");
+
+  // F2 on the number: a bad date refuses, a good one takes the family's next number.
+  ASSERT_TRUE(doc_->FindNote("凭证号", row, cell, foot));
+  view->GoToCell(row, cell, 0, docframe::RegionName::HEAD, 0, 0, false);
+  doc_->Head().T = "20260230";
+  doc_->Head().DH = "00009";
+  doc_->NotifyAllNotes(true);
+  ui_.Clear();
+  view->PickCellValue();
+  EXPECT_EQ(ui_.OnlyMessage(), "日期超界\n无法产生凭证号！");
+  EXPECT_EQ(doc_->Head().DH, "00009");
+  doc_->Head().T = "20260305";
+  doc_->NotifyAllNotes(true);
+  ui_.Clear();
+  view->PickCellValue();
+  EXPECT_TRUE(ui_.shown.empty());
+  std::string number;
+  ASSERT_TRUE(doc_->GetNoteText("凭证号", number));
+  EXPECT_EQ(number, "00001");
+
+  // Short format switched off writes the repeated values back.
+  FillRow(0, "501", "101", "201", "10");
+  FillRow(1, "501", "101", "201", "20");
+  EXPECT_TRUE(view->RunModuleCommand(CBkView::kCmdShortFormat));
+  EXPECT_EQ(doc_->ColumnText(1, CBkDoc::kUnit), "");
+  EXPECT_TRUE(view->RunModuleCommand(CBkView::kCmdShortFormat));
+  EXPECT_EQ(doc_->ColumnText(1, CBkDoc::kUnit), "101");
+}
+
+TEST_F(SlipSheetTest, ANoticeWalksTheUnitsOfItsSlipAndStopsAtTheEnds) {
+  Put(0, "00001", {Line(10), Line(20, "差旅费", 0, "9102"), Line(30)});
+  ASSERT_NE(Open(1), nullptr);
+  auto* view = dynamic_cast<CBkView*>(doc_->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(qvtreasury::SlipListPresenter::FollowSelection(*doc_, {"新单"}, db_));
+  EXPECT_FALSE(qvtreasury::SlipListPresenter::FollowSelection(*doc_, {"00001"}, db_));
+  EXPECT_EQ(doc_->UnitList(), (std::vector<std::string>{"9101", "9102"}));
+  view->ReloadSlip(false);
+  EXPECT_EQ(RowTexts(), "办公费,201,10,|办公费,201,30,|");
+  EXPECT_FALSE(view->UpdateContextMenuCommands(CBkView::kCmdPrevious));
+  EXPECT_TRUE(view->RunModuleCommand(CBkView::kCmdPrevious));
+  EXPECT_EQ(doc_->CurrentIndex(), 0);
+  EXPECT_TRUE(view->RunModuleCommand(CBkView::kCmdNext));
+  EXPECT_EQ(doc_->CurrentIndex(), 1);
+  EXPECT_EQ(RowTexts(), "差旅费,201,20,|");
+  EXPECT_FALSE(view->UpdateContextMenuCommands(CBkView::kCmdNext));
+  EXPECT_TRUE(view->RunModuleCommand(CBkView::kCmdNext));
+  EXPECT_EQ(doc_->CurrentIndex(), 1) << "nothing after the last unit";
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  EXPECT_FALSE(view->CanEditCell(0, 0, docframe::RegionName::TEXT));
 }
 
 }  // namespace

@@ -1,0 +1,222 @@
+#include "treasury/bk_view.h"
+
+#include "docframe/class_factories.h"
+#include "docframe/command_list.h"
+#include "foundation/interface_services.h"
+#include "foundation/numbers.h"
+#include "indicators/dept_budget_hooks.h"
+#include "treasury/bk_doc.h"
+#include "treasury/slip_quota.h"
+#include "treasury/slip_record.h"
+
+CBkDoc* CBkView::GetSheet() const { return dynamic_cast<CBkDoc*>(GetDocument()); }
+
+int CBkView::ColumnCode(int col) const {
+  const CBkDoc* doc = GetSheet();
+  if (doc == nullptr || col < 0 || col >= doc->DisplayedCount()) return -1;
+  return doc->Definition().columns[static_cast<std::size_t>(doc->DisplayMap()[static_cast<std::size_t>(col)])].Code();
+}
+
+std::string CBkView::NoteName(int row, int col, docframe::RegionName region) const {
+  const CBkDoc* doc = GetSheet();
+  if (doc == nullptr || region == docframe::RegionName::TEXT) return {};
+  const auto& cells = region == docframe::RegionName::HEAD ? doc->HeadCells() : doc->FootCells();
+  if (row < 0 || row >= static_cast<int>(cells.size())) return {};
+  const auto& line = cells[static_cast<std::size_t>(row)];
+  if (col < 0 || col >= static_cast<int>(line.size())) return {};
+  return doc->Definition().notes[static_cast<std::size_t>(line[static_cast<std::size_t>(col)])].sNote;
+}
+
+void CBkView::ReloadSlip(bool newSlip) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  m_region = docframe::RegionName::TEXT;
+  m_nRow = 0;
+  m_nCol = 0;
+  m_nCaretPos = 0;
+  doc->LoadSlip(newSlip);
+  InitLayout();
+  SetModified(false);
+  UpdateScrollSizes(true);
+}
+
+void CBkView::InitLayout() {
+  m_nFormFootRows = 1;
+  CBkDoc* doc = GetSheet();
+  if (doc != nullptr && !doc->ExistingSlip()) {
+    const bool ywd = qvtreasury::IsExtraBudgetForm();
+    const int kind = doc->SheetKind();
+    if (ywd || (kind != 9 && kind != 18)) {
+      int row = 0;
+      int cell = 0;
+      bool foot = false;
+      if (doc->FindNote(kind == 8 && !ywd ? "单位" : "付款", row, cell, foot)) {
+        m_region = foot ? docframe::RegionName::FOOT : docframe::RegionName::HEAD;
+        m_nRow = row;
+        m_nCol = cell;
+        m_nCaretPos = 0;
+      }
+    }
+  }
+  CForthView::InitLayout();
+}
+
+bool CBkView::CanEditCell(int row, int col, docframe::RegionName region) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || doc->UpdateReadOnly()) return false;
+  if (region == docframe::RegionName::TEXT && ColumnCode(col) == CBkDoc::kMethod) return false;
+  (void)row;
+  return true;
+}
+
+void CBkView::OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  if (region == docframe::RegionName::TEXT) {
+    const int code = ColumnCode(col);
+    switch (code) {
+      case CBkDoc::kUnit:
+      case CBkDoc::kBudget:
+      case CBkDoc::kDepartment:
+      case CBkDoc::kCategory:
+      case CBkDoc::kAccount:
+        doc->EnterCode(row, code, text);
+        if (!text.empty() && doc->Flags(row).substr(static_cast<std::size_t>(col), 1) == "1") qvind::QuestionBeep();
+        if (code == CBkDoc::kAccount && !text.empty()) {
+          // A new accounting account re-groups the budget account typed before it.
+          const std::string budget = doc->ColumnText(row, CBkDoc::kBudget);
+          if (!budget.empty()) doc->EnterCode(row, CBkDoc::kBudget, budget);
+        }
+        break;
+      case CBkDoc::kAmount: RedrawTotals(); break;
+      default: break;
+    }
+    if (GetHost() != nullptr) GetHost()->RepaintAll();
+    return;
+  }
+  const std::string name = NoteName(row, col, region);
+  if (name == "凭证号" || name == "单位" || name == "付款" || name == "收款") {
+    // Store the fields into the head and fetch them back: the number in five digits,
+    // the names of the unit and the accounts looked up.
+    doc->NotifyAllNotes(false);
+    doc->NotifyAllNotes(true);
+    if (name == "单位" && !text.empty() && doc->UnitName().empty()) qvind::QuestionBeep();
+    if ((name == "付款" && !text.empty() && doc->PayerName().empty()) ||
+        (name == "收款" && !text.empty() && doc->PayeeName().empty()))
+      qvind::QuestionBeep();
+  }
+  if (GetHost() != nullptr) GetHost()->RepaintAll();
+}
+
+QvColor CBkView::GetCellTextColor(int col, int row, docframe::RegionName region) {
+  CBkDoc* doc = GetSheet();
+  if (doc != nullptr && region == docframe::RegionName::TEXT) {
+    const std::string flags = doc->Flags(row);
+    if (col >= 0 && col < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(col)] != '0')
+      return QvRgb(0, 0, 255);
+  }
+  return CForthView::GetCellTextColor(col, row, region);
+}
+
+bool CBkView::CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || region != docframe::RegionName::TEXT) return false;
+  int nameCell = -1;
+  switch (ColumnCode(col)) {
+    case CBkDoc::kAccount: nameCell = CBkDoc::kAccountName; break;
+    case CBkDoc::kBudget: nameCell = CBkDoc::kBudgetName; break;
+    case CBkDoc::kDepartment: nameCell = CBkDoc::kDepartmentName; break;
+    case CBkDoc::kCategory: nameCell = CBkDoc::kCategoryName; break;
+    case CBkDoc::kUnit: nameCell = CBkDoc::kUnitName; break;
+    case CBkDoc::kPayerAccount: nameCell = CBkDoc::kPayerAccountName; break;
+    case CBkDoc::kPayeeAccount: nameCell = CBkDoc::kPayeeAccountName; break;
+    default: return false;
+  }
+  // The cell being edited shows its code.
+  if (row == m_nRow && col == m_nCol && m_region == region) return false;
+  const std::string code = doc->CellText(row, col);
+  std::string text;
+  if (!code.empty()) {
+    text = doc->HiddenText(row, nameCell);
+    if (text.empty()) return false;  // an unknown code shows itself
+    if (doc->CodeBeforeName()) text = "(" + code + ")" + text;
+  }
+  const CColumnFormat* format = doc->DisplayedFormat(col);
+  DrawFormattedAligned(row, col, dc, text, format != nullptr ? format->alignment : "LEFT", region, 0);
+  return true;
+}
+
+void CBkView::AddContextMenuCommands(docframe::CommandList& menu) {
+  docframe::CommandList::Cursor at = menu.CursorBefore(kCmdCut);
+  at({kCmdPick, "辅助...\tF2"});
+  at.Separator();
+  at({kCmdCodeBeforeName, "名称前显示代码"});
+  at({kCmdShortFormat, "简省格式"});
+  at.Separator();
+}
+
+bool CBkView::UpdateContextMenuCommands(int command) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return true;
+  if (command == kCmdPrevious) return doc->CanGoPrevious();
+  if (command == kCmdNext) return doc->CanGoNext();
+  return true;
+}
+
+bool CBkView::RunModuleCommand(int id) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return false;
+  switch (id) {
+    case kCmdCodeBeforeName:
+      doc->SetCodeBeforeName(!doc->CodeBeforeName());
+      break;
+    case kCmdShortFormat:
+      doc->SetShortFormat(!doc->ShortFormat());
+      if (doc->ShortFormat())
+        doc->BlankRepeats();
+      else
+        doc->FillRepeats();
+      break;
+    case kCmdPrevious: OnPrevSlip(); return true;
+    case kCmdNext: OnNextSlip(); return true;
+    default: return false;
+  }
+  if (GetHost() != nullptr) GetHost()->RepaintAll();
+  return true;
+}
+
+void CBkView::OnPrevSlip() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || doc->UnitList().empty() || doc->CurrentIndex() <= 0) return;
+  doc->SetCurrentIndex(doc->CurrentIndex() - 1);
+  ReloadSlip(false);
+}
+
+void CBkView::OnNextSlip() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || doc->UnitList().empty() || doc->CurrentIndex() >= static_cast<int>(doc->UnitList().size()) - 1)
+    return;
+  doc->SetCurrentIndex(doc->CurrentIndex() + 1);
+  ReloadSlip(false);
+}
+
+void CBkView::PickCellValue() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  if (m_region != docframe::RegionName::TEXT && NoteName(m_nRow, m_nCol, m_region) == "凭证号") {
+    if (!CanEditCell(m_nRow, m_nCol, m_region)) return;
+    doc->NotifyAllNotes(false);
+    const std::string message = doc->CheckDate();
+    if (!message.empty()) {
+      ShowMessage(message + "\n无法产生凭证号！", MessageIcon::Warning);
+      return;
+    }
+    if (doc->GetDatabase() == nullptr) return;
+    doc->Head().DH = CSlipRecord::NextNumber(doc->SlipKind(), *doc->GetDatabase());
+    doc->NotifyAllNotes(true);
+    SetModified(true);
+    if (GetHost() != nullptr) GetHost()->RepaintAll();
+    return;
+  }
+  if (onOtherPick) onOtherPick();
+}

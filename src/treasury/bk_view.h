@@ -1,0 +1,57 @@
+#pragma once
+// The grid of the slip sheet: the head fields and rows of the one slip CBkDoc holds.
+// Typed codes are looked up as they are committed (names into the hidden cells, a code
+// that is no lowest-level item flagged and drawn blue), code cells show their names
+// (after "(code)" with 名称前显示代码), and the list pane changes the slip shown only
+// through ReloadSlip.
+
+#include <functional>
+#include <string>
+
+#include "docframe/module_api.h"
+
+class CBkDoc;
+
+class CBkView : public CForthView {
+ public:
+  static constexpr int kCmdPick = 43201;
+  static constexpr int kCmdCodeBeforeName = 44408;
+  static constexpr int kCmdShortFormat = 44402;
+  static constexpr int kCmdPrevious = 43012;
+  static constexpr int kCmdNext = 43013;
+  static constexpr int kCmdCut = 57635;
+
+  [[nodiscard]] CBkDoc* GetSheet() const;
+
+  /// The one way the slip shown changes: the first body cell current, the document's
+  /// LoadSlip, a new layout, the modified mark cleared, the scroll sizes repainted.
+  void ReloadSlip(bool newSlip);
+
+  /// One totals row; a new slip starts on 付款 (单位 for 支付额度单 outside "YWD"; kinds
+  /// 9 and 18 outside "YWD" keep the caret).
+  void InitLayout() override;
+  /// Nothing in a read-only sheet; the payment method (19) never.
+  bool CanEditCell(int row, int col, docframe::RegionName region) override;
+  /// Code cells are looked up, 凭证号 becomes five digits, head codes take their names.
+  void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
+  /// Blue for a flagged body cell.
+  QvColor GetCellTextColor(int col, int row, docframe::RegionName region) override;
+  /// Code cells show their names.
+  bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
+  void AddContextMenuCommands(docframe::CommandList& menu) override;
+  bool UpdateContextMenuCommands(int command) override;
+  bool RunModuleCommand(int id) override;
+  /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！").
+  void PickCellValue() override;
+
+  /// Previous and next unit of a notice (kind 1).
+  void OnPrevSlip();
+  void OnNextSlip();
+
+  /// The list pane's hook for printing (57607) and the frame's for F2 on other cells.
+  std::function<void()> onOtherPick;
+
+ private:
+  [[nodiscard]] int ColumnCode(int col) const;
+  [[nodiscard]] std::string NoteName(int row, int col, docframe::RegionName region) const;
+};
