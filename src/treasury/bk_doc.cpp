@@ -387,7 +387,7 @@ void CBkDoc::LoadSlip(bool newSlip) {
     const std::time_t now = Services().Now();
     std::tm local{};
     localtime_r(&now, &local);
-    char monthDay[8];
+    char monthDay[32];
     std::snprintf(monthDay, sizeof monthDay, "%02d%02d", local.tm_mon + 1, local.tm_mday);
     const int year = GetSession() != nullptr ? GetSession()->Environment().GetYear() : 1900 + local.tm_year;
     head_.T = std::to_string(year) + monthDay;
@@ -427,7 +427,7 @@ void CBkDoc::LoadSlip(bool newSlip) {
     docframe::Row row;
     std::string flags;
     MakeBlankRow(row, flags);
-    Hidden(row, kUnitCode);  // every hidden cell present
+    (void)Hidden(row, kUnitCode);  // every hidden cell present
     if (line.KNOs[4] != lines.front().KNOs[4]) mixedUnits_ = true;
     const std::pair<int, std::size_t> dimensions[] = {{kBudget, 0}, {kDepartment, 1}, {kCategory, 2}, {kUnit, 4}};
     for (const auto& [code, field] : dimensions) LookUpDimension(row, flags, code, line.KNOs[field]);

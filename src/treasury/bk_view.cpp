@@ -1,5 +1,7 @@
 #include "treasury/bk_view.h"
 
+#include <algorithm>
+
 #include "docframe/class_factories.h"
 #include "docframe/command_list.h"
 #include "foundation/interface_services.h"
@@ -25,6 +27,11 @@ std::string CBkView::NoteName(int row, int col, docframe::RegionName region) con
   const auto& line = cells[static_cast<std::size_t>(row)];
   if (col < 0 || col >= static_cast<int>(line.size())) return {};
   return doc->Definition().notes[static_cast<std::size_t>(line[static_cast<std::size_t>(col)])].sNote;
+}
+
+void CBkView::OnInitialUpdate() {
+  CForthView::OnInitialUpdate();
+  if (onFirstShow) onFirstShow();
 }
 
 void CBkView::ReloadSlip(bool newSlip) {
@@ -118,9 +125,74 @@ QvColor CBkView::GetCellTextColor(int col, int row, docframe::RegionName region)
   return CForthView::GetCellTextColor(col, row, region);
 }
 
+void CBkView::GetHeadNoteValue(CFormHeadNote& note) {
+  CForthView::GetHeadNoteValue(note);
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  if (note.sNote == "制证员") {
+    note.sWords = doc->MakerText();
+  } else if (note.sNote == "复核员") {
+    note.sWords = doc->ReviewerText();
+  } else if (note.sNote == "会计凭证") {
+    const CSlipRecord& head = doc->Head();
+    if (head.KTT.empty())
+      note.sWords.clear();
+    else if (head.KTT == head.TT)
+      note.sWords = "会计凭证：" + head.Cer;
+    else
+      note.sWords = "会计凭证：(" + head.KTT + ")" + head.Cer;
+  }
+}
+
+std::string CBkView::PrintedNumber(const std::string& number, int page, int pages) {
+  std::string text = "第" + number;
+  if (pages >= 2) text += "(" + std::to_string(page) + "/" + std::to_string(pages) + ")";
+  return text + "号";
+}
+
+void CBkView::DrawHeadBlock(docframe::DrawContext& dc) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || !dc.IsPrinting()) {
+    CForthView::DrawHeadBlock(dc);
+    return;
+  }
+  const int perPage = std::max(1, GetRowsPerPage(true));
+  const int pages = (doc->RowCount() + perPage - 1) / perPage;
+  const int page = GetScrollTop(&dc) / perPage + 1;
+  for (const CFormHeadNote& stored : m_definition.notes) {
+    CFormHeadNote note = stored;
+    ExpandNoteMacros(dc, note);
+    GetHeadNoteValue(note);
+    if (note.sNote == "凭证号" || note.sNote == "凭证号后缀") continue;
+    if (note.sNote == "凭证号前导") {
+      std::string number;
+      (void)doc->GetNoteText("凭证号", number);
+      note.sWords = PrintedNumber(number, page, pages);
+    }
+    if (note.sWords.empty() || note.bIsSystem != 0) continue;
+    if (m_bOverlayPrint && note.bIsUse == 0) continue;
+    DrawFormattedAligned(note.nRow, note.PositionPercent() * 10, dc, note.sWords, "PERCENT",
+                         note.bIsTail != 0 ? docframe::RegionName::FOOT : docframe::RegionName::HEAD, 0);
+  }
+}
+
 bool CBkView::CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) {
   CBkDoc* doc = GetSheet();
-  if (doc == nullptr || region != docframe::RegionName::TEXT) return false;
+  if (doc == nullptr) return false;
+  if (region != docframe::RegionName::TEXT) {
+    const std::string name = NoteName(row, col, region);
+    if (name == "凭证号") return dc.IsPrinting();
+    const std::string* shown = name == "付款"   ? &doc->PayerName()
+                               : name == "收款" ? &doc->PayeeName()
+                               : name == "单位" ? &doc->UnitName()
+                                                : nullptr;
+    if (shown == nullptr || shown->empty() || (row == m_nRow && col == m_nCol && m_region == region)) return false;
+    const auto& cells = region == docframe::RegionName::HEAD ? doc->HeadCells() : doc->FootCells();
+    const CFormHeadNote& note =
+        doc->Definition().notes[static_cast<std::size_t>(cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])];
+    DrawFormattedAligned(row, note.PositionPercent() * 10, dc, *shown, "PERCENT", region, 0);
+    return true;
+  }
   int nameCell = -1;
   switch (ColumnCode(col)) {
     case CBkDoc::kAccount: nameCell = CBkDoc::kAccountName; break;

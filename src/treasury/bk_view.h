@@ -36,7 +36,15 @@ class CBkView : public CForthView {
   void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
   /// Blue for a flagged body cell.
   QvColor GetCellTextColor(int col, int row, docframe::RegionName region) override;
-  /// Code cells show their names.
+  /// 制证员 and 复核员 show the maker and reviewer, 会计凭证 the voucher made from the slip.
+  void GetHeadNoteValue(CFormHeadNote& note) override;
+  /// The labels; printed, the number goes with its prefix: "第" + number + "(page/pages)"
+  /// when the slip takes two pages or more + "号".
+  void DrawHeadBlock(docframe::DrawContext& dc) override;
+  /// The printed number text of a page (from 1) of a slip of `pages` pages.
+  [[nodiscard]] static std::string PrintedNumber(const std::string& number, int page, int pages);
+  /// Code cells and the 付款, 收款 and 单位 fields show their names; printed, the number
+  /// field is left to the head block.
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
@@ -48,7 +56,11 @@ class CBkView : public CForthView {
   void OnPrevSlip();
   void OnNextSlip();
 
-  /// The list pane's hook for printing (57607) and the frame's for F2 on other cells.
+  /// The base's first update, then onFirstShow (the list pane selects its last entry).
+  void OnInitialUpdate() override;
+
+  /// The frame's hooks: the first display, and F2 on cells whose choosers are windows.
+  std::function<void()> onFirstShow;
   std::function<void()> onOtherPick;
 
  private:

@@ -45,7 +45,7 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   std::vector<DocumentKind> kinds = {
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644},
       // The slip sheet; its further entries are added at registration (AddSlipSheetEntries).
-      {231, "CBkDoc", "CFormChildFrm", "CBkView", false, "拨款明细表", "", true, "0160", 668}};
+      {231, "CBkDoc", "CBkChildFrm", "CBkView", false, "拨款明细表", "", true, "0160", 668}};
   if (!ywd)
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
   else

@@ -357,6 +357,30 @@ TEST_F(SlipSheetTest, TheGridLooksUpCodesAndNumbersTheSlip) {
   EXPECT_EQ(doc_->ColumnText(1, CBkDoc::kUnit), "101");
 }
 
+TEST_F(SlipSheetTest, HeadNotesShowThePeopleTheVoucherAndThePrintedPage) {
+  EXPECT_EQ(CBkView::PrintedNumber("00001", 2, 3), "第00001(2/3)号");
+  EXPECT_EQ(CBkView::PrintedNumber("00001", 1, 1), "第00001号");
+  Put(0, "00001", {Line(10)});
+  db_.Execute("Update YsMoney Set KTT='04',Cer='0007'");
+  ASSERT_NE(Open(0), nullptr);
+  auto* view = dynamic_cast<CBkView*>(doc_->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  doc_->SetSelectedNumber("00001");
+  doc_->SetExistingSlip(true);
+  view->ReloadSlip(false);
+  const auto value = [&](const char* name) {
+    CFormHeadNote note(0, 0, 0, 1, 0, name, "");
+    view->GetHeadNoteValue(note);
+    return note.sWords;
+  };
+  EXPECT_EQ(value("会计凭证"), "会计凭证：(04)0007") << "booked in another month";
+  EXPECT_EQ(value("制证员").substr(0, 5), "(101)");
+  EXPECT_EQ(value("复核员"), "");
+  db_.Execute("Update YsMoney Set KTT='03'");
+  view->ReloadSlip(false);
+  EXPECT_EQ(value("会计凭证"), "会计凭证：0007");
+}
+
 TEST_F(SlipSheetTest, ANoticeWalksTheUnitsOfItsSlipAndStopsAtTheEnds) {
   Put(0, "00001", {Line(10), Line(20, "差旅费", 0, "9102"), Line(30)});
   ASSERT_NE(Open(1), nullptr);

@@ -1,12 +1,17 @@
 #pragma once
 // The treasury module with its window in the template box, its module menu (321, or
-// 315 in the extra-budgetary form) and the bank-account dialogs installed.
+// 315 in the extra-budgetary form), the bank-account dialogs and the slip sheet's window
+// installed.
 
 #include "docframe/gui/form_data_type_windows.h"
 #include "treasury/gui/bank_accounts_dlg.h"
+#include "treasury/gui/bk_child_frm.h"
 #include "treasury/zys_data_type.h"
 
 class CZysDataTypeGui : public CZysDataType, public CFormDataTypeWindows {
  public:
-  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) { qvtreasury::gui::InstallBankWindows(); }
+  CZysDataTypeGui() : CFormDataTypeWindows(static_cast<CFormDataType&>(*this)) {
+    qvtreasury::gui::InstallBankWindows();
+    qvtreasury::gui::InstallSlipSheetWindows();
+  }
 };
