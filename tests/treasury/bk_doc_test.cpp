@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <random>
 
 #include "docframe/doc_template.h"
 #include "shell/right_codes.h"
@@ -379,6 +381,51 @@ TEST_F(SlipSheetTest, HeadNotesShowThePeopleTheVoucherAndThePrintedPage) {
   db_.Execute("Update YsMoney Set KTT='03'");
   view->ReloadSlip(false);
   EXPECT_EQ(value("会计凭证"), "会计凭证：0007");
+}
+
+// Random edits, pastes and saves on the sheet (bounded in time): nothing crashes and
+// every stored line names an existing lowest-level unit and budget account and a real
+// amount.
+TEST_F(SlipSheetTest, RandomEditsNeverCrashOrStoreABadLine) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  std::mt19937 rng(20260305);
+  const std::vector<std::string> texts = {"", "101", "102", "777", "201", "299", "3-201", "4-201", "x-201", "9-",
+                                          "-", "501", "502", "|[]'\"", "600", "0.0009", "-5", "1e3", "abc",
+                                          std::string(60, 'a'), "办公费办公费办公费办公费办公费办公费办公费办公费"};
+  const int codes[] = {CBkDoc::kSummary, CBkDoc::kUnit, CBkDoc::kBudget, CBkDoc::kAccount, CBkDoc::kAmount};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int step = 0; step < 400 && std::chrono::steady_clock::now() < until; ++step) {
+    const int row = static_cast<int>(rng() % 6);
+    while (doc_->RowCount() <= row) doc_->AppendRows(1);
+    const int code = codes[rng() % std::size(codes)];
+    const std::string& text = texts[rng() % texts.size()];
+    switch (rng() % 8) {
+      case 0: doc_->SetShortFormat(!doc_->ShortFormat()); break;
+      case 1:
+        if (rng() % 2 == 0)
+          doc_->AppendRows(-1);
+        else
+          FillRow(row, "501", "101", "201", "10");
+        break;
+      case 2: {
+        ui_.answers.assign(4, Answer::Yes);
+        (void)doc_->SaveToDatabase(0);
+        ui_.answers.clear();
+        break;
+      }
+      case 3: doc_->SetCellText(row, doc_->GetDisplayColumn(code), docframe::RegionName::TEXT, text); break;
+      default:
+        if (code == CBkDoc::kSummary || code == CBkDoc::kAmount)
+          doc_->SetColumnText(row, code, text);
+        else
+          doc_->EnterCode(row, code, text);
+    }
+    doc_->Head().MNO = {"0001", "0002"};
+    doc_->NotifyAllNotes(true);
+  }
+  const std::string bad = Rows("Select DH,RN From YsMoney Where Abs(My)<0.001 Or KNO4<>'9101' Or KNO0<>'3201' Or KNO<>'501'");
+  EXPECT_EQ(bad, "");
+  EXPECT_NE(Rows("Select Count(*) From YsMoney"), "0") << "some slips were stored";
 }
 
 TEST_F(SlipSheetTest, ANoticeWalksTheUnitsOfItsSlipAndStopsAtTheEnds) {
