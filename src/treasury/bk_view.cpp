@@ -1,9 +1,11 @@
 #include "treasury/bk_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "docframe/class_factories.h"
 #include "docframe/command_list.h"
+#include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "indicators/dept_budget_hooks.h"
@@ -66,6 +68,52 @@ void CBkView::InitLayout() {
     }
   }
   CForthView::InitLayout();
+}
+
+void CBkView::GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) {
+  CForthView::GetCellInfo(row, col, region, info);
+  if (region == docframe::RegionName::TEXT) return;
+  const std::string name = NoteName(row, col, region);
+  static const char* const kDigits[] = {"制证年", "制证月", "制证日", "凭证号", "单位", "付款", "收款"};
+  for (const char* d : kDigits)
+    if (name == d) {
+      info.type = "STRING DIGIT";
+      return;
+    }
+  info.type = "STRING NOT |[]'\"";
+}
+
+void CBkView::SetCellText(int row, int col, docframe::RegionName region, const std::string& text) {
+  docframe::CellInfo info;
+  CForthView::GetCellInfo(row, col, region, info);
+  if (info.maxLength > 0 && gbk::Length(text) > static_cast<std::size_t>(info.maxLength)) {
+    CForthView::SetCellText(row, col, region, gbk::Cut(text, static_cast<std::size_t>(info.maxLength)));
+    return;
+  }
+  CForthView::SetCellText(row, col, region, text);
+}
+
+bool CBkView::HandleEnterKey() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || m_region != docframe::RegionName::TEXT || !CanEditCell(m_nRow, m_nCol, m_region)) return false;
+  if (ColumnCode(m_nCol) != CBkDoc::kAmount) return false;
+  if (std::abs(TextToDouble(doc->CellText(m_nRow, m_nCol))) > 0.001) return false;
+  ShowRowStatement(m_nRow);
+  return true;
+}
+
+void CBkView::ShowRowStatement(int row) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || doc->GetDatabase() == nullptr) return;
+  doc->NotifyAllNotes(false);
+  const bool ywd = qvtreasury::IsExtraBudgetForm();
+  const std::string unit = doc->GetDisplayColumn(CBkDoc::kUnit) >= 0 ? "9" + doc->HiddenText(row, CBkDoc::kUnitCode)
+                                                                      : doc->Head().KNOs[4];
+  const std::string text = qvtreasury::QuotaStatementText(
+      doc->SlipKind(), doc->ExistingSlip() ? doc->LoadedHead().DH : std::string(),
+      doc->HiddenText(row, CBkDoc::kAccountCode), ywd ? std::string() : doc->HiddenText(row, CBkDoc::kBudgetCode), unit,
+      ywd, *doc->GetDatabase());
+  if (!text.empty()) ShowMessage(text, MessageIcon::Information);
 }
 
 bool CBkView::CanEditCell(int row, int col, docframe::RegionName region) {
@@ -288,6 +336,10 @@ void CBkView::PickCellValue() {
     doc->NotifyAllNotes(true);
     SetModified(true);
     if (GetHost() != nullptr) GetHost()->RepaintAll();
+    return;
+  }
+  if (m_region == docframe::RegionName::TEXT && ColumnCode(m_nCol) == CBkDoc::kAmount) {
+    ShowRowStatement(m_nRow);
     return;
   }
   if (onOtherPick) onOtherPick();

@@ -30,6 +30,16 @@ class CBkView : public CForthView {
   /// One totals row; a new slip starts on 付款 (单位 for 支付额度单 outside "YWD"; kinds
   /// 9 and 18 outside "YWD" keep the caret).
   void InitLayout() override;
+  /// Head fields refuse | [ ] ' and the double quote; date, number, unit and account
+  /// fields take digits only.
+  void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) override;
+  /// A text longer than the cell takes (a paste) is cut to its width in GBK bytes, never
+  /// inside a character.
+  void SetCellText(int row, int col, docframe::RegionName region, const std::string& text) override;
+  /// Enter on an empty or zero amount shows the row's quota statement instead of moving.
+  bool HandleEnterKey() override;
+  /// The row's quota statement (the amount's chooser).
+  void ShowRowStatement(int row);
   /// Nothing in a read-only sheet; the payment method (19) never.
   bool CanEditCell(int row, int col, docframe::RegionName region) override;
   /// Code cells are looked up, 凭证号 becomes five digits, head codes take their names.

@@ -359,6 +359,36 @@ TEST_F(SlipSheetTest, TheGridLooksUpCodesAndNumbersTheSlip) {
   EXPECT_EQ(doc_->ColumnText(1, CBkDoc::kUnit), "101");
 }
 
+TEST_F(SlipSheetTest, InputRulesCutLongTextsAndEnterOnAnEmptyAmountShowsTheStatement) {
+  ASSERT_NE(NewDirectSlip(), nullptr);
+  auto* view = dynamic_cast<CBkView*>(doc_->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  view->ReloadSlip(true);
+  // 21 two-byte characters do not fit 40 bytes: 20 stay, no half character.
+  const int summary = doc_->GetDisplayColumn(CBkDoc::kSummary);
+  std::string purpose;
+  for (int i = 0; i < 21; ++i) purpose += "费";
+  view->SetCellText(0, summary, docframe::RegionName::TEXT, "a" + purpose);
+  EXPECT_EQ(doc_->CellText(0, summary), "a" + purpose.substr(0, 19 * 3));
+  int row = 0, cell = 0;
+  bool foot = false;
+  docframe::CellInfo info;
+  ASSERT_TRUE(doc_->FindNote("付款", row, cell, foot));
+  view->GetCellInfo(row, cell, docframe::RegionName::HEAD, info);
+  EXPECT_EQ(info.type, "STRING DIGIT");
+
+  FillRow(0, "501", "101", "201", "");
+  const int amount = doc_->GetDisplayColumn(CBkDoc::kAmount);
+  view->GoToCell(0, amount, 0, docframe::RegionName::TEXT, 0, 0, false);
+  ui_.Clear();
+  EXPECT_TRUE(view->HandleEnterKey());
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Information);
+  EXPECT_NE(ui_.shown[0].text.find("1,000.00"), std::string::npos) << ui_.shown[0].text;
+  doc_->SetColumnText(0, CBkDoc::kAmount, "5");
+  EXPECT_FALSE(view->HandleEnterKey()) << "an amount moves on";
+}
+
 TEST_F(SlipSheetTest, HeadNotesShowThePeopleTheVoucherAndThePrintedPage) {
   EXPECT_EQ(CBkView::PrintedNumber("00001", 2, 3), "第00001(2/3)号");
   EXPECT_EQ(CBkView::PrintedNumber("00001", 1, 1), "第00001号");
