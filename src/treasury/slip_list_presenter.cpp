@@ -33,6 +33,34 @@ std::vector<SlipListEntry> SlipListPresenter::Entries(const std::string& month) 
   return entries;
 }
 
+std::vector<SlipListEntry> SlipListPresenter::CardEntries(const std::string& month, bool unprintedOnly,
+                                                          const std::string& kindFilter,
+                                                          const std::string& unitFilter) const {
+  std::string where = "Where TT=?";
+  qvdb::SqlParams params{month};
+  if (unprintedOnly) where += " And PR=0";
+  if (kindFilter.empty()) {
+    where += " And Fs<='3'";
+  } else {
+    where += " And Fs=?";
+    params.push_back(kindFilter);
+  }
+  if (!unitFilter.empty()) {
+    where += " And KNO4=?";
+    params.push_back("9" + unitFilter);
+  }
+  std::vector<CSlipRecord> heads;
+  CSlipRecord::QueryHeads(where, heads, db_, params);
+  std::vector<SlipListEntry> entries;
+  for (const CSlipRecord& h : heads) entries.push_back({h.DH, (h.KTT.empty() ? 0 : 1) + (h.PR > 0 ? 2 : 0)});
+  if (Right(kSlipEditRight)) entries.push_back({kNewSlipEntry, 0});
+  return entries;
+}
+
+std::string SlipListPresenter::CardDeleteQuestion(const std::string& month, const std::string& dh) {
+  return "真的要删除" + month + "月份第" + dh + "号凭证吗？";
+}
+
 std::vector<std::pair<int, std::string>> SlipListPresenter::ContextCommands(int documentKind) {
   std::vector<std::pair<int, std::string>> commands;
   if (documentKind == 0 || documentKind == 1) commands.emplace_back(kCmdPrintDirectSlip, "套打银行凭证");

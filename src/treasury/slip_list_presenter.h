@@ -58,6 +58,14 @@ class SlipListPresenter {
   /// The slip heads of the month by number, then "新单" unless the kind is 1 or the
   /// signed-in operator lacks right "61".
   [[nodiscard]] std::vector<SlipListEntry> Entries(const std::string& month) const;
+  /// The slip card's list: direct-payment slips of the month, only unprinted ones when
+  /// asked, of one kind digit ("" all four), of one unit (code without its "9"; "" all),
+  /// by number; marked when booked, +2 when printed; then "新单" with right "61".
+  [[nodiscard]] std::vector<SlipListEntry> CardEntries(const std::string& month, bool unprintedOnly,
+                                                       const std::string& kindFilter,
+                                                       const std::string& unitFilter) const;
+  /// The card list's delete question ("真的要删除%s月份第%s号凭证吗？").
+  [[nodiscard]] static std::string CardDeleteQuestion(const std::string& month, const std::string& dh);
   /// The list's own context commands in menu order (0 for a separator), with captions.
   [[nodiscard]] static std::vector<std::pair<int, std::string>> ContextCommands(int documentKind);
   /// Whether a list command may run now (see the class comment); other ids: true.

@@ -49,6 +49,24 @@ TEST_F(SlipListTest, EntriesFollowTheMonthTheKindAndTheRight) {
   EXPECT_FALSE(direct.IsCommandAllowed(qvtreasury::kCmdSlipVouchers, 1, false)) << "needs right 16";
 }
 
+TEST_F(SlipListTest, TheCardListFiltersByMonthKindPrintAndUnit) {
+  Grant({"61"});
+  Put(0, "00001", {Line(10)}, "20260115");
+  Put(1, "00002", {Line(10, "x", 1, "92001")}, "20260115");
+  Put(0, "00003", {Line(10)}, "20260215");
+  db_.Execute("Update YsMoney Set PR=1,KTT='01' Where DH='00001'");
+  const SlipListPresenter list(0, db_);
+  EXPECT_EQ(list.CardEntries("01", false, "0", ""), (std::vector<SlipListEntry>{{"00001", 3}, {"新单", 0}}));
+  EXPECT_EQ(list.CardEntries("01", false, "", ""),
+            (std::vector<SlipListEntry>{{"00001", 3}, {"00002", 0}, {"新单", 0}}))
+      << "全部: every direct-payment kind";
+  EXPECT_EQ(list.CardEntries("01", true, "", ""), (std::vector<SlipListEntry>{{"00002", 0}, {"新单", 0}}));
+  EXPECT_EQ(list.CardEntries("01", false, "", "2001"), (std::vector<SlipListEntry>{{"00002", 0}, {"新单", 0}}));
+  EXPECT_EQ(SlipListPresenter::CardDeleteQuestion("01", "00002"), "真的要删除01月份第00002号凭证吗？");
+  Grant({"62"});
+  EXPECT_EQ(list.CardEntries("02", false, "", ""), (std::vector<SlipListEntry>{{"00003", 0}}));
+}
+
 TEST_F(SlipListTest, UnsavedEditsDisableTheSlipCommandsAndHoldTheSelection) {
   Grant({"61", "62", "16"});
   const SlipListPresenter list(0, db_);
