@@ -297,12 +297,35 @@ bool CBkView::RunModuleCommand(int id) {
       else
         doc->FillRepeats();
       break;
+    case 57607:
+      if (doc->SheetKind() != 1) return false;
+      PrintAllNotices();
+      return true;
     case kCmdPrevious: OnPrevSlip(); return true;
     case kCmdNext: OnNextSlip(); return true;
     default: return false;
   }
   if (GetHost() != nullptr) GetHost()->RepaintAll();
   return true;
+}
+
+void CBkView::PrintAllNotices() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  const int units = static_cast<int>(doc->UnitList().size());
+  if (doc->SheetKind() != 1 || units == 0) {
+    OnFilePrint();
+    return;
+  }
+  for (int i = 0; i < units; ++i) {
+    SetDirectPrint(i > 0);
+    OnFilePrint();
+    SetDirectPrint(false);
+    const bool printed = GetLastPrintResult();
+    doc->SetCurrentIndex((doc->CurrentIndex() + 1) % units);
+    ReloadSlip(false);
+    if (!printed) break;
+  }
 }
 
 void CBkView::OnPrevSlip() {

@@ -62,6 +62,10 @@ class CBkView : public CForthView {
   /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！").
   void PickCellValue() override;
 
+  /// Print (57607) of a 拨款通知单: one notice per unit of the slip, the first with the
+  /// print dialog and the others straight to the printer, each unit shown in turn; a
+  /// cancelled print ends the series. Other kinds print the sheet as it is.
+  void PrintAllNotices();
   /// Previous and next unit of a notice (kind 1).
   void OnPrevSlip();
   void OnNextSlip();

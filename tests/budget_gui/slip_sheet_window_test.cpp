@@ -155,6 +155,13 @@ class SlipSheetWindowTest : public QObject {
     QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));
     Shot(window, "slip_sheet.png");
 
+    // With unsaved edits another number cannot be selected, and the slip commands wait.
+    QVERIFY(!list->IsCommandAllowed(43125));
+    list->item(0)->setSelected(true);
+    QApplication::processEvents();
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"新单"}));
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));
+
     // The month box filters the list.
     window->MonthBox()->setCurrentIndex(4);
     list->OnMonthChosen(4);

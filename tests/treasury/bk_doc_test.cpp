@@ -10,6 +10,7 @@
 
 #include "docframe/doc_template.h"
 #include "shell/right_codes.h"
+#include "scripted_printing.h"
 #include "slip_fixture.h"
 #include "treasury/bk_doc.h"
 #include "treasury/bk_view.h"
@@ -479,6 +480,19 @@ TEST_F(SlipSheetTest, ANoticeWalksTheUnitsOfItsSlipAndStopsAtTheEnds) {
   EXPECT_EQ(doc_->CurrentIndex(), 1) << "nothing after the last unit";
   EXPECT_TRUE(doc_->UpdateReadOnly());
   EXPECT_FALSE(view->CanEditCell(0, 0, docframe::RegionName::TEXT));
+
+  // Print: one notice per unit, only the first with the dialog; the walk wraps round.
+  AddItems(db_, {{"9103", "三级单位"}});
+  Put(0, "00002", {Line(10), Line(20, "a", 0, "9102"), Line(30, "b", 0, "9103")});
+  EXPECT_FALSE(qvtreasury::SlipListPresenter::FollowSelection(*doc_, {"00002"}, db_));
+  view->ReloadSlip(false);
+  PrintingServices printing;
+  EXPECT_TRUE(view->RunModuleCommand(57607));
+  ASSERT_EQ(printing.runner.requests.size(), 3u);
+  EXPECT_EQ(printing.runner.requests[0].target, qvprint::PrintTarget::Dialog);
+  EXPECT_EQ(printing.runner.requests[1].target, qvprint::PrintTarget::Direct);
+  EXPECT_EQ(printing.runner.requests[2].target, qvprint::PrintTarget::Direct);
+  EXPECT_EQ(doc_->CurrentIndex(), 0);
 }
 
 }  // namespace
