@@ -328,6 +328,19 @@ void CBkView::PrintAllNotices() {
   }
 }
 
+void CBkView::TakeChoice(const std::string& text) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr || !CanEditCell(m_nRow, m_nCol, m_region)) return;
+  const int row = m_nRow;
+  const int col = m_nCol;
+  const docframe::RegionName region = m_region;
+  CForthView::SetCellText(row, col, region, text);
+  OnCellCommitted(text, row, col, region);
+  GoToCell(row, col, 0, region, 0, 0, false);
+  SetModified(true);
+  if (GetHost() != nullptr) GetHost()->RepaintAll();
+}
+
 void CBkView::OnPrevSlip() {
   CBkDoc* doc = GetSheet();
   if (doc == nullptr || doc->UnitList().empty() || doc->CurrentIndex() <= 0) return;

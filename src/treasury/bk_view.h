@@ -66,6 +66,15 @@ class CBkView : public CForthView {
   /// print dialog and the others straight to the printer, each unit shown in turn; a
   /// cancelled print ends the series. Other kinds print the sheet as it is.
   void PrintAllNotices();
+  /// The note name of a head or foot cell ("" for a body cell or none).
+  [[nodiscard]] std::string NoteAt(int row, int col, docframe::RegionName region) const {
+    return NoteName(row, col, region);
+  }
+  /// The column code of a shown position (-1 none).
+  [[nodiscard]] int CodeAt(int col) const { return ColumnCode(col); }
+  /// A chooser's choice for the current cell: a head code, account or body text is
+  /// stored and committed as if typed, the caret stays, the view is marked modified.
+  void TakeChoice(const std::string& text);
   /// Previous and next unit of a notice (kind 1).
   void OnPrevSlip();
   void OnNextSlip();

@@ -21,6 +21,8 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "when_shown.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "treasury/bk_doc.h"
 #include "treasury/bk_view.h"
 #include "treasury/gui/bk_child_frm.h"
@@ -137,6 +139,20 @@ class SlipSheetWindowTest : public QObject {
     doc->Head().T = "20260315";
     doc->NotifyAllNotes(true);
     FillRow(*doc, *view, 0, "600");
+    // An unknown unit typed turns blue; the unit chosen with F2 clears it.
+    const int unitCol = doc->GetDisplayColumn(CBkDoc::kUnit);
+    doc->SetCellText(0, unitCol, docframe::RegionName::TEXT, "777");
+    view->OnCellCommitted("777", 0, unitCol, docframe::RegionName::TEXT);
+    QCOMPARE(doc->Flags(0)[static_cast<std::size_t>(unitCol)], '1');
+    view->GoToCell(0, unitCol, 0, docframe::RegionName::TEXT, 0, 0, false);
+    qvtest::WhenShown<CSubAccountTableDlg>([](CSubAccountTableDlg* table) {
+      table->state.group = 9;
+      table->state.currentCode = "101";
+      table->done(QDialog::Accepted);
+    });
+    view->PickCellValue();
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kUnit), std::string("101"));
+    QCOMPARE(doc->Flags(0)[static_cast<std::size_t>(unitCol)], '0');
     QVERIFY(window->OnCommand(57603));
     QCOMPARE(ui.texts, std::vector<std::string>{});
     QCOMPARE(SqlString(&db, "Select DH & ',' & Fs & ',' & My From YsMoney"), std::string("00001,2,600"));

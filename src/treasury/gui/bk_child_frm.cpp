@@ -9,6 +9,9 @@
 #include <algorithm>
 
 #include "docframe/gui/form_frame_host.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
+#include "treasury/gui/bank_accounts_dlg.h"
+#include "treasury/gui/budget_subt_structure_dlg.h"
 #include "foundation/numbers.h"
 #include "treasury/bk_doc.h"
 #include "treasury/bk_view.h"
@@ -237,10 +240,55 @@ CBkChildFrm::CBkChildFrm(CBkDoc& document, CBkView* view) : CFormChildFrm(docume
       bar->addWidget(month_);
     connect(month_, qOverload<int>(&QComboBox::activated), list_, &CBkListView::OnMonthChosen);
   }
+  view->onOtherPick = [this, view, &document] { PickFor(document, *view); };
   view->onFirstShow = [this] {
     list_->Refill({});
     list_->SelectLast();
   };
+}
+
+void CBkChildFrm::PickFor(CBkDoc& doc, CBkView& view) {
+  CQvDatabase* db = doc.GetDatabase();
+  if (db == nullptr || !view.CanEditCell(view.CurrentRow(), view.CurrentCol(), view.CurrentRegion())) return;
+  const docframe::RegionName region = view.CurrentRegion();
+  if (region != docframe::RegionName::TEXT) {
+    const std::string name = view.NoteAt(view.CurrentRow(), view.CurrentCol(), region);
+    doc.NotifyAllNotes(false);
+    if (name == "单位") {
+      const std::string& unit = doc.Head().KNOs[4];
+      CSubAccountTableDlg dlg(*db, 1, unit.size() > 1 ? unit : std::string("9"), false, false, this);
+      if (dlg.exec() == QDialog::Accepted) view.TakeChoice(dlg.PickedCode().substr(1));
+    } else if (name == "付款" || name == "收款") {
+      const bool payer = name == "付款";
+      CBankAccountsDlg dlg(1, doc.Head().MNO[payer ? 0 : 1], "", payer ? 2 : 4310, *db, this);
+      if (dlg.exec() == QDialog::Accepted) view.TakeChoice(dlg.Picked().KNO);
+    }
+    return;
+  }
+  const int row = view.CurrentRow();
+  const int code = view.CodeAt(view.CurrentCol());
+  std::string prefix;
+  switch (code) {
+    case CBkDoc::kAccount: {
+      CBudgetSubtStructureDlg dlg(1, doc.CellText(row, view.CurrentCol()), *db, this);
+      if (dlg.exec() == QDialog::Accepted) view.TakeChoice(dlg.PickedCode());
+      return;
+    }
+    case CBkDoc::kUnit: prefix = "9"; break;
+    case CBkDoc::kDepartment: prefix = "8"; break;
+    case CBkDoc::kCategory: prefix = "7"; break;
+    case CBkDoc::kBudget: {
+      const std::string whole = doc.HiddenText(row, CBkDoc::kBudgetCode);
+      prefix = whole.empty() ? "3" : whole.substr(0, 1);
+      break;
+    }
+    default: return;
+  }
+  CSubAccountTableDlg dlg(*db, 1, prefix + doc.CellText(row, view.CurrentCol()), code == CBkDoc::kBudget, false, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  const std::string picked = dlg.PickedCode();
+  // A budget account keeps the group digit chosen: "d-code" carries it into the row.
+  view.TakeChoice(code == CBkDoc::kBudget ? picked.substr(0, 1) + "-" + picked.substr(1) : picked.substr(1));
 }
 
 void qvtreasury::gui::InstallSlipSheetWindows() {

@@ -55,6 +55,10 @@ class CBkChildFrm : public CFormChildFrm {
   [[nodiscard]] QComboBox* MonthBox() const { return month_; }
 
  private:
+  // The choosers of F2 on cells whose choice is a window: units and other sub-account
+  // items, bank accounts, accounting accounts.
+  void PickFor(CBkDoc& doc, CBkView& view);
+
   CBkListView* list_;
   QComboBox* month_ = nullptr;
 };
