@@ -13,6 +13,7 @@
 #include "foundation/numbers.h"
 #include "shell/form_print_settings.h"
 #include "shell/qv_app.h"
+#include "treasury/bk_doc.h"
 #include "treasury/budget_dimensions.h"
 #include "treasury/old_year_file.h"
 #include "treasury/slip_layouts.h"
@@ -47,7 +48,9 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   // A row registers once its document class is installed: the library that builds the
   // class installs it (docframe::InstallDocumentClass) and nothing here changes.
   std::vector<DocumentKind> kinds = {
-      {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644}};
+      {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644},
+      // The slip sheet; its further entries are added at registration (AddSlipSheetEntries).
+      {231, "CBkDoc", "CBkChildFrm", "CBkView", false, "拨款明细表", "", true, "0160", 668}};
   kinds.push_back({236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", true, "财政支付业务清单", "", true, "0101", 632});
   if (!ywd) {
     kinds.push_back({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", true, "单位指标支出账", "", true, "0101", 664});
@@ -136,7 +139,14 @@ void CZysDataType::RegisterTemplates() {
   qvtreasury::InstallExtraBudgetClasses();
   qvtreasury::InstallPaymentListClasses();
   qvtreasury::InstallBudgetReportClasses();
+  qvtreasury::InstallSlipSheetClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
+  if (CQvDocTemplate* sheet = FindTemplateByKind(qvtreasury::kSlipSheetKind)) {
+    sheet->AddEntry(1, "拨款通知单", "", true, "0160", 662, false);
+    sheet->AddEntry(8, "支付额度单", "", true, "0160", 674, false);
+    sheet->AddEntry(18, "额度单明细表", "", true, "0160", 642, false);
+    sheet->AddEntry(9, "额度支付清算单", "", true, "0160", 622, false);
+  }
   RegisterTemplate(nullptr);
   CFormDataType::RegisterTemplates();
 }

@@ -1,0 +1,192 @@
+// The slip sheet in the running program under the variant "xyz": operator 101 opens
+// 拨款明细表 on "新单", enters a payment of 600.00 from the fiscal account to unit 101's
+// basic account and saves it (listed as 00001); a second slip of 500.00 passes the
+// indicator of 1000.00, the question is declined and nothing is stored, the rows stay.
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QtTest>
+#include <cstdlib>
+
+#include "budget/gui/budget_app_gui.h"
+#include "docframe/gui/form_frame_host.h"
+#include "first_start_script.h"
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "scripted_qt_services.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/right_codes.h"
+#include "temp_dir.h"
+#include "when_shown.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
+#include "treasury/bk_doc.h"
+#include "treasury/bk_view.h"
+#include "treasury/gui/bk_child_frm.h"
+#include "treasury/zys_data_type.h"
+
+namespace {
+
+// Yes/No/Cancel questions answered from the same queue as the others.
+class SheetServices : public ScriptedQtServices {
+ public:
+  Answer AskYesNoCancel(const std::string& text, const std::string& caption) override {
+    return AskYesNo(text, caption, true) ? Answer::Yes : Answer::No;
+  }
+};
+
+void Shot(QWidget* w, const char* name) {
+  if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
+}
+
+std::vector<std::string> ListTexts(QListWidget* list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
+  return texts;
+}
+
+// Types a row as the grid's commits do.
+void FillRow(CBkDoc& doc, CBkView& view, int row, const std::string& amount) {
+  while (doc.RowCount() <= row) doc.AppendRows(1);
+  doc.SetColumnText(row, CBkDoc::kSummary, "办公费");
+  for (auto [code, text] : {std::pair{CBkDoc::kAccount, "501"}, {CBkDoc::kUnit, "101"}, {CBkDoc::kBudget, "201"}}) {
+    const int col = doc.GetDisplayColumn(code);
+    doc.SetCellText(row, col, docframe::RegionName::TEXT, text);
+    view.OnCellCommitted(text, row, col, docframe::RegionName::TEXT);
+  }
+  doc.SetColumnText(row, CBkDoc::kAmount, amount);
+  view.SetModified(true);
+}
+
+}  // namespace
+
+class SlipSheetWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void aSlipSavedListedAndAnOverrunDeclined() {
+    SheetServices ui;
+    const std::string folder = dir_.File("home") + "/Quvane数据/国库单位";
+    auto guard = StartDialogGuard();
+    ui.answers.push_back(true);  // make 2026 in the folder
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    CFormFrameHost frames;
+    docframe::InstallFrameHost(&frames);
+    CBudgetAppGui app("xyz");
+    CQvAppRunner runner(app, app, home_->Program());
+    QVERIFY(runner.InitInstance({}));
+    CQvMainFrm* frame = runner.MainFrame();
+    frame->resize(1280, 800);
+    CQvDatabase& db = *GetYearDatabase();
+    app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "61") + " ");
+    for (auto [code, name] : {std::pair{"9101", "本级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}})
+      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
+    db.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
+               "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
+    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+               "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
+    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+               "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+               "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+
+    auto* module = dynamic_cast<CZysDataType*>(app.FindDataType(CZysDataType::kModuleId));
+    QVERIFY(module != nullptr);
+    CQvDocTemplate* t = module->FindTemplateByKind(qvtreasury::kSlipSheetKind);
+    QVERIFY(t != nullptr);
+    QCOMPARE(t->Entries().size(), std::size_t{5});
+
+    // 拨款明细表 opens on "新单" with the caret on 付款.
+    QVERIFY(t->OpenFormDocument(*t->FindEntry(0), true, true, false) != nullptr);
+    const auto windows = frame->MdiClient()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    auto* window = qobject_cast<CBkChildFrm*>(windows.front());
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    QApplication::processEvents();
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    auto* view = dynamic_cast<CBkView*>(doc->GetFirstView());
+    QVERIFY(view != nullptr);
+    CBkListView* list = window->List();
+    QCOMPARE(ListTexts(list), (std::vector<std::string>{"新单"}));
+    QVERIFY(list->item(0)->isSelected());
+    QVERIFY(!doc->ExistingSlip());
+    QCOMPARE(doc->Head().DH, std::string("00001"));
+    QVERIFY(window->MonthBox() != nullptr);
+    QCOMPARE(window->MonthBox()->count(), 13);
+    auto* splitter = qobject_cast<QSplitter*>(list->parentWidget());
+    QVERIFY(splitter != nullptr);
+    QCOMPARE(splitter->indexOf(list), 0);
+
+    // Payer 0001, payee 0002, one row of 600.00, saved.
+    ui.texts.clear();  // the start's own messages
+    doc->Head().MNO = {"0001", "0002"};
+    doc->Head().T = "20260315";
+    doc->NotifyAllNotes(true);
+    FillRow(*doc, *view, 0, "600");
+    // An unknown unit typed turns blue; the unit chosen with F2 clears it.
+    const int unitCol = doc->GetDisplayColumn(CBkDoc::kUnit);
+    doc->SetCellText(0, unitCol, docframe::RegionName::TEXT, "777");
+    view->OnCellCommitted("777", 0, unitCol, docframe::RegionName::TEXT);
+    QCOMPARE(doc->Flags(0)[static_cast<std::size_t>(unitCol)], '1');
+    view->GoToCell(0, unitCol, 0, docframe::RegionName::TEXT, 0, 0, false);
+    qvtest::WhenShown<CSubAccountTableDlg>([](CSubAccountTableDlg* table) {
+      table->state.group = 9;
+      table->state.currentCode = "101";
+      table->done(QDialog::Accepted);
+    });
+    view->PickCellValue();
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kUnit), std::string("101"));
+    QCOMPARE(doc->Flags(0)[static_cast<std::size_t>(unitCol)], '0');
+    QVERIFY(window->OnCommand(57603));
+    QCOMPARE(ui.texts, std::vector<std::string>{});
+    QCOMPARE(SqlString(&db, "Select DH & ',' & Fs & ',' & My From YsMoney"), std::string("00001,2,600"));
+    QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
+    QCOMPARE(doc->Head().DH, std::string("00002"));  // a new slip follows
+
+    // A second slip of 500.00 passes the indicator: declined, nothing stored, rows kept.
+    doc->Head().MNO = {"0001", "0002"};
+    doc->Head().T = "20260315";
+    doc->NotifyAllNotes(true);
+    FillRow(*doc, *view, 0, "500");
+    QApplication::processEvents();
+    QVERIFY(window->OnCommand(57603));
+    QCOMPARE(ui.texts, (std::vector<std::string>{"下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"}));
+    QCOMPARE(SqlString(&db, "Select Count(*) From YsMoney"), std::string("1"));
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));
+    Shot(window, "slip_sheet.png");
+
+    // With unsaved edits another number cannot be selected, and the slip commands wait.
+    QVERIFY(!list->IsCommandAllowed(43125));
+    list->item(0)->setSelected(true);
+    QApplication::processEvents();
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"新单"}));
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));
+
+    // The month box filters the list.
+    window->MonthBox()->setCurrentIndex(4);
+    list->OnMonthChosen(4);
+    QCOMPARE(ListTexts(list), (std::vector<std::string>{"新单"}));
+    list->OnMonthChosen(3);
+    QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
+    view->SetModified(false);
+  }
+};
+
+QTEST_MAIN(SlipSheetWindowTest)
+#include "slip_sheet_window_test.moc"
