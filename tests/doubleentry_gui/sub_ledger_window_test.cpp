@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QPushButton>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "doubleentry/ck_rpt_doc.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/gui/ck_rpt_options_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "doubleentry/gui/sub_account_balance_dlg.h"
 #include "foundation/db/db_files.h"
@@ -282,6 +284,22 @@ class SubLedgerWindowTest : public QObject {
       QVERIFY(d->OrderList(0)->isEnabled());
       QVERIFY(!d->OrderList(1)->isEnabled());
       QVERIFY(d->GroupList(4)->isEnabled());  // the unit dimension stays choosable
+      // "…" of dimension 1 opens its group's table on the typed code and takes the pick.
+      auto* pick = d->findChild<QPushButton*>(QStringLiteral("1037"));
+      QVERIFY(pick != nullptr && pick->isEnabled());
+      QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("1038"))->isEnabled());
+      d->CodeEdit(0)->setText(QStringLiteral("01"));
+      std::string openedOn;
+      std::string picked;
+      qvtest::WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* t) {
+        openedOn = t->PickedCode();
+        t->accept();
+        picked = t->state.currentCode;
+      });
+      pick->click();
+      QCOMPARE(openedOn, std::string("301"));
+      QVERIFY(!picked.empty());
+      QCOMPARE(d->CodeEdit(0)->text(), QString::fromStdString(picked));
       d->LoadedBox()->click();  // both ticked
       d->OwnBox()->click();     // 报入报表 alone
       d->LoadedBox()->click();  // would leave none: comes back

@@ -13,6 +13,8 @@
 
 #include "accounting/zw_subt.h"
 #include "doubleentry/ck_km.h"
+#include "doubleentry/gui/sub_account_structure_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
@@ -43,7 +45,16 @@ CCkRptOptionsDlg::CCkRptOptionsDlg(CQvDatabase& db, qvde::RptOptions& options, Q
     code_[r]->setMaxLength(account ? 25 : 15);
     code_[r]->setValidator(new QRegularExpressionValidator(
         QRegularExpression(account ? QStringLiteral("[0-9-]*") : QStringLiteral("[0-9?*]*")), code_[r]));
-    grid->addWidget(code_[r], 1 + row, 2);
+    pick_[r] = new QPushButton(QStringLiteral("…"), this);
+    pick_[r]->setObjectName(QString::number(account ? 1036 : std::array{1037, 1038, 1190, 1191, 1192}[r]));
+    pick_[r]->setAutoDefault(false);
+    pick_[r]->setFixedWidth(28);
+    connect(pick_[r], &QPushButton::clicked, this, [this, row] { PickCode(row); });
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(2);
+    codeRow->addWidget(code_[r]);
+    codeRow->addWidget(pick_[r]);
+    grid->addLayout(codeRow, 1 + row, 2);
     order_[r] = orderList();
     grid->addWidget(order_[r], 1 + row, 3);
     empty_[r] = new QCheckBox(this);
@@ -132,10 +143,27 @@ void CCkRptOptionsDlg::FollowRow(int row) {
   empty_[r]->setEnabled(ordered);
   if (row == qvde::kAccountColumn) {
     code_[r]->setEnabled(states_.accountCode);
+    pick_[r]->setEnabled(states_.accountCode);
     return;
   }
   level_[r]->setEnabled(ordered);
   code_[r]->setEnabled(group_[r]->currentIndex() > 0);
+  pick_[r]->setEnabled(group_[r]->currentIndex() > 0);
+}
+
+void CCkRptOptionsDlg::PickCode(int row) {
+  const auto r = static_cast<std::size_t>(row);
+  if (row == qvde::kAccountColumn) {
+    CSubAccountStructureDlg dlg(1, TrimChars(S(code_[r]->text()), " "), db_, this);
+    if (dlg.exec() == QDialog::Accepted) code_[r]->setText(Q(dlg.Account().KNO()));
+  } else {
+    // The group is the first character of the chosen caption ("3 单位").
+    const std::string caption = S(group_[r]->currentText());
+    if (caption.empty()) return;
+    CSubAccountTableDlg table(db_, 1, caption.substr(0, 1) + S(code_[r]->text()), true, false, this);
+    if (table.exec() == QDialog::Accepted) code_[r]->setText(Q(table.state.currentCode));
+  }
+  code_[r]->setFocus();
 }
 
 void CCkRptOptionsDlg::OnScopeClicked(bool previousOwn, bool previousLoaded) {

@@ -9,6 +9,8 @@
 
 #include <array>
 
+class QPushButton;
+
 #include "doubleentry/ck_rpt_doc.h"
 #include "ui/qv_dlg.h"
 
@@ -39,12 +41,15 @@ class CCkRptOptionsDlg : public CQvDlg {
  private:
   void FollowRow(int row);
   void OnScopeClicked(bool previousOwn, bool previousLoaded);
+  /// "…" of a row: the account from the sub-account structures, an item from its group's table.
+  void PickCode(int row);
 
   CQvDatabase& db_;
   qvde::RptOptions& options_;
   qvde::RptControlStates states_;
   std::array<QComboBox*, 5> group_{};
   std::array<QLineEdit*, 6> code_{};
+  std::array<QPushButton*, 6> pick_{};
   std::array<QComboBox*, 6> order_{};
   std::array<QComboBox*, 5> level_{};
   std::array<QCheckBox*, 6> empty_{};
