@@ -15,6 +15,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 namespace {
@@ -104,16 +105,10 @@ CInterestConditionDlg::CInterestConditionDlg(CQvDatabase& db, bool accounts, qvb
   dropZero->setChecked(c.dropZero);
   controls_[1008] = dropZero;
 
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  ok->setObjectName(QStringLiteral("1200"));
-  controls_[1200] = ok;
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow row = qvui::MakeOkCancelRow(this, 1);
+  row.ok->setObjectName(QStringLiteral("1200"));
+  controls_[1200] = row.ok;
+  QHBoxLayout* buttons = row.layout;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -212,16 +207,10 @@ CInterestPostingDlg::CInterestPostingDlg(CQvDatabase& db, const std::string& pro
   grid->addWidget(new QLabel(QStringLiteral("日"), this), 0, 6);
   grid->addWidget(new QLabel(QStringLiteral("摘    要："), this), 1, 0);
   grid->addWidget(edit(1232, "STRING NOT |[]'\"", 40, "利息"), 1, 1, 1, 6);
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  ok->setObjectName(QStringLiteral("1229"));
-  controls_[1229] = ok;
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow row = qvui::MakeOkCancelRow(this, 1);
+  row.ok->setObjectName(QStringLiteral("1229"));
+  controls_[1229] = row.ok;
+  QHBoxLayout* buttons = row.layout;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);
