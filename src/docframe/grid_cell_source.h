@@ -35,7 +35,7 @@ class GridCellSource {
   virtual void InsertRows(int at, int last, int count) = 0;
   /// Appends a row when the current (last) row holds a value; the body row count grows.
   virtual void AppendRowIfFilled() = 0;
-  /// The module's Enter (true when handled).
+  /// The module's Enter (true when handled); the edit cell is committed before.
   [[nodiscard]] virtual bool HandleEnterKey() { return false; }
 
   // ---- layout -----------------------------------------------------------------------

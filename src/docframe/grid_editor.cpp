@@ -282,7 +282,12 @@ bool GridEditor::ShortcutKey(GridKey key, KeyModifiers mods) {
     (void)RunCommand(command);
     return true;
   };
-  if (plain && key == GridKey::Enter) return source_->HandleEnterKey();
+  if (plain && key == GridKey::Enter) {
+    // The module sees the cell as typed: a code typed and then Enter is a code entered,
+    // not the empty cell the caret came to.
+    CommitEditCell();
+    return source_->HandleEnterKey();
+  }
   if (plain && key == GridKey::Delete) return run(cmd::kDelete);
   if (plain && key == GridKey::F3) return run(cmd::kFindNext);
   if (shift && key == GridKey::Enter) return run(cmd::kInsertRowAt);

@@ -609,8 +609,9 @@ class CForthView {
   /// The definition the view lays out from. Base (CForthView): the document's.
   /// Caller: InitLayout. Level: CThirdView.
   virtual CFormDefinition* GetFormDefinition();
-  /// Enter without Shift, Ctrl or Alt in an editable view; true when handled.
-  /// Base: false. Level: CThirdView.
+  /// Enter without Shift, Ctrl or Alt in an editable view; true when handled. Caller:
+  /// the grid's key handling, after the cell being typed in was committed
+  /// (OnCellCommitted) when its text changed. Base: false. Level: CThirdView.
   virtual bool HandleEnterKey();
   /// Fills a note's sWords from its macro name: "页码"/"套打页码" (FormatPageNumber),
   /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy) (grid engine).

@@ -75,7 +75,10 @@ class FakeCellSource : public docframe::GridCellSource {
         return;
       }
   }
-  bool HandleEnterKey() override { return handleEnter; }
+  bool HandleEnterKey() override {
+    log.push_back("module Enter");
+    return handleEnter;
+  }
 
   int BodyRows() const override { return bodyRows; }
   void SetBodyRows(int rows) override { bodyRows = rows; }

@@ -72,6 +72,20 @@ TEST(GridEditor, LeavingAChangedCellCommitsThenLeavesThenEnters) {
   EXPECT_EQ(f.editor.State().caret, 0);
 }
 
+TEST(GridEditor, EnterCommitsTheTypedCellBeforeTheModuleSeesIt) {
+  // A view that opens a picker on Enter over an unknown code must see the code typed.
+  EditorFixture f(2, 3);
+  f.cells.handleEnter = true;
+  f.editor.TypeText("101");
+  f.cells.log.clear();
+  f.editor.KeyDown(GridKey::Enter, kPlain);
+  EXPECT_EQ(f.cells.log, (std::vector<std::string>{"commit TEXT(0,0) 101", "module Enter"}));
+  // Unchanged since the caret came: no second commit.
+  f.cells.log.clear();
+  f.editor.KeyDown(GridKey::Enter, kPlain);
+  EXPECT_EQ(f.cells.log, (std::vector<std::string>{"module Enter"}));
+}
+
 TEST(GridEditor, KeyMoves) {
   struct Case {
     const char* name;
