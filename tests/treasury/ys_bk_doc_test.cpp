@@ -85,5 +85,19 @@ TEST_F(SlipCardDocTest, ASlipOfSeveralLinesAnotherMakersOrABookedOneIsOnlyShown)
   EXPECT_TRUE(doc_->UpdateReadOnly());
 }
 
+TEST_F(SlipCardDocTest, CommandsAndAnEmptiedCard) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(doc_->GetCommandState(57604), 0) << "a card is not saved as a file";
+  EXPECT_TRUE(doc_->OnCommand(qvtreasury::kCmdPrintOnSave));
+  EXPECT_TRUE(doc_->PrintOnSave());
+  Put(2, "00001", {Line(600)});
+  ASSERT_TRUE(doc_->LoadSlip("00001"));
+  doc_->ClearSlip();
+  EXPECT_TRUE(doc_->Slip().DH.empty());
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  EXPECT_EQ(doc_->GetCardTitle(0), "拨款凭证");
+  EXPECT_EQ(doc_->CardPage().cells.size(), 28u);
+}
+
 }  // namespace
 }  // namespace trtest
