@@ -31,6 +31,7 @@
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
 #include "treasury/gui/ys_bk_list_view.h"
+#include "treasury/slip_list_presenter.h"
 #include "treasury/ys_bk_doc.h"
 #include "treasury/zys_data_type.h"
 #include "ui/phrase_combo.h"
@@ -199,7 +200,7 @@ class SlipCardWindowTest : public QObject {
     ui.texts.clear();
     QVERIFY(list->OnCommand(qvtreasury::kCmdPrintDirectSlip));
     QCOMPARE(ui.texts, std::vector<std::string>{});
-    QCOMPARE(SqlLong(&db, "Select PR From YsMoney Where DH='00001'"), 1L);
+    QCOMPARE(SqlLong(&db, "Select Max(PR) From YsMoney Where DH='00001'"), 1L);
     QCOMPARE(list->RowImage(0), 2);
     QCOMPARE(list->Selected(), std::vector<std::string>{"00001"});
     const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
@@ -221,14 +222,15 @@ class SlipCardWindowTest : public QObject {
     QCOMPARE(list->Selected(), std::vector<std::string>{"00001"});
     QCOMPARE(amount->text(), QStringLiteral("700"));
 
-    // Saved with print-on-save, the print declined: stored all the same, not printed.
+    // Saved with print-on-save, the print declined: stored all the same.
     (void)list->OnCommand(qvtreasury::kCmdPrintOnSave);
     QVERIFY(doc->PrintOnSave());
     ui.texts.clear();
     ui.answers = {false};  // print: No
     QVERIFY(form->SaveSlip());
     QCOMPARE(ui.texts.back(), std::string("要套打银行凭证吗？"));
-    QCOMPARE(SqlString(&db, "Select My & ',' & PR From YsMoney Where DH='00001'"), std::string("700,1"));
+    // Stored again, the slip counts as not printed: the paper voucher shows 600.
+    QCOMPARE(SqlString(&db, "Select My & ',' & PR From YsMoney Where DH='00001'"), std::string("700,0"));
     QCOMPARE(list->Selected(), std::vector<std::string>{"00001"});
     std::string question;
     QVERIFY(!doc->HasChangesToSave(question));

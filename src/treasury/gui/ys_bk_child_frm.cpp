@@ -110,6 +110,9 @@ bool CYsBkChildFrm::OnCommand(int commandId) {
     case qvtreasury::kCmdPrintOnSave:
       card_->TogglePrintOnSave();
       return true;
+    case 43201:  // F2: the chooser of the code field that has the focus
+      qvui::Guarded([this] { (void)form_->PickFor(QApplication::focusWidget()); });
+      return true;
     default: return CFormChildFrm::OnCommand(commandId);
   }
 }

@@ -417,7 +417,14 @@ void CYsBkFrmView::RefreshCard() {
 }
 
 void CYsBkFrmView::ReloadList() {
-  if (list_ != nullptr) list_->Reload(list_->AcceptedSelection());
+  if (list_ == nullptr) return;
+  const std::vector<std::string> before = list_->AcceptedSelection();
+  std::string question;
+  const bool edited = doc_.HasChangesToSave(question);
+  list_->LoadItems();
+  // The card follows a selection the filter changed, unless it holds edits: those stay
+  // on the card (saving then asks for one selected row).
+  if (list_->AcceptedSelection() != before && !edited) list_->LoadSelectedSlip();
 }
 
 void CYsBkFrmView::OnAmountChange() {
@@ -538,6 +545,18 @@ void CYsBkFrmView::OnEnterKey(QWidget* focus) {
   }
 }
 
+bool CYsBkFrmView::PickFor(QWidget* focus) {
+  if (focus == budget_)
+    OnPickAccount();
+  else if (focus == unit_)
+    OnPickPayeeUnit();
+  else if (focus == category_)
+    OnPickCategory();
+  else
+    return false;
+  return true;
+}
+
 void CYsBkFrmView::OnMonthCloseUp() {
   std::vector<std::string>& p = doc_.Parameters();
   const std::string before = p[0];
@@ -588,11 +607,9 @@ bool CYsBkFrmView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
-      if (focus == budget_) qvui::Guarded([this] { OnPickAccount(); });
-      else if (focus == unit_) qvui::Guarded([this] { OnPickPayeeUnit(); });
-      else if (focus == category_) qvui::Guarded([this] { OnPickCategory(); });
-      else return CQvCardFrmWidget::eventFilter(watched, event);
-      return true;
+      bool picked = false;
+      qvui::Guarded([this, focus, &picked] { picked = PickFor(focus); });
+      if (picked) return true;
     }
   }
   return CQvCardFrmWidget::eventFilter(watched, event);

@@ -74,6 +74,8 @@ class CYsBkFrmView : public CQvCardFrmWidget {
   void OnPickCategory();
   void OnTemporaryAccount();
   void OnEnterKey(QWidget* focus);
+  /// F2: the chooser of the budget account, unit or category field; false for another.
+  bool PickFor(QWidget* focus);
   void OnMonthCloseUp();
   void OnKindFilterCloseUp();
   void OnUnprintedToggle();

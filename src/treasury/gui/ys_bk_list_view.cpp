@@ -38,7 +38,7 @@ CYsBkListView::CYsBkListView(CYsBkDoc& document, QWidget* parent) : CQvListView(
 }
 
 void CYsBkListView::GetColumns(std::vector<int>& widths, std::vector<std::string>& headings) {
-  widths = {60, 40, 40, 150};
+  widths = {80, 40, 40, 150};  // the number beside its icon
   headings = {"单号", "制作", "复核", "会计凭证"};
 }
 
