@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
@@ -225,6 +226,23 @@ class SlipCardWindowTest : public QObject {
     // Saved with print-on-save, the print declined: stored all the same.
     (void)list->OnCommand(qvtreasury::kCmdPrintOnSave);
     QVERIFY(doc->PrintOnSave());
+    {
+      std::unique_ptr<QMenu> menu(list->CreateContextMenu());
+      std::vector<std::string> entries;
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->data().toInt() != 0)
+          entries.push_back(std::to_string(a->data().toInt()) + (a->isChecked() ? "*" : "") +
+                            (a->isEnabled() ? "" : "-"));
+      // 删除 (one stored slip of the maker's, right 61), then the slip commands (waiting
+      // for the unsaved edits), then the toggle, checked.
+      QVERIFY(entries.size() >= 6);
+      QCOMPARE(std::vector<std::string>(entries.begin(), entries.begin() + 6),
+               (std::vector<std::string>{"43007", "43125-", "44403-", "44404-", "44409-", "44422*"}));
+      for (const char* gone : {"57635", "57634", "57637", "43004", "43005", "43006"})
+        QVERIFY2(std::none_of(entries.begin(), entries.end(),
+                              [gone](const std::string& e) { return e.rfind(gone, 0) == 0; }),
+                 gone);
+    }
     ui.texts.clear();
     ui.answers = {false};  // print: No
     QVERIFY(form->SaveSlip());
@@ -266,11 +284,15 @@ class SlipCardWindowTest : public QObject {
     ui.texts.clear();
     QVERIFY(!form->SaveSlip());
     QCOMPARE(ui.texts, std::vector<std::string>{"文档是只读的！"});
+    // Deleted, the last slip before "新单" leaves "新单" selected.
+    ui.answers = {true};
+    list->OnDelete();
+    QCOMPARE(list->Texts(), (std::vector<std::string>{"00001", "00002", "00003", "新单"}));
+    QCOMPARE(list->Selected(), std::vector<std::string>{"新单"});
 
-    // A new slip typed on the card: 拨款 to the common account, saved as 00005.
-    SelectRows(list, {"新单"});
+    // A new slip typed on the card: 拨款 to the common account, saved as 00004.
     QVERIFY(!doc->IsOpened());
-    QCOMPARE(doc->Slip().DH, std::string("00005"));
+    QCOMPARE(doc->Slip().DH, std::string("00004"));
     Find<QLineEdit>(form, 1006)->setText(QStringLiteral("2026"));
     Find<QLineEdit>(form, 1008)->setText(QStringLiteral("03"));
     Find<QLineEdit>(form, 1010)->setText(QStringLiteral("16"));
@@ -296,10 +318,10 @@ class SlipCardWindowTest : public QObject {
     QVERIFY(form->SaveSlip());
     QCOMPARE(ui.texts, std::vector<std::string>{});
     QCOMPARE(SqlString(&db, "Select Fs & ',' & T & ',' & My & ',' & KNO0 & ',' & KNO4 & ',' & MNO1 & ',' & Mry "
-                            "From YsMoney Where DH='00005'"),
+                            "From YsMoney Where DH='00004'"),
              std::string("0,20260316,50,3201,9101,0003,购买用品"));
     QCOMPARE(list->Selected(), std::vector<std::string>{"新单"});
-    QCOMPARE(doc->Slip().DH, std::string("00006"));
+    QCOMPARE(doc->Slip().DH, std::string("00005"));
     QCOMPARE(kind->currentIndex(), 0);
 
     // The year is read as four digits; F2 on the unit code opens the unit chooser.
@@ -331,7 +353,7 @@ class SlipCardWindowTest : public QObject {
     // Without right 61: no "新单" and no deletion.
     grant({"62"});
     list->Reload({"00001"});
-    QCOMPARE(list->Texts().back(), std::string("00005"));
+    QCOMPARE(list->Texts().back(), std::string("00004"));
     QVERIFY(!list->IsCommandEnabled(qvtreasury::kCmdSlipDelete));
     grant({"61"});
     list->Reload({"新单"});
