@@ -204,6 +204,7 @@ class SlipCardWindowTest : public QObject {
     QCOMPARE(SqlLong(&db, "Select Max(PR) From YsMoney Where DH='00001'"), 1L);
     QCOMPARE(list->RowImage(0), 2);
     QCOMPARE(list->Selected(), std::vector<std::string>{"00001"});
+    Shot(list, "slip_card_list_printed.png");
     const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
     for (const char* expected : {"本级单位", "陆佰元整", "600.00"})
       QVERIFY2(text.find(expected) != std::string::npos, expected);
@@ -341,6 +342,26 @@ class SlipCardWindowTest : public QObject {
     QTest::keyClick(unit, Qt::Key_F2);
     QVERIFY(chooserShown);
     QCOMPARE(unit->text(), QStringLiteral("101"));
+
+    // Enter on a lowest-level budget account moves on to the unit code; on one with
+    // items below it (or none) the chooser opens.
+    auto* budget = Find<QLineEdit>(form, 1019);
+    budget->setText(QStringLiteral("201"));
+    form->OnAccountCodeChange();
+    QApplication::setActiveWindow(frame);  // the chooser had the focus
+    budget->setFocus();
+    QTest::keyClick(budget, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(unit));
+    budget->setText(QStringLiteral("2"));
+    form->OnAccountCodeChange();
+    chooserShown = false;
+    qvtest::WhenShown<CSubAccountTableDlg>([&chooserShown](CSubAccountTableDlg* table) {
+      chooserShown = true;
+      table->done(QDialog::Rejected);
+    });
+    QTest::keyClick(budget, Qt::Key_Return);
+    QVERIFY(chooserShown);
+    QCOMPARE(budget->text(), QStringLiteral("2"));
 
     // The editing keys stay with the edit controls.
     QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);

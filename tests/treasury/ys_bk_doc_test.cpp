@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "docframe/doc_template.h"
@@ -10,6 +11,7 @@
 #include "slip_fixture.h"
 #include "treasury/bk_doc.h"
 #include "treasury/ys_bk_doc.h"
+#include "treasury/zys_data_type.h"
 
 namespace trtest {
 namespace {
@@ -97,6 +99,20 @@ TEST_F(SlipCardDocTest, CommandsAndAnEmptiedCard) {
   EXPECT_TRUE(doc_->UpdateReadOnly());
   EXPECT_EQ(doc_->GetCardTitle(0), "拨款凭证");
   EXPECT_EQ(doc_->CardPage().cells.size(), 28u);
+}
+
+TEST(SlipCardKind, RegisteredInEveryVariantBeforeTheSheet) {
+  for (const char* variant : {"xyz", "ywd"}) {
+    const auto kinds = CZysDataType::DocumentKindsFor(variant);
+    std::string order;
+    for (const auto& k : kinds)
+      if (k.kind == 230 || k.kind == 231 || k.kind == qvtreasury::kSlipCardKind) order += std::to_string(k.kind) + " ";
+    EXPECT_EQ(order, "230 237 231 ") << variant;
+    const auto card = std::find_if(kinds.begin(), kinds.end(), [](const auto& k) { return k.kind == 237; });
+    ASSERT_NE(card, kinds.end());
+    EXPECT_EQ(std::string(card->document) + "|" + card->frame + "|" + card->view + "|" + card->name + "|" + card->right,
+              "CYsBkDoc|CYsBkChildFrm|CYsBkListView|拨款单|0160");
+  }
 }
 
 }  // namespace
