@@ -213,6 +213,18 @@ class SlipCardWindowTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       qvtest::CommandOutput("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/slip_card_print'");
 
+    // The card's own overlay print: the 31 cells for printing, of which only the data.
+    const std::string card = dir_.File("card-overlay.pdf");
+    QCOMPARE(form->PrintCard({qvprint::PrintTarget::Pdf, card}, true), qvprint::PrintOutcome::Printed);
+    QCOMPARE(doc->CardPage().cells.size(), std::size_t{32});  // the form's cells again
+    const std::string overlay = qvtest::CommandOutput("pdftotext -layout '" + card + "' -");
+    for (const char* expected : {"本级单位", "陆佰元整", "600.00", "00001", "开单"})
+      QVERIFY2(overlay.find(expected) != std::string::npos, expected);
+    for (const char* label : {"电汇凭证", "收", "汇款用途", "全  称"})
+      QVERIFY2(overlay.find(label) == std::string::npos, label);
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      qvtest::CommandOutput("pdftoppm -r 60 -f 1 -l 1 -png '" + card + "' '" + std::string(shots) + "/slip_card_overlay'");
+
     // Unsaved edits: the commands wait and another row cannot be selected.
     auto* amount = Find<QLineEdit>(form, 1041);
     amount->setText(QStringLiteral("700"));

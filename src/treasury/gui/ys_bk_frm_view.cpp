@@ -703,17 +703,19 @@ bool CYsBkFrmView::RunCardCommand(int id) {
       break;
     default: return RunCommand(id);
   }
-  qvui::Guarded([this, &request, overlay] {
-    ExchangeSlip(true);
-    doc_.BuildCardCells(true);
-    struct ScreenAgain {
-      CYsBkFrmView& view;
-      ~ScreenAgain() {
-        view.doc_.BuildCardCells(false);
-        view.OnUpdate();
-      }
-    } again{*this};
-    (void)Print(request, overlay);
-  });
+  qvui::Guarded([this, &request, overlay] { (void)PrintCard(request, overlay); });
   return true;
+}
+
+qvprint::PrintOutcome CYsBkFrmView::PrintCard(const qvprint::PrintRequest& request, bool overlay) {
+  ExchangeSlip(true);
+  doc_.BuildCardCells(true);
+  struct ScreenAgain {
+    CYsBkFrmView& view;
+    ~ScreenAgain() {
+      view.doc_.BuildCardCells(false);
+      view.OnUpdate();
+    }
+  } again{*this};
+  return Print(request, overlay);
 }
