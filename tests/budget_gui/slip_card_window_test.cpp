@@ -267,6 +267,17 @@ class SlipCardWindowTest : public QObject {
     QVERIFY(!doc->HasChangesToSave(question));
     (void)list->OnCommand(qvtreasury::kCmdPrintOnSave);
 
+    // Taking the selection off a slip with edits asks to save; No drops the edits.
+    amount->setText(QStringLiteral("800"));
+    form->OnAmountChange();
+    ui.texts.clear();
+    ui.answers = {false};
+    SelectRows(list, {});
+    QCOMPARE(ui.texts, std::vector<std::string>{"当前文档已发生了变化，存盘吗？"});
+    QVERIFY(list->Selected().empty());
+    QVERIFY(doc->UpdateReadOnly());
+    QCOMPARE(SqlString(&db, "Select My & '' From YsMoney Where DH='00001'"), std::string("700"));
+
     // Review over three slips, one of them reviewed already: two stay selected.
     AddSlip(db, "00002", 0, "0", 10, "0003");
     AddSlip(db, "00003", 0, "0", 20, "0003");
