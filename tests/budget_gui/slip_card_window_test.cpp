@@ -29,6 +29,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "treasury/gui/bank_account_form_dlg.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
 #include "treasury/gui/ys_bk_list_view.h"
@@ -385,6 +386,17 @@ class SlipCardWindowTest : public QObject {
     QTest::keyClick(budget, Qt::Key_Return);
     QVERIFY(chooserShown);
     QCOMPARE(budget->text(), QStringLiteral("2"));
+
+    // 临时账户 proposes a temporary account paid by transfer.
+    QString proposed;
+    qvtest::WhenShown<CBankAccountEditDlg>(
+        [&proposed](CBankAccountEditDlg* dlg) {
+          proposed = dlg->KindCombo()->currentText() + "|" + dlg->MethodCombo()->currentText();
+          dlg->reject();
+        },
+        [](CBankAccountEditDlg* dlg) { return dlg->MethodCombo()->currentIndex() == 3; });
+    form->OnTemporaryAccount();
+    QCOMPARE(proposed, QStringLiteral("临时账户|3.转账"));
 
     // The editing keys stay with the edit controls.
     QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
