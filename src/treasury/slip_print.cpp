@@ -299,6 +299,32 @@ SlipPrintOutcome PrintDirectSlip(const std::string& dh, CQvDatabase& db, const q
   return SlipPrintOutcome::Printed;
 }
 
+SlipPrintOutcome PrintDirectSlips(const std::vector<std::string>& numbers, CQvDatabase& db,
+                                  const qvprint::PrintRequest& request) {
+  std::vector<std::unique_ptr<CPrintJob>> jobs;
+  std::vector<std::string> planned;
+  SlipPrintOutcome last = SlipPrintOutcome::NoSlip;
+  for (const std::string& dh : numbers) {
+    SlipPrintOutcome outcome = SlipPrintOutcome::NoSlip;
+    std::unique_ptr<CPrintJob> job = PlanDirectSlip(dh, db, outcome);
+    if (!job) {
+      last = outcome;
+      continue;
+    }
+    jobs.push_back(std::move(job));
+    planned.push_back(dh);
+  }
+  if (jobs.empty()) return last;
+  std::vector<CPrintJob*> run;
+  for (const std::unique_ptr<CPrintJob>& job : jobs) run.push_back(job.get());
+  if (!HandedOver(qvprint::PrintJobs(run, request))) return SlipPrintOutcome::NotPrinted;
+  ScopedTransaction tx(db, true);
+  for (const std::string& dh : planned)
+    db.Execute("Update YsMoney Set PR=PR+1 Where " + CSlipRecord::KindCondition(0) + " And DH=?", {dh});
+  tx.Commit();
+  return SlipPrintOutcome::Printed;
+}
+
 SlipPrintOutcome PrintQuotaSlip(int bankSide, const std::string& dh, CQvDatabase& db,
                                 const qvprint::PrintRequest& request) {
   SlipPrintOutcome outcome = SlipPrintOutcome::NoSlip;

@@ -97,6 +97,12 @@ enum class SlipPrintOutcome {
 /// slip card.
 SlipPrintOutcome PrintDirectSlip(const std::string& dh, CQvDatabase& db,
                                  const qvprint::PrintRequest& request = {qvprint::PrintTarget::Direct, {}});
+/// Prints several direct-payment slips in one run (one dialog, one file), in the order
+/// given, and raises the PR of each slip that had a voucher to print once the run was
+/// handed to the print system. Slips without a voucher (NoSlip, NoFields) are left out;
+/// the answer is Printed when at least one was printed.
+SlipPrintOutcome PrintDirectSlips(const std::vector<std::string>& numbers, CQvDatabase& db,
+                                  const qvprint::PrintRequest& request = {qvprint::PrintTarget::Direct, {}});
 /// Prints the notices of a quota slip (bank side 0: layout 9609, 1: 9610) and raises its
 /// PR once when a notice went to the print system.
 SlipPrintOutcome PrintQuotaSlip(int bankSide, const std::string& dh, CQvDatabase& db,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "docframe/class_factories.h"
 #include "doubleentry/ck_km.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -31,6 +32,11 @@ int FileYear() { return GetSession() != nullptr ? GetSession()->Environment().Ge
 }  // namespace
 
 void CYsBkDoc::ReadParameters() {
+  // Room below the card for the entry controls that have no cell, and the list filters.
+  m_cardPage.screenLeft = 10;
+  m_cardPage.screenTop = 20;
+  m_cardPage.screenRight = 10;
+  m_cardPage.screenBottom = 200;
   std::vector<std::string>& p = RememberedConditions();
   if (p.size() != 8) p = qvtreasury::SlipCardDefaults(FileYear(), TodayMonthDay());
   slip_.Clear();
@@ -139,4 +145,40 @@ bool CYsBkDoc::HasChangesToSave(std::string& question) {
   if (UpdateReadOnly()) return false;
   if (onExchange) onExchange();
   return !slip_.IsSame(loaded_) && slip_.PR == loaded_.PR;
+}
+
+void CYsBkDoc::ClearSlip() {
+  slip_.Clear();
+  loaded_.Clear();
+  slipLoaded_ = false;
+  lines_ = 0;
+  LoadRows();
+}
+
+void CYsBkDoc::ShowListContextMenu(docframe::CommandList& /*menu*/, int x, int y) {
+  if (onListMenu) onListMenu(x, y);
+}
+
+int CYsBkDoc::GetCommandState(int id) {
+  if (id == 57604) return 0;
+  return CQvCardDoc::GetCommandState(id);
+}
+
+bool CYsBkDoc::OnCommand(int id) {
+  if (id == qvtreasury::kCmdPrintOnSave) {
+    TogglePrintOnSave();
+    return true;
+  }
+  return CQvCardDoc::OnCommand(id);
+}
+
+void CYsBkCardView::OnInitialUpdate() {
+  CQvCardView::OnInitialUpdate();
+  if (auto* document = dynamic_cast<CYsBkDoc*>(GetCardDocument()))
+    if (document->onViewsReady) document->onViewsReady();
+}
+
+void qvtreasury::InstallSlipCardClasses() {
+  docframe::InstallDocumentClass("CYsBkDoc", docframe::MakeDocument<CYsBkDoc>());
+  docframe::InstallViewClass("CYsBkListView", docframe::MakeView<CYsBkCardView>());
 }

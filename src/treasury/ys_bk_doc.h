@@ -37,6 +37,12 @@ class CYsBkDoc : public CQvCardDoc {
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;
   [[nodiscard]] std::string GetCardTitle(int variant) override;
   [[nodiscard]] int GetTitleHeight(int variant) override { return 10; }
+  /// The list's context menu (onListMenu), when the window installed one.
+  void ShowListContextMenu(docframe::CommandList& menu, int x, int y) override;
+  /// 57604 (save as) never: a card is not saved as a file.
+  [[nodiscard]] int GetCommandState(int id) override;
+  /// 44422 toggles print-on-save; the rest as the base.
+  bool OnCommand(int id) override;
 
   /// Reads the stored slip dh into the slip and the loaded copy (its line count kept);
   /// false (both cleared) when there is none.
@@ -57,9 +63,21 @@ class CYsBkDoc : public CQvCardDoc {
   [[nodiscard]] const std::string& UnitFilter() const { return unitFilter_; }
   void SetUnitFilter(const std::string& unit) { unitFilter_ = unit; }
 
+  /// The card shows a stored slip (true) or a new one (false); the list sets it.
+  void SetOpenFlag(bool stored) { m_bOpen = stored; }
+  /// Forgets the current slip and the loaded copy; the card is then only shown.
+  void ClearSlip();
+  /// The slip as the form now holds it becomes the loaded copy (what a change is
+  /// measured against).
+  void TakeAsLoaded() { loaded_ = slip_; }
+
   /// The form's hooks: its save, and the exchange of its values into the slip.
   std::function<bool()> onSave;
   std::function<void()> onExchange;
+  /// The window's: the list's context menu at screen (x, y); the document's view had its
+  /// first update (the window fills its panes then).
+  std::function<void(int x, int y)> onListMenu;
+  std::function<void()> onViewsReady;
 
  private:
   CSlipRecord slip_;
@@ -72,7 +90,18 @@ class CYsBkDoc : public CQvCardDoc {
   int lines_ = 0;
 };
 
+/// The view the card's frame holds beside its own panes (hidden): a CQvCardView that
+/// tells the document when its first update has run.
+class CYsBkCardView : public CQvCardView {
+ public:
+  void OnInitialUpdate() override;
+};
+
 namespace qvtreasury {
+/// Installs the document class "CYsBkDoc" and the view class "CYsBkListView".
+void InstallSlipCardClasses();
+/// The command that toggles print-on-save.
+inline constexpr int kCmdPrintOnSave = 44422;
 /// The card document's kind and its eight parameter defaults for the year and today.
 inline constexpr int kSlipCardKind = 237;
 [[nodiscard]] std::vector<std::string> SlipCardDefaults(int year, const std::string& monthDay);

@@ -21,6 +21,7 @@
 #include "treasury/treasury_tables.h"
 #include "treasury/bk_sheet_doc.h"
 #include "treasury/ys_bank_doc.h"
+#include "treasury/ys_bk_doc.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/yw_book_doc.h"
 #include "treasury/zb_rpt_doc.h"
@@ -49,6 +50,8 @@ std::vector<CCkType::DocumentKind> CZysDataType::DocumentKindsFor(const std::str
   // class installs it (docframe::InstallDocumentClass) and nothing here changes.
   std::vector<DocumentKind> kinds = {
       {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", false, "银行账户", "", true, "0109", 644},
+      // The slip card: the list of a month's direct payments beside the bank voucher.
+      {237, "CYsBkDoc", "CYsBkChildFrm", "CYsBkListView", false, "拨款单", "", true, "0160", 635},
       // The slip sheet; its further entries are added at registration (AddSlipSheetEntries).
       {231, "CBkDoc", "CBkChildFrm", "CBkView", false, "拨款明细表", "", true, "0160", 668}};
   kinds.push_back({236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", true, "财政支付业务清单", "", true, "0101", 632});
@@ -140,6 +143,7 @@ void CZysDataType::RegisterTemplates() {
   qvtreasury::InstallPaymentListClasses();
   qvtreasury::InstallBudgetReportClasses();
   qvtreasury::InstallSlipSheetClasses();
+  qvtreasury::InstallSlipCardClasses();
   RegisterDocumentKinds(DocumentKindsFor(extension));
   if (CQvDocTemplate* sheet = FindTemplateByKind(qvtreasury::kSlipSheetKind)) {
     sheet->AddEntry(1, "拨款通知单", "", true, "0160", 662, false);

@@ -3,12 +3,70 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <algorithm>
 
+#include "ui/guarded.h"
 #include "ui/list_menus.h"
 
 using namespace qvlist;
 
-CQvListView::CQvListView(QWidget* parent) : CQvListCtrl(ListLogic::Kind::View, parent) {}
+CQvListView::CQvListView(QWidget* parent) : CQvListCtrl(ListLogic::Kind::View, parent) {
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &CQvListView::OnSelectionChangedGuarded);
+}
+
+std::vector<std::string> CQvListView::SelectedFirstTexts() const {
+  std::vector<std::string> texts;
+  for (int row = 0; row < topLevelItemCount(); ++row)
+    if (topLevelItem(row)->isSelected()) texts.push_back(topLevelItem(row)->text(0).toStdString());
+  return texts;
+}
+
+void CQvListView::FillRows(const std::function<void()>& fill) {
+  const bool was = quiet_;
+  quiet_ = true;
+  fill();
+  quiet_ = was;
+  accepted_ = SelectedFirstTexts();
+}
+
+void CQvListView::RestoreAccepted() {
+  quiet_ = true;
+  const QSignalBlocker block(this);
+  QTreeWidgetItem* current = nullptr;
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    const bool keep = std::find(accepted_.begin(), accepted_.end(), item->text(0).toStdString()) != accepted_.end();
+    item->setSelected(keep);
+    if (keep && current == nullptr) current = item;
+  }
+  if (current != nullptr) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  quiet_ = false;
+  viewport()->update();
+}
+
+void CQvListView::OnSelectionChangedGuarded() {
+  if (quiet_) return;
+  std::vector<SelectionStep> steps;
+  const int count = topLevelItemCount();
+  for (int row = 0; row < count; ++row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    const std::string text = item->text(0).toStdString();
+    const bool was = std::find(accepted_.begin(), accepted_.end(), text) != accepted_.end();
+    if (was != item->isSelected()) steps.push_back({row, text, was, row == count - 1});
+  }
+  if (steps.empty()) return;
+  bool allowed = true;
+  qvui::Guarded([&] { allowed = AllowSelectionChange(steps); });
+  if (!allowed) {
+    // The refused change is undone at once, quietly: whoever listens to the list sees
+    // the accepted selection only.
+    RestoreAccepted();
+    return;
+  }
+  accepted_ = SelectedFirstTexts();
+  qvui::Guarded([this] { OnSelectionAccepted(); });
+}
 
 void CQvListView::GetColumns(std::vector<int>& widths, std::vector<std::string>& headings) {
   widths = {80, 150, 200};

@@ -7,6 +7,10 @@
 // needs its own print key. Copy, cut, paste, back, forward, the calculator, help and
 // printer set-up are not its commands; a derived view that offers them runs them itself.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ui/qv_list_ctrl.h"
 
 class CQvListView : public CQvListCtrl {
@@ -21,6 +25,31 @@ class CQvListView : public CQvListCtrl {
   virtual void GetColumns(std::vector<int>& widths, std::vector<std::string>& headings);
   virtual void LoadItems() {}
 
+  /// One row whose selected state a change of the selection turns.
+  struct SelectionStep {
+    int row = 0;
+    std::string text;       ///< its first-column text
+    bool wasSelected = false;  ///< in the last accepted selection
+    bool isLast = false;    ///< the list's last row
+  };
+  /// The selection guard. Called from the list's selection-changed notification (so after
+  /// the change is on screen), before OnSelectionAccepted, with every row whose selected
+  /// state differs from the last accepted selection. false refuses: the list puts the last
+  /// accepted selection back (no notification is passed on) and nothing else happens.
+  /// Base: accepts. Not asked while the rows are being filled (FillRows).
+  virtual bool AllowSelectionChange(const std::vector<SelectionStep>& steps) {
+    (void)steps;
+    return true;
+  }
+  /// A change of the selection was accepted (the guard allowed it). Base: nothing.
+  virtual void OnSelectionAccepted() {}
+  /// Runs fill (which may clear the list, add rows and select some) without asking the
+  /// guard; the selection afterwards becomes the accepted one. Nothing is told: the caller
+  /// follows the new selection itself.
+  void FillRows(const std::function<void()>& fill);
+  /// The first-column texts of the last accepted selection, in row order.
+  [[nodiscard]] const std::vector<std::string>& AcceptedSelection() const { return accepted_; }
+
   void OnOpen() override { OnModify(); }
   bool ResolvePrintKey(qvlist::ListPrintKey& key) override;
   bool OnCommand(int commandId) override;
@@ -29,6 +58,14 @@ class CQvListView : public CQvListCtrl {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyboardSearch(const QString& search) override;
+
+ private:
+  void OnSelectionChangedGuarded();
+  void RestoreAccepted();
+  [[nodiscard]] std::vector<std::string> SelectedFirstTexts() const;
+
+  std::vector<std::string> accepted_;
+  bool quiet_ = false;
 };
 
 // Adds extended look bits of a list: grid lines and full-row selection.

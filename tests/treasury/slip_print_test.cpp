@@ -126,6 +126,23 @@ TEST_F(SlipPrint, PrintCountRisesOnlyForJobsHandedOver) {
   EXPECT_EQ(qvtreasury::PrintQuotaSlip(1, "00001", db_), SlipPrintOutcome::NoSlip);
 }
 
+TEST_F(SlipPrint, SeveralDirectSlipsPrintInOneRun) {
+  Put(0, "00001", {Line(600)});
+  Put(0, "00002", {Line(10), Line(20)});
+  {
+    FormPrinting printing;
+    EXPECT_EQ(qvtreasury::PrintDirectSlips({"00001", "00009", "00002"}, db_), SlipPrintOutcome::Printed);
+    EXPECT_EQ(printing.runner.runs, 1);
+    EXPECT_EQ(printing.runner.pages.size(), 2u);
+    EXPECT_EQ(qvtreasury::PrintDirectSlips({"00009"}, db_), SlipPrintOutcome::NoSlip);
+    EXPECT_EQ(printing.runner.runs, 1);
+  }
+  EXPECT_EQ(qvtest::QueryRows(db_, "Select DH,RN,PR From YsMoney Order By DH,RN"), "00001|0|1;00002|0|1;00002|1|1");
+  // A print system that cannot start leaves every count.
+  EXPECT_EQ(qvtreasury::PrintDirectSlips({"00001", "00002"}, db_), SlipPrintOutcome::NotPrinted);
+  EXPECT_EQ(PrintCount("DH='00001'") + PrintCount("DH='00002'"), 2);
+}
+
 TEST_F(SlipPrint, ALayoutWithoutFieldsEvenAfterTheDefaultsPrintsNothing) {
   Put(0, "00001", {Line(600)});
   db_.Execute("Delete From SysCsTab Where Cs=9603");

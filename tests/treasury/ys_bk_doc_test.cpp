@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "docframe/doc_template.h"
@@ -10,6 +11,7 @@
 #include "slip_fixture.h"
 #include "treasury/bk_doc.h"
 #include "treasury/ys_bk_doc.h"
+#include "treasury/zys_data_type.h"
 
 namespace trtest {
 namespace {
@@ -83,6 +85,34 @@ TEST_F(SlipCardDocTest, ASlipOfSeveralLinesAnotherMakersOrABookedOneIsOnlyShown)
   EXPECT_TRUE(doc_->UpdateReadOnly()) << "without right 61";
   EXPECT_FALSE(doc_->LoadSlip("00009"));
   EXPECT_TRUE(doc_->UpdateReadOnly());
+}
+
+TEST_F(SlipCardDocTest, CommandsAndAnEmptiedCard) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(doc_->GetCommandState(57604), 0) << "a card is not saved as a file";
+  EXPECT_TRUE(doc_->OnCommand(qvtreasury::kCmdPrintOnSave));
+  EXPECT_TRUE(doc_->PrintOnSave());
+  Put(2, "00001", {Line(600)});
+  ASSERT_TRUE(doc_->LoadSlip("00001"));
+  doc_->ClearSlip();
+  EXPECT_TRUE(doc_->Slip().DH.empty());
+  EXPECT_TRUE(doc_->UpdateReadOnly());
+  EXPECT_EQ(doc_->GetCardTitle(0), "拨款凭证");
+  EXPECT_EQ(doc_->CardPage().cells.size(), 28u);
+}
+
+TEST(SlipCardKind, RegisteredInEveryVariantBeforeTheSheet) {
+  for (const char* variant : {"xyz", "ywd"}) {
+    const auto kinds = CZysDataType::DocumentKindsFor(variant);
+    std::string order;
+    for (const auto& k : kinds)
+      if (k.kind == 230 || k.kind == 231 || k.kind == qvtreasury::kSlipCardKind) order += std::to_string(k.kind) + " ";
+    EXPECT_EQ(order, "230 237 231 ") << variant;
+    const auto card = std::find_if(kinds.begin(), kinds.end(), [](const auto& k) { return k.kind == 237; });
+    ASSERT_NE(card, kinds.end());
+    EXPECT_EQ(std::string(card->document) + "|" + card->frame + "|" + card->view + "|" + card->name + "|" + card->right,
+              "CYsBkDoc|CYsBkChildFrm|CYsBkListView|拨款单|0160");
+  }
 }
 
 }  // namespace

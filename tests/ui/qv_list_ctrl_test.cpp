@@ -43,6 +43,19 @@ class CardView : public CQvListView {
   int modified = 0;
 };
 
+// A view whose guard refuses while it is locked; it records what it was asked.
+class GuardedView : public CQvListView {
+ public:
+  bool AllowSelectionChange(const std::vector<SelectionStep>& steps) override {
+    asked.push_back(steps);
+    return !locked;
+  }
+  void OnSelectionAccepted() override { ++accepted; }
+  bool locked = false;
+  int accepted = 0;
+  std::vector<std::vector<SelectionStep>> asked;
+};
+
 void Fill(CQvListCtrl& list) {
   list.Init();
   list.InsertColumns({80, 160}, {"代码", "名称"});
@@ -218,6 +231,38 @@ class QvListCtrlTest : public QObject {
     QVERIFY(!states.count(kCmdPageSetup));
     QVERIFY(!states.count(kCmdFindNext));
     QCOMPARE(view.Logic().BeginFind(-1), 0);
+  }
+
+  // The guard sees the rows a change turns and may refuse it: the former selection comes
+  // back and nobody is told. Filling the rows does not ask.
+  void selectionVetoKeepsTheAcceptedSelection() {
+    RecordingServices services;
+    GuardedView view;
+    view.OnInitialUpdate();
+    view.FillRows([&] {
+      for (const char* code : {"101", "102", "103"}) view.AppendRow({code, "", ""});
+      view.topLevelItem(0)->setSelected(true);
+    });
+    QVERIFY(view.asked.empty());
+    QCOMPARE(view.AcceptedSelection(), std::vector<std::string>{"101"});
+    view.resize(300, 200);
+    view.show();
+
+    view.locked = true;
+    ClickRow(view, 2);
+    QCOMPARE(view.asked.size(), std::size_t{1});
+    const auto& steps = view.asked.front();
+    QCOMPARE(steps.size(), std::size_t{2});
+    QCOMPARE(steps[0].text + (steps[0].wasSelected ? "+" : "-"), std::string("101+"));
+    QCOMPARE(steps[1].text + (steps[1].wasSelected ? "+" : "-") + (steps[1].isLast ? "L" : ""), std::string("103-L"));
+    QCOMPARE(Selected(view), std::vector<int>{0});
+    QCOMPARE(view.accepted, 0);
+
+    view.locked = false;
+    ClickRow(view, 1);
+    QCOMPARE(Selected(view), std::vector<int>{1});
+    QCOMPARE(view.AcceptedSelection(), std::vector<std::string>{"102"});
+    QCOMPARE(view.accepted, 1);
   }
 
   // With QV_SCREENSHOT set, saves a picture of a list with Chinese rows there.
