@@ -16,6 +16,7 @@
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "income_side.h"
 #include "program_under_test.h"
 #include "row_text.h"
 #include "shell/gui/mdi_client.h"
@@ -75,18 +76,7 @@ class IncomeDataWindowTest : public QObject {
     auto* module = dynamic_cast<CZysDataType*>(program.app.FindDataType(CZysDataType::kModuleId));
     QVERIFY(module != nullptr);
     QVERIFY(module->ChangeLevelLengthStored(db, 9, 1, 3));  // lower units 92001, ...
-    for (const auto& [code, name] : {std::pair{"9101", "本级单位"}, {"92001", "甲乡"}, {"0101", "增值税"},
-                                     {"1101", "土地出让金"}})
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(code), std::string(name)});
-    for (const auto& [code, name, op, k0, k4] :
-         {std::tuple{"401", "一般预算收入", "a", "0", "9"}, {"402", "基金预算收入", "a", "1", ""},
-          {"211", "预算与下级往来", "0", "", ""}, {"212", "基金与下级往来", "0", "", ""}})
-      db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                 "Values(?,?,'1',?,'0','','0',-1,0,?,'','','',?)",
-                 {std::string(code), std::string(name), std::string(op), std::string(k0), std::string(k4)});
-    for (auto [group, account] : {std::pair{0, "401"}, {1, "402"}, {6, "211"}, {7, "212"}})
-      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'',?)", {group, std::string(account)});
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9140,1,'本级收入承载单位','9101')");
+    InsertIncomeSide(db);
     qvacc::AddVoucherClass({"1", "转账"}, db);
 
     CQvDocTemplate* t = module->FindTemplateByKind(qvtreasury::kIncomeDataKind);

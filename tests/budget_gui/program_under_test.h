@@ -3,6 +3,7 @@
 // guard, the first start scripted (the year 2026 made in a folder, operator 101 signed in),
 // the table window host installed, and the program of a variant code run by the runner.
 // The members are made in the order a test would make them as locals and go in reverse.
+// Services is the scripted services class (ScriptedQtServices or one derived from it).
 
 #include <QTimer>
 #include <memory>
@@ -15,11 +16,12 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 
-class ProgramUnderTest {
+template <typename Services>
+class BasicProgramUnderTest {
  public:
   /// Scripts the first start with the year file made in `folder` and makes the program of
   /// `variant` for the runner under `home`; nothing runs before Start.
-  ProgramUnderTest(const ScratchHome& home, const std::string& folder, const char* variant)
+  BasicProgramUnderTest(const ScratchHome& home, const std::string& folder, const char* variant)
       : firstStartScripted_(ScriptFirstStart(folder)), app(variant), runner(app, app, home.Program()) {}
 
   /// Runs the start-up (the scripted dialogs answer); true when the program started, and
@@ -31,7 +33,7 @@ class ProgramUnderTest {
     return true;
   }
 
-  ScriptedQtServices ui;
+  Services ui;
   std::unique_ptr<QTimer> guard = StartDialogGuard();
   CFormFrameHost frames;
 
@@ -49,3 +51,5 @@ class ProgramUnderTest {
   CQvAppRunner runner;
   CQvMainFrm* frame = nullptr;
 };
+
+using ProgramUnderTest = BasicProgramUnderTest<ScriptedQtServices>;

@@ -12,14 +12,15 @@
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_frame_host.h"
-#include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "program_under_test.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
+#include "slip_fixture_in_program.h"
 #include "temp_dir.h"
 #include "when_shown.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
@@ -29,14 +30,6 @@
 #include "treasury/zys_data_type.h"
 
 namespace {
-
-// Yes/No/Cancel questions answered from the same queue as the others.
-class SheetServices : public ScriptedQtServices {
- public:
-  Answer AskYesNoCancel(const std::string& text, const std::string& caption) override {
-    return AskYesNo(text, caption, true) ? Answer::Yes : Answer::No;
-  }
-};
 
 void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
@@ -75,34 +68,14 @@ class SlipSheetWindowTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aSlipSavedListedAndAnOverrunDeclined() {
-    SheetServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/国库单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("xyz");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1280, 800);
+    BasicProgramUnderTest<SlipServices> program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
+    QVERIFY(program.Start(1280, 800));
+    SlipServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "61") + " ");
-    for (auto [code, name] : {std::pair{"9101", "本级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}})
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
-    db.Execute("Insert Into YsZb(T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY) "
-               "Values('20260315','03','00001','','','',0,'','4','11','1','3201','','','','9101','0',0,1000)");
-    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-               "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
-    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-               "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+    InsertSlipFixture(db);
 
     auto* module = dynamic_cast<CZysDataType*>(app.FindDataType(CZysDataType::kModuleId));
     QVERIFY(module != nullptr);

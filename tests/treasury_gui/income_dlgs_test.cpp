@@ -15,6 +15,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
+#include "income_side.h"
 #include "indicators/zb_data_type.h"
 #include "row_text.h"
 #include "scoped_globals.h"
@@ -51,18 +52,7 @@ struct YearFile {
     session->Environment().SetPathAndOperator(dir.File("2026.xyz"), "101");
     app.SetRightsText("0116 ");  // voucher making
     dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId)).Levels().SetLength(9, 1, 3);
-    for (const auto& [code, name] : {std::pair{"9101", "本级单位"}, {"92001", "甲乡"}, {"0101", "增值税"},
-                                     {"1101", "土地出让金"}})
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(code), std::string(name)});
-    for (const auto& [code, name, op, k0, k4] :
-         {std::tuple{"401", "一般预算收入", "a", "0", "9"}, {"402", "基金预算收入", "a", "1", ""},
-          {"211", "预算与下级往来", "0", "", ""}, {"212", "基金与下级往来", "0", "", ""}})
-      db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                 "Values(?,?,'1',?,'0','','0',-1,0,?,'','','',?)",
-                 {std::string(code), std::string(name), std::string(op), std::string(k0), std::string(k4)});
-    for (auto [group, account] : {std::pair{0, "401"}, {1, "402"}, {6, "211"}, {7, "212"}})
-      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'',?)", {group, std::string(account)});
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9140,1,'本级收入承载单位','9101')");
+    InsertIncomeSide(db);
     qvacc::AddVoucherClass({"1", "转账"}, db);
     qvtreasury::gui::InstallIncomeWindows();
   }

@@ -116,8 +116,12 @@ bool CQvCardFrmWidget::RunCommand(int id) {
       break;
     default: return false;
   }
-  qvui::Guarded([this, &request, overlay] { (void)Print(request, overlay); });
+  qvui::Guarded([this, &request, overlay] { (void)PrintCard(request, overlay); });
   return true;
+}
+
+qvprint::PrintOutcome CQvCardFrmWidget::PrintCard(const qvprint::PrintRequest& request, bool overlay) {
+  return Print(request, overlay);
 }
 
 void CQvCardFrmWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -28,8 +28,12 @@ class CQvCardFrmWidget : public QScrollArea, public CQvCardFrmView {
   void OffsetControl(QWidget* control, int dx, int dy) const;
 
   /// 57605 page setup, 43002 the calculator, 57607 print (57608 without the dialog),
-  /// 57609 preview, 43400 overlay print, 43408 overlay preview; false for any other.
+  /// 57609 preview, 43400 overlay print, 43408 overlay preview (each print through
+  /// PrintCard, an exception shown); false for any other.
   bool RunCommand(int id);
+  /// Prints the card for RunCommand. Base: Print. A form whose editors hold values the
+  /// screen card leaves empty lays the card out for printing around Print.
+  virtual qvprint::PrintOutcome PrintCard(const qvprint::PrintRequest& request, bool overlay);
 
   /// The form resized to the page's screen size and repainted.
   void RepaintForm() override;

@@ -89,7 +89,7 @@ bool CAstCardChildFrm::OnCommand(int commandId) {
     case 43408:
     case 57605:
     case 43002:
-      return form_->RunCardCommand(commandId);
+      return form_->RunCommand(commandId);
     case 57604:  // a card is not saved as a file
       return true;
     case 43007:

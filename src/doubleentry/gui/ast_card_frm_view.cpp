@@ -345,23 +345,3 @@ qvprint::PrintOutcome CAstCardFrmView::PrintCard(const qvprint::PrintRequest& re
   return Print(request, overlay);
 }
 
-bool CAstCardFrmView::RunCardCommand(int id) {
-  qvprint::PrintRequest request;
-  bool overlay = false;
-  switch (id) {
-    case qvprint::kPrintCommand: request.target = qvprint::PrintTarget::Dialog; break;
-    case qvprint::kPrintDirectCommand: request.target = qvprint::PrintTarget::Direct; break;
-    case 57609: request.target = qvprint::PrintTarget::Preview; break;
-    case 43400:
-      request.target = qvprint::PrintTarget::Dialog;
-      overlay = true;
-      break;
-    case 43408:
-      request.target = qvprint::PrintTarget::Preview;
-      overlay = true;
-      break;
-    default: return RunCommand(id);
-  }
-  qvui::Guarded([this, &request, overlay] { (void)PrintCard(request, overlay); });
-  return true;
-}

@@ -38,9 +38,7 @@ class CAstCardFrmView : public CQvCardFrmWidget {
   bool SaveCard();
   /// Prints the card with its values (laid out for printing while it runs, for the
   /// screen again afterwards).
-  qvprint::PrintOutcome PrintCard(const qvprint::PrintRequest& request, bool overlay);
-  /// The frame's print, preview, overlay and page-setup commands, with the values.
-  bool RunCardCommand(int id);
+  qvprint::PrintOutcome PrintCard(const qvprint::PrintRequest& request, bool overlay) override;
   /// "&B": another fixed-asset account (the caller refills the list).
   bool ChooseAccount();
 

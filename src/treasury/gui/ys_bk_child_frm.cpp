@@ -103,7 +103,7 @@ bool CYsBkChildFrm::OnCommand(int commandId) {
     case 43400:
     case 43408:
     case 57605:
-    case 43002: return form_->RunCardCommand(commandId);
+    case 43002: return form_->RunCommand(commandId);
     case 43007:
       if (list_->IsCommandEnabled(commandId)) qvui::Guarded([this] { list_->OnDelete(); });
       return true;

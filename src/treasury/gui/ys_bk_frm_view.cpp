@@ -686,26 +686,6 @@ bool CYsBkFrmView::SaveSlip() {
 
 // ---- printing the card ---------------------------------------------------------------
 
-bool CYsBkFrmView::RunCardCommand(int id) {
-  qvprint::PrintRequest request;
-  bool overlay = false;
-  switch (id) {
-    case qvprint::kPrintCommand: request.target = qvprint::PrintTarget::Dialog; break;
-    case qvprint::kPrintDirectCommand: request.target = qvprint::PrintTarget::Direct; break;
-    case 57609: request.target = qvprint::PrintTarget::Preview; break;
-    case 43400:
-      request.target = qvprint::PrintTarget::Dialog;
-      overlay = true;
-      break;
-    case 43408:
-      request.target = qvprint::PrintTarget::Preview;
-      overlay = true;
-      break;
-    default: return RunCommand(id);
-  }
-  qvui::Guarded([this, &request, overlay] { (void)PrintCard(request, overlay); });
-  return true;
-}
 
 qvprint::PrintOutcome CYsBkFrmView::PrintCard(const qvprint::PrintRequest& request, bool overlay) {
   ExchangeSlip(true);

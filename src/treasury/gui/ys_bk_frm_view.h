@@ -46,12 +46,9 @@ class CYsBkFrmView : public CQvCardFrmWidget {
   /// and sends the focus to the field to correct.
   bool SaveSlip();
 
-  /// Print (57607, 57608), preview (57609) and overlay print (43400, 43408) of the card
-  /// with every value in its cell; page setup and the calculator as the card's.
-  bool RunCardCommand(int id);
   /// The card printed with every value in its cell (overlay: the data cells only), then
   /// laid out for the screen again.
-  qvprint::PrintOutcome PrintCard(const qvprint::PrintRequest& request, bool overlay);
+  qvprint::PrintOutcome PrintCard(const qvprint::PrintRequest& request, bool overlay) override;
 
   /// Places the controls on their cells after the card's layout.
   void OnUpdate() override;
