@@ -364,7 +364,7 @@ TEST_F(SlipSheetTest, TypedCodesBringTheAccountsOfTheirGroupsAndUnits) {
       {"", "101", "4-201", "502", "4201", "", "0002", "电汇"},  // no fund deposit account
       {"", "2001", "201", "505", "3201", "0003", "", ""},       // a lower unit
       {"502", "101", "201", "502", "4201", "", "0002", "电汇"},  // the account's group digit
-      {"", "777", "201", "501", "3201", "0003", "", ""},
+      {"", "199", "201", "501", "3201", "0003", "", ""},       // an unknown unit of this level
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.account + "/" + c.unit + "/" + c.budget);

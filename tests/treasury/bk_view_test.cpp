@@ -27,6 +27,7 @@ class SlipSheetGridTest : public SlipSheetTest {
     if (Open(kind) == nullptr) return nullptr;
     view_ = dynamic_cast<CBkView*>(doc_->GetFirstView());
     if (view_ == nullptr) return nullptr;
+    view_->OnInitialUpdate();  // as the window's first display: the context menu completed
     doc_->SetExistingSlip(false);
     view_->ReloadSlip(true);
     view_->onOtherPick = [this] { ++picks_; };
@@ -44,6 +45,13 @@ class SlipSheetGridTest : public SlipSheetTest {
   void TypeIntoNote(const std::string& text) {
     view_->SetCellText(noteRow_, noteCell_, region_, text);
     view_->OnCellCommitted(text, noteRow_, noteCell_, region_);
+  }
+  // Selects from (row, caret) to (row, caret) in a body column, as Shift and the arrows do.
+  void SelectInColumn(int col, int fromRow, int fromPos, int toRow, int toPos) {
+    view_->GoToCell(fromRow, col, fromPos, docframe::RegionName::TEXT, 0, 0, true);
+    view_->Editor().State().extendSelection = true;
+    view_->GoToCell(toRow, col, toPos, docframe::RegionName::TEXT, 0, 0, true);
+    view_->Editor().State().extendSelection = false;
   }
   bool NoteIsBlue() { return view_->GetCellTextColor(noteCell_, noteRow_, region_) == QvRgb(0, 0, 255); }
 
@@ -152,12 +160,10 @@ TEST_F(SlipSheetGridTest, CopiedBudgetAccountsKeepTheirGroupDigitsThroughAPaste)
   ASSERT_EQ(doc_->HiddenText(1, CBkDoc::kBudgetCode), "4201");
   const int budget = doc_->GetDisplayColumn(CBkDoc::kBudget);
   // One cell copies its text; a block gives each budget account with its digit.
-  view_->GoToCell(0, budget, 0, docframe::RegionName::TEXT, 0, 0, true);
-  view_->OnKeyDown(docframe::GridKey::End, {true, false, false});
+  SelectInColumn(budget, 0, 0, 0, 3);
   EXPECT_TRUE(view_->RunViewCommand(57634));
   EXPECT_EQ(ui_.ClipboardText(), "201");
-  view_->GoToCell(0, budget, 0, docframe::RegionName::TEXT, 0, 0, true);
-  view_->OnKeyDown(docframe::GridKey::Down, {true, false, false});
+  SelectInColumn(budget, 0, 0, 1, 0);
   view_->OnKeyDown(docframe::GridKey::C, {false, true, false});
   EXPECT_EQ(ui_.ClipboardText(), "3-201\n4-201\n");
 
@@ -165,6 +171,7 @@ TEST_F(SlipSheetGridTest, CopiedBudgetAccountsKeepTheirGroupDigitsThroughAPaste)
   ASSERT_NE(NewSlip(0), nullptr);
   FillRow(0, "502", "101", "", "10");
   FillRow(1, "501", "101", "", "20");
+  view_->InitLayout();  // the grid takes the rows typed
   view_->GoToCell(0, budget, 0, docframe::RegionName::TEXT, 0, 0, true);
   view_->OnKeyDown(docframe::GridKey::V, {false, true, false});
   EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kBudget), "201");
