@@ -348,11 +348,23 @@ bool CBkView::CustomDrawCell(docframe::DrawContext& dc, int row, int col, docfra
                                : name == "收款" ? &doc->PayeeName()
                                : name == "单位" ? &doc->UnitName()
                                                 : nullptr;
-    if (shown == nullptr || shown->empty() || (row == m_nRow && col == m_nCol && m_region == region)) return false;
+    if (shown == nullptr) return false;
+    // The name in place of the code; the field being edited, and a code without a name,
+    // show the code. A flagged code is blue like a flagged body cell.
+    std::string text = *shown;
+    if ((text.empty() || (row == m_nRow && col == m_nCol && m_region == region)) && !doc->GetNoteText(name, text))
+      return false;
     const auto& cells = region == docframe::RegionName::HEAD ? doc->HeadCells() : doc->FootCells();
     const CFormHeadNote& note =
         doc->Definition().notes[static_cast<std::size_t>(cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])];
-    DrawFormattedAligned(row, note.PositionPercent() * 10, dc, *shown, "PERCENT", region, 0);
+    const bool printing = dc.IsPrinting();
+    qvdraw::TextRun run;
+    run.text = text;
+    run.x = GetColumnX(note.PositionPercent() * 10, printing, region, 0, false);
+    run.y = GetRowY(row, &dc, region);
+    run.color = GetCellTextColor(col, row, region);
+    dc.Painter().SetFont(GetRegionFont(region, printing));
+    dc.Painter().DrawText(run);
     return true;
   }
   int nameCell = -1;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "docframe/draw_context.h"
 #include "indicators/dept_budget_hooks.h"
+#include "recording_painter.h"
 #include "slip_sheet_fixture.h"
 #include "treasury/bk_view.h"
 
@@ -54,6 +56,13 @@ class SlipSheetGridTest : public SlipSheetTest {
     view_->Editor().State().extendSelection = false;
   }
   bool NoteIsBlue() { return view_->GetCellTextColor(noteCell_, noteRow_, region_) == QvRgb(0, 0, 255); }
+  // The colour the current head field's text is drawn in.
+  QvColor DrawnNoteColor(const std::string& text) {
+    RecordingPainter painter;
+    docframe::DrawContext dc(painter, false);
+    view_->DrawCell(dc, noteRow_, noteCell_, region_);
+    return painter.TextOp(text).text.color;
+  }
 
   CBkView* view_ = nullptr;
   int beeps_ = 0;
@@ -83,11 +92,13 @@ TEST_F(SlipSheetGridTest, AHeadCodeTypedWrongBeepsAndTurnsBlueUntilAValidOneIsCh
     EXPECT_EQ(beeps_, 1);
     EXPECT_EQ(doc_->NoteFlag(c.note), '1');
     EXPECT_TRUE(NoteIsBlue());
+    if (!c.wrong.empty()) EXPECT_EQ(DrawnNoteColor(c.wrong), QvRgb(0, 0, 255));
     // Chosen with F2 (the chooser's choice is taken as if typed).
     view_->TakeChoice(c.chosen);
     EXPECT_EQ(beeps_, 1);
     EXPECT_EQ(doc_->NoteFlag(c.note), '0');
     EXPECT_FALSE(NoteIsBlue());
+    EXPECT_NE(DrawnNoteColor(c.chosen), QvRgb(0, 0, 255));
     const std::string shown = c.note == "付款"   ? doc_->PayerName()
                               : c.note == "收款" ? doc_->PayeeName()
                                                  : doc_->UnitName();
