@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 #include "docframe/draw_context.h"
 #include "indicators/dept_budget_hooks.h"
 #include "recording_painter.h"
@@ -216,6 +219,83 @@ TEST_F(SlipSheetGridTest, TheMenuChecksFollowTheFlagsAndF2OnTheSummaryCopiesTheR
   view_->PickCellValue();
   EXPECT_EQ(doc_->CellText(1, summary), "差旅费");
   EXPECT_EQ(picks_, 0);
+}
+
+// Random typing, Enter, choices, block copies and pastes and saves through the grid
+// (bounded in time): nothing crashes and every stored line names existing lowest-level
+// items, a kept accounting account and a real amount.
+TEST_F(SlipSheetGridTest, RandomGridEditsNeverCrashOrStoreABadLine) {
+  AddItems(db_, {{"4201", "基金教育"}, {"92", "下级"}});
+  ASSERT_NE(NewSlip(0), nullptr);
+  std::mt19937 rng(20261215);
+  const std::vector<std::string> texts = {"", "101", "102", "2001", "2", "777", "201", "299", "3-201", "4-201",
+                                          "x-201", "9-", "-", "3-", "501", "502", "505", "0001", "0002", "600",
+                                          "0.0009", "-5", "|[]'\"", "办公费办公费办公费办公费办公费办公费办公费办公费",
+                                          "3-201\n4-201\n", "a\tb\tc\n"};
+  const char* const notes[] = {"付款", "收款", "凭证号", "制证日"};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int step = 0; step < 500 && std::chrono::steady_clock::now() < until; ++step) {
+    const std::string& text = texts[rng() % texts.size()];
+    while (doc_->RowCount() < 4) doc_->AppendRows(1);
+    view_->InitLayout();
+    const int row = static_cast<int>(rng() % static_cast<unsigned>(doc_->RowCount()));
+    const int col = static_cast<int>(rng() % static_cast<unsigned>(doc_->DisplayedCount()));
+    switch (rng() % 10) {
+      case 0:
+      case 1:
+        view_->GoToCell(row, col, 0, docframe::RegionName::TEXT, 0, 0, true);
+        if (view_->CanEditCell(row, col, docframe::RegionName::TEXT)) {
+          view_->SetCellText(row, col, docframe::RegionName::TEXT, text);
+          view_->OnCellCommitted(text, row, col, docframe::RegionName::TEXT);
+        }
+        break;
+      case 2:
+        if (GoToNote(notes[rng() % std::size(notes)])) TypeIntoNote(text);
+        break;
+      case 3:
+        view_->GoToCell(row, col, 0, docframe::RegionName::TEXT, 0, 0, true);
+        if (rng() % 2 == 0) view_->SetCellText(row, col, docframe::RegionName::TEXT, text);
+        (void)view_->HandleEnterKey();
+        break;
+      case 4:
+        SelectInColumn(col, row, 0, static_cast<int>(rng() % static_cast<unsigned>(doc_->RowCount())), 0);
+        view_->OnKeyDown(docframe::GridKey::C, {false, true, false});
+        break;
+      case 5:
+        if (rng() % 2 == 0) ui_.SetClipboardText(text);
+        view_->GoToCell(row, col, 0, docframe::RegionName::TEXT, 0, 0, true);
+        view_->OnKeyDown(docframe::GridKey::V, {false, true, false});
+        break;
+      case 6:
+        view_->GoToCell(row, col, 0, docframe::RegionName::TEXT, 0, 0, true);
+        view_->TakeChoice(text);
+        break;
+      case 7:
+        (void)view_->RunModuleCommand(rng() % 2 == 0 ? CBkView::kCmdShortFormat : CBkView::kCmdCodeBeforeName);
+        break;
+      case 8:
+        for (auto [code, typed] : {std::pair{CBkDoc::kAccount, "501"}, {CBkDoc::kUnit, "101"}, {CBkDoc::kBudget, "201"},
+                                   {CBkDoc::kAmount, "10"}}) {
+          const int at = doc_->GetDisplayColumn(code);
+          view_->SetCellText(row, at, docframe::RegionName::TEXT, typed);
+          view_->OnCellCommitted(typed, row, at, docframe::RegionName::TEXT);
+        }
+        break;
+      default: {
+        doc_->Head().MNO = {"0001", "0002"};
+        doc_->Head().T = "20260305";
+        doc_->NotifyAllNotes(true);
+        ui_.answers.assign(4, Answer::Yes);
+        (void)doc_->SaveToDatabase(0);
+        ui_.answers.clear();
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(Rows("Select DH,RN From YsMoney Where Abs(My)<0.001 Or KNO Not In ('501','502') "
+                 "Or KNO4 Not In ('9101','9102') Or KNO0 Not In ('3201','4201')"),
+            "");
+  EXPECT_NE(Rows("Select Count(*) From YsMoney"), "0") << "some slips were stored";
 }
 
 }  // namespace
