@@ -95,7 +95,9 @@ TEST_F(SlipSheetGridTest, AHeadCodeTypedWrongBeepsAndTurnsBlueUntilAValidOneIsCh
     EXPECT_EQ(beeps_, 1);
     EXPECT_EQ(doc_->NoteFlag(c.note), '1');
     EXPECT_TRUE(NoteIsBlue());
-    if (!c.wrong.empty()) EXPECT_EQ(DrawnNoteColor(c.wrong), QvRgb(0, 0, 255));
+    if (!c.wrong.empty()) {
+      EXPECT_EQ(DrawnNoteColor(c.wrong), QvRgb(0, 0, 255));
+    }
     // Chosen with F2 (the chooser's choice is taken as if typed).
     view_->TakeChoice(c.chosen);
     EXPECT_EQ(beeps_, 1);
