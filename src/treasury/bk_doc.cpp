@@ -8,6 +8,7 @@
 
 #include "accounting/zw_subt.h"
 #include "docframe/class_factories.h"
+#include "docframe/view_host.h"
 #include "doubleentry/ck_km.h"
 #include "foundation/dates.h"
 #include "foundation/interface_services.h"
@@ -519,6 +520,8 @@ void CBkDoc::LoadSlip(bool newSlip) {
     loadedHead_ = head_;
     return;
   }
+  // A stored slip is read under the wait cursor.
+  docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
   if (!head_.LoadHead(SlipKind(), selected_, db)) {
     head_.Clear();
     head_.Fs = SlipKind();
@@ -784,7 +787,11 @@ bool CBkDoc::SaveToDatabase(int /*flag*/) {
     return false;
   }
   if (m_pDatabase == nullptr) return false;
-  const std::string headMessage = CheckHead();
+  std::string headMessage;
+  {
+    docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
+    headMessage = CheckHead();
+  }
   if (!headMessage.empty()) {
     ShowMessage(headMessage + "\n\n不能存盘！", MessageIcon::Error);
     return false;
