@@ -37,6 +37,11 @@ class CForthView::EditSource : public docframe::GridCellSource {
   void InsertRows(int at, int last, int count) override { v_.InsertRows(at, last, count); }
   void AppendRowIfFilled() override { v_.AppendRowIfFilled(); }
   bool HandleEnterKey() override { return v_.HandleEnterKey(); }
+  // The view's CopySelection hook (whose base is the editor's own copy).
+  bool CopyThroughSource(bool& copied) override {
+    copied = v_.CopySelection();
+    return true;
+  }
 
   int BodyRows() const override { return v_.m_nBodyRows; }
   void SetBodyRows(int rows) override { v_.m_nBodyRows = std::max(1, rows); }

@@ -37,6 +37,13 @@ class GridCellSource {
   virtual void AppendRowIfFilled() = 0;
   /// The module's Enter (true when handled); the edit cell is committed before.
   [[nodiscard]] virtual bool HandleEnterKey() { return false; }
+  /// The copy command (57634, its keys and the copy inside cut) offered to the source
+  /// first: true when the source made the copy (a view's own copy hook around the
+  /// editor's CopySelection), its result in `copied`. Default: false, the editor copies.
+  [[nodiscard]] virtual bool CopyThroughSource(bool& copied) {
+    (void)copied;
+    return false;
+  }
 
   // ---- layout -----------------------------------------------------------------------
   [[nodiscard]] virtual int BodyRows() const = 0;

@@ -597,7 +597,7 @@ bool GridEditor::RunCommand(int command) {
   if (!CommandEnabled(command, Context())) return false;
   switch (command) {
     case cmd::kCopy:
-      return CopySelection();
+      return CopyFromCommand();
     case cmd::kCut:
       return CutSelection();
     case cmd::kPaste:
@@ -656,8 +656,13 @@ bool GridEditor::CopySelection() {
   return true;
 }
 
+bool GridEditor::CopyFromCommand() {
+  bool copied = false;
+  return source_->CopyThroughSource(copied) ? copied : CopySelection();
+}
+
 bool GridEditor::CutSelection() {
-  if (!state_.editable || !CopySelection()) return false;
+  if (!state_.editable || !CopyFromCommand()) return false;
   Delete();
   return true;
 }

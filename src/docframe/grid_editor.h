@@ -179,7 +179,11 @@ class GridEditor {
   /// Runs an editing command when its rule allows it; false when it is not one of the
   /// grid's or is disabled.
   bool RunCommand(int command);
+  /// The selection as tab-separated text onto the clipboard (the plain copy).
   [[nodiscard]] bool CopySelection();
+  /// The copy of the copy command and of cut: the source's copy hook when it has one,
+  /// else CopySelection.
+  [[nodiscard]] bool CopyFromCommand();
   bool CutSelection();
   void PasteClipboard();
   void Delete();

@@ -1,5 +1,6 @@
 #include "treasury/bk_doc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,7 @@
 
 #include "accounting/zw_subt.h"
 #include "docframe/class_factories.h"
+#include "docframe/view_host.h"
 #include "doubleentry/ck_km.h"
 #include "foundation/dates.h"
 #include "foundation/interface_services.h"
@@ -23,6 +25,20 @@
 #include "treasury/zys_data_type.h"
 
 namespace qvtreasury {
+
+bool FindSubAccountItem(const std::string& code, CQvDatabase& db, std::string* name) {
+  CCkKm item;
+  item.KNO = code;
+  if (item.Select(db, 0) <= 0) return false;
+  if (name != nullptr) *name = item.NA;
+  return true;
+}
+
+bool IsLowestLevelItem(const std::string& code, CQvDatabase& db) {
+  CCkKm item;
+  item.KNO = code;
+  return item.Select(db, 1) == 1;
+}
 
 void InstallSlipSheetClasses() {
   docframe::InstallDocumentClass("CBkDoc", docframe::MakeDocument<CBkDoc>());
@@ -54,20 +70,6 @@ std::string OperatorText(const std::string& number, CQvDatabase* db) {
   CQvOperator op;
   if (!GetOperator(number, op, db)) return {};
   return "(" + number + ")" + op.m_sName;
-}
-
-bool ItemExists(const std::string& code, CQvDatabase& db, std::string* name = nullptr) {
-  CCkKm item;
-  item.KNO = code;
-  if (item.Select(db, 0) <= 0) return false;
-  if (name != nullptr) *name = item.NA;
-  return true;
-}
-
-bool IsLeafItem(const std::string& code, CQvDatabase& db) {
-  CCkKm item;
-  item.KNO = code;
-  return item.Select(db, 1) == 1;
 }
 
 std::string Rest(const std::string& code) { return code.size() > 1 ? code.substr(1) : std::string(); }
@@ -260,7 +262,7 @@ void CBkDoc::OnNoteChanged(int noteIndex, std::string& value, bool fetch) {
     if (fetch) {
       value = Rest(head_.KNOs[4]);
       unitName_.clear();
-      if (head_.KNOs[4].size() > 1 && m_pDatabase != nullptr) (void)ItemExists(head_.KNOs[4], *m_pDatabase, &unitName_);
+      if (head_.KNOs[4].size() > 1 && m_pDatabase != nullptr) (void)qvtreasury::FindSubAccountItem(head_.KNOs[4], *m_pDatabase, &unitName_);
     } else {
       head_.KNOs[4] = "9" + value;
     }
@@ -306,6 +308,11 @@ std::string CBkDoc::Flags(int row) const {
   return row >= 0 && row < RowCount() ? m_rowFlags[static_cast<std::size_t>(row)] : std::string();
 }
 
+char CBkDoc::CellFlag(int row, int col) const {
+  const std::string flags = Flags(row);
+  return col >= 0 && col < static_cast<int>(flags.size()) ? flags[static_cast<std::size_t>(col)] : '0';
+}
+
 // Looks up the whole code of a dimension column (11, 12, 16, 17) of a row: the cell the
 // code without its group digit, the name into its hidden cell, the flag '0' only for an
 // existing lowest-level item.
@@ -328,48 +335,154 @@ void CBkDoc::LookUpDimension(docframe::Row& row, std::string& flags, int code, c
   if (flags.size() < static_cast<std::size_t>(m_nDisplayed)) flags.resize(static_cast<std::size_t>(m_nDisplayed), '0');
   flags[static_cast<std::size_t>(col)] = '1';
   std::string name;
-  if (m_pDatabase != nullptr && whole.size() > 1 && ItemExists(whole, *m_pDatabase, &name)) {
+  if (m_pDatabase != nullptr && whole.size() > 1 && qvtreasury::FindSubAccountItem(whole, *m_pDatabase, &name)) {
     Hidden(row, nameCell) = name;
-    if (IsLeafItem(whole, *m_pDatabase)) flags[static_cast<std::size_t>(col)] = '0';
+    if (qvtreasury::IsLowestLevelItem(whole, *m_pDatabase)) flags[static_cast<std::size_t>(col)] = '0';
+  }
+}
+
+// A committed code: the flag is '0' for an existing lowest-level item and for an empty
+// cell, '1' for any other typed code.
+void CBkDoc::CommitDimension(int row, int code, const std::string& whole, bool typed) {
+  const int col = GetDisplayColumn(code);
+  if (col < 0) return;
+  std::string& flags = m_rowFlags[static_cast<std::size_t>(row)];
+  LookUpDimension(m_rows[static_cast<std::size_t>(row)], flags, code, whole);
+  if (!typed) flags[static_cast<std::size_t>(col)] = '0';
+}
+
+void CBkDoc::SetColumnAndHidden(int row, int code, const std::string& text, int hidden, const std::string& name) {
+  if (GetDisplayColumn(code) < 0) return;
+  SetColumnText(row, code, text);
+  Hidden(m_rows[static_cast<std::size_t>(row)], hidden) = name;
+}
+
+void CBkDoc::EnterUnit(int row, const std::string& text) {
+  CommitDimension(row, kUnit, "9" + text, !text.empty());
+  if (GetDisplayColumn(kPayeeAccount) < 0) return;
+  // The payee of the row: the unit's basic account and its payment method.
+  CBankAccountRecord basic;
+  const bool found = !text.empty() && basic.LoadBasicAccount("9" + text, *m_pDatabase);
+  SetColumnAndHidden(row, kPayeeAccount, found ? basic.KNO : std::string(), kPayeeAccountName,
+                     found ? basic.NA : std::string());
+  const std::string method = found ? CBankAccountRecord::PaymentMethodText(basic.Fs) : std::string();
+  SetColumnText(row, kMethod, method.size() > 2 ? method.substr(2) : std::string());
+}
+
+std::string CBkDoc::ProposedAccount(int row, char digit) {
+  if ((digit != '3' && digit != '4') || m_pDatabase == nullptr) return {};
+  const int d = digit - '0';
+  CBudgetAccountItem group;
+  const std::string unit = HiddenText(row, kUnitCode);
+  if (!qvtreasury::IsExtraBudgetForm() && kind_ < 8 && !unit.empty() && unit[0] > '1' && unit[0] <= '9' &&
+      group.LoadGroup(d + 7, std::string(), *m_pDatabase))
+    return group.structure.KNO();
+  if (group.LoadGroup(d - 1, std::string(), *m_pDatabase)) return group.structure.KNO();
+  return {};
+}
+
+bool CBkDoc::SetAccountCells(int row, const std::string& account, CBudgetAccountItem& group) {
+  docframe::Row& cells = m_rows[static_cast<std::size_t>(row)];
+  SetColumnText(row, kAccount, account);
+  Hidden(cells, kAccountCode) = account;
+  Hidden(cells, kAccountName).clear();
+  const bool kept = !account.empty() && group.FindGroup(account, *m_pDatabase) && !group.structure.K(4).empty();
+  if (!account.empty()) {
+    CZwSubt subt;
+    if (subt.LoadMultiDimAccount(account, m_pDatabase))
+      Hidden(cells, kAccountName) = subt.NA();
+    else if (kept)
+      Hidden(cells, kAccountName) = group.structure.NA();
+  }
+  if (const int col = GetDisplayColumn(kAccount); col >= 0)
+    m_rowFlags[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = kept || account.empty() ? '0' : '1';
+  return kept;
+}
+
+void CBkDoc::EnterAccount(int row, const std::string& text) {
+  CBudgetAccountItem group;
+  if (!SetAccountCells(row, text, group) || group.structure.K(0).empty()) return;
+  // The account's group decides the budget account's group digit.
+  std::string& whole = Hidden(m_rows[static_cast<std::size_t>(row)], kBudgetCode);
+  whole = group.structure.K(0).substr(0, 1) + Rest(whole);
+  EnterBudget(row, ColumnText(row, kBudget));
+}
+
+void CBkDoc::EnterBudget(int row, std::string text) {
+  CQvDatabase& db = *m_pDatabase;
+  std::string whole = HiddenText(row, kBudgetCode);
+  // "d-code" (a copied budget account) brings its own group digit.
+  if (text.size() >= 2 && text[1] == '-' && text[0] >= '0' && text[0] <= '9') {
+    whole = text.substr(0, 1) + Rest(whole);
+    text = text.substr(2);
+  }
+  if (whole.empty()) {
+    whole = "3";
+    CBudgetAccountItem group;
+    const std::string account = HiddenText(row, kAccountCode);
+    if (!account.empty() && group.FindGroup(account, db)) {
+      static const int kExpenditureGroups[] = {2, 3, 6, 7, 12, 13};
+      if (std::find(std::begin(kExpenditureGroups), std::end(kExpenditureGroups), group.group) !=
+          std::end(kExpenditureGroups))
+        whole = group.group % 2 == 0 ? "3" : "4";
+    }
+  }
+  const char digit = whole[0];
+  CommitDimension(row, kBudget, std::string(1, digit) + text, !text.empty());
+  // An emptied cell leaves the rest of the row as it is: a blank row stays blank.
+  if (text.empty()) return;
+  if (HiddenText(row, kAccountCode).empty()) {
+    const std::string proposed = ProposedAccount(row, digit);
+    CBudgetAccountItem group;
+    if (!proposed.empty()) (void)SetAccountCells(row, proposed, group);
+  }
+  if (!qvtreasury::IsExtraBudgetForm() && GetDisplayColumn(kPayerAccount) >= 0) {
+    // The payer of the row: the treasury deposit account of the budget.
+    CBankAccountRecord deposit;
+    const bool found = (digit == '3' || digit == '4') && deposit.LoadByGroupAccount(digit - '0' + 5, db);
+    SetColumnAndHidden(row, kPayerAccount, found ? deposit.KNO : std::string(), kPayerAccountName,
+                       found ? deposit.NA : std::string());
   }
 }
 
 void CBkDoc::EnterCode(int row, int code, const std::string& text) {
   if (row < 0 || row >= RowCount() || m_pDatabase == nullptr) return;
-  docframe::Row& cells = m_rows[static_cast<std::size_t>(row)];
+  (void)Hidden(m_rows[static_cast<std::size_t>(row)], kUnitCode);  // every hidden cell present
   std::string& flags = m_rowFlags[static_cast<std::size_t>(row)];
+  if (flags.size() < static_cast<std::size_t>(m_nDisplayed)) flags.resize(static_cast<std::size_t>(m_nDisplayed), '0');
   switch (code) {
-    case kUnit: LookUpDimension(cells, flags, code, "9" + text); break;
-    case kDepartment: LookUpDimension(cells, flags, code, "8" + text); break;
-    case kCategory: LookUpDimension(cells, flags, code, "7" + text); break;
-    case kBudget: {
-      // "d-code" (a copied budget account) brings its own group digit.
-      if (text.size() >= 2 && text[1] == '-' && text[0] >= '0' && text[0] <= '9') {
-        LookUpDimension(cells, flags, code, text.substr(0, 1) + text.substr(2));
-        break;
-      }
-      std::string digit = "3";
-      CBudgetAccountItem group;
-      const std::string account = HiddenText(row, kAccountCode);
-      if (!account.empty() && group.FindGroup(account, *m_pDatabase) && !group.structure.K(0).empty())
-        digit = group.structure.K(0);
-      LookUpDimension(cells, flags, code, digit + text);
-      break;
-    }
-    case kAccount: {
-      const int col = GetDisplayColumn(code);
-      if (col < 0) return;
-      cells[static_cast<std::size_t>(col)] = text;
-      Hidden(cells, kAccountCode) = text;
-      Hidden(cells, kAccountName).clear();
-      CZwSubt subt;
-      const bool kept = !text.empty() && subt.LoadMultiDimAccount(text, m_pDatabase);
-      if (kept) Hidden(cells, kAccountName) = subt.NA();
-      flags[static_cast<std::size_t>(col)] = kept ? '0' : '1';
-      break;
-    }
+    case kUnit: EnterUnit(row, text); break;
+    case kDepartment: CommitDimension(row, code, "8" + text, !text.empty()); break;
+    case kCategory: CommitDimension(row, code, "7" + text, !text.empty()); break;
+    case kBudget: EnterBudget(row, text); break;
+    case kAccount: EnterAccount(row, text); break;
     default: break;
   }
+}
+
+char CBkDoc::NoteFlag(int row, int cell, bool foot) const {
+  const std::vector<std::string>& flags = foot ? m_footFlags : m_headFlags;
+  if (row < 0 || row >= static_cast<int>(flags.size())) return '0';
+  const std::string& line = flags[static_cast<std::size_t>(row)];
+  return cell >= 0 && cell < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(cell)] : '0';
+}
+
+char CBkDoc::NoteFlag(const std::string& name) const {
+  int row = 0;
+  int cell = 0;
+  bool foot = false;
+  return FindNote(name, row, cell, foot) ? NoteFlag(row, cell, foot) : '0';
+}
+
+void CBkDoc::SetNoteFlag(const std::string& name, char flag) {
+  int row = 0;
+  int cell = 0;
+  bool foot = false;
+  if (!FindNote(name, row, cell, foot)) return;
+  std::vector<std::string>& flags = foot ? m_footFlags : m_headFlags;
+  if (row >= static_cast<int>(flags.size())) return;
+  std::string& line = flags[static_cast<std::size_t>(row)];
+  if (cell < static_cast<int>(line.size())) line[static_cast<std::size_t>(cell)] = flag;
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -378,6 +491,9 @@ void CBkDoc::LoadSlip(bool newSlip) {
   mixedUnits_ = false;
   m_rows.clear();
   m_rowFlags.clear();
+  // A slip shown afresh carries no flag of codes typed into the one before.
+  for (auto* flags : {&m_headFlags, &m_footFlags})
+    for (std::string& line : *flags) std::fill(line.begin(), line.end(), '0');
   if (m_pDatabase == nullptr) {
     AppendBlankRow();
     return;
@@ -404,6 +520,8 @@ void CBkDoc::LoadSlip(bool newSlip) {
     loadedHead_ = head_;
     return;
   }
+  // A stored slip is read under the wait cursor.
+  docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
   if (!head_.LoadHead(SlipKind(), selected_, db)) {
     head_.Clear();
     head_.Fs = SlipKind();
@@ -479,7 +597,7 @@ std::string CBkDoc::CheckHead() {
   CQvDatabase& db = *m_pDatabase;
   if (kind_ == 8) {
     if (head_.KNOs[4].size() <= 1) return "未录入单位！";
-    if (!ItemExists(head_.KNOs[4], db) || !IsLeafItem(head_.KNOs[4], db)) return "单位不正确！";
+    if (!qvtreasury::FindSubAccountItem(head_.KNOs[4], db) || !qvtreasury::IsLowestLevelItem(head_.KNOs[4], db)) return "单位不正确！";
   }
   if (SlipKind() < 4) {
     CBankAccountRecord accounts[2];
@@ -574,8 +692,8 @@ std::string CBkDoc::CheckRow(int row, const std::vector<int>& positions, const s
     const std::string code = std::to_string(d.prefix) + cell(d.code);
     line.KNOs[d.field] = code;
     if (code.size() == 1) return RowMessage(row, std::string("未录入") + d.name);
-    if (!ItemExists(code, db)) return RowMessage(row, std::string(d.name) + "不存在");
-    if (!IsLeafItem(code, db)) return RowMessage(row, std::string(d.name) + "不是最低级");
+    if (!qvtreasury::FindSubAccountItem(code, db)) return RowMessage(row, std::string(d.name) + "不存在");
+    if (!qvtreasury::IsLowestLevelItem(code, db)) return RowMessage(row, std::string(d.name) + "不是最低级");
   }
 
   line.Fs = head_.Fs;
@@ -669,7 +787,11 @@ bool CBkDoc::SaveToDatabase(int /*flag*/) {
     return false;
   }
   if (m_pDatabase == nullptr) return false;
-  const std::string headMessage = CheckHead();
+  std::string headMessage;
+  {
+    docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
+    headMessage = CheckHead();
+  }
   if (!headMessage.empty()) {
     ShowMessage(headMessage + "\n\n不能存盘！", MessageIcon::Error);
     return false;

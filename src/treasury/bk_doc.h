@@ -24,6 +24,11 @@ namespace qvtreasury {
 /// The document kind of the slip sheet and the module right its editing needs.
 inline constexpr int kSlipSheetKind = 231;
 inline constexpr const char* kSlipEditRight = "61";
+/// The sub-account item of a whole code (group digit first): false when there is none,
+/// else its name into `name`.
+[[nodiscard]] bool FindSubAccountItem(const std::string& code, CQvDatabase& db, std::string* name = nullptr);
+/// True when exactly one item lies under the code (itself: a lowest-level item).
+[[nodiscard]] bool IsLowestLevelItem(const std::string& code, CQvDatabase& db);
 /// Installs "CBkDoc" and its grid "CBkView".
 void InstallSlipSheetClasses();
 }  // namespace qvtreasury
@@ -94,17 +99,42 @@ class CBkDoc : public CQvDoc {
   /// Short format undone: empty cells take the row above's text with their hidden cells.
   void FillRepeats();
 
-  /// Enters a code into a row's code cell (11, 12, 16, 17, 18) as the view does: the cell
-  /// holds the code without its group digit (18: as is), the hidden cells its whole code
-  /// and name, the cell's flag '1' when it is no lowest-level item. A budget account takes
-  /// the group digit of the row's accounting account (3 when it has none).
+  /// Enters a code into a row's code cell (11, 12, 16, 17, 18) as the grid commits it: the
+  /// cell holds the code without its group digit (18: as is), the hidden cells its whole
+  /// code and name; the cell's flag is '1' for a typed code that is no lowest-level item
+  /// (an accounting account: one no budget-account group keeps by a dimension), '0' for a
+  /// valid or empty one.
+  ///  - Unit (11): the unit's basic account goes into column 14 and its payment method
+  ///    into column 19 when those columns are shown (both emptied when it has none).
+  ///  - Budget account (12): "d-code" (a copied cell) brings its group digit d; otherwise
+  ///    the row keeps the digit it has, and a row without one takes it from its accounting
+  ///    account's group (even groups 3, odd 4; 3 without). A row still without accounting
+  ///    account gets the one its group proposes (ProposedAccount); outside "YWD" column 15
+  ///    gets the treasury deposit account of the digit (group 8 for 3, 9 for 4).
+  ///  - Accounting account (18): the group keeping it re-groups the budget account: the
+  ///    row's digit becomes the group's K0 mark and the budget cell is entered again.
   void EnterCode(int row, int code, const std::string& text);
+  /// The accounting account proposed for a row whose budget account has the group digit
+  /// `digit` ('3' general, '4' fund): outside "YWD", on a direct-payment sheet (kinds 0
+  /// and 1), a row of a lower unit (code not starting with 0 or 1) takes the account of
+  /// group 10 or 11 (dealings with the superior) when that group is linked; every other
+  /// row the account of group 2 or 3. "" for another digit or an unlinked group.
+  [[nodiscard]] std::string ProposedAccount(int row, char digit);
+  /// The flag of a head or foot field ('0' valid, '1' a code that failed its lookup; '0'
+  /// for a field that does not exist).
+  [[nodiscard]] char NoteFlag(int row, int cell, bool foot) const;
+  [[nodiscard]] char NoteFlag(const std::string& name) const;
+  void SetNoteFlag(const std::string& name, char flag);
+  /// Sets the head unit's name (the grid's lookup of a typed unit).
+  void SetUnitName(const std::string& name) { unitName_ = name; }
   /// Sets a shown cell of the column code (nothing when it is hidden).
   void SetColumnText(int row, int code, const std::string& text);
   [[nodiscard]] std::string ColumnText(int row, int code) const;
   [[nodiscard]] std::string HiddenText(int row, int cell) const;
   /// The cell flags of a row ("" out of range).
   [[nodiscard]] std::string Flags(int row) const;
+  /// One cell's flag ('0' for a cell that does not exist).
+  [[nodiscard]] char CellFlag(int row, int col) const;
 
   // ---- state the list pane and the view set -------------------------------------------
   [[nodiscard]] int SheetKind() const { return kind_; }
@@ -143,6 +173,14 @@ class CBkDoc : public CQvDoc {
   [[nodiscard]] std::string& Hidden(docframe::Row& row, int cell) const;
   [[nodiscard]] bool DepartmentHasOneLeaf(std::string* code = nullptr);
   void LookUpDimension(docframe::Row& row, std::string& flags, int code, const std::string& whole);
+  void CommitDimension(int row, int code, const std::string& whole, bool typed);
+  void EnterUnit(int row, const std::string& text);
+  void EnterBudget(int row, std::string text);
+  void EnterAccount(int row, const std::string& text);
+  // The accounting account cells of a row; the group keeping the account (with a
+  // dimension mark K4) goes to `group`, false when there is none.
+  bool SetAccountCells(int row, const std::string& account, CBudgetAccountItem& group);
+  void SetColumnAndHidden(int row, int code, const std::string& text, int hidden, const std::string& name);
 
   CSlipRecord head_;
   CSlipRecord loadedHead_;

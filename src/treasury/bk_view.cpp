@@ -8,7 +8,9 @@
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "indicators/budget_account_item.h"
 #include "indicators/dept_budget_hooks.h"
+#include "treasury/bank_account_record.h"
 #include "treasury/bk_doc.h"
 #include "treasury/slip_quota.h"
 #include "treasury/slip_record.h"
@@ -33,7 +35,15 @@ std::string CBkView::NoteName(int row, int col, docframe::RegionName region) con
 
 void CBkView::OnInitialUpdate() {
   CForthView::OnInitialUpdate();
+  SyncMenuChecks();
   if (onFirstShow) onFirstShow();
+}
+
+void CBkView::SyncMenuChecks() {
+  const CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  if (docframe::CommandItem* item = m_contextMenu.FindItem(kCmdCodeBeforeName)) item->checked = doc->CodeBeforeName();
+  if (docframe::CommandItem* item = m_contextMenu.FindItem(kCmdShortFormat)) item->checked = doc->ShortFormat();
 }
 
 void CBkView::ReloadSlip(bool newSlip) {
@@ -50,6 +60,7 @@ void CBkView::ReloadSlip(bool newSlip) {
 }
 
 void CBkView::InitLayout() {
+  m_bCopyingBlock = false;
   m_nFormFootRows = 1;
   CBkDoc* doc = GetSheet();
   if (doc != nullptr && !doc->ExistingSlip()) {
@@ -72,7 +83,13 @@ void CBkView::InitLayout() {
 
 void CBkView::GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) {
   CForthView::GetCellInfo(row, col, region, info);
-  if (region == docframe::RegionName::TEXT) return;
+  if (region == docframe::RegionName::TEXT) {
+    if (m_bCopyingBlock && ColumnCode(col) == CBkDoc::kBudget) {
+      const std::string whole = GetSheet()->HiddenText(row, CBkDoc::kBudgetCode);
+      info.text = (whole.empty() ? std::string("3") : whole.substr(0, 1)) + "-" + info.text;
+    }
+    return;
+  }
   const std::string name = NoteName(row, col, region);
   static const char* const kDigits[] = {"制证年", "制证月", "制证日", "凭证号", "单位", "付款", "收款"};
   for (const char* d : kDigits)
@@ -93,12 +110,58 @@ void CBkView::SetCellText(int row, int col, docframe::RegionName region, const s
   CForthView::SetCellText(row, col, region, text);
 }
 
+bool CBkView::CopySelection() {
+  m_bCopyingBlock = Editor().IsBlock();
+  const bool copied = CForthView::CopySelection();
+  m_bCopyingBlock = false;
+  return copied;
+}
+
+bool CBkView::IsCurrentValueAcceptable() {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return true;
+  CQvDatabase* db = doc->GetDatabase();
+  if (db == nullptr) return true;
+  if (m_region != docframe::RegionName::TEXT) {
+    const std::string name = NoteName(m_nRow, m_nCol, m_region);
+    if (name != "单位" && name != "部门" && name != "付款" && name != "收款") return true;
+    doc->NotifyAllNotes(false);
+    const CSlipRecord& head = doc->Head();
+    if (name == "单位" || name == "部门") {
+      const std::string& code = name == "单位" ? head.KNOs[4] : head.KNOs[1];
+      return code.size() > 1 && qvtreasury::FindSubAccountItem(code, *db) && qvtreasury::IsLowestLevelItem(code, *db);
+    }
+    CBankAccountRecord account;
+    const std::string& code = head.MNO[name == "付款" ? 0 : 1];
+    return !code.empty() && account.LoadByCode(code, *db);
+  }
+  const int code = ColumnCode(m_nCol);
+  const std::string text = doc->CellText(m_nRow, m_nCol);
+  switch (code) {
+    case CBkDoc::kAmount: return std::abs(TextToDouble(text)) > 0.001;
+    case CBkDoc::kAccount: {
+      CBudgetAccountItem group;
+      return !text.empty() && group.FindGroup(text, *db);
+    }
+    case CBkDoc::kUnit:
+    case CBkDoc::kBudget:
+    case CBkDoc::kDepartment:
+    case CBkDoc::kCategory: {
+      // Entered as the commit does (a "d-code" is taken apart): then the cell must hold
+      // an existing lowest-level item.
+      doc->EnterCode(m_nRow, code, text);
+      if (GetHost() != nullptr) GetHost()->RepaintAll();
+      return !doc->CellText(m_nRow, m_nCol).empty() && doc->CellFlag(m_nRow, m_nCol) == '0';
+    }
+    default: return true;
+  }
+}
+
 bool CBkView::HandleEnterKey() {
   CBkDoc* doc = GetSheet();
-  if (doc == nullptr || m_region != docframe::RegionName::TEXT || !CanEditCell(m_nRow, m_nCol, m_region)) return false;
-  if (ColumnCode(m_nCol) != CBkDoc::kAmount) return false;
-  if (std::abs(TextToDouble(doc->CellText(m_nRow, m_nCol))) > 0.001) return false;
-  ShowRowStatement(m_nRow);
+  if (doc == nullptr || !CanEditCell(m_nRow, m_nCol, m_region)) return false;
+  if (IsCurrentValueAcceptable()) return false;
+  PickCellValue();
   return true;
 }
 
@@ -133,42 +196,93 @@ void CBkView::OnCellCommitted(const std::string& text, int row, int col, docfram
       case CBkDoc::kUnit:
       case CBkDoc::kBudget:
       case CBkDoc::kDepartment:
-      case CBkDoc::kCategory:
-      case CBkDoc::kAccount:
-        doc->EnterCode(row, code, text);
-        if (!text.empty() && doc->Flags(row).substr(static_cast<std::size_t>(col), 1) == "1") qvind::QuestionBeep();
-        if (code == CBkDoc::kAccount && !text.empty()) {
-          // A new accounting account re-groups the budget account typed before it.
-          const std::string budget = doc->ColumnText(row, CBkDoc::kBudget);
-          if (!budget.empty()) doc->EnterCode(row, CBkDoc::kBudget, budget);
-        }
-        break;
+      case CBkDoc::kCategory: CommitBodyCode(code, text, row); break;
+      case CBkDoc::kAccount: CommitBodyAccount(text, row); break;
       case CBkDoc::kAmount: RedrawTotals(); break;
       default: break;
     }
-    if (GetHost() != nullptr) GetHost()->RepaintAll();
-    return;
-  }
-  const std::string name = NoteName(row, col, region);
-  if (name == "凭证号" || name == "单位" || name == "付款" || name == "收款") {
-    // Store the fields into the head and fetch them back: the number in five digits,
-    // the names of the unit and the accounts looked up.
-    doc->NotifyAllNotes(false);
-    doc->NotifyAllNotes(true);
-    if (name == "单位" && !text.empty() && doc->UnitName().empty()) qvind::QuestionBeep();
-    if ((name == "付款" && !text.empty() && doc->PayerName().empty()) ||
-        (name == "收款" && !text.empty() && doc->PayeeName().empty()))
-      qvind::QuestionBeep();
+  } else {
+    const std::string name = NoteName(row, col, region);
+    if (name == "凭证号")
+      CommitSlipNumber();
+    else if (name == "单位")
+      CommitHeadCode(text, false);
+    else if (name == "部门")
+      CommitHeadCode(text, true);
+    else if (name == "付款")
+      CommitHeadAccount(0, text);
+    else if (name == "收款")
+      CommitHeadAccount(1, text);
   }
   if (GetHost() != nullptr) GetHost()->RepaintAll();
 }
 
+void CBkView::CommitSlipNumber() {
+  // Stored and fetched back: the number in five digits.
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return;
+  doc->NotifyAllNotes(false);
+  doc->NotifyAllNotes(true);
+}
+
+bool CBkView::CommitHeadCode(const std::string& text, bool department) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return false;
+  doc->NotifyAllNotes(false);
+  doc->NotifyAllNotes(true);
+  CQvDatabase* db = doc->GetDatabase();
+  const std::string code = (department ? "8" : "9") + text;
+  std::string name;
+  const bool exists = db != nullptr && !text.empty() && qvtreasury::FindSubAccountItem(code, *db, &name);
+  const bool valid = exists && qvtreasury::IsLowestLevelItem(code, *db);
+  if (!department) doc->SetUnitName(exists ? name : std::string());
+  doc->SetNoteFlag(department ? "部门" : "单位", valid ? '0' : '1');
+  if (!valid) qvind::QuestionBeep();
+  return valid;
+}
+
+bool CBkView::CommitHeadAccount(int which, const std::string& text) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return false;
+  // The fetch looks the account up and names it ("" when there is none).
+  doc->NotifyAllNotes(false);
+  doc->NotifyAllNotes(true);
+  const std::string& name = which == 0 ? doc->PayerName() : doc->PayeeName();
+  const bool valid = !text.empty() && !name.empty();
+  doc->SetNoteFlag(which == 0 ? "付款" : "收款", valid ? '0' : '1');
+  if (!valid) qvind::QuestionBeep();
+  return valid;
+}
+
+bool CBkView::CommitBodyCode(int code, const std::string& text, int row) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return false;
+  doc->EnterCode(row, code, text);
+  const int col = doc->GetDisplayColumn(code);
+  const bool flagged = doc->CellFlag(row, col) == '1';
+  if (flagged) qvind::QuestionBeep();
+  return !flagged;
+}
+
+bool CBkView::CommitBodyAccount(const std::string& text, int row) {
+  CBkDoc* doc = GetSheet();
+  if (doc == nullptr) return false;
+  doc->EnterCode(row, CBkDoc::kAccount, text);
+  const int col = doc->GetDisplayColumn(CBkDoc::kAccount);
+  const bool flagged = doc->CellFlag(row, col) == '1';
+  if (flagged) qvind::QuestionBeep();
+  return !flagged;
+}
+
 QvColor CBkView::GetCellTextColor(int col, int row, docframe::RegionName region) {
   CBkDoc* doc = GetSheet();
-  if (doc != nullptr && region == docframe::RegionName::TEXT) {
-    const std::string flags = doc->Flags(row);
-    if (col >= 0 && col < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(col)] != '0')
-      return QvRgb(0, 0, 255);
+  if (doc != nullptr) {
+    char flag = '0';
+    if (region == docframe::RegionName::TEXT)
+      flag = doc->CellFlag(row, col);
+    else if (region == docframe::RegionName::HEAD || region == docframe::RegionName::FOOT)
+      flag = doc->NoteFlag(row, col, region == docframe::RegionName::FOOT);
+    if (flag != '0') return QvRgb(0, 0, 255);
   }
   return CForthView::GetCellTextColor(col, row, region);
 }
@@ -234,11 +348,23 @@ bool CBkView::CustomDrawCell(docframe::DrawContext& dc, int row, int col, docfra
                                : name == "收款" ? &doc->PayeeName()
                                : name == "单位" ? &doc->UnitName()
                                                 : nullptr;
-    if (shown == nullptr || shown->empty() || (row == m_nRow && col == m_nCol && m_region == region)) return false;
+    if (shown == nullptr) return false;
+    // The name in place of the code; the field being edited, and a code without a name,
+    // show the code. A flagged code is blue like a flagged body cell.
+    std::string text = *shown;
+    if ((text.empty() || (row == m_nRow && col == m_nCol && m_region == region)) && !doc->GetNoteText(name, text))
+      return false;
     const auto& cells = region == docframe::RegionName::HEAD ? doc->HeadCells() : doc->FootCells();
     const CFormHeadNote& note =
         doc->Definition().notes[static_cast<std::size_t>(cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])];
-    DrawFormattedAligned(row, note.PositionPercent() * 10, dc, *shown, "PERCENT", region, 0);
+    const bool printing = dc.IsPrinting();
+    qvdraw::TextRun run;
+    run.text = text;
+    run.x = GetColumnX(note.PositionPercent() * 10, printing, region, 0, false);
+    run.y = GetRowY(row, &dc, region);
+    run.color = GetCellTextColor(col, row, region);
+    dc.Painter().SetFont(GetRegionFont(region, printing));
+    dc.Painter().DrawText(run);
     return true;
   }
   int nameCell = -1;
@@ -289,6 +415,7 @@ bool CBkView::RunModuleCommand(int id) {
   switch (id) {
     case kCmdCodeBeforeName:
       doc->SetCodeBeforeName(!doc->CodeBeforeName());
+      SyncMenuChecks();
       break;
     case kCmdShortFormat:
       doc->SetShortFormat(!doc->ShortFormat());
@@ -296,6 +423,7 @@ bool CBkView::RunModuleCommand(int id) {
         doc->BlankRepeats();
       else
         doc->FillRepeats();
+      SyncMenuChecks();
       break;
     case 57607:
       if (doc->SheetKind() != 1) return false;
@@ -374,9 +502,19 @@ void CBkView::PickCellValue() {
     if (GetHost() != nullptr) GetHost()->RepaintAll();
     return;
   }
-  if (m_region == docframe::RegionName::TEXT && ColumnCode(m_nCol) == CBkDoc::kAmount) {
-    ShowRowStatement(m_nRow);
-    return;
+  if (m_region == docframe::RegionName::TEXT) {
+    switch (ColumnCode(m_nCol)) {
+      case CBkDoc::kAmount: ShowRowStatement(m_nRow); return;
+      case CBkDoc::kMethod: return;
+      case CBkDoc::kSummary:
+        if (CanEditCell(m_nRow, m_nCol, m_region)) {
+          const std::string before = doc->CellText(m_nRow, m_nCol);
+          CopyCellFromAbove();
+          if (doc->CellText(m_nRow, m_nCol) != before) SetModified(true);
+        }
+        return;
+      default: break;
+    }
   }
   if (onOtherPick) onOtherPick();
 }

@@ -36,15 +36,35 @@ class CBkView : public CForthView {
   /// A text longer than the cell takes (a paste) is cut to its width in GBK bytes, never
   /// inside a character.
   void SetCellText(int row, int col, docframe::RegionName region, const std::string& text) override;
-  /// Enter on an empty or zero amount shows the row's quota statement instead of moving.
+  /// Enter on a value that is not acceptable opens the cell's chooser instead of moving
+  /// on: an empty or zero amount shows the row's quota statement; a unit, budget account,
+  /// department or category that is no existing lowest-level item, an accounting account
+  /// no group keeps, a head unit or account not found open their choosers.
   bool HandleEnterKey() override;
+  /// Whether the current cell's value lets Enter move on.
+  [[nodiscard]] bool IsCurrentValueAcceptable();
   /// The row's quota statement (the amount's chooser).
   void ShowRowStatement(int row);
   /// Nothing in a read-only sheet; the payment method (19) never.
   bool CanEditCell(int row, int col, docframe::RegionName region) override;
   /// Code cells are looked up, 凭证号 becomes five digits, head codes take their names.
   void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
-  /// Blue for a flagged body cell.
+  /// 凭证号 in five digits.
+  void CommitSlipNumber();
+  /// The head unit (department: true) typed: its name looked up; a code that is no
+  /// existing lowest-level item beeps and is flagged (blue). True when valid.
+  bool CommitHeadCode(const std::string& text, bool department);
+  /// The payer (0) or payee (1) account typed: named, or beeped and flagged when no
+  /// account has the code. True when valid.
+  bool CommitHeadAccount(int which, const std::string& text);
+  /// A body code (11, 12, 16, 17) or accounting account (18) typed: CBkDoc::EnterCode,
+  /// and the beep for a flagged code. True when valid.
+  bool CommitBodyCode(int code, const std::string& text, int row);
+  bool CommitBodyAccount(const std::string& text, int row);
+  /// A copy of more than the current cell gives budget accounts as "d-code" (the group
+  /// digit kept through a paste).
+  bool CopySelection() override;
+  /// Blue for a flagged body or head cell.
   QvColor GetCellTextColor(int col, int row, docframe::RegionName region) override;
   /// 制证员 and 复核员 show the maker and reviewer, 会计凭证 the voucher made from the slip.
   void GetHeadNoteValue(CFormHeadNote& note) override;
@@ -59,7 +79,9 @@ class CBkView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
-  /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！").
+  /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！"); on the
+  /// summary the text of the row above; on an amount the row's quota statement; the
+  /// payment method has none; every other cell's chooser is a window (onOtherPick).
   void PickCellValue() override;
 
   /// Print (57607) of a 拨款通知单: one notice per unit of the slip, the first with the
@@ -88,5 +110,9 @@ class CBkView : public CForthView {
 
  private:
   [[nodiscard]] int ColumnCode(int col) const;
+  // The check marks of 44408 and 44402 follow the document's flags.
+  void SyncMenuChecks();
+  // 1 while a copy of more than the current cell is made.
+  bool m_bCopyingBlock = false;
   [[nodiscard]] std::string NoteName(int row, int col, docframe::RegionName region) const;
 };

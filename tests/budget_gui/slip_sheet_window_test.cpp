@@ -26,6 +26,7 @@
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "treasury/bk_doc.h"
 #include "treasury/bk_view.h"
+#include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/bk_child_frm.h"
 #include "treasury/zys_data_type.h"
 
@@ -112,6 +113,26 @@ class SlipSheetWindowTest : public QObject {
     doc->Head().T = "20260315";
     doc->NotifyAllNotes(true);
     FillRow(*doc, *view, 0, "600");
+    // A payee account typed wrong turns blue; the account chosen with F2 clears it.
+    int noteRow = 0, noteCell = 0;
+    bool foot = false;
+    QVERIFY(doc->FindNote("收款", noteRow, noteCell, foot));
+    view->GoToCell(noteRow, noteCell, 0, docframe::RegionName::HEAD, 0, 0, false);
+    view->SetCellText(noteRow, noteCell, docframe::RegionName::HEAD, "0009");
+    view->OnCellCommitted("0009", noteRow, noteCell, docframe::RegionName::HEAD);
+    QCOMPARE(doc->NoteFlag("收款"), '1');
+    view->GoToCell(0, doc->GetDisplayColumn(CBkDoc::kSummary), 0, docframe::RegionName::TEXT, 0, 0, false);
+    QApplication::processEvents();
+    Shot(window, "slip_sheet_blue_head.png");
+    view->GoToCell(noteRow, noteCell, 0, docframe::RegionName::HEAD, 0, 0, false);
+    qvtest::WhenShown<CBankAccountsDlg>([](CBankAccountsDlg* accounts) {
+      for (int row = 0; row < accounts->List().topLevelItemCount(); ++row)
+        accounts->List().topLevelItem(row)->setSelected(accounts->List().RowCode(row) == "0002");
+      accounts->accept();
+    });
+    view->PickCellValue();
+    QCOMPARE(doc->NoteFlag("收款"), '0');
+    QCOMPARE(doc->PayeeName(), std::string("基本经费"));
     // An unknown unit typed turns blue; the unit chosen with F2 clears it.
     const int unitCol = doc->GetDisplayColumn(CBkDoc::kUnit);
     doc->SetCellText(0, unitCol, docframe::RegionName::TEXT, "777");

@@ -101,6 +101,12 @@ class FakeCellSource : public docframe::GridCellSource {
   int ScreenRowSpacing() override { return spacing; }
   void SetScreenRowSpacing(int pixels) override { spacing = pixels; }
   qvdraw::Rect LineDragBounds() override { return {0, 0, 1000, 1000}; }
+  bool CopyThroughSource(bool& copied) override {
+    if (!ownCopy) return false;
+    log.push_back("own copy");
+    copied = ownCopyResult;
+    return true;
+  }
   std::string ClipboardText() override { return clipboard; }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   bool AskFind(bool findOnly) override {
@@ -123,6 +129,8 @@ class FakeCellSource : public docframe::GridCellSource {
   std::set<std::pair<int, int>> readOnly;
   std::vector<std::string> log;
   std::string clipboard;
+  bool ownCopy = false;  // the copy command is the source's (CopyThroughSource)
+  bool ownCopyResult = false;
   int bodyRows = 1;
   int rowsPerPage = 10;
   int scrollTop = 0;

@@ -241,6 +241,22 @@ TEST(GridEditor, CopiesABlockAsTabbedLines) {
   EXPECT_FALSE(f.editor.CopySelection());  // no selection
 }
 
+TEST(GridEditor, TheCopyCommandKeysAndCutGoThroughTheSourcesCopy) {
+  EditorFixture f(2, 2);
+  f.cells.body = {{"a", "b"}, {"c", "d"}};
+  f.cells.ownCopy = true;
+  Select(f.editor, 1, 1, 0, 0);
+  f.cells.log.clear();
+  EXPECT_FALSE(f.editor.RunCommand(docframe::cmd::kCopy));
+  f.editor.KeyDown(docframe::GridKey::C, {false, true, false});
+  f.editor.RunCommand(docframe::cmd::kCut);  // nothing copied: nothing cut
+  EXPECT_EQ(f.cells.log, (std::vector<std::string>{"own copy", "own copy", "own copy"}));
+  EXPECT_EQ(f.cells.clipboard, "");
+  EXPECT_EQ(f.cells.body[0][0], "a");
+  f.cells.ownCopyResult = true;
+  EXPECT_TRUE(f.editor.RunCommand(docframe::cmd::kCopy));
+}
+
 TEST(GridEditor, PastesIntoOneCellABlockAndWholeRows) {
   EditorFixture f(4, 3);
   f.cells.types[0] = "NUMBER";

@@ -5,92 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <random>
 
-#include "docframe/doc_template.h"
-#include "shell/right_codes.h"
 #include "scripted_printing.h"
-#include "slip_fixture.h"
-#include "treasury/bk_doc.h"
+#include "slip_sheet_fixture.h"
 #include "treasury/bk_view.h"
 #include "treasury/slip_list_presenter.h"
 
 namespace trtest {
 namespace {
-
-std::time_t LocalTime(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 10;
-  return std::mktime(&t);
-}
-
-class SlipSheetTest : public SlipTest {
- protected:
-  void SetUp() override {
-    SlipTest::SetUp();
-    // Fund expenditure (group 3) next to the general one the fixture links.
-    db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
-    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
-    AddItems(db_, {{"9102", "二级单位"}});
-    app_->SetRightsText(ModuleRightCode(CZysDataType::kModuleId, qvtreasury::kSlipEditRight));
-    ui_.fixedNow = LocalTime(2026, 3, 5);
-    ui_.Clear();
-  }
-  void TearDown() override {
-    if (doc_ != nullptr) doc_->OnCloseDocument();
-    doc_ = nullptr;
-    SlipTest::TearDown();
-  }
-  CBkDoc* Open(int kind) {
-    if (doc_ != nullptr) doc_->OnCloseDocument();
-    doc_ = nullptr;
-    CQvDocTemplate* t = Treasury().FindTemplateByKind(qvtreasury::kSlipSheetKind);
-    if (t == nullptr || t->FindEntry(kind) == nullptr) return nullptr;
-    const CFormTemplateEntry entry = *t->FindEntry(kind);
-    doc_ = dynamic_cast<CBkDoc*>(t->OpenFormDocument(entry, true, false, false));
-    return doc_;
-  }
-  // A new slip with payer 0001 and payee 0002 in the head.
-  CBkDoc* NewDirectSlip() {
-    if (Open(0) == nullptr) return nullptr;
-    doc_->SetExistingSlip(false);
-    doc_->LoadSlip(true);
-    doc_->Head().MNO = {"0001", "0002"};
-    doc_->NotifyAllNotes(true);
-    return doc_;
-  }
-  // Fills a row (appended when needed) as typed: account, unit, budget account, amount.
-  void FillRow(int row, const std::string& account, const std::string& unit, const std::string& budget,
-               const std::string& amount, const std::string& summary = "办公费") {
-    while (doc_->RowCount() <= row) doc_->AppendRows(1);
-    doc_->SetColumnText(row, CBkDoc::kSummary, summary);
-    doc_->EnterCode(row, CBkDoc::kAccount, account);
-    doc_->EnterCode(row, CBkDoc::kUnit, unit);
-    doc_->EnterCode(row, CBkDoc::kBudget, budget);
-    doc_->SetColumnText(row, CBkDoc::kAmount, amount);
-  }
-  // The quota slips' payer: the treasury deposit account of group 8.
-  void AddTreasuryDepositAccount() {
-    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,8,'国库存款','102')");
-    db_.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                "Values('0003','','国库预算','1003','财政局','国库','','20260101','','2','0','102')");
-  }
-  std::string RowTexts() {
-    std::string out;
-    for (int row = 0; row < doc_->RowCount(); ++row) {
-      for (int col = 0; col < doc_->DisplayedCount(); ++col) out += doc_->CellText(row, col) + ",";
-      out += "|";
-    }
-    return out;
-  }
-
-  CBkDoc* doc_ = nullptr;
-};
 
 TEST_F(SlipSheetTest, ANewDirectSlipTakesTodayTheFamilysNumberAndTheMaker) {
   Put(1, "00004", {Line(10)});
@@ -412,6 +335,74 @@ TEST_F(SlipSheetTest, HeadNotesShowThePeopleTheVoucherAndThePrintedPage) {
   db_.Execute("Update YsMoney Set KTT='03'");
   view->ReloadSlip(false);
   EXPECT_EQ(value("会计凭证"), "会计凭证：0007");
+}
+
+// The columns 14 (payee), 15 (payer) and 19 (payment method) a stored form may add.
+void AddAccountColumns(CBkDoc& doc) {
+  CFormDefinition definition = doc.Definition();
+  definition.columns.push_back(CFormColumn(114, 1616, 0, 0, "收款账户/STRING DIGIT/LEFT"));
+  definition.columns.push_back(CFormColumn(115, 1616, 0, 0, "付款账户/STRING DIGIT/LEFT"));
+  definition.columns.push_back(CFormColumn(119, 1010, 0, 0, "结算方式/STRING/LEFT"));
+  ASSERT_TRUE(definition.SaveWhole());
+}
+
+TEST_F(SlipSheetTest, TypedCodesBringTheAccountsOfTheirGroupsAndUnits) {
+  AddTreasuryDepositAccount();
+  // Dealings with the superior (group 10) for the lower units.
+  db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+              "Values('505','与上级往来','1','0','0','','0',1,0,'','','','','')");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,10,'预算与上级往来','505')");
+  ASSERT_NE(Open(0), nullptr);
+  AddAccountColumns(*doc_);
+  ASSERT_NE(Open(0), nullptr);
+  ASSERT_GE(doc_->GetDisplayColumn(CBkDoc::kPayerAccount), 0);
+  struct Case {
+    std::string account, unit, budget;
+    std::string wantAccount, wantBudget, payer, payee, method;
+  } cases[] = {
+      {"", "101", "201", "501", "3201", "0003", "0002", "电汇"},
+      {"", "101", "4-201", "502", "4201", "", "0002", "电汇"},  // no fund deposit account
+      {"", "2001", "201", "505", "3201", "0003", "", ""},       // a lower unit
+      {"502", "101", "201", "502", "4201", "", "0002", "电汇"},  // the account's group digit
+      {"", "199", "201", "501", "3201", "0003", "", ""},       // an unknown unit of this level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account + "/" + c.unit + "/" + c.budget);
+    doc_->LoadSlip(true);
+    if (!c.account.empty()) doc_->EnterCode(0, CBkDoc::kAccount, c.account);
+    doc_->EnterCode(0, CBkDoc::kUnit, c.unit);
+    doc_->EnterCode(0, CBkDoc::kBudget, c.budget);
+    EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kAccount), c.wantAccount);
+    EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kAccountCode), c.wantAccount);
+    EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kBudgetCode), c.wantBudget);
+    EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kBudget), "201");
+    EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kPayerAccount), c.payer);
+    EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kPayerAccountName), c.payer.empty() ? "" : "国库预算");
+    EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kPayeeAccount), c.payee);
+    EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kPayeeAccountName), c.payee.empty() ? "" : "基本经费");
+    EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kMethod), c.method);
+  }
+
+  // Another account re-groups the budget account; the fund has no deposit account.
+  doc_->LoadSlip(true);
+  FillRow(0, "501", "101", "201", "10");
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kAccountName), "一般预算支出");
+  doc_->EnterCode(0, CBkDoc::kAccount, "502");
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kBudgetCode), "4201");
+  EXPECT_EQ(doc_->ColumnText(0, CBkDoc::kPayerAccount), "");
+  EXPECT_EQ(doc_->Flags(0)[static_cast<std::size_t>(doc_->GetDisplayColumn(CBkDoc::kBudget))], '1')
+      << "4201 is looked up again: no such item";
+  // An account no group keeps is flagged and groups nothing.
+  doc_->EnterCode(0, CBkDoc::kAccount, "999");
+  EXPECT_EQ(doc_->Flags(0)[static_cast<std::size_t>(doc_->GetDisplayColumn(CBkDoc::kAccount))], '1');
+  EXPECT_EQ(doc_->HiddenText(0, CBkDoc::kBudgetCode), "4201");
+
+  // An emptied budget account proposes nothing: a blank row stays blank.
+  doc_->AppendRows(1);
+  doc_->EnterCode(1, CBkDoc::kBudget, "");
+  doc_->EnterCode(1, CBkDoc::kUnit, "");
+  EXPECT_TRUE(doc_->IsRowBlank(1));
+  EXPECT_EQ(doc_->Flags(1), std::string(static_cast<std::size_t>(doc_->DisplayedCount()), '0'));
 }
 
 // Random edits, pastes and saves on the sheet (bounded in time): nothing crashes and
