@@ -31,6 +31,12 @@ class SlipTest : public TreasuryTest {
     session_->Environment().SetPathAndOperator(session_->Environment().GetDataFilePath(), op);
   }
   void CloseMonths(int months) { db_.Execute("Update SysTab Set MM=?", {months}); }
+  /// Fund expenditure: account 502 (K0 "4", by unit) linked to budget group 3.
+  void AddFundExpenditure() {
+    db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+  }
 
   /// A line of account 501, budget account 3201, unit 9101, paid from 0001 to 0002.
   static CSlipRecord Line(double amount, const std::string& summary = "办公费", int kind = 0,

@@ -28,10 +28,7 @@ class SlipSheetTest : public SlipTest {
  protected:
   void SetUp() override {
     SlipTest::SetUp();
-    // Fund expenditure (group 3) next to the general one the fixture links.
-    db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
-    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+    AddFundExpenditure();  // group 3 next to the general expenditure the fixture links
     AddItems(db_, {{"9102", "二级单位"}});
     app_->SetRightsText(ModuleRightCode(CZysDataType::kModuleId, qvtreasury::kSlipEditRight));
     ui_.fixedNow = LocalTime(2026, 3, 5);

@@ -20,9 +20,7 @@ class SlipCardDocTest : public SlipTest {
  protected:
   void SetUp() override {
     SlipTest::SetUp();
-    db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
-    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+    AddFundExpenditure();  // group 3 next to the general expenditure the fixture links
     app_->SetRightsText(ModuleRightCode(CZysDataType::kModuleId, qvtreasury::kSlipEditRight));
     template_ = std::make_unique<CQvDocTemplate>(309, docframe::MakeDocument<CYsBkDoc>(), "CFormChildFrm",
                                                  docframe::MakeView<CForthView>(), qvtreasury::kSlipCardKind, false);
