@@ -31,6 +31,7 @@
 #include "slip_fixture_in_program.h"
 #include "temp_dir.h"
 #include "treasury/gui/bank_account_form_dlg.h"
+#include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
 #include "treasury/gui/ys_bk_list_view.h"
@@ -272,6 +273,25 @@ class SlipCardWindowTest : public QObject {
     list->OnDelete();
     QCOMPARE(ui.texts, (std::vector<std::string>{"真的要删除03月份第00002号凭证吗？", "单据(00002)已经复核！"}));
     QCOMPARE(list->Selected(), std::vector<std::string>{"00002"});
+
+    // 生成记账凭证 books the reviewed slip; its row then names the voucher.
+    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('101','国库存款','1','0','0')");
+    db.Execute("Update YsBank Set KKO='101' Where KNO='0001'");
+    qvtest::WhenShown<CSlipVoucherDlg>([](CSlipVoucherDlg* dlg) {
+      dlg->MonthEdit()->setText(QStringLiteral("03"));
+      dlg->DayEdit()->setText(QStringLiteral("20"));
+      dlg->AttachmentsEdit()->setText(QStringLiteral("1"));
+      dlg->NumberEdit()->setText(QStringLiteral("0001"));
+      dlg->accept();
+    });
+    ui.texts.clear();
+    QVERIFY(list->IsCommandAllowed(qvtreasury::kCmdSlipVouchers));
+    QVERIFY(list->OnCommand(qvtreasury::kCmdSlipVouchers));
+    QCOMPARE(ui.texts, std::vector<std::string>{"凭证生成完毕！"});
+    QCOMPARE(SqlString(&db, "Select KTT & '_' & Cer From YsMoney Where DH='00002'"), std::string("03_0001"));
+    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("03_0001"));
+    QCOMPARE(list->Selected(), std::vector<std::string>{"00002"});
+    QApplication::setActiveWindow(frame);  // the voucher dialog had the focus
 
     // A slip of two lines is shown with its total, read-only.
     AddSlip(db, "00004", 0, "2", 30);
