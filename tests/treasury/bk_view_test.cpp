@@ -196,6 +196,50 @@ TEST_F(SlipSheetGridTest, CopiedBudgetAccountsKeepTheirGroupDigitsThroughAPaste)
   EXPECT_EQ(doc_->HiddenText(1, CBkDoc::kBudgetCode), "4201");
 }
 
+TEST_F(SlipSheetGridTest, AThousandPastedDigitCodesAreCheckedAndFaultyRowsNeverStored) {
+  ASSERT_NE(NewSlip(0), nullptr);
+  for (int row = 0; row < 1000; ++row) FillRow(row, "501", "101", "", "10");
+  view_->InitLayout();  // the grid takes the rows
+  const int budget = doc_->GetDisplayColumn(CBkDoc::kBudget);
+  // What each pasted text leaves: the cell, the budget account with its digit, the flag.
+  // Junk is refused by the cell's mask (the row keeps its account's digit); a digit of
+  // no expenditure group is taken but flagged.
+  const struct {
+    const char* pasted;
+    const char* cell;
+    const char* code;
+    char flag;
+  } cases[] = {
+      {"3-201", "201", "3201", '0'}, {"3-2x1", "", "3", '0'}, {"9-201", "201", "9201", '1'},
+      {"3-", "", "3", '0'},          {"'-201|[]", "", "3", '0'},
+  };
+  std::string clipboard;
+  for (int row = 0; row < 1000; ++row) clipboard += std::string(cases[row % std::size(cases)].pasted) + "\n";
+  ui_.SetClipboardText(clipboard);
+  view_->GoToCell(0, budget, 0, docframe::RegionName::TEXT, 0, 0, true);
+  view_->OnKeyDown(docframe::GridKey::V, {false, true, false});
+  ASSERT_EQ(doc_->RowCount(), 1000);
+  for (int row : {0, 1, 2, 3, 4, 995, 996, 997, 998, 999}) {
+    const auto& c = cases[static_cast<std::size_t>(row) % std::size(cases)];
+    SCOPED_TRACE(std::to_string(row) + " " + c.pasted);
+    EXPECT_EQ(doc_->ColumnText(row, CBkDoc::kBudget), c.cell);
+    EXPECT_EQ(doc_->HiddenText(row, CBkDoc::kBudgetCode), c.code);
+    EXPECT_EQ(doc_->Flags(row)[static_cast<std::size_t>(budget)], c.flag);
+  }
+  // Saved: the 800 faulty rows are listed, and No stores nothing.
+  doc_->Head().MNO = {"0001", "0002"};
+  doc_->NotifyAllNotes(true);
+  ui_.Clear();
+  ui_.QueueAnswer(::Answer::No);
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  const std::string& question = ui_.shown[0].text;
+  EXPECT_EQ(question.rfind("第2行：未录入预算科目\n", 0), 0u) << question.substr(0, 200);
+  EXPECT_NE(question.find("第1000行："), std::string::npos);
+  EXPECT_EQ(question.find("第996行："), std::string::npos);  // a sound row
+  EXPECT_EQ(qvtest::QueryRows(db_, "Select Count(*) From YsMoney"), "0");
+}
+
 TEST_F(SlipSheetGridTest, TheMenuChecksFollowTheFlagsAndF2OnTheSummaryCopiesTheRowAbove) {
   ASSERT_NE(NewSlip(0), nullptr);
   const auto checked = [&](int id) {
