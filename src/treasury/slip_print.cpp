@@ -55,9 +55,11 @@ std::string Sub(const std::string& text, std::size_t from, std::size_t count = s
   return from < text.size() ? text.substr(from, count) : std::string();
 }
 
-void RaisePrintCount(int kind, const std::string& dh, CQvDatabase& db) {
+// Every line of each slip of the kind's family printed once more, in one transaction.
+void RaisePrintCount(int kind, const std::vector<std::string>& numbers, CQvDatabase& db) {
   ScopedTransaction tx(db, true);
-  db.Execute("Update YsMoney Set PR=PR+1 Where " + CSlipRecord::KindCondition(kind) + " And DH=?", {dh});
+  for (const std::string& dh : numbers)
+    db.Execute("Update YsMoney Set PR=PR+1 Where " + CSlipRecord::KindCondition(kind) + " And DH=?", {dh});
   tx.Commit();
 }
 
@@ -295,7 +297,7 @@ SlipPrintOutcome PrintDirectSlip(const std::string& dh, CQvDatabase& db, const q
   std::unique_ptr<CPrintJob> job = PlanDirectSlip(dh, db, outcome);
   if (!job) return outcome;
   if (!HandedOver(job->Print(request))) return SlipPrintOutcome::NotPrinted;
-  RaisePrintCount(0, dh, db);
+  RaisePrintCount(0, {dh}, db);
   return SlipPrintOutcome::Printed;
 }
 
@@ -318,10 +320,7 @@ SlipPrintOutcome PrintDirectSlips(const std::vector<std::string>& numbers, CQvDa
   std::vector<CPrintJob*> run;
   for (const std::unique_ptr<CPrintJob>& job : jobs) run.push_back(job.get());
   if (!HandedOver(qvprint::PrintJobs(run, request))) return SlipPrintOutcome::NotPrinted;
-  ScopedTransaction tx(db, true);
-  for (const std::string& dh : planned)
-    db.Execute("Update YsMoney Set PR=PR+1 Where " + CSlipRecord::KindCondition(0) + " And DH=?", {dh});
-  tx.Commit();
+  RaisePrintCount(0, planned, db);
   return SlipPrintOutcome::Printed;
 }
 
@@ -333,7 +332,7 @@ SlipPrintOutcome PrintQuotaSlip(int bankSide, const std::string& dh, CQvDatabase
   bool handed = false;
   for (const std::unique_ptr<CPrintJob>& job : jobs) handed = HandedOver(job->Print(request)) || handed;
   if (!handed) return SlipPrintOutcome::NotPrinted;
-  RaisePrintCount(8, dh, db);
+  RaisePrintCount(8, {dh}, db);
   return SlipPrintOutcome::Printed;
 }
 
