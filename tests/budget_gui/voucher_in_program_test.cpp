@@ -139,15 +139,16 @@ class VoucherInProgramTest : public QObject {
     QVERIFY2(!grid->View()->IsModified(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
     const std::string manyKey = doc->Head().TT + "_1050";
-    QCOMPARE(SqlLong(db, "Select Count(*) From P0 Where TT=? And CER=?", {doc->Head().TT, doc->Head().CER}), 2L);
+    const CVoucherHead saved = doc->Head();  // the document goes with its window
+    QCOMPARE(SqlLong(db, "Select Count(*) From P0 Where TT=? And CER=?", {saved.TT, saved.CER}), 2L);
     QVERIFY(window->OnCommand(57602));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
 
     // A 50-line voucher beside it, stored directly.
     CVoucherHead many;
-    many.T = doc->Head().T;  // the list shows the month of today's vouchers
-    many.TT = doc->Head().TT;
+    many.T = saved.T;  // the list shows the month of today's vouchers
+    many.TT = saved.TT;
     many.CER = "1050";
     many.OPP = "101";
     std::vector<CVoucherLine> lines;
