@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,11 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// The harness's own set-up must work; a failure names its step and stops the run.
+void Check(bool condition, const char* step) {
+  if (condition) return;
+  std::fprintf(stderr, "report_exchange_fuzzer: set-up failed: %s\n", step);
+  std::abort();
 }
 
 struct Quiet : HeadlessServices {
@@ -56,18 +60,20 @@ struct World {
     InstallServices(&quiet);
     SetDbPasswords({"fuzz", "", ""});
     std::string pattern = (std::filesystem::temp_directory_path() / "qvbbfuzz-XXXXXX").string();
-    Check(mkdtemp(pattern.data()) != nullptr);
+    Check(mkdtemp(pattern.data()) != nullptr, "scratch folder");
     folder = pattern;
     setenv("TMPDIR", folder.c_str(), 1);
     input = folder + "/in.bbdata";
-    Check(CreateDatabase(&year, folder + "/year.bmd"));
+    Check(CreateDatabase(&year, folder + "/year.bmd"), "year file");
     qvbb::ExchangeScratch::CreateSchema(year);
     CQvbbData report;
     report.nColNum = 2;
     report.nRowNum = 2;
     report.FitArrays();
     report.sNa = "汇总表";
-    Check(report.SaveToDatabase(5, "", false, year).ok);
+    const auto saved = report.SaveToDatabase(5, "", false, year);
+    if (!saved.ok) std::fprintf(stderr, "%s\n", saved.message.c_str());
+    Check(saved.ok, "report 5");
   }
 };
 
@@ -78,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   { std::ofstream(world.input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size); }
   qvbb::ExchangeScratch scratch;
   if (!qvbb::RestoreExchangeFile(scratch, world.input)) {
-    Check(!scratch.IsOpen());
+    Check(!scratch.IsOpen(), "scratch closed");
     return 0;
   }
   const std::string before = Snapshot(world.year);
@@ -87,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string unit;
     const auto lines = qvbb::FillLoadList(scratch.Db(), unit);
     const auto pairs = qvbb::BuildLoadLists(world.year, lines, unit);
-    if (!qvbb::LoadRows(world.year, scratch.Db(), pairs).ok) Check(Snapshot(world.year) == before);
+    if (!qvbb::LoadRows(world.year, scratch.Db(), pairs).ok) Check(Snapshot(world.year) == before, "year file unchanged");
     outer.Rollback();
   } catch (const CQvDbException&) {
     std::abort();  // engine errors are answered, never thrown out of the load
   }
-  Check(Snapshot(world.year) == before);
+  Check(Snapshot(world.year) == before, "year file unchanged");
   scratch.Remove();
   return 0;
 }

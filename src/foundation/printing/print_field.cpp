@@ -24,13 +24,6 @@ bool ReadInt(const std::string& text, int& out) {
   return true;
 }
 
-std::size_t CharBytes(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  return 2;
-}
-
 }  // namespace
 
 void CPrintField::Reset() {
@@ -116,18 +109,12 @@ int CPrintField::SplitLines(std::vector<std::string>& lines) const {
   std::size_t width = wrapWidth > 0 ? static_cast<std::size_t>(wrapWidth) : gbk::Length(text);
   if (width < 2) width = 2;
   while (gbk::Length(text) > width) {
-    // Walk by characters up to the limit; a two-byte character across it goes to the next line.
-    std::size_t gbkPos = 0;
-    std::size_t utf8Pos = 0;
-    std::size_t last = 0;
-    while (gbkPos < width) {
-      last = CharBytes(static_cast<unsigned char>(text[utf8Pos]));
-      gbkPos += last == 1 ? 1 : 2;
-      utf8Pos += last;
-    }
-    if (gbkPos > width) utf8Pos -= last;  // the character across the limit starts the next line
-    lines.push_back(text.substr(0, utf8Pos));
-    text.erase(0, utf8Pos);
+    // A two-byte character across the limit goes to the next line. Cut walks the text
+    // as Length counts it, so broken UTF-8 from a stored layout cannot run past its end.
+    std::string line = gbk::Cut(text, width);
+    if (line.empty()) break;
+    text.erase(0, line.size());
+    lines.push_back(std::move(line));
   }
   lines.push_back(text);
   return static_cast<int>(lines.size());

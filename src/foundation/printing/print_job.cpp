@@ -1,5 +1,6 @@
 #include "foundation/printing/print_job.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/db/qv_database.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr int kPaperRow = 0;
 // Tenths of a millimetre in a field's height unit (a hundredth of an inch).
 constexpr double kFieldHeightUnit = 2.5394735772853;
+
+// A stored layout's figures turned into device units; a figure no page could hold (the
+// layout is configuration and may be anything) is held at the limit instead of
+// overflowing.
+constexpr double kMaxFontHeight = 1e5;
+constexpr double kMaxPosition = 1e7;
+int DeviceUnits(double value, double limit) { return static_cast<int>(std::clamp(value, -limit, limit)); }
 
 }  // namespace
 
@@ -77,7 +85,7 @@ void CPrintJob::DrawField(qvdraw::Painter& painter, const PrintDevice& device, c
   const double ys = device.dpiY / 254.0;
   QvLogFont font;
   CQvTool().GetDefaultFont(font);
-  font.height = static_cast<int>(field.height * ys * kFieldHeightUnit);
+  font.height = DeviceUnits(field.height * ys * kFieldHeightUnit, kMaxFontHeight);
   font.weight = field.weight;
   font.italic = field.italic != 0;
   font.underline = field.underline != 0;
@@ -86,13 +94,13 @@ void CPrintJob::DrawField(qvdraw::Painter& painter, const PrintDevice& device, c
   const int lineHeight = painter.Metrics().TextExtent("A").height;
   std::vector<std::string> lines;
   const int n = field.SplitLines(lines);
-  const int left = static_cast<int>(field.x * xs);
-  int top = static_cast<int>(field.y * ys) - ((n - 1) * lineHeight) / 2;
+  const int left = DeviceUnits(field.x * xs, kMaxPosition);
+  long long top = DeviceUnits(field.y * ys, kMaxPosition) - (static_cast<long long>(n - 1) * lineHeight) / 2;
   for (const std::string& line : lines) {
     qvdraw::TextRun run;
     run.text = line;
     run.x = left;
-    run.y = top;
+    run.y = DeviceUnits(static_cast<double>(top), kMaxPosition);
     painter.DrawText(run);
     top += lineHeight;
   }

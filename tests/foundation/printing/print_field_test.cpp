@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../db/db_fixture.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
+#include "foundation/gbk.h"
 #include "foundation/printing/print_field.h"
 #include "foundation/printing/print_job.h"
 #include "recording_painter.h"
@@ -50,6 +53,22 @@ TEST(PrintField, SplitLinesNeverSplitsACharacter) {
   f.caption = "标题";
   f.value = "值";
   EXPECT_EQ(f.PrintedText(), "值");
+}
+
+// A stored layout may hold broken UTF-8 (a cut lead byte, stray 0xFF bytes): the lines
+// still give back the whole text and none is longer than the width.
+TEST(PrintField, SplitLinesOfBrokenTextStayInsideTheText) {
+  for (const std::string text : {std::string("#je\xff\xff[\xff\xff 0"), std::string("ab\xe4\xb8"),
+                                  std::string("\xf0\x9f"), std::string("中\xe4")})
+    for (int wrap : {1, 2, 3, 5}) {
+      const Lines lines = Split(text, wrap);
+      std::string joined;
+      for (const std::string& line : lines) {
+        joined += line;
+        EXPECT_LE(gbk::Length(line), static_cast<std::size_t>(std::max(wrap, 2)));
+      }
+      EXPECT_EQ(joined, text) << wrap;
+    }
 }
 
 TEST(PrintField, StoredRowsRoundTripAndPartialValuesKeepTheRest) {
@@ -169,4 +188,15 @@ TEST(PrintField, DrawnLinesAreCentredOnTheFieldsPosition) {
   EXPECT_EQ(texts[0].text.y, 1000 - line);
   EXPECT_EQ(texts[2].text.y, 1000 + line);
   EXPECT_EQ(texts[2].text.x, 200);
+
+  // Figures no page could hold (a damaged layout) are held at a limit, never overflow.
+  f.x = f.y = 2'000'000'000;
+  f.height = 2'000'000'000;
+  RecordingPainter huge;
+  CPrintJob::DrawField(huge, device, f);
+  for (const auto& op : huge.Of(DrawOp::Text)) {
+    EXPECT_GT(op.font.height, 0);
+    EXPECT_LE(op.text.x, 10'000'000);
+    EXPECT_LE(op.text.y, 10'000'000);
+  }
 }
