@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,9 @@ class FormFrameCommandsTest : public QObject {
     CFormChildFrm* frame = host.FrameOf(*doc);
     QVERIFY(frame != nullptr);
     QApplication::processEvents();
+    // Every button of the window's tool bar shows its picture.
+    for (QAction* a : frame->ToolBar()->actions())
+      if (!a->isSeparator() && qobject_cast<QWidgetAction*>(a) == nullptr) QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
     QCOMPARE(VisibleMenus(bar), (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
     QMenu settings(QStringLiteral("模块"));
     frame->SetModuleMenu(&settings);

@@ -2,6 +2,8 @@
 // the preview opened by the list's print command, and the list page set-up dialog.
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -153,6 +155,43 @@ class ListPrintTest : public QObject {
     QVERIFY(PdfText(pdf, 8).find("操作员200") != std::string::npos);
     QVERIFY(PdfText(pdf, 1).find("1,234.50") != std::string::npos);
     KeepPicture(pdf, "list-long");
+  }
+
+  // The text layer of a printed page gives the characters typed in every printing face
+  // (no CJK radicals where a font shares their glyphs with the ideographs: "部⻔" for
+  // "部门"), and the file is named after the window that printed it.
+  void printedTextReadsAsTypedAndNamesTheDocument() {
+    CQvDlg owner(812);
+    owner.setWindowTitle("部门科目金额表");
+    OperatorList list(dbPath, &owner);
+    list.Init();
+    list.InsertColumns({90, 90, 90}, {"部门", "科目", "金额"});
+    list.AppendRow({"门诊部", "科目一", "金额合计"});
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    CQvDatabase db;
+    QVERIFY(OpenDatabase(&db, dbPath));
+    CListPrintJob job(list.Request(), db);
+    const std::string pdf = dir.File("faces.pdf");
+    QCOMPARE(job.Print({qvprint::PrintTarget::Pdf, pdf}), qvprint::PrintOutcome::Printed);
+    const std::string text = PdfText(pdf, 1);
+    // Title (黑体), headings and rows (宋体), foot (楷体_GB2312).
+    for (const char* typed : {"部门科目金额表", "部门", "科目", "金额", "门诊部", "科目一", "金额合计", "第 1/1 页"})
+      QVERIFY2(text.find(typed) != std::string::npos, (std::string(typed) + " in\n" + text).c_str());
+    const QString read = QString::fromStdString(text);
+    for (QChar c : read) QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(read));
+    const std::string info = Run("pdfinfo '" + pdf + "'");
+    QVERIFY2(info.find("Title:          部门科目金额表\n") != std::string::npos, info.c_str());
+
+    // The print dialog proposes a PDF file of the document's name.
+    QString proposed;
+    WhenShown<QPrintDialog>([&](QPrintDialog* dlg) {
+      proposed = dlg->printer()->outputFileName();
+      dlg->reject();
+    });
+    QCOMPARE(job.Print({qvprint::PrintTarget::Dialog, {}}), qvprint::PrintOutcome::Cancelled);
+    QVERIFY2(proposed.endsWith(QStringLiteral("/部门科目金额表.pdf")), qPrintable(proposed));
   }
 
   void printCommandOpensThePreview() {
