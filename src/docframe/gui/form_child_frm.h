@@ -47,6 +47,8 @@ class CFormChildFrm : public CQvChildFrm {
   [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
   [[nodiscard]] QLabel* OperatorPane() const { return operatorPane_; }
   [[nodiscard]] QLabel* CapsPane() const { return capsPane_; }
+  /// "只读" while the table may not be changed (hidden otherwise).
+  [[nodiscard]] QLabel* ReadOnlyPane() const { return readOnlyPane_; }
   [[nodiscard]] QLabel* NumPane() const { return numPane_; }
 
   /// The menus the main menu bar shows while this window is current, in order: 文件,
@@ -104,6 +106,7 @@ class CFormChildFrm : public CQvChildFrm {
   QStatusBar* status_ = nullptr;
   QLabel* operatorPane_ = nullptr;
   QLabel* capsPane_ = nullptr;
+  QLabel* readOnlyPane_ = nullptr;
   QLabel* numPane_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
