@@ -1,6 +1,7 @@
 #include "ui/qt_print_runner.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 #include "foundation/interface_services.h"
@@ -187,6 +190,11 @@ bool QtPrintRunner::PrinterSetup() {
     printer.setPrinterName(QString::fromStdString(current));
   QPrintDialog dialog(&printer, Parent());
   dialog.setWindowTitle(QStringLiteral("打印机设置"));
+  // Choosing the printer prints nothing: the dialog's button says it takes the choice.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+      if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("确定"));
+  });
   if (dialog.exec() != QDialog::Accepted) return false;
   printers_.SetCurrentPrinter(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().toStdString()
                                                                               : std::string());

@@ -2,6 +2,7 @@
 // the preview opened by the list's print command, and the list page set-up dialog.
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -192,6 +193,20 @@ class ListPrintTest : public QObject {
     });
     QCOMPARE(job.Print({qvprint::PrintTarget::Dialog, {}}), qvprint::PrintOutcome::Cancelled);
     QVERIFY2(proposed.endsWith(QStringLiteral("/部门科目金额表.pdf")), qPrintable(proposed));
+  }
+
+  // The printer set-up chooses a printer and prints nothing: its button says "确定".
+  void printerSetupOffersNoPrintButton() {
+    QString title, ok;
+    WhenShown<QPrintDialog>([&](QPrintDialog* dlg) {
+      QApplication::processEvents();
+      title = dlg->windowTitle();
+      if (auto* box = dlg->findChild<QDialogButtonBox*>()) ok = box->button(QDialogButtonBox::Ok)->text();
+      dlg->reject();
+    });
+    QVERIFY(!services->PrintRunner().PrinterSetup());
+    QCOMPARE(title, QStringLiteral("打印机设置"));
+    QCOMPARE(ok, QStringLiteral("确定"));
   }
 
   void printCommandOpensThePreview() {
