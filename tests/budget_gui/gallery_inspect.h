@@ -137,7 +137,8 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
       }
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) {
-        const bool cut = tabs->tabRect(i).width() + 1 < tabs->tabSizeHint(i).width() && tabs->elideMode() != Qt::ElideNone;
+        const QFontMetrics tfm(tabs->font());
+        const bool cut = tfm.horizontalAdvance(qvui::WithoutMnemonic(tabs->tabText(i))) + 12 > tabs->tabRect(i).width();
         Note(out, QStringLiteral("标签页"), tabs->tabText(i), cut, true);
       }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {

@@ -28,8 +28,8 @@ class ChineseLocaleTest : public QObject {
     QFile file(dir.filePath(QStringLiteral("2026.sql")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Select 1");
-    file.close();
     QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(9, 30)), QFileDevice::FileModificationTime));
+    file.close();
 
     QFileSystemModel model;
     QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);

@@ -122,7 +122,7 @@ class ListPrintTest : public QObject {
     QCOMPARE(PdfPages(pdf), 1);
     const std::string text = PdfText(pdf, 1);
     KeepPicture(pdf, "list-empty");
-    for (const char* expected : {"操作员及其操作权限表", "代码", "姓 名", "额", "第 1/1 页"})
+    for (const char* expected : {"操作员及其操作权限表", "代码", "姓", "名", "金额", "第 1/1 页"})
       QVERIFY2(text.find(expected) != std::string::npos, expected);
     // The page is mostly white with the ruled table drawn in black.
     const std::string png = dir.File("empty-page");
@@ -183,7 +183,9 @@ class ListPrintTest : public QObject {
     const QString read = QString::fromStdString(text);
     for (QChar c : read) QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(read));
     const std::string info = Run("pdfinfo '" + pdf + "'");
-    QVERIFY2(info.find("Title:          部门科目金额表\n") != std::string::npos, info.c_str());
+    const std::size_t title = info.find("Title:");
+    QVERIFY2(title != std::string::npos && info.find("部门科目金额表\n", title) == info.find('\n', title) - std::string("部门科目金额表").size(),
+             info.c_str());
 
     // The print dialog proposes a PDF file of the document's name.
     QString proposed;

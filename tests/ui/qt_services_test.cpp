@@ -42,7 +42,9 @@ class QtServicesTest : public QObject {
     const auto look = [&] {
       WhenShown<QMessageBox>([&](QMessageBox* box) {
         seen.push_back({box->windowTitle(), box->icon(), wait.Box()->isVisible(), QGuiApplication::overrideCursor() != nullptr});
-        box->escapeButton()->click();
+        QAbstractButton* leave = box->escapeButton();
+        if (leave == nullptr) leave = box->buttons().front();
+        leave->click();
       });
     };
     look();
