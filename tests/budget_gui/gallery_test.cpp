@@ -9,6 +9,7 @@
 // texts, the "&" and the missing pictures.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -20,11 +21,14 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_store.h"
 #include "foundation/db/db_exception.h"
+#include "docframe/doc_template.h"
+#include "docframe/form_data_type.h"
 #include "docframe/gui/qv_template_list.h"
 #include "gallery_inspect.h"
 #include "program_under_test.h"
@@ -34,6 +38,7 @@
 #include "slip_fixture_in_program.h"
 #include "temp_dir.h"
 #include "ui/qt_painter.h"
+#include "ui/qv_application.h"
 
 namespace {
 
@@ -95,6 +100,7 @@ class Gallery {
   // by the policy, and windows it leaves open are photographed and closed.
   void Run(const QString& what, const std::function<void()>& step) {
     const QList<QWidget*> before = QApplication::topLevelWidgets();
+    stepTitles_.clear();
     busy_ = true;
     Poll();
     step();
@@ -170,12 +176,33 @@ class Gallery {
       return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal->property("qvGalleryHandled").toBool()) return;
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (modal->property("qvGalleryHandled").toBool()) {
+      // One that stays up although it was answered (its own loop holds it) is closed.
+      if (modal->property("qvGalleryAt").toLongLong() + 3000 < QDateTime::currentMSecsSinceEpoch()) {
+        modal->setProperty("qvGalleryAt", QDateTime::currentMSecsSinceEpoch());
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          if (QAbstractButton* b = box->escapeButton() ? box->escapeButton() : box->buttons().value(0)) b->click();
+        } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+          d->reject();
+        } else {
+          modal->close();
+        }
+      }
+      return;
+    }
     modal->setProperty("qvGalleryHandled", true);
+    modal->setProperty("qvGalleryAt", QDateTime::currentMSecsSinceEpoch());
     QPointer<QWidget> guard(modal);
     QApplication::processEvents();
     if (!guard) return;
-    Shoot(modal, modal->windowTitle().isEmpty() ? QString::fromUtf8(modal->metaObject()->className()) : modal->windowTitle());
+    const QString title =
+        modal->windowTitle().isEmpty() ? QString::fromUtf8(modal->metaObject()->className()) : modal->windowTitle();
+    // A dialog that comes back within one step (an entry that asks again after each
+    // stored one) is closed the second time; a kind already photographed is not again.
+    const bool again = ++stepTitles_[title] > 1;
+    const QString kind = QString::fromUtf8(modal->metaObject()->className()) + title;
+    if (!again && shotKinds_.insert(kind).second) Shoot(modal, title);
     if (!guard) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       QAbstractButton* answer = box->escapeButton();
@@ -189,7 +216,7 @@ class Gallery {
       modal->close();
       return;
     }
-    if (depth_ < buttonDepth) {
+    if (depth_ < buttonDepth && !again) {
       ++depth_;
       for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
         if (!guard) break;
@@ -199,7 +226,7 @@ class Gallery {
       --depth_;
     }
     if (!guard) return;
-    if (policy == Policy::Accept) {
+    if (policy == Policy::Accept && !again) {
       dialog->accept();
       QApplication::processEvents();
       if (guard && dialog->isVisible()) dialog->reject();
@@ -213,6 +240,8 @@ class Gallery {
   std::vector<qvui::DrawnText> drawn_;
   int count_ = 0;
   int depth_ = 0;
+  std::map<QString, int> stepTitles_;
+  std::set<QString> shotKinds_;
   bool busy_ = false;
   QStringList report_;
   QStringList failures_;
@@ -272,6 +301,15 @@ class GalleryTest : public QObject {
     Prepare(*db);
     program.ui.real = true;
     program.guard.reset();  // the gallery closes every dialog itself
+    // An operator who holds every right sees every window: the framework's rights and
+    // those of the modules (module id + 100, last two digits, then the two characters).
+    std::string rights;
+    for (const char* prefix : {"00", "01", "03", "12"})
+      for (int n = 0; n < 100; ++n) rights += prefix + QString::asprintf("%02d ", n).toStdString();
+    program.app.SetRightsText(rights);
+    program.app.Modules().ForEach([](CQvDataType& module) {
+      if (CQvDataTypeWindows* w = WindowsOf(module)) w->RefreshWindow();
+    });
 
     const QString out = GalleryFolder(variant);
     QDir(out).removeRecursively();
@@ -292,10 +330,10 @@ class GalleryTest : public QObject {
       box->SelectModule(tab);
       QApplication::processEvents();
       const QString label = box->TabBar()->tabText(tab);
-      g.Shoot(frame, "模板框-" + label);
       CQvTemplateList* list = nullptr;
       for (CQvTemplateList* l : box->ModuleArea()->findChildren<CQvTemplateList*>())
         if (l->isVisibleTo(box)) list = l;
+      g.Shoot(frame, "模板框-" + label);
       CQvDataType* module = GetCurrentDataType(program.app.Modules(), box->CurrentTab());
       CQvDataTypeWindows* windows = module != nullptr ? WindowsOf(*module) : nullptr;
       const int rows = list != nullptr ? list->topLevelItemCount() : (windows != nullptr ? 1 : 0);
@@ -309,11 +347,16 @@ class GalleryTest : public QObject {
         g.policy = Gallery::Policy::Accept;
         g.Run("打开-" + name, [&] {
           if (list != nullptr) {
-            const QRect r = list->visualItemRect(list->topLevelItem(row));
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-          } else {
+            // The entry as the list offers it, whatever the operator's rights.
+            int kind = 0;
+            CFormTemplateEntry entry;
+            if (auto* form = dynamic_cast<CFormDataType*>(module))
+              if (CQvDocTemplate* t = form->GetEntryByListIndex(row, kind, entry)) {
+                entry.allowed = true;
+                (void)t->OpenFormDocument(entry, true, true, false);
+              }
+          } else
             windows->NewDocument();
-          }
         });
         g.policy = Gallery::Policy::Close;
         for (QMdiSubWindow* sub : frame->MdiClient()->subWindowList()) {
@@ -322,10 +365,12 @@ class GalleryTest : public QObject {
           g.Shoot(frame, "文档-" + name + "-" + sub->windowTitle());
           const QString kind = QString::fromUtf8(sub->metaObject()->className()) + label;
           if (walkedFrames.insert(kind).second) {
-            std::set<QString> docSeen;
-            for (QAction* top : frame->menuBar()->actions())
-              if (top->menu() != nullptr && top->isVisible())
-                g.WalkMenu(top->menu(), name + "-" + qvui::WithoutMnemonic(top->text()), docSeen);
+            QList<QMenuBar*> bars{frame->menuBar()};
+            bars += sub->findChildren<QMenuBar*>();
+            for (QMenuBar* bar : bars)
+              for (QAction* top : bar->actions())
+                if (top->menu() != nullptr && top->isVisible())
+                  g.WalkMenu(top->menu(), name + "-" + qvui::WithoutMnemonic(top->text()), seen);
           }
         }
         g.policy = Gallery::Policy::AnswerNo;
@@ -354,5 +399,13 @@ class GalleryTest : public QObject {
   void theTreasuryVariant() { RunProgram("xyz"); }
 };
 
-QTEST_MAIN(GalleryTest)
+// The program's own application object: Qt's texts in Chinese, its icons, its dates.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");  // every window of a program takes a while
+  qvui::CQvApplication app(argc, argv);
+  GalleryTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "gallery_test.moc"
