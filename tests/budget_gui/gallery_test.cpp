@@ -170,7 +170,7 @@ class Gallery {
   // while a step is under way.
   void Poll() {
     if (!busy_) return;
-    QTimer::singleShot(40, [this] { Poll(); });
+    QTimer::singleShot(40, &context_, [this] { Poll(); });
     if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && !popup->property("qvGalleryMenu").toBool()) {
       popup->close();
       return;
@@ -235,6 +235,7 @@ class Gallery {
     }
   }
 
+  QObject context_;  // the polls end with the gallery
   QString folder_;
   CQvMainFrm* frame_;
   std::vector<qvui::DrawnText> drawn_;
