@@ -4,6 +4,7 @@
 // window's dialogs, and the operation log opens in a window of its own.
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>

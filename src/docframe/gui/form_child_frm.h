@@ -81,12 +81,14 @@ class CFormChildFrm : public CQvChildFrm {
   using OpenTextPrompt = std::function<bool(const std::string& folder, std::string& chosen)>;
   static void SetSaveAsPrompt(SaveAsPrompt prompt);
   static void SetOpenTextPrompt(OpenTextPrompt prompt);
+  /// The status bar's panes for the present state (operator, read-only, lock keys); the
+  /// frame runs it twice a second, and its host once the view is laid out.
+  void UpdatePanes();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void UpdatePanes();
   void BuildToolBar();
   void BuildMenus();
   void BuildAccelerators();

@@ -508,7 +508,7 @@ TEST(JetTranslate, TextsOverTheLimitAreRefused) {
   jetsql::Translation t;
   jetsql::TranslateError err;
   EXPECT_FALSE(jetsql::Translate(text, nullptr, {}, t, err));
-  EXPECT_NE(err.message.find("longer than"), std::string::npos) << err.message;
+  EXPECT_NE(err.message.find("语句超过"), std::string::npos) << err.message;
   EXPECT_EQ(err.position, static_cast<int>(jetsql::kMaxTextBytes));
   text.resize(text.size() - 10);
   text += "'";
