@@ -101,10 +101,11 @@ std::string AccountChartLogic::Caption() const {
 void AccountChartLogic::ColumnLayout(std::vector<std::string>& headings, std::vector<int>& widths) const {
   if (mode_ == ChartMode::OpeningBalances) {
     headings = {"代码", "名称", "数量/外币", "单价/汇率", "借/贷", "金额余额"};
-    widths = {95, 145, 68, 68, 50, 110};
+    // Every head reads whole: "数量/外币", "单价/汇率" and "金额余额" need their room.
+    widths = {95, 145, 80, 80, 50, 120};
   } else {
     headings = {"代码", "名称", "辅助核算", "多栏账", "多栏方向", "多栏宽"};
-    widths = {120, 170, 68, 68, 50, 70};
+    widths = {120, 170, 72, 68, 72, 70};
   }
 }
 

@@ -317,8 +317,7 @@ void CCkKjView::OnDraw(DrawContext& dc) {
     CForthView::OnDraw(dc);
     return;
   }
-  // An ordinary line: only the welcome text, centred at half the width and a third of
-  // the height, on light grey.
+  // An ordinary line takes no postings: the pane stands empty on light grey.
   int width = 0;
   int height = 0;
   if (GetHost() != nullptr) {
@@ -327,22 +326,7 @@ void CCkKjView::OnDraw(DrawContext& dc) {
       height = area->height;
     }
   }
-  QvLogFont font = GetRegionFont(RegionName::TOPIC, dc.IsPrinting());
-  font.height = font.height * 3 / 2;
-  font.faceName = "楷体_GB2312";
-  font.underline = false;
-  dc.Painter().SetFont(font);
-  const qvdraw::Size extent = dc.Metrics().TextExtent(kWelcomeText);
-  qvdraw::TextRun run;
-  run.text = kWelcomeText;
-  run.x = width / 2;
-  run.y = height / 3 - extent.height / 2;
-  run.align = qvdraw::Align::Centre;
-  run.clip = qvdraw::Rect{width / 2 - extent.width / 2, run.y, width / 2 + extent.width / 2 + 1, run.y + extent.height};
-  run.opaque = true;
-  run.color = GetRegionColor(RegionName::TOPIC);
-  run.background = kWelcomeBackground;
-  dc.Painter().DrawText(run);
+  dc.Painter().FillRect(qvdraw::Rect{0, 0, width, height}, kIdleBackground);
 }
 
 std::string CCkKjView::VoucherNoteValue(const std::string& caption) const {

@@ -1,6 +1,7 @@
 #include "ui/folder_dlg.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,9 @@ CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804,
   SetEnterMovesFocus(false);
   setWindowTitle(QStringLiteral("文件夹浏览"));
   setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
+  prompt_ = new QLabel(this);
+  prompt_->setWordWrap(true);
+  prompt_->hide();
   edit_ = new QLineEdit(this);
   tree_ = new CShellTree(this);
   tree_->setMinimumSize(340, 280);
@@ -25,6 +29,7 @@ CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804,
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(prompt_);
   layout->addWidget(edit_);
   layout->addWidget(tree_, 1);
   layout->addLayout(buttons);
@@ -33,6 +38,11 @@ CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804,
     folder_ = qvui::S(path);
     DataExchange(false);
   });
+}
+
+void CFolderDlg::SetPrompt(const QString& prompt) {
+  prompt_->setText(prompt);
+  prompt_->setVisible(!prompt.isEmpty());
 }
 
 void CFolderDlg::OnInitDialog() {

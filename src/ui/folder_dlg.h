@@ -11,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 class CShellTree;
 
+class QLabel;
+
 class CFolderDlg : public CQvDlg {
   Q_OBJECT
  public:
@@ -20,6 +22,9 @@ class CFolderDlg : public CQvDlg {
   const std::string& GetFolder() const { return folder_; }
 
   QLineEdit* FolderEdit() const { return edit_; }
+  // What the folder is for, shown above the path (none by default).
+  void SetPrompt(const QString& prompt);
+  QLabel* PromptLabel() const { return prompt_; }
   CShellTree* Tree() const { return tree_; }
 
   bool SaveData() override;
@@ -31,5 +36,6 @@ class CFolderDlg : public CQvDlg {
  private:
   std::string folder_;
   QLineEdit* edit_;
+  QLabel* prompt_;
   CShellTree* tree_;
 };

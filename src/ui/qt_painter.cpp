@@ -2,16 +2,23 @@
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
+#include <QStringList>
 #include <cmath>
 #include <cstdlib>
 
 #include "ui/log_font_qt.h"
+#include "ui/logic/font_codes.h"
 
 namespace qvui {
 
 namespace {
 
 QRectF ToRectF(const qvdraw::Rect& r) { return QRectF(r.left, r.top, r.Width(), r.Height()); }
+
+std::function<void(const DrawnText&)>& DrawnTextObserver() {
+  static std::function<void(const DrawnText&)> observer;
+  return observer;
+}
 
 QPen ToQPen(const qvdraw::Pen& pen) {
   QPen p(ToQColor(pen.color), std::max(1, pen.width), pen.style == qvdraw::LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine,
@@ -21,12 +28,26 @@ QPen ToQPen(const qvdraw::Pen& pen) {
 
 }  // namespace
 
+void SetDrawnTextObserver(std::function<void(const DrawnText&)> observer) {
+  DrawnTextObserver() = std::move(observer);
+}
+
 QColor ToQColor(QvColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+static bool IsPrintDevice(const QPaintDevice* device) {
+  return device != nullptr && (device->devType() == QInternal::Printer || device->devType() == QInternal::Picture);
+}
 
 QFont DeviceFont(const QvLogFont& font, QPaintDevice* device) {
   QvLogFont sized = font;
   sized.height = 0;
   QFont f = ToQFont(sized);
+  if (IsPrintDevice(device)) {
+    // Printers, the preview and PDF files take faces whose text layer reads as typed.
+    QStringList faces;
+    for (const std::string& face : PrintFaces(font.faceName)) faces << QString::fromStdString(face);
+    f.setFamilies(faces);
+  }
   const int h = std::abs(font.height);
   if (h == 0) return f;
   f.setPixelSize(h);
@@ -45,7 +66,16 @@ qvdraw::Size QtFontMetrics::TextExtent(std::string_view text) const {
 }
 
 QtPainter::QtPainter(QPainter& painter)
-    : painter_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {}
+    : painter_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {
+  if (IsPrintDevice(painter.device())) {
+    // Text drawn before a font is set: the painter's face, Chinese from a printing face.
+    QStringList faces = font_.families();
+    if (faces.isEmpty()) faces << font_.family();
+    for (const std::string& face : PrintFaces(std::string())) faces << QString::fromStdString(face);
+    font_.setFamilies(faces);
+    metrics_ = QtFontMetrics(font_, painter.device());
+  }
+}
 
 qvdraw::Size QtTextMeasure::TextExtent(const QvLogFont& font, std::string_view text) const {
   const QFont* qfont = nullptr;
@@ -96,6 +126,16 @@ void QtPainter::DrawText(const qvdraw::TextRun& run) {
   painter_.setPen(ToQColor(run.color));
   painter_.drawText(QPointF(x, run.y + fm.ascent()), text);
   painter_.restore();
+  if (const auto& observe = DrawnTextObserver(); observe && !IsPrintDevice(painter_.device())) {
+    bool cut = false;
+    if (run.clip && !text.trimmed().isEmpty()) {
+      const qvdraw::Rect& c = *run.clip;
+      // Half a pixel either way is anti-aliasing, not a lost character.
+      cut = x < c.left - 1.0 || x + width > c.right + 1.0 || run.y + fm.height() > c.bottom + 2.0 ||
+            run.y < c.top - 2.0;
+    }
+    observe(DrawnText{text, painter_.device(), cut});
+  }
 }
 
 void QtPainter::HighlightSelection(const qvdraw::Rect& rect) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -58,6 +59,17 @@ class QtPainter : public qvdraw::Painter {
   QtFontMetrics metrics_;
   std::optional<QvLogFont> current_;  // the stored font last set
 };
+
+/// A text run drawn on the screen, as an observer sees it: the text, the widget, and
+/// whether the run reaches beyond the rectangle it is clipped to (a cut-off text).
+struct DrawnText {
+  QString text;
+  QPaintDevice* device = nullptr;
+  bool cutOff = false;
+};
+/// Installs the observer told of every text run drawn through QtPainter (the gallery of
+/// windows lists cut-off texts with it); an empty function takes it away.
+void SetDrawnTextObserver(std::function<void(const DrawnText&)> observer);
 
 /// The Qt colour of a stored colour (0x00BBGGRR).
 [[nodiscard]] QColor ToQColor(QvColor color);

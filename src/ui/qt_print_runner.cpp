@@ -1,12 +1,18 @@
 #include "ui/qt_print_runner.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 #include "foundation/interface_services.h"
@@ -71,6 +77,38 @@ class QtPageDevice : public PageDevice {
   std::optional<QtPainter> drawer_;
 };
 
+// A window's title as the name of what it shows: without the modified mark and the
+// read-only note.
+QString DocumentTitle(const QWidget* w) {
+  QString title = w->windowTitle();
+  title.remove(QStringLiteral("[*]"));
+  title.remove(QStringLiteral(" [只读]"));
+  return title.trimmed();
+}
+
+// The name of what is printed: the active document window's title, else that of the
+// dialog that prints, else the main window's.
+QString PrintedDocumentName(QWidget* mainWindow) {
+  QWidget* w = QApplication::activeModalWidget();
+  if (w == nullptr) w = QApplication::activeWindow();
+  if (w == nullptr) w = mainWindow;
+  if (w == nullptr) return {};
+  if (auto* area = w->findChild<QMdiArea*>()) {
+    QMdiSubWindow* sub = area->activeSubWindow();
+    if (sub == nullptr) sub = area->currentSubWindow();
+    if (sub != nullptr) return DocumentTitle(sub);
+  }
+  return DocumentTitle(w);
+}
+
+// The PDF file proposed for a document: its name in the home folder, with the characters
+// a file name cannot hold replaced.
+QString ProposedPdfPath(const QString& name) {
+  QString file = name.isEmpty() ? QStringLiteral("打印") : name;
+  for (QChar c : QStringLiteral("/\\:*?\"<>|")) file.replace(c, QLatin1Char('_'));
+  return QDir::homePath() + QLatin1Char('/') + file + QStringLiteral(".pdf");
+}
+
 PrintOutcome Render(PrintBatch& batch, QPrinter& printer, int from = 0, int to = 0) {
   QtPageDevice device(printer);
   PrintOutcome outcome = batch.Render(device, from, to);
@@ -94,9 +132,8 @@ PrintOutcome QtPrintRunner::Run(PrintBatch& batch, const PrintRequest& request) 
   else
     printer.setPrinterName(QString::fromStdString(current));
   QWidget* parent = Parent();
-  QWidget* captionOwner = mainWindow_ ? mainWindow_.data() : parent;
-  const std::string caption = captionOwner ? captionOwner->windowTitle().toStdString() : std::string();
-  printer.setDocName(QString::fromStdString(DocumentName(caption)));
+  const QString documentName = PrintedDocumentName(mainWindow_ ? mainWindow_.data() : parent);
+  printer.setDocName(documentName);
 
   PrintTarget target = request.target;
   // Without a printer, printing at once shows the preview instead.
@@ -119,6 +156,7 @@ PrintOutcome QtPrintRunner::Run(PrintBatch& batch, const PrintRequest& request) 
     }
     case PrintTarget::Direct: outcome = Render(batch, printer); break;
     case PrintTarget::Dialog: {
+      if (printer.outputFormat() == QPrinter::PdfFormat) printer.setOutputFileName(ProposedPdfPath(documentName));
       QPrintDialog dialog(&printer, parent);
       dialog.setMinMax(1, batch.PageCount());
       dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -152,6 +190,11 @@ bool QtPrintRunner::PrinterSetup() {
     printer.setPrinterName(QString::fromStdString(current));
   QPrintDialog dialog(&printer, Parent());
   dialog.setWindowTitle(QStringLiteral("打印机设置"));
+  // Choosing the printer prints nothing: the dialog's button says it takes the choice.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+      if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("确定"));
+  });
   if (dialog.exec() != QDialog::Accepted) return false;
   printers_.SetCurrentPrinter(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().toStdString()
                                                                               : std::string());

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "ui/wait_box.h"
+
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
@@ -15,10 +17,7 @@ QtServices::~QtServices() {
   if (qvlist::GetListPrinter() == &listPrinter_) qvlist::SetListPrinter(nullptr);
 }
 
-QString QtServices::DefaultCaption() {
-  QString name = QApplication::applicationDisplayName();
-  return name.isEmpty() ? QApplication::applicationName() : name;
-}
+QString QtServices::DefaultCaption() { return QString::fromUtf8(kMessageCaption); }
 
 QWidget* QtServices::Parent() const {
   if (mainWindow_) return mainWindow_;
@@ -26,30 +25,39 @@ QWidget* QtServices::Parent() const {
 }
 
 void QtServices::Message(const std::string& text, const std::string& caption, MessageIcon icon) {
-  QMessageBox::Icon i = QMessageBox::NoIcon;
+  // Every box has its picture: a message given without one is a notice to heed.
+  QMessageBox::Icon i = QMessageBox::Warning;
   switch (icon) {
     case MessageIcon::Information: i = QMessageBox::Information; break;
-    case MessageIcon::Warning: i = QMessageBox::Warning; break;
+    case MessageIcon::Warning:
+    case MessageIcon::None: i = QMessageBox::Warning; break;
     case MessageIcon::Error: i = QMessageBox::Critical; break;
     case MessageIcon::Question: i = QMessageBox::Question; break;
-    case MessageIcon::None: break;
   }
   QMessageBox box(i, caption.empty() ? DefaultCaption() : Q(caption), Q(text), QMessageBox::Ok, Parent());
-  box.exec();
+  Exec(box);
+}
+
+int QtServices::Exec(QMessageBox& box) {
+  const CWaitBoxPause pause;  // no wait box stays drawn behind the message
+  const int answer = box.exec();
+  // What the box covered is drawn again before the caller goes on.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return answer;
 }
 
 bool QtServices::AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) {
   QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
                   QMessageBox::Yes | QMessageBox::No, Parent());
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return Exec(box) == QMessageBox::Yes;
 }
 
 Answer QtServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
   QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
   box.setDefaultButton(QMessageBox::Yes);
-  switch (box.exec()) {
+  switch (Exec(box)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;

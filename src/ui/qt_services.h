@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QPointer>
 
+class QMessageBox;
+
 #include "foundation/interface_services.h"
 #include "ui/qt_list_printer.h"
 #include "ui/qt_print_runner.h"
@@ -37,10 +39,14 @@ class QtServices : public HeadlessServices {
   qvprint::PrinterInfo& Printers() override { return printers_; }
   qvprint::PrintRunner& PrintRunner() override { return runner_; }
 
-  // The caption used when a caller gives none: the application's display name.
+  // The caption used when a caller gives none: the program's name, as every box of the
+  // program carries it.
   static QString DefaultCaption();
+  static constexpr const char* kMessageCaption = "Quvane软件";
 
  private:
+  // Runs a box with the wait boxes out of the way and lets what it covered repaint.
+  static int Exec(QMessageBox& box);
   QWidget* Parent() const;
   QPointer<QWidget> mainWindow_;
   qvui::QtPrinterInfo printers_;

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <clocale>
+#include <memory>
 
 #include "ui/guarded.h"
 #include "ui/program_icons.h"
@@ -35,7 +37,47 @@ void UnloadQtTranslations() {
   delete g_translator.data();
 }
 
-CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(argc, argv) {
+ChineseSystemLocale::ChineseSystemLocale()
+    : lcAll_(qgetenv("LC_ALL")), lcTime_(qgetenv("LC_TIME")), lang_(qgetenv("LANG")),
+      hadLcAll_(qEnvironmentVariableIsSet("LC_ALL")), hadLcTime_(qEnvironmentVariableIsSet("LC_TIME")),
+      hadLang_(qEnvironmentVariableIsSet("LANG")) {
+  // LC_ALL would stand above LC_TIME: what it named becomes the general language.
+  if (!lcAll_.isEmpty()) {
+    qputenv("LANG", lcAll_);
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_TIME", "zh_CN.UTF-8");
+}
+
+ChineseSystemLocale::~ChineseSystemLocale() {
+  const auto restore = [](const char* name, bool had, const QByteArray& value) {
+    if (had)
+      qputenv(name, value);
+    else
+      qunsetenv(name);
+  };
+  restore("LC_ALL", hadLcAll_, lcAll_);
+  restore("LC_TIME", hadLcTime_, lcTime_);
+  restore("LANG", hadLang_, lang_);
+  // The C library's locale as the environment names it (a locale that is not installed
+  // made it fall back to "C" while the Chinese time was named).
+  std::setlocale(LC_ALL, "");
+}
+
+namespace {
+// Named while the application object is made.
+std::unique_ptr<ChineseSystemLocale>& PendingLocale() {
+  static std::unique_ptr<ChineseSystemLocale> locale;
+  return locale;
+}
+int& WithChineseLocale(int& argc) {
+  PendingLocale() = std::make_unique<ChineseSystemLocale>();
+  return argc;
+}
+}  // namespace
+
+CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChineseLocale(argc), argv) {
+  PendingLocale().reset();
   LoadQtTranslations();
   UseIconTheme();
   setWindowIcon(ApplicationIcon());

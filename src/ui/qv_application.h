@@ -1,7 +1,8 @@
 #pragma once
 // The program's Qt application object. Made once in main, before any window:
 // - Qt's own texts (standard buttons 是/否/确定/取消, file dialogs) come in Chinese from
-//   the system's Qt translations;
+//   the system's Qt translations, and the dates Qt's file dialogs show are written the
+//   Chinese way, whatever the desktop's language;
 // - the pictures come from the Breeze icon theme and every window carries the program's
 //   icon;
 // - it is the last exception boundary: an exception that an event handler let through
@@ -16,6 +17,22 @@ namespace qvui {
 bool LoadQtTranslations();
 // Takes them away again (a test that loaded them).
 void UnloadQtTranslations();
+
+// Qt takes the system locale's time format from the environment once, when the
+// application object is made: this object, made just before it, names the Chinese one
+// for that moment and gives the environment (and the C library's locale) back when it
+// goes.
+class ChineseSystemLocale {
+ public:
+  ChineseSystemLocale();
+  ~ChineseSystemLocale();
+  ChineseSystemLocale(const ChineseSystemLocale&) = delete;
+  ChineseSystemLocale& operator=(const ChineseSystemLocale&) = delete;
+
+ private:
+  QByteArray lcAll_, lcTime_, lang_;
+  bool hadLcAll_ = false, hadLcTime_ = false, hadLang_ = false;
+};
 
 class CQvApplication : public QApplication {
   Q_OBJECT

@@ -64,8 +64,8 @@ CQvBar::CQvBar(QWidget* parent) : QDockWidget(parent) {
   row->setContentsMargins(2, 3, 3, 3);
   row->setSpacing(2);
   row->addStretch(1);
-  minimizeButton_ = MakeButton(caption_, QStringLiteral("Minimize Docked Window"), kBarMinimizeCommand);
-  hideButton_ = MakeButton(caption_, QStringLiteral("Hide Docked Window"), kBarHideCommand);
+  minimizeButton_ = MakeButton(caption_, QStringLiteral("最小化停靠窗口"), kBarMinimizeCommand);
+  hideButton_ = MakeButton(caption_, QStringLiteral("隐藏停靠窗口"), kBarHideCommand);
   minimizeButton_->setText(QStringLiteral("-"));
   hideButton_->setText(QStringLiteral("×"));
   row->addWidget(minimizeButton_);

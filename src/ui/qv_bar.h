@@ -2,7 +2,7 @@
 // The dockable control bar of the main window (the template box is one): it docks at
 // any side of the main window or floats, keeps one size per way of standing (docked at
 // the top or bottom, docked at a side, floating), and carries a gripper with two small
-// caption buttons, "Hide Docked Window" (43020) and "Minimize Docked Window" (43021,
+// caption buttons, "隐藏停靠窗口" (43020) and "最小化停靠窗口" (43021,
 // toggles docked and floating, as a double click on the caption does). Floating, the
 // buttons and the gripper are hidden.
 

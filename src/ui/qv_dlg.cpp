@@ -12,6 +12,7 @@
 #include "ui/calc_dlg.h"
 #include "ui/guarded.h"
 #include "ui/logic/program_files.h"
+#include "ui/mnemonic_labels.h"
 #include "ui/program_icons.h"
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
@@ -33,6 +34,7 @@ void CQvDlg::showEvent(QShowEvent* e) {
     initialised_ = true;
     OnInitDialog();
   }
+  qvui::LinkMnemonicLabels(this);
   QDialog::showEvent(e);
 }
 

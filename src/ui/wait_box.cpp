@@ -1,5 +1,7 @@
 #include "ui/wait_box.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -10,7 +12,16 @@
 
 #include "ui/ui_kit.h"
 
+namespace {
+// The wait boxes alive now, oldest first.
+std::vector<CWaitBox*>& LiveBoxes() {
+  static std::vector<CWaitBox*> boxes;
+  return boxes;
+}
+}  // namespace
+
 CWaitBox::CWaitBox() {
+  LiveBoxes().push_back(this);
   box_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
   box_->setObjectName(QStringLiteral("CWaitBox"));
   box_->setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
@@ -36,6 +47,7 @@ CWaitBox::CWaitBox() {
 }
 
 CWaitBox::~CWaitBox() {
+  std::erase(LiveBoxes(), this);
   box_.reset();
   if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
@@ -53,4 +65,17 @@ void CWaitBox::Hide() {
   busyCursor_ = false;
   box_->hide();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+CWaitBoxPause::CWaitBoxPause() {
+  for (CWaitBox* box : LiveBoxes())
+    if (box->box_->isVisible()) {
+      paused_.push_back(box);
+      box->Hide();
+    }
+}
+
+CWaitBoxPause::~CWaitBoxPause() {
+  for (CWaitBox* box : paused_)
+    if (std::find(LiveBoxes().begin(), LiveBoxes().end(), box) != LiveBoxes().end()) box->Show();
 }

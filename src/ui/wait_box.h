@@ -4,6 +4,7 @@
 //   { CWaitBox wait; LongOperation(); }
 
 #include <memory>
+#include <vector>
 
 class QDialog;
 
@@ -22,6 +23,20 @@ class CWaitBox {
   QDialog* Box() const { return box_.get(); }
 
  private:
+  friend class CWaitBoxPause;
   std::unique_ptr<QDialog> box_;
   bool busyCursor_ = false;
+};
+
+// While it lives, the wait boxes on the screen and their busy cursor are put away (a
+// message or a question is shown); they come back when it goes.
+class CWaitBoxPause {
+ public:
+  CWaitBoxPause();
+  ~CWaitBoxPause();
+  CWaitBoxPause(const CWaitBoxPause&) = delete;
+  CWaitBoxPause& operator=(const CWaitBoxPause&) = delete;
+
+ private:
+  std::vector<CWaitBox*> paused_;
 };

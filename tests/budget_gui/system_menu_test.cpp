@@ -116,6 +116,19 @@ class SystemMenuTest : public QObject {
     for (int id : {qvcmd::kSpecialPrint})
       QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
 
+    // Alt+1 on the main window signs in again, as its menu entry says (cancelled here:
+    // the same file and operator stay).
+    bool signInShown = false;
+    WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
+      signInShown = true;
+      dlg->reject();
+    });
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_1, Qt::AltModifier);
+    QTRY_VERIFY(signInShown);
+    QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
+
     // The unit's name, and the title follows.
     WhenShown<CYearFileInfoDlg>([](CYearFileInfoDlg* dlg) {
       dlg->UnitEdit()->setText("第一中学");

@@ -4,6 +4,7 @@
 // window's dialogs, and the operation log opens in a window of its own.
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +83,49 @@ class FormFrameCommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A table that may not be changed says "只读" in its status bar, and typing into it is
+  // answered there; a table that may be changed shows nothing of the kind.
+  void aReadOnlyTableSaysSo() {
+    TempDir dir;
+    ThreeWayServices services;
+    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+    const std::string year = dir.File("2026.bmd");
+    QVERIFY(CDemoDoc::MakeYearFile(year, 3));
+    CQvEnvironment env;
+    QVERIFY(env.Open(year, "101", false, "bmd"));
+    CQvApp app;
+    app.SetYearDatabase(env.GetDatabase());
+    app.SetRightsText("0001 0012 ");
+    docframe::InstallFrameworkClasses();
+    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QMenuBar bar;
+    CFormFrameHost host([&area] { return &area; }, [&bar] { return &bar; });
+    ScopedFrameHost installed(&host);
+    for (const bool readOnly : {true, false}) {
+      CDemoDoc::readOnly = readOnly;
+      CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+      QVERIFY(doc != nullptr);
+      CFormChildFrm* frame = host.FrameOf(*doc);
+      QVERIFY(frame != nullptr);
+      QApplication::processEvents();
+      QCOMPARE(frame->ReadOnlyPane()->isVisible(), readOnly);
+      QCOMPARE(frame->ReadOnlyPane()->text(), QStringLiteral("只读"));
+      frame->Grid()->setFocus();
+      QTest::keyClicks(frame->Grid(), QStringLiteral("5"));
+      QCOMPARE(frame->StatusBar()->currentMessage(),
+               readOnly ? QStringLiteral("本表只能查看，不能修改。") : QString());
+      services.threeWay.push_back(Answer::No);
+      QVERIFY(doc->OnFileClose());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CDemoDoc::readOnly = false;
+  }
+
   void theWindowsMenusBarsAndCommands() {
     TempDir dir;
     ThreeWayServices services;
@@ -120,6 +165,9 @@ class FormFrameCommandsTest : public QObject {
     CFormChildFrm* frame = host.FrameOf(*doc);
     QVERIFY(frame != nullptr);
     QApplication::processEvents();
+    // Every button of the window's tool bar shows its picture.
+    for (QAction* a : frame->ToolBar()->actions())
+      if (!a->isSeparator() && qobject_cast<QWidgetAction*>(a) == nullptr) QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
     QCOMPARE(VisibleMenus(bar), (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
     QMenu settings(QStringLiteral("模块"));
     frame->SetModuleMenu(&settings);

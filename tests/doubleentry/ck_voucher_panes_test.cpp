@@ -23,7 +23,7 @@ namespace {
 
 // Windows colour values: blue and light grey.
 static_assert(CCkKjView::kUnknownCodeColor == QvRgb(0, 0, 255));
-static_assert(CCkKjView::kWelcomeBackground == QvRgb(192, 192, 192));
+static_assert(CCkKjView::kIdleBackground == QvRgb(192, 192, 192));
 
 class CkVoucherPanes : public CkVoucher {
  protected:
@@ -67,7 +67,7 @@ TEST_F(CkVoucherPanes, TheTableFollowsTheCaretAndWritesItsSumIntoTheAmountCell) 
   ASSERT_TRUE(OpenPanes());
   SetLine(0, "1001", "", "");
   SetLine(1, "2001", "", "100");
-  // An ordinary line: the pane shows only the welcome text on light grey.
+  // An ordinary line: the pane stands empty on light grey, without any banner.
   Enter(1, CQvzwpzDoc::kColCredit);
   EXPECT_FALSE(table_->IsPaneEnabled());
   EXPECT_FALSE(table_->IsEditable());
@@ -75,11 +75,10 @@ TEST_F(CkVoucherPanes, TheTableFollowsTheCaretAndWritesItsSumIntoTheAmountCell) 
     RecordingPainter painter;
     docframe::DrawContext dc(painter, false);
     table_->OnDraw(dc);
-    ASSERT_EQ(painter.Texts(), std::vector<std::string>{CCkKjView::kWelcomeText});
-    const DrawOp op = painter.TextOp(CCkKjView::kWelcomeText);
-    EXPECT_EQ(op.text.background, CCkKjView::kWelcomeBackground);
-    EXPECT_TRUE(op.text.opaque);
-    EXPECT_EQ(op.font.faceName, "楷体_GB2312");
+    EXPECT_TRUE(painter.Texts().empty());
+    const std::vector<DrawOp> fills = painter.Of(DrawOp::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color, CCkKjView::kIdleBackground);
   }
   // The debit cell of a line without side: it becomes a debit line and the table opens.
   Enter(0, CQvzwpzDoc::kColDebit);

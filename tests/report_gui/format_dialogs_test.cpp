@@ -233,6 +233,36 @@ class FormatDialogsTest : public QObject {
     dlg.accept();
     QCOMPARE(dlg.GetFormat(), (qvbb::Pair{-1, 0}));
   }
+
+  // Digits typed into the decimals fields set them, the other field following where the
+  // two would cross; Up and Down step; a digit above 6 is refused.
+  void numberFormatTakesTypedDigits() {
+    CNumberFormatDlg dlg(2, 2, true);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const struct {
+      QLineEdit* field;
+      const char* typed;
+      int least, most;
+    } steps[] = {
+        {dlg.LeastEdit(), "4", 4, 4},  // the most follows up
+        {dlg.MostEdit(), "6", 4, 6},
+        {dlg.LeastEdit(), "0", 0, 6},
+        {dlg.MostEdit(), "9", 0, 6},  // refused
+        {dlg.MostEdit(), "3", 0, 3},
+        {dlg.LeastEdit(), "5", 5, 5},
+    };
+    for (const auto& s : steps) {
+      s.field->setFocus();
+      QTest::keyClicks(s.field, QString::fromLatin1(s.typed));
+      QCOMPARE(dlg.Model().Least(), s.least);
+      QCOMPARE(dlg.Model().Most(), s.most);
+    }
+    QTest::keyClick(dlg.LeastEdit(), Qt::Key_Down);
+    QCOMPARE(dlg.LeastEdit()->text(), QStringLiteral("4 位小数"));
+    dlg.accept();
+    QCOMPARE(dlg.GetFormat(), (qvbb::Pair{4, 5}));
+  }
 };
 
 QTEST_MAIN(FormatDialogsTest)

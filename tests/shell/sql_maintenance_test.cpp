@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <iterator>
 
 #include "foundation/db/db_files.h"
@@ -73,6 +74,17 @@ TEST_F(SqlMaintenanceTest, RefusedStatementsShowWhyAndChangeNothing) {
     const std::string& text = services_.shown[0].text;
     EXPECT_EQ(text.rfind("SQL语句执行出错，数据没有改变：\n", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("SQL语句执行出错，数据没有改变：\n").size()) << "the engine's message follows";
+    // The reason is Chinese: no English word but what the user typed (the statement, or
+    // a part of it quoted in “”).
+    std::string own = text;
+    for (std::size_t at; (at = own.find(sql)) != std::string::npos;) own.erase(at, std::string(sql).size());
+    for (std::size_t open; (open = own.find("“")) != std::string::npos;) {
+      const std::size_t close = own.find("”", open);
+      own.erase(open, close == std::string::npos ? std::string::npos : close + std::string("”").size() - open);
+    }
+    const std::regex word("[A-Za-z]{2,}");
+    for (auto it = std::sregex_iterator(own.begin(), own.end(), word); it != std::sregex_iterator(); ++it)
+      EXPECT_EQ(it->str(), "SQL") << text;
     EXPECT_EQ(services_.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(State(), before) << sql;
     EXPECT_EQ(db_.TransactionDepth(), 0) << sql;

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -21,6 +23,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "when_shown.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +136,22 @@ class DataSafetyDialogsTest : public QObject {
     QVERIFY(dlg.OkPushButton()->isEnabled());
     QVERIFY(dlg.Hint()->toPlainText().contains(QStringLiteral("原备份人：管理员(101)")));
     Shoot(dlg, "restore_dlg.png");
+    // "F.文件框" only lets the user look: it offers no button that would take a file,
+    // also once a file is selected in it.
+    bool looked = false;
+    qvtest::WhenShown<QFileDialog>([&](QFileDialog* box) {
+      box->selectFile(QString::fromStdString(home.File("账套/2026.bmd.bak")));
+      QApplication::processEvents();
+      const auto* buttons = box->findChild<QDialogButtonBox*>();
+      QVERIFY(buttons != nullptr);
+      for (QAbstractButton* b : buttons->buttons())
+        if (b->isVisible()) QCOMPARE(b->text(), QStringLiteral("关闭"));
+      looked = true;
+      box->reject();
+    });
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("&F.文件框")) QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(looked);
     QTest::mouseClick(dlg.OkPushButton(), Qt::LeftButton);
     QCOMPARE(ui.OnlyMessage(), std::string("数据恢复成功！\n  请退出重新注册。"));
     QCOMPARE(dlg.OkPushButton()->text(), QStringLiteral("&S.重新注册"));

@@ -201,6 +201,7 @@ class SignInDialogsTest : public QObject {
     CNewAccountSetDlg dlg(app, root);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("搜索账套"));  // it searches; it makes no account set
     auto folders = [&dlg] {
       QStringList list;
       for (int i = 0; i < dlg.Folders()->count(); ++i) list << dlg.Folders()->item(i)->text();

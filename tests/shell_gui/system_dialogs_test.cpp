@@ -261,6 +261,11 @@ class SystemDialogsTest : public QObject {
     QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("20040202"));
     QCOMPARE(SqlString(&db(), "Select RTrim(CsVal) From SysCsTab Where CS=4 And CSN=2"), std::string("20040202"));
     KeepPicture(&dlg, "business_months");
+    // Its own button closes it.
+    QCOMPARE(dlg.CloseButton()->text(), QStringLiteral("&X.关闭"));
+    dlg.CloseButton()->click();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
   }
 
   void aDamagedCalendarIsOfferedTheDefaults() {

@@ -15,7 +15,10 @@ class CDemoDoc : public CQvDoc {
   void InitDefaultTitle(CFormDefinition& definition) override;
   void InitDefaultColumns(CFormDefinition& definition) override;
   void InitDefaultNotes(CFormDefinition& definition) override;
-  bool IsReadOnly() override { return false; }
+  bool IsReadOnly() override { return readOnly; }
+  // Documents opened while it is set may not be changed (as for an operator without the
+  // right); off by default.
+  static inline bool readOnly = false;
   // The rows of the template number, in row order.
   void LoadRows() override;
   // Replaces the stored rows of the template number by the rows that are not blank, in

@@ -4,6 +4,7 @@
 // with the voucher shown in 933. With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,8 @@
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/zys_data_type.h"
+#include "treasury/income_hooks.h"
+#include "ui/folder_dlg.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
@@ -87,6 +90,21 @@ class IncomeDlgsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The folder chooser of "卸出下级单位收入数据" says what it is for.
+  void theIncomeFolderChooserSaysWhatItIsFor() {
+    YearFile f;
+    QString title, prompt;
+    qvtest::WhenShown<CFolderDlg>([&](CFolderDlg* dlg) {
+      title = dlg->windowTitle();
+      prompt = dlg->PromptLabel()->isVisible() ? dlg->PromptLabel()->text() : QString();
+      dlg->reject();
+    });
+    std::string chosen;
+    QVERIFY(!qvtreasury::ChooseIncomeFolder(f.dir.File(""), chosen));
+    QCOMPARE(title, QStringLiteral("卸出下级单位收入数据"));
+    QCOMPARE(prompt, QStringLiteral("请选择存放下级单位收入数据文件的文件夹："));
+  }
+
   void theLowerUnitTableIsTypedSavedAndSettled() {
     YearFile file;
     qvtest::WhenShown<COpenIncomeDataDlg>([](COpenIncomeDataDlg* dlg) {

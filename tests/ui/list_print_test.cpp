@@ -2,6 +2,9 @@
 // the preview opened by the list's print command, and the list page set-up dialog.
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -119,7 +122,7 @@ class ListPrintTest : public QObject {
     QCOMPARE(PdfPages(pdf), 1);
     const std::string text = PdfText(pdf, 1);
     KeepPicture(pdf, "list-empty");
-    for (const char* expected : {"操作员及其操作权限表", "代码", "姓 名", "额", "第 1/1 页"})
+    for (const char* expected : {"操作员及其操作权限表", "代码", "姓", "名", "金额", "第 1/1 页"})
       QVERIFY2(text.find(expected) != std::string::npos, expected);
     // The page is mostly white with the ruled table drawn in black.
     const std::string png = dir.File("empty-page");
@@ -153,6 +156,59 @@ class ListPrintTest : public QObject {
     QVERIFY(PdfText(pdf, 8).find("操作员200") != std::string::npos);
     QVERIFY(PdfText(pdf, 1).find("1,234.50") != std::string::npos);
     KeepPicture(pdf, "list-long");
+  }
+
+  // The text layer of a printed page gives the characters typed in every printing face
+  // (no CJK radicals where a font shares their glyphs with the ideographs: "部⻔" for
+  // "部门"), and the file is named after the window that printed it.
+  void printedTextReadsAsTypedAndNamesTheDocument() {
+    CQvDlg owner(812);
+    owner.setWindowTitle("部门科目金额表");
+    OperatorList list(dbPath, &owner);
+    list.Init();
+    list.InsertColumns({90, 90, 90}, {"部门", "科目", "金额"});
+    list.AppendRow({"门诊部", "科目一", "金额合计"});
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    CQvDatabase db;
+    QVERIFY(OpenDatabase(&db, dbPath));
+    CListPrintJob job(list.Request(), db);
+    const std::string pdf = dir.File("faces.pdf");
+    QCOMPARE(job.Print({qvprint::PrintTarget::Pdf, pdf}), qvprint::PrintOutcome::Printed);
+    const std::string text = PdfText(pdf, 1);
+    // Title (黑体), headings and rows (宋体), foot (楷体_GB2312).
+    for (const char* typed : {"部门科目金额表", "部门", "科目", "金额", "门诊部", "科目一", "金额合计", "第 1/1 页"})
+      QVERIFY2(text.find(typed) != std::string::npos, (std::string(typed) + " in\n" + text).c_str());
+    const QString read = QString::fromStdString(text);
+    for (QChar c : read) QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(read));
+    const std::string info = Run("pdfinfo '" + pdf + "'");
+    const std::size_t title = info.find("Title:");
+    QVERIFY2(title != std::string::npos && info.find("部门科目金额表\n", title) == info.find('\n', title) - std::string("部门科目金额表").size(),
+             info.c_str());
+
+    // The print dialog proposes a PDF file of the document's name.
+    QString proposed;
+    WhenShown<QPrintDialog>([&](QPrintDialog* dlg) {
+      proposed = dlg->printer()->outputFileName();
+      dlg->reject();
+    });
+    QCOMPARE(job.Print({qvprint::PrintTarget::Dialog, {}}), qvprint::PrintOutcome::Cancelled);
+    QVERIFY2(proposed.endsWith(QStringLiteral("/部门科目金额表.pdf")), qPrintable(proposed));
+  }
+
+  // The printer set-up chooses a printer and prints nothing: its button says "确定".
+  void printerSetupOffersNoPrintButton() {
+    QString title, ok;
+    WhenShown<QPrintDialog>([&](QPrintDialog* dlg) {
+      QApplication::processEvents();
+      title = dlg->windowTitle();
+      if (auto* box = dlg->findChild<QDialogButtonBox*>()) ok = box->button(QDialogButtonBox::Ok)->text();
+      dlg->reject();
+    });
+    QVERIFY(!services->PrintRunner().PrinterSetup());
+    QCOMPARE(title, QStringLiteral("打印机设置"));
+    QCOMPARE(ok, QStringLiteral("确定"));
   }
 
   void printCommandOpensThePreview() {

@@ -6,6 +6,7 @@
 
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
+#include "ui/wait_box.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -21,6 +22,50 @@ class QtServicesTest : public QObject {
     QCOMPARE(QString::fromStdString(s.ClipboardText()), QString("复制db\n101"));
     s.SetClipboardText("abc");
     QVERIFY(!s.ClipboardHasFormat("application/x-qv-list-512"));
+  }
+
+  // Every box carries the program's name as its caption, whatever the application object
+  // is called, and a picture, also when the caller gives none; a wait box on the screen
+  // goes away while the box shows and comes back after it.
+  void boxesHaveTheProgramsCaptionAndAPicture() {
+    QApplication::setApplicationName(QStringLiteral("Qvbm"));
+    QtServices s;
+    CWaitBox wait;
+    QVERIFY(wait.Box()->isVisible());
+    struct Seen {
+      QString caption;
+      QMessageBox::Icon icon;
+      bool waitShown;
+      bool busyCursor;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&] {
+      WhenShown<QMessageBox>([&](QMessageBox* box) {
+        seen.push_back({box->windowTitle(), box->icon(), wait.Box()->isVisible(), QGuiApplication::overrideCursor() != nullptr});
+        QAbstractButton* leave = box->escapeButton();
+        if (leave == nullptr) leave = box->buttons().front();
+        leave->click();
+      });
+    };
+    look();
+    s.Message("无母表文件!", "", MessageIcon::None);
+    look();
+    s.Message("本年度尚未建立账户目录", "", MessageIcon::Information);
+    look();
+    (void)s.AskYesNo("真的要删除吗？", "", false);
+    look();
+    s.Message("输入的密码不正确。", "Quvane软件", MessageIcon::Error);
+    QCOMPARE(seen.size(), std::size_t{4});
+    const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Question,
+                                       QMessageBox::Critical};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      QCOMPARE(seen[i].caption, QStringLiteral("Quvane软件"));
+      QCOMPARE(seen[i].icon, icons[i]);
+      QVERIFY(!seen[i].waitShown);
+      QVERIFY(!seen[i].busyCursor);
+    }
+    QVERIFY(wait.Box()->isVisible());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
   }
 
   void questionButtonsReadChinese() {

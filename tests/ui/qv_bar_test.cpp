@@ -34,8 +34,8 @@ class QvBarTest : public QObject {
       QVERIFY(b->isVisible());
       tips << b->toolTip();
     }
-    QVERIFY(tips.contains(QStringLiteral("Hide Docked Window")));
-    QVERIFY(tips.contains(QStringLiteral("Minimize Docked Window")));
+    QVERIFY(tips.contains(QStringLiteral("隐藏停靠窗口")));
+    QVERIFY(tips.contains(QStringLiteral("最小化停靠窗口")));
 
     frame.addDockWidget(Qt::TopDockWidgetArea, &bar);
     QCOMPARE(bar.DockBarId(), kDockBarTop);

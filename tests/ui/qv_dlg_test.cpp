@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,6 +228,50 @@ class QvDlgTest : public QObject {
     QVERIFY(qAbs(d.center().x() - m.center().x()) <= 1);
     QVERIFY(d.top() > m.bottom());
     AttachWindowPlaces(qvui::WindowPlaces(), nullptr);
+  }
+
+  // A label with an access key and no buddy: once the dialog shows, Alt with the key
+  // moves to the field after the label in its grid row, form row, row, or (placed by
+  // hand) at its right; no "&" shows. A label without a field after it loses its "&".
+  void accessKeyLabelsMoveToTheirFields() {
+    CQvDlg dlg(951);
+    auto* grid = new QGridLayout;
+    auto* path = new QLineEdit(&dlg);
+    grid->addWidget(new QLabel(QStringLiteral("&3.账套路径："), &dlg), 0, 0);
+    grid->addWidget(path, 0, 1);
+    auto* form = new QFormLayout;
+    auto* name = new QLineEdit(&dlg);
+    form->addRow(new QLabel(QStringLiteral("&2.名    称："), &dlg), name);
+    auto* row = new QHBoxLayout;
+    auto* account = new QLineEdit(&dlg);
+    row->addWidget(new QLabel(QStringLiteral("&K.会计科目："), &dlg));
+    row->addWidget(account);
+    auto* loose = new QLabel(QStringLiteral("&9.说明"), &dlg);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addLayout(grid);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    auto* placedArea = new QWidget(&dlg);
+    placedArea->setFixedSize(300, 40);
+    auto* placedLabel = new QLabel(QStringLiteral("&7.金额："), placedArea);
+    placedLabel->setGeometry(0, 10, 60, 20);
+    auto* amount = new QLineEdit(placedArea);
+    amount->setGeometry(70, 10, 120, 20);
+    layout->addWidget(placedArea);
+    layout->addWidget(loose);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    const struct {
+      Qt::Key key;
+      QLineEdit* field;
+    } keys[] = {{Qt::Key_3, path}, {Qt::Key_2, name}, {Qt::Key_K, account}, {Qt::Key_7, amount}};
+    for (const auto& k : keys) {
+      QTest::keyClick(&dlg, k.key, Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(), k.field);
+    }
+    QCOMPARE(loose->text(), QStringLiteral("9.说明"));
+    QVERIFY(loose->buddy() == nullptr);
+    dlg.reject();
   }
 
   void backgroundPictureFromTheProgramFiles() {

@@ -102,6 +102,11 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   capsPane_ = new QLabel(status_);
   numPane_ = new QLabel(status_);
   status_->addWidget(operatorPane_, 1);
+  // A table opened read-only (a unit with sub-units, an operator without the right to
+  // change it) says so, and typing into it is answered in the status bar.
+  readOnlyPane_ = new QLabel(QStringLiteral("只读"), status_);
+  readOnlyPane_->setToolTip(QStringLiteral("本表只能查看，不能修改"));
+  status_->addPermanentWidget(readOnlyPane_);
   for (QLabel* pane : {capsPane_, numPane_}) {
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("CAPW")));
     pane->setAlignment(Qt::AlignCenter);
@@ -115,6 +120,8 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   BuildMenus();
   BuildAccelerators();
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
+  connect(grid_, &CGridWidget::typingRefused, this,
+          [this] { status_->showMessage(QStringLiteral("本表只能查看，不能修改。"), 4000); });
 
   UpdatePanes();
   auto* timer = new QTimer(this);
@@ -286,6 +293,8 @@ void CFormChildFrm::UpdatePanes() {
   const qvui::LockPaneTexts texts = qvui::LockPaneTextsOf(qvui::ReadLockKeys());
   capsPane_->setText(QString::fromStdString(texts.caps));
   numPane_->setText(QString::fromStdString(texts.num));
+  const CForthView* view = grid_->View();
+  readOnlyPane_->setVisible(view != nullptr && !view->IsEditable());
 }
 
 bool CFormChildFrm::IsCommandEnabled(int commandId) const {

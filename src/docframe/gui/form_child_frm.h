@@ -47,6 +47,8 @@ class CFormChildFrm : public CQvChildFrm {
   [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
   [[nodiscard]] QLabel* OperatorPane() const { return operatorPane_; }
   [[nodiscard]] QLabel* CapsPane() const { return capsPane_; }
+  /// "只读" while the table may not be changed (hidden otherwise).
+  [[nodiscard]] QLabel* ReadOnlyPane() const { return readOnlyPane_; }
   [[nodiscard]] QLabel* NumPane() const { return numPane_; }
 
   /// The menus the main menu bar shows while this window is current, in order: 文件,
@@ -79,12 +81,14 @@ class CFormChildFrm : public CQvChildFrm {
   using OpenTextPrompt = std::function<bool(const std::string& folder, std::string& chosen)>;
   static void SetSaveAsPrompt(SaveAsPrompt prompt);
   static void SetOpenTextPrompt(OpenTextPrompt prompt);
+  /// The status bar's panes for the present state (operator, read-only, lock keys); the
+  /// frame runs it twice a second, and its host once the view is laid out.
+  void UpdatePanes();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void UpdatePanes();
   void BuildToolBar();
   void BuildMenus();
   void BuildAccelerators();
@@ -104,6 +108,7 @@ class CFormChildFrm : public CQvChildFrm {
   QStatusBar* status_ = nullptr;
   QLabel* operatorPane_ = nullptr;
   QLabel* capsPane_ = nullptr;
+  QLabel* readOnlyPane_ = nullptr;
   QLabel* numPane_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;

@@ -81,6 +81,7 @@ void CFormFrameHost::InitialUpdateFrame(CQvDoc& document, bool visible) {
   frame->setWindowTitle(QString::fromStdString(document.GetTitle()));
   if (visible) frame->ActivateFrame();
   if (CForthView* view = document.GetFirstView()) view->OnInitialUpdate();
+  frame->UpdatePanes();  // the view now knows whether it may be changed
 }
 
 void CFormFrameHost::RebuildMenu(CQvDoc& document) {

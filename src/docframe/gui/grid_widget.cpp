@@ -337,6 +337,7 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
   const bool typed = !mods.ctrl && !mods.alt && !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 &&
                      text[0] != 0x7f;
   if (typed) {
+    if (!view->IsEditable()) emit typingRefused();
     qvui::Guarded([view, text] { view->OnChar(text); });
   } else if (event->key() == Qt::Key_F2 && !mods.shift && !mods.ctrl && !mods.alt) {
     qvui::Guarded([view] { view->PickCellValue(); });
@@ -357,6 +358,7 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
 void CGridWidget::inputMethodEvent(QInputMethodEvent* event) {
   if (view_ && !event->commitString().isEmpty()) {
     CForthView* view = view_;
+    if (!view->IsEditable()) emit typingRefused();
     const std::string text = event->commitString().toStdString();
     qvui::Guarded([view, text] { view->OnChar(text); });
     viewport()->update();

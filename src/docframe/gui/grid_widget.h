@@ -57,6 +57,8 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
  signals:
   /// A command the view sends to its frame (SendCommand).
   void commandSent(int id);
+  /// Text was typed into a view that may not be changed (the frame says why).
+  void typingRefused();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -85,7 +85,8 @@ void CSubAccountStructureDlg::OnInitDialog() {
   list_->Init();
   AddListExtendedStyle(list_, kListGridLines | kListFullRowSelect);
   list_->SetSingleSelection(true);
-  list_->InsertColumns({90, 180, 160, 60}, {"会计科目", "名称", "子目结构", "余额方向"});
+  // The structure text names every group with its levels: it takes the room it needs.
+  list_->InsertColumns({90, 150, 260, 72}, {"会计科目", "名称", "子目结构", "余额方向"});
   qvui::Guarded([this] { Reload(account_.KNO()); });
 }
 

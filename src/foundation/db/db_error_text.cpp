@@ -115,6 +115,27 @@ std::string MessageByText(std::string_view text) {
     return "字段“" + std::string(text.substr(23)) + "”已经存在！";
   if (text == "not authorized" || (StartsWith(text, "access to ") && text.find(" is prohibited") != std::string_view::npos))
     return "不允许执行这条语句！";
+  // The engine's refusals of a statement that passed the translation.
+  constexpr std::string_view kNear = "near \"", kSyntax = "\": syntax error";
+  if (StartsWith(text, kNear) && text.size() > kNear.size() + kSyntax.size() &&
+      text.substr(text.size() - kSyntax.size()) == kSyntax)
+    return "SQL 语句有语法错误（出错处：" +
+           std::string(text.substr(kNear.size(), text.size() - kNear.size() - kSyntax.size())) + "）！";
+  if (text.find("syntax error") != std::string_view::npos || text == "incomplete input" ||
+      StartsWith(text, "unrecognized token"))
+    return "SQL 语句有语法错误！";
+  if (std::string n = NameAfter(text, "no such function: "); !n.empty()) return "找不到函数“" + n + "”！";
+  if (std::string n = NameAfter(text, "ambiguous column name: "); !n.empty())
+    return "字段“" + n + "”不明确（几个表都有这个字段）！";
+  if (std::string n = NameAfter(text, "no such index: "); !n.empty()) return "找不到索引“" + n + "”！";
+  if (StartsWith(text, "index ") && text.size() > 21 && text.substr(text.size() - 15) == " already exists")
+    return "索引“" + Unquoted(text.substr(6, text.size() - 21)) + "”已经存在！";
+  if (StartsWith(text, "misuse of aggregate")) return "汇总函数用得不对！";
+  if (text == "datatype mismatch") return "数据类型不匹配！";
+  if (text.find("has no column named ") != std::string_view::npos)
+    return "找不到字段“" + std::string(text.substr(text.find("has no column named ") + 20)) + "”！";
+  if (text.find("values for") != std::string_view::npos && text.find("columns") != std::string_view::npos)
+    return "值的个数与字段的个数不一致！";
   return std::string();
 }
 
@@ -205,13 +226,15 @@ EngineFault FaultOfCode(int code) {
 std::string EngineErrorMessage(int code, std::string_view engineText) {
   if (const FileCondition* c = FileConditionOf(code)) return c->message;
   if (std::string known = StatementMessage(code, engineText); !known.empty()) return known;
-  return "数据库操作出错（" + std::string(engineText) + "）！";
+  // The engine's own words are English: the person reads the error code (the text stays
+  // in the exception's detail).
+  return "数据库操作出错（错误码 " + std::to_string(code) + "）！";
 }
 
 std::string EngineErrorCause(int code, std::string_view engineText) {
   if (const FileCondition* c = FileConditionOf(code)) return c->cause;
   if (std::string known = StatementMessage(code, engineText); !known.empty()) return WithoutClosingMarks(known);
-  return "数据库操作出错：" + std::string(engineText);
+  return "数据库操作出错（错误码 " + std::to_string(code) + "）";
 }
 
 CQvDbException EngineException(int code, std::string engineText, std::string_view context) {

@@ -29,7 +29,9 @@ enum class EngineFault {
 /// folder, file locked by another program, damaged file or not a database, a text too
 /// long for its field (naming the field and its length in GBK bytes), an empty or repeated
 /// value where the table refuses one, a refused statement, a missing or existing table or
-/// field, Jet's run-time errors. Any other error reads "数据库操作出错（<engine text>）！".
+/// field, a syntax error or an unknown function the engine found, Jet's run-time errors.
+/// Any other error reads "数据库操作出错（错误码 <code>）！": the engine's English text is
+/// never shown (it stays in the exception's detail).
 /// code: SQLite's result code, extended or primary; engineText: the engine's own message.
 [[nodiscard]] std::string EngineErrorMessage(int code, std::string_view engineText);
 
@@ -38,7 +40,7 @@ enum class EngineFault {
 /// conditions read "磁盘已满", "文件是只读的", "文件所在的文件夹不能写入", "文件正被别的
 /// 程序锁定", "文件内部结构有错", "文件不是数据库格式", ...; the others are their message
 /// without its closing mark, and an error the layer does not know reads
-/// "数据库操作出错：<engine text>".
+/// "数据库操作出错（错误码 <code>）".
 [[nodiscard]] std::string EngineErrorCause(int code, std::string_view engineText);
 
 /// The layer's exception for an engine error: the message is EngineErrorMessage, after

@@ -73,7 +73,7 @@ void Translator::RunInsert(Stmt* s) {
   Scope* sc = NewScope(nullptr);
   if (s->select) {
     ResolveSelect(s->select, nullptr);
-    if (!s->select->into.text.empty()) Fail("Into is not allowed here", s->select->into.pos);
+    if (!s->select->into.text.empty()) Fail("此处不能用 Into", s->select->into.pos);
   } else {
     TypeList(s->values, sc);
   }
@@ -107,7 +107,7 @@ void Translator::FlattenJoin(TableRef* t, TableRef** target, TableRef** others, 
     else others[otherCount++] = t;
     return;
   }
-  if (t->join != JoinType::Inner) Fail("only inner joins can be updated", t->pos);
+  if (t->join != JoinType::Inner) Fail("只有内联接才能修改", t->pos);
   FlattenJoin(t->left, target, others, otherCount, conds, condCount);
   FlattenJoin(t->right, target, others, otherCount, conds, condCount);
   conds[condCount++] = t->on;
@@ -127,7 +127,7 @@ void Translator::RunUpdate(Stmt* s) {
   Expr** conds = static_cast<Expr**>(arena_.Alloc(sizeof(Expr*) * static_cast<std::size_t>(n)));
   int otherCount = 0, condCount = 0;
   FlattenJoin(s->from, &target, others, otherCount, conds, condCount);
-  if (target->kind != TableRef::Table) Fail("the updated table must be a table", target->pos);
+  if (target->kind != TableRef::Table) Fail("要修改的必须是表", target->pos);
   Out(options_.failOnError ? "UPDATE " : "UPDATE OR IGNORE ");
   AppendName(*o_, target->name);
   if (!target->alias.empty()) {
@@ -138,7 +138,7 @@ void Translator::RunUpdate(Stmt* s) {
   for (Assign* a = s->sets; a; a = a->next) {
     if (!a->qual.empty() && !EqualsNoCase(a->qual, target->name) &&
         !(!target->alias.empty() && EqualsNoCase(a->qual, target->alias)))
-      Fail("only columns of the first table can be updated", a->pos);
+      Fail("只能修改第一个表的字段", a->pos);
     if (a != s->sets) Out(", ");
     AppendName(*o_, a->column);
     Out(" = ");
@@ -188,7 +188,7 @@ void Translator::RunDelete(Stmt* s) {
   if (s->where) TypeOf(s->where, sc);
   if (IsSingleTable(s->from)) {
     TableRef* t = s->from;
-    if (t->kind != TableRef::Table) Fail("rows can only be deleted from a table", t->pos);
+    if (t->kind != TableRef::Table) Fail("只能从表中删除记录", t->pos);
     Out("DELETE FROM ");
     AppendName(*o_, t->name);
     if (!t->alias.empty()) {
@@ -204,7 +204,7 @@ void Translator::RunDelete(Stmt* s) {
   // Joins: delete the target's rows that the join selects.
   TableRef* target = nullptr;
   for (TableRef* t = s->from; t && !target; t = t->next) target = FindTable(t, s->deleteQual);
-  if (!target) Fail("no table to delete from", s->pos);
+  if (!target) Fail("没有指明从哪个表删除", s->pos);
   Out("DELETE FROM ");
   AppendName(*o_, target->name);
   Out(" WHERE rowid IN (SELECT ");
@@ -220,15 +220,15 @@ void Translator::RunDelete(Stmt* s) {
 
 Translator::MappedType Translator::MapColumnType(const ColumnDef* c) {
   ColumnKind kind = KindOfJetTypeName(c->typeName);
-  if (kind == ColumnKind::Unknown) Fail("unknown data type '" + std::string(c->typeName) + "'", c->typePos);
+  if (kind == ColumnKind::Unknown) Fail("未知的数据类型“" + std::string(c->typeName) + "”", c->typePos);
   int size = 0;
   if (kind == ColumnKind::Text || kind == ColumnKind::Binary) {
     size = c->size.empty() ? 255 : 0;
     for (char d : c->size) {
-      if (d < '0' || d > '9' || size > 255) Fail("invalid field size", c->typePos);
+      if (d < '0' || d > '9' || size > 255) Fail("字段长度无效", c->typePos);
       size = size * 10 + (d - '0');
     }
-    if (size < 1 || size > 255) Fail("invalid field size", c->typePos);
+    if (size < 1 || size > 255) Fail("字段长度无效", c->typePos);
   }
   return {kind, size};
 }
@@ -324,7 +324,7 @@ void Translator::RunCreateTable(Stmt* s) {
 
 void Translator::RunCreateIndex(Stmt* s) {
   result_.changesSchema = true;
-  if (s->indexWith == Kw::Disallow) Fail("Disallow Null is not supported", s->index.pos);
+  if (s->indexWith == Kw::Disallow) Fail("不支持 Disallow Null", s->index.pos);
   Out(s->unique || s->indexWith == Kw::Primary ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
   // Index names are per table in Jet and per database in SQLite.
   AppendIndexName(s->table.text, s->index.text);

@@ -53,7 +53,7 @@ bool Translator::IsSingleTable(const TableRef* from) {
 
 void Translator::EmitCoreHead(Select* m, bool naming) {
   if (m->distinctRow && !m->distinct && m->from && !IsSingleTable(m->from))
-    Fail("DistinctRow with more than one table is not supported", m->pos);
+    Fail("多个表不支持 DistinctRow", m->pos);
   Out(m->distinct ? "SELECT DISTINCT " : "SELECT ");
   int pos = 0;
   for (Item* it = m->items; it; it = it->next, ++pos) {
@@ -105,9 +105,9 @@ void Translator::EmitOrderBy(OrderKey* order) {
 
 void Translator::EmitSelect(Select* s, bool naming) {
   for (Select* m = s->unionNext; m; m = m->unionNext)
-    if (m->hasTop) Fail("Top in a Union is not supported", m->topPos);
+    if (m->hasTop) Fail("Union 中不支持 Top", m->topPos);
   if (s->hasTop) {
-    if (s->unionNext) Fail("Top in a Union is not supported", s->topPos);
+    if (s->unionNext) Fail("Union 中不支持 Top", s->topPos);
     EmitTop(s, naming);
     return;
   }
@@ -122,7 +122,7 @@ void Translator::EmitSelect(Select* s, bool naming) {
 void Translator::EmitTop(Select* s, bool naming) {
   bool whole = true;
   for (char c : s->top) whole = whole && c >= '0' && c <= '9';
-  if (!s->topPercent && !whole) Fail("Top needs a whole number", s->topPos);
+  if (!s->topPercent && !whole) Fail("Top 后面须是整数", s->topPos);
   if (!s->topPercent && !s->order) {
     EmitCoreHead(s, naming);
     EmitCoreTail(s);
@@ -141,7 +141,7 @@ void Translator::EmitTop(Select* s, bool naming) {
         first = false;
         AppendName(*o_, n);
       });
-      if (!ok) Fail("Top with * needs the table's columns", it->e->pos);
+      if (!ok) Fail("Top 与 * 同用时须能读出表的字段", it->e->pos);
       continue;
     }
     if (!first) Out(", ");
@@ -154,7 +154,7 @@ void Translator::EmitTop(Select* s, bool naming) {
     // Rows are made distinct before they are ranked: rank the distinct rows by the
     // columns the sort keys name.
     for (OrderKey* k = s->order; k; k = k->next)
-      if (!OuterKeyName(s, k)) Fail("with Distinct and Top, Order By must name columns of the list", k->e->pos);
+      if (!OuterKeyName(s, k)) Fail("Distinct 与 Top 同用时，Order By 只能用选出的字段", k->e->pos);
     Out("SELECT *");
     EmitTopWindow(s, true);
     Out(" FROM (");
@@ -246,7 +246,7 @@ void Translator::RunSelect(Select* s) {
 }
 
 void Translator::RunMakeTable(Select* s) {
-  if (s->unionNext) Fail("Select Into with Union is not supported", s->into.pos);
+  if (s->unionNext) Fail("Select Into 不支持 Union", s->into.pos);
   result_.changesSchema = true;
   Out("CREATE TABLE ");
   AppendName(*o_, s->into.text);
@@ -289,7 +289,7 @@ void Translator::RunMakeTable(Select* s) {
       bool ok = ForEachStarColumn(s, it->e, [&](const std::string& n, const ColumnInfo* c, Type) {
         column(n, c, nullptr);
       });
-      if (!ok) Fail("Select * Into needs the table's columns", it->e->pos);
+      if (!ok) Fail("Select * Into 须能读出表的字段", it->e->pos);
       continue;
     }
     Expr* x = SkipParens(it->e);
@@ -309,14 +309,14 @@ void Translator::RunTransform(Stmt* s) {
   Select* sel = s->select;
   ResolveSelect(sel, nullptr);
   if (sel->unionNext || sel->hasTop || !sel->into.text.empty())
-    Fail("Transform needs a plain Select", sel->pos);
+    Fail("Transform 后面须是简单的 Select", sel->pos);
   Expr* agg = s->transformAgg;
   TypeOf(agg, sel->scope);
   TypeOf(s->pivot, sel->scope);
   TypeList(s->pivotIn, sel->scope);
   const FunctionSpec* f = agg->kind == EK::Func ? FindFunction(agg->text) : nullptr;
   if (!f || !f->aggregate)
-    Fail("Transform needs an aggregate function", agg->pos);
+    Fail("Transform 须有汇总函数", agg->pos);
   result_.readOnly = true;
 
   struct Value {
@@ -347,7 +347,7 @@ void Translator::RunTransform(Stmt* s) {
       values.push_back(std::move(val));
     }
   } else {
-    if (!schema_) Fail("Transform needs the database to read the pivot values", s->pos);
+    if (!schema_) Fail("Transform 须有数据库才能读出列标题的值", s->pos);
     std::string query;
     std::string* saved = o_;
     o_ = &query;

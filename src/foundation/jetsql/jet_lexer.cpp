@@ -106,7 +106,7 @@ inline int HexDigit(unsigned char c) {
 Lexer::Lexer(std::string_view text) : s_(text) {
   // SQLite ends a text at a NUL: never let one reach it inside a literal or a name.
   if (const void* nul = std::memchr(text.data(), 0, text.size()))
-    Fail("NUL character in the statement", static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    Fail("语句中有空字符", static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
 
 std::size_t Lexer::Read(Token* out, std::size_t max) {
@@ -155,7 +155,7 @@ std::size_t Lexer::Read(Token* out, std::size_t max) {
     } else if (c == '\'' || c == '"') {
       std::size_t b = i++;
       while (true) {
-        if (i >= n) Fail("unclosed text literal", b);
+        if (i >= n) Fail("文本常量缺少结束的引号", b);
         if (at(i) == c) {
           if (at(i + 1) == c) {
             i += 2;
@@ -171,15 +171,15 @@ std::size_t Lexer::Read(Token* out, std::size_t max) {
     } else if (c == '[') {
       std::size_t b = ++i;
       while (i < n && at(i) != ']') ++i;
-      if (i >= n) Fail("unclosed [ in a name", b - 1);
-      if (i == b) Fail("empty name", b - 1);
+      if (i >= n) Fail("名称缺少结束的“]”", b - 1);
+      if (i == b) Fail("名称为空", b - 1);
       t.kind = Tok::Bracketed;
       t.text = s.substr(b, i - b);
       ++i;
     } else if (c == '#') {
       std::size_t b = ++i;
       while (i < n && at(i) != '#') ++i;
-      if (i >= n) Fail("unclosed date literal", b - 1);
+      if (i >= n) Fail("日期常量缺少结束的“#”", b - 1);
       t.kind = Tok::Date;
       t.text = s.substr(b, i - b);
       ++i;
@@ -194,7 +194,7 @@ std::size_t Lexer::Read(Token* out, std::size_t max) {
         int d = HexDigit(at(i));
         if (d < 0 || d >= (hex ? 16 : 8)) break;
         v = v * (hex ? 16 : 8) + static_cast<unsigned>(d);
-        if (v > 0xFFFFFFFFull) Fail("overflow", b);
+        if (v > 0xFFFFFFFFull) Fail("数值溢出", b);
         ++digits;
         ++i;
       }
@@ -249,7 +249,7 @@ std::size_t Lexer::Read(Token* out, std::size_t max) {
           }
           break;
         default:
-          Fail("unexpected character", b);
+          Fail("有不能识别的字符", b);
       }
       t.text = s.substr(b, i - b);
     }

@@ -22,8 +22,8 @@ class Parser {
       case Kw::Alter: paramsRefused_ = true; s = Alter(); break;
       case Kw::Drop: s = Drop(); break;
       case Kw::Transform: paramsRefused_ = true; s = Transform(); break;
-      case Kw::Parameters: Fail("parameter declarations are not supported", first.pos);
-      default: Fail("not a statement", first.pos);
+      case Kw::Parameters: Fail("不支持参数声明", first.pos);
+      default: Fail("不是一条 SQL 语句", first.pos);
     }
     s->pos = first.pos;
     s->parameters = params_;
@@ -32,7 +32,7 @@ class Parser {
       ExpectKw(Kw::Option);
     }
     Accept(Tok::Semi);
-    if (Cur().kind != Tok::End) Fail("only one statement per text", Cur().pos);
+    if (Cur().kind != Tok::End) Fail("一次只能执行一条语句", Cur().pos);
     return s;
   }
 
@@ -60,8 +60,8 @@ class Parser {
   [[noreturn]] void Fail(const std::string& msg, std::uint32_t pos) { throw Failure{msg, pos}; }
   [[noreturn]] void Unexpected() {
     const Token& c = Cur();
-    if (c.kind == Tok::End) Fail("unexpected end of statement", c.pos);
-    Fail("syntax error near \"" + std::string(c.text.substr(0, 20)) + "\"", c.pos);
+    if (c.kind == Tok::End) Fail("语句不完整", c.pos);
+    Fail("语法错误，出错处：“" + std::string(c.text.substr(0, 20)) + "”", c.pos);
   }
   void Expect(Tok k) {
     if (!Accept(k)) Unexpected();
@@ -113,7 +113,7 @@ class Parser {
   }
   void RefuseExternal() {
     if (IsKw(Kw::In) && (Peek().kind == Tok::Str || Peek().kind == Tok::DqStr))
-      Fail("external databases are not supported", Cur().pos);
+      Fail("不支持外部数据库", Cur().pos);
   }
 
   // ---- Select ----
@@ -308,7 +308,7 @@ class Parser {
   static constexpr int kMaxDepth = 1000;
   void Deeper(int w) {
     depth_ += w;
-    if (depth_ > kMaxDepth) Fail("statement nested too deeply", Cur().pos);
+    if (depth_ > kMaxDepth) Fail("语句嵌套层次太多", Cur().pos);
   }
 
   Expr* Expression() {
@@ -318,7 +318,7 @@ class Parser {
       return Leaf(Is(Tok::Str) ? EK::String : EK::Number);
     Expr* e = OrExpr();
     if (IsKw(Kw::Xor) || IsKw(Kw::Eqv) || IsKw(Kw::Imp))
-      Fail("operator " + std::string(Cur().text) + " is not supported", Cur().pos);
+      Fail("不支持运算符“" + std::string(Cur().text) + "”", Cur().pos);
     return e;
   }
   Expr* Bin(EK kind, Op op, Expr* a, Expr* b, std::uint32_t pos) {
@@ -383,7 +383,7 @@ class Parser {
       if (op != Op::None) {
         Advance();
         if ((IsKw(Kw::Any) || IsKw(Kw::Some) || IsKw(Kw::All)) && Peek().kind == Tok::LParen)
-          Fail("Any, Some and All are not supported", Cur().pos);
+          Fail("不支持 Any、Some 和 All", Cur().pos);
         e = Bin(EK::Compare, op, e, CatExpr(), p);
         continue;
       }
@@ -532,7 +532,7 @@ class Parser {
       case Tok::DqStr: return Leaf(EK::DqString);
       case Tok::Date: return Leaf(EK::Date);
       case Tok::Param: {
-        if (paramsRefused_) Fail("a parameter is not allowed in this statement", t.pos);
+        if (paramsRefused_) Fail("这种语句中不能有参数", t.pos);
         Expr* e = Leaf(EK::Param);
         e->value = ++params_;
         return e;
@@ -812,20 +812,20 @@ class Parser {
     if (AcceptKw(Kw::Add)) {
       if (IsKw(Kw::Constraint) || IsKw(Kw::Primary) || IsKw(Kw::Foreign) ||
           (IsKw(Kw::Unique) && Peek().kind == Tok::LParen))
-        Fail("adding constraints is not supported", Cur().pos);
+        Fail("不支持增加约束", Cur().pos);
       AcceptKw(Kw::Column);
       s->kind = StmtKind::AlterAdd;
       s->columnDefs = ColumnDefinition();
       return s;
     }
     if (AcceptKw(Kw::Drop)) {
-      if (IsKw(Kw::Constraint)) Fail("dropping constraints is not supported", Cur().pos);
+      if (IsKw(Kw::Constraint)) Fail("不支持删除约束", Cur().pos);
       AcceptKw(Kw::Column);
       s->kind = StmtKind::AlterDrop;
       s->index = ExpectName();  // the column
       return s;
     }
-    if (IsKw(Kw::Alter)) Fail("changing a column is not supported", Cur().pos);
+    if (IsKw(Kw::Alter)) Fail("不支持修改字段", Cur().pos);
     Unexpected();
   }
 

@@ -49,7 +49,7 @@ bool Translate(std::string_view jetSql, Schema* schema, const TranslateOptions& 
                TranslateError& err) {
   try {
     if (jetSql.size() > kMaxTextBytes)
-      throw detail::Failure{"statement longer than " + std::to_string(kMaxTextBytes) + " bytes",
+      throw detail::Failure{"语句超过 " + std::to_string(kMaxTextBytes) + " 个字节",
                             static_cast<std::uint32_t>(kMaxTextBytes)};
     WorkspaceUse use(jetSql.size());
     Workspace& w = *use;

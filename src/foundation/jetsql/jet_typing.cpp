@@ -17,7 +17,7 @@ void Translator::AddTable(Scope* sc, TableRef* t, Scope* outer) {
     case TableRef::Table: {
       // The engine's own tables (its schema listing among them) are not the program's data.
       if (t->name.size() >= 7 && EqualsNoCase(t->name.substr(0, 7), "sqlite_"))
-        Fail("table names beginning with sqlite_ are reserved", t->pos);
+        Fail("以 sqlite_ 开头的表名是保留的", t->pos);
       ScopeTable* st = arena_.New<ScopeTable>();
       st->name = t->name;
       st->alias = t->alias;
@@ -108,7 +108,7 @@ Type Translator::ComputeType(Expr* e, Scope* sc) {
   switch (e->kind) {
     case EK::Number: case EK::Hex: case EK::BoolLit: return Type::Number;
     case EK::Date:
-      if (!DayNumberOfDateLiteral(e->text)) Fail("invalid date literal", e->pos);
+      if (!DayNumberOfDateLiteral(e->text)) Fail("日期常量无效", e->pos);
       return Type::Number;
     case EK::String: case EK::DqString: return Type::Text;
     case EK::Null: return Type::Null;
@@ -180,16 +180,16 @@ Type Translator::ComputeType(Expr* e, Scope* sc) {
 
 Type Translator::FunctionType(Expr* e, Scope* sc) {
   const FunctionSpec* f = FindFunction(e->text);
-  if (!f) Fail("undefined function '" + std::string(e->text) + "'", e->pos);
+  if (!f) Fail("未定义的函数“" + std::string(e->text) + "”", e->pos);
   int n = 0;
   for (Expr* a = e->list; a; a = a->next) {
-    if (a->kind == EK::Star && f->special != FnSpecial::Count) Fail("* is allowed only in Count", a->pos);
+    if (a->kind == EK::Star && f->special != FnSpecial::Count) Fail("只有 Count 中才能用 *", a->pos);
     ++n;
   }
   if (n < f->minArgs || (f->maxArgs >= 0 && n > f->maxArgs) ||
       (f->special == FnSpecial::Switch && n % 2 != 0))
-    Fail("wrong number of arguments to '" + std::string(e->text) + "'", e->pos);
-  if (e->distinct && !f->aggregate) Fail("Distinct is allowed only in aggregates", e->pos);
+    Fail("函数“" + std::string(e->text) + "”的参数个数不对", e->pos);
+  if (e->distinct && !f->aggregate) Fail("只有汇总函数中才能用 Distinct", e->pos);
   TypeList(e->list, sc);
   if (f->special == FnSpecial::IsNull) {  // becomes x Is Null
     e->kind = EK::IsNull;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -61,7 +62,11 @@ CNumberFormatDlg::CNumberFormatDlg(int least, int most, bool uniform, QWidget* p
   leastEdit_->setObjectName(QStringLiteral("edit1045"));
   mostEdit_ = new QLineEdit(this);
   mostEdit_->setObjectName(QStringLiteral("edit1050"));
-  for (QLineEdit* e : {leastEdit_, mostEdit_}) e->setReadOnly(true);
+  for (QLineEdit* e : {leastEdit_, mostEdit_}) {
+    // The field shows "n 位小数": keys reach it through the filter, never as free text.
+    e->setReadOnly(true);
+    e->installEventFilter(this);
+  }
   spins_[0] = Spin(this, Qt::UpArrow, 1049);
   spins_[1] = Spin(this, Qt::DownArrow, 1049);
   spins_[2] = Spin(this, Qt::UpArrow, 1051);
@@ -116,6 +121,43 @@ CNumberFormatDlg::CNumberFormatDlg(int least, int most, bool uniform, QWidget* p
 void CNumberFormatDlg::Step(bool (qvbb::NumberFormatModel::*step)()) {
   if (!(model_.*step)()) QApplication::beep();
   Refresh();
+}
+
+void CNumberFormatDlg::TypeDecimals(bool least, int d) {
+  using Model = qvbb::NumberFormatModel;
+  bool done = model_.SpinsEnabled() && d <= Model::kMaxDecimals;
+  if (done && least) {
+    while (model_.Most() < d && model_.MostUp()) {}
+    while (model_.Least() < d && model_.LeastUp()) {}
+    while (model_.Least() > d && model_.LeastDown()) {}
+    done = model_.Least() == d;
+  } else if (done) {
+    while (model_.Least() > d && model_.LeastDown()) {}
+    while (model_.Most() > d && model_.MostDown()) {}
+    while (model_.Most() < d && model_.MostUp()) {}
+    done = model_.Most() == d;
+  }
+  if (!done) QApplication::beep();
+  Refresh();
+}
+
+bool CNumberFormatDlg::eventFilter(QObject* watched, QEvent* event) {
+  const bool least = watched == leastEdit_;
+  if ((least || watched == mostEdit_) && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isDigit()) {
+      TypeDecimals(least, text[0].digitValue());
+      return true;
+    }
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+      const bool up = key->key() == Qt::Key_Up;
+      using Model = qvbb::NumberFormatModel;
+      Step(least ? (up ? &Model::LeastUp : &Model::LeastDown) : (up ? &Model::MostUp : &Model::MostDown));
+      return true;
+    }
+  }
+  return CQvDlg::eventFilter(watched, event);
 }
 
 void CNumberFormatDlg::Refresh() {

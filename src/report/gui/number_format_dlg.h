@@ -1,7 +1,9 @@
 #pragma once
 // Dialog 833 "单 元 数 据 格 式": keep the cells' own formats, or numbers with at least and
 // at most 0-6 decimals, or text shown as typed, with a preview. Works on a
-// qvbb::NumberFormatModel; after OK the caller writes GetFormat() (none: keep).
+// qvbb::NumberFormatModel; after OK the caller writes GetFormat() (none: keep). A digit
+// typed into a decimals field sets it (the other one follows where they would cross),
+// the Up and Down keys step it as the spin buttons do.
 
 #include <optional>
 
@@ -33,8 +35,13 @@ class CNumberFormatDlg : public CQvDlg {
   [[nodiscard]] QToolButton* SpinButton(int index) const { return spins_[index]; }
   [[nodiscard]] QWidget* Preview() const { return preview_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Step(bool (qvbb::NumberFormatModel::*step)());
+  // Sets the least (or the most) number of decimals to the digit typed.
+  void TypeDecimals(bool least, int decimals);
   void Refresh();
 
   qvbb::NumberFormatModel model_;

@@ -43,8 +43,12 @@ class CCommonFileBox : public QFileDialog {
  protected:
   void showEvent(QShowEvent* e) override {
     QFileDialog::showEvent(e);
+    // Nothing is taken from the box: it offers no button that would seem to take a file.
     if (auto* box = findChild<QDialogButtonBox*>())
-      if (QPushButton* open = box->button(QDialogButtonBox::Open)) open->setEnabled(false);
+      if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
+        open->setEnabled(false);
+        open->hide();
+      }
   }
 };
 

@@ -36,9 +36,17 @@ CBusinessMonthDlg::CBusinessMonthDlg(CQvApp& app, CQvDatabase& db, int year, QWi
   row->addWidget(rowName_);
   row->addWidget(edit_, 1);
   row->addWidget(confirm_);
+  // The dialog closes by its own button, as every dialog of the program does.
+  close_ = new QPushButton(QStringLiteral("&X.关闭"), this);
+  close_->setAutoDefault(false);
+  connect(close_, &QPushButton::clicked, this, &CQvDlg::reject);
+  auto* closeRow = new QHBoxLayout;
+  closeRow->addStretch(1);
+  closeRow->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 1);
   layout->addLayout(row);
+  layout->addLayout(closeRow);
   resize(300, 420);
 }
 

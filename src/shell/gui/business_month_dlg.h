@@ -25,6 +25,7 @@ class CBusinessMonthDlg : public CQvDlg {
   CBusinessMonthList* List() const { return list_; }
   QLineEdit* DateEdit() const { return edit_; }
   QPushButton* ConfirmButton() const { return confirm_; }
+  QPushButton* CloseButton() const { return close_; }
   QLabel* RowName() const { return rowName_; }
   int SelectedIndex() const { return selected_; }
 
@@ -50,4 +51,5 @@ class CBusinessMonthDlg : public CQvDlg {
   QLabel* rowName_;
   QLineEdit* edit_;
   QPushButton* confirm_;
+  QPushButton* close_;
 };

@@ -27,7 +27,7 @@ constexpr int kSearchLogCode = 4;
 
 CNewAccountSetDlg::CNewAccountSetDlg(CQvApp& app, const std::string& dataRoot, QWidget* parent)
     : CQvDlg(808, parent), app_(app), dataRoot_(dataRoot) {
-  setWindowTitle(QStringLiteral("建立新账套"));
+  setWindowTitle(QStringLiteral("搜索账套"));
   edit_ = new CValidEdit(this);
   folders_ = new QListWidget(this);
   years_ = new QListWidget(this);

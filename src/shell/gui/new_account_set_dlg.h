@@ -1,5 +1,5 @@
 #pragma once
-// The dialog "建立新账套": searches a folder, or every place the user keeps data, for
+// The dialog "搜索账套": searches a folder, or every place the user keeps data, for
 // account sets and returns the year data file chosen. While it searches, the location
 // shows the folder being looked at and "搜索" becomes "停止", which leaves the search.
 

@@ -149,10 +149,10 @@ CBankAccountEditDlg::CBankAccountEditDlg(bool isNew, const std::string& code, CQ
   grid_->addWidget(address_, row++, 1, 1, 3);
   grid_->addWidget(label("开户时间："), row, 0);
   grid_->addWidget(open_, row, 1);
-  grid_->addWidget(label("(yyyymmdd)"), row++, 2, 1, 2);
+  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
   grid_->addWidget(label("销户时间："), row, 0);
   grid_->addWidget(close_, row, 1);
-  grid_->addWidget(label("(yyyymmdd)"), row++, 2, 1, 2);
+  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
   grid_->addWidget(label("受款方式："), row, 0);
   grid_->addWidget(method_, row++, 1);
   grid_->addWidget(label("对应科目："), row, 0);
@@ -303,10 +303,10 @@ CBankAccountFilterDlg::CBankAccountFilterDlg(const qvtreasury::BankFilterEntry& 
   grid_->addWidget(bank_, row++, 1, 1, 3);
   grid_->addWidget(label("开户时间："), row, 0);
   grid_->addWidget(open_, row, 1);
-  grid_->addWidget(label("(yyyymmdd)"), row++, 2, 1, 2);
+  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
   grid_->addWidget(label("销户时间："), row, 0);
   grid_->addWidget(close_, row, 1);
-  grid_->addWidget(label("(yyyymmdd)"), row++, 2, 1, 2);
+  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
   grid_->addWidget(label("受款方式："), row, 0);
   grid_->addWidget(method_, row++, 1);
   grid_->addWidget(inUse_, row, 1);

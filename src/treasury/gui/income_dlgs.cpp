@@ -206,6 +206,8 @@ void qvtreasury::gui::InstallIncomeWindows() {
   });
   qvtreasury::InstallIncomeFolderChooser([](const std::string& initial, std::string& chosen) {
     CFolderDlg dlg(initial, QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("卸出下级单位收入数据"));
+    dlg.SetPrompt(QStringLiteral("请选择存放下级单位收入数据文件的文件夹："));
     if (dlg.exec() != QDialog::Accepted) return false;
     chosen = dlg.GetFolder();
     return true;

@@ -133,6 +133,17 @@ std::vector<std::string> FaceStandIns(const std::string& face) {
   return {};
 }
 
+std::vector<std::string> PrintFaces(const std::string& face) {
+  constexpr const char* kMing = "AR PL UMing CN";
+  constexpr const char* kKai = "AR PL UKai CN";
+  constexpr const char* kHei = "WenQuanYi Zen Hei";
+  if (face == "黑体") return {kHei, kMing};
+  if (face == "楷体_GB2312" || face == "楷体") return {kKai, kMing};
+  if (face.empty() || face == "宋体" || face == "新宋体" || face == "仿宋_GB2312" || face == "仿宋") return {kMing};
+  // Another face keeps its Latin letters and digits; Chinese falls back to the Ming face.
+  return {face, kMing};
+}
+
 std::vector<std::string> FacesWithStandIns() {
   return {"宋体", "新宋体", "黑体", "楷体_GB2312", "楷体", "仿宋_GB2312", "仿宋"};
 }

@@ -105,5 +105,11 @@ int ColorSwatchAt(const std::array<WinRect, 16>& swatches, int x, int y);
 std::vector<std::string> FaceStandIns(const std::string& storedFace);
 // The stored face names that have stand-ins.
 std::vector<std::string> FacesWithStandIns();
+// The installed faces that print a face name stored in the data, best first, ending with
+// a face that holds the Chinese characters. Printed pages and PDF files use only faces
+// that draw the CJK radicals (U+2E80-U+2FDF) apart from the ideographs: a font that maps
+// both to one glyph makes the PDF text layer read "部⻔" for "部门", because the writer
+// names each glyph by the lowest code point that reaches it.
+std::vector<std::string> PrintFaces(const std::string& storedFace);
 
 }  // namespace qvui

@@ -39,6 +39,13 @@ constexpr Named kCommands[] = {
     {43100, "system-users"},            // sign in again
     {57600, "document-new"},            // File New
     {57601, "document-open"},           // File Open
+    {57603, "document-save"},           // save
+    {57604, "document-save-as"},        // save as
+    {57607, "document-print"},          // print
+    {57609, "document-print-preview"},  // print preview
+    {43400, "document-print-direct"},   // overlay print
+    {43408, "document-preview"},        // overlay print preview
+    {43112, "view-refresh"},            // read again
     {43002, "accessories-calculator"},  // calculator
     {57606, "document-print"},          // print setup
     {57665, "application-exit"},        // exit

@@ -42,14 +42,19 @@ TEST(EngineErrorMessage, CommonConditionsReadInChinese) {
       {SQLITE_ERROR, "table T9 already exists", "表“T9”已经存在！"},
       {SQLITE_ERROR, "Type mismatch", "数据类型不匹配！"},
       {SQLITE_ERROR, "Division by zero", "除数为零！"},
-      {SQLITE_ERROR, "near \"x\": syntax error", "数据库操作出错（near \"x\": syntax error）！"},
+      {SQLITE_ERROR, "near \"x\": syntax error", "SQL 语句有语法错误（出错处：x）！"},
+      {SQLITE_ERROR, "incomplete input", "SQL 语句有语法错误！"},
+      {SQLITE_ERROR, "no such function: jet_foo", "找不到函数“jet_foo”！"},
+      {SQLITE_ERROR, "ambiguous column name: KNO", "字段“KNO”不明确（几个表都有这个字段）！"},
+      {SQLITE_ERROR, "index ix already exists", "索引“ix”已经存在！"},
+      {SQLITE_ERROR, "table T has 2 columns but 3 values were supplied", "数据库操作出错（错误码 1）！"},
+      {SQLITE_ERROR, "2 values for 3 columns", "值的个数与字段的个数不一致！"},
   };
   for (const Case& c : cases) EXPECT_EQ(qvdb::EngineErrorMessage(c.code, c.engine), c.message) << c.engine;
 }
 
 // The cause stands in a sentence that already names the file: a phrase without closing
-// mark, never the layer's whole sentence, the engine's English only where nothing better
-// is known.
+// mark, never the layer's whole sentence, never the engine's English.
 TEST(EngineErrorMessage, CausesAndKindsForSentencesThatNameTheFile) {
   using qvdb::EngineFault;
   struct Case {
@@ -71,7 +76,8 @@ TEST(EngineErrorMessage, CausesAndKindsForSentencesThatNameTheFile) {
       {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: OPR.Name", "字段“Name”不能为空",
        EngineFault::Statement},
       {SQLITE_ERROR, "no such table: SYSTAB", "找不到表“SYSTAB”", EngineFault::Statement},
-      {SQLITE_ERROR, "near \"x\": syntax error", "数据库操作出错：near \"x\": syntax error", EngineFault::Statement},
+      {SQLITE_ERROR, "near \"x\": syntax error", "SQL 语句有语法错误（出错处：x）", EngineFault::Statement},
+      {SQLITE_ERROR, "an engine text not known", "数据库操作出错（错误码 1）", EngineFault::Statement},
       {SQLITE_NOMEM, "out of memory", "内存不足", EngineFault::Other},
   };
   for (const Case& c : cases) {

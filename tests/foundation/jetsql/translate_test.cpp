@@ -412,38 +412,38 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
     int position;
   };
   const Bad bad[] = {
-      {"Select KNO From P0; Delete From P0", "one statement", 20},
-      {"Select KNO From P0;;", "one statement", 19},
-      {"Select Foo(KNO) From P0", "undefined function", 7},
-      {"Select '预算', Foo(1) From P0", "undefined function", 15},
-      {"Select KNO From P0 Where NA='abc", "unclosed", 28},
-      {"Select [KNO From P0", "unclosed", 7},
-      {"Select Nz(MY) From P0", "number of arguments", 7},
-      {"Select Replace(KNO,'a','b') From P0", "undefined function", 7},
-      {"Create Table T3(A Guid)", "data type", 18},
-      {"Create Table T3(A Char(256))", "field size", 18},
-      {"Create Table T3(A Char(1.5))", "field size", 18},
-      {"Create Index I On P0(KNO) With Disallow Null", "not supported", 13},
-      {"Select KNO From P0 In 'c:\\x.mdb'", "external", 19},
-      {"Update P0 Inner Join Subt On P0.KNO=Subt.KNO Set Subt.NA='x'", "first table", 49},
-      {"Update P0 Left Join Subt On P0.KNO=Subt.KNO Set P0.NA='x'", "inner joins", 10},
+      {"Select KNO From P0; Delete From P0", "一次只能执行一条语句", 20},
+      {"Select KNO From P0;;", "一次只能执行一条语句", 19},
+      {"Select Foo(KNO) From P0", "未定义的函数", 7},
+      {"Select '预算', Foo(1) From P0", "未定义的函数", 15},
+      {"Select KNO From P0 Where NA='abc", "缺少结束的引号", 28},
+      {"Select [KNO From P0", "缺少结束的“]”", 7},
+      {"Select Nz(MY) From P0", "参数个数不对", 7},
+      {"Select Replace(KNO,'a','b') From P0", "未定义的函数", 7},
+      {"Create Table T3(A Guid)", "未知的数据类型", 18},
+      {"Create Table T3(A Char(256))", "字段长度无效", 18},
+      {"Create Table T3(A Char(1.5))", "字段长度无效", 18},
+      {"Create Index I On P0(KNO) With Disallow Null", "不支持 Disallow Null", 13},
+      {"Select KNO From P0 In 'c:\\x.mdb'", "外部数据库", 19},
+      {"Update P0 Inner Join Subt On P0.KNO=Subt.KNO Set Subt.NA='x'", "第一个表", 49},
+      {"Update P0 Left Join Subt On P0.KNO=Subt.KNO Set P0.NA='x'", "内联接", 10},
       {"Select DistinctRow P0.KNO From P0, Subt", "DistinctRow", 0},
       {"Select KNO From P0 Where KNO = Any (Select KNO From PM)", "Any", 31},
-      {"Select #2/30/2024# From P0", "date", 7},
-      {"Parameters x Long; Select KNO From P0", "not supported", 0},
-      {"Create Table T3(A Long Default ?)", "parameter", 31},
-      {"Alter Table P0 Add Column X Char(2) Default ?", "parameter", 44},
-      {"Transform Sum(MY) Select KNO From P0 Where MY>? Group By KNO Pivot TT", "parameter", 46},
-      {"Select Top ? KNO From P0", "syntax error", 11},
-      {"", "not a statement", 0},
-      {std::string("Delete From P0 Where KNO='a\0' Or 1=1", 37), "NUL", 27},
-      {"Select KNO From P0 Where", "end of statement", 24},
-      {"Select KNO From P0 Where MY Xor 1", "not supported", 28},
-      {"Select Top 2 * From Nowhere Order By A", "columns", 13},
-      {"Select KNO From P0 Where " + std::string(300, '(') + "1" + std::string(300, ')'), "nested", 224},
-      {"Select KNO From P0 Where " + Repeated("KNO='a' Or ", 2000) + "KNO='b'", "nested", 10912},
-      {"Select * From sqlite_master", "reserved", 14},
-      {"Select KNO From P0 Where KNO In (Select name From [SQLITE_SCHEMA])", "reserved", 50},
+      {"Select #2/30/2024# From P0", "日期常量无效", 7},
+      {"Parameters x Long; Select KNO From P0", "不支持参数声明", 0},
+      {"Create Table T3(A Long Default ?)", "不能有参数", 31},
+      {"Alter Table P0 Add Column X Char(2) Default ?", "不能有参数", 44},
+      {"Transform Sum(MY) Select KNO From P0 Where MY>? Group By KNO Pivot TT", "不能有参数", 46},
+      {"Select Top ? KNO From P0", "语法错误", 11},
+      {"", "不是一条 SQL 语句", 0},
+      {std::string("Delete From P0 Where KNO='a\0' Or 1=1", 37), "空字符", 27},
+      {"Select KNO From P0 Where", "语句不完整", 24},
+      {"Select KNO From P0 Where MY Xor 1", "不支持运算符", 28},
+      {"Select Top 2 * From Nowhere Order By A", "Top 与 *", 13},
+      {"Select KNO From P0 Where " + std::string(300, '(') + "1" + std::string(300, ')'), "嵌套", 224},
+      {"Select KNO From P0 Where " + Repeated("KNO='a' Or ", 2000) + "KNO='b'", "嵌套", 10912},
+      {"Select * From sqlite_master", "保留", 14},
+      {"Select KNO From P0 Where KNO In (Select name From [SQLITE_SCHEMA])", "保留", 50},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.jet.substr(0, 80));
@@ -508,7 +508,7 @@ TEST(JetTranslate, TextsOverTheLimitAreRefused) {
   jetsql::Translation t;
   jetsql::TranslateError err;
   EXPECT_FALSE(jetsql::Translate(text, nullptr, {}, t, err));
-  EXPECT_NE(err.message.find("longer than"), std::string::npos) << err.message;
+  EXPECT_NE(err.message.find("语句超过"), std::string::npos) << err.message;
   EXPECT_EQ(err.position, static_cast<int>(jetsql::kMaxTextBytes));
   text.resize(text.size() - 10);
   text += "'";
