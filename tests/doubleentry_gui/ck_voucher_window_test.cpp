@@ -291,6 +291,72 @@ class CkVoucherWindowTest : public QObject {
     QCoreApplication::processEvents();
   }
 
+  // A key typed on the debit cell of a multi-dimensional line, whose amount is the sum
+  // of its postings: the person is told where the amount goes and the caret goes to
+  // the table, where the posting is typed; the line takes its sum.
+  void anAmountTypedOnTheLineGoesToThePostings() {
+    ScriptedQtServices ui;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar bar;
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
+    struct Installed {
+      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
+      ~Installed() { docframe::InstallFrameHost(nullptr); }
+    } installed(&host);
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    QVERIFY(t != nullptr);
+    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    CGridWidget* voucherGrid = frame->Grid();
+    CGridWidget* tableGrid = frame->AttachedGrid();
+    auto click = [](CGridWidget* grid, int row, int col) {
+      const qvdraw::Rect cell = grid->View()->GetCellRect(row, col, RegionName::TEXT, nullptr);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
+    };
+    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    voucherGrid->setFocus();
+    click(voucherGrid, 0, account);
+    QTest::keyClicks(voucherGrid, "1001");
+    click(voucherGrid, 0, debit);
+    QTest::keyClick(voucherGrid, Qt::Key_1);
+    QVERIFY2(ui.texts.size() == 1, (doc->CellText(0, debit) + "|" + std::to_string(ui.texts.size())).c_str());
+    QVERIFY2(ui.texts.front().find("按多维子目核算") != std::string::npos, ui.texts.front().c_str());
+    QCOMPARE(doc->CellText(0, debit), std::string());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == tableGrid || (focus != nullptr && tableGrid->isAncestorOf(focus)));
+    CForthView* voucher = voucherGrid->View();
+    QCOMPARE(voucher->CurrentRow(), 0);
+    QCOMPARE(voucher->CurrentCol(), debit);
+    CForthView* table = tableGrid->View();
+    QVERIFY(table->IsEditable());
+    QCOMPARE(table->CurrentCol(), doc->GetColumnOf(0));
+    Shot(frame, "ck-voucher-amount-to-table");
+
+    // Typed in the table: item 01 of group 3 and the amount; the line takes the sum.
+    QTest::keyClicks(tableGrid, "01");
+    click(tableGrid, 0, doc->GetColumnOf(CCkDoc::kPartAmount));
+    QTest::keyClicks(tableGrid, "100");
+    QTest::keyClick(tableGrid, Qt::Key_Down);
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    voucher->SetModified(false);  // closed without saving
+    table->SetModified(false);
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+  }
+
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
   // postings of each item; the voucher saves balanced and reopens with its postings.
   // "保存为分录模板" (43715) then runs once and keeps each posting as a template line.
