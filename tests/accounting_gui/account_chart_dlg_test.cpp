@@ -168,7 +168,7 @@ class AccountChartDlgTest : public QObject {
           list->setFocus();
           QTest::keyClick(list, Qt::Key_Return);
         }
-        if (dlg->isVisible()) dlg->reject();
+        if (dlg->isVisible()) dlg->done(QDialog::Rejected);  // refused: closed as it stands
       });
       AccountChartResult result;
       QVERIFY2(CAccountChartDlg::Pick(*db_, s, true, "20260112", result),

@@ -137,7 +137,7 @@ class TreasuryBooksInProgramTest : public QObject {
       for (QCheckBox* box : chart->findChildren<QCheckBox*>())
         if (box->text() == QStringLiteral("&P.包含未复核凭证")) QTest::mouseClick(box, Qt::LeftButton);
       (void)qvtest::ClickRow(chart->List(), QStringLiteral("2001"), true);
-      if (chart->isVisible()) chart->reject();
+      if (chart->isVisible()) chart->done(QDialog::Rejected);  // refused: closed as it stands
     });
     program.ui.texts.clear();
     QVERIFY(OpenFromTree(program.frame, module, QStringLiteral("分类账")));

@@ -145,7 +145,7 @@ class BudgetSubtStructureDlgTest : public QObject {
         editable = edit->AccountEdit()->isEnabled();
         qvtest::WhenShown<CAccountChartDlg>([](CAccountChartDlg* chart) {
           (void)qvtest::ClickRow(chart->List(), QStringLiteral("101"), true);
-          if (chart->isVisible()) chart->reject();
+          if (chart->isVisible()) chart->done(QDialog::Rejected);  // refused: closed as it stands
         });
         auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"));
         if (pick != nullptr) QTest::mouseClick(pick, Qt::LeftButton);
