@@ -4,8 +4,9 @@
 // double-clicked in the template box opens the chart with the months 01 and 12;
 // "包含未复核凭证" ticked and a double click on 2001 open its ledger with the line; "明细账" double-clicked, 501 typed and
 // "包含未核凭证" ticked in its dialog, opens the postings' ledger with the option ticked
-// in its context menu, and "输出明细记录" shows the voucher's line. Pictures of both
-// windows are kept in QV_SHOT_DIR when it names a folder.
+// in its context menu, and "输出明细记录" shows the voucher's line; the option turned off
+// and on from the menu hides the line and shows it again. Pictures of both windows are
+// kept in QV_SHOT_DIR when it names a folder.
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -191,6 +192,23 @@ class TreasuryBooksInProgramTest : public QObject {
     QCOMPARE(Column(*book, qvbooks::ledgercol::kDebit), QStringList{QStringLiteral("1000")});
     window->Grid()->viewport()->repaint();
     Shot(program.frame, "detail-ledger-line.png");
+
+    // The option turned off and on again from the menu: the line goes and comes back, and
+    // each opening shows the option as it is.
+    for (const bool on : {false, true}) {
+      bool shown = !on;
+      WithContextMenu(window->Grid(), [&shown](QMenu* menu) {
+        if (QAction* option = Entry(menu, QStringLiteral("包含未核凭证"))) {
+          shown = option->isChecked();
+          menu->setActiveAction(option);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      });
+      QCOMPARE(shown, !on);
+      QCOMPARE(book->bOptionA, on ? 1 : 0);
+      QCOMPARE(Column(*book, qvbooks::ledgercol::kSummary),
+               QStringList{on ? QStringLiteral("教育经费") : QString()});
+    }
     CloseWindows(program.frame);
     QVERIFY(program.ui.texts.empty());
     program.runner.ExitInstance();
