@@ -1,15 +1,16 @@
 // The treasury tab's books in the program, as a new user of the treasury variant sees
 // them: a voucher of March (501 debit 1,000.00 carried by one posting of unit 9101,
-// department 801 and budget account 3201, not yet reviewed; 2001 credit). "分类账"
-// double-clicked in the template box opens the chart with the months 01 and 12;
-// "包含未复核凭证" ticked and a double click on 2001 open its ledger with the line; "明细账" double-clicked, 501 typed and
-// "包含未核凭证" ticked in its dialog, opens the postings' ledger with the option ticked
-// in its context menu, and "输出明细记录" shows the voucher's line; the option turned off
-// and on from the menu hides the line and shows it again. Pictures of both windows are
-// kept in QV_SHOT_DIR when it names a folder.
+// department 801 and budget account 3201, not yet reviewed; 2001 credit).
+// "分类账" double-clicked in the template box opens the chart with the months 01 and 12;
+// "包含未复核凭证" ticked and a double click on 2001 open its ledger with the line.
+// "明细账" double-clicked, 501 typed and "包含未核凭证" ticked in its dialog, opens the
+// postings' ledger with the option ticked in its context menu, and "输出明细记录" shows
+// the voucher's line; the option turned off and on from the menu hides the line and
+// shows it again. Pictures of both windows are kept in QV_SHOT_DIR when it names a
+// folder.
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
