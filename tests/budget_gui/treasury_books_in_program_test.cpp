@@ -28,6 +28,7 @@
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "program_under_test.h"
+#include "slip_fixture_in_program.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
@@ -115,10 +116,7 @@ class TreasuryBooksInProgramTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(program.frame));
     CQvDatabase& db = *GetYearDatabase();
     program.app.SetRightsText(program.app.GetRightsText() + " 0101 ");  // the books
-    for (auto [code, name] : {std::pair{"9101", "本级单位"}, {"801", "业务一处"}, {"3201", "教育支出"}})
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
-    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-               "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
+    InsertSlipFixture(db);  // 501 kept by budget account, department and unit; its items
     db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                "Values('2001','拨款','1','0','0','','0',0,0,'','','','','')");
     db.Execute("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260315','0001','101','',0,'0','0','03','0')");

@@ -61,6 +61,26 @@ void Shot(QWidget* w, const char* name) {
 
 using docframe::RegionName;
 
+// A main window of 1000 by 700 whose document windows open in its area, with the frame
+// host installed for its lifetime.
+struct MainWindow {
+  MainWindow() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    docframe::InstallFrameHost(&host);
+  }
+  ~MainWindow() { docframe::InstallFrameHost(nullptr); }
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  QWidget window;
+  QMenuBar bar;
+  QMdiArea* area = new QMdiArea(&window);
+  CFormFrameHost host{[this] { return area; }, [this] { return &bar; }};
+};
+
 }  // namespace
 
 class CkVoucherWindowTest : public QObject {
@@ -132,18 +152,9 @@ class CkVoucherWindowTest : public QObject {
 
   void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    MainWindow main;
+    auto& window = main.window;
+    auto& host = main.host;
     // The sub-account table as the person answers it: the item asked for in turn.
     std::vector<std::string> picks{"301", "302"};
     std::vector<std::string> starts;
@@ -296,19 +307,10 @@ class CkVoucherWindowTest : public QObject {
   // the table, where the posting is typed; the line takes its sum.
   void anAmountTypedOnTheLineGoesToThePostings() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    MainWindow main;
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+    auto& window = main.window;
+    auto& host = main.host;
     CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
     QVERIFY(t != nullptr);
     auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
@@ -362,18 +364,9 @@ class CkVoucherWindowTest : public QObject {
   // "保存为分录模板" (43715) then runs once and keeps each posting as a template line.
   void aTemplateFillsLinesAndPostings() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    MainWindow main;
+    auto& window = main.window;
+    auto& host = main.host;
     CEntryTemplate stored;
     stored.N = 5;
     stored.NA = "领料模板";
