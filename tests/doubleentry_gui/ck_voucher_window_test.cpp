@@ -97,6 +97,15 @@ class CkVoucherWindowTest : public QObject {
       if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
     return nullptr;
   }
+  // The voucher of `key` ("TT_CER") opened in its window, or a new one when the key is
+  // empty; null when either is missing.
+  CCkpzChild* OpenVoucher(CFormFrameHost& host, CCkDoc*& doc, const std::string& key = {}) {
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    doc = t == nullptr ? nullptr
+          : key.empty() ? dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false))
+                        : dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
+    return doc == nullptr ? nullptr : qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+  }
   // A cell of the voucher typed and left, as the grid commits it.
   static void TypeVoucher(CCkView& voucher, int row, int kind, const std::string& text) {
     CQvDoc& doc = *voucher.GetDocument();
@@ -166,11 +175,8 @@ class CkVoucherWindowTest : public QObject {
       return true;
     });
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
@@ -230,9 +236,7 @@ class CkVoucherWindowTest : public QObject {
     QCoreApplication::processEvents();
 
     // Opened again: the postings with the single leaf, the voucher balanced.
-    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
-    QVERIFY(doc != nullptr);
-    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    frame = OpenVoucher(host, doc, key);
     QVERIFY(frame != nullptr);
     QCoreApplication::processEvents();
     std::string postings;
@@ -311,11 +315,8 @@ class CkVoucherWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&main.window));
     auto& window = main.window;
     auto& host = main.host;
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QApplication::setActiveWindow(&window);
@@ -365,7 +366,6 @@ class CkVoucherWindowTest : public QObject {
   void aTemplateFillsLinesAndPostings() {
     ScriptedQtServices ui;
     MainWindow main;
-    auto& window = main.window;
     auto& host = main.host;
     CEntryTemplate stored;
     stored.N = 5;
@@ -389,11 +389,8 @@ class CkVoucherWindowTest : public QObject {
     };
     app_->SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
@@ -425,9 +422,7 @@ class CkVoucherWindowTest : public QObject {
     QVERIFY(frame->OnCommand(57602));
     QCoreApplication::processEvents();
 
-    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
-    QVERIFY(doc != nullptr);
-    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    frame = OpenVoucher(host, doc, key);
     QVERIFY(frame != nullptr);
     QCoreApplication::processEvents();
     std::string postings;
