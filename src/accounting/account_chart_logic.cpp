@@ -264,6 +264,7 @@ bool AccountChartLogic::CheckMonths() {
 }
 
 void AccountChartLogic::CloseOk() {
+  TakeControlValues();
   if (mode_ == ChartMode::Query && !CheckMonths()) return;
   selectedCodes = CodeListLogic().SelectedTexts();
   if (settings_.chartFlag == 0) settings_.optionA = settings_.counterAccount;

@@ -155,6 +155,9 @@ class AccountChartLogic : public qvlist::CodeEntryLogic {
   virtual void EndDialog(bool ok) { (void)ok; }
   /// Puts the focus on a control.
   virtual void FocusControl(int controlId) { (void)controlId; }
+  /// Takes what the person typed into the members (the months, the code, the options)
+  /// before they are checked.
+  virtual void TakeControlValues() {}
 
  private:
   CZwSubt Account(const std::string& code) const;

@@ -185,10 +185,11 @@ bool CForthView::RunViewCommand(int id) {
 }
 
 docframe::CommandList CForthView::ContextMenuNow() {
-  docframe::CommandList menu = m_contextMenu;
-  docframe::UpdateContextMenuStates(menu, m_editor.Context(), m_nOddEvenMode,
+  // The states are set on the view's own menu: the views set their check marks there
+  // (UpdateContextMenuCommands), so the copy is taken after every item was asked.
+  docframe::UpdateContextMenuStates(m_contextMenu, m_editor.Context(), m_nOddEvenMode,
                                     [this](int command) { return UpdateContextMenuCommands(command); });
-  return menu;
+  return m_contextMenu;
 }
 
 void CForthView::RevealCell(int row, int col, RegionName region) {

@@ -603,8 +603,8 @@ class CForthView {
   /// Adds the module's commands at the end of the context menu (after the grid's own).
   /// Base: nothing. Caller: once, when the context menu is completed. Level: CThirdView.
   virtual void AddContextMenuCommands(docframe::CommandList& menu);
-  /// false greys the item. Base: true. Caller: for every item each time the context menu
-  /// opens, after the grid's own rules. Level: CThirdView.
+  /// false greys the item; a view sets the item's check mark here (m_contextMenu.FindItem).
+  /// Base: true. Caller: for every item each time the menu opens, after the grid's rules. Level: CThirdView.
   virtual bool UpdateContextMenuCommands(int command);
   /// The definition the view lays out from. Base (CForthView): the document's.
   /// Caller: InitLayout. Level: CThirdView.

@@ -76,7 +76,7 @@ void CCkBookDoc::ReadParameters() {
   sEndMonth = IsLedgerMonth(c[1]) ? c[1] : "12";
   if (sStartMonth > sEndMonth) sStartMonth = "01", sEndMonth = "12";
   sAccount = TrimChars(c[2], " ");
-  nFormSetting = Number(c[3], 0, 2, 0);
+  nOutputMode = Number(c[3], 0, 2, 0);
   bDetail = Number(c[4], 0, 1, 1);
   bOptionA = Number(c[5], 0, 1, 0);
   bOptionB = 1;
@@ -106,7 +106,7 @@ void CCkBookDoc::StoreParameters19() {
   c[0] = sStartMonth;
   c[1] = sEndMonth;
   c[2] = account.KNO();
-  c[3] = std::to_string(nFormSetting);
+  c[3] = std::to_string(nOutputMode);
   c[4] = std::to_string(bDetail);
   c[5] = std::to_string(bOptionA);
   c[6] = "1";
@@ -333,14 +333,12 @@ void CCkBookDoc::BuildTitle() {
     if (form != kFormMultiColumn) LoadFormDefinition();
   }
   ApplyHeadNotes(m_definition);
+  // The ledger-form setting is the view's output mode (自动选择/输出明细记录/输出汇总记录):
+  // automatic gives detail lines unless some dimension is a group or a parent item.
   bool anySummary = false;
   for (int d = 0; d < 5; ++d) anySummary = anySummary || summaryDimension[static_cast<std::size_t>(d)] != 0;
-  if (nFormSetting == 1)
-    bDetail = 1;
-  else if (nFormSetting == 0)
-    bDetail = form == kFormMultiColumn || !anySummary ? 1 : 0;
-  else
-    bDetail = 0;
+  bSummaryAccount = anySummary ? 1 : 0;
+  ApplyOutputMode(nOutputMode);
 }
 
 // ==== lines ================================================================================

@@ -8,10 +8,10 @@
 //
 // Nineteen remembered texts (a list of another length takes the defaults, a value out of
 // range its own default): 0 start month, 1 end month, 2 account text, 3 ledger-form
-// setting (0 automatic, 1 detail, else monthly totals), 4 detail flag, 5 include
-// unreviewed, 6 unused, 7 account code, 8..12 the five full codes, 13 "多栏账", 14 "栏按："
-// (0..4), 15 "隐藏空栏", 16 continuation pages repeat date and summary, 17 "首页金额栏数："
-// (3..50), 18 "子目账页".
+// setting (the view's output mode: 0 automatic, 1 detail, 2 monthly totals), 4 detail
+// flag, 5 include unreviewed, 6 unused, 7 account code, 8..12 the five full codes,
+// 13 "多栏账", 14 "栏按：" (0..4), 15 "隐藏空栏", 16 continuation pages repeat date and
+// summary, 17 "首页金额栏数：" (3..50), 18 "子目账页".
 
 #include <array>
 #include <functional>
@@ -88,7 +88,6 @@ class CCkBookDoc : public CZwSanLDoc {
   std::array<CCkKm, 5> items;
   std::vector<std::string> titleLines;
   int nColumnDimension = 0;
-  int nFormSetting = 0;
   int bSubPages = 0;
   std::array<std::vector<std::string>, 5> pageLists;
   std::array<int, 5> summaryDimension{};  ///< 1: a group digit or a parent item

@@ -1,5 +1,6 @@
 #include "doubleentry/ck_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "accounting/voucher_line_sources.h"
@@ -172,6 +173,50 @@ void CCkView::OnCellCommitted(const std::string& text, int row, int col, RegionN
   }
   if (CCkKjView* attached = AttachedPane()) attached->ShowLine(row, RegionName::TEXT);
   CommitLineAccount(code, row);
+}
+
+bool CCkView::OnLockedAmountTyped() {
+  CCkDoc* doc = GetCkDoc();
+  const int kind = ColumnKind(m_nCol);
+  if (doc == nullptr || !m_bEditable || m_region != RegionName::TEXT ||
+      (kind != CQvzwpzDoc::kColDebit && kind != CQvzwpzDoc::kColCredit))
+    return false;
+  const int colAccount = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+  if (colAccount < 0 || m_nRow < 0 || m_nRow >= doc->RowCount()) return false;
+  const std::string account = Trim(doc->CellText(m_nRow, colAccount));
+  if (account.empty() || account != doc->LineAccount() || !doc->IsMultiDimensionalLine()) return false;
+  ShowMessage("“" + account + "”按多维子目核算，它的金额在下面的附表中按子目逐条录入，本行金额是附表各行的合计。",
+              MessageIcon::Information);
+  // The line's own side: the table takes input only there.
+  const int side = doc->LineDirection() < 0 ? CQvzwpzDoc::kColCredit : CQvzwpzDoc::kColDebit;
+  m_postingsCell = {m_nRow, doc->LineDirection() == 0 ? m_nCol : doc->GetDisplayColumn(side)};
+  return true;
+}
+
+bool CCkView::GoToPostings() {
+  const auto [row, col] = m_postingsCell;
+  m_postingsCell = {-1, -1};
+  CCkDoc* doc = GetCkDoc();
+  CCkKjView* attached = AttachedPane();
+  if (row < 0 || doc == nullptr || attached == nullptr || row >= doc->RowCount()) return false;
+  if (m_nRow != row || m_nCol != col || m_region != RegionName::TEXT)
+    GoToCell(row, col, 0, RegionName::TEXT, 0, 0, true);
+  SyncEditCell();
+  // The table's first row without an amount (else its last row), at its first code.
+  const int amountCol = doc->GetColumnOf(CCkDoc::kPartAmount);
+  const int rows = doc->CountLinePostings();
+  int target = rows - 1;
+  for (int r = 0; r < rows; ++r)
+    if (Trim(doc->AttachedCellText(r, amountCol)).empty()) {
+      target = r;
+      break;
+    }
+  int column = amountCol;
+  for (int slot = 4; slot >= 0; --slot)
+    if (doc->GetColumnOf(slot) >= 0) column = doc->GetColumnOf(slot);
+  attached->GoToCell(std::max(0, target), std::max(0, column), 0, RegionName::TEXT, 0, 0, true);
+  attached->SyncEditCell();
+  return true;
 }
 
 void CCkView::AddContextMenuCommands(docframe::CommandList& menu) {

@@ -6,6 +6,7 @@
 // the voucher when that option is on.
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ class CCkView : public CQvzwpzView {
   /// otherwise the table shows the line and the account is committed. Numbers as the
   /// voucher commits them.
   void OnCellCommitted(const std::string& text, int row, int col, docframe::RegionName region) override;
+  /// A key typed while the caret stands on the debit or credit cell of a
+  /// multi-dimensional line, whose amount is the sum of its postings and takes no
+  /// input: true for such a cell, after the person was told that the amount is entered
+  /// in the postings below; the frame then calls GoToPostings.
+  bool OnLockedAmountTyped();
+  /// After OnLockedAmountTyped: the caret on the amount cell of the line's side (the
+  /// table becomes editable there) and the table's caret on the first code of its
+  /// first row without an amount. False when nothing was typed there.
+  bool GoToPostings();
   /// The attached table's first update (after the voucher's), on the caret's line.
   void OnViewReady() override;
   /// The table follows the caret's line; it becomes editable only on the amount cell of
@@ -65,4 +75,7 @@ class CCkView : public CQvzwpzView {
 
  protected:
   [[nodiscard]] std::unique_ptr<CQvzwpzView> NewPrintView() const override;
+
+ private:
+  std::pair<int, int> m_postingsCell{-1, -1};  ///< the line's amount cell to return to
 };

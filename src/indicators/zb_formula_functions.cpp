@@ -36,19 +36,6 @@ std::string ColumnSum(const std::string& columns) {
   }
 }
 
-// A code list "301;302" of digit codes only; anything else (wildcards, quotes, words)
-// is refused before a condition is built.
-bool IsDigitCodeList(const std::string& text) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(';', start);
-    const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (part.empty() || part.size() > 16 || !IsAllDigits(part)) return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
-  }
-}
-
 int Bmys(CCaculateChild& calc, const std::string& args, std::string& result, int& resultType) {
   if (!calc.CheckArgCountRange(args, 1, 4)) return -1;
   std::string values[4];
@@ -66,7 +53,8 @@ int Bmys(CCaculateChild& calc, const std::string& args, std::string& result, int
   for (int i = 0; i < 2; ++i) {
     std::string pattern = Trimmed(values[2 + i]);
     if (pattern.empty()) continue;
-    if (!IsDigitCodeList(pattern) || !calc.BuildPatternCondition(pattern, fields[i], "")) return Failed(calc);
+    // The formula engine's code patterns ("301;302", "9*", "30?"); every code is quoted.
+    if (!calc.BuildPatternCondition(pattern, fields[i], "")) return Failed(calc);
     sql += " And " + pattern;
   }
   CQvDatabase* db = formula::Environment().YearDatabase();

@@ -139,7 +139,13 @@ void CBackupDialogState::Unload() {
   CQvMDBBak set(ctx_.env->GetDatabase(), ctx_.identity);
   const bool made = set.BackupToFile(unloadPath);
   Wait(false);
-  if (!made) return;
+  // The unloaded archive is a backup by itself (the hint says the person may stop
+  // here), so it is logged like a copy.
+  if (!made) {
+    Log(kBackupLogCode, "数据备份失败。");
+    return;
+  }
+  Log(kBackupLogCode, "成功地进行了数据备份。");
   browseEnabled = okEnabled = true;
   okCaption = "&S.拷贝";
   mediumFolder = StoredMediumFolder();

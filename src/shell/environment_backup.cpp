@@ -14,7 +14,9 @@
 #include "foundation/text_helpers.h"
 #include "shell/backup_settings.h"
 #include "shell/db_file_fault.h"
+#include "shell/backup_dialog_state.h"
 #include "shell/exchange_folder.h"
+#include "shell/log_entry.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/qv_mdb_bak.h"
@@ -87,9 +89,11 @@ bool CQvEnvironment::AutoBackup(const CQvApp& app, const std::function<void(bool
       const bool made = set.BackupToFile(target);
       waitBox(false);
       if (!made) {
+        CQvLogEntry(kBackupLogCode, "数据备份失败。");
         ShowMessage("按例执行备份失败！", MessageIcon::Error);
         return false;
       }
+      CQvLogEntry(kBackupLogCode, "成功地进行了数据备份。");
       ShowMessage("按例执行备份成功，备件：\n" + target, MessageIcon::Information);
     }
     ScopedTransaction record(db_);

@@ -14,6 +14,12 @@ CPhraseCombo::CPhraseCombo(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);  // the combo box's own menu
   lineEdit()->installEventFilter(this);
+  // Where the list's words come from: a new file has none.
+  setToolTip(QStringLiteral("可直接输入。右键菜单“保存词语”把输入的词语存入下拉列表，“删除词条”把它从列表中删除。"));
+}
+
+void CPhraseCombo::ShowWhereWordsComeFrom() {
+  lineEdit()->setPlaceholderText(count() == 0 ? QStringLiteral("直接输入，右键可保存为常用词语") : QString());
 }
 
 void CPhraseCombo::Init(int keyNumber, int keyNameNumber, qvui::PhraseStore* store, const std::string& text) {
@@ -27,6 +33,7 @@ void CPhraseCombo::Init(int keyNumber, int keyNameNumber, qvui::PhraseStore* sto
   for (const std::string& p : list_.Entries()) addItem(qvui::Q(p));
   setCurrentIndex(-1);
   setEditText(QString());
+  ShowWhereWordsComeFrom();
 }
 
 void CPhraseCombo::Init(int keyNumber, int keyNameNumber, CQvDatabase* db, const std::string& text) {
@@ -63,6 +70,7 @@ void CPhraseCombo::SavePhrase() {
   if (static_cast<int>(list_.Entries().size()) == count()) return;
   addItem(text);
   setCurrentIndex(index);
+  ShowWhereWordsComeFrom();
 }
 
 void CPhraseCombo::DeletePhrase() {
@@ -77,6 +85,7 @@ void CPhraseCombo::DeletePhrase() {
   for (const std::string& p : list_.Entries()) addItem(qvui::Q(p));
   setCurrentIndex(-1);
   setEditText(text);
+  ShowWhereWordsComeFrom();
 }
 
 // The Down arrow opens the list.

@@ -1,7 +1,8 @@
 #pragma once
 // A combo box that remembers phrases per field: the right-click menu saves the typed
 // text as a phrase or deletes it; phrases are written at once, whatever the dialog's
-// OK or Cancel.
+// OK or Cancel. Its tool tip, and while the list is empty its placeholder, tell the
+// person so.
 
 #include <QComboBox>
 #include <memory>
@@ -34,6 +35,9 @@ class CPhraseCombo : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // An empty list says in the box how words get into it.
+  void ShowWhereWordsComeFrom();
+
   std::string text_;
   std::unique_ptr<qvui::PhraseStore> ownStore_;
   qvui::PhraseList list_;

@@ -31,6 +31,7 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "tree_rows.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 #include "command_output.h"
@@ -144,6 +145,41 @@ class AccountChartDlgTest : public QObject {
     AccountChartResult result;
     QVERIFY(CAccountChartDlg::Pick(*db_, s, false, std::string(), result));
     QCOMPARE(result.pickedCode, std::string("2001"));
+  }
+
+  // The ledger's query: the month fields open with the months asked for, and an account
+  // chosen by double click or by Enter closes the dialog with the months as typed.
+  void theLedgerQueryOpensWithItsMonthsAndReadsTheTypedOnes() {
+    for (const bool doubleClick : {true, false}) {
+      ScriptedQtServices ui;
+      qvacc::AccountChartSettings s;
+      s.kind = 3;
+      s.query = true;
+      QString shownStart;
+      QString shownEnd;
+      qvtest::WhenShown<CAccountChartDlg>([&](CAccountChartDlg* dlg) {
+        shownStart = dlg->StartMonthEdit()->text();
+        shownEnd = dlg->EndMonthEdit()->text();
+        dlg->EndMonthEdit()->selectAll();
+        QTest::keyClicks(dlg->EndMonthEdit(), "3");
+        CAccountListCtrl* list = dlg->List();
+        QVERIFY(qvtest::ClickRow(list, QStringLiteral("2001"), doubleClick));
+        if (!doubleClick) {
+          list->setFocus();
+          QTest::keyClick(list, Qt::Key_Return);
+        }
+        if (dlg->isVisible()) dlg->done(QDialog::Rejected);  // refused: closed as it stands
+      });
+      AccountChartResult result;
+      QVERIFY2(CAccountChartDlg::Pick(*db_, s, true, "20260112", result),
+               ui.texts.empty() ? "closed without a word" : ui.texts.front().c_str());
+      QCOMPARE(shownStart, QStringLiteral("01"));
+      QCOMPARE(shownEnd, QStringLiteral("12"));
+      QCOMPARE(result.startMonth, std::string("01"));
+      QCOMPARE(QString::fromStdString(result.endMonth), QStringLiteral("03"));
+      QCOMPARE(result.selectedCodes, std::vector<std::string>{"2001"});
+      QVERIFY(ui.texts.empty());
+    }
   }
 
   void classesAndTemplatesAreListed() {

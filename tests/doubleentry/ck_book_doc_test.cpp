@@ -186,6 +186,47 @@ TEST_F(SubLedgerDocument, FormOfAPage) {
   }
 }
 
+// One posting of 1,000.00 on 1002 (302 and 40101 named): one line, no month total,
+// reviewed or not as the option reaches it; on a page of the whole group the view's
+// output commands choose between the month's total and the line.
+TEST_F(SubLedgerDocument, OnePostingShowsItsLineAsTheOutputModeSays) {
+  struct Case {
+    const char* mark;          // the posting's review mark
+    bool includeUnreviewed;    // the dialog's "包含未核凭证"
+    std::array<std::string, 5> codes;
+    int command;               // 0, or the view's output command run after opening
+    std::string summaries;
+  } cases[] = {
+      {"0", true, {"302", "40101"}, 0, "入库;"},
+      {"4", false, {"302", "40101"}, 0, "入库;"},
+      {"0", false, {"302", "40101"}, 0, ";"},  // not reviewed, not included: a blank row
+      {"0", true, {"", "40101"}, 0, "本  月  合  计;"},
+      {"0", true, {"", "40101"}, 43510, "入库;"},  // 输出明细记录
+      {"4", false, {"302", "40101"}, 43511, "本  月  合  计;"},  // 输出汇总记录
+  };
+  // The amount layout: the group of 40101 is not kept with quantities here.
+  db_.Execute("Update SysCsTab Set CsVal='0' Where Cs=9011 And CsN=4");
+  for (const Case& k : cases) {
+    db_.Execute("Delete From PM");
+    Post("03", "15", "0001", 1, "1002", {"302", "40101"}, 1, 1000, 0, "入库", k.mark);
+    qvde::SubLedgerConditions c;
+    c.account = "1002";
+    c.codes = k.codes;
+    c.includeUnreviewed = k.includeUnreviewed;
+    c.startMonth = "03";
+    c.endMonth = "03";
+    ASSERT_NE(Open(c), nullptr);
+    if (k.command != 0) {
+      auto* view = dynamic_cast<CCkBookView*>(doc_->GetFirstView());
+      ASSERT_NE(view, nullptr);
+      ASSERT_TRUE(view->RunModuleCommand(k.command));
+    }
+    EXPECT_EQ(Column(kSummary), k.summaries) << k.mark << k.includeUnreviewed << k.codes[0] << k.command;
+    if (k.summaries == "入库;") EXPECT_EQ(Cell(0, qvbooks::ledgercol::kDebit), "1000");
+    Close();
+  }
+}
+
 TEST_F(SubLedgerDocument, HidingEmptyColumnsWithoutRowsRemovesThemAll) {
   qvde::SubLedgerConditions c;
   c.account = "1003";

@@ -61,6 +61,26 @@ void Shot(QWidget* w, const char* name) {
 
 using docframe::RegionName;
 
+// A main window of 1000 by 700 whose document windows open in its area, with the frame
+// host installed for its lifetime.
+struct MainWindow {
+  MainWindow() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    docframe::InstallFrameHost(&host);
+  }
+  ~MainWindow() { docframe::InstallFrameHost(nullptr); }
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  QWidget window;
+  QMenuBar bar;
+  QMdiArea* area = new QMdiArea(&window);
+  CFormFrameHost host{[this] { return area; }, [this] { return &bar; }};
+};
+
 }  // namespace
 
 class CkVoucherWindowTest : public QObject {
@@ -76,6 +96,15 @@ class CkVoucherWindowTest : public QObject {
     for (const auto& t : app_->DocTemplates())
       if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
     return nullptr;
+  }
+  // The voucher of `key` ("TT_CER") opened in its window, or a new one when the key is
+  // empty; null when either is missing.
+  CCkpzChild* OpenVoucher(CFormFrameHost& host, CCkDoc*& doc, const std::string& key = {}) {
+    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    doc = t == nullptr ? nullptr
+          : key.empty() ? dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false))
+                        : dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
+    return doc == nullptr ? nullptr : qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
   }
   // A cell of the voucher typed and left, as the grid commits it.
   static void TypeVoucher(CCkView& voucher, int row, int kind, const std::string& text) {
@@ -132,18 +161,9 @@ class CkVoucherWindowTest : public QObject {
 
   void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    MainWindow main;
+    auto& window = main.window;
+    auto& host = main.host;
     // The sub-account table as the person answers it: the item asked for in turn.
     std::vector<std::string> picks{"301", "302"};
     std::vector<std::string> starts;
@@ -155,11 +175,8 @@ class CkVoucherWindowTest : public QObject {
       return true;
     });
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
@@ -219,9 +236,7 @@ class CkVoucherWindowTest : public QObject {
     QCoreApplication::processEvents();
 
     // Opened again: the postings with the single leaf, the voucher balanced.
-    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
-    QVERIFY(doc != nullptr);
-    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    frame = OpenVoucher(host, doc, key);
     QVERIFY(frame != nullptr);
     QCoreApplication::processEvents();
     std::string postings;
@@ -291,23 +306,67 @@ class CkVoucherWindowTest : public QObject {
     QCoreApplication::processEvents();
   }
 
+  // A key typed on the debit cell of a multi-dimensional line, whose amount is the sum
+  // of its postings: the person is told where the amount goes and the caret goes to
+  // the table, where the posting is typed; the line takes its sum.
+  void anAmountTypedOnTheLineGoesToThePostings() {
+    ScriptedQtServices ui;
+    MainWindow main;
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+    auto& window = main.window;
+    auto& host = main.host;
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    CGridWidget* voucherGrid = frame->Grid();
+    CGridWidget* tableGrid = frame->AttachedGrid();
+    auto click = [](CGridWidget* grid, int row, int col) {
+      const qvdraw::Rect cell = grid->View()->GetCellRect(row, col, RegionName::TEXT, nullptr);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
+    };
+    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    voucherGrid->setFocus();
+    click(voucherGrid, 0, account);
+    QTest::keyClicks(voucherGrid, "1001");
+    click(voucherGrid, 0, debit);
+    QTest::keyClick(voucherGrid, Qt::Key_1);
+    QVERIFY2(ui.texts.size() == 1, (doc->CellText(0, debit) + "|" + std::to_string(ui.texts.size())).c_str());
+    QVERIFY2(ui.texts.front().find("按多维子目核算") != std::string::npos, ui.texts.front().c_str());
+    QCOMPARE(doc->CellText(0, debit), std::string());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == tableGrid || (focus != nullptr && tableGrid->isAncestorOf(focus)));
+    CForthView* voucher = voucherGrid->View();
+    QCOMPARE(voucher->CurrentRow(), 0);
+    QCOMPARE(voucher->CurrentCol(), debit);
+    CForthView* table = tableGrid->View();
+    QVERIFY(table->IsEditable());
+    QCOMPARE(table->CurrentCol(), doc->GetColumnOf(0));
+    Shot(frame, "ck-voucher-amount-to-table");
+
+    // Typed in the table: item 01 of group 3 and the amount; the line takes the sum.
+    QTest::keyClicks(tableGrid, "01");
+    click(tableGrid, 0, doc->GetColumnOf(CCkDoc::kPartAmount));
+    QTest::keyClicks(tableGrid, "100");
+    QTest::keyClick(tableGrid, Qt::Key_Down);
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    voucher->SetModified(false);  // closed without saving
+    table->SetModified(false);
+    QVERIFY(frame->OnCommand(57602));
+    QCoreApplication::processEvents();
+  }
+
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
   // postings of each item; the voucher saves balanced and reopens with its postings.
   // "保存为分录模板" (43715) then runs once and keeps each posting as a template line.
   void aTemplateFillsLinesAndPostings() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    MainWindow main;
+    auto& host = main.host;
     CEntryTemplate stored;
     stored.N = 5;
     stored.NA = "领料模板";
@@ -330,11 +389,8 @@ class CkVoucherWindowTest : public QObject {
     };
     app_->SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    CCkDoc* doc = nullptr;
+    CCkpzChild* frame = OpenVoucher(host, doc);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
@@ -366,9 +422,7 @@ class CkVoucherWindowTest : public QObject {
     QVERIFY(frame->OnCommand(57602));
     QCoreApplication::processEvents();
 
-    doc = dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
-    QVERIFY(doc != nullptr);
-    frame = qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
+    frame = OpenVoucher(host, doc, key);
     QVERIFY(frame != nullptr);
     QCoreApplication::processEvents();
     std::string postings;

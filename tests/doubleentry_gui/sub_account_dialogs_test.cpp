@@ -14,6 +14,7 @@
 #include "doubleentry/gui/convert_sub_accounts_dlg.h"
 #include "doubleentry/gui/sub_account_group_dlg.h"
 #include "doubleentry/gui/sub_account_item_dlg.h"
+#include "doubleentry/gui/sub_account_structure_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
@@ -25,6 +26,7 @@
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -140,6 +142,36 @@ class SubAccountDialogsTest : public QObject {
     QVERIFY(!dlg.QuantityBox()->isEnabled());
     QCOMPARE(dlg.NameEdit()->text(), QStringLiteral("单位"));
     dlg.reject();
+  }
+
+  // "设置子目结构": Enter on a row modifies its structure, "&S.确认" closes the list.
+  void theStructureListModifiesOnEnterAndClosesOnItsButton() {
+    ScriptedServices ui;
+    CSubAccountStructureDlg dlg(0, "501", db_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QString opened;
+    qvtest::WhenShown<CSubAccountAssignDlg>([&opened](CSubAccountAssignDlg* assign) {
+      opened = assign->windowTitle();
+      assign->reject();
+    });
+    dlg.List()->setFocus();
+    QTest::keyClick(dlg.List(), Qt::Key_Return);
+    QCOMPARE(opened, QStringLiteral("修改子目结构..."));
+    QVERIFY(dlg.isVisible());
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("&S.确认")) ok = button;
+    QVERIFY(ok != nullptr);
+    opened.clear();
+    qvtest::WhenShown<CSubAccountAssignDlg>([&opened](CSubAccountAssignDlg* assign) {
+      opened = assign->windowTitle();
+      assign->reject();
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), static_cast<int>(QDialog::Accepted));
+    QVERIFY(opened.isEmpty());
   }
 
   void theConversionDialogStaysOpen() {

@@ -63,15 +63,38 @@ TEST_F(BmysTest, SumsColumnsOfAFormByAccountsAndUnits) {
   for (const Case& c : cases) EXPECT_EQ(Eval(c.formula), c.value) << c.formula;
 }
 
+// The accounts and units are code patterns of the formula engine: "*" and "?" stand for
+// characters, "-" belongs to the code, ";" lists codes.
+TEST_F(BmysTest, CodePatternsFollowTheFormulaRule) {
+  struct Case {
+    const char* formula;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"bmys(\"235\",\"0\",\"\",\"9*\")", "1110"},
+      {"bmys(\"235\",\"0\",\"\",\"?0?\")", "1110"},
+      {"bmys(\"235\",\"0\",\"3010?\")", "1010"},
+      {"bmys(\"235\",\"0\",\"30?;9*\")", "1110"},
+      {"bmys(\"235\",\"0\",\"*02\")", "110"},
+      {"bmys(\"235\",\"0\",\"301-305\")", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.formula), c.value) << c.formula;
+  // A text that is no pattern is a formula of its own; whatever it gives is one quoted
+  // code, never a condition.
+  for (const char* formula : {"bmys(\"235\",\"0\",\"301' Or '1'='1\")", "bmys(\"235\",\"0\",\"0 or 1=1\")",
+                              "bmys(\"235\",\"0\",\"\",\"9%;901\")"}) {
+    const std::string value = Eval(formula);
+    EXPECT_TRUE(value == "0" || value.rfind("error ", 0) == 0) << formula << " gave " << value;
+  }
+}
+
 TEST_F(BmysTest, ArgumentsOutsideTheRulesFailWithoutAQuery) {
   // Without the table a query would fail differently (-213): these never get that far.
   db_.Execute("Drop Table BmYs");
   const std::string typeError = "error " + std::to_string(calc_error::kType);
   for (const char* formula :
        {"bmys(\"23a\",\"0\")", "bmys(\"-235\",\"0\")", "bmys(\"235 \",\"\")", "bmys(\"235\",\"0;x\")",
-        "bmys(\"235\",\"25\")", "bmys(\"235\",\"0;\")", "bmys(\"235\",\"0\",\"0 or 1=1\")",
-        "bmys(\"235\",\"0\",\"\",\"9*\")", "bmys(\"235\",\"0\",\"301'\")", "bmys(\"235\",\"0\",\"\",\"9%;901\")",
-        "bmys(\"0 or 1=1\",\"0\")"})
+        "bmys(\"235\",\"25\")", "bmys(\"235\",\"0;\")", "bmys(\"0 or 1=1\",\"0\")"})
     EXPECT_EQ(Eval(formula), typeError) << formula;
   EXPECT_NE(Eval("bmys(\"1\",\"2\",\"3\",\"4\",\"5\")"), typeError);
   EXPECT_EQ(Eval("bmys(\"235\",\"0\")").rfind("error ", 0), 0u);

@@ -7,9 +7,11 @@
 
 #include "backup_fixture.h"
 #include "foundation/dates.h"
+#include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/qv_reg_key.h"
 #include "scoped_globals.h"
+#include "shell/operation_log.h"
 #include "shell/qv_environment.h"
 
 namespace fs = std::filesystem;
@@ -159,4 +161,21 @@ TEST_F(AutoBackupTest, AUnitNameNeverLeavesTheBackupFolder) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].parent_path(), fs::path(folder));
   EXPECT_EQ(files[0].filename().string().rfind("___.._外_.单位", 0), 0u) << files[0];
+}
+
+// The archive made after a sign-in is a backup of the log: code 22.
+TEST_F(AutoBackupTest, TheArchiveIsLogged) {
+  OpenEnvironment();
+  CQvOperationLog log(&env, "bmd");
+  InstallOperationLog(&log);
+  ASSERT_TRUE(log.StartWork(""));
+  const std::time_t start = services.fixedNow;
+  EXPECT_TRUE(env.AutoBackup(app));  // the first sign-in only records the date
+  services.fixedNow = start + 7 * kDay;
+  EXPECT_TRUE(env.AutoBackup(app));
+  EXPECT_EQ(SqlLong(log.GetDatabase(), "Select Count(*) From QvLog Where nTaskID=22 And sNote=?",
+                    {"成功地进行了数据备份。"}),
+            1);
+  log.EndWork("");
+  InstallOperationLog(nullptr);
 }

@@ -68,6 +68,8 @@ TEST_F(BackupDialogTest, UnloadThenCopyToOneMediumAfterAnother) {
 
   EXPECT_FALSE(dlg.Ok());
   EXPECT_EQ(dlg.state, 1);
+  // The unloaded archive is a backup the person may stop at: logged.
+  EXPECT_EQ(logged, std::vector<std::string>{"22 成功地进行了数据备份。"});
   EXPECT_EQ(dlg.okCaption, "&S.拷贝");
   EXPECT_TRUE(dlg.browseEnabled);
   // Without a remembered medium the account-set folder is proposed.
@@ -88,14 +90,14 @@ TEST_F(BackupDialogTest, UnloadThenCopyToOneMediumAfterAnother) {
   EXPECT_FALSE(dlg.Ok());
   EXPECT_EQ(dlg.state, 2);
   EXPECT_EQ(ReadAll(medium + "/" + name), unloaded);
-  EXPECT_EQ(logged, std::vector<std::string>{"22 成功地进行了数据备份。"});
+  EXPECT_EQ(logged, (std::vector<std::string>{"22 成功地进行了数据备份。", "22 成功地进行了数据备份。"}));
   EXPECT_TRUE(services.shown.empty());
 
   // Copying again onto the same medium asks first.
   services.QueueAnswer(Answer::No);
   EXPECT_FALSE(dlg.Ok());
   EXPECT_EQ(services.OnlyMessage(), "“" + medium + "/" + name + "”已存在，覆盖它吗？");
-  EXPECT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged.size(), 2u);
 
   // The next dialog proposes the remembered medium.
   CBackupDialogState next(CBackupDialogState::kRestore, Context());

@@ -1,12 +1,15 @@
 // The bank-account dialogs offscreen under the variant "xyz": dialog 927 with its entry
 // dialog 928 shown again after each new account, the right they need, the filter dialog
-// 929 and 银行账户表 opened through it. With QV_SHOT_DIR set the dialogs are saved as
-// pictures there.
+// 929 and 银行账户表 opened through it; the 资金性质 box of a new file. With QV_SHOT_DIR
+// set the dialogs are saved as pictures there.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "docframe/class_factories.h"
@@ -136,6 +139,42 @@ class BankAccountsDlgTest : public QObject {
     file.app.SetRightsText("");
     for (int command : {43004, 43006, 43007}) QVERIFY(!dlg.List().IsCommandEnabled(command));
     dlg.close();
+  }
+
+  // 资金性质 must be filled, and a new file has no words in its list: the box says so
+  // and where words come from; a typed word saved with the right-click menu is offered
+  // from then on.
+  void theFundNatureSaysWhereItsWordsComeFrom() {
+    YearFile file;
+    CBankAccountEditDlg edit(true, "", file.db);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    CPhraseCombo* nature = edit.NatureCombo();
+    QCOMPARE(nature->count(), 0);
+    QVERIFY(nature->toolTip().contains(QStringLiteral("保存词语")));
+    QVERIFY(!nature->lineEdit()->placeholderText().isEmpty());
+    edit.accept();  // the code is proposed; the empty nature is refused
+    QCOMPARE(file.ui.OnlyMessage(), std::string("资金不能为空！"));
+    QTest::keyClicks(nature->lineEdit(), "jjj");
+    QTimer::singleShot(200, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("保存词语")) menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), nature->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(nature, &event);
+    QCOMPARE(nature->count(), 1);
+    QVERIFY(nature->lineEdit()->placeholderText().isEmpty());
+    edit.reject();
+
+    CBankAccountEditDlg again(true, "", file.db);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.NatureCombo()->count(), 1);
+    QCOMPARE(again.NatureCombo()->itemText(0), QStringLiteral("jjj"));
+    again.reject();
   }
 
   void theFilterDialogsCheckBoxesExcludeEachOther() {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "docframe/class_factories.h"
@@ -17,6 +18,8 @@
 #include "shell/qv_app.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "tree_rows.h"
+#include "accounting/gui/account_chart_dlg.h"
 #include "treasury/gui/budget_subt_structure_dlg.h"
 #include "treasury/zys_data_type.h"
 #include "ui/qv_application.h"
@@ -115,6 +118,58 @@ class BudgetSubtStructureDlgTest : public QObject {
     dlg.List().OnModify();
     QVERIFY(checked);
     dlg.close();
+  }
+
+  // "…" beside an editable account: a group not linked yet (the dialog works as new) and
+  // the local fiscal income account pick from the chart; Enter on a row modifies it,
+  // "&S.确认" closes the list.
+  void theButtonsDoWhatTheySay() {
+    YearFile file("xyz");
+    file.db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                    "Values('101','预算收入','1','0','0','','0',1,0,'','','','','')");
+    CBudgetSubtStructureDlg dlg(0, "", file.db);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    CBudgetGroupListCtrl& list = dlg.List();
+    int unlinked = -1;
+    for (int row = 2; row < list.topLevelItemCount() && unlinked < 0; ++row)
+      if (list.topLevelItem(row)->text(0).trimmed().isEmpty()) unlinked = row;
+    QStringList shown;
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+      shown << list.topLevelItem(row)->text(0) + "|" + list.topLevelItem(row)->text(1);
+    QVERIFY2(unlinked >= 2, qPrintable(shown.join(";")));
+    for (const int row : {unlinked, 1}) {
+      QString picked;
+      bool editable = false;
+      qvtest::WhenShown<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
+        editable = edit->AccountEdit()->isEnabled();
+        qvtest::WhenShown<CAccountChartDlg>([](CAccountChartDlg* chart) {
+          (void)qvtest::ClickRow(chart->List(), QStringLiteral("101"), true);
+          if (chart->isVisible()) chart->done(QDialog::Rejected);  // refused: closed as it stands
+        });
+        auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"));
+        if (pick != nullptr) QTest::mouseClick(pick, Qt::LeftButton);
+        picked = edit->AccountEdit()->text();
+        edit->reject();
+      });
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, qvtest::RowPoint(&list, list.topLevelItem(row)));
+      QTest::keyClick(&list, Qt::Key_Return);  // Enter opens the row's edit dialog
+      QVERIFY2(editable, qPrintable(QString::number(row)));
+      QCOMPARE(picked, QStringLiteral("101"));
+    }
+    QVERIFY(dlg.isVisible());
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("&S.确认")) ok = button;
+    QVERIFY(ok != nullptr);
+    bool modified = false;
+    qvtest::WhenShown<CBudgetGroupDlg>([&modified](CBudgetGroupDlg* edit) {
+      modified = true;
+      edit->reject();
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(!modified);
   }
 
   void pickModeTakesOnlyAnAccountKeptByUnit() {

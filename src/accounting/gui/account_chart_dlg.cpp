@@ -198,6 +198,7 @@ void CAccountChartDlg::OnInitDialog() {
   counter_->setVisible(!accounts);
   period_->setText(Q(PeriodLabel()));
   DataExchange(false);
+  shown_ = true;
   ApplyMultiColumnOptions();
   UpdateButtons();
   list_->setFocus();
@@ -234,6 +235,7 @@ bool CAccountChartDlg::DataExchange(bool toMembers) {
 }
 
 void CAccountChartDlg::ApplyMultiColumnOptions() {
+  if (!shown_) return;  // the selection of the first load, before the controls were filled
   DataExchange(true);
   MultiColumnState state;
   qvui::Guarded([&] { state = RefreshMultiColumnOptions(); });
@@ -277,8 +279,12 @@ void CAccountChartDlg::reject() {
 }
 
 void CAccountChartDlg::EndDialog(bool ok) {
-  if (ok) DataExchange(true);
+  // CloseOk took the controls' values before it checked the months.
   done(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void CAccountChartDlg::TakeControlValues() {
+  if (shown_) DataExchange(true);
 }
 
 void CAccountChartDlg::FocusControl(int controlId) {

@@ -78,6 +78,9 @@ class CAccountChartDlg : public CQvDlg, public qvacc::AccountChartLogic {
   QLabel* TotalLabel(int which) const { return totals_[which]; }
   QPushButton* NewButton() const { return new_; }
   QPushButton* CloseButton() const { return close_; }
+  /// Query mode: the start and end month (1001, 1009).
+  CValidEdit* StartMonthEdit() const { return startMonth_; }
+  CValidEdit* EndMonthEdit() const { return endMonth_; }
   AccountChartResult Result() const;
 
  public slots:
@@ -93,12 +96,15 @@ class CAccountChartDlg : public CQvDlg, public qvacc::AccountChartLogic {
   void ShowRows() override;
   void EndDialog(bool ok) override;
   void FocusControl(int controlId) override;
+  void TakeControlValues() override;
 
  private:
   void ApplyMultiColumnOptions();
   void UpdateButtons();
 
   CQvDatabase& db_;
+  /// The controls show the members: until then a selection change reads nothing back.
+  bool shown_ = false;
   CAccountListCtrl* list_;
   QLabel* parent_;
   CValidEdit* currentCode_;

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTimer>
 
 #include "docframe/gui/grid_widget.h"
 #include "doubleentry/ck_kj_view.h"
+#include "doubleentry/ck_view.h"
 #include "ui/guarded.h"
 
 namespace {
@@ -32,6 +35,7 @@ CCkpzChild::CCkpzChild(CQvDoc& document, CForthView* view, std::unique_ptr<CCkKj
     panes->setSizes({250, 300});
   }
   connect(attachedGrid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
+  Grid()->installEventFilter(this);
 }
 
 QSplitter* CCkpzChild::Panes() const {
@@ -42,6 +46,7 @@ bool CCkpzChild::OnCommand(int commandId) {
   if (Document() == nullptr) return false;
   if (commandId == kSwitchPaneCommand || commandId == kNextPaneCommand)
     return CQvzwpzChild::OnCommand(kFramePaneCommand);
+
   QWidget* focus = QApplication::focusWidget();
   const bool inTable = focus != nullptr && (focus == attachedGrid_ || attachedGrid_->isAncestorOf(focus));
   if (commandId == kPickCommand && inTable && attached_ != nullptr) {
@@ -58,6 +63,35 @@ bool CCkpzChild::OnCommand(int commandId) {
   }
   if (Document() != nullptr) attachedGrid_->viewport()->update();
   return done;
+}
+
+bool CCkpzChild::eventFilter(QObject* watched, QEvent* event) {
+  // A key typed on the amount cell of a multi-dimensional line: the voucher grid would
+  // drop it without a word (the cell takes no input); the person is told and taken to
+  // the postings below.
+  const bool key = event->type() == QEvent::KeyPress;
+  const bool commit = event->type() == QEvent::InputMethod;
+  if (watched != Grid() || Document() == nullptr || (!key && !commit))
+    return CQvzwpzChild::eventFilter(watched, event);
+  QString text;
+  if (key) {
+    const auto* press = static_cast<QKeyEvent*>(event);
+    if (!(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) text = press->text();
+  } else {
+    text = static_cast<QInputMethodEvent*>(event)->commitString();
+  }
+  if (text.isEmpty() || text.front().unicode() < 0x20 || text.front().unicode() == 0x7f)
+    return CQvzwpzChild::eventFilter(watched, event);
+  auto* voucher = dynamic_cast<CCkView*>(Grid()->View());
+  bool locked = false;
+  if (voucher != nullptr) qvui::Guarded([&] { locked = voucher->OnLockedAmountTyped(); });
+  if (!locked) return CQvzwpzChild::eventFilter(watched, event);
+  bool moved = false;
+  qvui::Guarded([&] { moved = voucher->GoToPostings(); });
+  if (moved) attachedGrid_->setFocus();
+  Grid()->viewport()->update();
+  attachedGrid_->viewport()->update();
+  return true;
 }
 
 void CCkpzChild::resizeEvent(QResizeEvent* event) {

@@ -3,7 +3,8 @@
 // table (CCkKjView, "记账凭证附表") in a second grid below the voucher, the two panes in
 // one vertical splitter (250 over 300; maximised the voucher gets half the height less 5
 // and at least a quarter). F6 and 43805 move the focus to the other pane; F2 in the table
-// opens its sub-account picker.
+// opens its sub-account picker; an amount typed on a multi-dimensional line takes the
+// person to the table.
 
 #include <memory>
 
@@ -32,6 +33,7 @@ class CCkpzChild : public CQvzwpzChild {
   bool OnCommand(int commandId) override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -130,10 +130,8 @@ void CSubAccountStructureDlg::DeleteSelected() {
 }
 
 bool CSubAccountStructureDlg::SaveData() {
-  if (mode_ == 0) {
-    ModifyStructure();
-    return false;
-  }
+  // Managing, Enter on a row modifies it (the list's Open); the button closes.
+  if (mode_ == 0) return true;
   if (!list_->IsCommandAllowed(kCmdOpen)) return false;
   CZwSubt picked(CZwSubt::kAccounts);
   if (!picked.LoadMultiDimAccount(list_->Logic().SelectedTexts().front(), &db_)) return false;

@@ -136,10 +136,8 @@ void CBudgetSubtStructureDlg::OnInitDialog() {
 }
 
 bool CBudgetSubtStructureDlg::SaveData() {
-  if (mode_ == qvtreasury::GroupListMode::Manage) {
-    list_->OnModify();
-    return false;
-  }
+  // Managing, Enter on a row modifies it (the list's Open); the button closes.
+  if (mode_ == qvtreasury::GroupListMode::Manage) return true;
   const int row = list_->GetFirstSelected();
   if (!list_->IsCommandEnabled(qvlist::kCmdOpen) || row < 0 ||
       row >= static_cast<int>(list_->RowsShown().size()))
@@ -263,9 +261,13 @@ bool CBudgetGroupDlg::SaveData() {
 
 void CBudgetGroupDlg::OnPick() {
   DataExchange(true);
-  if (isNew_) {
+  const bool fiscalIncome = !isNew_ && row_.kind == Kind::FiscalIncome;
+  const bool fixed = !isNew_ && row_.kind != Kind::Group;
+  if ((!fixed && edit_.isNew) || fiscalIncome) {
+    // An account of the chart: a new structure's, a group's not linked yet (the dialog
+    // works as new), or the local fiscal income account.
     qvacc::AccountChartSettings settings;
-    settings.startCode = edit_.item.structure.KNO();
+    settings.startCode = fiscalIncome ? fixedValue_ : edit_.item.structure.KNO();
     AccountChartResult result;
     if (!CAccountChartDlg::Pick(db_, settings, true, "", result, this) || result.pickedCode.empty()) return;
     account_->setText(Q(result.pickedCode));

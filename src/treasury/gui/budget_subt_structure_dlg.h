@@ -53,8 +53,8 @@ class CBudgetSubtStructureDlg : public CQvDlg {
   [[nodiscard]] CBudgetGroupListCtrl& List() { return *list_; }
   /// After a pick: the chosen account.
   [[nodiscard]] const std::string& PickedCode() const { return picked_; }
-  /// Manage: modifies the selected row and stays open. Pick: one selected account kept
-  /// by unit closes the dialog.
+  /// Manage: closes (Enter on a row modifies it). Pick: one selected account kept by
+  /// unit closes the dialog.
   bool SaveData() override;
 
  protected:
@@ -83,7 +83,8 @@ class CBudgetGroupDlg : public CPosDlg {
 
   bool DataExchange(bool toMembers) override;
   bool SaveData() override;
-  /// "…": the chart of accounts (new) or the unit items (bearer row).
+  /// "…": the chart of accounts (a new structure, a group not linked yet, the local
+  /// fiscal income account row) or the unit items (bearer row).
   void OnPick();
 
  protected:

@@ -1,0 +1,76 @@
+// A backup in the program: "数据备份 ..." chosen from the system menu, the data unloaded
+// beside the year file and the dialog closed, as its hint allows; the operation log then
+// holds code 22 "成功地进行了数据备份。".
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
+#include "program_under_test.h"
+#include "shell/app_session.h"
+#include "shell/gui/backup_dlg.h"
+#include "shell/operation_log.h"
+#include "temp_dir.h"
+#include "when_shown.h"
+
+namespace {
+
+// Opens the menu bar's menu that holds `entry` and chooses it with the keyboard.
+bool ChooseFromMenuBar(QMenuBar* bar, const QString& entry) {
+  for (QAction* title : bar->actions()) {
+    QMenu* menu = title->menu();
+    if (menu == nullptr) continue;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text().startsWith(entry) && a->isEnabled()) found = a;
+    if (found == nullptr) continue;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
+    menu->setActiveAction(found);
+    QTest::keyClick(menu, Qt::Key_Return);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class BackupInProgramTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void aBackupIsLogged() {
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/备份单位", "bmd");
+    QVERIFY(program.Start(1100, 700));
+    program.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.frame));
+    std::string unloaded;
+    qvtest::WhenShown<CBackupDlg>([&unloaded](CBackupDlg* dlg) {
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      if (dlg->State().state == 1) unloaded = dlg->State().unloadPath;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(ChooseFromMenuBar(program.frame->menuBar(), QStringLiteral("数据备份")));
+    QVERIFY2(!unloaded.empty(), program.ui.texts.empty() ? "not unloaded" : program.ui.texts.front().c_str());
+    QVERIFY(std::filesystem::exists(unloaded));
+    CQvDatabase* log = GetSession()->Log().GetDatabase();
+    QVERIFY(log->IsOpen());
+    QCOMPARE(SqlLong(log, "Select Count(*) From QvLog Where nTaskID=22 And sNote=?", {"成功地进行了数据备份。"}), 1L);
+    program.runner.ExitInstance();
+  }
+};
+
+QTEST_MAIN(BackupInProgramTest)
+#include "backup_in_program_test.moc"
