@@ -29,7 +29,8 @@
 // A title may name a submenu as "title/sub".
 //
 // Rules: terms joined by "&" and "|", "!" and brackets. Terms: 1, 0, r:<code> (the
-// operator holds the right), admin (operator 101), nodoc (no document window is
+// operator holds the right), admin (operator 101), filled (the year file holds the walk's
+// rows), nodoc (no document window is
 // current), editable (the grid takes typing), text (the current cell is a body cell),
 // rows (the list, tree or grid has rows), rows2 (more than one body row), sel (a row is
 // selected), sel1 (exactly one), allowed / openonly / copies / user (of the template entry

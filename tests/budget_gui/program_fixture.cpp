@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "budget/budget_app.h"
@@ -28,6 +31,7 @@
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "ui/qv_dlg.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 
@@ -41,50 +45,87 @@ constexpr int kPollLimit = 2000;  // 10 s
 
 QString Caption(const QAction* a) { return a->text(); }
 
-// The dialog's default button clicked (Enter in the program's dialogs moves the focus on).
+// The dialog's OK (its default) button clicked; Enter in the program's dialogs moves the
+// focus on.
 bool ClickDefaultButton(QWidget* dialog) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>())
-    if (b->isDefault() && b->isVisible() && b->isEnabled()) {
-      QTest::mouseClick(b, Qt::LeftButton);
-      return true;
-    }
-  return false;
+  QAbstractButton* ok = nullptr;
+  if (auto* qv = qobject_cast<CQvDlg*>(dialog)) ok = qv->OkButton();
+  if (ok == nullptr)
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isDefault()) ok = b;
+  if (ok == nullptr || !ok->isVisible() || !ok->isEnabled()) return false;
+  QTest::mouseClick(ok, Qt::LeftButton);
+  return true;
 }
 
 // Presses Enter on a dialog, Escape when it is still there at the next look.
 class DialogAnswerer {
  public:
-  explicit DialogAnswerer(DialogPolicy policy) : policy_(std::move(policy)) {
+  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen) : policy_(std::move(policy)), seen_(seen) {
     timer_.setInterval(kPollMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
   }
 
  private:
+  // The answer is given after the poll returns: an answer that opens another dialog runs
+  // that dialog's loop, in which the next polls must go on.
+  void Later(QWidget* w, std::function<void(QWidget*)> act) {
+    busy_ = true;
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(0, [this, target, act = std::move(act)] {
+      busy_ = false;
+      if (target) act(target);
+    });
+  }
+
   void Look() {
+    if (busy_) return;
+    // A menu belongs to the step that reads it; any other popup (a combo's list opened by
+    // a key) is closed as a person would, with Escape.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      if (qobject_cast<QMenu*>(popup) == nullptr) Later(popup, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+      return;
+    }
     QWidget* w = QApplication::activeModalWidget();
-    if (w == nullptr || !w->isVisible() || QApplication::activePopupWidget() != nullptr) return;
-    if (w != last_) {
+    if (w == nullptr || !w->isVisible()) return;
+    // Each dialog is answered once with its default; a dialog that comes back (after a
+    // dialog it opened) goes on with Escape.
+    int& tries = tries_of_[w];
+    if (w != last_ && tries == 0) {
       last_ = w;
-      tries_ = 0;
-      if (policy_ && policy_(w)) return;
+      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+      if (policy_) {
+        // The step's own answer first; a dialog it leaves alone gets the default one.
+        DialogPolicy policy = policy_;
+        Later(w, [policy](QWidget* d) { (void)policy(d); });
+        tries = -1;
+        return;
+      }
     }
-    // The dialog's default button first; a dialog that stays (a refusal) is left with Escape.
-    QWidget* focus = w->focusWidget() != nullptr ? w->focusWidget() : w;
-    if (tries_++ == 0) {
-      if (!ClickDefaultButton(w)) QTest::keyClick(focus, Qt::Key_Return);
-    } else {
-      QTest::keyClick(focus, Qt::Key_Escape);
-    }
-    if (tries_ > 3) {
-      if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->reject();
-    }
+    // The dialog's default button first; a dialog that stays (a refusal) is left with
+    // Escape, and at last closed.
+    last_ = w;
+    const int attempt = tries++;
+    if (attempt < 0) return;
+    Later(w, [attempt](QWidget* d) {
+      QWidget* focus = d->focusWidget() != nullptr ? d->focusWidget() : d;
+      if (attempt == 0) {
+        if (!ClickDefaultButton(d)) QTest::keyClick(focus, Qt::Key_Return);
+      } else if (attempt < 3) {
+        QTest::keyClick(focus, Qt::Key_Escape);
+      } else if (auto* dlg = qobject_cast<QDialog*>(d)) {
+        dlg->reject();
+      }
+    });
   }
 
   DialogPolicy policy_;
+  std::vector<std::string>& seen_;
   QTimer timer_;
   QWidget* last_ = nullptr;
-  int tries_ = 0;
+  std::map<QWidget*, int> tries_of_;
+  bool busy_ = false;
 };
 
 QPoint InWindow(QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
@@ -186,7 +227,7 @@ bool ProgramFixture::Start(const std::string& yearFile, const std::string& opera
              ++i)
           QTest::keyClick(operators, Qt::Key_Down);
         dlg->Password()->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(dlg->Password(), QString::fromStdString(password));
+        TypeText(dlg->Password(), QString::fromStdString(password));
         signedIn = ClickDefaultButton(dlg);
       },
       [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
@@ -238,6 +279,26 @@ QWidget* ProgramFixture::ModuleWindow() const {
   CQvDataType* module = GetCurrentDataType(app_->Modules(), frame_->TemplateBox()->CurrentTab());
   CQvDataTypeWindows* w = module != nullptr ? WindowsOf(*module) : nullptr;
   return w != nullptr ? w->GetBoxWindow() : nullptr;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  QString composed;
+  auto commit = [&] {
+    if (composed.isEmpty()) return;
+    QInputMethodEvent event;
+    event.setCommitString(composed);
+    QApplication::sendEvent(widget, &event);
+    composed.clear();
+  };
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      commit();
+      QTest::keyClicks(widget, QString(c));
+    } else {
+      composed += c;
+    }
+  }
+  commit();
 }
 
 QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item) {
@@ -314,7 +375,7 @@ QStringList ProgramFixture::MenuTitles() const {
 }
 
 void ProgramFixture::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
-  DialogAnswerer answerer(policy);
+  DialogAnswerer answerer(policy, dialogsSeen_);
   step();
   Settle();
 }

@@ -166,6 +166,8 @@ class ProgramFixture {
                 const DialogPolicy& policy = {});
   /// Runs a step while the dialogs it opens are answered by the policy, then the default.
   void WithDialogs(const std::function<void()>& step, const DialogPolicy& policy = {});
+  /// The dialogs the steps met so far (class and title), for telling why a step failed.
+  [[nodiscard]] std::vector<std::string>& DialogsSeen() { return dialogsSeen_; }
 
  private:
   std::vector<SeenCommand> ReadPopupAfter(const std::function<void()>& opening, const QString& where,
@@ -180,7 +182,12 @@ class ProgramFixture {
   std::unique_ptr<CQvAppRunner> runner_;
   CQvMainFrm* frame_ = nullptr;
   bool started_ = false;
+  std::vector<std::string> dialogsSeen_;
 };
+
+/// Types the text into the widget as a person does: ASCII with keys, other characters as
+/// an input method commits them.
+void TypeText(QWidget* widget, const QString& text);
 
 /// Where a person clicks a list row: on the text of its first column, inside the view.
 QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item);

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiSubWindow>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
@@ -25,11 +27,13 @@
 #include <map>
 #include <set>
 
+#include "books/gui/ledger_search_dlg.h"
 #include "budget/gui/budget_app_gui.h"
 #include "command_table.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
 #include "docframe/module_api.h"
+#include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "program_fixture.h"
@@ -78,6 +82,49 @@ std::string RunName(const Run& r) {
   return r.variant + "/" + r.operatorNo + (r.filled ? "/rows" : "/empty");
 }
 
+// How the walk answers the dialogs that ask a window's conditions, as a person who wants
+// to see the window with rows: the first row of each list or tree chosen, the words a
+// condition needs typed, then OK.
+bool AnswerConditions(QWidget* dialog) {
+  // The voucher list shows one month: January, where the year file's vouchers are.
+  if (dialog->inherits("CVoucherListDlg"))
+    if (auto* month = dialog->findChild<QComboBox*>()) {
+      month->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(month, Qt::Key_Home);
+      QTest::keyClick(month, Qt::Key_Down);
+    }
+  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || view->model() == nullptr || view->model()->rowCount() == 0) continue;
+    if (view->selectionModel() != nullptr && view->selectionModel()->hasSelection()) continue;
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(first.left() + 8, first.center().y()));
+  }
+  // A chart of codes opens at a level above the items: the first item is entered with the
+  // Right arrow (its "前进") and the first code below it chosen.
+  if (dialog->inherits("CSubAccountTableDlg"))
+    for (QTreeWidget* list : dialog->findChildren<QTreeWidget*>()) {
+      if (!list->isVisible() || list->topLevelItemCount() == 0) continue;
+      QTest::keyClick(list, Qt::Key_Right);
+      if (list->topLevelItemCount() > 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, list->topLevelItem(0)));
+    }
+  if (auto* search = qobject_cast<CLedgerSearchDlg*>(dialog)) {
+    if (auto* summary = qobject_cast<QLineEdit*>(search->Control(1018))) {
+      summary->setFocus();
+      QTest::keyClick(summary, Qt::Key_Home);
+      QTest::keyClick(summary, Qt::Key_End, Qt::ShiftModifier);
+      progtest::TypeText(summary, QStringLiteral("提取"));
+    }
+  } else if (auto* ledger = qobject_cast<CMdSubLedgerOpenDlg*>(dialog)) {
+    // The account typed over what the dialog proposes.
+    ledger->AccountEdit()->setFocus();
+    QTest::keyClick(ledger->AccountEdit(), Qt::Key_Home);
+    QTest::keyClick(ledger->AccountEdit(), Qt::Key_End, Qt::ShiftModifier);
+    progtest::TypeText(ledger->AccountEdit(), QStringLiteral("1005"));
+  }
+  return false;  // then the default: OK
+}
+
 class Walker {
  public:
   Walker(progtest::ProgramFixture& program, Run& run) : p_(program), run_(run) {}
@@ -105,6 +152,7 @@ class Walker {
       return false;
     };
     state.terms["nodoc"] = nodoc;
+    state.terms["filled"] = run_.filled;
     state.terms["admin"] = run_.operatorNo == progtest::kAdministrator;
     return state;
   }
@@ -321,6 +369,16 @@ class Walker {
     return {size.width() / 3, size.height() / 3};
   }
 
+  // Why a step brought no window up: the dialogs it met and the messages shown since.
+  std::string WhyNot(std::size_t said) {
+    std::string why;
+    for (const std::string& d : p_.DialogsSeen()) why += " [" + d + "]";
+    for (std::size_t i = said; i < p_.Ui().texts.size(); ++i) why += " \"" + p_.Ui().texts[i] + "\"";
+    return why;
+  }
+
+  // Every entry the operator may use is opened with a click and Enter, and, when it makes
+  // new documents, made new with the list's 新增; each window is walked and closed.
   void WalkEntries() {
     for (const QString& label : p_.TabLabels()) {
       if (!p_.SelectTab(label)) continue;
@@ -331,28 +389,31 @@ class Walker {
         // Entries the operator may not use are greyed in the list and never open.
         if (list->topLevelItem(row)->checkState(0) != Qt::Checked) continue;
         const int kind = list->topLevelItem(row)->text(1).toInt();
-        QMdiSubWindow* w = p_.OpenEntry(label, names[row]);
-        if (w == nullptr) {
-          run_.notOpened.push_back(S(label) + ":" + S(names[row]));
-          continue;
-        }
-        run_.seen.push_back({"tab:" + S(label) + ":open", kind, S(names[row]), true, Base(true)});
+        const std::string prefix = "doc:" + S(names[row]) + ":";
         run_.entryTabs[S(names[row])] = S(label);
-        WalkWindow(w, "doc:" + S(names[row]) + ":");
+        p_.DialogsSeen().clear();
+        std::size_t said = p_.Ui().texts.size();
+        if (QMdiSubWindow* w = p_.OpenEntry(label, names[row], AnswerConditions)) {
+          run_.seen.push_back({"tab:" + S(label) + ":open", kind, S(names[row]), true, Base(true)});
+          WalkWindow(w, prefix);
+        } else {
+          run_.notOpened.push_back(S(label) + ":" + S(names[row]) + WhyNot(said));
+        }
         p_.CloseAllWindows();
-        // An entry that makes new documents: a new one too, from the list's 新增.
         if (!p_.ClickEntry(label, names[row])) continue;
         RuleState entry = Base(true);
         EntryTerms(entry, row);
         if (entry.terms["openonly"]) continue;
         const std::vector<QMdiSubWindow*> before = p_.Windows();
+        p_.DialogsSeen().clear();
+        said = p_.Ui().texts.size();
         QTreeWidgetItem* item = list->topLevelItem(row);
-        p_.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, item), kNewCommand);
-        for (QMdiSubWindow* made : p_.Windows())
-          if (std::find(before.begin(), before.end(), made) == before.end()) {
-            WalkWindow(made, "doc:" + S(names[row]) + ":");
-            break;
-          }
+        p_.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, item), kNewCommand, AnswerConditions);
+        QMdiSubWindow* made = nullptr;
+        for (QMdiSubWindow* w : p_.Windows())
+          if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+        if (made != nullptr) WalkWindow(made, prefix);
+        else run_.notOpened.push_back(S(label) + ":" + S(names[row]) + " (新增)" + WhyNot(said));
         p_.CloseAllWindows();
       }
     }
@@ -394,16 +455,17 @@ class Comparison {
 
   // Differences that fail, differences waiting for other work, and the output lines.
   std::vector<std::string> failures, waiting, lines;
-  int missing = 0, wronglyEnabled = 0, captions = 0, unlisted = 0;
+  int missing = 0, wronglyEnabled = 0, captions = 0, unlisted = 0, extra = 0;
 
   void Check() {
     for (const Run& run : runs_) CheckRun(run);
   }
 
  private:
-  void Report(const CommandRow& row, const Run& run, const std::string& what, int* counter) {
+  void Report(const CommandRow& row, const Run& run, const std::string& place, const std::string& what,
+              int* counter) {
     const std::string text = RunName(run) + " line " + std::to_string(row.line) + " " + std::to_string(row.id) +
-                             " " + row.where + ": " + what;
+                             " " + place + ": " + what;
     if (!row.waitsFor.empty()) {
       waiting.push_back(row.waitsFor + " " + text);
       return;
@@ -477,8 +539,7 @@ class Comparison {
         const Sighting* found = Find(run, place, row);
         if (found == nullptr && maybe) continue;
         if (found != nullptr) covered.insert({found->place, row.id});
-        const std::optional<bool> expected =
-            found != nullptr ? progtest::EvaluateRule(rule, found->state, fault) : std::nullopt;
+        const std::optional<bool> expected = progtest::EvaluateRule(rule, found != nullptr ? found->state : *placeState, fault);
         if (!fault.empty()) failures.push_back("line " + std::to_string(row.line) + ": rule " + fault);
         if (output)
           lines.push_back(run.variant + "\t" + std::to_string(row.id) + "\t" + Escape(row.caption) + "\t" +
@@ -486,15 +547,31 @@ class Comparison {
                           (found != nullptr && found->enabled ? "1" : "0") + "\t" +
                           (expected.has_value() ? (*expected ? "1" : "0") : "-"));
         if (found == nullptr) {
-          Report(row, run, "missing", &missing);
+          Report(row, run, place, "missing", &missing);
           continue;
         }
         if (!row.caption.empty() && found->text != row.caption)
-          Report(row, run, "caption \"" + Escape(found->text) + "\", expected \"" + Escape(row.caption) + "\"",
+          Report(row, run, place, "caption \"" + Escape(found->text) + "\", expected \"" + Escape(row.caption) + "\"",
                  &captions);
         if (expected.has_value() && *expected != found->enabled)
-          Report(row, run, found->enabled ? "enabled, expected greyed" : "greyed, expected enabled",
+          Report(row, run, place, found->enabled ? "enabled, expected greyed" : "greyed, expected enabled",
                  &wronglyEnabled);
+      }
+    }
+    // Commands seen where no row of the table puts them: told, and written with no
+    // expectation (the Parts do not name every entry of every bar).
+    if (output) {
+      std::set<std::pair<std::string, int>> told;
+      for (const Sighting& s : run.seen) {
+        if (s.id == 0 || covered.count({s.place, s.id}) > 0 || !told.insert({s.place, s.id}).second) continue;
+        if (s.place.find(":entry") != std::string::npos || s.place.find(":open") != std::string::npos) continue;
+        bool none = false;
+        for (const CommandRow& row : table_)
+          if (row.InVariant(run.variant) && row.where == "none" && row.id == s.id) none = true;
+        if (none) continue;
+        ++extra;
+        lines.push_back(run.variant + "\t" + std::to_string(s.id) + "\t" + Escape(s.text) + "\t" + s.place + "\t" +
+                        (s.enabled ? "1" : "0") + "\t-");
       }
     }
     // Commands the table puts on no menu of the variant, seen where no row puts them.
@@ -502,7 +579,7 @@ class Comparison {
       if (!row.InVariant(run.variant) || row.where != "none") continue;
       for (const Sighting& s : run.seen)
         if (s.id == row.id && covered.count({s.place, s.id}) == 0) {
-          Report(row, run, "found at " + s.place + " although on no menu", &unlisted);
+          Report(row, run, s.place, "found although on no menu", &unlisted);
           if (output)
             lines.push_back(run.variant + "\t" + std::to_string(row.id) + "\t" + Escape(s.text) + "\t" + s.place +
                             "\t" + (s.enabled ? "1" : "0") + "\t-");
@@ -557,9 +634,10 @@ class ReachabilityTest : public QObject {
     lines_.insert(lines_.end(), comparison.lines.begin(), comparison.lines.end());
     for (const std::string& w : comparison.waiting) qInfo("waits: %s", w.c_str());
     for (const std::string& f : comparison.failures) qWarning("%s", f.c_str());
-    qInfo("%s: %d missing, %d wrongly enabled or greyed, %d captions, %d on no menu but found, %zu waiting",
+    qInfo("%s: %d missing, %d wrongly enabled or greyed, %d captions, %d on no menu but found, %zu waiting, "
+          "%d seen beyond the table",
           variant.c_str(), comparison.missing, comparison.wronglyEnabled, comparison.captions, comparison.unlisted,
-          comparison.waiting.size());
+          comparison.waiting.size(), comparison.extra);
     QVERIFY2(comparison.failures.empty(), (variant + ": differences from the command table").c_str());
   }
 

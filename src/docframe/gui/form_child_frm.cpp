@@ -47,7 +47,7 @@ constexpr int kPropertiesCommand = 43405;
 constexpr int kLoadTextCommand = 43414;
 constexpr int kReloadCommand = 43112;
 constexpr int kPickCommand = 43201;
-constexpr int kNextPaneCommand = 57688;  // F6
+constexpr int kNextPaneCommand = 57680;  // F6, 窗口切换
 constexpr int kToolBarToggle = 59392;
 constexpr int kStatusBarToggle = 59393;
 constexpr int kCascadeCommand = 57650;
@@ -354,7 +354,8 @@ bool CFormChildFrm::IsCommandEnabled(int commandId) const {
   CForthView* view = grid_->View();
   switch (commandId) {
     case kSaveAsCommand:
-      return HasApp() && GetApp().CanExportDocuments();
+      // A document may refuse the export (a card); otherwise the export right decides.
+      return document_->GetCommandState(commandId) != 0 && HasApp() && GetApp().CanExportDocuments();
     case kLoadTextCommand:
       return view != nullptr && view->IsEditable();
     case kNextPaneCommand:
