@@ -3,7 +3,8 @@
 // bars, keys and context menus offer, per variant, where it stands, its caption and the
 // rule that enables it. Lines: variants, where, id, caption, rule, waits-for, note,
 // separated by TABs; "#" starts a comment line. In captions "\t" stands for the TAB that
-// separates the key text.
+// separates the key text. Waits-for names the open piece of work that is to put the row
+// right: the walk tells that row's differences instead of failing on them.
 //
 // Variants: "*" or a comma list ("bmd,xyz"). Where:
 //   main:<title>             a popup of the main menu bar without a document window
@@ -30,18 +31,18 @@
 //
 // Rules: terms joined by "&" and "|", "!" and brackets. Terms: 1, 0, r:<code> (the
 // operator holds the right), admin (operator 101), filled (the year file holds the walk's
-// rows), nodoc (no document window is
-// current), editable (the grid takes typing), text (the current cell is a body cell),
-// rows (the list, tree or grid has rows), rows2 (more than one body row), sel (a row is
-// selected), sel1 (exactly one), allowed / openonly / copies / user (of the template entry
-// at the first selected row), kind:<n> (its document kind), bmys (the department budget
-// table holds rows), props (the document's form has column-head rows), deep (a tree item
-// below the root is selected), units (unit items exist), ro (read-only); of a report: rc
-// (rows and columns), sub (a sub-table is shown), dbstore (kept in the year file), db
-// (and it has a number and a sub-table number), state0 ... state3 (its edit state); and
-// the terms a walk never makes true: clip (data on the clipboard), block (a selection of
-// more than the caret), find (a text was searched for), undo, redo, multi (more than one
-// document in the window). "?" leaves the enabling unchecked.
+// rows), nodoc (no document window is current), editable (the grid takes typing), text
+// (the current cell is a body cell), rows (the list, tree or grid has rows), rows2 (more
+// than one body row), sel (a row is selected), sel1 (exactly one), allowed / openonly /
+// copies / user (of the template entry at the first selected row), kind:<n> (its document
+// kind), bmys (the department budget table holds rows), props (the document's form has
+// column-head rows), deep (a tree item below the root is selected), units (unit items
+// exist), ro (read-only); of a report: rc (rows and columns), sub (a sub-table is shown),
+// dbstore (kept in the year file), db (and it has a number and a sub-table number),
+// state0 ... state3 (its edit state); and the terms a walk never makes true: clip (data
+// on the clipboard), block (a selection of more than the caret), find (a text was
+// searched for), undo, redo, multi (more than one document in the window). "?" leaves the
+// enabling unchecked.
 //
 // A rule may begin with a presence condition in brackets: "[units] deep" applies only
 // where units holds; "[?]" depends on a state the walk does not make, and the row is

@@ -4,7 +4,7 @@
 // and 502, bank accounts 0001 and 0002), the cash and bank accounts 1001 and 1002, a
 // voucher of two lines in January, the multi-dimensional account 1005 with a voucher of
 // 1,000.00 posted to budget account 3201 in January, a slip of 300.00 in March, and report
-// 1 "收支表" of three rows and three columns in the catalogue.
+// 1 "收支表" of three rows and three columns (7 mm by 30 mm) in the catalogue.
 
 #include <string>
 
@@ -38,6 +38,9 @@ inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
   report.nColNum = 3;
   report.nRowNum = 3;
   report.FitArrays();
+  // The sizes a new report's rows and columns get in the program (0.1 mm).
+  report.aRowHeight.assign(3, 70);
+  report.aColWidth.assign(3, 300);
   report.sNa = "收支表";
   report.SetCellText(0, 0, "项目");
   report.SetCellText(1, 0, "金额");

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -289,6 +290,12 @@ class Walker {
   void WalkWindow(QMdiSubWindow* w, const std::string& prefix) {
     w->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
+    // QV_SHOT_DIR keeps the main window with each kind of window once, to look at.
+    if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && shot_.insert(prefix).second) {
+      std::string name = run_.variant + "_" + prefix.substr(0, prefix.size() - 1);
+      std::replace(name.begin(), name.end(), ':', '_');
+      p_.Frame()->grab().save(QString::fromStdString(std::string(shots) + "/" + name + ".png"));
+    }
     for (const QString& title : p_.MenuTitles()) {
       const RuleState state = DocState(w);
       Add(p_.ReadMenu(title), prefix, state);
@@ -446,6 +453,7 @@ class Walker {
 
   progtest::ProgramFixture& p_;
   Run& run_;
+  std::set<std::string> shot_;
 };
 
 // The command table checked against the runs of one variant.
