@@ -17,18 +17,20 @@ inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
   InsertSlipFixture(db);
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1001','现金',1,'0','0','')");
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1002','银行存款',1,'0','0','')");
-  db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values('20260110','01','0001','101','',0,'0','0','0')");
-  db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values('20260120','01','0002','101','',0,'0','0','0')");
-  for (int line = 1; line <= 2; ++line)
-    db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-               "Values('20260110','0001',?,'','提取现金',?,?,500,0,'4','01','101','0','0')",
-               {line, line == 1 ? "1001" : "1002", line == 1 ? 1 : -1});
+  // A January voucher of two lines: the account debited, bank 1002 credited.
+  const auto voucher = [&db](const char* date, const char* number, const char* summary, const char* debit,
+                             int amount) {
+    db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,'01',?,'101','',0,'0','0','0')",
+               {date, number});
+    for (int line = 1; line <= 2; ++line)
+      db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values(?,?,?,'',?,?,?,?,0,'4','01','101','0','0')",
+                 {date, number, line, summary, line == 1 ? debit : "1002", line == 1 ? 1 : -1, amount});
+  };
+  voucher("20260110", "0001", "提取现金", "1001", 500);
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
              "Values('1005','专项资金',1,'a','0','','0',0,0,'3','','','','')");
-  for (int line = 1; line <= 2; ++line)
-    db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-               "Values('20260120','0002',?,'','拨入专项',?,?,1000,0,'4','01','101','0','0')",
-               {line, line == 1 ? "1005" : "1002", line == 1 ? 1 : -1});
+  voucher("20260120", "0002", "拨入专项", "1005", 1000);
   db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
              "Values('20260120','0002',1,'拨入专项','1005','3201','','','','',1,1000,0,'4','01','101','0','0','0')");
   db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
