@@ -1,0 +1,34 @@
+#pragma once
+// Menus as a person uses them, from a test: the mouse on a menu bar's title and then on
+// the entry, or a right click that opens a context menu and a click on its entry. Every
+// entry is found by the command number it carries (QAction::data). What the entry opens
+// modally runs inside the click: schedule the answer first (qvtest::WhenShown).
+
+#include <QPoint>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace qvtest {
+
+/// The entry of a command on a visible menu of the bar (its menus and their submenus);
+/// null when none. The menu holding it goes to `menu` when given.
+QAction* MenuBarEntry(QMenuBar* bar, int id, QMenu** menu = nullptr);
+
+/// Opens the bar's menu holding the command with a click on its title and clicks the
+/// entry. False, the menu closed again, when the command is on no visible menu or its
+/// entry is greyed when the menu opens.
+bool ClickMenuCommand(QMenuBar* bar, int id);
+
+/// Opens the bar's menu holding the command and reads its entry as shown (enabled,
+/// checked) without choosing it; the menu is closed again. False when it is not there.
+bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
+
+/// A right click on the widget at pos (widget coordinates; the platform's request for
+/// the context menu comes between press and release) and a click on the context menu's
+/// entry of the command. False when no menu opened, the entry is missing or greyed.
+bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
+
+}  // namespace qvtest
