@@ -73,26 +73,12 @@ void Shot(QWidget* w, const char* name) {
   }
 }
 
-// Replaces a line edit's text as a person does: select all, type.
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
-}
-
-// Chinese text arrives from the input method as one commit.
-void Commit(QWidget* w, const QString& text) {
-  QInputMethodEvent e;
-  e.setCommitString(text);
-  QApplication::sendEvent(w, &e);
-}
+using qvtest::CommitText;
+using qvtest::TypeInto;
 
 void TypeChineseInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Delete);
-  Commit(edit, text);
+  TypeInto(edit, QString());
+  CommitText(edit, text);
 }
 
 QTreeWidgetItem* ItemNamed(QTreeWidget* tree, const QString& text) {
@@ -129,7 +115,7 @@ struct Pane {
     if (ascii)
       QTest::keyClicks(view, text);
     else
-      Commit(view, text);
+      CommitText(view, text);
     QTest::keyClick(view, Qt::Key_Return);
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) const { QTest::keyClick(view, key, mods); }
@@ -168,9 +154,10 @@ class ReportJourneyTest : public QObject {
     // Operator 101 keeps the catalogue unchanged: sign in again as 102 (系统 → 操作环境注册).
     WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) {
       QComboBox* ops = dlg->Operators();
-      for (int i = 0; i < ops->count(); ++i)
-        if (ops->itemText(i).startsWith(QStringLiteral("102"))) ops->setCurrentIndex(i);
-      QTest::mouseClick(static_cast<QPushButton*>(dlg->OkButton()), Qt::LeftButton);
+      ops->setFocus();
+      for (int i = 0; i < ops->count() && !ops->currentText().startsWith(QStringLiteral("102")); ++i)
+        QTest::keyClick(ops, Qt::Key_Down);
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     QVERIFY(qvtest::ClickMenuCommand(bar, qvcmd::kRelogin));
     QCOMPARE(GetSession()->Environment().GetOperatorNo(), std::string("102"));
@@ -366,10 +353,7 @@ class ReportJourneyTest : public QObject {
     WhenShown<CQvSaveAsDlg>([&](CQvSaveAsDlg* dlg) {
       dlg->TypeCombo()->setFocus();
       QTest::keyClick(dlg->TypeCombo(), Qt::Key_Down);
-      TypeInto(dlg->NameEdit(), QString::fromStdString(workbook));
-      // Enter takes the name the completer offers, the next Enter saves.
-      QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
-      if (dlg->isVisible()) QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
+      QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(workbook)));
     });
     QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdSaveAs));
     QVERIFY(std::filesystem::exists(workbook));

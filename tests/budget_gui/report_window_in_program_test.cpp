@@ -146,9 +146,7 @@ class ReportWindowInProgramTest : public QObject {
       // The number proposed; the name from the input method.
       QLineEdit* name = dlg->Field(qvbb::SubTableField::ParentName);
       name->setFocus();
-      QInputMethodEvent typed;
-      typed.setCommitString(QStringLiteral("决算表"));
-      QApplication::sendEvent(name, &typed);
+      qvtest::CommitText(name, QStringLiteral("决算表"));
       QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);

@@ -38,12 +38,7 @@ using qvtest::WhenShown;
 
 namespace {
 
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
-}
+using qvtest::TypeInto;
 
 // Answers the rows-and-columns dialog: the counts typed, OK clicked; a refused OK leaves
 // it open and is cancelled.
@@ -179,11 +174,7 @@ class ReportMenusTest : public QObject {
     QVERIFY(!w.Checked(qvbb::kCmdDatabaseFormat));
     QCOMPARE(w.frame->windowTitle(), QStringLiteral("新报表文件"));
     const std::string path = dir.File("switched.QVN");
-    WhenShown<QFileDialog>([&](QFileDialog* dlg) {
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      TypeInto(name, QString::fromStdString(path));
-      QTest::keyClick(name, Qt::Key_Return);
-    });
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) { QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(path))); });
     QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_S, Qt::ControlModifier);
     CQvbbData back;
     QVERIFY(back.ReadFile(path, false).ok);

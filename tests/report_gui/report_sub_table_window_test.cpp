@@ -28,12 +28,8 @@ namespace {
 // 编辑 → 增加行、栏: the start row and the count typed, OK clicked.
 void InsertRows(QMenuBar* menus, int startRow, int count) {
   qvtest::WhenShown<CRowColDlg>([startRow, count](CRowColDlg* dlg) {
-    for (auto [box, value] : {std::pair<QSpinBox*, int>{dlg->StartRow(), startRow}, {dlg->RowCount(), count}}) {
-      QLineEdit* edit = box->findChild<QLineEdit*>();
-      edit->setFocus();
-      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(edit, QString::number(value));
-    }
+    for (auto [box, value] : {std::pair<QSpinBox*, int>{dlg->StartRow(), startRow}, {dlg->RowCount(), count}})
+      qvtest::TypeInto(box->findChild<QLineEdit*>(), QString::number(value));
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
   });
   QVERIFY(qvtest::ClickMenuCommand(menus, 43302));

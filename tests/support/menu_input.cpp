@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -120,6 +123,30 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
   *poll = nullptr;
   return *outcome == 1;
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+bool ChooseFile(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr) return false;
+  TypeInto(name, path);
+  for (int i = 0; i < 5 && dialog->isVisible(); ++i) {
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) QTest::qWait(100);
+  }
+  return !dialog->isVisible();
+}
+
+void CommitText(QWidget* widget, const QString& text) {
+  QInputMethodEvent e;
+  e.setCommitString(text);
+  QApplication::sendEvent(widget, &e);
 }
 
 }  // namespace qvtest

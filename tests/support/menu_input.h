@@ -1,12 +1,16 @@
 #pragma once
-// Menus as a person uses them, from a test: the mouse on a menu bar's title and then on
-// the entry, or a right click that opens a context menu and a click on its entry. Every
-// entry is found by the command number it carries (QAction::data). What the entry opens
-// modally runs inside the click: schedule the answer first (qvtest::WhenShown).
+// Menus and fields as a person uses them, from a test: the mouse on a menu bar's title
+// and then on the entry, or a right click that opens a context menu and a click on its
+// entry; a field's text replaced by keys, Chinese text committed by the input method.
+// Every entry is found by the command number it carries (QAction::data). What the entry
+// opens modally runs inside the click: schedule the answer first (qvtest::WhenShown).
 
 #include <QPoint>
 
 class QAction;
+class QFileDialog;
+class QLineEdit;
+class QString;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -30,5 +34,15 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
 /// the context menu comes between press and release) and a click on the context menu's
 /// entry of the command. False when no menu opened, the entry is missing or greyed.
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
+
+/// Replaces a line edit's text by keys: select all, delete, type (Latin text).
+void TypeInto(QLineEdit* edit, const QString& text);
+
+/// Types the path into a file dialog's name field and presses Enter until the dialog
+/// closes (the first Enter may only take the completer's offer); false when it stays.
+bool ChooseFile(QFileDialog* dialog, const QString& path);
+
+/// Text from the input method, committed into the widget at once (how Chinese arrives).
+void CommitText(QWidget* widget, const QString& text);
 
 }  // namespace qvtest
