@@ -11,6 +11,7 @@
 #include "foundation/clipboard_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/lists/list_commands.h"
 #include "identity_app.h"
 #include "menu_input.h"
 #include "report/bb_tables.h"
@@ -48,9 +49,9 @@ bool Choose(CQvbbTree& tree, QTreeWidgetItem* item, int id) {
   return qvtest::ClickContextCommand(tree.viewport(), tree.visualItemRect(item).center(), id);
 }
 
-constexpr int kCmdDelete = 43007;
-constexpr int kCmdCopy = 57634;
-constexpr int kCmdPaste = 57637;
+using qvlist::kCmdCopy;
+using qvlist::kCmdDelete;
+using qvlist::kCmdPaste;
 
 }  // namespace
 
@@ -245,20 +246,19 @@ class CatalogTreeTest : public QObject {
   }
 
   void newSubTableProposesTheNextNumber() {
-    tree_->setCurrentItem(Find(*tree_, "(5)乙表"));
     bool checked = false;
     WhenShown<CSubTableDlg>([&](CSubTableDlg* dlg) {
       checked = dlg->windowTitle() == QStringLiteral("新增子表") &&
                 dlg->Field(qvbb::SubTableField::SubNo)->text() == QStringLiteral("11") &&
                 dlg->Field(qvbb::SubTableField::SubName)->text() == QStringLiteral("2") &&
                 !dlg->Field(qvbb::SubTableField::ParentNumber)->isEnabled();
-      dlg->Field(qvbb::SubTableField::SubNo)->setText(QString());
-      dlg->accept();  // refused: the dialog stays
+      qvtest::TypeInto(dlg->Field(qvbb::SubTableField::SubNo), QString());
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);  // refused: the dialog stays
       checked = checked && dlg->isVisible();
-      dlg->Field(qvbb::SubTableField::SubNo)->setText(QStringLiteral("3"));
-      dlg->accept();
+      qvtest::TypeInto(dlg->Field(qvbb::SubTableField::SubNo), QStringLiteral("3"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
-    tree_->OnNew();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(5)乙表"), qvlist::kCmdNew));
     QVERIFY(checked);
     QCOMPARE(ui_->Texts(), (std::vector<std::string>{"子表号不能为空！", "没有安装报表处理模块！"}));
     QCOMPARE(Count("Where nNo=5"), 5L);  // nothing is written before the document is saved
@@ -266,18 +266,18 @@ class CatalogTreeTest : public QObject {
 
   void modifyRenumbersAfterThePassword() {
     Db().Execute("Update bbInfo Set sWritePsd='Ab1' Where nNo=5");
-    tree_->setCurrentItem(Find(*tree_, "(10)10"));
+    Find(*tree_, "(5)乙表")->setExpanded(true);
     WhenShown<CReportPasswordDlg>([](CReportPasswordDlg* dlg) {
-      dlg->PasswordEdit()->setText(QStringLiteral("ab1"));
-      dlg->accept();
-      dlg->PasswordEdit()->setText(QStringLiteral("Ab1"));
+      qvtest::TypeInto(dlg->PasswordEdit(), QStringLiteral("ab1"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+      qvtest::TypeInto(dlg->PasswordEdit(), QStringLiteral("Ab1"));
       WhenShown<CSubTableDlg>([](CSubTableDlg* sub) {
-        sub->Field(qvbb::SubTableField::SubNo)->setText(QStringLiteral("12"));
-        sub->accept();
+        qvtest::TypeInto(sub->Field(qvbb::SubTableField::SubNo), QStringLiteral("12"));
+        QTest::mouseClick(sub->OkButton(), Qt::LeftButton);
       });
-      dlg->accept();
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
-    tree_->OnModify();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(10)10"), qvlist::kCmdModify));
     QCOMPARE(ui_->Texts(), std::vector<std::string>{"输入的密码不正确。密码应区分大小写字母。"});
     QCOMPARE(Count("Where nNo=5 And sSubNo In ('12','12\\1')"), 2L);
     QCOMPARE(tree_->currentItem()->text(0), QStringLiteral("(12)10"));
@@ -310,8 +310,7 @@ class CatalogTreeTest : public QObject {
   }
 
   void openWithoutReportWindowTellsThePerson() {
-    tree_->setCurrentItem(Find(*tree_, "(5)乙表"));
-    tree_->OnOpen();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(5)乙表"), qvlist::kCmdOpen));
     QCOMPARE(ui_->OnlyMessage(), std::string("没有安装报表处理模块！"));
     QCOMPARE(ui_->shown.back().icon, MessageIcon::Error);
   }
