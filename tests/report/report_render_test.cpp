@@ -152,6 +152,25 @@ TEST(ReportRender, ABlockAcrossColumnsMadeByTheLayoutCommandInAnyRow) {
   }
 }
 
+TEST(ReportRender, TheStripsBesideTheLastColumnAndRowAreBlankedBeforeTheLines) {
+  // The window does not clear itself: the 3 pixels that a thick last line would take are
+  // painted blank first, so thin last lines leave no old pixels there.
+  const CQvbbData d = rw::Grid(5, 3);  // cells from (30, 20) to (255, 170)
+  RecordingPainter p;
+  qvbb::PaneDrawOptions o;
+  o.readOnly = true;
+  qvbb::DrawPaneCells(p, d, qvbb::ReportPane{{0, 0}, 0, 0, 400, 300}, o);
+  const auto firstLine = std::find_if(p.ops.begin(), p.ops.end(), [](const DrawOp& op) { return op.kind == DrawOp::Line; });
+  ASSERT_NE(firstLine, p.ops.end());
+  for (const qvdraw::Point pt : {qvdraw::Point{256, 25}, {257, 165}, {100, 171}, {257, 172}}) {
+    const bool blanked = std::any_of(p.ops.begin(), firstLine, [&](const DrawOp& op) {
+      return op.kind == DrawOp::Fill && op.color == o.colors.window && pt.x >= op.rect.left && pt.x < op.rect.right &&
+             pt.y >= op.rect.top && pt.y < op.rect.bottom;
+    });
+    EXPECT_TRUE(blanked) << pt.x << "," << pt.y;
+  }
+}
+
 TEST(ReportRender, ABlockOfRowsSpreadsItsTextsEvenly) {
   CQvbbData d = rw::Grid(4, 1, 200, 200);  // rows of 75 pixels: a block 300 high, 294 inside
   rw::Block(d, 0, 0, 0, 3, 0, 4);
