@@ -1,16 +1,17 @@
 // A report from nothing, in the running program, by mouse and keyboard only: operator 102
 // opens the 报表 tab, makes a new report from the catalogue's context menu, gives it 5
-// rows and 4 columns from the report menu, types its title and labels, the fetch formulas
-// sum(B2:B4), an account's name and balance from the books (F4) and an audit formula
-// (审核公式编辑状态),
-// centres the title across the columns, protects it with a password (报表加密) and saves it
-// as a database report under a number. A month sub-table made from the catalogue gets the
-// figures, F5 calculates them and F7 audits them; saved, closed and reopened from the
-// catalogue with the password, the report goes out through 另存为 as an Excel workbook
-// whose sheet holds the same values. The test reads the year file and the workbook; every
-// step in between is a click or a key.
+// rows and 4 columns from the report menu, types its title and labels (two of them pasted
+// with Ctrl+V), the fetch formulas sum(B2:B4), an account's name and balance from the
+// books (F4) and an audit formula (审核公式编辑状态), centres the title across the
+// columns, protects it with a password (报表加密) and saves it as a database report under
+// a number. A month sub-table made from the catalogue gets the figures, F5 calculates them
+// and F7 audits them; saved, closed and reopened from the catalogue with the password, the
+// report goes out through 另存为 as an Excel workbook whose sheet holds the same values.
+// The test reads the year file and the workbook; every step in between is a click or a
+// key.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputMethodEvent>
@@ -211,8 +212,12 @@ class ReportJourneyTest : public QObject {
     pane.Type(0, 0, QStringLiteral("收支月报"));
     pane.Type(0, 1, QStringLiteral("工资"));
     pane.Type(0, 2, QStringLiteral("办公费"));
-    pane.Type(0, 3, QStringLiteral("差旅费"));
-    pane.Type(0, 4, QStringLiteral("合计"));
+    // Two labels copied from another program, pasted at A4 with Ctrl+V.
+    QApplication::clipboard()->setText(QStringLiteral("差旅费\r\n合计\r\n"));
+    pane.Click(0, 3);
+    pane.Key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Part(report, 0, 3, qvbb::kPartReport), std::string("差旅费"));
+    QCOMPARE(Part(report, 0, 4, qvbb::kPartReport), std::string("合计"));
     pane.Type(2, 1, QStringLiteral("科目"));
     pane.Type(2, 2, QStringLiteral("余额"));
     pane.Key(Qt::Key_F4);
