@@ -12,11 +12,15 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <cstdlib>
 
+#include "formula/caculate.h"
+#include "formula/gui/var_edit_dlg.h"
+#include "formula/gui/var_table_dlg.h"
 #include "menu_input.h"
 #include "report/gui/cell_layout_dlg.h"
 #include "report/gui/qvbb_child_frm.h"
@@ -27,11 +31,13 @@
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
+#include "report/report_calc_commands.h"
 #include "report/report_geometry.h"
 #include "report/report_window_commands.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "ui/valid_edit.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -212,6 +218,30 @@ class ReportMenusTest : public QObject {
     });
     QVERIFY(qvtest::ClickContextCommand(view->viewport(), centre, 43304));
     QVERIFY(shown);
+  }
+
+  void theReportsVariablesFromTheReportMenu() {
+    Window w(qvbb::ReportStorage::Database);
+    AnswerRowCol("2", "2");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    // 报表 → 变量表...: 新增 a variable #d = 2*3, both dialogs confirmed.
+    WhenShown<CVarTableDlg>([](CVarTableDlg* dlg) {
+      WhenShown<CVarEditDlg>([](CVarEditDlg* edit) {
+        TypeInto(edit->NameEdit(), QStringLiteral("#d"));
+        edit->ExpressionEdit()->setFocus();
+        QTest::keyClick(edit->ExpressionEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit->ExpressionEdit(), QStringLiteral("2*3"));
+        QTest::mouseClick(edit->NumberButton(), Qt::LeftButton);
+        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+      });
+      QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdVariables));
+    CQvVariable d;
+    QVERIFY(w.doc->report.varTable.Lookup("#d", d));
+    QCOMPARE(d.expression, std::string("2*3"));
+    QCOMPARE(d.type, kTypeNumber);
   }
 
   void thePageSetupOpensInMillimetres() {
