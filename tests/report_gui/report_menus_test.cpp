@@ -6,6 +6,8 @@
 // millimetres.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include "report/gui/qvbb_view.h"
 #include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/row_col_dlg.h"
+#include "report/gui/row_col_size_dlg.h"
 #include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report/report_calc_commands.h"
@@ -164,6 +167,27 @@ class ReportMenusTest : public QObject {
     QVERIFY(!w.Checked(qvbb::kCmdFormatBar));
     QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFormatBar));
     QVERIFY(!w.frame->FormatBar()->isHidden());
+  }
+
+  void rowsDeletedAndSizedFromTheMenus() {
+    Window w(qvbb::ReportStorage::Database);
+    AnswerRowCol("5", "4");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    // 编辑 → 删除行、栏: two rows from the current one.
+    AnswerRowCol("2", "0");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43317));
+    QCOMPARE(w.doc->report.nRowNum, 3);
+    QCOMPARE(w.doc->report.nColNum, 4);
+    // 格式 → 设置行高、栏宽: the current row 12 millimetres high.
+    const std::int32_t second = w.doc->report.aRowHeight[1];
+    WhenShown<CRowColSizeDlg>([](CRowColSizeDlg* dlg) {
+      QVERIFY(!dlg->KeepHeights()->isChecked());  // the rows all alike: their height offered
+      TypeInto(dlg->Height()->findChild<QLineEdit*>(), QStringLiteral("12"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43305));
+    QCOMPARE(w.doc->report.aRowHeight[0], 120);
+    QCOMPARE(w.doc->report.aRowHeight[1], second);
   }
 
   void theStorageFormatSwitchesAndTheNextSaveFollows() {
