@@ -75,6 +75,7 @@ void Shot(QWidget* w, const char* name) {
 }
 
 using qvtest::CommitText;
+using qvtest::ItemCentre;
 using qvtest::TypeInto;
 
 void TypeChineseInto(QLineEdit* edit, const QString& text) {
@@ -85,11 +86,6 @@ void TypeChineseInto(QLineEdit* edit, const QString& text) {
 QTreeWidgetItem* ItemNamed(QTreeWidget* tree, const QString& text) {
   const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
   return found.isEmpty() ? nullptr : found.front();
-}
-
-QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item) {
-  tree->scrollToItem(item);
-  return tree->visualItemRect(item).center();
 }
 
 // The report window now current in the main window.

@@ -45,8 +45,7 @@ int Image(QTreeWidgetItem* item) { return item->data(0, CQvbbTree::kImageRole).t
 
 // The right button on the item, then the command's entry of the menu.
 bool Choose(CQvbbTree& tree, QTreeWidgetItem* item, int id) {
-  tree.scrollToItem(item);
-  return qvtest::ClickContextCommand(tree.viewport(), tree.visualItemRect(item).center(), id);
+  return qvtest::ClickContextCommand(tree.viewport(), qvtest::ItemCentre(&tree, item), id);
 }
 
 using qvlist::kCmdCopy;

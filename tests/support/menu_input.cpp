@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -123,6 +124,11 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
   *poll = nullptr;
   return *outcome == 1;
+}
+
+QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->scrollToItem(item);
+  return tree->visualItemRect(item).center();
 }
 
 void TypeInto(QLineEdit* edit, const QString& text) {

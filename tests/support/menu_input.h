@@ -11,6 +11,8 @@ class QAction;
 class QFileDialog;
 class QLineEdit;
 class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -34,6 +36,9 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
 /// the context menu comes between press and release) and a click on the context menu's
 /// entry of the command. False when no menu opened, the entry is missing or greyed.
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
+
+/// The centre of a tree item in its viewport, scrolled into view (for clicks on it).
+QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item);
 
 /// Replaces a line edit's text by keys: select all, delete, type (Latin text).
 void TypeInto(QLineEdit* edit, const QString& text);
