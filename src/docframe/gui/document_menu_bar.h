@@ -1,8 +1,8 @@
 #pragma once
 // The main menu bar while a document's window (a table document's or a report's) is the
 // current one: the window's own menus (CQvChildFrm::MenuBarActions) stand in place of
-// the main menus, which come back when no such window is current. One per menu bar (a child of it); it follows the current window of every
-// document area it watches.
+// the main menus, which come back when no such window is current. One per menu bar (a
+// child of it); it follows the current window of every document area it watches.
 
 #include <QObject>
 #include <QPointer>
