@@ -149,17 +149,29 @@ void DrawPaneCells(qvdraw::Painter& painter, const CQvbbData& report, const Repo
   CellRenderer renderer(report, painter, ro);
   const PaneGeometry g(report, pane, ro.scale);
   renderer.SetClipArea(g.CellArea());
+  // The blank beyond the last shown row and column first (the window does not clear
+  // itself): the thick lines of the last row and column, drawn afterwards, reach 3 pixels
+  // into it.
   int right = client.left;
   int bottom = client.top;
+  for (int c = std::max(pane.firstColumn, 0); c < report.nColNum; ++c) {
+    const qvdraw::Rect rect = g.CellRect(c, 0);
+    if (rect.left > pane.clientWidth) break;
+    right = std::max(right, rect.right);
+  }
+  for (int r = std::max(pane.firstRow, 0); r < report.nRowNum; ++r) {
+    const qvdraw::Rect rect = g.CellRect(0, r);
+    if (rect.top > pane.clientHeight) break;
+    bottom = std::max(bottom, rect.bottom);
+  }
+  if (bottom < client.bottom) painter.FillRect({client.left, bottom, client.right, client.bottom}, options.colors.window);
+  if (right < client.right) painter.FillRect({right, client.top, client.right, std::min(bottom, client.bottom)}, options.colors.window);
   std::optional<qvdraw::Rect> current;
   for (int r = std::max(pane.firstRow, 0); r < report.nRowNum; ++r) {
-    const qvdraw::Rect rowRect = g.CellRect(0, r);
-    if (rowRect.top > pane.clientHeight) break;
-    bottom = std::max(bottom, rowRect.bottom);
+    if (g.CellRect(0, r).top > pane.clientHeight) break;
     for (int c = std::max(pane.firstColumn, 0); c < report.nColNum; ++c) {
       const qvdraw::Rect rect = g.CellRect(c, r);
       if (rect.left > pane.clientWidth) break;
-      right = std::max(right, rect.right);
       if (rect.Width() <= 0 || rect.Height() <= 0) continue;
       if (!options.readOnly && c == report.ptCurrent.x && r == report.ptCurrent.y) {
         current = rect;
@@ -169,9 +181,6 @@ void DrawPaneCells(qvdraw::Painter& painter, const CQvbbData& report, const Repo
     }
   }
   if (current) DrawCurrentCell(painter, report, pane, options, *current, pane.firstColumn, pane.firstRow);
-  // The thick lines of the last row and column reach 3 pixels beyond; the blank starts there.
-  if (bottom + 3 < client.bottom) painter.FillRect({client.left, bottom + 3, client.right, client.bottom}, options.colors.window);
-  if (right + 3 < client.right) painter.FillRect({right + 3, client.top, client.right, std::min(bottom + 3, client.bottom)}, options.colors.window);
 }
 
 CaretShape MeasureCaret(qvdraw::Painter& painter, const CQvbbData& report, const ReportPane& pane, int editState) {

@@ -74,12 +74,17 @@ CellAttributes GetCellAttributes(const CQvbbData& report, int column, int row) {
   a.colors[2] = at(report.aLineColor, p + 1, noColor).first;
   a.styles[3] = at(report.aLineStyle, p + stride, none).second;
   a.colors[3] = at(report.aLineColor, p + stride, noColor).second;
-  // A block outside the grid is no block.
+  if (!IsBlockLayout(a.layout)) return a;
+  // A direction without a block keeps its positions at 0 (the layout command stores them
+  // so): there the block is the cell's own column or row.
+  if (a.layout.first <= 3) a.blockFirst.first = a.blockLast.first = column;
+  if (a.layout.second != 4) a.blockFirst.second = a.blockLast.second = row;
+  // A block outside the grid, or one that does not hold the cell, is no block.
   const auto inGrid = [&](const Pair& c) {
     return c.first >= 0 && c.second >= 0 && c.first < report.nColNum && c.second < report.nRowNum;
   };
-  if (IsBlockLayout(a.layout) && (!inGrid(a.blockFirst) || !inGrid(a.blockLast) || a.blockFirst.first > column ||
-                                  a.blockFirst.second > row || a.blockLast.first < column || a.blockLast.second < row)) {
+  if (!inGrid(a.blockFirst) || !inGrid(a.blockLast) || a.blockFirst.first > column || a.blockFirst.second > row ||
+      a.blockLast.first < column || a.blockLast.second < row) {
     a.blockFirst = {column, row};
     a.blockLast = {column, row};
   }
@@ -348,7 +353,7 @@ void CellRenderer::DrawBlockText(int column, int row, qvdraw::Rect rect, const C
   QvLogFont font;
 
   if (across && lastRow - firstRow + 1 <= 2) {
-    std::string text = DisplayText(a.blockFirst.first, a.blockFirst.second);
+    std::string text = DisplayText(firstCol, firstRow);
     int gaps = 0;
     if (horizontal == 3) gaps = InsertBreakMarks(text);
     const TextExtent m = DrawRichText(column, row, std::nullopt, std::nullopt, text, font);

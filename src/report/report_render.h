@@ -48,7 +48,8 @@ struct CellAttributes {
 /// The attributes of a cell (defaults outside the grid). The edges come from the grid
 /// points: left = vertical line of point (row, column), top = horizontal line of that
 /// point, right = vertical line of point (row, column + 1), bottom = horizontal line of
-/// point (row + 1, column).
+/// point (row + 1, column). The block holds the cell's own column (row) in a direction
+/// without a block, whatever is stored there.
 [[nodiscard]] CellAttributes GetCellAttributes(const CQvbbData& report, int column, int row);
 /// Whether the cell belongs to the cell selection (range mode: the range or an extra area).
 [[nodiscard]] bool IsCellSelected(const CQvbbData& report, int column, int row);

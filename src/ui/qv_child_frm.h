@@ -1,8 +1,12 @@
 #pragma once
 // The base of the module windows' frames inside the main window: it always opens
-// maximised, and routes the help commands.
+// maximised, routes the help commands and may name the menus that stand in the main menu
+// bar while it is the current window.
 
 #include <QMdiSubWindow>
+#include <vector>
+
+class QAction;
 
 class CQvChildFrm : public QMdiSubWindow {
   Q_OBJECT
@@ -14,6 +18,9 @@ class CQvChildFrm : public QMdiSubWindow {
   // Help (57670), help index (57667) and default help (57671) open the program's help;
   // context help (57669) starts the "what's this" mode. True when handled.
   virtual bool OnCommand(int commandId);
+  // The menus the main menu bar shows in place of its own while this window is the
+  // current one, in order; none by default (the main menus stay).
+  [[nodiscard]] virtual std::vector<QAction*> MenuBarActions() const { return {}; }
 
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }

@@ -3,6 +3,10 @@
 // main window, the template box gives way to it and comes back when it closes.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QtTest>
 #include <cstdlib>
@@ -13,6 +17,19 @@
 #include "identity_app.h"
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_doc_template.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/gui/sub_table_dlg.h"
+#include "report/bb_tables.h"
+#include "report/cell_parts.h"
+#include "report/report_calc_commands.h"
+#include "report/report_geometry.h"
+#include "report/report_window_commands.h"
+#include "menu_input.h"
+#include "shell/system_commands.h"
+#include "ui/calc_dlg.h"
+#include "ui/valid_edit.h"
+#include "when_shown.h"
 #include "report/qvbb_doc.h"
 #include "report/qvbb_print_job.h"
 #include "report/report_document_api.h"
@@ -65,6 +82,8 @@ class ReportWindowInProgramTest : public QObject {
     app.file = year;
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
+    // The sign-in above skips the modules' tables: the report tables are made here.
+    qvbb::CreateReportTables(*app.GetYearDatabase());
     CQvMainFrm* main = runner.MainFrame();
     main->resize(1100, 760);
     main->show();
@@ -93,10 +112,60 @@ class ReportWindowInProgramTest : public QObject {
       (void)job.Print(qvprint::PrintRequest{qvprint::PrintTarget::Pdf, std::string(shots) + "/qvbm-report.pdf"});
     }
 
+    // The window's menus stand in the main menu bar in place of the main menus.
+    QMenuBar* bar = main->menuBar();
+    QVERIFY(qvtest::MenuBarEntry(bar, qvbb::kCmdPasswords) != nullptr);
+    QVERIFY(qvtest::MenuBarEntry(bar, qvcmd::kRelogin) == nullptr);
+
+    // F12 is the report's: the calculator starts from the selected figures (B3:C3), not
+    // from the main window's empty one.
+    CQvbbView* view = frame->Panes()->View(0);
+    const auto centre = [&](int column, int row) {
+      const CQvbbData& r = frame->Document().report;
+      const qvbb::PaneGeometry g(r, view->Pane(), qvbb::DeviceScale::Screen(r.nScrFact));
+      const qvdraw::Rect rect = g.CellRect(column, row);
+      return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(2, 2));
+    const CQvbbData& shown = frame->Document().report;
+    const std::string expected = qvbb::GetPlainPart(shown.CellText(1, 2), 0) + "+" +
+                                 qvbb::GetPlainPart(shown.CellText(2, 2), 0);
+    QString expression;
+    qvtest::WhenShown<CCalcDlg>([&](CCalcDlg* calc) {
+      expression = calc->ExpressionEdit()->toPlainText();
+      calc->reject();
+    });
+    QTest::keyClick(view, Qt::Key_F12);
+    QCOMPARE(expression.toStdString(), expected);
+
+    // 表保存格式：数据库 and Ctrl+S: the report file goes into the year file under a number.
+    QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdDatabaseFormat));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("新报表"));
+    qvtest::WhenShown<CSubTableDlg>([](CSubTableDlg* dlg) {
+      // The number proposed; the name from the input method.
+      QLineEdit* name = dlg->Field(qvbb::SubTableField::ParentName);
+      name->setFocus();
+      qvtest::CommitText(name, QStringLiteral("决算表"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("(1)决算表"));
+    CQvbbData stored;
+    QVERIFY(stored.LoadFromDatabase(1, "", false, *app.GetYearDatabase()).ok);
+    QCOMPARE(stored.nRowNum, 80);
+    const CQvbbData& inWindow = frame->Document().report;
+    QCOMPARE(stored.nColNum, inWindow.nColNum);
+    for (std::size_t i = 0; i < inWindow.aCell.size(); ++i)
+      for (int part = 0; part < 4; ++part)
+        QCOMPARE(qvbb::PartOf(stored.aCell[i], part), qvbb::PartOf(inWindow.aCell[i], part));
+    QCOMPARE(qvbb::PartOf(stored.CellText(1, 5), 0), qvbb::PartOf(fixture::WindowReport().CellText(1, 5), 0));
+
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main->MdiClient()->subWindowList().isEmpty());
     QVERIFY(main->TemplateBox() == nullptr || main->TemplateBox()->isVisible());
+    QTRY_VERIFY(qvtest::MenuBarEntry(bar, qvcmd::kRelogin) != nullptr);
     main->close();
     runner.ExitInstance();
   }

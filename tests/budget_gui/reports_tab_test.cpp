@@ -12,6 +12,7 @@
 #include "budget/gui/budget_app_gui.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
+#include "menu_input.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
@@ -72,7 +73,7 @@ class ReportsTabTest : public QObject {
     CQvDatabase& db = *app.GetYearDatabase();
     db.Execute("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) Values(1,'收支表','','','',-2,-2)");
     db.Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','收支表','')");
-    tree->OnCommand(CQvbbTree::kCmdRefresh);
+    QVERIFY(qvtest::ClickContextCommand(tree->viewport(), qvtest::ItemCentre(tree, tree->topLevelItem(0)), CQvbbTree::kCmdRefresh));
     QTreeWidgetItem* report = tree->topLevelItem(0)->child(0);
     QVERIFY(report != nullptr);
     QCOMPARE(report->text(0), QStringLiteral("(1)收支表"));
@@ -83,7 +84,7 @@ class ReportsTabTest : public QObject {
     for (QAction* a : menu->actions())
       if (a->text() == QStringLiteral("产生当前报表的月子表")) month = a;
     QVERIFY(month != nullptr && month->isEnabled());
-    tree->OnCommand(month->data().toInt());
+    QVERIFY(qvtest::ClickContextCommand(tree->viewport(), qvtest::ItemCentre(tree, report), month->data().toInt()));
     report = tree->topLevelItem(0)->child(0);
     QStringList texts;
     for (int i = 0; i < report->childCount(); ++i) texts << report->child(i)->text(0);

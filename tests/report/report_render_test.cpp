@@ -5,6 +5,7 @@
 #include <random>
 
 #include "recording_painter.h"
+#include "report/cell_alignment.h"
 #include "report/report_pane_draw.h"
 #include "report/report_render.h"
 #include "report_window_fixture.h"
@@ -115,6 +116,59 @@ TEST(ReportRender, ABlockAcrossColumnsIsOneCentredTextWithoutInnerLines) {
   EXPECT_NE(std::find(verticals.begin(), verticals.end(), 255), verticals.end());
   EXPECT_EQ(std::find(verticals.begin(), verticals.end(), 105), verticals.end());
   EXPECT_EQ(std::find(verticals.begin(), verticals.end(), 180), verticals.end());
+}
+
+TEST(ReportRender, ABlockAcrossColumnsMadeByTheLayoutCommandInAnyRow) {
+  // The layout command keeps the block positions of a direction without a block at 0:
+  // a block across columns in row 4 holds the rows 0 and 0. It still is one block there.
+  for (int row : {0, 3}) {
+    CQvbbData d = rw::Grid(5, 3);  // columns of 75 pixels, rows of 30
+    // A new report's cells start without block positions, as rows and columns inserted
+    // into an empty report have them.
+    std::fill(d.aBlockFirst.begin(), d.aBlockFirst.end(), qvbb::Pair{0, 0});
+    std::fill(d.aBlockLast.begin(), d.aBlockLast.end(), qvbb::Pair{0, 0});
+    qvbb::Selection range;
+    range.mode = qvbb::kSelectRange;
+    range.current = range.anchor = {0, row};
+    range.rangeEnd = {2, row};
+    ASSERT_TRUE(qvbb::SetAlignment(d, range, 6, 0, true, false));
+    ASSERT_EQ(d.aBlockLast[static_cast<std::size_t>(d.CellIndex(1, row))], (qvbb::Pair{2, 0}));
+    rw::Put(d, 0, row, "Title");
+    RecordingPainter p;
+    qvbb::PaneDrawOptions o;
+    o.readOnly = true;
+    qvbb::DrawPaneCells(p, d, qvbb::ReportPane{{0, 0}, 0, 0, 400, 300}, o);
+    const auto texts = p.Of(DrawOp::Text);
+    ASSERT_FALSE(texts.empty()) << row;
+    for (const DrawOp& t : texts) {
+      EXPECT_EQ(t.text.text, "Title") << row;
+      EXPECT_EQ(t.text.x, 35 + (215 - 35) / 2) << row;
+    }
+    const int top = 20 + 30 * row;
+    for (const DrawOp& l : p.Of(DrawOp::Line))
+      if (l.from.x == l.to.x && (l.from.x == 105 || l.from.x == 180))
+        EXPECT_FALSE(std::min(l.from.y, l.to.y) < top + 30 && std::max(l.from.y, l.to.y) > top)
+            << "an inner line in row " << row << " at x " << l.from.x;
+  }
+}
+
+TEST(ReportRender, TheStripsBesideTheLastColumnAndRowAreBlankedBeforeTheLines) {
+  // The window does not clear itself: the 3 pixels that a thick last line would take are
+  // painted blank first, so thin last lines leave no old pixels there.
+  const CQvbbData d = rw::Grid(5, 3);  // cells from (30, 20) to (255, 170)
+  RecordingPainter p;
+  qvbb::PaneDrawOptions o;
+  o.readOnly = true;
+  qvbb::DrawPaneCells(p, d, qvbb::ReportPane{{0, 0}, 0, 0, 400, 300}, o);
+  const auto firstLine = std::find_if(p.ops.begin(), p.ops.end(), [](const DrawOp& op) { return op.kind == DrawOp::Line; });
+  ASSERT_NE(firstLine, p.ops.end());
+  for (const qvdraw::Point pt : {qvdraw::Point{256, 25}, {257, 165}, {100, 171}, {257, 172}}) {
+    const bool blanked = std::any_of(p.ops.begin(), firstLine, [&](const DrawOp& op) {
+      return op.kind == DrawOp::Fill && op.color == o.colors.window && pt.x >= op.rect.left && pt.x < op.rect.right &&
+             pt.y >= op.rect.top && pt.y < op.rect.bottom;
+    });
+    EXPECT_TRUE(blanked) << pt.x << "," << pt.y;
+  }
 }
 
 TEST(ReportRender, ABlockOfRowsSpreadsItsTextsEvenly) {

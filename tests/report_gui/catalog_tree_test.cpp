@@ -11,7 +11,9 @@
 #include "foundation/clipboard_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/lists/list_commands.h"
 #include "identity_app.h"
+#include "menu_input.h"
 #include "report/bb_tables.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_tree.h"
@@ -40,6 +42,15 @@ QTreeWidgetItem* Find(CQvbbTree& tree, const QString& text) {
 }
 
 int Image(QTreeWidgetItem* item) { return item->data(0, CQvbbTree::kImageRole).toInt(); }
+
+// The right button on the item, then the command's entry of the menu.
+bool Choose(CQvbbTree& tree, QTreeWidgetItem* item, int id) {
+  return qvtest::ClickContextCommand(tree.viewport(), qvtest::ItemCentre(&tree, item), id);
+}
+
+using qvlist::kCmdCopy;
+using qvlist::kCmdDelete;
+using qvlist::kCmdPaste;
 
 }  // namespace
 
@@ -182,51 +193,45 @@ class CatalogTreeTest : public QObject {
   }
 
   void monthAndQuarterSubTablesAppearInOrder() {
-    tree_->setCurrentItem(tree_->topLevelItem(0)->child(0));  // report 2
-    QVERIFY(tree_->OnCommand(CQvbbTree::kCmdMonthSubTables));
+    QVERIFY(Choose(*tree_, tree_->topLevelItem(0)->child(0), CQvbbTree::kCmdMonthSubTables));  // report 2
     QTreeWidgetItem* two = Find(*tree_, "(2)甲表");
     QCOMPARE(tree_->currentItem(), two);
     QCOMPARE(Texts(two), (QStringList{"(1)月", "(2)月", "(3)月", "(4)月", "(5)月", "(6)月", "(7)月", "(8)月", "(9)月",
                                       "(10)月", "(11)月", "(12)月"}));
-    QVERIFY(tree_->OnCommand(CQvbbTree::kCmdQuarterSubTables));
+    QVERIFY(Choose(*tree_, two, CQvbbTree::kCmdQuarterSubTables));
     QCOMPARE(ui_->OnlyMessage(), std::string("该表已有子表！"));
     QCOMPARE(ui_->shown.back().icon, MessageIcon::Error);
   }
 
   void deleteSelectsTheNextOrThePreviousReport() {
     QTreeWidgetItem* root = tree_->topLevelItem(0);
-    tree_->setCurrentItem(root->child(1));
     ui_->QueueAnswer(Answer::Yes);
-    tree_->OnDelete();
+    QVERIFY(Choose(*tree_, root->child(1), kCmdDelete));
     QCOMPARE(ui_->OnlyMessage(), std::string("真的要删除此表吗？"));
     QCOMPARE(Count("Where nNo=5"), 0L);
     root = tree_->topLevelItem(0);
     QCOMPARE(tree_->currentItem()->text(0), QStringLiteral("(10)丙表"));
     ui_->QueueAnswer(Answer::Yes);
-    tree_->OnDelete();
+    QVERIFY(Choose(*tree_, tree_->currentItem(), kCmdDelete));
     QCOMPARE(tree_->currentItem()->text(0), QStringLiteral("(2)甲表"));
     ui_->QueueAnswer(Answer::No);
-    tree_->OnDelete();
+    QVERIFY(Choose(*tree_, tree_->currentItem(), kCmdDelete));
     QCOMPARE(Count("Where nNo=2"), 1L);
   }
 
   void subTableIsCopiedAsStructureOnly() {
-    tree_->setCurrentItem(Find(*tree_, "(10)10"));
-    tree_->Copy();
-    tree_->setCurrentItem(Find(*tree_, "(2)甲表"));
+    Find(*tree_, "(5)乙表")->setExpanded(true);
+    QVERIFY(Choose(*tree_, Find(*tree_, "(10)10"), kCmdCopy));
     ui_->Clear();
-    tree_->Paste();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(2)甲表"), kCmdPaste));
     QCOMPARE(ui_->OnlyMessage(), std::string(qvbb::kNoPasteableReport));
     QCOMPARE(Count("Where nNo=2"), 1L);
-    tree_->setCurrentItem(Find(*tree_, "(2)甲表"));
-    QVERIFY(tree_->IsCommandEnabled(CQvbbTree::kCmdPasteStructure));
-    QVERIFY(tree_->OnCommand(CQvbbTree::kCmdPasteStructure));
+    QVERIFY(Choose(*tree_, Find(*tree_, "(2)甲表"), CQvbbTree::kCmdPasteStructure));
     QCOMPARE(Texts(Find(*tree_, "(2)甲表")), QStringList{"(1)10\\1"});
 
     // A whole report pasted in the same file is a copy under the next number.
-    tree_->setCurrentItem(Find(*tree_, "(5)乙表"));
-    tree_->Copy();
-    tree_->Paste();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(5)乙表"), kCmdCopy));
+    QVERIFY(Choose(*tree_, tree_->currentItem(), kCmdPaste));
     QCOMPARE(tree_->currentItem()->text(0), QStringLiteral("(11)复件_乙表"));
     QCOMPARE(Texts(tree_->currentItem()).size(), 3);
 
@@ -234,26 +239,25 @@ class CatalogTreeTest : public QObject {
     ui_->Clear();
     ui_->SetClipboardData(ClipboardFormatMimeType(CQvbbTree::kClipboardFormat),
                           "复制" + Db().GetName() + "\n5' Or '1'='1\n", "");
-    tree_->Paste();
+    QVERIFY(Choose(*tree_, tree_->currentItem(), kCmdPaste));
     QCOMPARE(ui_->OnlyMessage(), std::string(qvbb::kNoPasteableReport));
     QCOMPARE(Count(""), 13L);
   }
 
   void newSubTableProposesTheNextNumber() {
-    tree_->setCurrentItem(Find(*tree_, "(5)乙表"));
     bool checked = false;
     WhenShown<CSubTableDlg>([&](CSubTableDlg* dlg) {
       checked = dlg->windowTitle() == QStringLiteral("新增子表") &&
                 dlg->Field(qvbb::SubTableField::SubNo)->text() == QStringLiteral("11") &&
                 dlg->Field(qvbb::SubTableField::SubName)->text() == QStringLiteral("2") &&
                 !dlg->Field(qvbb::SubTableField::ParentNumber)->isEnabled();
-      dlg->Field(qvbb::SubTableField::SubNo)->setText(QString());
-      dlg->accept();  // refused: the dialog stays
+      qvtest::TypeInto(dlg->Field(qvbb::SubTableField::SubNo), QString());
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);  // refused: the dialog stays
       checked = checked && dlg->isVisible();
-      dlg->Field(qvbb::SubTableField::SubNo)->setText(QStringLiteral("3"));
-      dlg->accept();
+      qvtest::TypeInto(dlg->Field(qvbb::SubTableField::SubNo), QStringLiteral("3"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
-    tree_->OnNew();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(5)乙表"), qvlist::kCmdNew));
     QVERIFY(checked);
     QCOMPARE(ui_->Texts(), (std::vector<std::string>{"子表号不能为空！", "没有安装报表处理模块！"}));
     QCOMPARE(Count("Where nNo=5"), 5L);  // nothing is written before the document is saved
@@ -261,18 +265,18 @@ class CatalogTreeTest : public QObject {
 
   void modifyRenumbersAfterThePassword() {
     Db().Execute("Update bbInfo Set sWritePsd='Ab1' Where nNo=5");
-    tree_->setCurrentItem(Find(*tree_, "(10)10"));
+    Find(*tree_, "(5)乙表")->setExpanded(true);
     WhenShown<CReportPasswordDlg>([](CReportPasswordDlg* dlg) {
-      dlg->PasswordEdit()->setText(QStringLiteral("ab1"));
-      dlg->accept();
-      dlg->PasswordEdit()->setText(QStringLiteral("Ab1"));
+      qvtest::TypeInto(dlg->PasswordEdit(), QStringLiteral("ab1"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+      qvtest::TypeInto(dlg->PasswordEdit(), QStringLiteral("Ab1"));
       WhenShown<CSubTableDlg>([](CSubTableDlg* sub) {
-        sub->Field(qvbb::SubTableField::SubNo)->setText(QStringLiteral("12"));
-        sub->accept();
+        qvtest::TypeInto(sub->Field(qvbb::SubTableField::SubNo), QStringLiteral("12"));
+        QTest::mouseClick(sub->OkButton(), Qt::LeftButton);
       });
-      dlg->accept();
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
-    tree_->OnModify();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(10)10"), qvlist::kCmdModify));
     QCOMPARE(ui_->Texts(), std::vector<std::string>{"输入的密码不正确。密码应区分大小写字母。"});
     QCOMPARE(Count("Where nNo=5 And sSubNo In ('12','12\\1')"), 2L);
     QCOMPARE(tree_->currentItem()->text(0), QStringLiteral("(12)10"));
@@ -305,8 +309,7 @@ class CatalogTreeTest : public QObject {
   }
 
   void openWithoutReportWindowTellsThePerson() {
-    tree_->setCurrentItem(Find(*tree_, "(5)乙表"));
-    tree_->OnOpen();
+    QVERIFY(Choose(*tree_, Find(*tree_, "(5)乙表"), qvlist::kCmdOpen));
     QCOMPARE(ui_->OnlyMessage(), std::string("没有安装报表处理模块！"));
     QCOMPARE(ui_->shown.back().icon, MessageIcon::Error);
   }

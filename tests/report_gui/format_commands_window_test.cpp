@@ -22,6 +22,7 @@
 #include "report/qvbb_doc.h"
 #include "report/report_geometry.h"
 #include "report/text_format.h"
+#include "menu_input.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
 #include "when_shown.h"
@@ -36,11 +37,9 @@ void SelectRange(CQvbbDoc& doc, int left, int top, int right, int bottom) {
   doc.report.aExtraArea.clear();
 }
 
-QAction* MenuAction(CQvbbChildFrm& frame, int id) {
-  for (QMenu* menu : frame.findChildren<QMenu*>())
-    for (QAction* a : menu->actions())
-      if (a->data().toInt() == id) return a;
-  return nullptr;
+// A click on the format bar's button of a command.
+void ClickButton(CReportFormatBar* bar, int id) {
+  QTest::mouseClick(bar->widgetForAction(bar->ActionOf(id)), Qt::LeftButton);
 }
 
 }  // namespace
@@ -55,8 +54,10 @@ class FormatCommandsWindowTest : public QObject {
     doc.report = fixture::WindowReport();
     doc.saved = doc.report;
     CQvbbChildFrm frame(doc);
+    frame.ShowOwnMenuBar();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QMenuBar* menus = frame.findChild<QMenuBar*>();
     CReportFormatBar* bar = frame.FormatBar();
     QVERIFY(bar->FaceCombo()->findText(QStringLiteral("宋体")) >= 0);
     QCOMPARE(bar->SizeCombo()->itemText(0), QStringLiteral("8"));
@@ -65,10 +66,10 @@ class FormatCommandsWindowTest : public QObject {
 
     // Bold from the bar on a mixed range sets all, again removes it; one step each.
     SelectRange(doc, 0, 2, 1, 3);
-    bar->ActionOf(32787)->trigger();
+    ClickButton(bar, 32787);
     QVERIFY(bar->ActionOf(32787)->isChecked());
     QCOMPARE(qvbb::ParseFormatState(doc.report.CellText(1, 3), 1).font.weight, 700);
-    bar->ActionOf(32787)->trigger();
+    ClickButton(bar, 32787);
     QVERIFY(!bar->ActionOf(32787)->isChecked());
     QCOMPARE(doc.UndoList().size(), std::size_t(2));
 
@@ -82,7 +83,7 @@ class FormatCommandsWindowTest : public QObject {
     // 框粗网细 from the bar: kind 5; undo restores the lines.
     SelectRange(doc, 1, 4, 3, 6);
     const CQvbbData beforeLines = doc.report;
-    bar->ActionOf(43336)->trigger();
+    ClickButton(bar, 43336);
     QCOMPARE(int(doc.UndoList().back().kind), 5);
     QVERIFY(!doc.report.SameAttributes(beforeLines));
     doc.UndoRedo(true);
@@ -90,7 +91,7 @@ class FormatCommandsWindowTest : public QObject {
 
     // 跨行居中 from the bar: kind 4, its button checked; undo.
     SelectRange(doc, 1, 4, 1, 6);
-    bar->ActionOf(43335)->trigger();
+    ClickButton(bar, 43335);
     QCOMPARE(int(doc.UndoList().back().kind), 4);
     QVERIFY(bar->ActionOf(43335)->isChecked());
     QCOMPARE(doc.report.aLayout[doc.report.CellIndex(1, 5)].second, 4);
@@ -103,7 +104,7 @@ class FormatCommandsWindowTest : public QObject {
       dlg->HorizontalRadio(6)->click();
       dlg->accept();
     });
-    MenuAction(frame, 43304)->trigger();
+    QVERIFY(qvtest::ClickMenuCommand(menus, 43304));
     QCOMPARE(doc.report.aLayout[doc.report.CellIndex(3, 5)].first, 6);
     QCOMPARE(doc.report.aBlockLast[doc.report.CellIndex(1, 4)].first, 3);
     if (const char* dir = std::getenv("QV_SHOT_DIR")) frame.grab().save(QString(dir) + "/report-format.png");
@@ -111,7 +112,7 @@ class FormatCommandsWindowTest : public QObject {
     // The line dialog from the menu: OK on a mixed block leaves it (no step).
     const std::size_t steps = doc.UndoList().size();
     qvtest::WhenShown<CTableLineDlg>([](CTableLineDlg* dlg) { dlg->accept(); });
-    MenuAction(frame, 43303)->trigger();
+    QVERIFY(qvtest::ClickMenuCommand(menus, 43303));
     QCOMPARE(doc.UndoList().size(), steps);
 
     // The number-format dialog: text type, kind 6; undo.
@@ -119,7 +120,7 @@ class FormatCommandsWindowTest : public QObject {
       dlg->TextRadio()->click();
       dlg->accept();
     });
-    MenuAction(frame, 43318)->trigger();
+    QVERIFY(qvtest::ClickMenuCommand(menus, 43318));
     QCOMPARE(int(doc.UndoList().back().kind), 6);
     QCOMPARE(doc.report.aNumFormat[doc.report.CellIndex(2, 5)], (qvbb::Pair{-1, 0}));
     doc.UndoRedo(true);
@@ -137,10 +138,13 @@ class FormatCommandsWindowTest : public QObject {
     QCOMPARE(doc.UndoList().size(), before);
 
     // The print modes: 43325 twice leaves both clear; checked in the menu meanwhile.
-    QVERIFY(frame.OnCommand(43325));
+    QVERIFY(qvtest::ClickMenuCommand(menus, 43325));
     QVERIFY(doc.strips.rows);
     QVERIFY(frame.FormatCommands()->IsChecked(43325));
-    QVERIFY(frame.OnCommand(43325));
+    bool enabled = false, checked = false;
+    QVERIFY(qvtest::PeekMenuCommand(menus, 43325, enabled, checked));
+    QVERIFY(checked);
+    QVERIFY(qvtest::ClickMenuCommand(menus, 43325));
     QVERIFY(!doc.strips.rows && !doc.strips.columns);
 
     // The status texts the editing code asks for.

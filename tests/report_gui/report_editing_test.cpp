@@ -17,6 +17,7 @@
 #include "report/gui/qvbb_view.h"
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/row_col_size_dlg.h"
+#include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
@@ -147,10 +148,14 @@ class ReportEditingTest : public QObject {
   void rowsAndColumnsDialog() {
     ScriptedQtServices services;
     CRowColDlg dlg(true, 10, 59, {3, 4});
+    dlg.show();
     QCOMPARE(dlg.StartRow()->value(), 5);
     QCOMPARE(dlg.StartColumn()->text(), QStringLiteral("D"));
-    QCOMPARE(dlg.ColumnCount()->maximum(), 1);  // at 59 columns one more at most
-    dlg.ColumnCount()->setValue(1);
+    // At 59 columns the arrows reach one more at most.
+    dlg.ColumnCount()->setFocus();
+    QTest::keyClick(dlg.ColumnCount(), Qt::Key_Up);
+    QTest::keyClick(dlg.ColumnCount(), Qt::Key_Up);
+    QCOMPARE(dlg.ColumnCount()->value(), 1);
     dlg.RowCount()->setValue(2);
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));

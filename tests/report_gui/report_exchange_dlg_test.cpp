@@ -11,6 +11,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "identity_app.h"
+#include "menu_input.h"
 #include "report/bb_data.h"
 #include "report/bb_tables.h"
 #include "report/gui/bb_exchange_tree.h"
@@ -110,9 +111,8 @@ class ReportExchangeDlgTest : public QObject {
       for (const char* item : {"(3)资产表", "(1)城区"}) {
         QTreeWidgetItem* found = Find(*dlg.Tree(), QString::fromUtf8(item));
         QVERIFY2(found != nullptr, item);
-        dlg.Tree()->setCurrentItem(found);
-        QVERIFY(dlg.Tree()->IsCommandEnabled(qvlist::kCmdOpen));
-        dlg.Tree()->OnCommand(qvlist::kCmdOpen);
+        QVERIFY(qvtest::ClickContextCommand(dlg.Tree()->viewport(), qvtest::ItemCentre(dlg.Tree(), found),
+                                            qvlist::kCmdOpen));
       }
       QCOMPARE(dlg.List()->topLevelItemCount(), 2);
       QCOMPARE(dlg.List()->topLevelItem(1)->text(0), QStringLiteral("5\\1"));

@@ -2,7 +2,10 @@
 // reach its sub-table file when it is saved, the sub-table opens over its report, and a
 // save that would change a sub-table shown in another window is refused.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QtTest>
 #include <cstdlib>
 
@@ -11,11 +14,28 @@
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
+#include "report/gui/row_col_dlg.h"
+#include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
-#include "report/report_editor.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
+#include "menu_input.h"
 #include "temp_dir.h"
+#include "when_shown.h"
+
+namespace {
+
+// 编辑 → 增加行、栏: the start row and the count typed, OK clicked.
+void InsertRows(QMenuBar* menus, int startRow, int count) {
+  qvtest::WhenShown<CRowColDlg>([startRow, count](CRowColDlg* dlg) {
+    for (auto [box, value] : {std::pair<QSpinBox*, int>{dlg->StartRow(), startRow}, {dlg->RowCount(), count}})
+      qvtest::TypeInto(box->findChild<QLineEdit*>(), QString::number(value));
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+  });
+  QVERIFY(qvtest::ClickMenuCommand(menus, 43302));
+}
+
+}  // namespace
 
 class ReportSubTableWindowTest : public QObject {
   Q_OBJECT
@@ -45,10 +65,12 @@ class ReportSubTableWindowTest : public QObject {
     CQvbbDoc* doc = docTemplate.OpenReportDocument(report, qvbb::ReportStorage::File, -1, "", false, true);
     QVERIFY(doc != nullptr);
     CQvbbView* view = docTemplate.FrameOf(doc)->Panes()->View(0);
-    // Two rows before row 3 in the report's window, then save.
-    view->Editor().InsertRowsColumns({2, 0, 2, 0});
+    QMenuBar* menus = docTemplate.FrameOf(doc)->findChild<QMenuBar*>();
+    // Two rows before row 3 in the report's window (编辑 → 增加行、栏), then Ctrl+S.
+    InsertRows(menus, 3, 2);
     QCOMPARE(doc->report.nRowNum, 82);
-    QVERIFY(doc->DoFileSave());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!doc->IsModified());
     QVERIFY2(services.texts.empty(), services.texts.empty() ? "" : services.texts.front().c_str());
     CQvbbData back;
     QVERIFY(back.ReadFile(sub, false).ok);
@@ -69,8 +91,11 @@ class ReportSubTableWindowTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/sub-table-window.png");
 
     // With the sub-table shown, the report's next row change cannot be saved.
-    view->Editor().InsertRowsColumns({1, 0, 1, 0});
-    QVERIFY(!doc->DoFileSave());
+    area.setActiveSubWindow(docTemplate.FrameOf(doc));  // the report's window in front again
+    InsertRows(menus, 2, 1);
+    QCOMPARE(doc->report.nRowNum, 83);
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(doc->IsModified());
     QCOMPARE(services.texts.back(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    " + sub);
     QVERIFY(back.ReadFile(sub, false).ok);
     QCOMPARE(back.nRowNum, 82);

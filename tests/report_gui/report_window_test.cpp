@@ -12,12 +12,15 @@
 #include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 #include <cstdlib>
 
 #include "foundation/printing/print_job.h"
+#include "menu_input.h"
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_file_dialog.h"
@@ -85,20 +88,27 @@ class ReportWindowTest : public QObject {
 
     // Hiding the format bar and showing it again keeps the combos' contents.
     const int faces = frame->FormatBar()->FaceCombo()->count();
-    frame->OnCommand(CReportFormatBar::kBarId);
+    QMenuBar* menus = frame->findChild<QMenuBar*>();
+    QVERIFY(qvtest::ClickMenuCommand(menus, CReportFormatBar::kBarId));  // 查看 → 对话栏(&D)
     QVERIFY(frame->FormatBar()->isHidden());
-    frame->OnCommand(CReportFormatBar::kBarId);
+    QVERIFY(qvtest::ClickMenuCommand(menus, CReportFormatBar::kBarId));
     QCOMPARE(frame->FormatBar()->FaceCombo()->count(), faces);
 
-    // Two by two panes: the top-left pane's horizontal scroll moves the bottom-left one.
-    frame->OnCommand(43361);
+    // Two by two panes (the tool bar's 拆分窗口): the top-left pane's horizontal scroll
+    // moves the bottom-left one.
+    QToolBar* tools = frame->ReportToolBar();
+    QAction* split = nullptr;
+    for (QAction* a : tools->actions())
+      if (a->data().toInt() == 43361) split = a;
+    QVERIFY(split != nullptr);
+    QTest::mouseClick(tools->widgetForAction(split), Qt::LeftButton);
     QCOMPARE(frame->Panes()->Count(), 4);
     QApplication::processEvents();
     frame->Panes()->View(0)->ScrollColumns(qvbb::ScrollCode::LineForward, 0);
     QCOMPARE(frame->Panes()->Model().Pane(2).firstColumn, 1);
     QCOMPARE(frame->Panes()->Model().Pane(1).firstColumn, 0);
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/report-split.png");
-    frame->OnCommand(43361);
+    QTest::mouseClick(tools->widgetForAction(split), Qt::LeftButton);
     QCOMPARE(frame->Panes()->Count(), 1);
 
     // The zoom is a setting: the report counts as changed.

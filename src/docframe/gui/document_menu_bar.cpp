@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-#include "docframe/gui/form_child_frm.h"
+#include "ui/qv_child_frm.h"
 
 CDocumentMenuBar::CDocumentMenuBar(QMenuBar* bar) : QObject(bar), bar_(bar) {
   setObjectName(QStringLiteral("CDocumentMenuBar"));
@@ -30,9 +30,11 @@ void CDocumentMenuBar::Watch(QMdiArea* area) {
 
 void CDocumentMenuBar::Follow(QMdiArea* area) {
   // The current window stays current while a dialog of the program has the focus.
-  auto* frame = area != nullptr ? qobject_cast<CFormChildFrm*>(area->currentSubWindow()) : nullptr;
-  if (frame != nullptr && frame->Document() != nullptr && !frame->isHidden())
-    Show(frame->MenuBarActions());
+  auto* frame = area != nullptr ? qobject_cast<CQvChildFrm*>(area->currentSubWindow()) : nullptr;
+  const std::vector<QAction*> menus = frame != nullptr && !frame->isHidden() ? frame->MenuBarActions()
+                                                                             : std::vector<QAction*>{};
+  if (!menus.empty())
+    Show(menus);
   else
     Restore();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The main menu bar while a table document's window is the current one: the window's
-// own menus stand in place of the main menus, which come back when no document window
-// is current. One per menu bar (a child of it); it follows the current window of every
-// document area it watches.
+// The main menu bar while a document's window (a table document's or a report's) is the
+// current one: the window's own menus (CQvChildFrm::MenuBarActions) stand in place of
+// the main menus, which come back when no such window is current. One per menu bar (a
+// child of it); it follows the current window of every document area it watches.
 
 #include <QObject>
 #include <QPointer>
@@ -21,8 +21,8 @@ class CDocumentMenuBar : public QObject {
 
   /// Follows the area's current window from now on (once per area).
   void Watch(QMdiArea* area);
-  /// Shows the menus of the area's current window, or the main menus when that is no
-  /// document window (or there is none).
+  /// Shows the menus of the area's current window, or the main menus when it names none
+  /// (or there is none).
   void Follow(QMdiArea* area);
   /// The bar shows these menus alone (the main menus hidden).
   void Show(const std::vector<QAction*>& menus);

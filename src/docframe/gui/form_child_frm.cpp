@@ -319,6 +319,7 @@ void CFormChildFrm::BuildAccelerators() {
 }
 
 std::vector<QAction*> CFormChildFrm::MenuBarActions() const {
+  if (document_ == nullptr) return {};
   std::vector<QAction*> actions{fileMenu_->menuAction(), editMenu_->menuAction()};
   if (moduleMenu_) actions.push_back(moduleMenu_->menuAction());
   for (QMenu* menu : {viewMenu_, windowMenu_, helpMenu_}) actions.push_back(menu->menuAction());

@@ -52,8 +52,9 @@ class CFormChildFrm : public CQvChildFrm {
   [[nodiscard]] QLabel* NumPane() const { return numPane_; }
 
   /// The menus the main menu bar shows while this window is current, in order: 文件,
-  /// 编辑, the module's 设置 (when set), 查看, 窗口, 帮助.
-  [[nodiscard]] std::vector<QAction*> MenuBarActions() const;
+  /// 编辑, the module's 设置 (when set), 查看, 窗口, 帮助; none once the document has
+  /// released the window.
+  [[nodiscard]] std::vector<QAction*> MenuBarActions() const override;
   /// The module's "设置(&S)" menu (not owned; null for none). Its commands go the main
   /// window's way.
   void SetModuleMenu(QMenu* menu);

@@ -2,7 +2,7 @@
 
 #include "foundation/code_text.h"
 
-CColumnLetterSpin::CColumnLetterSpin(QWidget* parent) : QSpinBox(parent) {}
+CColumnLetterSpin::CColumnLetterSpin(QWidget* parent) : CStepLimitedSpin(parent) {}
 
 QString CColumnLetterSpin::textFromValue(int value) const {
   return QString::fromStdString(ColumnIndexToLetters(value));

@@ -1,10 +1,10 @@
 #pragma once
 // A spin box that shows column indices as their letters ("A" for 0, "AA" for 26) and
-// takes letters typed in either case.
+// takes letters typed in either case (at most three).
 
-#include <QSpinBox>
+#include "report/gui/step_limited_spin.h"
 
-class CColumnLetterSpin : public QSpinBox {
+class CColumnLetterSpin : public CStepLimitedSpin {
   Q_OBJECT
  public:
   explicit CColumnLetterSpin(QWidget* parent = nullptr);

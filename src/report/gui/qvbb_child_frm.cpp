@@ -10,24 +10,31 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <QMdiArea>
+#include <QMenu>
+
 #include "foundation/printing/print_job.h"
 #include "report/format_commands.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
+#include "report/gui/report_export_command.h"
 #include "report/gui/report_format_commands.h"
 #include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/report_tool_icons.h"
 #include "report/qvbb_doc.h"
 #include "report/qvbb_print_job.h"
+#include "report/report_window_commands.h"
+#include "shell/gui/command_action.h"
+#include "shell/qv_app.h"
 #include "ui/guarded.h"
 
 namespace {
 
-constexpr int kPreviewCommand = 57609;
-constexpr int kPdfCommand = 43360;
-constexpr int kSplitCommand = 43361;
-constexpr int kPageSetupCommand = 57605;
-constexpr int kSaveCommand = 57603;
+constexpr int kPreviewCommand = qvbb::kCmdPrintPreview;
+constexpr int kPdfCommand = qvbb::kCmdPdfFile;
+constexpr int kSplitCommand = qvbb::kCmdSplit;
+constexpr int kPageSetupCommand = qvbb::kCmdPageSetup;
+constexpr int kSaveCommand = qvbb::kCmdSave;
 
 struct FormatItem {
   int id;
@@ -124,7 +131,7 @@ CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(
   setWidget(inner_);
   formatCommands_ = new CReportFormatCommands(document_, *panes_, *formatBar_, this);
   formatCommands_->FillToolBarCombos();
-  inner_->menuBar()->addMenu(formatCommands_->BuildMenu(inner_));
+  BuildMenus();
   connect(formatCommands_, &CReportFormatCommands::Changed, this, [this] { UpdateFrame(); });
   connect(panes_, &CQvbbPaneGrid::CurrentCellChanged, this, [this] {
     UpdateFrame();
@@ -235,29 +242,143 @@ bool CQvbbChildFrm::PrintTo(int commandId) {
   return true;
 }
 
+void CQvbbChildFrm::BuildMenus() {
+  for (const qvbb::MenuDef& def : qvbb::ReportWindowMenus()) {
+    auto* menu = new QMenu(QString::fromUtf8(def.title.data(), static_cast<int>(def.title.size())), this);
+    for (const qvbb::MenuEntry& entry : def.entries) {
+      if (entry.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* a =
+          AddCommand(menu, entry.id, QString::fromUtf8(entry.caption.data(), static_cast<int>(entry.caption.size())));
+      a->setCheckable(entry.checkable);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    connect(menu, &QMenu::triggered, this, [this](QAction* a) {
+      if (const int id = CommandIdOf(a)) qvui::Guarded([&] { OnCommand(id); });
+    });
+    UpdateMenu(menu);
+    menus_.push_back(menu);
+  }
+}
+
+void CQvbbChildFrm::UpdateMenu(QMenu* menu) const {
+  for (QAction* a : menu->actions()) {
+    const int id = CommandIdOf(a);
+    if (id == 0) continue;
+    const QSignalBlocker quiet(a);
+    a->setEnabled(IsCommandEnabled(id));
+    if (a->isCheckable()) a->setChecked(IsCommandChecked(id));
+  }
+}
+
+std::vector<QAction*> CQvbbChildFrm::MenuBarActions() const {
+  std::vector<QAction*> actions;
+  for (QMenu* menu : menus_) actions.push_back(menu->menuAction());
+  return actions;
+}
+
+void CQvbbChildFrm::ShowOwnMenuBar() {
+  for (QMenu* menu : menus_) inner_->menuBar()->addMenu(menu);
+}
+
+namespace {
+
+bool AlwaysEnabled(int id) {
+  switch (id) {
+    case qvbb::kCmdClose:
+    case qvbb::kCmdPrint:
+    case qvbb::kCmdPrintPreview:
+    case qvbb::kCmdPdfFile:
+    case qvbb::kCmdFormatBar:
+    case qvbb::kCmdToolBar:
+    case qvbb::kCmdStatusBar:
+    case qvbb::kCmdSplit:
+    case qvbb::kCmdCascade:
+    case qvbb::kCmdTile:
+    case qvbb::kCmdArrange:
+    case qvbb::kCmdHelpTopics:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CanExport() { return HasApp() && GetApp().CanExportDocuments(); }
+
+}  // namespace
+
+bool CQvbbChildFrm::IsCommandEnabled(int commandId) const {
+  if (const auto state = qvbb::DocumentCommandState(document_, commandId, CanExport())) return state->enabled;
+  if (AlwaysEnabled(commandId)) return true;
+  if (formatCommands_->IsFormatCommand(commandId)) return formatCommands_->IsEnabled(commandId);
+  return panes_->Count() > 0 && panes_->View(0)->IsCommandEnabled(commandId);
+}
+
+bool CQvbbChildFrm::IsCommandChecked(int commandId) const {
+  if (const auto state = qvbb::DocumentCommandState(document_, commandId, CanExport())) return state->checked;
+  switch (commandId) {
+    case qvbb::kCmdFormatBar: return !formatBar_->isHidden();
+    case qvbb::kCmdToolBar: return !toolBar_->isHidden();
+    case qvbb::kCmdStatusBar: return !status_->isHidden();
+    case qvbb::kCmdSplit: return panes_->Count() > 1;
+    default: break;
+  }
+  return formatCommands_->IsFormatCommand(commandId) && formatCommands_->IsChecked(commandId);
+}
+
+void CQvbbChildFrm::SetStorage(qvbb::ReportStorage storage) {
+  // Only the format and the title change; the next save writes in the new format.
+  document_.storage = storage;
+  UpdateFrame();
+}
+
+void CQvbbChildFrm::OnPageSetup() {
+  CReportPageSetupDlg dlg(this);
+  dlg.Load(document_.report);
+  if (dlg.exec() != QDialog::Accepted) return;
+  // OK always counts as a settings change, edited or not.
+  (void)dlg.Store(document_.report);
+  document_.MarkSettingsChanged();
+  panes_->RedrawAll();
+}
+
 bool CQvbbChildFrm::OnCommand(int commandId) {
+  const bool known = qvbb::DocumentCommandState(document_, commandId, false).has_value() || AlwaysEnabled(commandId);
+  if (known && !IsCommandEnabled(commandId)) return true;
   switch (commandId) {
     case kSaveCommand:
-      if (document_.CanSave()) document_.DoFileSave();
+      document_.DoFileSave();
       UpdateFrame();
+      return true;
+    case qvbb::kCmdSaveAs:
+      (void)qvbb::OnExportReport(document_.report, document_.editState, this);
+      return true;
+    case qvbb::kCmdFileFormat:
+      SetStorage(qvbb::ReportStorage::File);
+      return true;
+    case qvbb::kCmdDatabaseFormat:
+      SetStorage(qvbb::ReportStorage::Database);
+      return true;
+    case qvbb::kCmdClose:
+      close();
       return true;
     case qvprint::kPrintCommand:
     case kPreviewCommand:
     case kPdfCommand:
       return PrintTo(commandId);
-    case kPageSetupCommand: {
-      CReportPageSetupDlg dlg(this);
-      dlg.Load(document_.report);
-      if (dlg.exec() == QDialog::Accepted) {
-        // OK always counts as a settings change, edited or not.
-        (void)dlg.Store(document_.report);
-        document_.MarkSettingsChanged();
-        panes_->RedrawAll();
-      }
+    case kPageSetupCommand:
+      OnPageSetup();
       return true;
-    }
-    case CReportFormatBar::kBarId:
-      formatBar_->setVisible(!formatBar_->isVisible());
+    case qvbb::kCmdFormatBar:
+      formatBar_->setVisible(formatBar_->isHidden());
+      return true;
+    case qvbb::kCmdToolBar:
+      toolBar_->setVisible(toolBar_->isHidden());
+      return true;
+    case qvbb::kCmdStatusBar:
+      status_->setVisible(status_->isHidden());
       return true;
     case kSplitCommand:
       if (panes_->Count() == 1)
@@ -265,6 +386,18 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
       else
         panes_->Split(1, 1);
       return true;
+    case qvbb::kCmdCascade:
+    case qvbb::kCmdTile:
+    case qvbb::kCmdArrange:
+      if (QMdiArea* area = mdiArea()) {
+        if (commandId == qvbb::kCmdCascade)
+          area->cascadeSubWindows();
+        else
+          area->tileSubWindows();
+      }
+      return true;
+    case qvbb::kCmdHelpTopics:
+      return CQvChildFrm::OnCommand(commandId);
     default:
       if (formatCommands_->OnCommand(commandId)) return true;
       // The editing commands belong to the pane with the focus (the first one without).
@@ -272,7 +405,10 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
         CQvbbView* pane = panes_->View(0);
         for (int i = 0; i < panes_->Count(); ++i)
           if (panes_->View(i)->hasFocus()) pane = panes_->View(i);
-        if (pane->OnCommand(commandId)) return true;
+        if (pane->OnCommand(commandId)) {
+          UpdateFrame();
+          return true;
+        }
       }
       return CQvChildFrm::OnCommand(commandId);
   }

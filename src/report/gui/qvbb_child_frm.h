@@ -4,13 +4,20 @@
 // panes of the report (one, or two by two after a split) and a status bar of three text
 // panes and the caps-lock and num-lock panes (pane 2: the current cell "%s栏,%d行").
 //
+// Its menus (report/report_window_commands.h: 文件, 编辑, 查看, 格式, 报表, 窗口, 帮助)
+// stand in the main window's menu bar while the window is the current one (see
+// CDocumentMenuBar), or in the window's own menu bar when it is not in the main window;
+// every entry carries its command number. The keys of the window are the report pane's.
+//
 // Closing the window asks the document's save question; a kept document keeps its window.
 
 #include <QPointer>
 #include <QToolBar>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "report/report_document_api.h"
 #include "report/report_edit_hooks.h"
 #include "ui/qv_child_frm.h"
 
@@ -20,6 +27,7 @@ class CReportFormatCommands;
 class QComboBox;
 class QLabel;
 class QMainWindow;
+class QMenu;
 class QStatusBar;
 
 /// The format bar: 28 items, three of them combos (face 1070, size 1071, zoom 1072).
@@ -55,10 +63,21 @@ class CQvbbChildFrm : public CQvChildFrm {
   [[nodiscard]] QStatusBar* StatusBar() const { return status_; }
   [[nodiscard]] QLabel* StatusPane(int index) const;
 
-  /// 57603 save, 57607 print, 57609 print preview, 43360 PDF file, 57605 page setup,
-  /// 43306 format bar on or off, 43361 split into two by two panes (or back), and the
-  /// help commands; false for any other.
+  /// Every command of the window's menus and keys: the document's (save, 另存为, the two
+  /// storage formats, close), printing, page setup, the bars, the split, the window and
+  /// help commands, the format commands and the pane's. A command that is not enabled now
+  /// does nothing. False for a command the window does not have.
   bool OnCommand(int commandId) override;
+  /// Whether a command of the window is enabled now (the rules of the report Parts'
+  /// commands; report/report_window_commands.h for the document's).
+  [[nodiscard]] bool IsCommandEnabled(int commandId) const;
+  /// Whether a command's menu entry shows its check mark now.
+  [[nodiscard]] bool IsCommandChecked(int commandId) const;
+  /// The window's menus, in order (their entries enabled and checked when they open).
+  [[nodiscard]] std::vector<QAction*> MenuBarActions() const override;
+  [[nodiscard]] const std::vector<QMenu*>& Menus() const { return menus_; }
+  /// Puts the menus into the window's own menu bar (a window outside the main window).
+  void ShowOwnMenuBar();
   /// Shows the title of the document and the current cell.
   void UpdateFrame();
   [[nodiscard]] CReportFormatCommands* FormatCommands() const { return formatCommands_; }
@@ -81,7 +100,11 @@ class CQvbbChildFrm : public CQvChildFrm {
  private:
   void BuildToolBar();
   void BuildStatusBar();
+  void BuildMenus();
+  void UpdateMenu(QMenu* menu) const;
   bool PrintTo(int commandId);
+  void OnPageSetup();
+  void SetStorage(qvbb::ReportStorage storage);
 
   CQvbbDoc& document_;
   std::unique_ptr<CQvbbDoc> owned_;
@@ -92,4 +115,5 @@ class CQvbbChildFrm : public CQvChildFrm {
   CReportFormatCommands* formatCommands_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* statusPanes_[5] = {};
+  std::vector<QMenu*> menus_;
 };

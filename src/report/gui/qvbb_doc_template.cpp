@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
+#include "docframe/gui/document_menu_bar.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
@@ -31,6 +33,13 @@ void ShowMainBars(bool show) {
   if (main->ToolBar() != nullptr) main->ToolBar()->setVisible(show);
   main->statusBar()->setVisible(show);
   ::ShowTemplateBox(show);
+}
+
+// The main window's menu bar when the area is the main window's document area.
+CDocumentMenuBar* MainMenus(QMdiArea* area) {
+  CQvMainFrm* main = GetMainFrame();
+  if (main == nullptr || area == nullptr || area != main->MdiClient()) return nullptr;
+  return CDocumentMenuBar::Of(main->menuBar());
 }
 
 // The program's answers to what a report document asks.
@@ -145,6 +154,12 @@ CQvbbDoc* CQvbbDocTemplate::OpenReportDocument(const std::string& path, qvbb::Re
   };
   frame->onClosed = [this](CQvbbChildFrm* f) { Closed(f); };
   area->addSubWindow(frame);
+  // In the main window the window's menus stand in its menu bar while it is current.
+  CDocumentMenuBar* menus = MainMenus(area);
+  if (menus != nullptr)
+    menus->Watch(area);
+  else
+    frame->ShowOwnMenuBar();
   entry.frame = frame;
   entries_.push_back(std::move(entry));
   ShowMainBars(false);
@@ -154,6 +169,7 @@ CQvbbDoc* CQvbbDocTemplate::OpenReportDocument(const std::string& path, qvbb::Re
     frame->ActivateFrame();
     frame->Panes()->View(0)->setFocus();
   }
+  if (menus != nullptr) menus->Follow(area);
   return doc;
 }
 
@@ -162,6 +178,11 @@ void CQvbbDocTemplate::Closed(CQvbbChildFrm* frame) {
                                 [frame](const Entry& e) { return e.frame.data() == frame; }),
                  entries_.end());
   if (QMdiArea* area = Area()) {
+    // Once the window is hidden the menu bar follows the window current then.
+    if (CDocumentMenuBar* menus = MainMenus(area))
+      QTimer::singleShot(0, menus, [menus, a = QPointer<QMdiArea>(area)] {
+        if (a) menus->Follow(a);
+      });
     bool others = false;
     for (QMdiSubWindow* w : area->subWindowList())
       if (w != frame && w->isVisible()) others = true;

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,11 +26,13 @@
 #include "report/gui/report_encrypt_dlg.h"
 #include "report/gui/report_summary_dlg.h"
 #include "report/report_calc_commands.h"
+#include "report/report_window_commands.h"
 #include "ui/calc_dlg.h"
 #include "report/qvbb_doc.h"
 #include "shell/qv_app.h"
 #include "report/report_pane_draw.h"
 #include "ui/qt_painter.h"
+#include "ui/guarded.h"
 #include "ui/qv_child_frm.h"
 #include "ui/ui_kit.h"
 
@@ -252,6 +255,7 @@ void CQvbbView::mousePressEvent(QMouseEvent* event) {
     editor_->MouseDown(p, ModsOf(event->modifiers()));
   else if (event->button() == Qt::RightButton)
     editor_->RightButtonDown(p);
+  emit panes_.CurrentCellChanged();  // the status bar's cell and the format bar follow
 }
 
 void CQvbbView::mouseMoveEvent(QMouseEvent* event) { editor_->MouseMove(PointOf(event->position())); }
@@ -269,16 +273,34 @@ void CQvbbView::contextMenuEvent(QContextMenuEvent* event) {
 
 QMenu* CQvbbView::CreateContextMenu() {
   auto* menu = new QMenu(this);
+  // The cell menu (305): undo, redo, the clipboard, F5 at position 7, the cell formula
+  // editor and the four format dialogs (always enabled); then the window's row, column,
+  // size, summary and audit commands.
+  constexpr int kFontDialog = 43301, kTableLines = 43303, kCellLayout = 43304, kNumberFormat = 43318;
   const struct {
     int id;
     const char* text;
-  } items[] = {{kCmdUndo, "撤消(&U)\tCtrl+Z"}, {kCmdRedo, "恢复撤消(&R)\tCtrl+Y"}, {0, nullptr},
-               {kCmdCut, "剪切(&T)\tCtrl+X"},  {kCmdCopy, "复制(&C)\tCtrl+C"},     {kCmdPaste, "粘贴(&P)\tCtrl+V"},
-               {0, nullptr},                   {kCmdInsertRowsColumns, "增加行、栏 ..."},
-               {kCmdDeleteRowsColumns, "删除行、栏 ..."}, {kCmdSizes, "设置行高、栏宽 ..."},
-               {0, nullptr},                   {kCmdCalculate, "报表计算...\tF5"},
-               {kCmdSummarize, "报表汇总...\tF8"}, {kCmdAudit, "报表审核...\tF7"},
-               {kCmdFormulaEditor, "单元格文本编辑 ...\tCtrl+Enter"}};
+  } items[] = {{kCmdUndo, "撤消(&U)\tCtrl+Z"},
+               {kCmdRedo, "恢复撤消(&R)\tCtrl+Y"},
+               {0, nullptr},
+               {kCmdCut, "剪切(&T)\tCtrl+X"},
+               {kCmdCopy, "复制(&C)\tCtrl+C"},
+               {kCmdPaste, "粘贴(&P)\tCtrl+V"},
+               {0, nullptr},
+               {kCmdCalculate, "报表计算...\tF5"},
+               {kCmdFormulaEditor, "单元格文本编辑 ...\tCtrl+Enter"},
+               {0, nullptr},
+               {kFontDialog, "字体 ..."},
+               {kTableLines, "表线、背景色 ..."},
+               {kCellLayout, "单元格版面 ..."},
+               {kNumberFormat, "单元格数值格式..."},
+               {0, nullptr},
+               {kCmdInsertRowsColumns, "增加行、栏 ..."},
+               {kCmdDeleteRowsColumns, "删除行、栏 ..."},
+               {kCmdSizes, "设置行高、栏宽 ..."},
+               {0, nullptr},
+               {kCmdSummarize, "报表汇总...\tF8"},
+               {kCmdAudit, "报表审核...\tF7"}};
   for (const auto& item : items) {
     if (item.text == nullptr) {
       menu->addSeparator();
@@ -287,8 +309,9 @@ QMenu* CQvbbView::CreateContextMenu() {
     QAction* a = menu->addAction(QString::fromUtf8(item.text));
     const int id = item.id;
     a->setData(id);
-    a->setEnabled(IsCommandEnabled(id));
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    const bool format = id == kFontDialog || id == kTableLines || id == kCellLayout || id == kNumberFormat;
+    a->setEnabled(format || IsCommandEnabled(id));
+    connect(a, &QAction::triggered, this, [this, id] { qvui::Guarded([&] { SendCommand(id); }); });
   }
   return menu;
 }
@@ -304,10 +327,10 @@ bool CQvbbView::IsCommandEnabled(int commandId) const {
     case kCmdInsertRowsColumns: return e.CanInsertRowsColumns();
     case kCmdDeleteRowsColumns: return e.CanDeleteRowsColumns();
     case kCmdSizes: return e.CanSetSizes();
-    case kCmdEditText: return true;
+    case kCmdEditText:
     case kCmdEditFetch:
-    case kCmdEditAudit: return document_.report.nColNum > 0 && document_.report.nRowNum > 0;
-    case kCmdEditSubTable: return document_.report.nColNum > 0 && document_.report.nRowNum > 0 && document_.subTable;
+    case kCmdEditAudit:
+    case kCmdEditSubTable: return qvbb::DocumentCommandState(document_, commandId, false)->enabled;
     case kCmdVariables:
     case kCmdPasswords: return qvbb::CanChangeReportSettings(document_);
     case kCmdCalculate: return qvbb::CanCalculate(document_);
@@ -434,47 +457,45 @@ void CQvbbView::OnFormulaEditor() {
   panes_.RedrawAll();
 }
 
+int CQvbbView::AcceleratorCommand(const QKeyEvent* event) {
+  static const std::vector<std::pair<QKeySequence, int>> keys = [] {
+    std::vector<std::pair<QKeySequence, int>> table;
+    for (const qvbb::Accelerator& a : qvbb::ReportAccelerators())
+      table.emplace_back(QKeySequence(QString::fromUtf8(a.keys.data(), static_cast<int>(a.keys.size()))), a.id);
+    return table;
+  }();
+  const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+  for (const auto& [sequence, id] : keys)
+    if (sequence == pressed) return id;
+  return 0;
+}
+
+void CQvbbView::SendCommand(int commandId) {
+  // The window's commands (save, help) and the pane's go through the window when there is one.
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+    if (auto* frame = qobject_cast<CQvChildFrm*>(w)) {
+      if (frame->OnCommand(commandId)) return;
+      break;
+    }
+  OnCommand(commandId);
+}
+
+bool CQvbbView::event(QEvent* event) {
+  // The window's keys win over the main window's (F12 is its calculator too).
+  if (event->type() == QEvent::ShortcutOverride && AcceleratorCommand(static_cast<QKeyEvent*>(event)) != 0) {
+    event->accept();
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
 void CQvbbView::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    // The help opens at its start; the word under the caret is GetHelpKeyword's.
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-      if (auto* frame = qobject_cast<CQvChildFrm*>(w)) {
-        frame->OnCommand(qvui::kCmdHelp);
-        break;
-      }
+  if (const int command = AcceleratorCommand(event)) {
+    qvui::Guarded([&] { SendCommand(command); });
     return;
   }
   const Qt::KeyboardModifiers m = event->modifiers();
   const bool ctrl = m.testFlag(Qt::ControlModifier);
-  if (ctrl && !m.testFlag(Qt::AltModifier)) {
-    int command = 0;
-    switch (event->key()) {
-      case Qt::Key_C: command = kCmdCopy; break;
-      case Qt::Key_X: command = kCmdCut; break;
-      case Qt::Key_V: command = kCmdPaste; break;
-      case Qt::Key_Z: command = kCmdUndo; break;
-      case Qt::Key_Y: command = kCmdRedo; break;
-      default: break;
-    }
-    if (command != 0) {
-      OnCommand(command);
-      return;
-    }
-  }
-  switch (event->key()) {
-    case Qt::Key_F2: OnCommand(kCmdEditText); return;
-    case Qt::Key_F3: OnCommand(kCmdEditSubTable); return;
-    case Qt::Key_F4: OnCommand(kCmdEditFetch); return;
-    case Qt::Key_F5: OnCommand(kCmdCalculate); return;
-    case Qt::Key_F7: OnCommand(kCmdAudit); return;
-    case Qt::Key_F8: OnCommand(kCmdSummarize); return;
-    case Qt::Key_F12: OnCommand(kCmdCalculator); return;
-    default: break;
-  }
-  if (ctrl && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    OnCommand(kCmdFormulaEditor);
-    return;
-  }
   using qvbb::EditKey;
   EditKey key = EditKey::Escape;
   bool known = true;

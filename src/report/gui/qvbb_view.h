@@ -5,7 +5,8 @@
 // document and scroll together by splitter row and column.
 //
 // Editing lives in qvbb::ReportEditor (report/report_editor.h): the pane turns Qt's key,
-// input-method and mouse events into its calls, runs the 100 ms drag timer, draws the
+// input-method and mouse events into its calls (the keys of the window's accelerator
+// table, report/report_window_commands.h, into its commands, before the main window's), runs the 100 ms drag timer, draws the
 // resize line over the cells and implements the editor's Viewport. Commands of the pane
 // (clipboard, undo, rows and columns, sizes, edit states) come through OnCommand.
 
@@ -19,6 +20,7 @@
 
 class CQvbbDoc;
 class CQvbbPaneGrid;
+class QKeyEvent;
 class QMenu;
 
 class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
@@ -106,11 +108,16 @@ class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a report key
   void scrollContentsBy(int, int) override {}
 
  private:
   void OnBarAction(bool horizontal, int action);
+  /// The command of a key of the window's accelerator table; 0 for another key.
+  [[nodiscard]] static int AcceleratorCommand(const QKeyEvent* event);
+  /// A key's command, through the window when the pane is in one.
+  void SendCommand(int commandId);
   [[nodiscard]] qvbb::ReportPane& PaneModel() const;
   void SyncClientSize() const;
   void RunRowColDialog(bool insert);

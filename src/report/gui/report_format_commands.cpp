@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QMenu>
 #include <set>
 
 #include "report/format_commands.h"
@@ -25,21 +24,12 @@ constexpr int kBold = 32787, kItalic = 43308, kUnderline = 43309;
 constexpr int kTableLines = 43303, kCellLayout = 43304, kNumberFormat = 43318;
 constexpr int kRowStrips = 43325, kColumnStrips = 43326;
 
-struct MenuItem {
-  int id;
-  const char* text;
-};
-// The format menu; 0 is a separator.
-const MenuItem kMenu[] = {
-    {kFontDialog, "字体 ..."},          {kBold, "字体加粗"},       {kItalic, "斜体字"},         {kUnderline, "加下划线"},
-    {0, nullptr},                       {kTableLines, "表线、背景色 ..."}, {43336, "框粗网细"},   {43337, "框粗网无"},
-    {43338, "框网皆细"},                {43339, "框粗"},           {43340, "框细"},             {43341, "网粗"},
-    {43342, "网细"},                    {43343, "去掉网格线"},     {33354, "去掉边框线"},       {0, nullptr},
-    {kCellLayout, "单元格版面 ..."},    {43310, "居左"},           {43312, "居右"},             {43311, "居中"},
-    {43327, "分散居中"},                {43328, "跨栏居左"},       {43330, "跨栏居右"},         {43329, "跨栏居中"},
-    {43331, "跨栏分散居中"},            {43334, "垂直居中"},       {43333, "跨行靠下"},         {43332, "跨行靠上"},
-    {43335, "跨行居中"},                {0, nullptr},              {kNumberFormat, "单元格数值格式..."}, {0, nullptr},
-    {kRowStrips, "逐行打印状态(&H)"},   {kColumnStrips, "逐栏打印状态(&L)"},
+// The format commands (the "格式" menu of report/report_window_commands.h holds their
+// captions; 43305 there is the pane's).
+constexpr int kFormatCommands[] = {
+    kFontDialog, kBold,  kItalic, kUnderline, kTableLines, 43336, 43337, 43338, 43339, 43340, 43341, 43342,
+    43343,       33354,  kCellLayout, 43310,  43312,       43311, 43327, 43328, 43330, 43329, 43331, 43334,
+    43333,       43332,  43335,   kNumberFormat, kRowStrips, kColumnStrips,
 };
 
 }  // namespace
@@ -74,8 +64,8 @@ bool CReportFormatCommands::HasCells() const { return document_.report.nRowNum >
 qvbb::Selection CReportFormatCommands::CurrentSelection() const { return selection(); }
 
 bool CReportFormatCommands::IsFormatCommand(int id) const {
-  for (const MenuItem& m : kMenu)
-    if (m.id != 0 && m.id == id) return true;
+  for (int c : kFormatCommands)
+    if (c == id) return true;
   return false;
 }
 
@@ -180,31 +170,6 @@ void CReportFormatCommands::UpdateToolBarFromSelection() {
     a->setEnabled(IsEnabled(id));
     if (a->isCheckable()) a->setChecked(IsChecked(id));
   }
-}
-
-QMenu* CReportFormatCommands::BuildMenu(QWidget* parent) {
-  auto* menu = new QMenu(QStringLiteral("格式(&O)"), parent);
-  menu->setObjectName(QStringLiteral("reportFormatMenu"));
-  for (const MenuItem& m : kMenu) {
-    if (m.id == 0) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* a = menu->addAction(QString::fromUtf8(m.text));
-    a->setData(m.id);
-    const int id = m.id;
-    a->setCheckable(id == kBold || id == kItalic || id == kUnderline || id == kRowStrips || id == kColumnStrips ||
-                    qvbb::AlignmentCodeOfCommand(id).has_value());
-    connect(a, &QAction::triggered, this, [this, id] { qvui::Guarded([&] { OnCommand(id); }); });
-  }
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-    for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
-      a->setEnabled(IsEnabled(a->data().toInt()));
-      a->setChecked(IsChecked(a->data().toInt()));
-    }
-  });
-  return menu;
 }
 
 void CReportFormatCommands::OnFaceChosen(const QString& face) {

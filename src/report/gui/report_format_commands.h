@@ -16,7 +16,6 @@
 class CQvbbDoc;
 class CQvbbPaneGrid;
 class CReportFormatBar;
-class QMenu;
 class QWidget;
 
 class CReportFormatCommands : public QObject {
@@ -40,8 +39,6 @@ class CReportFormatCommands : public QObject {
   /// Shows the selection's face, size, toggles and alignment on the format bar and
   /// enables and checks its buttons.
   void UpdateToolBarFromSelection();
-  /// The menu of the format commands ("格式").
-  [[nodiscard]] QMenu* BuildMenu(QWidget* parent);
 
   /// The combos' choices (also what a typed face or size comes to).
   void OnFaceChosen(const QString& face);

@@ -48,7 +48,6 @@ CReportPageSetupDlg::CReportPageSetupDlg(QWidget* parent) : CQvDlg(kDialogId, pa
   paperHeight_ = Length(paper, 1007);
   millimetres_ = new QRadioButton(QStringLiteral("毫米"), paper);
   centimetresRadio_ = new QRadioButton(QStringLiteral("厘米"), paper);
-  millimetres_->setChecked(true);
   pl->addWidget(new QLabel(QStringLiteral("宽"), paper), 0, 0);
   pl->addWidget(paperWidth_, 0, 1);
   pl->addWidget(new QLabel(QStringLiteral("长"), paper), 1, 0);
@@ -57,15 +56,18 @@ CReportPageSetupDlg::CReportPageSetupDlg(QWidget* parent) : CQvDlg(kDialogId, pa
   pl->addWidget(centimetresRadio_, 1, 2);
   portrait_ = new QRadioButton(QStringLiteral("纵向(正常)"), paper);
   landscape_ = new QRadioButton(QStringLiteral("横向"), paper);
-  portrait_->setChecked(true);
   pl->addWidget(portrait_, 2, 1);
   pl->addWidget(landscape_, 2, 2);
+  // Each pair in its own group before anything is checked: radio buttons of one parent
+  // outside a group would clear one another.
   auto* orientation = new QButtonGroup(this);
   orientation->addButton(portrait_);
   orientation->addButton(landscape_);
   auto* units = new QButtonGroup(this);
   units->addButton(millimetres_);
   units->addButton(centimetresRadio_);
+  millimetres_->setChecked(true);
+  portrait_->setChecked(true);
   grid->addWidget(paper, 0, 0);
 
   auto* margins = new QGroupBox(QStringLiteral("页边距"), this);

@@ -44,6 +44,9 @@ class CReportPageSetupDlg : public CQvDlg {
   QListWidget* ColumnBreaks() const { return columnBreaks_; }
   QComboBox* ScaleCombo() const { return scale_; }
   QRadioButton* LandscapeRadio() const { return landscape_; }
+  QRadioButton* PortraitRadio() const { return portrait_; }
+  QRadioButton* MillimetresRadio() const { return millimetres_; }
+  QRadioButton* CentimetresRadio() const { return centimetresRadio_; }
 
  private:
   void UpdateTotals();

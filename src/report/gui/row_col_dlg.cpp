@@ -7,6 +7,7 @@
 
 #include "foundation/interface_services.h"
 #include "report/gui/column_letter_spin.h"
+#include "report/gui/step_limited_spin.h"
 #include "ui/ok_cancel_row.h"
 
 CRowColDlg::CRowColDlg(bool insert, int rows, int columns, qvbb::Point current, QWidget* parent)
@@ -15,25 +16,32 @@ CRowColDlg::CRowColDlg(bool insert, int rows, int columns, qvbb::Point current, 
       rows_(rows),
       columns_(columns) {
   setWindowTitle(QStringLiteral("行、栏操作"));
-  startRow_ = new QSpinBox(this);
+  // Typed values may pass what the arrows reach: OK names what is wrong.
+  constexpr int kTyped = 99999;
+  constexpr int kTypedColumns = 18277;  // "ZZZ"
+  startRow_ = new CStepLimitedSpin(this);
   startRow_->setObjectName("1025");
+  startRow_->setRange(0, kTyped);
   // One past the last row (column) appends.
-  startRow_->setRange(1, std::max(rows, 0) + 1);
+  startRow_->SetStepLimits(1, std::max(rows, 0) + 1);
   startRow_->setValue(std::clamp(current.y + 1, 1, std::max(rows, 0) + 1));
   startColumn_ = new CColumnLetterSpin(this);
   startColumn_->setObjectName("1027");
-  startColumn_->setRange(0, std::max(columns, 0));
+  startColumn_->setRange(0, kTypedColumns);
+  startColumn_->SetStepLimits(0, std::max(columns, 0));
   startColumn_->setValue(std::clamp(current.x, 0, std::max(columns, 0)));
-  rowCount_ = new QSpinBox(this);
+  rowCount_ = new CStepLimitedSpin(this);
   rowCount_->setObjectName("1029");
-  columnCount_ = new QSpinBox(this);
+  columnCount_ = new CStepLimitedSpin(this);
   columnCount_->setObjectName("1031");
+  rowCount_->setRange(0, kTyped);
+  columnCount_->setRange(0, kTyped);
   if (insert) {
-    rowCount_->setRange(0, std::max(qvbb::kMaxReportRows - rows, 0));
-    columnCount_->setRange(0, std::max(qvbb::kMaxReportColumns - columns, 0));
+    rowCount_->SetStepLimits(0, std::max(qvbb::kMaxReportRows - rows, 0));
+    columnCount_->SetStepLimits(0, std::max(qvbb::kMaxReportColumns - columns, 0));
   } else {
-    rowCount_->setRange(0, std::max(rows, 0));
-    columnCount_->setRange(0, std::max(columns, 0));
+    rowCount_->SetStepLimits(0, std::max(rows, 0));
+    columnCount_->SetStepLimits(0, std::max(columns, 0));
   }
   rowCount_->setValue(0);
   columnCount_->setValue(0);

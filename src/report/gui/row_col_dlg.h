@@ -1,7 +1,8 @@
 #pragma once
 // Dialog 825 "行、栏操作": where rows and columns are inserted or deleted and how many.
 // The report window fills in the report's counts and current cell; after OK, Request()
-// holds 0-based positions. OK refuses what the report cannot take (qvbb::CheckRowColRequest)
+// holds 0-based positions. The arrows step only within what the report can take; a typed
+// number may pass it, and OK refuses what the report cannot take (qvbb::CheckRowColRequest)
 // with a warning captioned "Quvane软件" and stays open.
 
 #include "report/row_col_checks.h"
@@ -9,7 +10,7 @@
 
 class CColumnLetterSpin;
 class QLabel;
-class QSpinBox;
+class CStepLimitedSpin;
 
 class CRowColDlg : public CQvDlg {
   Q_OBJECT
@@ -21,18 +22,18 @@ class CRowColDlg : public CQvDlg {
   [[nodiscard]] qvbb::RowColRequest Request() const { return request_; }
   bool SaveData() override;
 
-  QSpinBox* StartRow() const { return startRow_; }
+  CStepLimitedSpin* StartRow() const { return startRow_; }
   CColumnLetterSpin* StartColumn() const { return startColumn_; }
-  QSpinBox* RowCount() const { return rowCount_; }
-  QSpinBox* ColumnCount() const { return columnCount_; }
+  CStepLimitedSpin* RowCount() const { return rowCount_; }
+  CStepLimitedSpin* ColumnCount() const { return columnCount_; }
 
  private:
   qvbb::RowColMode mode_;
   int rows_;
   int columns_;
   qvbb::RowColRequest request_;
-  QSpinBox* startRow_;
+  CStepLimitedSpin* startRow_;
   CColumnLetterSpin* startColumn_;
-  QSpinBox* rowCount_;
-  QSpinBox* columnCount_;
+  CStepLimitedSpin* rowCount_;
+  CStepLimitedSpin* columnCount_;
 };

@@ -1,0 +1,291 @@
+// The report window's menus and keys, offscreen, used by mouse and keyboard: a new empty
+// report gets its rows and columns from 编辑 (and a row count typed beyond what the report
+// can take is refused, not cut), the commands wake up by the Parts' rules, the edit
+// states are checked as they change, the storage format switches and the next save
+// follows it, the cell menu reaches the window's commands, and the page setup opens in
+// millimetres.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <cstdlib>
+
+#include "formula/caculate.h"
+#include "formula/gui/var_edit_dlg.h"
+#include "formula/gui/var_table_dlg.h"
+#include "menu_input.h"
+#include "report/gui/cell_layout_dlg.h"
+#include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_doc_template.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/gui/report_page_setup_dlg.h"
+#include "report/gui/row_col_dlg.h"
+#include "report/gui/row_col_size_dlg.h"
+#include "report/gui/step_limited_spin.h"
+#include "report/qvbb_doc.h"
+#include "report/report_calc_commands.h"
+#include "report/report_geometry.h"
+#include "report/report_window_commands.h"
+#include "report_fixture.h"
+#include "scripted_qt_services.h"
+#include "temp_dir.h"
+#include "ui/valid_edit.h"
+#include "when_shown.h"
+
+using qvtest::WhenShown;
+
+namespace {
+
+using qvtest::TypeInto;
+
+// Answers the rows-and-columns dialog: the counts typed, OK clicked; a refused OK leaves
+// it open and is cancelled.
+void AnswerRowCol(const QString& rows, const QString& columns, bool* stayedOpen = nullptr) {
+  WhenShown<CRowColDlg>([rows, columns, stayedOpen](CRowColDlg* dlg) {
+    TypeInto(dlg->RowCount()->findChild<QLineEdit*>(), rows);
+    TypeInto(dlg->ColumnCount()->findChild<QLineEdit*>(), columns);
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    if (stayedOpen != nullptr) *stayedOpen = dlg->isVisible();
+    if (dlg->isVisible()) dlg->reject();
+  });
+}
+
+struct Window {
+  explicit Window(qvbb::ReportStorage storage, const std::string& path = {}) {
+    area.resize(1000, 700);
+    area.show();
+    CQvbbDocTemplate::AreaProvider() = [this] { return &area; };
+    doc = docTemplate.OpenReportDocument(path, storage, -1, "", false, true);
+    frame = doc != nullptr ? docTemplate.FrameOf(doc) : nullptr;
+    bar = frame != nullptr ? frame->findChild<QMenuBar*>() : nullptr;
+    QApplication::processEvents();
+  }
+  ~Window() { CQvbbDocTemplate::AreaProvider() = nullptr; }
+  bool Enabled(int id) {
+    bool enabled = false, checked = false;
+    return qvtest::PeekMenuCommand(bar, id, enabled, checked) && enabled;
+  }
+  bool Checked(int id) {
+    bool enabled = false, checked = false;
+    return qvtest::PeekMenuCommand(bar, id, enabled, checked) && checked;
+  }
+  std::string States(const std::vector<int>& ids) {
+    std::string out;
+    for (int id : ids) out += Enabled(id) ? '1' : '0';
+    return out;
+  }
+
+  ScriptedQtServices services;
+  QMdiArea area;
+  CQvbbDocTemplate docTemplate;
+  CQvbbDoc* doc = nullptr;
+  CQvbbChildFrm* frame = nullptr;
+  QMenuBar* bar = nullptr;
+};
+
+}  // namespace
+
+class ReportMenusTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theMenusAndTheirCommands() {
+    Window w(qvbb::ReportStorage::Database);
+    QVERIFY(w.bar != nullptr);
+    QStringList titles;
+    for (QAction* a : w.bar->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "格式(&O)", "报表(&R)", "窗口(&W)", "帮助(&H)"}));
+    // Every command of the tables is on the bar once, with its caption.
+    for (const qvbb::MenuDef& menu : qvbb::ReportWindowMenus())
+      for (const qvbb::MenuEntry& e : menu.entries) {
+        if (e.id == 0) continue;
+        QAction* a = qvtest::MenuBarEntry(w.bar, e.id);
+        QVERIFY2(a != nullptr, std::to_string(e.id).c_str());
+        QCOMPARE(a->text(), QString::fromUtf8(e.caption.data(), static_cast<int>(e.caption.size())));
+      }
+    if (const char* shots = std::getenv("QV_SHOT_DIR")) {
+      QTest::mouseClick(w.bar, Qt::LeftButton, {}, w.bar->actionGeometry(w.bar->actions().at(1)).center());
+      QTest::qWait(100);
+      w.area.grab().save(QString(shots) + "/report-menu-edit.png");
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->grab().save(QString(shots) + "/report-menu-edit-popup.png");
+        popup->close();
+      }
+    }
+  }
+
+  void aNewReportGetsItsRowsAndColumnsFromTheMenu() {
+    Window w(qvbb::ReportStorage::Database);
+    QVERIFY(w.frame != nullptr);
+    QCOMPARE(w.doc->report.nRowNum, 0);
+    // Empty: 增加行、栏 and the text state only, besides what is always there.
+    const std::vector<int> ids = {43302, 43317, 43305, 43301, 43304, qvbb::kCmdSave, qvbb::kCmdPageSetup,
+                                  qvbb::kCmdEditText, qvbb::kCmdEditFetch, qvbb::kCmdEditAudit, 43324, 43119,
+                                  qvbb::kCmdFileFormat, qvbb::kCmdFormatBar};
+    QCOMPARE(w.States(ids), std::string("10000001000011"));
+
+    AnswerRowCol("5", "4");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    QCOMPARE(w.doc->report.nRowNum, 5);
+    QCOMPARE(w.doc->report.nColNum, 4);
+    QCOMPARE(w.States(ids), std::string("11111111111111"));
+
+    // 900 more rows are more than the report takes: refused with the message, not cut to 90.
+    bool stayedOpen = false;
+    AnswerRowCol("900", "0", &stayedOpen);
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    QVERIFY(stayedOpen);
+    QCOMPARE(w.services.texts, std::vector<std::string>{"企图增加的行数太多！"});
+    QCOMPARE(w.doc->report.nRowNum, 5);
+
+    // The edit states: from the menu and by key, the current one checked.
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdEditAudit));
+    QCOMPARE(w.doc->editState, 2);
+    QVERIFY(w.Checked(qvbb::kCmdEditAudit));
+    QVERIFY(!w.Checked(qvbb::kCmdEditText));
+    QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_F4);
+    QCOMPARE(w.doc->editState, 1);
+    QVERIFY(w.Checked(qvbb::kCmdEditFetch));
+    QVERIFY(!w.Checked(qvbb::kCmdEditAudit));
+    QVERIFY(!w.Enabled(qvbb::kCmdEditSubTable));  // no sub-table
+
+    // 对话栏 off and on from 查看, with its check mark.
+    QVERIFY(w.Checked(qvbb::kCmdFormatBar));
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFormatBar));
+    QVERIFY(w.frame->FormatBar()->isHidden());
+    QVERIFY(!w.Checked(qvbb::kCmdFormatBar));
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFormatBar));
+    QVERIFY(!w.frame->FormatBar()->isHidden());
+  }
+
+  void rowsDeletedAndSizedFromTheMenus() {
+    Window w(qvbb::ReportStorage::Database);
+    AnswerRowCol("5", "4");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    // 编辑 → 删除行、栏: two rows from the current one.
+    AnswerRowCol("2", "0");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43317));
+    QCOMPARE(w.doc->report.nRowNum, 3);
+    QCOMPARE(w.doc->report.nColNum, 4);
+    // 格式 → 设置行高、栏宽: the current row 12 millimetres high.
+    const std::int32_t second = w.doc->report.aRowHeight[1];
+    WhenShown<CRowColSizeDlg>([](CRowColSizeDlg* dlg) {
+      QVERIFY(!dlg->KeepHeights()->isChecked());  // the rows all alike: their height offered
+      TypeInto(dlg->Height()->findChild<QLineEdit*>(), QStringLiteral("12"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43305));
+    QCOMPARE(w.doc->report.aRowHeight[0], 120);
+    QCOMPARE(w.doc->report.aRowHeight[1], second);
+  }
+
+  void theStorageFormatSwitchesAndTheNextSaveFollows() {
+    TempDir dir;
+    Window w(qvbb::ReportStorage::Database);
+    AnswerRowCol("2", "2");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    QVERIFY(w.Checked(qvbb::kCmdDatabaseFormat));
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("新报表"));
+
+    // 表保存格式：文件: the check moves and the title follows; Ctrl+S asks for a file.
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFileFormat));
+    QVERIFY(w.Checked(qvbb::kCmdFileFormat));
+    QVERIFY(!w.Checked(qvbb::kCmdDatabaseFormat));
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("新报表文件"));
+    const std::string path = dir.File("switched.QVN");
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) { QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(path))); });
+    QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_S, Qt::ControlModifier);
+    CQvbbData back;
+    QVERIFY(back.ReadFile(path, false).ok);
+    QCOMPARE(back.nRowNum, 2);
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("switched.QVN"));
+    QVERIFY(!w.doc->IsModified());
+
+    // Back to 表保存格式：数据库: a report without a number is new there.
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdDatabaseFormat));
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("新报表"));
+    QVERIFY(w.doc->IsModified());
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFileFormat));
+    QVERIFY(!w.doc->IsModified());
+  }
+
+  void theCellMenuRunsTheWindowsCommands() {
+    TempDir dir;
+    const std::string path = dir.File("决算表.QVN");
+    QVERIFY(fixture::WindowReport().WriteFile(path).ok);
+    Window w(qvbb::ReportStorage::File, path);
+    CQvbbView* view = w.frame->Panes()->View(0);
+    const qvbb::PaneGeometry g(w.doc->report, view->Pane(), qvbb::DeviceScale::Screen(w.doc->report.nScrFact));
+    const qvdraw::Rect cell = g.CellRect(1, 3);
+    const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    // A click makes the cell current; the status bar names it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w.frame->StatusPane(2)->text(), QStringLiteral("B栏,4行"));
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu());
+    QCOMPARE(menu->actions().at(7)->data().toInt(), 43319);  // 报表计算 at position 7
+    // 单元格版面 from the right button reaches the window's format command.
+    bool shown = false;
+    WhenShown<CCellLayoutDlg>([&shown](CCellLayoutDlg* dlg) {
+      shown = true;
+      dlg->reject();
+    });
+    QVERIFY(qvtest::ClickContextCommand(view->viewport(), centre, 43304));
+    QVERIFY(shown);
+  }
+
+  void theReportsVariablesFromTheReportMenu() {
+    Window w(qvbb::ReportStorage::Database);
+    AnswerRowCol("2", "2");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    // 报表 → 变量表...: 新增 a variable #d = 2*3, both dialogs confirmed.
+    WhenShown<CVarTableDlg>([](CVarTableDlg* dlg) {
+      WhenShown<CVarEditDlg>([](CVarEditDlg* edit) {
+        TypeInto(edit->NameEdit(), QStringLiteral("#d"));
+        edit->ExpressionEdit()->setFocus();
+        QTest::keyClick(edit->ExpressionEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit->ExpressionEdit(), QStringLiteral("2*3"));
+        QTest::mouseClick(edit->NumberButton(), Qt::LeftButton);
+        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+      });
+      QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdVariables));
+    CQvVariable d;
+    QVERIFY(w.doc->report.varTable.Lookup("#d", d));
+    QCOMPARE(d.expression, std::string("2*3"));
+    QCOMPARE(d.type, kTypeNumber);
+  }
+
+  void thePageSetupOpensInMillimetres() {
+    TempDir dir;
+    const std::string path = dir.File("决算表.QVN");
+    QVERIFY(fixture::WindowReport().WriteFile(path).ok);
+    Window w(qvbb::ReportStorage::File, path);
+    bool millimetres = false, centimetres = true, portrait = false;
+    WhenShown<CReportPageSetupDlg>([&](CReportPageSetupDlg* dlg) {
+      millimetres = dlg->MillimetresRadio()->isChecked();
+      centimetres = dlg->CentimetresRadio()->isChecked();
+      portrait = dlg->PortraitRadio()->isChecked();
+      dlg->reject();
+    });
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdPageSetup));
+    QVERIFY(millimetres);
+    QVERIFY(!centimetres);
+    QVERIFY(portrait);
+  }
+};
+
+QTEST_MAIN(ReportMenusTest)
+#include "report_menus_test.moc"

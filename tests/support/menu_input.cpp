@@ -1,0 +1,158 @@
+#include "menu_input.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace qvtest {
+
+namespace {
+
+QAction* EntryIn(QMenu* menu, int id, QMenu** holder) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    if (a->menu() != nullptr) {
+      if (QAction* inner = EntryIn(a->menu(), id, holder)) return inner;
+      continue;
+    }
+    if (a->data().toInt() == id) {
+      if (holder != nullptr) *holder = menu;
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+// Waits until the popup is shown (at most 5 s).
+bool Shown(QMenu* menu) { return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000); }
+
+// Opens the top menu of the bar that holds the command; the entry and its menu.
+QAction* OpenMenuOf(QMenuBar* bar, int id, QMenu*& holder) {
+  holder = nullptr;
+  for (QAction* top : bar->actions()) {
+    if (!top->isVisible() || top->menu() == nullptr) continue;
+    QMenu* inner = nullptr;
+    QAction* entry = EntryIn(top->menu(), id, &inner);
+    if (entry == nullptr) continue;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    if (!Shown(top->menu())) return nullptr;
+    if (inner != top->menu()) {
+      // A submenu opens from its entry in the menu above it.
+      QTest::mouseClick(top->menu(), Qt::LeftButton, {}, top->menu()->actionGeometry(inner->menuAction()).center());
+      if (!Shown(inner)) return nullptr;
+    }
+    holder = inner;
+    return entry;
+  }
+  return nullptr;
+}
+
+void CloseMenus() {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+}  // namespace
+
+QAction* MenuBarEntry(QMenuBar* bar, int id, QMenu** menu) {
+  for (QAction* top : bar->actions())
+    if (top->isVisible() && top->menu() != nullptr)
+      if (QAction* entry = EntryIn(top->menu(), id, menu)) return entry;
+  return nullptr;
+}
+
+bool ClickMenuCommand(QMenuBar* bar, int id) {
+  QMenu* menu = nullptr;
+  QAction* entry = OpenMenuOf(bar, id, menu);
+  if (entry == nullptr || !entry->isEnabled()) {
+    CloseMenus();
+    return false;
+  }
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  return true;
+}
+
+bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked) {
+  QMenu* menu = nullptr;
+  QAction* entry = OpenMenuOf(bar, id, menu);
+  if (entry != nullptr) {
+    enabled = entry->isEnabled();
+    checked = entry->isChecked();
+  }
+  CloseMenus();
+  return entry != nullptr;
+}
+
+bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
+  auto outcome = std::make_shared<int>(0);  // 0 no menu, 1 clicked, 2 missing or greyed
+  auto poll = std::make_shared<std::function<void(int)>>();
+  *poll = [outcome, poll, id](int attempts) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) {
+      if (attempts > 0) QTimer::singleShot(20, [poll, attempts] {
+          if (*poll) (*poll)(attempts - 1);
+        });
+      return;
+    }
+    QAction* entry = EntryIn(menu, id, nullptr);
+    if (entry == nullptr || !entry->isEnabled()) {
+      *outcome = 2;
+      menu->close();
+      return;
+    }
+    *outcome = 1;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  };
+  QTimer::singleShot(20, [poll] {
+    if (*poll) (*poll)(250);
+  });
+  // The right button goes down, the platform asks for the context menu, the button goes up.
+  QTest::mousePress(widget, Qt::RightButton, {}, pos);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+  QApplication::sendEvent(widget, &request);
+  QTest::mouseRelease(widget, Qt::RightButton, {}, pos);
+  // The menu may run its own loop after the click returned (it opens on release).
+  (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
+  *poll = nullptr;
+  return *outcome == 1;
+}
+
+QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item) {
+  tree->scrollToItem(item);
+  return tree->visualItemRect(item).center();
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+bool ChooseFile(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr) return false;
+  TypeInto(name, path);
+  for (int i = 0; i < 5 && dialog->isVisible(); ++i) {
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) QTest::qWait(100);
+  }
+  return !dialog->isVisible();
+}
+
+void CommitText(QWidget* widget, const QString& text) {
+  QInputMethodEvent e;
+  e.setCommitString(text);
+  QApplication::sendEvent(widget, &e);
+}
+
+}  // namespace qvtest

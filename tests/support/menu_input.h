@@ -1,0 +1,53 @@
+#pragma once
+// Menus and fields as a person uses them, from a test: the mouse on a menu bar's title
+// and then on the entry, or a right click that opens a context menu and a click on its
+// entry; a field's text replaced by keys, Chinese text committed by the input method.
+// Every entry is found by the command number it carries (QAction::data). What the entry
+// opens modally runs inside the click: schedule the answer first (qvtest::WhenShown).
+
+#include <QPoint>
+
+class QAction;
+class QFileDialog;
+class QLineEdit;
+class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace qvtest {
+
+/// The entry of a command on a visible menu of the bar (its menus and their submenus);
+/// null when none. The menu holding it goes to `menu` when given.
+QAction* MenuBarEntry(QMenuBar* bar, int id, QMenu** menu = nullptr);
+
+/// Opens the bar's menu holding the command with a click on its title and clicks the
+/// entry. False, the menu closed again, when the command is on no visible menu or its
+/// entry is greyed when the menu opens.
+bool ClickMenuCommand(QMenuBar* bar, int id);
+
+/// Opens the bar's menu holding the command and reads its entry as shown (enabled,
+/// checked) without choosing it; the menu is closed again. False when it is not there.
+bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
+
+/// A right click on the widget at pos (widget coordinates; the platform's request for
+/// the context menu comes between press and release) and a click on the context menu's
+/// entry of the command. False when no menu opened, the entry is missing or greyed.
+bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
+
+/// The centre of a tree item in its viewport, scrolled into view (for clicks on it).
+QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item);
+
+/// Replaces a line edit's text by keys: select all, delete, type (Latin text).
+void TypeInto(QLineEdit* edit, const QString& text);
+
+/// Types the path into a file dialog's name field and presses Enter until the dialog
+/// closes (the first Enter may only take the completer's offer); false when it stays.
+bool ChooseFile(QFileDialog* dialog, const QString& path);
+
+/// Text from the input method, committed into the widget at once (how Chinese arrives).
+void CommitText(QWidget* widget, const QString& text);
+
+}  // namespace qvtest
