@@ -12,6 +12,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/work_files.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +101,7 @@ std::string SystemCauseText(int error) {
   }
 }
 
-std::string NewFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
+std::string NewFileName(const std::string& path) { return qvfiles::WorkFileName(path, "new"); }
 
 std::string AsideName(const std::string& path, const std::string& stamp) {
   const std::string base = path + "." + stamp;

@@ -2,8 +2,11 @@
 // the file and the cause, and the dialog comes back; a damaged log is set aside, a
 // locked one never.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -200,6 +203,29 @@ TEST_F(SignInRefusalTest, ALockedLogIsWaitedForAndReportedButNeverSetAside) {
     SignOut();
   }
   EXPECT_TRUE(Leftovers(dir_.File("busy"), ".damaged").empty());
+}
+
+// What killed programs left beside the year file goes at the next sign-in: work files
+// whose process has ended, and compacted copies once nobody else has the file open.
+TEST_F(SignInRefusalTest, TheSignInRemovesWhatKilledProgramsLeftBeside) {
+  const std::string year = YearFile("leftovers");
+  const std::string folder = fs::path(year).parent_path().string();
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string gone = std::to_string(ended);
+  const std::vector<std::string> left = {year + ".restore" + gone, year + ".new" + gone, LogOf(year) + ".new" + gone,
+                                         year + "_qvCopy", LogOf(year) + "_qvCopy"};
+  const std::vector<std::string> kept = {year + ".new" + std::to_string(getpid()), folder + "/2025.bmd_qvCopy",
+                                         folder + "/readme.new" + gone};
+  for (const std::string& f : left) std::ofstream(f) << "x";
+  for (const std::string& f : kept) std::ofstream(f) << "x";
+  int dialogs = 0;
+  ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
+  for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  SignOut();
 }
 
 }  // namespace
