@@ -86,6 +86,28 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
          return p;
        },
        [](const std::string& p) { return Foreign(p, "数据库口令不符"); }},
+      {"a trigger added by another tool",
+       [&] {
+         std::string p = WholeFile("trigger");
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER wipe AFTER UPDATE ON SYSTAB BEGIN DELETE FROM OPR; END",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+         return p;
+       },
+       [](const std::string& p) { return Foreign(p, "含有本软件没有建立的触发器“wipe”"); }},
+      {"a view added by another tool",
+       [&] {
+         std::string p = WholeFile("view");
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE VIEW who AS SELECT * FROM OPR", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+         return p;
+       },
+       [](const std::string& p) { return Foreign(p, "含有本软件没有建立的视图“who”"); }},
       {"damaged entity page",
        [&] {
          std::string p = WholeFile("systab");
