@@ -76,6 +76,10 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
     bool logged;
     std::function<std::shared_ptr<void>(const std::string& year)> fault;
     std::function<std::string(const std::string& log)> message;
+    MessageIcon icon = MessageIcon::Error;
+    // Refused by the open of the year file itself (the dialog's own check refuses it
+    // alike and stays open): the sign-in ends there.
+    bool refusedByOpen = false;
   };
   const Case cases[] = {
       {"readonly-log", true,
@@ -84,14 +88,18 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
          return std::make_shared<testfaults::ScopedFileModes>();
        },
        [](const std::string& log) { return "无法使用操作日志文件“" + log + "”（文件是只读的）！"; }},
+      // A folder that takes no new files is told before the log is looked at: the year
+      // file itself could not be written (the engine writes its journal beside it).
       {"readonly-folder", false,
        [](const std::string& year) {
          fs::permissions(fs::path(year).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
          return std::make_shared<testfaults::ScopedFileModes>();
        },
        [](const std::string& log) {
-         return "无法建立操作日志文件“" + log + "”（文件所在的文件夹不能写入）！";
-       }},
+         return "Quvane账务数据文件不能是只读文件！\n年度数据文件所在的文件夹“" +
+                fs::path(log).parent_path().string() + "”的属性是只读的！";
+       },
+       MessageIcon::Warning, true},
       {"damaged-year-file", true,
        [](const std::string& year) {
          testfaults::DamagePage(year, testfaults::RootPage(year, "SysCsTab"));
@@ -113,11 +121,11 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
     services_.Clear();
     {
       std::shared_ptr<void> fault = c.fault(year);
-      EXPECT_EQ(SignIn(year, dialogs), SignInResult::Cancelled);
+      EXPECT_EQ(SignIn(year, dialogs), c.refusedByOpen ? SignInResult::Failed : SignInResult::Cancelled);
     }
-    EXPECT_EQ(dialogs, 2) << "back to the dialog after the refusal";
+    EXPECT_EQ(dialogs, c.refusedByOpen ? 1 : 2) << "back to the dialog after the refusal";
     EXPECT_EQ(services_.OnlyMessage(), c.message(LogOf(year)));
-    EXPECT_EQ(services_.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(services_.shown[0].icon, c.icon);
     EXPECT_FALSE(env_->GetDatabase()->IsOpen());
     EXPECT_EQ(app_.GetYearDatabase(), nullptr);
     EXPECT_FALSE(log_->GetDatabase()->IsOpen());
