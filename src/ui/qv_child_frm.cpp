@@ -14,11 +14,6 @@ void CQvChildFrm::ActivateFrame() {
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
 }
 
-void CQvChildFrm::showEvent(QShowEvent* e) {
-  QMdiSubWindow::showEvent(e);
-  if (!isMaximized()) showMaximized();
-}
-
 bool CQvChildFrm::OnCommand(int id) {
   switch (id) {
     case qvui::kCmdHelp:

@@ -1,6 +1,7 @@
 #pragma once
-// The base of the module windows' frames inside the main window: it always opens
-// maximised, and routes the help commands.
+// The base of the module windows' frames inside the main window: it opens maximised,
+// and routes the help commands. Afterwards the window is the platform's: restored,
+// tiled and cascaded as the person chooses.
 
 #include <QMdiSubWindow>
 
@@ -17,9 +18,6 @@ class CQvChildFrm : public QMdiSubWindow {
 
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   int tag_ = 0;

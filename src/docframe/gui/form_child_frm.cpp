@@ -117,9 +117,12 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
 
   UpdatePanes();
+  UpdateToolBar();
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
-    if (isVisible()) UpdatePanes();
+    if (!isVisible()) return;
+    UpdatePanes();
+    UpdateToolBar();
   });
   timer->start(500);
 }
@@ -203,6 +206,10 @@ void CFormChildFrm::BuildMenus() {
     QWidget* target = bar;
     connect(a, &QAction::toggled, target, &QWidget::setVisible);
   }
+  // The main window's template box, from which another document is opened beside this
+  // one: the main window's own entry (one Alt+2 for all windows).
+  if (CQvMainFrm* main = GetMainFrame(); main != nullptr && main->TemplateBoxAction() != nullptr)
+    viewMenu_->addAction(main->TemplateBoxAction());
 
   windowMenu_ = new QMenu(QStringLiteral("窗口(&W)"), this);
   AddCommand(windowMenu_, kCascadeCommand, QStringLiteral("层叠(&C)"));
@@ -223,8 +230,10 @@ void CFormChildFrm::BuildMenus() {
   }
   connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
     for (QAction* a : viewMenu_->actions()) {
+      const int id = a->data().toInt();
+      if (id != kToolBarToggle && id != kStatusBarToggle) continue;
       const QSignalBlocker quiet(a);
-      a->setChecked(a->data().toInt() == kToolBarToggle ? !toolBar_->isHidden() : !status_->isHidden());
+      a->setChecked(id == kToolBarToggle ? !toolBar_->isHidden() : !status_->isHidden());
     }
   });
 }
@@ -275,6 +284,11 @@ void CFormChildFrm::SwitchPane() {
   const bool inPane = focus != nullptr && (focus == secondPane_ || secondPane_->isAncestorOf(focus));
   if (inPane) grid_->setFocus(Qt::OtherFocusReason);
   else secondPane_->setFocus(Qt::OtherFocusReason);
+}
+
+void CFormChildFrm::UpdateToolBar() {
+  for (QAction* a : toolBar_->actions())
+    if (int id = a->data().toInt()) a->setEnabled(IsCommandEnabled(id));
 }
 
 void CFormChildFrm::UpdatePanes() {
@@ -368,6 +382,12 @@ bool CFormChildFrm::OnCommand(int commandId) {
     }
     case kNewCommand:
     case kOpenCommand: {
+      if (!IsCommandEnabled(commandId)) return true;
+      // A module view may give the command a meaning of its own (the bank account
+      // table's new account).
+      bool taken = false;
+      qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); });
+      if (taken) return true;
       // The view and this window go with the document; the reopening runs afterwards.
       const bool open = commandId == kOpenCommand;
       qvui::Guarded([view, open] { view->ReopenSameKind(open); });

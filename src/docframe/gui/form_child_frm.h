@@ -85,6 +85,9 @@ class CFormChildFrm : public CQvChildFrm {
 
  private:
   void UpdatePanes();
+  // The tool bar's buttons enabled as their commands are now (also every half second,
+  // as the states change with the document).
+  void UpdateToolBar();
   void BuildToolBar();
   void BuildMenus();
   void BuildAccelerators();

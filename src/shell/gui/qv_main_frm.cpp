@@ -141,6 +141,7 @@ void CQvMainFrm::CreateMenus() {
   boxAction_ = box_->toggleViewAction();
   boxAction_->setText(QStringLiteral("模板框(&G)\tAlt+2"));
   boxAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
+  boxAction_->setData(kTemplateBoxId);
   QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
   view->addAction(toolBarAction_);
   view->addAction(statusBarAction_);
@@ -245,7 +246,8 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
   // The frame's own commands; every other one waits for the application to take it.
   switch (id) {
     case kChangeBackgroundCommand:
-    case kRenameModuleCommand: return true;
+    case kRenameModuleCommand:
+    case kTemplateBoxId: return true;
     default: return false;
   }
 }
@@ -274,6 +276,7 @@ void CQvMainFrm::DispatchCommand(int id) {
       return;
     }
     case kAppExitCommand: close(); return;
+    case kTemplateBoxId: return;  // the entry shows or hides the box itself
     case kChangeBackgroundCommand: OnChangeBackground(); return;
     case kCalculatorCommand: {
       CCalcDlg calculator(false, std::string(), this);
@@ -363,6 +366,12 @@ void CQvMainFrm::UpdateFrameTitle(const std::string& unitName, const std::string
   if (!yearFile.empty()) title += "(" + yearFile + ")";
   setWindowTitle(QString::fromStdString(title));
   operatorPane_->setText(QString::fromStdString("操作：" + operatorText));
+}
+
+void CQvMainFrm::ShowSignedOut() {
+  setWindowTitle(QString::fromStdString(DefaultFrameTitle(app_)));
+  operatorPane_->clear();
+  box_->hide();
 }
 
 void CQvMainFrm::PlaceTemplateBox() {
