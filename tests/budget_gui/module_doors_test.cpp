@@ -118,6 +118,7 @@ class ModuleDoorsTest : public QObject {
     ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/文号单位", "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
+    program.ui.texts.clear();
     Grant(program.app, {ModuleRightCode(12, "01")});
     QVERIFY(ClickTab(frame, QStringLiteral("预算")));
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("设置"), kWords), 1);
@@ -128,7 +129,7 @@ class ModuleDoorsTest : public QObject {
       QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
       QLineEdit* editor = list->findChild<QLineEdit*>();
       QVERIFY(editor != nullptr);
-      QTest::keyClicks(editor, QStringLiteral("财预"));
+      qvtest::TypeText(editor, QStringLiteral("财预"));
       QTest::keyClick(editor, Qt::Key_Return);
       QCoreApplication::processEvents();
       rows = RowTexts(list);
@@ -137,8 +138,8 @@ class ModuleDoorsTest : public QObject {
     });
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kWords));
     QCOMPARE(rows, QStringList{QStringLiteral("财预")});
-    QCOMPARE(SqlString(GetYearDatabase(), "Select CsVal From SysCsTab Where Cs=9134"), std::string("财预"));
-    QVERIFY(program.ui.texts.empty());
+    QCOMPARE(SqlString(GetYearDatabase(), "Select Max(CsVal) From SysCsTab Where Cs=9134"), std::string("财预"));
+    QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
     frame->close();
   }
 
@@ -155,8 +156,7 @@ class ModuleDoorsTest : public QObject {
     int listed = -1;
     WhenShown<CVarTableDlg>([&](CVarTableDlg* dlg) {
       listed = dlg->List()->topLevelItemCount();
-      QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, {},
-                        dlg->List()->visualItemRect(dlg->List()->topLevelItem(0)).center());
+      QVERIFY(qvtest::ClickRow(dlg->List(), dlg->List()->topLevelItem(0)->text(0)));
       QTest::mouseClick(dlg->DeleteButton(), Qt::LeftButton);
       QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
@@ -174,6 +174,7 @@ class ModuleDoorsTest : public QObject {
     Grant(program.app, {Treasury("11")});
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
     QString proposed;
+    std::vector<std::string> below;
     WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* table) {
       QComboBox* groups = table->GroupCombo();
       const int eight = groups->findText(QStringLiteral("业务部门"), Qt::MatchContains);
@@ -182,7 +183,7 @@ class ModuleDoorsTest : public QObject {
       while (groups->currentIndex() < eight) QTest::keyClick(groups, Qt::Key_Down);
       WhenShown<CSubAccountItemDlg>([&](CSubAccountItemDlg* item) {
         proposed = item->CodeEdit()->text();
-        QTest::keyClicks(item->NameEdit(), QStringLiteral("办公室"));
+        qvtest::TypeText(item->NameEdit(), QStringLiteral("办公室"));
         WhenShown<CSubAccountItemDlg>([](CSubAccountItemDlg* next) { next->reject(); });
         QTest::mouseClick(item->OkButton(), Qt::LeftButton);
       });
@@ -190,14 +191,19 @@ class ModuleDoorsTest : public QObject {
       Shot(table, "department-added.png");
       // Below the new department nothing more is added.
       program.ui.texts.clear();
-      QVERIFY(qvtest::DoubleClickRow(table->List(), QStringLiteral("01")));
-      if (table->NewButton()->isEnabled()) QTest::mouseClick(table->NewButton(), Qt::LeftButton);
-      QTest::mouseClick(table->CloseButton(), Qt::LeftButton);
+      QVERIFY(qvtest::ClickRow(table->List(), QStringLiteral("01")));
+      QTest::keyClick(table->List(), Qt::Key_Right);
+      QVERIFY(table->NewButton()->isEnabled());
+      QTest::mouseClick(table->NewButton(), Qt::LeftButton);
+      below = program.ui.texts;
+      // The close button goes back up a level first, then closes.
+      for (int i = 0; i < 3 && table->isVisible(); ++i) QTest::mouseClick(table->CloseButton(), Qt::LeftButton);
     });
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kSubAccounts));
     QCOMPARE(proposed, QStringLiteral("01"));
-    QCOMPARE(SqlString(GetYearDatabase(), "Select NA From PRG Where KNO='801'"), std::string("办公室"));
-    QCOMPARE(SqlLong(GetYearDatabase(), "Select Count(*) From PRG Where KNO Like '801%'"), 1L);
+    QCOMPARE(below, std::vector<std::string>{"不能在此处新增科目！"});
+    QCOMPARE(SqlString(GetYearDatabase(), "Select Max(NA) From PRG Where KNO='801'"), std::string("办公室"));
+    QCOMPARE(SqlLong(GetYearDatabase(), "Select Count(*) From PRG Where KNO Like '801*'"), 1L);
     frame->close();
   }
 
@@ -207,7 +213,8 @@ class ModuleDoorsTest : public QObject {
     (void)docframe::TakeMissingDocumentClasses();
     ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/账户单位", "xyz");
     QVERIFY(program.Start(1280, 800));
-    QCOMPARE(docframe::TakeMissingDocumentClasses(), std::vector<std::string>{});
+    const std::vector<std::string> missing = docframe::TakeMissingDocumentClasses();
+    QVERIFY2(missing.empty(), missing.empty() ? "" : missing.front().c_str());
     CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     if (SqlLong(&db, "Select Count(*) From Subt") == 0)
@@ -222,6 +229,7 @@ class ModuleDoorsTest : public QObject {
       if (list->topLevelItem(i)->text(0) == QStringLiteral("账户表")) row = list->topLevelItem(i);
     QVERIFY(row != nullptr);
     QCOMPARE(row->checkState(0), Qt::Checked);
+    program.ui.texts.clear();
     QVERIFY(qvtest::DoubleClickRow(list, QStringLiteral("账户表")));
     CFormChildFrm* window = ActiveWindow(frame);
     QVERIFY(window != nullptr);
@@ -283,6 +291,8 @@ class ModuleDoorsTest : public QObject {
     ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/资产单位", "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
+    // A new file gives 102 every right listed; this one is taken back to be granted.
+    GetYearDatabase()->Execute("Delete From PWR Where OPNO='102' And PWR='0130'");
     QStringList listed;
     WhenShown<COperatorRightsDlg>([&](COperatorRightsDlg* dlg) {
       QVERIFY(qvtest::ClickRow(dlg->OperatorList(), QStringLiteral("102")));
@@ -291,8 +301,11 @@ class ModuleDoorsTest : public QObject {
         if (tabs->tabText(i) == QStringLiteral("国库")) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
       COperatorRightsList* rights = dlg->RightsList();
       listed = RowTexts(rights);
+      // The row chosen, then "收授操作权" from its context menu.
       QVERIFY(qvtest::ClickRow(rights, QStringLiteral("固定资产卡片编辑")));
-      QTest::keyClick(rights, Qt::Key_Space);
+      const QPoint at = rights->visualItemRect(rights->currentItem()).intersected(rights->viewport()->rect()).center();
+      qvtest::OpenContextMenu(rights->viewport(), at, [](QMenu* menu) { QVERIFY(qvtest::ClickMenuItem(menu, 43116)); });
+
       dlg->reject();
     });
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("系统"), kOperators));

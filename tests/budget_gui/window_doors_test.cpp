@@ -4,6 +4,8 @@
 // cascaded, a second one opened from the template box brought back through the window's
 // 查看 menu; a sign-in refused after its file opened leaves the main window signed out.
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -17,6 +19,7 @@
 #include "docframe/form_data_type.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/qv_template_list.h"
+#include "docframe/module_api.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "program_under_test.h"

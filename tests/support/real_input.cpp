@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -71,7 +72,8 @@ bool ClickMenuItem(QMenu* menu, int commandId) {
     // Through the submenu that holds it: a click on its entry opens it.
     for (QAction* sub : menu->actions()) {
       if (sub->menu() == nullptr || FindCommand(sub->menu(), commandId) == nullptr) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
+      menu->setActiveAction(sub);
+      QTest::keyClick(menu, Qt::Key_Right);
       if (!sub->menu()->isVisible()) break;
       return ClickMenuItem(sub->menu(), commandId);
     }
@@ -82,7 +84,9 @@ bool ClickMenuItem(QMenu* menu, int commandId) {
     CloseMenus();
     return false;
   }
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+  // The entry highlighted, as the arrow keys or the pointer do, and Enter.
+  menu->setActiveAction(a);
+  QTest::keyClick(menu, Qt::Key_Return);
   return true;
 }
 
@@ -108,6 +112,25 @@ bool ClickToolBarCommand(QToolBar* bar, int commandId) {
   return false;
 }
 
+void TypeText(QWidget* widget, const QString& text) {
+  QString ascii;
+  auto flush = [&] {
+    if (!ascii.isEmpty()) QTest::keyClicks(widget, ascii);
+    ascii.clear();
+  };
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      ascii += c;
+      continue;
+    }
+    flush();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(c));
+    QApplication::sendEvent(widget, &commit);
+  }
+  flush();
+}
+
 namespace {
 
 QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& text) {
@@ -116,21 +139,25 @@ QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& text) {
   return nullptr;
 }
 
+// The middle of the row's part that the list shows.
+QPoint ShownPoint(QTreeWidget* list, QTreeWidgetItem* item) {
+  list->scrollToItem(item);
+  return list->visualItemRect(item).intersected(list->viewport()->rect()).center();
+}
+
 }  // namespace
 
 bool ClickRow(QTreeWidget* list, const QString& text) {
   QTreeWidgetItem* item = RowOf(list, text);
   if (item == nullptr) return false;
-  list->scrollToItem(item);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ShownPoint(list, item));
   return true;
 }
 
 bool DoubleClickRow(QTreeWidget* list, const QString& text) {
   QTreeWidgetItem* item = RowOf(list, text);
   if (item == nullptr) return false;
-  list->scrollToItem(item);
-  const QPoint at = list->visualItemRect(item).center();
+  const QPoint at = ShownPoint(list, item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   return true;

@@ -1,6 +1,6 @@
 #pragma once
-// A person's input on the program's own widgets: menu-bar entries opened and their
-// items chosen with the mouse, tool-bar buttons clicked, list rows double-clicked,
+// A person's input on the program's own widgets: menu-bar entries opened with the mouse
+// and their items chosen (highlighted and Enter), tool-bar buttons clicked, list rows double-clicked,
 // context menus opened by the platform's context-menu event. Entries are found by the
 // command number they carry (QAction::data), the menu-bar entries by their text.
 //
@@ -30,10 +30,11 @@ QAction* FindCommand(QMenu* menu, int commandId);
 /// The state the menu shows for the command once it opens: -1 not on it, 0 greyed,
 /// 1 enabled. The menu is opened with a click on the bar and closed again.
 int MenuCommandState(QMenuBar* bar, const QString& title, int commandId);
-/// Opens the bar's menu with a click and clicks the command's item (through a
+/// Opens the bar's menu with a click and chooses the command's item (through a
 /// submenu). False, with the menus closed, when it is not there or greyed.
 bool ClickMenuCommand(QMenuBar* bar, const QString& title, int commandId);
-/// Clicks the command's item in a menu that is shown (a popup or context menu).
+/// Chooses the command's item in a menu that is shown (a popup or context menu): it is
+/// highlighted and Enter pressed.
 bool ClickMenuItem(QMenu* menu, int commandId);
 /// Closes every open popup menu.
 void CloseMenus();
@@ -42,6 +43,11 @@ void CloseMenus();
 bool ClickToolBarCommand(QToolBar* bar, int commandId);
 /// Whether the tool-bar button of the command is there and enabled.
 bool ToolBarCommandEnabled(QToolBar* bar, int commandId);
+
+/// Types text into the widget with the focus kind of input a person gives: ASCII as key
+/// clicks, anything else as the input method's committed text (as a Chinese input method
+/// delivers it).
+void TypeText(QWidget* widget, const QString& text);
 
 /// Selects the row of the list whose first column reads text with a click; false when
 /// there is none.

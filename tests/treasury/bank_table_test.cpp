@@ -109,6 +109,7 @@ TEST_F(BankTableTest, TheViewsCommandsNeedTheSettingRight) {
   ASSERT_NE(view, nullptr);
   // "增加 ..." of the context menu and 新建 of the window follow right 0111 alone: the
   // table itself is read-only.
+  view->OnInitialUpdate();  // as its window does: the context menu completed
   // -1 not on the menu, 0 greyed, 1 enabled.
   auto added = [view] {
     docframe::CommandList menu = view->ContextMenuNow();

@@ -17,20 +17,24 @@
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
 
+void InstallProgramWindows() {
+  docframe::InstallLogQueryDialog();
+  qvbooks::gui::InstallBookWindows();
+  qvde::gui::InstallAssetCardWindows();
+  qvde::gui::InstallSubLedgerWindows();
+  qvde::gui::InstallSubBalanceWindows();
+  qvde::gui::InstallSubAccountTableWindows();
+}
+
 int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
   qvui::CQvApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qvbm"));
 
   QtServices services;
   InstallServices(&services);
-  docframe::InstallLogQueryDialog();
-  qvbooks::gui::InstallBookWindows();
   CFormFrameHost frames;
   docframe::InstallFrameHost(&frames);
-  qvde::gui::InstallAssetCardWindows();
-  qvde::gui::InstallSubLedgerWindows();
-  qvde::gui::InstallSubBalanceWindows();
-  qvde::gui::InstallSubAccountTableWindows();
+  InstallProgramWindows();
 
   int rc = 1;
   {

@@ -8,3 +8,9 @@
 /// variant: the variant code and data-file extension ("bmd"; the test launcher
 /// qvbm-variant passes its first argument).
 int RunBudgetProgram(int argc, char** argv, const std::string& variant = "bmd");
+
+/// The windows and dialogs the modules reach by name (the log query, the books' windows,
+/// the fixed-asset cards, the sub-account ledger, balance table and detail table), installed
+/// before the modules register their document kinds. The program runs it once; the
+/// in-program tests too, so that they see the kinds the program offers.
+void InstallProgramWindows();
