@@ -4,6 +4,7 @@
 // right 0111 alone; the fixed-asset rights granted in the operators' dialog.
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -28,6 +29,11 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "indicators/gui/doc_number_word_dlg.h"
+#include "indicators/gui/yszb_child_frm.h"
+#include "indicators/gui/open_indicator_doc_dlg.h"
+#include "indicators/gui/yszb_form_view.h"
+#include "indicators/yszb_open_list.h"
+#include "indicators/yszb_doc.h"
 #include "program_under_test.h"
 #include "real_input.h"
 #include "shell/gui/mdi_client.h"
@@ -140,6 +146,103 @@ class ModuleDoorsTest : public QObject {
     QCOMPARE(rows, QStringList{QStringLiteral("财预")});
     QCOMPARE(SqlString(GetYearDatabase(), "Select Max(CsVal) From SysCsTab Where Cs=9134"), std::string("财预"));
     QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
+    frame->close();
+  }
+
+  // With the word registered, a new 上级指标文书 is made, saved and reviewed by clicks and keys.
+  void aSuperiorIndicatorDocumentIsSavedAndReviewed() {
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "xyz");
+    QVERIFY(program.Start(1280, 800));
+    CQvMainFrm* frame = program.frame;
+    CQvDatabase& db = *GetYearDatabase();
+    // An account and a department, as the sub-account table makes them.
+    db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('3201','一般公共服务','','')");
+    db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('801','办公室','','')");
+    program.ui.texts.clear();
+    Grant(program.app, {ModuleRightCode(12, "01"), ModuleRightCode(12, "50"), ModuleRightCode(12, "52"),
+                        ModuleRightCode(12, "60")});
+    QVERIFY(ClickTab(frame, QStringLiteral("预算")));
+    WhenShown<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
+      CDocNumberWordList* list = &dlg->List();
+      list->setFocus();
+      QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+      QLineEdit* editor = list->findChild<QLineEdit*>();
+      QVERIFY(editor != nullptr);
+      qvtest::TypeText(editor, QStringLiteral("财预"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      QTest::keyClick(list, Qt::Key_Escape);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kWords));
+
+    QVERIFY(qvtest::ClickRow(ShownList(frame), QStringLiteral("上级指标文书")));
+    QVERIFY(qvtest::ClickToolBarCommand(frame->ToolBar(), 57600));
+    auto* window = qobject_cast<CYsZbChildFrm*>(ActiveWindow(frame));
+    QVERIFY(window != nullptr);
+    auto* doc = dynamic_cast<CYsZbDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    CYsZbFormView* head = window->HeadForm();
+
+    // The head: the word chosen from its list, the number it proposes, a summary typed.
+    auto* word = qobject_cast<QComboBox*>(head->Control(1006));
+    QVERIFY(word != nullptr);
+    QCOMPARE(word->count(), 1);
+    QTest::mouseClick(word, Qt::LeftButton);
+    QAbstractItemView* choices = word->view();
+    QVERIFY(choices->isVisible());
+    choices->setCurrentIndex(choices->model()->index(0, 0));  // the pointer over it
+    QTest::keyClick(choices, Qt::Key_Return);
+    QCOMPARE(word->currentText(), QStringLiteral("财预"));
+    QCOMPARE(qobject_cast<QLineEdit*>(head->Control(1007))->text(), QStringLiteral("1"));
+    auto* summary = qobject_cast<QComboBox*>(head->Control(1003));
+    QVERIFY(summary != nullptr && summary->lineEdit() != nullptr);
+    QTest::mouseClick(summary->lineEdit(), Qt::LeftButton);
+    qvtest::TypeText(summary->lineEdit(), QStringLiteral("上级下达"));
+
+    // One row: account 201, 1000.00, each cell typed after a click (with one department the
+    // table has no department column).
+    CGridWidget* grid = window->Grid();
+    CForthView* view = grid->View();
+    auto type = [&](int code, const char* text) {
+      const qvdraw::Rect cell = view->GetCellRect(0, doc->ColumnOf(code), docframe::RegionName::TEXT, nullptr);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
+      QTest::keyClicks(grid, QString::fromUtf8(text));
+    };
+    QCOMPARE(doc->ColumnOf(qvind::kColDepartment), -1);
+    type(qvind::kColAccount, "201");
+    type(qvind::kColAmount, "1000");
+    type(qvind::kColAccountName, "");  // leaving the amount commits it
+    Shot(frame, "superior-typed.png");
+    QCOMPARE(doc->CellText(0, doc->ColumnOf(qvind::kColAccountName)), std::string("一般公共服务"));
+    QVERIFY(qvtest::ClickToolBarCommand(window->ToolBar(), 57603));
+    QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
+    QCOMPARE(SqlString(&db, "Select Max(WNZ) From YsZbDir Where DH='00001'"), std::string("财预"));
+    QCOMPARE(SqlLong(&db, "Select Count(*) From YsZb Where DH='00001' And KNO0='3201' And MY=1000"), 1L);
+
+    // Closed, opened again from the list, where it is reviewed.
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("文件"), 57602));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
+    WhenShown<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
+      CIndicatorDocListCtrl* list = dlg->List();
+      QVERIFY(qvtest::ClickRow(list, QStringLiteral("00001")));
+      const QPoint at = list->visualItemRect(list->currentItem()).intersected(list->viewport()->rect()).center();
+      qvtest::OpenContextMenu(list->viewport(), at,
+                              [](QMenu* menu) { QVERIFY(qvtest::ClickMenuItem(menu, qvind::kListReview)); });
+      Shot(dlg, "superior-reviewed-list.png");
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickRow(ShownList(frame), QStringLiteral("上级指标文书")));
+    QVERIFY(qvtest::ClickToolBarCommand(frame->ToolBar(), 57601));
+    window = qobject_cast<CYsZbChildFrm*>(ActiveWindow(frame));
+    QVERIFY(window != nullptr);
+    doc = dynamic_cast<CYsZbDoc*>(window->Document());
+    QCOMPARE(doc->Head().DH, std::string("00001"));
+    QCOMPARE(doc->Head().OPNO2, std::string("101"));
+    QVERIFY(doc->IsReadOnlyFlag());
+    QCoreApplication::processEvents();
+    Shot(frame, "superior-reviewed.png");
+    CloseWindows(frame);
     frame->close();
   }
 
