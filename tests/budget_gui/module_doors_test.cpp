@@ -56,8 +56,12 @@ constexpr int kSubAccounts = 43802;
 constexpr int kOperators = 43104;
 constexpr int kAddAccount = 57600;
 
+// The picture as the person sees it: laid out and painted first.
 void Shot(QWidget* w, const char* name) {
-  if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
+  const char* shots = std::getenv("QV_SHOT_DIR");
+  if (shots == nullptr) return;
+  QCoreApplication::processEvents();
+  w->grab().save(QString(shots) + "/" + name);
 }
 
 CQvTemplateList* ShownList(CQvMainFrm* frame) {
@@ -112,16 +116,25 @@ class ModuleDoorsTest : public QObject {
   Q_OBJECT
 
  private:
-  TempDir dir_;
+  // A home of its own for each test: the first start of each makes its own year file.
+  std::unique_ptr<TempDir> dir_;
   std::unique_ptr<ScratchHome> home_;
 
+  std::string Folder(const char* unit) const { return dir_->File("home") + "/Quvane数据/" + unit; }
+
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    home_ = std::make_unique<ScratchHome>(*dir_);
+  }
+  void cleanup() {
+    home_.reset();
+    dir_.reset();
+  }
 
   // 注册文号字 is always open: a word typed into its list is registered.
   void aDocumentNumberWordIsRegisteredFromTheMenu() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/文号单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("文号单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     program.ui.texts.clear();
@@ -151,7 +164,7 @@ class ModuleDoorsTest : public QObject {
 
   // With the word registered, a new 上级指标文书 is made, saved and reviewed by clicks and keys.
   void aSuperiorIndicatorDocumentIsSavedAndReviewed() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("指标单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
@@ -248,7 +261,7 @@ class ModuleDoorsTest : public QObject {
 
   // 分录模板变量表 follows right 0123; a variable deleted there is gone from the file.
   void theEntryVariablesFollowTheirRight() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/变量单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("变量单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
@@ -271,7 +284,7 @@ class ModuleDoorsTest : public QObject {
 
   // Group 8 takes a first-level department; nothing is added below one.
   void aDepartmentIsAddedAtTheTopOfItsGroup() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/部门单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("部门单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {Treasury("11")});
@@ -314,7 +327,7 @@ class ModuleDoorsTest : public QObject {
   // document class a module asks for is there.
   void theAccountListIsOnTheTreasuryTab() {
     (void)docframe::TakeMissingDocumentClasses();
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/账户单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("账户单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     const std::vector<std::string> missing = docframe::TakeMissingDocumentClasses();
     QVERIFY2(missing.empty(), missing.empty() ? "" : missing.front().c_str());
@@ -348,7 +361,7 @@ class ModuleDoorsTest : public QObject {
   // The bank account table is read-only, yet "增加 ..." and 新建 add an account with right
   // 0111 alone.
   void aBankAccountIsAddedWithTheSettingRightAlone() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/银行单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("银行单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {Treasury("09")});
@@ -391,7 +404,7 @@ class ModuleDoorsTest : public QObject {
   // The fixed-asset cards and the depreciation voucher are on the 国库 tab and menu: their
   // rights are on the operators' 国库 tab and can be granted.
   void theFixedAssetRightsAreGranted() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/资产单位", "xyz");
+    ProgramUnderTest program(*home_, Folder("资产单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     // A new file gives 102 every right listed; this one is taken back to be granted.

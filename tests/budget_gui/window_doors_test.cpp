@@ -39,8 +39,12 @@ constexpr int kCascade = 57650;
 constexpr int kTile = 57651;
 constexpr int kTemplateBox = 43101;
 
+// The picture as the person sees it: laid out and painted first.
 void Shot(QWidget* w, const char* name) {
-  if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
+  const char* shots = std::getenv("QV_SHOT_DIR");
+  if (shots == nullptr) return;
+  QCoreApplication::processEvents();
+  w->grab().save(QString(shots) + "/" + name);
 }
 
 CQvTemplateList* ShownList(CQvMainFrm* frame) {
@@ -79,16 +83,25 @@ class WindowDoorsTest : public QObject {
   Q_OBJECT
 
  private:
-  TempDir dir_;
+  // A home of its own for each test: the first start of each makes its own year file.
+  std::unique_ptr<TempDir> dir_;
   std::unique_ptr<ScratchHome> home_;
 
+  std::string Folder(const char* unit) const { return dir_->File("home") + "/Quvane数据/" + unit; }
+
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    home_ = std::make_unique<ScratchHome>(*dir_);
+  }
+  void cleanup() {
+    home_.reset();
+    dir_.reset();
+  }
 
   // Without right 1270 a double click on 部门预算表 (or 打开) says why nothing opens.
   void theDepartmentBudgetTableSaysTheRightIsMissing() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/无权单位", "bmd");
+    ProgramUnderTest program(*home_, Folder("无权单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     CQvTemplateList* list = ShownList(frame);
@@ -108,7 +121,7 @@ class WindowDoorsTest : public QObject {
   // window stays. Two windows then restore, tile and cascade; the template box comes back
   // through the window's 查看 menu and opens the second one.
   void documentWindowsAreThePlatformsWindows() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/窗口单位", "bmd");
+    ProgramUnderTest program(*home_, Folder("窗口单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {ModuleRightCode(12, "70")});
@@ -170,7 +183,7 @@ class WindowDoorsTest : public QObject {
   // The year file turns out unusable while it is brought into service: the dialog comes
   // back over a main window that shows no file, no operator and no template box.
   void aRefusedSignInLeavesTheWindowSignedOut() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/拒绝单位", "bmd");
+    ProgramUnderTest program(*home_, Folder("拒绝单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     const std::string path = GetYearDatabase()->GetName();
@@ -196,6 +209,7 @@ class WindowDoorsTest : public QObject {
       });
       dlg->accept();
     });
+    program.ui.texts.clear();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("文件"), kRelogin));
     QCOMPARE(title, signedOutTitle);
     QCOMPARE(operatorText, QString());
