@@ -14,7 +14,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QtTest>
-#include <cstdlib>
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/class_factories.h"
@@ -34,6 +33,7 @@
 #include "indicators/gui/yszb_form_view.h"
 #include "indicators/yszb_open_list.h"
 #include "indicators/yszb_doc.h"
+#include "door_steps.h"
 #include "program_under_test.h"
 #include "real_input.h"
 #include "shell/gui/mdi_client.h"
@@ -48,6 +48,9 @@
 
 namespace {
 
+using doorsteps::Grant;
+using doorsteps::Shot;
+using doorsteps::ShownList;
 using qvtest::WhenShown;
 
 constexpr int kWords = 44400;
@@ -56,19 +59,6 @@ constexpr int kSubAccounts = 43802;
 constexpr int kOperators = 43104;
 constexpr int kAddAccount = 57600;
 
-// The picture as the person sees it: laid out and painted first.
-void Shot(QWidget* w, const char* name) {
-  const char* shots = std::getenv("QV_SHOT_DIR");
-  if (shots == nullptr) return;
-  QCoreApplication::processEvents();
-  w->grab().save(QString(shots) + "/" + name);
-}
-
-CQvTemplateList* ShownList(CQvMainFrm* frame) {
-  for (CQvTemplateList* list : frame->TemplateBox()->findChildren<CQvTemplateList*>())
-    if (list->isVisible()) return list;
-  return nullptr;
-}
 
 // A tab of the template box clicked.
 bool ClickTab(CQvMainFrm* frame, const QString& label) {
@@ -82,20 +72,33 @@ bool ClickTab(CQvMainFrm* frame, const QString& label) {
   return false;
 }
 
-// Rights given to the signed-in operator, shown in the template lists at once.
-void Grant(CBudgetAppGui& app, std::initializer_list<std::string> codes) {
-  std::string rights = app.GetRightsText();
-  for (const std::string& code : codes) rights += " " + code + " ";
-  app.SetRightsText(rights);
-  for (int i = 0; i < static_cast<int>(app.Modules().Count()); ++i)
-    if (auto* module = dynamic_cast<CFormDataType*>(app.Modules().At(i))) module->RefreshWindow();
-}
 
 std::string Treasury(const char* right) { return ModuleRightCode(1, right); }
 
 QStringList RowTexts(QTreeWidget* list) {
   QStringList rows;
   for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+  return rows;
+}
+
+// 设置 → 注册文号字: a new row of its list (Ctrl+N), the word typed, the list closed
+// with Esc. The list's rows before it closed; none when the command did not run.
+QStringList RegisterWord(CQvMainFrm* frame, const QString& word) {
+  QStringList rows;
+  WhenShown<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
+    CDocNumberWordList* list = &dlg->List();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    QLineEdit* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    qvtest::TypeText(editor, word);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    rows = RowTexts(list);
+    Shot(dlg, "word-dialog.png");
+    QTest::keyClick(list, Qt::Key_Escape);
+  });
+  if (!qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kWords)) return {};
   return rows;
 }
 
@@ -116,47 +119,24 @@ class ModuleDoorsTest : public QObject {
   Q_OBJECT
 
  private:
-  // A home of its own for each test: the first start of each makes its own year file.
-  std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<ScratchHome> home_;
+  doorsteps::FreshHome home_;
 
-  std::string Folder(const char* unit) const { return dir_->File("home") + "/Quvane数据/" + unit; }
+  std::string Folder(const char* unit) const { return home_.Folder(unit); }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<TempDir>();
-    home_ = std::make_unique<ScratchHome>(*dir_);
-  }
-  void cleanup() {
-    home_.reset();
-    dir_.reset();
-  }
+  void init() { home_.Make(); }
+  void cleanup() { home_.Drop(); }
 
   // 注册文号字 is always open: a word typed into its list is registered.
   void aDocumentNumberWordIsRegisteredFromTheMenu() {
-    ProgramUnderTest program(*home_, Folder("文号单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("文号单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     program.ui.texts.clear();
     Grant(program.app, {ModuleRightCode(12, "01")});
     QVERIFY(ClickTab(frame, QStringLiteral("预算")));
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("设置"), kWords), 1);
-    QStringList rows;
-    WhenShown<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
-      CDocNumberWordList* list = &dlg->List();
-      list->setFocus();
-      QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
-      QLineEdit* editor = list->findChild<QLineEdit*>();
-      QVERIFY(editor != nullptr);
-      qvtest::TypeText(editor, QStringLiteral("财预"));
-      QTest::keyClick(editor, Qt::Key_Return);
-      QCoreApplication::processEvents();
-      rows = RowTexts(list);
-      Shot(dlg, "word-dialog.png");
-      QTest::keyClick(list, Qt::Key_Escape);
-    });
-    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kWords));
-    QCOMPARE(rows, QStringList{QStringLiteral("财预")});
+    QCOMPARE(RegisterWord(frame, QStringLiteral("财预")), QStringList{QStringLiteral("财预")});
     QCOMPARE(SqlString(GetYearDatabase(), "Select Max(CsVal) From SysCsTab Where Cs=9134"), std::string("财预"));
     QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
     frame->close();
@@ -164,7 +144,7 @@ class ModuleDoorsTest : public QObject {
 
   // With the word registered, a new 上级指标文书 is made, saved and reviewed by clicks and keys.
   void aSuperiorIndicatorDocumentIsSavedAndReviewed() {
-    ProgramUnderTest program(*home_, Folder("指标单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("指标单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
@@ -175,18 +155,7 @@ class ModuleDoorsTest : public QObject {
     Grant(program.app, {ModuleRightCode(12, "01"), ModuleRightCode(12, "50"), ModuleRightCode(12, "52"),
                         ModuleRightCode(12, "60")});
     QVERIFY(ClickTab(frame, QStringLiteral("预算")));
-    WhenShown<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
-      CDocNumberWordList* list = &dlg->List();
-      list->setFocus();
-      QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
-      QLineEdit* editor = list->findChild<QLineEdit*>();
-      QVERIFY(editor != nullptr);
-      qvtest::TypeText(editor, QStringLiteral("财预"));
-      QTest::keyClick(editor, Qt::Key_Return);
-      QCoreApplication::processEvents();
-      QTest::keyClick(list, Qt::Key_Escape);
-    });
-    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kWords));
+    QCOMPARE(RegisterWord(frame, QStringLiteral("财预")), QStringList{QStringLiteral("财预")});
 
     QVERIFY(qvtest::ClickRow(ShownList(frame), QStringLiteral("上级指标文书")));
     QVERIFY(qvtest::ClickToolBarCommand(frame->ToolBar(), 57600));
@@ -261,7 +230,7 @@ class ModuleDoorsTest : public QObject {
 
   // 分录模板变量表 follows right 0123; a variable deleted there is gone from the file.
   void theEntryVariablesFollowTheirRight() {
-    ProgramUnderTest program(*home_, Folder("变量单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("变量单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
@@ -284,7 +253,7 @@ class ModuleDoorsTest : public QObject {
 
   // Group 8 takes a first-level department; nothing is added below one.
   void aDepartmentIsAddedAtTheTopOfItsGroup() {
-    ProgramUnderTest program(*home_, Folder("部门单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("部门单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {Treasury("11")});
@@ -327,7 +296,7 @@ class ModuleDoorsTest : public QObject {
   // document class a module asks for is there.
   void theAccountListIsOnTheTreasuryTab() {
     (void)docframe::TakeMissingDocumentClasses();
-    ProgramUnderTest program(*home_, Folder("账户单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("账户单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     const std::vector<std::string> missing = docframe::TakeMissingDocumentClasses();
     QVERIFY2(missing.empty(), missing.empty() ? "" : missing.front().c_str());
@@ -361,7 +330,7 @@ class ModuleDoorsTest : public QObject {
   // The bank account table is read-only, yet "增加 ..." and 新建 add an account with right
   // 0111 alone.
   void aBankAccountIsAddedWithTheSettingRightAlone() {
-    ProgramUnderTest program(*home_, Folder("银行单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("银行单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {Treasury("09")});
@@ -404,7 +373,7 @@ class ModuleDoorsTest : public QObject {
   // The fixed-asset cards and the depreciation voucher are on the 国库 tab and menu: their
   // rights are on the operators' 国库 tab and can be granted.
   void theFixedAssetRightsAreGranted() {
-    ProgramUnderTest program(*home_, Folder("资产单位"), "xyz");
+    ProgramUnderTest program(home_.Home(), Folder("资产单位"), "xyz");
     QVERIFY(program.Start(1280, 800));
     CQvMainFrm* frame = program.frame;
     // A new file gives 102 every right listed; this one is taken back to be granted.

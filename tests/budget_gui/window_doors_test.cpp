@@ -13,7 +13,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QtTest>
-#include <cstdlib>
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/form_data_type.h"
@@ -22,6 +21,7 @@
 #include "docframe/module_api.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "door_steps.h"
 #include "program_under_test.h"
 #include "real_input.h"
 #include "shell/gui/mdi_client.h"
@@ -33,34 +33,16 @@
 
 namespace {
 
+using doorsteps::Grant;
+using doorsteps::Shot;
+using doorsteps::ShownList;
 constexpr int kFileNew = 57600;
 constexpr int kRelogin = 43100;
 constexpr int kCascade = 57650;
 constexpr int kTile = 57651;
 constexpr int kTemplateBox = 43101;
 
-// The picture as the person sees it: laid out and painted first.
-void Shot(QWidget* w, const char* name) {
-  const char* shots = std::getenv("QV_SHOT_DIR");
-  if (shots == nullptr) return;
-  QCoreApplication::processEvents();
-  w->grab().save(QString(shots) + "/" + name);
-}
 
-CQvTemplateList* ShownList(CQvMainFrm* frame) {
-  for (CQvTemplateList* list : frame->TemplateBox()->findChildren<CQvTemplateList*>())
-    if (list->isVisible()) return list;
-  return nullptr;
-}
-
-// Rights given to the signed-in operator, shown in the template lists at once.
-void Grant(CBudgetAppGui& app, std::initializer_list<std::string> codes) {
-  std::string rights = app.GetRightsText();
-  for (const std::string& code : codes) rights += " " + code + " ";
-  app.SetRightsText(rights);
-  for (int i = 0; i < static_cast<int>(app.Modules().Count()); ++i)
-    if (auto* module = dynamic_cast<CFormDataType*>(app.Modules().At(i))) module->RefreshWindow();
-}
 
 QList<QMdiSubWindow*> Windows(CQvMainFrm* frame) { return frame->MdiClient()->subWindowList(); }
 
@@ -83,25 +65,17 @@ class WindowDoorsTest : public QObject {
   Q_OBJECT
 
  private:
-  // A home of its own for each test: the first start of each makes its own year file.
-  std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<ScratchHome> home_;
+  doorsteps::FreshHome home_;
 
-  std::string Folder(const char* unit) const { return dir_->File("home") + "/Quvane数据/" + unit; }
+  std::string Folder(const char* unit) const { return home_.Folder(unit); }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<TempDir>();
-    home_ = std::make_unique<ScratchHome>(*dir_);
-  }
-  void cleanup() {
-    home_.reset();
-    dir_.reset();
-  }
+  void init() { home_.Make(); }
+  void cleanup() { home_.Drop(); }
 
   // Without right 1270 a double click on 部门预算表 (or 打开) says why nothing opens.
   void theDepartmentBudgetTableSaysTheRightIsMissing() {
-    ProgramUnderTest program(*home_, Folder("无权单位"), "bmd");
+    ProgramUnderTest program(home_.Home(), Folder("无权单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     CQvTemplateList* list = ShownList(frame);
@@ -121,7 +95,7 @@ class WindowDoorsTest : public QObject {
   // window stays. Two windows then restore, tile and cascade; the template box comes back
   // through the window's 查看 menu and opens the second one.
   void documentWindowsAreThePlatformsWindows() {
-    ProgramUnderTest program(*home_, Folder("窗口单位"), "bmd");
+    ProgramUnderTest program(home_.Home(), Folder("窗口单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     Grant(program.app, {ModuleRightCode(12, "70")});
@@ -183,7 +157,7 @@ class WindowDoorsTest : public QObject {
   // The year file turns out unusable while it is brought into service: the dialog comes
   // back over a main window that shows no file, no operator and no template box.
   void aRefusedSignInLeavesTheWindowSignedOut() {
-    ProgramUnderTest program(*home_, Folder("拒绝单位"), "bmd");
+    ProgramUnderTest program(home_.Home(), Folder("拒绝单位"), "bmd");
     QVERIFY(program.Start(1024, 700));
     CQvMainFrm* frame = program.frame;
     const std::string path = GetYearDatabase()->GetName();
