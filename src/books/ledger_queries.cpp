@@ -4,10 +4,12 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/jetsql/jet_collation.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/period_calendar.h"
 
@@ -101,13 +103,37 @@ std::string BuildAccountCondition(const std::string& accountList) {
   return "(" + own + " Or " + below + ")";
 }
 
+std::string AccountKeyRange(const std::string& accountList) {
+  std::string low;
+  std::string high;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t semi = accountList.find(';', from);
+    const std::string entry = accountList.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+    // The text before the first pattern character is a prefix of every code the entry
+    // selects; it is cut back to end in a digit or "-", whose successor is no letter, so
+    // that the range holds in the engine's text order (letters compare without case).
+    std::string prefix = entry.substr(0, entry.find_first_of("*?#["));
+    while (!prefix.empty() && !(std::isdigit(static_cast<unsigned char>(prefix.back())) || prefix.back() == '-'))
+      prefix.pop_back();
+    if (prefix.empty()) return {};
+    std::string after = prefix;
+    ++after.back();
+    if (low.empty() || jetsql::CompareJetText(prefix, low) < 0) low = prefix;
+    if (high.empty() || jetsql::CompareJetText(after, high) > 0) high = after;
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  return " And KNO>=" + jetsql::QuoteLiteral(low) + " And KNO<" + jetsql::QuoteLiteral(high);
+}
+
 int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                       CQvDatabase& db) {
   const std::string table = LedgerTableIn(db, tableText);
   if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
-  const std::string condition = BuildAccountCondition(accountList);
+  const std::string condition = BuildAccountCondition(accountList) + AccountKeyRange(accountList);
 
   CLedgerLine year;
   double balance = 0;
@@ -154,7 +180,7 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
   const std::string table = LedgerTableIn(db, tableText);
   if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
-  const std::string condition = BuildAccountCondition(accountList);
+  const std::string condition = BuildAccountCondition(accountList) + AccountKeyRange(accountList);
   const std::string sums =
       "0.5*Sum((1+F)*MY*ABS(iif(CER<>'',1,0))),0.5*Sum((1-F)*MY*ABS(iif(CER<>'',1,0))),Sum(F*MY) From " + table +
       " Where " + condition;

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,19 +32,29 @@ class PeriodSums {
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
 
-  /// Every account with lines dated up to `end`, with its sums over the period.
+  /// Every account with lines dated up to `end`, in code order, with its sums over the
+  /// period.
   void Collect(const std::string& start, const std::string& end,
                std::vector<std::pair<std::string, Sums>>& out) const;
 
  private:
+  friend class LineSums;
+  // One day of one account: its own movements and the net sums of it and every earlier
+  // day of the account.
   struct Day {
-    std::string date;
-    Sums own;      // sums of this day
-    Sums running;  // sums of this day and every earlier day of the account
+    std::int32_t date;  // index into dates_
+    std::array<double, 4> own;
+    std::array<double, 2> running;
   };
-  void Read(CQvDatabase& db, const std::string& table, const std::string& filter);
+  struct Account {
+    std::string code;
+    std::size_t first;  // its days are days_[first, first + count), in date order
+    std::size_t count;
+  };
 
-  std::map<std::string, std::vector<Day>> accounts_;
+  std::vector<std::string> dates_;  // distinct line dates, in text order
+  std::vector<Account> accounts_;   // in code order
+  std::vector<Day> days_;
 };
 
 }  // namespace qvbooks
