@@ -37,7 +37,7 @@ void UnloadQtTranslations() {
 
 CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(argc, argv) {
   LoadQtTranslations();
-  UseIconTheme();
+  UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());
 }
 
