@@ -5,10 +5,14 @@
 //  - 明细账: the detail ledger of one account (its lines of the year, through the
 //    account index) against reading those lines;
 //  - 总账: the monthly ledger of one first-level account against its month sums;
-//  - 余额表: the closing balances of the first-level accounts against the closing sums of
-//    every account (every line of the year counts);
-//  - 余额及发生额表: the same with a month's debit and credit, against those sums.
+//  - 余额表: the closing balances of the first-level accounts against one pass over the
+//    lines up to the year's end (every line counts: the figures of the accounts);
+//  - 余额及发生额表: the same with a month's debit and credit, against one pass over the
+//    lines up to the month's end.
 // The balances are read anew for every opening (the kept per-day sums are dropped).
+//
+// QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
+// a year file kept before instead of generating one (to profile the windows on it).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -65,7 +69,9 @@ Year& TheYear() {
   qvbooks::InstallBookClasses();
   docframe::InstallFrameworkClasses();
   year->app.CreateModules();
-  {
+  if (const char* kept = std::getenv("QV_BOOKS_YEAR")) {
+    fs::copy_file(kept, path);
+  } else {
     CQvDatabase db;
     if (!CreateDatabase(&db, path)) std::abort();
     year->app.CreateNewYearFile(db, 2026);
@@ -176,7 +182,6 @@ int main(int argc, char** argv) {
   Year& year = TheYear();
   CQvDatabase& db = year.Db();
   const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
-  const std::string marchStart = CPeriodCalendar::GetBoundaryText(db, 3, false);
   const std::string marchEnd = CPeriodCalendar::GetBoundaryText(db, 3, true);
 
   LedgerOf("1001-01");
@@ -197,24 +202,19 @@ int main(int argc, char** argv) {
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
 
   BalancesOf(yearEnd, yearEnd, true);
-  Compare("余额表 of the first-level accounts / every account's closing sums",
-          [yearEnd] {
-            return PlainRead("SELECT KNO,SUM(F*MY),SUM(F*NU) FROM P0 WHERE T<=?1 AND MK='4' GROUP BY KNO", {yearEnd});
-          },
+  Compare("余额表 of the first-level accounts / the lines to the year's end",
+          [yearEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {yearEnd}); },
           [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
 
-  BalancesOf(marchStart, marchEnd, false);
-  Compare("余额及发生额表 of March / every account's sums",
-          [marchStart, marchEnd] {
-            return PlainRead(
-                "SELECT KNO,SUM(CASE WHEN F>0 AND T>=?1 AND CER<>'' THEN MY END),"
-                "SUM(CASE WHEN F<0 AND T>=?1 AND CER<>'' THEN MY END),SUM(F*MY),SUM(F*NU) FROM P0 "
-                "WHERE T<=?2 AND MK='4' GROUP BY KNO",
-                {marchStart, marchEnd});
-          },
+  BalancesOf(CPeriodCalendar::GetBoundaryText(db, 3, false), marchEnd, false);
+  Compare("余额及发生额表 of March / the lines to March's end",
+          [marchEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {marchEnd}); },
           [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
 
   year.session.reset();
-  fs::remove_all(year.folder);
+  if (std::getenv("QV_BOOKS_KEEP") != nullptr)
+    std::printf("year file kept in %s\n", year.folder.c_str());
+  else
+    fs::remove_all(year.folder);
   return 0;
 }

@@ -48,7 +48,8 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
   std::vector<int> keepsQuantity(accounts.size());
   for (std::size_t a = 0; a < accounts.size(); ++a) keepsQuantity[a] = TextToInt(accounts[a].FZ()) != 0;
   std::vector<std::pair<std::string, PeriodSums::Sums>> rows;
-  if (!table.empty()) PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB))->Collect(startDate, endDate, rows);
+  if (!table.empty())
+    PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), endDate)->Collect(startDate, endDate, rows);
   // Each line counts for its own account and every account above it (its code cut
   // before a "-"); the list may hold a code more than once.
   std::unordered_map<std::string_view, std::vector<std::size_t>> positions;

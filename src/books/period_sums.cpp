@@ -11,6 +11,7 @@
 #include "foundation/db/parted_read.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/jetsql/jet_translate.h"
 
 namespace qvbooks {
 
@@ -39,11 +40,13 @@ FileState StateOf(CQvDatabase& db) {
   return state;
 }
 
-// The last reading and what it was read from.
+// The last reading and what it was read from: the lines dated up to `through`, or all
+// of them when it is empty.
 struct Cached {
   FileState state;
   std::string table;
   std::string filter;
+  std::string through;
   std::shared_ptr<const PeriodSums> sums;
 };
 
@@ -228,9 +231,13 @@ void ReadRows(CQvQuery& q, LineSums& lines) {
   }
 }
 
-// The lines of the table, in parts at once when the file and the machine allow it.
-void ReadLines(CQvDatabase& db, const std::string& table, const std::string& filter, LineSums& lines) {
-  const std::string condition = "T Is Not Null" + (filter.empty() ? std::string() : " And " + filter);
+// The lines of the table (those dated up to `through` unless it is empty), in parts at
+// once when the file and the machine allow it.
+void ReadLines(CQvDatabase& db, const std::string& table, const std::string& filter, const std::string& through,
+               LineSums& lines) {
+  const std::string condition = "T Is Not Null" +
+                                (through.empty() ? std::string() : " And T<=" + jetsql::QuoteLiteral(through)) +
+                                (filter.empty() ? std::string() : " And " + filter);
   const int parts = std::min(qvdb::FreeProcessors(), kMostParts);
   std::vector<LineSums> partSums(static_cast<std::size_t>(parts));
   if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, kLinesForParts,
@@ -247,15 +254,19 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
 }  // namespace
 
 std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::string& table,
-                                                  const std::string& filter) {
+                                                  const std::string& filter, const std::string& through) {
   Cached& last = Last();
   const FileState state = StateOf(db);
-  if (last.sums && last.state == state && last.table == table && last.filter == filter) return last.sums;
+  const bool same = last.sums && last.state == state && last.table == table && last.filter == filter;
+  if (same && (last.through.empty() || through <= last.through)) return last.sums;
+  // A first reading stops at the date asked for; a second one for a later date reads
+  // every line (periods asked one after another then cost two readings, not one each).
+  const std::string upTo = same ? std::string() : through;
   LineSums lines;
-  ReadLines(db, table, filter, lines);
+  ReadLines(db, table, filter, upTo, lines);
   auto sums = std::make_shared<PeriodSums>();
   lines.Into(*sums);
-  last = {state, table, filter, sums};
+  last = {state, table, filter, upTo, sums};
   return sums;
 }
 

@@ -2,7 +2,8 @@
 // The ledger lines of one table under one record filter, summed per account and day in
 // one pass over the table and kept while the file is unchanged (qvdb::ChangeStamp), so
 // that the balances of many periods (a year of months, a table of balances opened again)
-// cost one reading of the lines. Answers what
+// cost one reading of the lines. The first reading takes the lines up to the date asked
+// for; a later period beyond it reads them all. Answers what
 //   Select Sum(MY*iif(F>0 And T>=start And Cer<>'',1,0)), ... Sum(F*MY),Sum(F*NU),KNO
 //   From <table> Where T<=end And <filter> Group By KNO
 // answers.
@@ -25,15 +26,16 @@ class PeriodSums {
   using Sums = std::array<double, 6>;
 
   /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
-  /// read now or taken from the last reading when the file has not changed since.
-  /// Engine errors raise.
-  static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter);
+  /// at least those dated up to `through` ("yyyymmdd"), read now or taken from the last
+  /// reading when the file has not changed since. Engine errors raise.
+  static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter,
+                                               const std::string& through);
 
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
 
   /// Every account with lines dated up to `end`, in code order, with its sums over the
-  /// period.
+  /// period (`end` no later than the date the sums were read through).
   void Collect(const std::string& start, const std::string& end,
                std::vector<std::pair<std::string, Sums>>& out) const;
 

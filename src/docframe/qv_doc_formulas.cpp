@@ -136,7 +136,7 @@ void CQvDoc::NormaliseNumbers() {
       std::string& cell = row[static_cast<std::size_t>(col)];
       double value = formula::ReadNumber(RemoveChars(cell, ",")) * factor;
       if (!std::isfinite(value)) value = 0.0;
-      cell = RemoveChars(FormatNumber(value, 0, 0, format->moreDecimals), ",");
+      cell = FormatPlainNumber(value, 0, format->moreDecimals);
     }
   }
 }

@@ -154,6 +154,30 @@ CQvbbChange CQvbbData::BuildChange(const CQvbbData& after) const {
   return change;
 }
 
+CQvbbChange CQvbbData::BuildChangeBack(const CellTextsBefore& before) const {
+  const std::size_t columns = Count(nColNum);
+  if (nRowNum <= 0 || columns == 0) return {};
+  // The cells whose text differs from the one kept, as BuildChange finds them.
+  std::vector<const std::pair<std::size_t, std::string>*> differing;
+  int left = nColNum, top = nRowNum, right = -1, bottom = -1;
+  for (const auto& kept : before.cells) {
+    const int c = static_cast<int>(kept.first % columns);
+    const int r = static_cast<int>(kept.first / columns);
+    if (r >= nRowNum || CellText(c, r) == kept.second) continue;
+    differing.push_back(&kept);
+    left = std::min(left, c);
+    top = std::min(top, r);
+    right = std::max(right, c);
+    bottom = std::max(bottom, r);
+  }
+  if (right < 0) return {};
+  CQvbbChange change(left, top, right - left + 1, bottom - top + 1);
+  for (const auto* kept : differing)
+    change.Set(static_cast<int>(kept->first % columns) - left, static_cast<int>(kept->first / columns) - top,
+               kept->second);
+  return change;
+}
+
 CQvbbChange CQvbbData::ApplyChange(const CQvbbChange& change, int column, int row) {
   if (change.Empty()) return {};
   int right = std::min(column + change.Columns(), nColNum);
