@@ -6,7 +6,8 @@
 //  - the same year exported as a journal, then "ledger bal", "ledger -M reg",
 //    "hledger bal" and "hledger bal -M" on it, each a whole process.
 // Both sides are started in turns (paired.h), the file cache warm; each tool gives the
-// median of the pairs' ratios tool ÷ ours with its spread, and the peak memory of both.
+// median of the pairs' ratios tool ÷ ours with its spread, and the peak memory of both
+// (read by /usr/bin/time).
 // Before timing, ledger's closing balance of every leaf account must equal ours to the
 // cent, or the run does not count. A missing tool is printed as such.
 //
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,15 +79,31 @@ long MakeData() {
   return written;
 }
 
-// One whole process: its wall time and peak memory; seconds < 0 when it could not run
-// or did not end well.
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One whole process: its wall time and peak memory (0 when not measured); seconds < 0
+// when it could not run or did not end well.
 struct Run {
   double seconds = -1;
   double mebibytes = 0;
 };
 
+// The peak memory of a process is read by /usr/bin/time, which starts it from a small
+// process of its own: a child started from the bench itself would be charged the
+// bench's own memory.
+const char* const kTimeTool = "/usr/bin/time";
+
 Run RunProcess(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
-  std::vector<std::string> args = argv;
+  const std::string memoryFile = (Folder() / "peak.txt").string();
+  const bool measured = ::access(kTimeTool, X_OK) == 0;
+  std::vector<std::string> args;
+  if (measured) args = {kTimeTool, "-f", "%M", "-o", memoryFile};
+  args.insert(args.end(), argv.begin(), argv.end());
   std::vector<char*> raw;
   for (std::string& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
@@ -102,24 +118,16 @@ Run RunProcess(const std::vector<std::string>& argv, const std::string& output =
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return run;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  if (waitpid(pid, &status, 0) != pid) return run;
   const double seconds = bench::SecondsSince(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
   run.seconds = seconds;
-  run.mebibytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (measured) run.mebibytes = std::atof(ReadFile(memoryFile).c_str()) / 1024.0;
   return run;
 }
 
 bool HasTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Leaf account -> closing balance: ours from the twelfth month of qvtool's output,
@@ -203,6 +211,8 @@ void CompareTool(const char* label, const std::vector<std::string>& tool, int pa
   if (ourMemory > 0 && toolMemory > 0)
     std::printf("%s / ours (peak memory): %.1f (%.0f MiB vs %.0f MiB)\n", label, toolMemory / ourMemory, toolMemory,
                 ourMemory);
+  else
+    std::printf("%s: peak memory not measured (%s is missing)\n", label, kTimeTool);
 }
 
 // The first-level accounts whose lines together reach 50,000 ("" when the year is smaller).
