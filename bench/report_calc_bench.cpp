@@ -241,6 +241,11 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Without the benchmarks run (a filter that matches none) only the files are written.
+  if (g_f5 >= 1e9 || g_f5Load >= 1e9) {
+    std::printf("files for the spreadsheet baseline written in %s\n", dir.string().c_str());
+    return 0;
+  }
   std::ofstream times(dir / "f5_seconds.txt");
   times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
   std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",

@@ -98,7 +98,8 @@ TEST(FormulaNumbers, AgreesWithTheCConversions) {
 }  // namespace
 
 // A text in the plain number form is what reading and printing it gives (as the report's
-// get() prints a cell's number), so it may be taken as it is.
+// get() prints a cell's number, and as an opened document prints the numbers of a column
+// with up to six decimals), so it may be taken as it is.
 TEST(FormulaNumbers, PlainNumberFormReadsBackToItself) {
   for (const char* text : {"0", "-0", "00.5", ".5", "1.", "1.50", "1.1234567", "1e5", "12,3", "", "-", "0.0"})
     EXPECT_FALSE(IsPlainNumberForm(text)) << text;
@@ -115,7 +116,7 @@ TEST(FormulaNumbers, PlainNumberFormReadsBackToItself) {
       text += static_cast<char>('1' + random() % 9);
     }
     if (!IsPlainNumberForm(text)) continue;
-    ASSERT_EQ(FormatPlainNumber(ReadNumber(text), 0, 6), text);
+    for (int maxDec = decimals; maxDec <= 6; ++maxDec) ASSERT_EQ(FormatPlainNumber(ReadNumber(text), 0, maxDec), text);
     ASSERT_EQ(NumberText(ReadNumber(text)), text);
   }
 }
