@@ -1,47 +1,55 @@
-// The ledger's own cost: formatting and paginating the detail ledger of an account list
-// of at least 50,000 lines (whole first-level accounts of the generated year) against
-// reading it with qvbooks::QueryDetailLedger, in the same run (goal: at most 1.5 ×).
+// The books against two plain-text accounting tools, on a generated year of 1,000,000
+// voucher lines (books_data.h, fixed seed; QV_BOOKS_LINES changes the size):
+//  - ours: "qvtool books-balances" (every account's debit and credit in each of the
+//    twelve business months and its closing balance, through the books' query layer),
+//    timed as a whole process with its output discarded;
+//  - the same year exported as a journal, then "ledger bal", "ledger -M reg",
+//    "hledger bal" and "hledger bal -M" on it, each a whole process.
+// Both sides are started in turns (paired.h), the file cache warm; each tool gives the
+// median of the pairs' ratios tool ÷ ours with its spread, and the peak memory of both
+// (read by /usr/bin/time).
+// Before timing, ledger's closing balance of every leaf account must equal ours to the
+// cent, or the run does not count. A missing tool is printed as such.
 //
-// The books against two plain-text accounting tools, in one run, on a generated year of
-// 1,000,000 voucher lines (books_data.h, fixed seed; QV_BOOKS_LINES changes the size):
-//  - ours: open the year file and compute, through the books' query layer
-//    (qvbooks::QueryAccountBalances), every account's closing balance and its debit and
-//    credit in each of the twelve business months (the per-day sums the layer keeps are
-//    dropped before every run, so each run reads the lines);
-//  - the same year exported as a journal, then "hledger bal", "hledger bal -M",
-//    "ledger bal" and "ledger -M reg" on it, each timed as a whole process with its
-//    output discarded. A missing tool, or a run over 15 minutes, is printed as such.
-// After the benchmarks the tool time ÷ our time is printed for each tool (goal: > 1).
+// The ledger's own cost: formatting and paginating the detail ledger of an account list
+// of at least 50,000 lines (whole first-level accounts) against reading it with
+// qvbooks::QueryDetailLedger, in pairs (goal: at most 1.5 ×).
+//
+// QV_BOOKS_KEEP=1 keeps the year file and the journal (to profile qvtool on them).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "books/account_balances.h"
 #include "books/ledger_format.h"
 #include "books/ledger_print.h"
 #include "books/ledger_queries.h"
-#include "books/period_sums.h"
 #include "books_data.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
-#include "shell/period_calendar.h"
+#include "paired.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 const fs::path& Folder() {
   static const fs::path folder = [] {
@@ -55,61 +63,156 @@ const fs::path& Folder() {
 std::string YearPath() { return (Folder() / "2026.bmd").string(); }
 std::string JournalPath() { return (Folder() / "2026.journal").string(); }
 
-long g_lines = 0;
-double g_ours = 0;
-std::map<std::string, std::string> g_tools;  // name -> seconds or what happened
-std::map<std::string, double> g_toolSeconds;
+// qvtool beside the bench's own folder.
+std::string Qvtool() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/qvtool").string(); }
 
-void MakeData() {
+long MakeData() {
   long lines = 1'000'000;
   if (const char* n = std::getenv("QV_BOOKS_LINES")) lines = std::atol(n);
   CQvDatabase db;
   booksdata::MakeYearFile(db, YearPath(), 2026, 26);
   booksdata::GeneratorOptions options;
   options.lines = lines;
-  g_lines = booksdata::Generate(db, options);
+  const long written = booksdata::Generate(db, options);
   if (!booksdata::ExportJournal(db, JournalPath())) std::fprintf(stderr, "journal not written\n");
   db.Close();
+  return written;
 }
 
-// Every account's three figures in each business month.
-double ComputeYear() {
-  CQvDatabase db;
-  db.Open(YearPath(), false, true);
-  std::vector<CZwSubt> chart;
-  {
-    QV_Dbset rs(0, 0, 2, &db);
-    rs.m_strNames = {"KNO", "FZ"};
-    rs.Open("Select KNO,FZ From Subt Order By KNO");
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      CZwSubt account(CZwSubt::kAccounts);
-      account.KNO() = rs.m_strValues[0];
-      account.FZ() = rs.m_strValues[1];
-      chart.push_back(account);
-    }
-  }
-  double check = 0;
-  for (int m = 1; m <= 12; ++m) {
-    std::vector<CZwSubt> accounts = chart;
-    qvbooks::AccountFigures figures;
-    int aux = 0;
-    qvbooks::QueryAccountBalances(false, false, false, false, "", CPeriodCalendar::GetBoundaryText(db, m, false),
-                                  CPeriodCalendar::GetBoundaryText(db, m, true), "P0", db, aux, accounts, figures);
-    for (double v : figures[4]) check += v;
-  }
-  return check;
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-void BM_Books(benchmark::State& state) {
-  double best = 1e99;
-  for (auto _ : state) {
-    qvbooks::PeriodSums::Forget();  // every run reads the lines again
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ComputeYear());
-    best = std::min(best, Seconds(start));
+// One whole process: its wall time and peak memory (0 when not measured); seconds < 0
+// when it could not run or did not end well.
+struct Run {
+  double seconds = -1;
+  double mebibytes = 0;
+};
+
+// The peak memory of a process is read by /usr/bin/time, which starts it from a small
+// process of its own: a child started from the bench itself would be charged the
+// bench's own memory.
+const char* const kTimeTool = "/usr/bin/time";
+
+Run RunProcess(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
+  const std::string memoryFile = (Folder() / "peak.txt").string();
+  const bool measured = ::access(kTimeTool, X_OK) == 0;
+  std::vector<std::string> args;
+  if (measured) args = {kTimeTool, "-f", "%M", "-o", memoryFile};
+  args.insert(args.end(), argv.begin(), argv.end());
+  std::vector<char*> raw;
+  for (std::string& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  Run run;
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawnp(&pid, raw[0], &files, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) return run;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return run;
+  const double seconds = bench::SecondsSince(start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.seconds = seconds;
+  if (measured) run.mebibytes = std::atof(ReadFile(memoryFile).c_str()) / 1024.0;
+  return run;
+}
+
+bool HasTool(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Leaf account -> closing balance: ours from the twelfth month of qvtool's output,
+// ledger's from "ledger bal --flat".
+std::map<std::string, double> OurClosing() {
+  const std::string out = (Folder() / "ours.txt").string();
+  if (RunProcess({Qvtool(), "books-balances", YearPath()}, out).seconds < 0) return {};
+  std::map<std::string, double> closing;
+  std::istringstream lines(ReadFile(out));
+  std::string code, month, debit, credit, balance;
+  while (std::getline(lines, code, '\t') && std::getline(lines, month, '\t') && std::getline(lines, debit, '\t') &&
+         std::getline(lines, credit, '\t') && std::getline(lines, balance))
+    if (month == "12" && code.find('-') != std::string::npos) closing[code] = std::atof(balance.c_str());
+  return closing;
+}
+
+std::map<std::string, double> LedgerClosing() {
+  const std::string out = (Folder() / "ledger.txt").string();
+  if (RunProcess({"ledger", "-f", JournalPath(), "bal", "--flat", "--no-total", "--format",
+                  "%(account)\t%(quantity(scrub(display_total)))\n"},
+                 out)
+          .seconds < 0)
+    return {};
+  std::map<std::string, double> closing;
+  std::istringstream lines(ReadFile(out));
+  std::string account, amount;
+  while (std::getline(lines, account, '\t') && std::getline(lines, amount)) {
+    if (account.find(':') == std::string::npos || account.rfind("equity", 0) == 0) continue;
+    for (char& c : account)
+      if (c == ':') c = '-';
+    closing[account] = std::atof(amount.c_str());
   }
-  g_ours = best;
-  state.counters["lines"] = static_cast<double>(g_lines);
+  return closing;
+}
+
+// Every leaf account with lines has the same closing balance, to the cent.
+bool FiguresAgree() {
+  const std::map<std::string, double> ours = OurClosing();
+  const std::map<std::string, double> theirs = LedgerClosing();
+  if (ours.empty() || theirs.empty()) {
+    std::printf("figures: a side printed nothing\n");
+    return false;
+  }
+  int differ = 0;
+  for (const auto& [code, amount] : theirs) {
+    const auto found = ours.find(code);
+    const double mine = found == ours.end() ? 0.0 : found->second;
+    if (std::fabs(mine - amount) >= 0.005 && ++differ <= 5)
+      std::printf("figures: %s ours %.2f, ledger %.2f\n", code.c_str(), mine, amount);
+  }
+  for (const auto& [code, amount] : ours)
+    if (theirs.count(code) == 0 && std::fabs(amount) >= 0.005 && ++differ <= 5)
+      std::printf("figures: %s ours %.2f, ledger none\n", code.c_str(), amount);
+  std::printf("figures: %zu leaf closing balances compared, %d differ\n", theirs.size(), differ);
+  return differ == 0;
+}
+
+// The tool against ours in pairs; prints the ratio tool ÷ ours and both peak memories.
+void CompareTool(const char* label, const std::vector<std::string>& tool, int pairs, const char* goal) {
+  if (!HasTool(tool.front())) {
+    std::printf("%s: %s is not installed\n", label, tool.front().c_str());
+    return;
+  }
+  double ourMemory = 0;
+  double toolMemory = 0;
+  const std::vector<std::string> ours = {Qvtool(), "books-balances", YearPath()};
+  const bench::Pairs p = bench::RunPairs(
+      pairs,
+      [&] {
+        const Run r = RunProcess(ours);
+        ourMemory = std::max(ourMemory, r.mebibytes);
+        return r.seconds;
+      },
+      [&] {
+        const Run r = RunProcess(tool);
+        toolMemory = std::max(toolMemory, r.mebibytes);
+        return r.seconds;
+      });
+  const std::string what = std::string(label) + " / ours (time)";
+  bench::PrintRatio(what.c_str(), bench::Summarise(p), goal);
+  if (ourMemory > 0 && toolMemory > 0)
+    std::printf("%s / ours (peak memory): %.1f (%.0f MiB vs %.0f MiB)\n", label, toolMemory / ourMemory, toolMemory,
+                ourMemory);
+  else
+    std::printf("%s: peak memory not measured (%s is missing)\n", label, kTimeTool);
 }
 
 // The first-level accounts whose lines together reach 50,000 ("" when the year is smaller).
@@ -130,30 +233,13 @@ std::string LedgerAccounts(CQvDatabase& db) {
   return list;
 }
 
-double g_query = 0;
-double g_format = 0;
-long g_ledgerLines = 0;
-
-void BM_DetailLedgerQuery(benchmark::State& state) {
+// The detail ledger's formatting and pagination against its query.
+void DetailLedgerFormatting() {
   CQvDatabase db;
   db.Open(YearPath(), false, true);
   const std::string accounts = LedgerAccounts(db);
-  double best = 1e99;
-  for (auto _ : state) {
-    std::vector<CLedgerLine> lines;
-    const auto start = std::chrono::steady_clock::now();
-    g_ledgerLines = qvbooks::QueryDetailLedger("P0", false, false, accounts, "01", "12", lines, db);
-    best = std::min(best, Seconds(start));
-  }
-  g_query = best;
-  state.counters["lines"] = static_cast<double>(g_ledgerLines);
-}
-
-void BM_DetailLedgerFormatAndPaginate(benchmark::State& state) {
-  CQvDatabase db;
-  db.Open(YearPath(), false, true);
   std::vector<CLedgerLine> lines;
-  qvbooks::QueryDetailLedger("P0", false, false, LedgerAccounts(db), "01", "12", lines, db);
+  qvbooks::QueryDetailLedger("P0", false, false, accounts, "01", "12", lines, db);
   // The layout of the default three-column form: nine cells, then the four hidden ones.
   qvbooks::CarryLayout layout;
   layout.displayed = 11;
@@ -162,92 +248,62 @@ void BM_DetailLedgerFormatAndPaginate(benchmark::State& state) {
   layout.debit = 5;
   layout.credit = 6;
   const int codes[] = {2, 3, 4, 5, 6, 20, 22, 23, 24, 50, 0};
-  double best = 1e99;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<qvbooks::LedgerRow> rows = qvbooks::FormatAmountRows(lines, {true, "20261231"});
-    std::vector<docframe::Row> cells;
-    cells.reserve(rows.size());
-    for (const qvbooks::LedgerRow& row : rows) {
-      docframe::Row r(15);
-      for (int c = 0; c < 11; ++c) {
-        const auto found = row.cells.find(codes[c]);
-        if (found != row.cells.end()) r[static_cast<std::size_t>(c)] = found->second;
+  auto query = [&] {
+    return bench::TimeOf([&] {
+      std::vector<CLedgerLine> read;
+      qvbooks::QueryDetailLedger("P0", false, false, accounts, "01", "12", read, db);
+      benchmark::DoNotOptimize(read.size());
+    });
+  };
+  auto format = [&] {
+    return bench::TimeOf([&] {
+      const std::vector<qvbooks::LedgerRow> rows = qvbooks::FormatAmountRows(lines, {true, "20261231"});
+      std::vector<docframe::Row> cells;
+      cells.reserve(rows.size());
+      for (const qvbooks::LedgerRow& row : rows) {
+        docframe::Row r(15);
+        for (int c = 0; c < 11; ++c) {
+          const auto found = row.cells.find(codes[c]);
+          if (found != row.cells.end()) r[static_cast<std::size_t>(c)] = found->second;
+        }
+        r[11] = row.date;
+        r[12] = row.voucher;
+        r[13] = row.summary;
+        r[14] = row.summaryTail;
+        cells.push_back(std::move(r));
       }
-      r[11] = row.date;
-      r[12] = row.voucher;
-      r[13] = row.summary;
-      r[14] = row.summaryTail;
-      cells.push_back(std::move(r));
-    }
-    const qvbooks::PrintedRows printed = qvbooks::PaginateLedger(cells, 40, layout);
-    benchmark::DoNotOptimize(printed.rows.size());
-    best = std::min(best, Seconds(start));
-  }
-  g_format = best;
+      const qvbooks::PrintedRows printed = qvbooks::PaginateLedger(cells, 40, layout);
+      benchmark::DoNotOptimize(printed.rows.size());
+    });
+  };
+  const std::string what = "detail ledger of " + std::to_string(lines.size()) + " lines, format and paginate / query";
+  bench::PrintRatio(what.c_str(), bench::Summarise(bench::RunPairs(7, query, format)), "goal <= 1.5");
 }
-
-bool HasTool(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-void RunTool(benchmark::State& state, const std::string& label, const std::string& tool, const std::string& args) {
-  for (auto _ : state) {
-    if (!HasTool(tool)) {
-      g_tools[label] = tool + " is not installed";
-      state.SetIterationTime(0);
-      continue;
-    }
-    const std::string command =
-        "timeout 900 " + tool + " -f '" + JournalPath() + "' " + args + " >/dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(command.c_str());
-    const double seconds = Seconds(start);
-    state.SetIterationTime(seconds);
-    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 124) {
-      g_tools[label] = "ran over 15 minutes";
-    } else if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
-      g_tools[label] = "failed (exit " + std::to_string(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1) + ")";
-    } else {
-      g_toolSeconds[label] = seconds;
-    }
-  }
-}
-
-void BM_HledgerBal(benchmark::State& s) { RunTool(s, "hledger bal", "hledger", "bal"); }
-void BM_HledgerBalMonthly(benchmark::State& s) { RunTool(s, "hledger bal -M", "hledger", "bal -M"); }
-void BM_LedgerBal(benchmark::State& s) { RunTool(s, "ledger bal", "ledger", "bal"); }
-void BM_LedgerMonthlyReg(benchmark::State& s) { RunTool(s, "ledger -M reg", "ledger", "-M reg"); }
-
-BENCHMARK(BM_DetailLedgerQuery)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetailLedgerFormatAndPaginate)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Books)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HledgerBal)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HledgerBalMonthly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerBal)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerMonthlyReg)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const auto start = std::chrono::steady_clock::now();
-  MakeData();
-  std::printf("generated %ld voucher lines in %.1f s\n", g_lines, Seconds(start));
-  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_query > 0)
-    std::printf("detail ledger of %ld lines: query %.3f s, format and paginate %.3f s, ratio %.2f (goal <= 1.5)\n",
-                g_ledgerLines, g_query, g_format, g_format / g_query);
-  std::printf("ours (12 months of balances and movements, every account): %.3f s\n", g_ours);
-  for (const char* label : {"hledger bal", "hledger bal -M", "ledger bal", "ledger -M reg"}) {
-    if (g_toolSeconds.count(label) != 0 && g_ours > 0)
-      std::printf("%s: %.3f s, ratio tool/ours %.2f (goal > 1)\n", label, g_toolSeconds[label],
-                  g_toolSeconds[label] / g_ours);
-    else if (g_tools.count(label) != 0)
-      std::printf("%s: %s\n", label, g_tools[label].c_str());
+  const auto start = std::chrono::steady_clock::now();
+  const long lines = MakeData();
+  std::printf("generated %ld voucher lines in %.1f s\n", lines, bench::SecondsSince(start));
+  std::fflush(stdout);
+  DetailLedgerFormatting();
+  if (HasTool("ledger") && !FiguresAgree()) {
+    std::printf("the figures differ: no tool ratio counts\n");
+    fs::remove_all(Folder());
+    return 1;
   }
-  fs::remove_all(Folder());
+  RunProcess({Qvtool(), "books-balances", YearPath()});  // the file cache warm for both sides
+  CompareTool("ledger bal", {"ledger", "-f", JournalPath(), "bal"}, 5, "goal >= 10");
+  CompareTool("ledger -M reg", {"ledger", "-f", JournalPath(), "-M", "reg"}, 3, "goal >= 10");
+  CompareTool("hledger bal", {"hledger", "-f", JournalPath(), "bal"}, 3, "goal > 1");
+  CompareTool("hledger bal -M", {"hledger", "-f", JournalPath(), "bal", "-M"}, 3, "goal >= 30");
+  if (std::getenv("QV_BOOKS_KEEP") != nullptr)
+    std::printf("year file and journal kept in %s\n", Folder().c_str());
+  else
+    fs::remove_all(Folder());
   return 0;
 }

@@ -3,12 +3,12 @@
 //    over the same Select;
 //  - translating and executing 100,000 formatted single-row Inserts in one
 //    transaction vs executing the same native SQLite texts.
-// The ratios are printed after the benchmarks.
+// The two sides of each run in turns, several pairs; the median ratio is printed with its
+// spread (paired.h).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,13 +17,12 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "paired.h"
 
 namespace {
 
 constexpr int kReadRows = 1000000;
 constexpr int kInserts = 100000;
-
-double g_readNative = 0, g_readDbset = 0, g_insertNative = 0, g_insertLayer = 0;
 
 CQvDatabase& Db() {
   static CQvDatabase db;
@@ -56,14 +55,10 @@ CQvDatabase& Db() {
   return db;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void BM_ReadNative(benchmark::State& state) {
+// One read of every row, natively and through the layer.
+double ReadNative() {
   CQvDatabase& db = Db();
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  return bench::TimeOf([&] {
     sqlite3_stmt* s = db.PrepareNative("SELECT A, B, C FROM R");
     long long sum = 0;
     std::string text;
@@ -76,14 +71,12 @@ void BM_ReadNative(benchmark::State& state) {
     }
     sqlite3_finalize(s);
     benchmark::DoNotOptimize(sum);
-    g_readNative = Seconds(start);
-  }
+  });
 }
 
-void BM_ReadDbset(benchmark::State& state) {
+double ReadDbset() {
   CQvDatabase& db = Db();
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  return bench::TimeOf([&] {
     QV_Dbset rs(1, 1, 1, &db);
     rs.m_lNames[0] = "A";
     rs.m_dNames[0] = "B";
@@ -97,65 +90,46 @@ void BM_ReadDbset(benchmark::State& state) {
       rs.MoveNext();
     }
     benchmark::DoNotOptimize(sum);
-    g_readDbset = Seconds(start);
-  }
+  });
 }
 
-void BM_InsertNative(benchmark::State& state) {
+// The Inserts in one transaction, natively and translated by the layer; the rows are
+// deleted again outside the time.
+double Inserts(bool layer) {
   CQvDatabase& db = Db();
   char text[160];
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+  const double seconds = bench::TimeOf([&] {
     db.BeginTrans();
     for (int i = 0; i < kInserts; ++i) {
-      std::snprintf(text, sizeof text, "INSERT INTO I(A, B, C) VALUES(%d, %.2f, 'k%d')", i, i * 1.5, i);
-      sqlite3_stmt* s = nullptr;
-      sqlite3_prepare_v2(db.Handle(), text, -1, &s, nullptr);
-      sqlite3_step(s);
-      sqlite3_finalize(s);
+      if (layer) {
+        std::snprintf(text, sizeof text, "Insert Into I(A,B,C) Values(%d,%.2f,'k%d')", i, i * 1.5, i);
+        db.Execute(text, dbFailOnError);
+      } else {
+        std::snprintf(text, sizeof text, "INSERT INTO I(A, B, C) VALUES(%d, %.2f, 'k%d')", i, i * 1.5, i);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db.Handle(), text, -1, &s, nullptr);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+      }
     }
     db.CommitTrans();
-    g_insertNative = Seconds(start);
-    state.PauseTiming();
-    db.ExecNative("DELETE FROM I");
-    state.ResumeTiming();
-  }
+  });
+  db.ExecNative("DELETE FROM I");
+  return seconds;
 }
-
-void BM_InsertLayer(benchmark::State& state) {
-  CQvDatabase& db = Db();
-  char text[160];
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    db.BeginTrans();
-    for (int i = 0; i < kInserts; ++i) {
-      std::snprintf(text, sizeof text, "Insert Into I(A,B,C) Values(%d,%.2f,'k%d')", i, i * 1.5, i);
-      db.Execute(text, dbFailOnError);
-    }
-    db.CommitTrans();
-    g_insertLayer = Seconds(start);
-    state.PauseTiming();
-    db.ExecNative("DELETE FROM I");
-    state.ResumeTiming();
-  }
-}
-
-BENCHMARK(BM_ReadNative)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadDbset)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertNative)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_readNative > 0 && g_readDbset > 0)
-    std::printf("read ratio (QV_Dbset / sqlite3_step): %.2f (target <= 1.30)\n", g_readDbset / g_readNative);
-  if (g_insertNative > 0 && g_insertLayer > 0)
-    std::printf("insert ratio (translate+execute / native): %.2f (target <= 1.50)\n", g_insertLayer / g_insertNative);
+  ReadNative();  // the first read warms what both sides share
+  bench::PrintRatio("read ratio (QV_Dbset / sqlite3_step)", bench::Summarise(bench::RunPairs(9, ReadNative, ReadDbset)),
+                    "target <= 1.30");
+  bench::PrintRatio("insert ratio (translate+execute / native)",
+                    bench::Summarise(bench::RunPairs(7, [] { return Inserts(false); }, [] { return Inserts(true); })),
+                    "target <= 1.50");
   std::string path = Db().GetName();
   Db().Close();
   std::filesystem::remove(path);

@@ -9,7 +9,8 @@
 //  - editing: Replace over the whole body (8 columns) per cell at 10,000 and 100,000
 //    rows, and one typed character (typed and taken back) with the repaint of the visible
 //    part at 1,000 and 100,000 rows: neither may grow with the rows.
-// The ratios are printed after the benchmarks.
+// Each ratio comes from pairs of the two sides run in turns; the median is printed with
+// its spread (paired.h).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -33,7 +34,9 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "paired.h"
 #include "recording_painter.h"
+#include "screen_host.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/year_schema.h"
@@ -42,7 +45,6 @@
 namespace {
 
 constexpr int kDocumentRows = 100000;
-std::map<std::string, double> g_seconds;
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -50,20 +52,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 // ---- painting ---------------------------------------------------------------------------------
 
-class BenchHost : public docframe::ViewHost {
- public:
-  explicit BenchHost(const qvdraw::TextMeasure& measure) : measure_(measure) {}
-  void RepaintAll() override {}
-  void RepaintTotals() override {}
-  void RepaintBodyCell(int, int) override {}
-  void ScrollSizesChanged(bool) override {}
-  void SendCommand(int) override {}
-  std::optional<docframe::ClientArea> GetClientArea() const override { return docframe::ClientArea{1000, 700, 17, 17}; }
-  const qvdraw::TextMeasure* ScreenMeasure() const override { return &measure_; }
-
- private:
-  const qvdraw::TextMeasure& measure_;
-};
+using BenchHost = bench::ScreenHost;
 
 // A view of 8 columns whose cells draw a number right-aligned.
 class BenchView : public CForthView {
@@ -81,43 +70,35 @@ class BenchView : public CForthView {
   }
 };
 
-void PaintRecording(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  RecordingTextMeasure measure;
-  BenchHost host(measure);
-  BenchView view(rows, host);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    RecordingPainter painter;
-    docframe::DrawContext dc(painter, false);
-    view.OnPrepareDC(dc, nullptr);
-    view.OnDraw(dc);
-    benchmark::DoNotOptimize(painter.ops.size());
+// A view of `rows` rows and one paint of it, on the recording painter or on QPainter over
+// an offscreen image.
+struct PaintSide {
+  PaintSide(int rows, bool qt)
+      : image(1000, 700, QImage::Format_RGB32),
+        qtMeasure(&image),
+        host(qt ? static_cast<const qvdraw::TextMeasure&>(qtMeasure) : recording),
+        view(rows, host),
+        qt(qt) {}
+  void Paint() {
+    if (qt) {
+      image.fill(Qt::white);
+      QPainter qpainter(&image);
+      qvui::QtPainter painter(qpainter);
+      docframe::DrawContext dc(painter, false);
+      dc.clip = {0, 0, 1000, 700};
+      view.OnPrepareDC(dc, nullptr);
+      view.OnDraw(dc);
+    } else {
+      bench::PaintScreen(view);
+    }
   }
-  g_seconds["recording " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
-}
-
-void PaintQt(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  QImage image(1000, 700, QImage::Format_RGB32);
-  qvui::QtTextMeasure measure(&image);
-  BenchHost host(measure);
-  BenchView view(rows, host);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter qpainter(&image);
-    qvui::QtPainter painter(qpainter);
-    docframe::DrawContext dc(painter, false);
-    dc.clip = {0, 0, 1000, 700};
-    view.OnPrepareDC(dc, nullptr);
-    view.OnDraw(dc);
-  }
-  g_seconds["qt " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
-}
-
-BENCHMARK(PaintRecording)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PaintQt)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+  QImage image;
+  RecordingTextMeasure recording;
+  qvui::QtTextMeasure qtMeasure;
+  BenchHost host;
+  BenchView view;
+  bool qt;
+};
 
 // ---- editing ----------------------------------------------------------------------------------
 
@@ -150,49 +131,24 @@ class EditBenchView : public BenchView {
   std::vector<std::string> cells_;
 };
 
-void ReplaceBody(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  RecordingTextMeasure measure;
-  BenchHost host(measure);
-  EditBenchView view(rows, host);
+// Seconds per cell of one Replace over the whole body of `view` (forth and back in turns).
+double ReplacePerCell(EditBenchView& view, int rows, bool& forth) {
   docframe::GridEditor& editor = view.Editor();
-  bool forth = true;
+  editor.State().replaceWhat = forth ? ".12" : ".13";
+  editor.State().replaceWith = forth ? ".13" : ".12";
+  forth = !forth;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    editor.State().replaceWhat = forth ? ".12" : ".13";
-    editor.State().replaceWith = forth ? ".13" : ".12";
-    forth = !forth;
-    if (editor.Replace(false) != rows * 8) state.SkipWithError("not every cell was replaced");
-  }
-  g_seconds["replace " + std::to_string(rows)] =
-      Seconds(start) / static_cast<double>(state.iterations()) / (static_cast<double>(rows) * 8);
+  if (editor.Replace(false) != rows * 8) return -1;
+  return Seconds(start) / (static_cast<double>(rows) * 8);
 }
 
-void TypeAndPaint(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  RecordingTextMeasure measure;
-  BenchHost host(measure);
-  EditBenchView view(rows, host);
-  view.GoToCell(rows / 2 + 2, 3, 0, docframe::RegionName::TEXT, 0, 0, true);
-  auto paint = [&view] {
-    RecordingPainter painter;
-    docframe::DrawContext dc(painter, false);
-    view.OnPrepareDC(dc, nullptr);
-    view.OnDraw(dc);
-    benchmark::DoNotOptimize(painter.ops.size());
-  };
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    view.OnChar("7");
-    paint();
-    view.OnKeyDown(docframe::GridKey::Backspace, {});
-    paint();
-  }
-  g_seconds["type " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
+// One typed character, taken back again, each with the repaint of the visible part.
+void TypeAndPaint(EditBenchView& view) {
+  view.OnChar("7");
+  bench::PaintScreen(view);
+  view.OnKeyDown(docframe::GridKey::Backspace, {});
+  bench::PaintScreen(view);
 }
-
-BENCHMARK(ReplaceBody)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(TypeAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // ---- opening a document -----------------------------------------------------------------------
 
@@ -250,83 +206,90 @@ YearFile& Year() {
   return *year;
 }
 
-void OpenDocument(benchmark::State& state, bool formula) {
+// Seconds to open the 100,000-row document (closed again outside the time); -1 when it
+// did not open with its rows.
+double OpenDocument(bool formula) {
   YearFile& year = Year();
   CQvDocTemplate& t = formula ? *year.withFormula : *year.plain;
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    CQvDoc* doc = t.OpenFormDocument(t.Entries().front(), true, false, false);
-    total += Seconds(start);
-    if (doc == nullptr || doc->RowCount() != kDocumentRows) {
-      state.SkipWithError("the document did not open with its rows");
-      return;
-    }
-    doc->OnCloseDocument();
-  }
-  g_seconds[formula ? "open formula" : "open plain"] = total / static_cast<double>(state.iterations());
-}
-
-void OpenPlainDocument(benchmark::State& state) { OpenDocument(state, false); }
-void OpenFormulaDocument(benchmark::State& state) { OpenDocument(state, true); }
-
-void ReadRows(benchmark::State& state) {
-  YearFile& year = Year();
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::vector<std::string>> rows;
-    QV_Dbset rs(0, 3, 1, year.env.GetDatabase());
-    rs.m_dNames = {"dQty", "dPrice", "dFreight"};
-    rs.m_strNames = {"Expr1000"};
-    rs.Open("Select RTrim(sName),dQty,dPrice,dFreight From QvDemoRows Where nForm=? Order By nRow", {0});
-    for (; !rs.IsEOF(); rs.MoveNext())
-      rows.push_back({rs.m_strValues[0], formula::NumberText(rs.m_dValues[0]), formula::NumberText(rs.m_dValues[1]),
-                      formula::NumberText(rs.m_dValues[2])});
-    total += Seconds(start);
-    benchmark::DoNotOptimize(rows.size());
-  }
-  g_seconds["read"] = total / static_cast<double>(state.iterations());
-}
-
-// One screen of a demo document with its table-foot row: the totals of all rows are
-// kept between paints, so a paint of 100,000 rows costs what one of 1,000 does.
-void PaintDocument(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  YearFile& year = Year();
-  CQvDoc* doc = year.plain->OpenFormDocument(year.plain->Entries().front(), true, false, false);
-  if (doc == nullptr || doc->RowCount() < rows) {
-    state.SkipWithError("the document did not open with its rows");
-    return;
-  }
-  if (doc->RowCount() > rows) doc->AppendRows(rows - doc->RowCount());
-  RecordingTextMeasure measure;
-  BenchHost host(measure);
-  CForthView* view = doc->GetFirstView();
-  view->SetHost(&host);
-  view->OnInitialUpdate();
-  view->ScrollTo(rows / 2);
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    RecordingPainter painter;
-    docframe::DrawContext dc(painter, false);
-    view->OnPrepareDC(dc, nullptr);
-    view->OnDraw(dc);
-    benchmark::DoNotOptimize(painter.ops.size());
-  }
-  g_seconds["document " + std::to_string(rows)] = Seconds(start) / static_cast<double>(state.iterations());
-  view->SetHost(nullptr);
-  doc->OnCloseDocument();
+  CQvDoc* doc = t.OpenFormDocument(t.Entries().front(), true, false, false);
+  const double seconds = Seconds(start);
+  const bool whole = doc != nullptr && doc->RowCount() == kDocumentRows;
+  if (doc != nullptr) doc->OnCloseDocument();
+  return whole ? seconds : -1;
 }
 
-BENCHMARK(PaintDocument)->Arg(1000)->Arg(kDocumentRows)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReadRows)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPlainDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenFormulaDocument)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Seconds of a plain QV_Dbset read of the same rows into texts.
+double ReadRows() {
+  YearFile& year = Year();
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::vector<std::string>> rows;
+  QV_Dbset rs(0, 3, 1, year.env.GetDatabase());
+  rs.m_dNames = {"dQty", "dPrice", "dFreight"};
+  rs.m_strNames = {"Expr1000"};
+  rs.Open("Select RTrim(sName),dQty,dPrice,dFreight From QvDemoRows Where nForm=? Order By nRow", {0});
+  for (; !rs.IsEOF(); rs.MoveNext())
+    rows.push_back({rs.m_strValues[0], formula::NumberText(rs.m_dValues[0]), formula::NumberText(rs.m_dValues[1]),
+                    formula::NumberText(rs.m_dValues[2])});
+  benchmark::DoNotOptimize(rows.size());
+  return Seconds(start);
+}
 
-void Ratio(const char* what, const std::string& measured, const std::string& baseline, const char* target) {
-  if (g_seconds.count(measured) == 0 || g_seconds.count(baseline) == 0 || g_seconds[baseline] <= 0) return;
-  std::printf("%s: %.2f (%s)\n", what, g_seconds[measured] / g_seconds[baseline], target);
+// An open demo document of `rows` rows with its table-foot row, scrolled to the middle
+// and painted on the recording painter: the totals of all rows are kept between paints,
+// so a paint of 100,000 rows costs what one of 1,000 does.
+class DocumentPaint {
+ public:
+  explicit DocumentPaint(int rows) : host_(measure_) {
+    YearFile& year = Year();
+    doc_ = year.plain->OpenFormDocument(year.plain->Entries().front(), true, false, false);
+    if (doc_ == nullptr || doc_->RowCount() < rows) {
+      std::fprintf(stderr, "the demo document did not open with its rows\n");
+      std::exit(1);
+    }
+    if (doc_->RowCount() > rows) doc_->AppendRows(rows - doc_->RowCount());
+    view_ = doc_->GetFirstView();
+    view_->SetHost(&host_);
+    view_->OnInitialUpdate();
+    view_->ScrollTo(rows / 2);
+  }
+  ~DocumentPaint() {
+    view_->SetHost(nullptr);
+    doc_->OnCloseDocument();
+  }
+  DocumentPaint(const DocumentPaint&) = delete;
+  DocumentPaint& operator=(const DocumentPaint&) = delete;
+  void Paint() { bench::PaintScreen(*view_); }
+
+ private:
+  RecordingTextMeasure measure_;
+  BenchHost host_;
+  CQvDoc* doc_ = nullptr;
+  CForthView* view_ = nullptr;
+};
+
+// Seconds per call of `work`, over enough calls to take about 20 ms.
+template <class Work>
+double PerCall(Work&& work) {
+  long calls = 1;
+  for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < calls; ++i) work();
+    const double seconds = Seconds(start);
+    if (seconds >= 0.02 || calls >= (1L << 24)) return seconds / static_cast<double>(calls);
+    calls *= seconds > 0.002 ? 2 : 10;
+  }
+}
+
+// The paired ratio of two sides each timed per call over about 20 ms.
+template <class Baseline, class Measured>
+void PairedPerCall(const char* what, Baseline&& baseline, Measured&& measured, const char* goal) {
+  baseline();
+  measured();
+  bench::PrintRatio(what,
+                    bench::Summarise(bench::RunPairs(
+                        11, [&] { return PerCall(baseline); }, [&] { return PerCall(measured); })),
+                    goal);
 }
 
 }  // namespace
@@ -336,20 +299,50 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Ratio("paint ratio, QPainter (100,000 rows / 1,000 rows)", "qt 100000", "qt 1000", "target <= 1.5");
-  Ratio("paint ratio, recording (100,000 rows / 1,000 rows)", "recording 100000", "recording 1000", "target <= 1.5");
-  Ratio("paint ratio with the table foot (100,000-row document / 1,000 rows)", "document " + std::to_string(kDocumentRows),
-        "document 1000", "target <= 1.5");
-  Ratio("replace per cell (100,000 rows / 10,000 rows)", "replace 100000", "replace 10000", "target <= 1.5");
-  Ratio("typed character with repaint (100,000 rows / 1,000 rows)", "type 100000", "type 1000", "target <= 1.5");
-  Ratio("open ratio (document without formula column / QV_Dbset read)", "open plain", "read", "target < 3");
-  Ratio("open with the formula column / QV_Dbset read (reported only)", "open formula", "read", "no target");
-  if (g_seconds.count("read") > 0) {
-    const std::string path = Year().path;
-    Year().env.GetDatabase()->Close();
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+  for (const bool qt : {true, false}) {
+    PaintSide small(1000, qt);
+    PaintSide large(100000, qt);
+    PairedPerCall(qt ? "paint ratio, QPainter (100,000 rows / 1,000 rows)"
+                     : "paint ratio, recording (100,000 rows / 1,000 rows)",
+                  [&] { small.Paint(); }, [&] { large.Paint(); }, "target <= 1.5");
   }
+  {
+    DocumentPaint small(1000);
+    DocumentPaint large(kDocumentRows);
+    PairedPerCall("paint ratio with the table foot (100,000-row document / 1,000 rows)", [&] { small.Paint(); },
+                  [&] { large.Paint(); }, "target <= 1.5");
+  }
+  {
+    RecordingTextMeasure measure;
+    BenchHost host(measure);
+    EditBenchView small(10000, host);
+    EditBenchView large(100000, host);
+    bool smallForth = true;
+    bool largeForth = true;
+    bench::PrintRatio("replace per cell (100,000 rows / 10,000 rows)",
+                      bench::Summarise(bench::RunPairs(
+                          7, [&] { return ReplacePerCell(small, 10000, smallForth); },
+                          [&] { return ReplacePerCell(large, 100000, largeForth); })),
+                      "target <= 1.5");
+  }
+  {
+    RecordingTextMeasure measure;
+    BenchHost host(measure);
+    EditBenchView small(1000, host);
+    EditBenchView large(100000, host);
+    small.GoToCell(1000 / 2 + 2, 3, 0, docframe::RegionName::TEXT, 0, 0, true);
+    large.GoToCell(100000 / 2 + 2, 3, 0, docframe::RegionName::TEXT, 0, 0, true);
+    PairedPerCall("typed character with repaint (100,000 rows / 1,000 rows)", [&] { TypeAndPaint(small); },
+                  [&] { TypeAndPaint(large); }, "target <= 1.5");
+  }
+  ReadRows();
+  bench::PrintRatio("open ratio (document without formula column / QV_Dbset read)",
+                    bench::Summarise(bench::RunPairs(7, ReadRows, [] { return OpenDocument(false); })), "target < 3");
+  bench::PrintRatio("open with the formula column / QV_Dbset read (reported only)",
+                    bench::Summarise(bench::RunPairs(3, ReadRows, [] { return OpenDocument(true); })), "no target");
+  const std::string path = Year().path;
+  Year().env.GetDatabase()->Close();
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
   return 0;
 }

@@ -1,5 +1,6 @@
-// F5 on a sub-table of 500 rows and 40 columns: columns A-T hold numbers, columns U-AN
-// 10,000 fetch formulas in three groups, by (column + row) % 3:
+// F5 on a sub-table of 900 rows and 60 columns, the largest a sub-table may be: columns
+// A-T hold numbers, columns U-BH 36,000 fetch formulas in three groups, by
+// (column + row) % 3:
 //   0  arithmetic over get() of the same row:   round(get(A7)*1.17+get(B7)-get(C7)/4,2)
 //   1  sum() over the row or over a block:      sum(A7:T7), sum(A7:C9)
 //   2  get() of a formula cell computed earlier: get(V7)+get(A7)-1 (the cell to the left,
@@ -12,7 +13,8 @@
 // (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas,
 // <dir>/empty.xlsx, <dir>/f5.csv with the values F5 wrote (formula columns, row by
 // row) and <dir>/f5_seconds.txt with the best times; <dir> is $QV_CALC_BENCH_DIR or
-// /tmp/qv_calc_bench.
+// /tmp/qv_calc_bench. With QV_CALC_ONCE=1 it only prints "f5 <seconds>", the best of
+// three F5 runs, for the baseline script to pair with Calc's runs.
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 500;
-constexpr int kColumns = 40;
+constexpr int kRows = 900;
+constexpr int kColumns = 60;
 constexpr int kInputColumns = 20;
 
 class ReportEnvironment : public formula::FormulaEnvironment {
@@ -209,7 +211,28 @@ bool WriteF5Values(const fs::path& dir) {
 
 }  // namespace
 
+// The best of three F5 runs, seconds.
+double BestF5() {
+  ReportEnvironment env;
+  double best = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    CQvbbDoc doc;
+    doc.report = Sample().report;
+    doc.subTable = true;
+    doc.editState = qvbb::kPartSubTable;
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunF5(doc)) return -1;
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
 int main(int argc, char** argv) {
+  if (std::getenv("QV_CALC_ONCE") != nullptr) {
+    const double seconds = BestF5();
+    std::printf("f5 %.6f\n", seconds);
+    return seconds > 0 ? 0 : 1;
+  }
   benchmark::Initialize(&argc, argv);
   const fs::path dir = OutDir();
   if (!WriteWorkbooks(dir) || !WriteF5Values(dir)) {
@@ -218,6 +241,11 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Without the benchmarks run (a filter that matches none) only the files are written.
+  if (g_f5 >= 1e9 || g_f5Load >= 1e9) {
+    std::printf("files for the spreadsheet baseline written in %s\n", dir.string().c_str());
+    return 0;
+  }
   std::ofstream times(dir / "f5_seconds.txt");
   times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
   std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",

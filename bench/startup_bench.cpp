@@ -4,7 +4,8 @@
 // iteration starts both programs as new processes, in turns; the time is the wall time
 // until a process has ended, which both programs do the moment their dialog is shown.
 //
-//   bench_startup_bench            both benchmarks, then the ratio of the medians
+//   bench_startup_bench            both benchmarks, then the median of the pairs' ratios
+//                                  with its spread (paired.h)
 //   QV_STARTUP_TRACE=1 bench_...   also one traced start of the program: its stages
 //   QV_STARTUP_KEEP=1 bench_...    keeps the prepared folder (to profile the program in it)
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
+#include "paired.h"
 #include "shell/qv_environment.h"
 
 extern char** environ;
@@ -136,26 +138,19 @@ void BM_ProgramToSignInDialog(benchmark::State& state) { Measure(state, &Pair::p
 BENCHMARK(BM_BareQtMainWindowAndDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ProgramToSignInDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!g_pairs.empty()) {
-    std::vector<double> bare, program, ratio;
+  {
+    bench::Pairs pairs;
     for (const Pair& p : g_pairs) {
-      bare.push_back(p.bare);
-      program.push_back(p.program);
-      ratio.push_back(p.program / p.bare);
+      pairs.baseline.push_back(p.bare);
+      pairs.measured.push_back(p.program);
     }
-    std::printf("start-up to the sign-in dialog: %.1f ms, bare Qt: %.1f ms (medians of %zu pairs), ratio %.2f "
-                "(goal <= 1.5)\n",
-                Median(program) * 1e3, Median(bare) * 1e3, g_pairs.size(), Median(ratio));
+    bench::PrintRatio("start-up to the sign-in dialog / bare Qt main window and dialog", bench::Summarise(pairs),
+                      "goal <= 1.5");
   }
   if (std::getenv("QV_STARTUP_TRACE")) {
     const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(

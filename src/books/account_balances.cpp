@@ -1,6 +1,8 @@
 #include "books/account_balances.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "books/ledger_queries.h"
 #include "books/period_sums.h"
@@ -46,17 +48,31 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
   std::vector<int> keepsQuantity(accounts.size());
   for (std::size_t a = 0; a < accounts.size(); ++a) keepsQuantity[a] = TextToInt(accounts[a].FZ()) != 0;
   std::vector<std::pair<std::string, PeriodSums::Sums>> rows;
-  if (!table.empty()) PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB))->Collect(startDate, endDate, rows);
+  if (!table.empty())
+    PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), endDate)->Collect(startDate, endDate, rows);
+  // Each line counts for its own account and every account above it (its code cut
+  // before a "-"); the list may hold a code more than once.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> positions;
+  for (std::size_t a = 0; a < accounts.size(); ++a) positions[accounts[a].KNO()].push_back(a);
+  auto add = [&](std::size_t a, const PeriodSums::Sums& values) {
+    for (int j = 0; j < 6; ++j) {
+      const bool quantity = (j % 2) == 1;
+      if (quantity && !keepsQuantity[a]) continue;
+      double& figure = figures[static_cast<std::size_t>(j)][a];
+      figure = RoundTo(figure, quantity ? 4 : 2) + values[static_cast<std::size_t>(j)];
+    }
+  };
   for (const auto& [line, values] : rows) {
     if (!code.empty() && !IsAtOrBelow(line, code)) continue;
-    for (std::size_t a = 0; a < accounts.size(); ++a) {
-      if (!IsAtOrBelow(line, accounts[a].KNO())) continue;
-      for (int j = 0; j < 6; ++j) {
-        const bool quantity = (j % 2) == 1;
-        if (quantity && !keepsQuantity[a]) continue;
-        double& figure = figures[static_cast<std::size_t>(j)][a];
-        figure = RoundTo(figure, quantity ? 4 : 2) + values[static_cast<std::size_t>(j)];
-      }
+    const std::string_view text = line;
+    for (std::size_t cut = text.size();;) {
+      const auto found = positions.find(text.substr(0, cut));
+      if (found != positions.end())
+        for (const std::size_t a : found->second) add(a, values);
+      if (cut == 0) break;
+      const std::size_t dash = text.rfind('-', cut - 1);
+      if (dash == std::string_view::npos) break;
+      cut = dash;
     }
   }
 
@@ -90,7 +106,7 @@ int ExpandAccountList(int chartFlag, bool columnsOnly, bool flagA, bool flagB, s
     QV_Dbset rs(0, 0, 1, &db);
     rs.m_strNames = {"KNO"};
     rs.Open("Select distinct KNO From " + table + " Where " + (filter.empty() ? "" : filter + " And ") +
-            BuildAccountCondition(entry));
+            BuildAccountCondition(entry) + AccountKeyRange(entry));
     for (; !rs.IsEOF(); rs.MoveNext()) used.push_back(rs.m_strValues[0]);
   }
 

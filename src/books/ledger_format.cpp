@@ -161,7 +161,7 @@ std::string SplitCaption(const std::string& text) {
 }
 
 std::string LedgerNumber(double value, int minDecimals, int maxDecimals) {
-  return ReplaceText(FormatNumber(value, 0, minDecimals, maxDecimals, false, std::string()), ",", "");
+  return FormatPlainNumber(value, minDecimals, maxDecimals);
 }
 
 std::string LedgerDirection(double balance) {

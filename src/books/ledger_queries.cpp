@@ -4,10 +4,12 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/jetsql/jet_collation.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/period_calendar.h"
 
@@ -41,6 +43,12 @@ std::string MonthEnd(CQvDatabase& db, const std::string& month) {
 }
 
 constexpr const char* kOpeningCaption = "期 初 余 额 汇 总";
+
+// The month column as the conditions compare it: with an account range, as an
+// expression, so that the engine reads the accounts' lines through the account index
+// rather than every line of the months through the month index (the same months: the
+// text order ignores trailing blanks).
+std::string MonthColumn(const std::string& accountRange) { return accountRange.empty() ? "TT" : "RTrim(TT)"; }
 
 }  // namespace
 
@@ -101,51 +109,102 @@ std::string BuildAccountCondition(const std::string& accountList) {
   return "(" + own + " Or " + below + ")";
 }
 
+std::string AccountKeyRange(const std::string& accountList) {
+  std::string low;
+  std::string high;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t semi = accountList.find(';', from);
+    const std::string entry = accountList.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+    // The text before the first pattern character is a prefix of every code the entry
+    // selects; it is cut back to end in a digit or "-", whose successor is no letter, so
+    // that the range holds in the engine's text order (letters compare without case).
+    std::string prefix = entry.substr(0, entry.find_first_of("*?#["));
+    while (!prefix.empty() && !(std::isdigit(static_cast<unsigned char>(prefix.back())) || prefix.back() == '-'))
+      prefix.pop_back();
+    if (prefix.empty()) return {};
+    std::string after = prefix;
+    ++after.back();
+    if (low.empty() || jetsql::CompareJetText(prefix, low) < 0) low = prefix;
+    if (high.empty() || jetsql::CompareJetText(after, high) > 0) high = after;
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  return " And KNO>=" + jetsql::QuoteLiteral(low) + " And KNO<" + jetsql::QuoteLiteral(high);
+}
+
 int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                       CQvDatabase& db) {
   const std::string table = LedgerTableIn(db, tableText);
   if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
-  const std::string condition = BuildAccountCondition(accountList);
+  const std::string range = AccountKeyRange(accountList);
+  const std::string condition = BuildAccountCondition(accountList) + range;
+  const std::string month = MonthColumn(range);
+
+  // One reading of the accounts' lines: the opening lines (before the start month, or
+  // without voucher) are summed into the opening line, the voucher lines of the period
+  // listed in order; the voucher lines after the end month are left out.
+  QV_Dbset rs(0, 4, 7, &db);
+  rs.m_strNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO", "Expr1007", "Expr1010"};
+  rs.m_dNames = {"Expr1003", "Expr1004", "F", "MY"};
+  rs.Open("select T,Trim(" + VoucherColumn(table) + "),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO,RTrim(Mry),F,MY," +
+              "iif(CER<>'','1','') From " + table + " Where " + condition + " And (CER='' Or CER Is Null Or " + month +
+              "<=?)" + AndFilter(filter) + LineOrder(table),
+          {endMonth});
+  long openingCount = 0;
+  CLedgerLine opening;
+  std::vector<std::pair<std::string, CLedgerLine>> period;  // business month, line
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const bool voucher = !rs.m_strValues[6].empty();
+    const std::string& tt = rs.m_strValues[3];
+    if (voucher && jetsql::CompareJetText(tt, startMonth) >= 0) {
+      CLedgerLine line;
+      SetDate(line, rs.m_strValues[0]);
+      line.sVoucher = rs.m_strValues[1];
+      line.sSummary = rs.m_strValues[2];
+      line.sOperator = rs.m_strValues[4];
+      line.dDebit = Value(rs, 0);
+      line.dCredit = Value(rs, 1);
+      period.emplace_back(tt, std::move(line));
+      continue;
+    }
+    // An opening line: what the opening Select of the period sums (a NULL adds nothing).
+    if (++openingCount == 1) {
+      opening.sSummary = rs.m_strValues[5];
+      opening.sOperator = rs.m_strValues[4];
+    }
+    const double f = rs.m_dValues[2];
+    const double my = rs.m_dValues[3];
+    if (f == QV_Dbset::kNullDouble || my == QV_Dbset::kNullDouble) continue;
+    if (voucher && f > 0) opening.dDebit += my;
+    if (voucher && f < 0) opening.dCredit += my;
+    opening.dBalance += f * my;
+  }
 
   CLedgerLine year;
   double balance = 0;
-  {
-    QV_Dbset rs(0, 4, 2, &db);
-    rs.m_strNames = {"Expr1000", "Expr1001"};
-    rs.m_dNames = {"Expr1002", "Expr1003", "Expr1004", "Expr1005"};
-    rs.Open("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(F>0 And CER<>'',1,0)),Sum(MY*iif(F<0 And CER<>'',1,0)),"
-            "Sum(F*MY),Count(*) From " + table + " Where " + condition +
-                " And (TT<? Or CER='' Or CER Is Null)" + AndFilter(filter),
-            {startMonth});
-    const long count = rs.IsEOF() ? 0 : static_cast<long>(Value(rs, 3));
-    if (count > 0) {
-      CLedgerLine opening;
-      if (startMonth == "01" && count == 1) {
-        opening.sSummary = rs.m_strValues[0];
-        opening.sOperator = rs.m_strValues[1];
-      } else {
-        opening.sSummary = kOpeningCaption;
-      }
-      opening.dDebit = Value(rs, 0);
-      opening.dCredit = Value(rs, 1);
-      opening.dBalance = Value(rs, 2);
-      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
-      lines.push_back(opening);
-      year = opening;
-      year.sOperator.clear();  // a total line names no operator
-      balance = opening.dBalance;
+  if (openingCount > 0) {
+    if (startMonth != "01" || openingCount != 1) {
+      opening.sSummary = kOpeningCaption;
+      opening.sOperator.clear();
     }
+    SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+    lines.push_back(opening);
+    year = opening;
+    year.sOperator.clear();  // a total line names no operator
+    balance = opening.dBalance;
   }
-
-  QV_Dbset rs(0, 2, 5, &db);
-  rs.m_strNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
-  rs.m_dNames = {"Expr1003", "Expr1004"};
-  rs.Open("select T,Trim(" + VoucherColumn(table) + "),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From " + table +
-              " Where " + condition + " And CER<>'' And TT>=? And TT<=?" + AndFilter(filter) + LineOrder(table),
-          {startMonth, endMonth});
-  return ReadLedgerRows(rs, lines, db, year, startMonth, balance);
+  if (period.empty()) return static_cast<int>(lines.size());
+  MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
+  for (auto& [month, line] : period) {
+    balance += line.dDebit - line.dCredit;
+    line.dBalance = balance;
+    walk.Add(month, std::move(line));
+  }
+  walk.Finish();
+  return static_cast<int>(lines.size());
 }
 
 int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
@@ -154,7 +213,9 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
   const std::string table = LedgerTableIn(db, tableText);
   if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
-  const std::string condition = BuildAccountCondition(accountList);
+  const std::string range = AccountKeyRange(accountList);
+  const std::string condition = BuildAccountCondition(accountList) + range;
+  const std::string month = MonthColumn(range);
   const std::string sums =
       "0.5*Sum((1+F)*MY*ABS(iif(CER<>'',1,0))),0.5*Sum((1-F)*MY*ABS(iif(CER<>'',1,0))),Sum(F*MY) From " + table +
       " Where " + condition;
@@ -164,7 +225,8 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
   {
     QV_Dbset rs(0, 4, 0, &db);
     rs.m_dNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003"};
-    rs.Open("Select Count(*)," + sums + " And (TT<? Or (TT=? And (CER='' Or CER Is Null)))" + AndFilter(filter),
+    rs.Open("Select Count(*)," + sums + " And (" + month + "<? Or (" + month + "=? And (CER='' Or CER Is Null)))" +
+                AndFilter(filter),
             {startMonth, startMonth});
     if (!rs.IsEOF() && Value(rs, 0) > 0) {
       CLedgerLine opening;
@@ -183,7 +245,8 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
   QV_Dbset rs(0, 3, 1, &db);
   rs.m_strNames = {"TT"};
   rs.m_dNames = {"Expr1001", "Expr1002", "Expr1003"};
-  rs.Open("Select TT," + sums + " And (TT>? Or (TT=? And CER<>'')) And TT<=?" + AndFilter(filter) +
+  rs.Open("Select TT," + sums + " And (" + month + ">? Or (" + month + "=? And CER<>'')) And " + month + "<=?" +
+              AndFilter(filter) +
               " GROUP BY TT ORDER BY TT",
           {startMonth, startMonth, endMonth});
   bool first = true;

@@ -26,6 +26,11 @@ namespace qvbooks {
 /// run, "?" one character): each entry matches itself and every account below it. The
 /// entries reach the text as quoted literals.
 [[nodiscard]] std::string BuildAccountCondition(const std::string& accountList);
+/// A range of KNO that holds every line the account condition of `accountList` selects,
+/// as " And KNO>='…' And KNO<'…'", so that the engine reads the lines of the listed
+/// accounts through the account index instead of every line of the year; "" when an
+/// entry gives no such range (it starts with a wildcard).
+[[nodiscard]] std::string AccountKeyRange(const std::string& accountList);
 /// The integer read at the start of the text; 0 when it holds none.
 [[nodiscard]] int TextToMonth(const std::string& text);
 

@@ -2,14 +2,14 @@
 // The ledger lines of one table under one record filter, summed per account and day in
 // one pass over the table and kept while the file is unchanged (qvdb::ChangeStamp), so
 // that the balances of many periods (a year of months, a table of balances opened again)
-// cost one reading of the lines. Answers what
+// cost one reading of the lines. The first reading takes the lines up to the date asked
+// for; a later period beyond it reads them all. Answers what
 //   Select Sum(MY*iif(F>0 And T>=start And Cer<>'',1,0)), ... Sum(F*MY),Sum(F*NU),KNO
 //   From <table> Where T<=end And <filter> Group By KNO
 // answers.
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,26 +26,37 @@ class PeriodSums {
   using Sums = std::array<double, 6>;
 
   /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
-  /// read now or taken from the last reading when the file has not changed since.
-  /// Engine errors raise.
-  static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter);
+  /// at least those dated up to `through` ("yyyymmdd"), read now or taken from the last
+  /// reading when the file has not changed since. Engine errors raise.
+  static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter,
+                                               const std::string& through);
 
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
 
-  /// Every account with lines dated up to `end`, with its sums over the period.
+  /// Every account with lines dated up to `end`, in code order, with its sums over the
+  /// period (`end` no later than the date the sums were read through).
   void Collect(const std::string& start, const std::string& end,
                std::vector<std::pair<std::string, Sums>>& out) const;
 
  private:
+  friend class LineSums;
+  // One day of one account: its own movements and the net sums of it and every earlier
+  // day of the account.
   struct Day {
-    std::string date;
-    Sums own;      // sums of this day
-    Sums running;  // sums of this day and every earlier day of the account
+    std::int32_t date;  // index into dates_
+    std::array<double, 4> own;
+    std::array<double, 2> running;
   };
-  void Read(CQvDatabase& db, const std::string& table, const std::string& filter);
+  struct Account {
+    std::string code;
+    std::size_t first;  // its days are days_[first, first + count), in date order
+    std::size_t count;
+  };
 
-  std::map<std::string, std::vector<Day>> accounts_;
+  std::vector<std::string> dates_;  // distinct line dates, in text order
+  std::vector<Account> accounts_;   // in code order
+  std::vector<Day> days_;
 };
 
 }  // namespace qvbooks

@@ -16,7 +16,7 @@ namespace {
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
-std::string SumText(double sum) { return RemoveChars(FormatNumber(sum, 0, 0, 6), ","); }
+std::string SumText(double sum) { return FormatPlainNumber(sum, 0, 6); }
 
 }  // namespace
 

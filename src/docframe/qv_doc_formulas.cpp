@@ -131,12 +131,20 @@ void CQvDoc::NormaliseNumbers() {
     const CColumnFormat* format = DisplayedFormat(col);
     if (format == nullptr || !format->IsNumber()) continue;
     const double factor = std::pow(10.0, std::clamp(format->scale, -kMaxScale, kMaxScale));
+    // Without a scale, a text already in the plain number form with no more decimals than
+    // the column keeps reads and prints back to itself: it stays as it is.
+    const bool plainStays = format->scale == 0 && format->moreDecimals <= 6;
     for (docframe::Row& row : m_rows) {
       if (static_cast<std::size_t>(col) >= row.size()) continue;
       std::string& cell = row[static_cast<std::size_t>(col)];
+      if (plainStays && formula::IsPlainNumberForm(cell)) {
+        const std::size_t point = cell.find('.');
+        const std::size_t decimals = point == std::string::npos ? 0 : cell.size() - point - 1;
+        if (decimals <= static_cast<std::size_t>(format->moreDecimals)) continue;
+      }
       double value = formula::ReadNumber(RemoveChars(cell, ",")) * factor;
       if (!std::isfinite(value)) value = 0.0;
-      cell = RemoveChars(FormatNumber(value, 0, 0, format->moreDecimals), ",");
+      cell = FormatPlainNumber(value, 0, format->moreDecimals);
     }
   }
 }

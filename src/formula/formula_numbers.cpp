@@ -142,6 +142,23 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
 
 std::string NumberText(double value) { return FormatDecimals(value, 0, 6); }
 
+bool IsPlainNumberForm(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (whole.size() > 1 && whole[0] == '0')) return false;
+  if (point != std::string_view::npos && (decimals.empty() || decimals.size() > 6 || decimals.back() == '0'))
+    return false;
+  if (whole == "0" && decimals.empty()) return false;  // zero's plain form is the empty text
+  for (const std::string_view part : {whole, decimals})
+    for (const char c : part)
+      if (c < '0' || c > '9') return false;
+  // Printed with six decimals it has at most 15 significant digits, so it reads back to a
+  // double that prints as the same digits.
+  return whole.size() <= 9;
+}
+
 std::string FormatFixed6(double value) { return PrintFixed(value, 6); }
 
 std::string FormatInt(long long value) {

@@ -26,6 +26,11 @@ int ReadInt(std::string_view text);
 std::string FormatDecimals(double value, int minDecimals, int maxDecimals);
 // The number form of every operation result: FormatDecimals(value, 0, 6).
 std::string NumberText(double value);
+/// Whether the text is already in the plain number form of a value other than zero below
+/// 1e9 in size (so reading it and printing it again in that form gives the text itself):
+/// an optional "-", at most nine digits without a leading zero (a single "0" before a
+/// point), at most six decimals without a trailing zero.
+[[nodiscard]] bool IsPlainNumberForm(std::string_view text);
 // "%lf": six decimals, trailing zeros kept.
 std::string FormatFixed6(double value);
 // "%d".

@@ -43,6 +43,16 @@ std::string FixedText(double value, int decimals) {
   return FormatString("%.*f", decimals, value);
 }
 
+// The significant digits of a printed number (leading zeros do not count).
+int SignificantDigits(std::string_view text) {
+  int count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (count > 0 || c != '0') ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 double NudgedForRounding(double value, int decimals) {
@@ -66,6 +76,32 @@ double RoundTo(double value, int decimals) {
   return ReadDouble(FixedText(NudgedForRounding(value, decimals), decimals));
 }
 
+namespace {
+
+// The digits of the value rounded to maxDec decimals, without sign (the value becomes the
+// rounded one): the rounded value printed, read back and printed again. A printed text of
+// at most 15 significant digits reads back to a double that prints as the same text, so
+// then the first print gives every later one.
+std::string RoundedDigits(double& value, int maxDec) {
+  const std::string rounded = FixedText(NudgedForRounding(value, maxDec), maxDec);
+  if (std::isfinite(value) && SignificantDigits(rounded) <= 15) {
+    value = TextToDouble(rounded);
+    return rounded[0] == '-' ? rounded.substr(1) : rounded;
+  }
+  value = TextToDouble(FixedText(ReadDouble(rounded), maxDec));
+  return FixedText(std::fabs(value), maxDec);
+}
+
+// Trailing zeros dropped down to minDec decimals (and a point left alone).
+void DropTrailingZeros(std::string& digits, int minDec) {
+  const std::size_t point = digits.find('.');
+  if (point == std::string::npos) return;
+  while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+}
+
+}  // namespace
+
 std::string FormatNumber(double value, int width, int minDec, int maxDec, bool showZero,
                          const std::string& prefix) {
   std::string result;
@@ -76,17 +112,12 @@ std::string FormatNumber(double value, int width, int minDec, int maxDec, bool s
     width = width < 0 ? -width : width;
     if (minDec < 0) minDec = 0;
     if (maxDec < minDec) maxDec = minDec;
-    value = TextToDouble(FixedText(RoundTo(value, maxDec), maxDec));
+    std::string digits = RoundedDigits(value, maxDec);
     if (SignOf(value) == 0) {
       result = Blanks(width);
     } else {
-      std::string digits = FixedText(std::fabs(value), maxDec);
-      std::size_t point = digits.find('.');
-      if (point != std::string::npos) {
-        while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0')
-          digits.pop_back();
-        if (digits.back() == '.') digits.pop_back();
-      }
+      DropTrailingZeros(digits, minDec);
+      const std::size_t point = digits.find('.');
       const int neg = value < 0 ? 1 : 0;
       const int len = static_cast<int>(digits.size());
       const int intDigits = static_cast<int>(point == std::string::npos ? digits.size() : point);
@@ -118,8 +149,15 @@ std::string FormatIntAsNumber(int value, int width, int minDec, int maxDec, bool
   return FormatNumber(static_cast<double>(value), width, minDec, maxDec, showZero, prefix);
 }
 
-std::string FormatPlainNumber(double value) {
-  return RemoveChars(FormatNumber(value, 0, 0, 6, false), ",");
+std::string FormatPlainNumber(double value) { return FormatPlainNumber(value, 0, 6); }
+
+std::string FormatPlainNumber(double value, int minDec, int maxDec) {
+  if (minDec < 0) minDec = 0;
+  if (maxDec < minDec) maxDec = minDec;
+  std::string digits = RoundedDigits(value, maxDec);
+  if (SignOf(value) == 0) return {};
+  DropTrailingZeros(digits, minDec);
+  return value < 0 ? "-" + digits : digits;
 }
 
 bool IsNumberText(std::string_view text, int maxInt, int maxDec) {

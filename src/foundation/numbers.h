@@ -31,6 +31,8 @@ std::string FormatIntAsNumber(int value, int width, int minDec, int maxDec, bool
                               const std::string& prefix = std::string());
 // Up to six decimals without trailing zeros or separators; empty for zero.
 std::string FormatPlainNumber(double value);
+// FormatNumber(value, 0, minDec, maxDec) without its "," separators (shown zero: empty).
+std::string FormatPlainNumber(double value, int minDec, int maxDec);
 
 // Whether the text is a (possibly partly typed) number text with at most maxInt integer
 // digits (0 or less: no limit) and maxDec decimals (0: no point; negative: no limit).

@@ -29,6 +29,12 @@ bool SetHolds(const std::vector<std::string_view>& chars, std::string_view ch) {
   return false;
 }
 
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 bool IsSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -211,6 +217,11 @@ std::string TrimTrailingChars(std::string_view text, std::string_view set) {
 }
 
 std::string TrimChars(std::string_view text, std::string_view set) {
+  if (IsAscii(set)) {  // each character one byte: the same as comparing character by character
+    const std::size_t first = text.find_first_not_of(set);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(set) - first + 1));
+  }
   const auto chars = CharsOf(set);
   for (bool again = true; again && !text.empty();) {
     again = false;
@@ -236,6 +247,13 @@ std::string TrimChars(std::string_view text, std::string_view set) {
 }
 
 std::string RemoveChars(std::string_view text, std::string_view set) {
+  if (IsAscii(set) && IsAscii(text)) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+      if (set.find(c) == std::string_view::npos) out.push_back(c);
+    return out;
+  }
   const auto chars = CharsOf(set);
   std::string out;
   for (std::size_t i = 0; i < text.size();) {

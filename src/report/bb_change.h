@@ -2,14 +2,23 @@
 // A change of a rectangle of cell texts: undo steps and the results of calculation,
 // summary and audit reach the grid in this form. Each cell of the rectangle holds a new
 // text, kept exactly (blanks, tabs and line breaks included), or "unchanged".
-// CQvbbData::BuildChange builds one from two grids; CQvbbData::ApplyChange writes one
-// and returns the change that undoes it.
+// CQvbbData::BuildChange builds one from two grids (BuildChangeBack from the texts a
+// block write replaced); CQvbbData::ApplyChange writes one and returns the change that
+// undoes it.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/bb_types.h"
+
+/// The texts cells had before a block write changed them (the first change of a cell
+/// counts): cell index (row × columns + column) and its text then.
+struct CellTextsBefore {
+  std::vector<std::pair<std::size_t, std::string>> cells;
+  std::vector<char> kept;  // per cell index: its text is kept already
+};
 
 class CQvbbChange {
  public:

@@ -1,6 +1,7 @@
 #include "report/bb_data.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qvbb {
 
@@ -133,24 +134,61 @@ bool CQvbbData::SameReport(const CQvbbData& o) const {
 
 // ---- change records ------------------------------------------------------------------
 
+namespace {
+
+// The smallest rectangle holding the cells added.
+struct CellBounds {
+  int left = std::numeric_limits<int>::max();
+  int top = std::numeric_limits<int>::max();
+  int right = -1;
+  int bottom = -1;
+  void Add(int c, int r) {
+    left = std::min(left, c);
+    top = std::min(top, r);
+    right = std::max(right, c);
+    bottom = std::max(bottom, r);
+  }
+  [[nodiscard]] bool Empty() const { return right < 0; }
+  // The rectangle as a change whose cells are all "unchanged".
+  [[nodiscard]] CQvbbChange Unchanged() const { return CQvbbChange(left, top, right - left + 1, bottom - top + 1); }
+};
+
+}  // namespace
+
 CQvbbChange CQvbbData::BuildChange(const CQvbbData& after) const {
   int rows = std::min(nRowNum, after.nRowNum);
   int columns = std::min(nColNum, after.nColNum);
   if (rows <= 0 || columns <= 0) return {};
-  int left = columns, top = rows, right = -1, bottom = -1;
+  CellBounds bounds;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
-      if (CellText(c, r) != after.CellText(c, r)) {
-        left = std::min(left, c);
-        top = std::min(top, r);
-        right = std::max(right, c);
-        bottom = std::max(bottom, r);
-      }
-  if (right < 0) return {};
-  CQvbbChange change(left, top, right - left + 1, bottom - top + 1);
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c)
-      if (CellText(c, r) != after.CellText(c, r)) change.Set(c - left, r - top, after.CellText(c, r));
+      if (CellText(c, r) != after.CellText(c, r)) bounds.Add(c, r);
+  if (bounds.Empty()) return {};
+  CQvbbChange change = bounds.Unchanged();
+  for (int r = bounds.top; r <= bounds.bottom; ++r)
+    for (int c = bounds.left; c <= bounds.right; ++c)
+      if (CellText(c, r) != after.CellText(c, r)) change.Set(c - bounds.left, r - bounds.top, after.CellText(c, r));
+  return change;
+}
+
+CQvbbChange CQvbbData::BuildChangeBack(const CellTextsBefore& before) const {
+  const std::size_t columns = Count(nColNum);
+  if (nRowNum <= 0 || columns == 0) return {};
+  // The cells whose text differs from the one kept, as BuildChange finds them.
+  std::vector<const std::pair<std::size_t, std::string>*> differing;
+  CellBounds bounds;
+  for (const auto& kept : before.cells) {
+    const int c = static_cast<int>(kept.first % columns);
+    const int r = static_cast<int>(kept.first / columns);
+    if (r >= nRowNum || CellText(c, r) == kept.second) continue;
+    differing.push_back(&kept);
+    bounds.Add(c, r);
+  }
+  if (bounds.Empty()) return {};
+  CQvbbChange change = bounds.Unchanged();
+  for (const auto* kept : differing)
+    change.Set(static_cast<int>(kept->first % columns) - bounds.left,
+               static_cast<int>(kept->first / columns) - bounds.top, kept->second);
   return change;
 }
 

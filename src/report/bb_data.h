@@ -95,6 +95,9 @@ class CQvbbData {
   /// have: the smallest rectangle holding every cell whose text differs, other's texts
   /// there and "unchanged" for equal cells. Empty when no text differs.
   [[nodiscard]] CQvbbChange BuildChange(const CQvbbData& after) const;
+  /// The change from this grid back to the texts a block write replaced: what
+  /// BuildChange gives from this grid to the grid as it was, without a copy of the grid.
+  [[nodiscard]] CQvbbChange BuildChangeBack(const CellTextsBefore& before) const;
   /// Writes the change with its top-left cell at (column, row); cells outside the grid
   /// are left out. Returns the change that undoes it (at the same place). Texts are
   /// written exactly as the record holds them.
@@ -175,7 +178,8 @@ class CQvbbData {
   [[nodiscard]] std::vector<std::string> GetAllPlainParts(int part) const;
   /// Writes one part of every cell from a list of exactly nRowNum × nColNum texts (part
   /// 0 keeps each cell's leading codes); false, nothing changed, for another length.
-  bool SetAllParts(const std::vector<std::string>& texts, int part);
+  /// `before`, when given, keeps the text of each cell the write changes.
+  bool SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before = nullptr);
 
   // ---- format changes (text_format.h) --------------------------------------------
   /// The format at the selection and the kinds of code that vary inside it.

@@ -52,12 +52,20 @@ std::vector<std::string> CQvbbData::GetAllPlainParts(int part) const {
   return list;
 }
 
-bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part) {
+bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before) {
   if (static_cast<std::int64_t>(texts.size()) != CellCount() || aCell.size() < texts.size()) return false;
+  if (before != nullptr && before->kept.size() < texts.size()) before->kept.resize(texts.size(), 0);
+  std::string replaced;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::string& cell = aCell[i];
+    if (qvbb::PartHolds(cell, texts[i], part)) continue;
     std::string text = part == qvbb::kPartReport ? qvbb::ApplyCodesOf(qvbb::PartOf(cell, 0), texts[i]) : texts[i];
-    qvbb::ReplacePart(cell, text, part);
+    if (!qvbb::WithPart(cell, text, part, replaced) || replaced == cell) continue;
+    if (before != nullptr && !before->kept[i]) {
+      before->kept[i] = 1;
+      before->cells.emplace_back(i, std::move(cell));
+    }
+    cell = std::move(replaced);
   }
   return true;
 }

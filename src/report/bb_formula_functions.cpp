@@ -247,8 +247,7 @@ class ReportFunctions {
       type = kText;
       return true;
     }
-    value = FormatNumber(formula::ReadNumber(text), 0, 0, 6, false, "");
-    value.erase(std::remove(value.begin(), value.end(), ','), value.end());
+    value = formula::IsPlainNumberForm(text) ? text : FormatPlainNumber(formula::ReadNumber(text), 0, 6);
     type = kNumber;
     return true;
   }

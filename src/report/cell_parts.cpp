@@ -121,8 +121,19 @@ bool ShowsReportText(std::string_view stored) {
 
 }  // namespace
 
+bool PartHolds(std::string_view stored, std::string_view text, int part) {
+  if (part < 0) return true;
+  if (part == kPartReport || (part == kPartSubTable && ShowsReportText(stored))) return false;
+  return PartOf(stored, part) == StripCodes(text);
+}
+
 void ReplacePart(std::string& stored, const std::string& text, int part) {
-  if (part < 0) return;
+  std::string replaced;
+  if (WithPart(stored, text, part, replaced)) stored = std::move(replaced);
+}
+
+bool WithPart(const std::string& stored, const std::string& text, int part, std::string& out) {
+  if (part < 0) return false;
   std::vector<std::string> parts = SplitParts(stored);
   std::string t = text;
   if ((part == kPartReport || part == kPartSubTable) && ShowsReportText(stored)) {
@@ -131,16 +142,16 @@ void ReplacePart(std::string& stored, const std::string& text, int part) {
   }
   if (part != kPartReport) t = StripCodes(t);
   if (static_cast<std::size_t>(part) >= parts.size()) {
-    if (t.empty()) return;  // an empty text into a missing part: nothing to write
+    if (t.empty()) return false;  // an empty text into a missing part: nothing to write
     parts.resize(static_cast<std::size_t>(part) + 1);
   }
   parts[static_cast<std::size_t>(part)] = t;
-  std::string joined = parts[0];
+  out = parts[0];
   for (std::size_t k = 1; k < parts.size(); ++k) {
-    joined.push_back(kPartSeparator);
-    joined += parts[k];
+    out.push_back(kPartSeparator);
+    out += parts[k];
   }
-  stored = std::move(joined);
+  return true;
 }
 
 void OrderPair(int& a, int& b) {

@@ -232,6 +232,8 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// Records a change of a rectangle of cells (the report before the change against
   /// the report now); false, nothing recorded, when no text differs.
   bool RecordBlockChange(const CQvbbData& before, qvbb::UndoKind kind = qvbb::UndoKind::Block);
+  /// The same from the texts a block write replaced (CQvbbData::SetAllParts).
+  bool RecordBlockChange(const CellTextsBefore& before, qvbb::UndoKind kind);
 
   /// Each compares the arrays saved before a change with the report's current ones,
   /// writes the old values of every entry that differs (in index order) and the kind
@@ -315,6 +317,7 @@ class CQvbbDoc : public qvbb::IReportDocument {
 
   void TakePosition(CUndoStep& step) const;
   void RestorePosition(const CUndoStep& step);
+  bool RecordChangeBack(CQvbbChange back, qvbb::UndoKind kind);
 
   std::string title_;
   std::string pathName_;

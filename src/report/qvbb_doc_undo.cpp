@@ -124,7 +124,14 @@ void CQvbbDoc::RecordCellChange(UndoKind kind, int column, int row, int caret, s
 
 bool CQvbbDoc::RecordBlockChange(const CQvbbData& before, UndoKind kind) {
   // The step holds the cells as they were: the change from the report now back to before.
-  CQvbbChange back = report.BuildChange(before);
+  return RecordChangeBack(report.BuildChange(before), kind);
+}
+
+bool CQvbbDoc::RecordBlockChange(const CellTextsBefore& before, UndoKind kind) {
+  return RecordChangeBack(report.BuildChangeBack(before), kind);
+}
+
+bool CQvbbDoc::RecordChangeBack(CQvbbChange back, UndoKind kind) {
   if (back.Empty()) return false;
   CUndoStep step;
   step.kind = kind;

@@ -18,13 +18,14 @@ bool StoredReportUsable(const CQvbbDoc& doc) {
 
 bool HasGrid(const CQvbbDoc& doc) { return doc.report.nRowNum > 0 && doc.report.nColNum > 0; }
 
-// Copy, switch the edit state, write, record: the common steps of F5, F8 and F7.
+// Switch the edit state, write keeping the texts replaced, record them: the common
+// steps of F5, F8 and F7.
 template <class Write>
 bool ApplyResults(CQvbbDoc& doc, UndoKind kind, Write&& write) {
-  const CQvbbData before = doc.report;
+  CellTextsBefore before;
   doc.CloseTypingStep();
   doc.editState = ValuePart(doc);
-  write(doc.report);
+  write(doc.report, before);
   return doc.RecordBlockChange(before, kind);
 }
 
@@ -40,19 +41,22 @@ bool CanAudit(const CQvbbDoc& doc) { return CanSummarize(doc) && doc.editState !
 
 bool ApplyCalculation(CQvbbDoc& doc, const std::vector<std::string>& values, const std::vector<std::string>& formulas) {
   const int part = ValuePart(doc);
-  return ApplyResults(doc, UndoKind::Calculation, [&](CQvbbData& r) {
-    (void)r.SetAllParts(values, part);
-    (void)r.SetAllParts(formulas, kPartFetch);
+  return ApplyResults(doc, UndoKind::Calculation, [&](CQvbbData& r, CellTextsBefore& before) {
+    (void)r.SetAllParts(values, part, &before);
+    (void)r.SetAllParts(formulas, kPartFetch, &before);
   });
 }
 
 bool ApplySummary(CQvbbDoc& doc, const std::vector<std::string>& values) {
   const int part = ValuePart(doc);
-  return ApplyResults(doc, UndoKind::Block, [&](CQvbbData& r) { (void)r.SetAllParts(values, part); });
+  return ApplyResults(doc, UndoKind::Block,
+                      [&](CQvbbData& r, CellTextsBefore& before) { (void)r.SetAllParts(values, part, &before); });
 }
 
 bool ApplyAudit(CQvbbDoc& doc, const std::vector<std::string>& formulas) {
-  return ApplyResults(doc, UndoKind::Audit, [&](CQvbbData& r) { (void)r.SetAllParts(formulas, kPartAudit); });
+  return ApplyResults(doc, UndoKind::Audit, [&](CQvbbData& r, CellTextsBefore& before) {
+    (void)r.SetAllParts(formulas, kPartAudit, &before);
+  });
 }
 
 bool ApplyVariables(CQvbbDoc& doc, const CQvVarTable& table) {

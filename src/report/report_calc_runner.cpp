@@ -101,9 +101,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   if (type == kTypeNumber) {
     const std::size_t k = Index();
     const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
-    std::string text = FormatNumber(std::strtod(value.c_str(), nullptr), 0, least, most, false);
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    result_ = std::move(text);
+    result_ = FormatPlainNumber(std::strtod(value.c_str(), nullptr), least, most);
   } else {
     result_ = value;
   }

@@ -2,6 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <functional>
+#include <optional>
+#include <QPainter>
 #include <QStandardPaths>
 
 #include "ui/logic/icon_names.h"
@@ -12,8 +20,82 @@ static void InitUiResources() { Q_INIT_RESOURCE(ui_resources); }
 namespace qvui {
 
 namespace {
+
 const QString kApplicationIconPath = QStringLiteral(":/qvbm/qvbm.svg");
+
+// A picture made only when it is first drawn: finding a theme picture reads
+// many folders, a picture file may need its image plug-in (and the first one makes Qt
+// load every image plug-in), while most pictures of menus, lists, bars and dialogs are
+// never shown, and none is needed before the first window paints.
+class LazyIconEngine : public QIconEngine {
+ public:
+  // name: what iconName answers without making the picture ("" when it must be made);
+  // scalable: a drawing of any size (its size is the size asked for).
+  LazyIconEngine(std::function<QIcon()> make, QString name, bool scalable)
+      : make_(std::move(make)), name_(std::move(name)), scalable_(scalable) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  // Asked while widgets lay out.
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return make_ && scalable_ ? size : Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QString iconName() override { return name_.isEmpty() ? Icon().name() : name_; }
+  // Asked while widgets lay out: the pictures are installed with the program and Qt.
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("QvLazyIcon"); }
+  QIconEngine* clone() const override { return new LazyIconEngine(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (make_) {
+      icon_ = make_();
+      make_ = nullptr;
+    }
+    return icon_;
+  }
+  std::function<QIcon()> make_;
+  QString name_;
+  bool scalable_;
+  QIcon icon_;
+};
+
+QIcon LazyIcon(const std::string& name, bool themed) {
+  const QString text = QString::fromStdString(name);
+  return QIcon(new LazyIconEngine(
+      [text, themed] {
+        UseIconTheme();
+        return themed ? QIcon::fromTheme(text) : QIcon(text);
+      },
+      themed ? text : QString(), true));
 }
+
+// The style's own pictures (title-bar and bar buttons, message icons), made when drawn.
+class LazyIconStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
+    std::optional<QStyleOption> copy;
+    if (option != nullptr) copy = *option;
+    QPointer<const QWidget> owner(widget);
+    QPointer<QStyle> base(baseStyle());
+    return QIcon(new LazyIconEngine(
+        [base, picture, copy, owner] {
+          return base ? base->standardIcon(picture, copy ? &*copy : nullptr, owner.data()) : QIcon();
+        },
+        QString(), false));
+  }
+};
+
+}  // namespace
 
 void UseIconTheme() {
   static bool done = false;
@@ -34,10 +116,9 @@ void UseIconTheme() {
   QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-QIcon ApplicationIcon() {
-  UseIconTheme();
-  return QIcon(kApplicationIconPath);
-}
+QIcon ApplicationIcon() { return LazyIcon(kApplicationIconPath.toStdString(), false); }
+
+void UseLazyStandardIcons(QApplication& app) { app.setStyle(new LazyIconStyle); }
 
 std::string ApplicationIconSvg() {
   UseIconTheme();
@@ -48,21 +129,16 @@ std::string ApplicationIconSvg() {
 
 QIcon ProgramIcon(int id) {
   const std::string own = OwnIconPathOf(id);
-  if (!own.empty()) {
-    UseIconTheme();
-    return QIcon(QString::fromStdString(own));
-  }
+  if (!own.empty()) return LazyIcon(own, false);
   const std::string name = IconNameOf(id);
   if (name.empty()) return ApplicationIcon();
-  UseIconTheme();
-  return QIcon::fromTheme(QString::fromStdString(name));
+  return LazyIcon(name, true);
 }
 
 QIcon CommandIcon(int commandId) {
   const std::string name = CommandIconNameOf(commandId);
   if (name.empty()) return {};
-  UseIconTheme();
-  return QIcon::fromTheme(QString::fromStdString(name));
+  return LazyIcon(name, true);
 }
 
 }  // namespace qvui

@@ -1,9 +1,10 @@
 #pragma once
 // The program's pictures: its own icon (drawn for it, kept in the program's resources)
 // and every other picture from the freedesktop icon theme installed with the system
-// (Breeze), looked up by name. The theme is set explicitly, so the pictures show on any
-// desktop and without one.
+// (Breeze), looked up by name when first drawn. The theme is set explicitly,
+// so the pictures show on any desktop and without one.
 
+#include <QApplication>
 #include <QIcon>
 #include <QString>
 #include <string>
@@ -15,6 +16,9 @@ namespace qvui {
 void UseIconTheme();
 // The program's own icon.
 QIcon ApplicationIcon();
+// Gives the application a style whose own pictures (the buttons of bars and docks,
+// message icons) are made when first drawn, like the program's.
+void UseLazyStandardIcons(QApplication& app);
 // The program's icon as SVG text (written beside the desktop entry).
 std::string ApplicationIconSvg();
 // The picture a list, tree or tab asks for by number (see IconNameOf).

@@ -79,7 +79,7 @@ int& WithChineseLocale(int& argc) {
 CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChineseLocale(argc), argv) {
   PendingLocale().reset();
   LoadQtTranslations();
-  UseIconTheme();
+  UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());
 }
 

@@ -1,5 +1,6 @@
 // The program starts to its main window and closes again, with its folders and the
 // program's own files in a scratch folder.
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "temp_dir.h"
+#include "ui/splash_box.h"
 
 namespace {
 
@@ -49,6 +51,33 @@ struct AppWithScriptedSignIn : CBudgetAppGui {
   }
   std::vector<std::string> given;
   bool answer = false;
+};
+
+// The start-up picture: the box shown on its own, none, or more than one.
+CSplashBox* StartPicture() {
+  CSplashBox* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<CSplashBox*>(w)) found = box;
+  return found;
+}
+
+// Start-up that notes the start-up picture when the modules are made and at sign-in.
+struct AppWatchingThePicture : CBudgetAppGui {
+  void CreateModules() override {
+    CSplashBox* box = StartPicture();
+    bool frame = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) frame = frame || w->inherits("CQvMainFrm");
+    shownAtModules = box != nullptr && box->isVisible() && !frame;
+    if (box != nullptr) sizeAtModules = box->size();
+    CBudgetAppGui::CreateModules();
+  }
+  bool LoginAndOpen(const std::string&) override {
+    leftAtSignIn = StartPicture() != nullptr;
+    return true;
+  }
+  bool shownAtModules = false;
+  QSize sizeAtModules;
+  bool leftAtSignIn = true;
 };
 
 }  // namespace
@@ -155,6 +184,28 @@ class StartupTest : public QObject {
     QString place = QString::fromStdString(Row(-1, pst));
     QVERIFY2(place.startsWith(QStringLiteral("|")) && place.endsWith(QStringLiteral(" 59420")), qPrintable(place));
     QCOMPARE(place.mid(1).split(' ').size(), 3);
+    QVERIFY(ui.shown.empty());
+  }
+
+  void startUpPictureShowsUntilTheMainWindowDoes() {
+    ScriptedServices ui;
+    {
+      AppWatchingThePicture app;
+      CQvAppRunner runner(app, app, Program());
+      QVERIFY(runner.InitInstance({}));
+      QVERIFY(app.shownAtModules);
+      QCOMPARE(app.sizeAtModules, QSize(261, 216));
+      QVERIFY(!app.leftAtSignIn);
+      QVERIFY(runner.MainFrame()->isVisible());
+      runner.MainFrame()->close();
+      runner.ExitInstance();
+    }
+    // A start-up that ends early takes the picture away too.
+    AppWatchingThePicture app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({"-p", "/data/2006.bmd"}));
+    QVERIFY(app.shownAtModules);
+    QCOMPARE(StartPicture(), nullptr);
     QVERIFY(ui.shown.empty());
   }
 

@@ -96,3 +96,27 @@ TEST(FormulaNumbers, AgreesWithTheCConversions) {
 }
 
 }  // namespace
+
+// A text in the plain number form is what reading and printing it gives (as the report's
+// get() prints a cell's number, and as an opened document prints the numbers of a column
+// with up to six decimals), so it may be taken as it is.
+TEST(FormulaNumbers, PlainNumberFormReadsBackToItself) {
+  for (const char* text : {"0", "-0", "00.5", ".5", "1.", "1.50", "1.1234567", "1e5", "12,3", "", "-", "0.0"})
+    EXPECT_FALSE(IsPlainNumberForm(text)) << text;
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    const int wholeDigits = 1 + static_cast<int>(random() % 12);
+    text += static_cast<char>('0' + (wholeDigits == 1 ? random() % 10 : 1 + random() % 9));
+    for (int d = 1; d < wholeDigits; ++d) text += static_cast<char>('0' + random() % 10);
+    const int decimals = static_cast<int>(random() % 7);
+    if (decimals > 0) {
+      text += '.';
+      for (int d = 1; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);
+      text += static_cast<char>('1' + random() % 9);
+    }
+    if (!IsPlainNumberForm(text)) continue;
+    for (int maxDec = decimals; maxDec <= 6; ++maxDec) ASSERT_EQ(FormatPlainNumber(ReadNumber(text), 0, maxDec), text);
+    ASSERT_EQ(NumberText(ReadNumber(text)), text);
+  }
+}

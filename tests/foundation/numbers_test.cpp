@@ -197,3 +197,39 @@ TEST(Numbers, FixedTextsAreThoseOfPrintf) {
   EXPECT_EQ(FormatNumber(2.675, 0, 0, 2), "2.68");
   EXPECT_EQ(FormatNumber(-1234567.125, 0, 2, 2), "-1,234,567.13");
 }
+
+// The rounded value is printed, read back and printed again; a print of at most 15
+// significant digits is taken as the later prints at once. The texts equal those of the
+// three prints.
+TEST(Numbers, FormatNumberPrintsAsThreeRoundTrips) {
+  auto reference = [](double value, int minDec, int maxDec) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", maxDec, RoundTo(value, maxDec));
+    value = TextToDouble(text);
+    if (SignOf(value) == 0) return std::string();
+    std::snprintf(text, sizeof text, "%.*f", maxDec, std::fabs(value));
+    std::string digits = text;
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos) {
+      while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0') digits.pop_back();
+      if (digits.back() == '.') digits.pop_back();
+    }
+    const int intDigits = static_cast<int>(point == std::string::npos ? digits.size() : point);
+    std::string grouped = value < 0 ? "-" : "";
+    for (int i = 0; i < static_cast<int>(digits.size()); ++i) {
+      if (i > 0 && i < intDigits && (intDigits - i) % 3 == 0) grouped += ',';
+      grouped += digits[static_cast<std::size_t>(i)];
+    }
+    return grouped;
+  };
+  std::mt19937_64 random(7);
+  const double fixed[] = {0.0, -0.0, 2.675, 1e15 + 0.5, 123456789012345.678, 9999999999999.995, -0.0049999, 1e22};
+  for (int i = 0; i < 100000; ++i) {
+    const double value = i < 8 ? fixed[i]
+                               : std::ldexp(static_cast<double>(random() % 2000001) - 1e6,
+                                            static_cast<int>(random() % 90) - 40);
+    const int maxDec = static_cast<int>(random() % 7);
+    const int minDec = static_cast<int>(random() % (maxDec + 1));
+    ASSERT_EQ(FormatNumber(value, 0, minDec, maxDec), reference(value, minDec, maxDec)) << value << " " << maxDec;
+  }
+}

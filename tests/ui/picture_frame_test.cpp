@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QMdiArea>
 #include <QtTest>
 #include <fstream>
@@ -53,6 +54,58 @@ class PictureFrameTest : public QObject {
     QCOMPARE(dib.Bytes(), MonoBmp());  // the stored colours are unchanged
   }
 
+  void trueColourPicturesAreCopiedAsTheReaderWouldDrawThem() {
+    // A 3 x 2 picture of 24 bits a pixel, stored bottom up and (negative height) top down.
+    QImage source(3, 2, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(10, 20, 30), qRgb(200, 100, 50),
+                            qRgb(255, 255, 255)};
+    for (int i = 0; i < 6; ++i) source.setPixel(i % 3, i / 3, colours[i]);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(source.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"));
+    std::vector<unsigned char> bottomUp(file.begin(), file.end());
+    QCOMPARE(int(bottomUp[28]), 24);
+    const QImage read = TrueColourBitmap(bottomUp);
+    QCOMPARE(read.size(), QSize(3, 2));
+    for (int i = 0; i < 6; ++i) QCOMPARE(read.pixel(i % 3, i / 3), colours[i]);
+    // The same rows stored top down.
+    std::vector<unsigned char> topDown = bottomUp;
+    const std::size_t offset = bottomUp[10];
+    const std::size_t stride = 12;  // 3 pixels of 3 bytes, padded to 4
+    std::copy_n(bottomUp.begin() + offset, stride, topDown.begin() + offset + stride);
+    std::copy_n(bottomUp.begin() + offset + stride, stride, topDown.begin() + offset);
+    for (int i = 0; i < 4; ++i) topDown[22 + i] = i == 0 ? 0xFE : 0xFF;  // height -2
+    const QImage flipped = TrueColourBitmap(topDown);
+    for (int i = 0; i < 6; ++i) QCOMPARE(flipped.pixel(i % 3, i / 3), colours[i]);
+    // 32 bits a pixel stored top down: read where they lie.
+    std::vector<unsigned char> file32(54, 0);
+    file32[0] = 'B';
+    file32[1] = 'M';
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) file32[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(2, 54 + 24);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 3);
+    put32(22, static_cast<std::uint32_t>(-2));
+    file32[26] = 1;
+    file32[28] = 32;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const QRgb c = colours[y * 3 + x];
+        file32.insert(file32.end(), {static_cast<unsigned char>(qBlue(c)), static_cast<unsigned char>(qGreen(c)),
+                                     static_cast<unsigned char>(qRed(c)), 255});
+      }
+    const QImage shared = TrueColourBitmap(file32);
+    QCOMPARE(static_cast<const void*>(shared.constBits()), static_cast<const void*>(file32.data() + 54));
+    for (int i = 0; i < 6; ++i) QCOMPARE(shared.pixel(i % 3, i / 3), colours[i]);
+    // Cut short, or of another depth: no picture.
+    QVERIFY(TrueColourBitmap({bottomUp.data(), bottomUp.size() - 5}).isNull());
+    QVERIFY(TrueColourBitmap(MonoBmp()).isNull());
+  }
+
   void craftedFilesAreRefusedWithoutCrash() {
     RecordingServices ui;
     TempDir dir;
@@ -91,9 +144,9 @@ class PictureFrameTest : public QObject {
   }
 
   void splashBoxTakesThePictureSize() {
-    QPixmap pm(120, 80);
-    pm.fill(Qt::blue);
-    CSplashBox box(pm);
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    CSplashBox box(picture);
     box.show();
     QCOMPARE(box.size(), QSize(120, 80));
     QCOMPARE(box.frameGeometry().center(), box.screen()->geometry().center());

@@ -42,7 +42,8 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
       }
     }
     std::vector<qvbooks::AccountFigures> months(12);
-    for (int m = 1; m <= 12; ++m) {
+    // The last month first: the lines are read once, up to the year's end.
+    for (int m = 12; m >= 1; --m) {
       std::vector<CZwSubt> accounts = chart;
       int aux = 0;
       qvbooks::QueryAccountBalances(false, false, false, false, "", CPeriodCalendar::GetBoundaryText(db, m, false),

@@ -2,9 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-#include <cmath>
-
+#include "foundation/db/column_values.h"
 #include "foundation/db/qv_database.h"
 
 namespace {
@@ -12,55 +10,10 @@ namespace {
 // Each column is fetched once as a value; the value functions then avoid the
 // statement's per-call checks (this is the hot loop of every list and report). The
 // unprotected column value is safe here: connections are single-threaded (NOMUTEX).
-std::int32_t ToLong(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-      return QV_Dbset::kNullLong;
-    case SQLITE_FLOAT: {
-      // The engine converts a double to a long by rounding half to even.
-      double d = std::nearbyint(sqlite3_value_double(v));
-      if (d >= 2147483647.0) return INT32_MAX;
-      if (d <= -2147483648.0) return INT32_MIN;
-      return static_cast<std::int32_t>(d);
-    }
-    default: {
-      // A sum or product beyond a long is held at the limit like a double, never
-      // wrapped into an amount of the opposite sign.
-      const sqlite3_int64 n = sqlite3_value_int64(v);
-      if (n > INT32_MAX) return INT32_MAX;
-      if (n < INT32_MIN) return INT32_MIN;
-      return static_cast<std::int32_t>(n);
-    }
-  }
-}
-
-double ToDouble(sqlite3_value* v) {
-  if (sqlite3_value_type(v) == SQLITE_NULL) return QV_Dbset::kNullDouble;
-  return sqlite3_value_double(v);
-}
-
 void ToText(sqlite3_value* v, std::string& out) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-      out.clear();
-      return;
-    case SQLITE_FLOAT: {
-      // A number read as text prints as the engine prints it: at most 15 digits,
-      // no trailing zeros.
-      char buf[64];
-      double d = sqlite3_value_double(v);
-      if (d == 0) d = 0.0;  // a negative zero prints as 0
-      auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
-      out.assign(buf, r.ptr);
-      return;
-    }
-    default: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      std::size_t n = static_cast<std::size_t>(sqlite3_value_bytes(v));
-      while (n > 0 && p[n - 1] == ' ') --n;
-      out.assign(p, n);
-    }
-  }
+  std::string scratch;
+  const std::string_view text = qvdb::ValueText(v, scratch);
+  out.assign(text.data(), text.size());
 }
 
 }  // namespace
@@ -139,9 +92,9 @@ bool QV_Dbset::Fetch() {
 
 void QV_Dbset::DoFieldExchange() {
   sqlite3_stmt* s = query_.Statement();
-  for (std::size_t i = 0; i < longCols_.size(); ++i) m_lValues[i] = ToLong(sqlite3_column_value(s, longCols_[i]));
+  for (std::size_t i = 0; i < longCols_.size(); ++i) m_lValues[i] = qvdb::ValueLong(sqlite3_column_value(s, longCols_[i]));
   for (std::size_t i = 0; i < doubleCols_.size(); ++i)
-    m_dValues[i] = ToDouble(sqlite3_column_value(s, doubleCols_[i]));
+    m_dValues[i] = qvdb::ValueDouble(sqlite3_column_value(s, doubleCols_[i]));
   for (std::size_t i = 0; i < textCols_.size(); ++i) ToText(sqlite3_column_value(s, textCols_[i]), m_strValues[i]);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/db/column_values.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/db/sql_value.h"
 
@@ -26,8 +27,8 @@ class CQvDatabase;
 
 class QV_Dbset {
  public:
-  static constexpr std::int32_t kNullLong = 1246576928;  // 0x4A4D4120
-  static constexpr double kNullDouble = -9.123e19;
+  static constexpr std::int32_t kNullLong = qvdb::kNullLong;  // 0x4A4D4120
+  static constexpr double kNullDouble = qvdb::kNullDouble;
 
   QV_Dbset(int nLongs, int nDoubles, int nTexts, CQvDatabase* db);
   virtual ~QV_Dbset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/db/column_values.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
 
@@ -48,6 +49,22 @@ void CQvQuery::Open(CQvDatabase* db, const std::string& jetSql, const qvdb::SqlP
   db_ = db;
   stmt_ = stmt;
   names_ = std::move(jetNames);
+  scratch_.assign(names_.size(), std::string());
+  db->RegisterQuery(this);
+}
+
+void CQvQuery::OpenNative(CQvDatabase* db, const std::string& sqliteSql, std::vector<std::string> names) {
+  Close();
+  if (!db || !db->IsOpen()) throw CQvDbException("数据库没有打开");
+  sqlite3_stmt* stmt = db->PrepareNative(sqliteSql);
+  if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) != static_cast<int>(names.size())) {
+    sqlite3_finalize(stmt);
+    throw CQvDbException("记录集只能打开查询语句：" + sqliteSql);
+  }
+  db_ = db;
+  stmt_ = stmt;
+  names_ = std::move(names);
+  scratch_.assign(names_.size(), std::string());
   db->RegisterQuery(this);
 }
 
@@ -66,6 +83,14 @@ bool CQvQuery::Step() {
   if (rc == SQLITE_DONE) return false;
   sqlite3_reset(stmt_);
   db_->ThrowError(rc);
+}
+
+std::int32_t CQvQuery::Long(int column) const { return qvdb::ValueLong(sqlite3_column_value(stmt_, column)); }
+
+double CQvQuery::Double(int column) const { return qvdb::ValueDouble(sqlite3_column_value(stmt_, column)); }
+
+std::string_view CQvQuery::Text(int column) {
+  return qvdb::ValueText(sqlite3_column_value(stmt_, column), scratch_[static_cast<std::size_t>(column)]);
 }
 
 void CQvQuery::Restart() {

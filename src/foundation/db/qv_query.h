@@ -4,6 +4,7 @@
 // alias, any other expression "Expr1000" plus its position), found by name without
 // regard to case. A statement that could change data is refused.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class CQvQuery {
   // Raises CQvDbException: translation error, not a query, a parameter list whose length
   // is not the number of "?", engine error.
   void Open(CQvDatabase* db, const std::string& jetSql, const qvdb::SqlParams& params = {});
+  // For the layer itself: opens a SQLite text it wrote (a query), its result columns
+  // named by `names`. Raises like Open.
+  void OpenNative(CQvDatabase* db, const std::string& sqliteSql, std::vector<std::string> names);
   // Finalizes the statement; harmless when not open. Also called by the database when
   // it closes.
   void Close();
@@ -38,6 +42,12 @@ class CQvQuery {
   const std::vector<std::string>& Names() const { return names_; }
   // Index of a result column by Jet name, case-insensitive; -1 when there is none.
   int IndexOf(std::string_view name) const;
+  // The current row's values, read straight from the statement with the conversions of
+  // column_values.h (a NULL gives qvdb::kNullLong, qvdb::kNullDouble or ""). A text
+  // stays valid until the next Step or Text of the same column.
+  [[nodiscard]] std::int32_t Long(int column) const;
+  [[nodiscard]] double Double(int column) const;
+  [[nodiscard]] std::string_view Text(int column);
   sqlite3_stmt* Statement() const { return stmt_; }
   CQvDatabase* Database() const { return db_; }
 
@@ -45,6 +55,7 @@ class CQvQuery {
   CQvDatabase* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> names_;
+  std::vector<std::string> scratch_;  // per column: a number read as text
 };
 
 // The Jet name of a result column when the translator gave none: a name SQLite reports

@@ -1,6 +1,6 @@
 #include "foundation/sheet/xlsx_sheet_writer.h"
 
-#include <xlsxwriter.h>
+#include "foundation/sheet/xlsx_library.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +8,7 @@
 namespace qvsheet {
 
 struct XlsxSheetWriter::Impl {
+  const XlsxLibrary* library = XlsxLibrary::Get();  // null when it cannot be loaded
   lxw_workbook* workbook = nullptr;
   lxw_worksheet* sheet = nullptr;
   std::map<CellFormat, lxw_format*> formats;
@@ -39,9 +40,15 @@ std::uint8_t Border(BorderStyle style) {
 }  // namespace
 
 XlsxSheetWriter::XlsxSheetWriter(const std::string& path, const std::string& sheetName) : impl_(new Impl) {
-  impl_->workbook = workbook_new(path.c_str());
+  if (impl_->library == nullptr) {
+    ok_ = false;
+    error_ = XlsxLibrary::Error();
+    return;
+  }
+  const XlsxLibrary& x = *impl_->library;
+  impl_->workbook = x.workbook_new(path.c_str());
   if (impl_->workbook != nullptr)
-    impl_->sheet = workbook_add_worksheet(impl_->workbook, sheetName.empty() ? nullptr : sheetName.c_str());
+    impl_->sheet = x.workbook_add_worksheet(impl_->workbook, sheetName.empty() ? nullptr : sheetName.c_str());
   if (impl_->sheet == nullptr) {
     ok_ = false;
     error_ = "无法建立工作簿";
@@ -53,60 +60,64 @@ XlsxSheetWriter::~XlsxSheetWriter() { (void)Close(); }
 void XlsxSheetWriter::Note(int libraryError) {
   if (libraryError == LXW_NO_ERROR || !ok_) return;
   ok_ = false;
-  error_ = lxw_strerror(static_cast<lxw_error>(libraryError));
+  error_ = impl_->library->lxw_strerror(static_cast<lxw_error>(libraryError));
 }
 
 void* XlsxSheetWriter::FormatOf(const CellFormat& f) {
   if (f == CellFormat{} || impl_->workbook == nullptr) return nullptr;
   auto found = impl_->formats.find(f);
   if (found != impl_->formats.end()) return found->second;
-  lxw_format* format = workbook_add_format(impl_->workbook);
-  if (!f.font.name.empty()) format_set_font_name(format, f.font.name.c_str());
-  if (f.font.size > 0) format_set_font_size(format, f.font.size);
-  if (f.font.bold) format_set_bold(format);
-  if (f.font.italic) format_set_italic(format);
-  if (f.font.underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+  const XlsxLibrary& x = *impl_->library;
+  lxw_format* format = x.workbook_add_format(impl_->workbook);
+  if (!f.font.name.empty()) x.format_set_font_name(format, f.font.name.c_str());
+  if (f.font.size > 0) x.format_set_font_size(format, f.font.size);
+  if (f.font.bold) x.format_set_bold(format);
+  if (f.font.italic) x.format_set_italic(format);
+  if (f.font.underline) x.format_set_underline(format, LXW_UNDERLINE_SINGLE);
   switch (f.horizontal) {
     case HAlign::General: break;
-    case HAlign::Left: format_set_align(format, LXW_ALIGN_LEFT); break;
-    case HAlign::Center: format_set_align(format, LXW_ALIGN_CENTER); break;
-    case HAlign::Right: format_set_align(format, LXW_ALIGN_RIGHT); break;
+    case HAlign::Left: x.format_set_align(format, LXW_ALIGN_LEFT); break;
+    case HAlign::Center: x.format_set_align(format, LXW_ALIGN_CENTER); break;
+    case HAlign::Right: x.format_set_align(format, LXW_ALIGN_RIGHT); break;
   }
   switch (f.vertical) {
     case VAlign::Default: break;
-    case VAlign::Top: format_set_align(format, LXW_ALIGN_VERTICAL_TOP); break;
-    case VAlign::Center: format_set_align(format, LXW_ALIGN_VERTICAL_CENTER); break;
-    case VAlign::Bottom: format_set_align(format, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case VAlign::Top: x.format_set_align(format, LXW_ALIGN_VERTICAL_TOP); break;
+    case VAlign::Center: x.format_set_align(format, LXW_ALIGN_VERTICAL_CENTER); break;
+    case VAlign::Bottom: x.format_set_align(format, LXW_ALIGN_VERTICAL_BOTTOM); break;
   }
-  if (f.wrap) format_set_text_wrap(format);
-  if (!f.numberFormat.empty()) format_set_num_format(format, f.numberFormat.c_str());
-  if (f.left != BorderStyle::None) format_set_left(format, Border(f.left));
-  if (f.top != BorderStyle::None) format_set_top(format, Border(f.top));
-  if (f.right != BorderStyle::None) format_set_right(format, Border(f.right));
-  if (f.bottom != BorderStyle::None) format_set_bottom(format, Border(f.bottom));
+  if (f.wrap) x.format_set_text_wrap(format);
+  if (!f.numberFormat.empty()) x.format_set_num_format(format, f.numberFormat.c_str());
+  if (f.left != BorderStyle::None) x.format_set_left(format, Border(f.left));
+  if (f.top != BorderStyle::None) x.format_set_top(format, Border(f.top));
+  if (f.right != BorderStyle::None) x.format_set_right(format, Border(f.right));
+  if (f.bottom != BorderStyle::None) x.format_set_bottom(format, Border(f.bottom));
   impl_->formats.emplace(f, format);
   return format;
 }
 
 void XlsxSheetWriter::SetRowHeight(int row, double points) {
   if (impl_->sheet == nullptr || !InSheet(row, 0)) return;
+  const XlsxLibrary& x = *impl_->library;
   points = std::clamp(points, 0.0, kMaxRowHeight);  // 0 hides the row, as in the spreadsheet itself
-  Note(worksheet_set_row(impl_->sheet, static_cast<lxw_row_t>(row), points, nullptr));
+  Note(x.worksheet_set_row(impl_->sheet, static_cast<lxw_row_t>(row), points, nullptr));
 }
 
 void XlsxSheetWriter::SetColumnWidth(int column, double characters) {
   if (impl_->sheet == nullptr || !InSheet(0, column)) return;
+  const XlsxLibrary& x = *impl_->library;
   characters = std::clamp(characters, 0.0, kMaxColumnWidth);
   const auto c = static_cast<lxw_col_t>(column);
-  Note(worksheet_set_column(impl_->sheet, c, c, characters, nullptr));
+  Note(x.worksheet_set_column(impl_->sheet, c, c, characters, nullptr));
 }
 
 bool XlsxSheetWriter::MergeRange(const CellRange& r, const CellFormat& format) {
   if (impl_->sheet == nullptr || r.IsSingleCell() || !r.IsValidIn(kMaxRows, kMaxColumns)) return false;
+  const XlsxLibrary& x = *impl_->library;
   for (int row = r.firstRow; row <= r.lastRow; ++row)
     for (int column = r.firstColumn; column <= r.lastColumn; ++column)
       if (impl_->merged.count(Key(row, column)) != 0) return false;
-  const lxw_error rc = worksheet_merge_range(impl_->sheet, static_cast<lxw_row_t>(r.firstRow),
+  const lxw_error rc = x.worksheet_merge_range(impl_->sheet, static_cast<lxw_row_t>(r.firstRow),
                                              static_cast<lxw_col_t>(r.firstColumn), static_cast<lxw_row_t>(r.lastRow),
                                              static_cast<lxw_col_t>(r.lastColumn), "",
                                              static_cast<lxw_format*>(FormatOf(format)));
@@ -121,24 +132,27 @@ bool XlsxSheetWriter::MergeRange(const CellRange& r, const CellFormat& format) {
 
 void XlsxSheetWriter::WriteString(int row, int column, std::string_view text, const CellFormat& format) {
   if (impl_->sheet == nullptr || !InSheet(row, column)) return;
+  const XlsxLibrary& x = *impl_->library;
   const std::string cut = CutCellText(text);
   auto* f = static_cast<lxw_format*>(FormatOf(format));
   const auto r = static_cast<lxw_row_t>(row);
   const auto c = static_cast<lxw_col_t>(column);
   // An empty text is a blank cell; without a format the library writes nothing for it.
-  Note(cut.empty() ? worksheet_write_blank(impl_->sheet, r, c, f) : worksheet_write_string(impl_->sheet, r, c, cut.c_str(), f));
+  Note(cut.empty() ? x.worksheet_write_blank(impl_->sheet, r, c, f) : x.worksheet_write_string(impl_->sheet, r, c, cut.c_str(), f));
 }
 
 void XlsxSheetWriter::WriteNumber(int row, int column, double value, const CellFormat& format) {
   if (impl_->sheet == nullptr || !InSheet(row, column)) return;
-  Note(worksheet_write_number(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
+  const XlsxLibrary& x = *impl_->library;
+  Note(x.worksheet_write_number(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
                               static_cast<lxw_format*>(FormatOf(format))));
 }
 
 void XlsxSheetWriter::WriteFormula(int row, int column, std::string_view formula, const CellFormat& format) {
   if (impl_->sheet == nullptr || !InSheet(row, column)) return;
+  const XlsxLibrary& x = *impl_->library;
   const std::string text(formula);
-  Note(worksheet_write_formula(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
+  Note(x.worksheet_write_formula(impl_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
                                static_cast<lxw_format*>(FormatOf(format))));
 }
 
@@ -146,12 +160,13 @@ bool XlsxSheetWriter::Close() {
   if (closed_) return ok_;
   closed_ = true;
   if (impl_->workbook == nullptr) return false;
-  const lxw_error rc = workbook_close(impl_->workbook);  // frees the workbook in every case
+  const XlsxLibrary& x = *impl_->library;
+  const lxw_error rc = x.workbook_close(impl_->workbook);  // frees the workbook in every case
   impl_->workbook = nullptr;
   impl_->sheet = nullptr;
   if (rc != LXW_NO_ERROR && ok_) {
     ok_ = false;
-    error_ = lxw_strerror(rc);
+    error_ = x.lxw_strerror(rc);
   }
   return ok_;
 }

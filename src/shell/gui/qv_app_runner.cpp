@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <iostream>
 
 #include "foundation/file_association.h"
@@ -14,7 +15,9 @@
 #include "shell/qv_app.h"
 #include "ui/logic/window_place.h"
 #include "ui/placed_widget.h"
+#include "ui/deferred_work.h"
 #include "ui/program_icons.h"
+#include "ui/splash_box.h"
 
 CQvAppRunner::CQvAppRunner(CQvApp& app, CQvAppWindows& windows, std::string programPath)
     : app_(app), windows_(windows), startup_(app, std::move(programPath)) {}
@@ -25,6 +28,8 @@ CQvAppRunner::~CQvAppRunner() {
 }
 
 bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
+  // The start-up picture shows until the main window does (or the start-up ends).
+  std::unique_ptr<CSplashBox> splash = CSplashBox::ShowStartPicture();
   if (!startup_.OpenParameterDatabase()) return false;
   // Placed dialogs remember their places in the parameter database from now on.
   qvui::SetWindowPlaces(&startup_.WindowPlaces());
@@ -50,6 +55,12 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   frame_->showMaximized();
+  splash.reset();
+  // The toolbar waits until the sign-in dialog has painted.
+  QPointer<CQvMainFrm> frame = frame_.get();
+  qvui::AfterFirstDialogPainted([frame] {
+    if (frame) frame->CreateToolBar();
+  });
 
   std::string folder = ProgramFolder(startup_.ProgramPath());
   if (!folder.empty() && ::chdir(folder.c_str()) != 0)
@@ -61,6 +72,7 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
     std::cerr << "qvbm: sign-in did not complete\n";
     return false;
   }
+  qvui::RunWaitingWork();
 
   // Sign-in places the box as part of opening a year file; without one it is placed here.
   frame_->PlaceTemplateBox();

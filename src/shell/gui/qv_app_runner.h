@@ -1,10 +1,10 @@
 #pragma once
-// The start-up and shut-down of the application with its main window, in order:
-// parameter database, identity, modules, main window, data-file type, command line,
-// the main window shown maximised, the program folder as working folder, the updater,
-// the database check, sign-in and the start tab; at the end the window places are
-// written back. A failure that ends the start-up without a message says why on
-// standard error.
+// The start-up and shut-down of the application with its main window, in order: the
+// start-up picture, parameter database, identity, modules, main window, data-file type,
+// command line, the main window shown maximised (the picture goes), the program folder
+// as working folder, the updater, the database check, sign-in and the start tab; at the
+// end the window places are written back. A failure that ends the start-up without a
+// message says why on standard error.
 
 #include <functional>
 #include <memory>

@@ -114,7 +114,11 @@ void CQvMainFrm::CreateBars() {
   });
   lockTimer->start(500);
 
-  toolBar_ = addToolBar(QStringLiteral("工具栏"));
+}
+
+void CQvMainFrm::CreateToolBar() {
+  if (toolBar_ != nullptr) return;
+  toolBar_ = new QToolBar(QStringLiteral("工具栏"), this);
   toolBar_->setObjectName(QString::number(kToolBarId));
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
   QAction* create = toolBar_->addAction(qvui::CommandIcon(kFileNewCommand), QStringLiteral("新建"));
@@ -122,6 +126,11 @@ void CQvMainFrm::CreateBars() {
   QAction* open = toolBar_->addAction(qvui::CommandIcon(kFileOpenCommand), QStringLiteral("打开"));
   open->setData(kFileOpenCommand);
   connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) { RunCommand(CommandIdOf(a)); });
+  // The menu entry "工具栏(&T)" was made before the bar: the two follow each other.
+  toolBar_->setVisible(toolBarAction_->isChecked());
+  connect(toolBar_, &QToolBar::visibilityChanged, toolBarAction_, &QAction::setChecked);
+  connect(toolBarAction_, &QAction::toggled, toolBar_, &QWidget::setVisible);
+  addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
 void CQvMainFrm::CreateMenus() {
@@ -133,8 +142,9 @@ void CQvMainFrm::CreateMenus() {
   AddCommands(system, qvcmd::SystemMenuCommands());
 
   // The bars' own show actions keep their check marks in step with the bars.
-  toolBarAction_ = toolBar_->toggleViewAction();
-  toolBarAction_->setText(QStringLiteral("工具栏(&T)"));
+  toolBarAction_ = new QAction(QStringLiteral("工具栏(&T)"), this);
+  toolBarAction_->setCheckable(true);
+  toolBarAction_->setChecked(true);
   statusBarAction_ = new QAction(QStringLiteral("状态栏(&S)"), this);
   statusBarAction_->setCheckable(true);
   statusBarAction_->setChecked(true);

@@ -39,12 +39,17 @@ class CQvMainFrm : public QMainWindow {
  public:
   CQvMainFrm(CQvApp& app, CQvAppWindows& windows, CQvAppStartup& startup);
 
-  // Menus, toolbar, status bar, document area and template box; false when a module
-  // could not make its window.
+  // Menus, status bar, document area and template box; false when a module could not
+  // make its window. The toolbar follows once the first dialog has painted (or with
+  // CreateToolBar).
   bool Create();
+  // The toolbar, made once: its bar and pictures cost more than the rest of the frame,
+  // and nothing needs it before the sign-in dialog is answered.
+  void CreateToolBar();
 
   CQvTemplateBox* TemplateBox() const { return box_; }
   CMdiClient* MdiClient() const { return client_; }
+  // Null until CreateToolBar.
   QToolBar* ToolBar() const { return toolBar_; }
   QLabel* OperatorPane() const { return operatorPane_; }
   // The Caps Lock and Num Lock panes: "CAP" / "NUM" while the lock is on, empty when it

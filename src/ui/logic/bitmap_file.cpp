@@ -11,17 +11,21 @@ namespace {
 
 constexpr std::size_t kFileHeader = 14;
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
+std::uint32_t U32(std::span<const unsigned char> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
-unsigned U16(const std::vector<unsigned char>& b, std::size_t at) {
+unsigned U16(std::span<const unsigned char> b, std::size_t at) {
   return static_cast<unsigned>(b[at]) | (static_cast<unsigned>(b[at + 1]) << 8);
 }
 
 }  // namespace
 
-BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& b, bool infoHeader40Only) {
+BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& bytes, bool infoHeader40Only) {
+  return CheckBitmapBytes(std::span<const unsigned char>(bytes), infoHeader40Only);
+}
+
+BitmapFault CheckBitmapBytes(std::span<const unsigned char> b, bool infoHeader40Only) {
   if (b.size() < 2) return BitmapFault::TooShort;
   if (b[0] != 'B' || b[1] != 'M') return BitmapFault::NotBitmap;
   if (b.size() < kFileHeader + 40) return BitmapFault::TooShort;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ enum class BitmapFault {
 // Checks the headers of a bitmap file image. With infoHeader40Only, only the 40-byte
 // information header is accepted (the dialogs' background pictures).
 BitmapFault CheckBitmapBytes(const std::vector<unsigned char>& bytes, bool infoHeader40Only);
+BitmapFault CheckBitmapBytes(std::span<const unsigned char> bytes, bool infoHeader40Only);
 
 // The largest picture file the program reads (a bigger one could not be decoded anyway).
 inline constexpr std::uintmax_t kMaxBitmapFileBytes = 256u * 1024 * 1024;

@@ -1,0 +1,220 @@
+// The ledger windows over a year of 1,000,000 voucher lines (books_data.h; QV_BOOKS_LINES
+// changes the size), each opened in the core (conditions answered, no frame) until its
+// first screen is painted, against a plain SQLite read of what that screen shows, in
+// pairs (paired.h; goal: at most 1.5 ×):
+//  - 明细账: the detail ledger of one account (its lines of the year, through the
+//    account index) against reading those lines;
+//  - 总账: the monthly ledger of one first-level account against its month sums;
+//  - 余额表: the closing balances of the first-level accounts against one pass over the
+//    lines up to the year's end (every line counts: the figures of the accounts);
+//  - 余额及发生额表: the same with a month's debit and credit, against one pass over the
+//    lines up to the month's end.
+// The balances are read anew for every opening (the kept per-day sums are dropped).
+//
+// QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
+// a year file kept before instead of generating one (to profile the windows on it).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "accounting/zw_data_type.h"
+#include "books/period_sums.h"
+#include "books/zw_fasheng_doc.h"
+#include "books/zw_sanl_doc.h"
+#include "books_data.h"
+#include "docframe/class_factories.h"
+#include "docframe/doc_template.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/db_password.h"
+#include "foundation/db/qv_database.h"
+#include "paired.h"
+#include "screen_host.h"
+#include "shell/app_session.h"
+#include "shell/period_calendar.h"
+#include "shell/qv_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BooksApp : public CQvApp {
+ public:
+  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
+};
+
+struct Year {
+  fs::path folder;
+  BooksApp app;
+  std::unique_ptr<CQvSession> session;
+  CQvDatabase& Db() { return *session->Environment().GetDatabase(); }
+};
+
+Year& TheYear() {
+  static Year* year = nullptr;
+  if (year != nullptr) return *year;
+  year = new Year;
+  SetDbPasswords(DbPasswordList{"bench-pw", "", ""});
+  year->folder = fs::temp_directory_path() / ("qv_ledger_windows_" + std::to_string(::getpid()));
+  fs::create_directories(year->folder);
+  const std::string path = (year->folder / "2026.bmd").string();
+  qvbooks::InstallBookClasses();
+  docframe::InstallFrameworkClasses();
+  year->app.CreateModules();
+  if (const char* kept = std::getenv("QV_BOOKS_YEAR")) {
+    fs::copy_file(kept, path);
+  } else {
+    CQvDatabase db;
+    if (!CreateDatabase(&db, path)) std::abort();
+    year->app.CreateNewYearFile(db, 2026);
+    booksdata::GeneratorOptions options;
+    if (const char* n = std::getenv("QV_BOOKS_LINES")) options.lines = std::atol(n);
+    const long lines = booksdata::Generate(db, options);
+    std::printf("generated %ld voucher lines\n", lines);
+  }
+  year->session = std::make_unique<CQvSession>(year->app, false);
+  if (!year->session->Environment().Open(path, "101", false, "bmd")) std::abort();
+  year->app.SetYearDatabase(&year->Db());
+  return *year;
+}
+
+CQvDocTemplate* Template(int kind) {
+  for (const auto& t : TheYear().app.DocTemplates())
+    if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
+  return nullptr;
+}
+
+// Opens the document of the template, paints its first screen and closes it; seconds,
+// or -1 when it did not open.
+double OpenAndPaint(int kind) {
+  CQvDocTemplate* t = Template(kind);
+  if (t == nullptr) return -1;
+  RecordingTextMeasure measure;
+  bench::ScreenHost host(measure);
+  qvbooks::PeriodSums::Forget();
+  const auto start = std::chrono::steady_clock::now();
+  CQvDoc* doc = t->OpenFormDocument(t->Entries().front(), true, false, false);
+  if (doc == nullptr) return -1;
+  CForthView* view = doc->GetFirstView();
+  view->SetHost(&host);
+  view->OnInitialUpdate();
+  bench::PaintScreen(*view);
+  const double seconds = bench::SecondsSince(start);
+  view->SetHost(nullptr);
+  doc->OnCloseDocument();
+  return seconds;
+}
+
+// The ledger answers its conditions with this one account for the year.
+void LedgerOf(const std::string& account) {
+  qvbooks::InstallLedgerConditionsDialog([account](CQvDatabase&, qvbooks::LedgerConditions& c) {
+    c.accounts = {account};
+    c.account = account;
+    c.startMonth = "01";
+    c.endMonth = "12";
+    c.optionA = 0;
+    return true;
+  });
+}
+
+// The balances table answers with the first-level accounts, from `start` to `end`.
+void BalancesOf(const std::string& start, const std::string& end, bool closingOnly) {
+  qvbooks::InstallAccountRangeDialog([=](CQvDatabase&, qvbooks::AccountRangeRequest& r) {
+    r.startDate = closingOnly ? end : start;
+    r.endDate = end;
+    r.account = "";
+    r.levels = "1";
+    r.includeUnreviewed = 0;
+    r.dropFlat = 0;
+    r.dropIdle = 0;
+    r.closingOnly = closingOnly;
+    return true;
+  });
+}
+
+// Seconds of a native read of every row of `sql` (texts and numbers taken as they come).
+double PlainRead(const std::string& sql, const std::vector<std::string>& texts) {
+  CQvDatabase& db = TheYear().Db();
+  return bench::TimeOf([&] {
+    sqlite3_stmt* s = db.PrepareNative(sql);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      sqlite3_bind_text(s, static_cast<int>(i + 1), texts[i].c_str(), -1, SQLITE_TRANSIENT);
+    std::string text;
+    double sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+          text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+        else
+          sum += sqlite3_column_double(s, c);
+      }
+      benchmark::DoNotOptimize(text);
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(sum);
+  });
+}
+
+void Compare(const char* what, const std::function<double()>& plain, const std::function<double()>& open) {
+  plain();
+  if (open() < 0) {
+    std::printf("%s: the window did not open\n", what);
+    return;
+  }
+  bench::PrintRatio(what, bench::Summarise(bench::RunPairs(7, plain, open)), "goal <= 1.5");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::Shutdown();
+  Year& year = TheYear();
+  CQvDatabase& db = year.Db();
+  const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
+  const std::string marchEnd = CPeriodCalendar::GetBoundaryText(db, 3, true);
+
+  LedgerOf("1001-01");
+  Compare("明细账 of 1001-01 / its lines",
+          [] {
+            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
+                             {"1001-01"});
+          },
+          [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+
+  LedgerOf("1001");
+  Compare("总账 of 1001 / its month sums",
+          [] {
+            return PlainRead("SELECT TT,SUM((1+F)*MY)/2,SUM((1-F)*MY)/2,SUM(F*MY) FROM P0 WHERE KNO>=?1 AND KNO<?2 "
+                             "AND MK='4' GROUP BY TT ORDER BY TT",
+                             {"1001", "1002"});
+          },
+          [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+
+  BalancesOf(yearEnd, yearEnd, true);
+  Compare("余额表 of the first-level accounts / the lines to the year's end",
+          [yearEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {yearEnd}); },
+          [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
+
+  BalancesOf(CPeriodCalendar::GetBoundaryText(db, 3, false), marchEnd, false);
+  Compare("余额及发生额表 of March / the lines to March's end",
+          [marchEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {marchEnd}); },
+          [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
+
+  year.session.reset();
+  if (std::getenv("QV_BOOKS_KEEP") != nullptr)
+    std::printf("year file kept in %s\n", year.folder.c_str());
+  else
+    fs::remove_all(year.folder);
+  return 0;
+}

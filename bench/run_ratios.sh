@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every bench whose ratio the speed goals name, one after another, and prints each
+# ratio with its spread: the books against ledger and hledger, the ledger windows, the
+# start-up against a bare Qt program, F5 against LibreOffice Calc, the database layer and
+# the grid view. Run it on a quiet machine; each ratio comes from paired runs (paired.h).
+#
+#   bench/run_ratios.sh [build folder]        (default: build)
+#
+# Needs ledger and hledger (scripts/deps.sh) and, for F5, libreoffice-calc-nogui.
+# QV_BENCH_PAIRS sets the number of pairs of every bench.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+cmake --build "$build" --target bench_books_bench bench_ledger_windows_bench bench_startup_bench \
+  bench_report_calc_bench bench_db_bench bench_docframe_bench qvtool >/dev/null || exit 1
+
+lines() { grep -E "quartiles|no ratio|figures|not installed|differ|memory|Calc|window did not" || true; }
+section() { echo; echo "== $1"; }
+
+section "books: qvtool books-balances against ledger and hledger"
+"$build/bench/bench_books_bench" 2>&1 | lines
+section "ledger windows: first screen against the plain read of what it shows"
+"$build/bench/bench_ledger_windows_bench" 2>&1 | lines
+section "start-up to the sign-in dialog against a bare Qt program"
+"$build/bench/bench_startup_bench" 2>&1 | lines
+section "F5 against LibreOffice Calc"
+dir="$(mktemp -d)"
+QV_CALC_BENCH_DIR="$dir" "$build/bench/bench_report_calc_bench" --benchmark_filter=NONE >/dev/null 2>&1
+"$root/bench/calc_baseline.sh" "$dir" "$build/bench/bench_report_calc_bench" 2>&1 | lines
+rm -rf "$dir"
+section "database layer against plain SQLite"
+"$build/bench/bench_db_bench" 2>&1 | lines
+section "grid view"
+"$build/bench/bench_docframe_bench" 2>&1 | lines

@@ -1,0 +1,181 @@
+#include "foundation/db/parted_read.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include "foundation/db/qv_database.h"
+#include "foundation/db/qv_query.h"
+#include "foundation/text_helpers.h"
+
+namespace qvdb {
+
+namespace {
+
+// What the file's own header says: its journal mode and its change counter, which every
+// commit in rollback-journal mode raises. Read from the file while a read lock holds it.
+struct Header {
+  bool read = false;
+  bool rollbackJournal = false;
+  std::uint32_t counter = 0;
+};
+
+Header ReadHeader(int fd) {
+  unsigned char bytes[28];
+  Header h;
+  if (::pread(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return h;
+  h.read = true;
+  h.rollbackJournal = bytes[18] == 1 && bytes[19] == 1;
+  h.counter = (std::uint32_t{bytes[24]} << 24) | (std::uint32_t{bytes[25]} << 16) | (std::uint32_t{bytes[26]} << 8) |
+              std::uint32_t{bytes[27]};
+  return h;
+}
+
+bool PlainName(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (const char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return false;
+  return true;
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  [[nodiscard]] int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class Statement {
+ public:
+  Statement(CQvDatabase& db, const std::string& sql) : stmt_(db.PrepareNative(sql)) {}
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  [[nodiscard]] sqlite3_stmt* Get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// The part's text: the query limited to the row ids ?1 .. ?2. The select list holds plain
+// names only, so the first " WHERE " is the clause's own.
+std::string LimitToRows(const std::string& text) {
+  const std::size_t where = text.find(" WHERE ");
+  if (where == std::string::npos) return text + " WHERE _rowid_ BETWEEN ?1 AND ?2";
+  return text.substr(0, where) + " WHERE _rowid_ BETWEEN ?1 AND ?2 AND (" + text.substr(where + 7) + ")";
+}
+
+}  // namespace
+
+bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<std::string>& columns,
+                 const std::string& condition, int parts, long long minimumRows,
+                 const std::function<void(int part, CQvQuery& query)>& read) {
+  if (!db.IsOpen() || db.TransactionDepth() > 0 || db.IsExclusive() || parts < 2 || !PlainName(table) ||
+      columns.empty())
+    return false;
+  for (const std::string& c : columns)
+    if (!PlainName(c)) return false;
+  const std::vector<jetsql::ColumnInfo>* known = db.Columns(table);
+  if (known == nullptr) return false;
+  for (const jetsql::ColumnInfo& c : *known)
+    for (const char* rowid : {"rowid", "_rowid_", "oid"})
+      if (EqualsNoCase(c.name, rowid)) return false;
+  const std::string path = db.GetName();
+  FileHandle file(path);
+  if (file.Fd() < 0) return false;
+
+  // The table's row ids and the state of the file, under one read lock of db.
+  Header state;
+  sqlite3_int64 low = 0;
+  sqlite3_int64 high = 0;
+  {
+    // Each bound by its own subquery: the engine finds it at an end of the table then.
+    Statement range(db, "SELECT (SELECT min(rowid) FROM \"" + table + "\"), (SELECT max(rowid) FROM \"" + table + "\")");
+    const int rc = sqlite3_step(range.Get());
+    if (rc != SQLITE_ROW) db.ThrowError(rc);
+    state = ReadHeader(file.Fd());
+    if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return false;
+    low = sqlite3_column_int64(range.Get(), 0);
+    high = sqlite3_column_int64(range.Get(), 1);
+  }
+  if (!state.read || !state.rollbackJournal) return false;
+  if (static_cast<long double>(high) - static_cast<long double>(low) + 1 < static_cast<long double>(minimumRows))
+    return false;
+
+  std::string jet = "Select ";
+  for (std::size_t i = 0; i < columns.size(); ++i) jet += (i > 0 ? "," : "") + columns[i];
+  jet += " From " + table + (condition.empty() ? std::string() : " Where " + condition);
+
+  const auto span = static_cast<unsigned long long>(high - low) + 1;
+  const unsigned long long step = span / static_cast<unsigned long long>(parts);
+  const unsigned long long extra = span % static_cast<unsigned long long>(parts);
+  std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
+  std::vector<char> sameState(static_cast<std::size_t>(parts), 0);
+  std::vector<std::thread> threads;
+  unsigned long long from = 0;
+  for (int p = 0; p < parts; ++p) {
+    const unsigned long long count = step + (static_cast<unsigned long long>(p) < extra ? 1 : 0);
+    const sqlite3_int64 first = low + static_cast<sqlite3_int64>(from);
+    const sqlite3_int64 last = first + static_cast<sqlite3_int64>(count) - 1;
+    from += count;
+    threads.emplace_back([&, p, first, last] {
+      const auto i = static_cast<std::size_t>(p);
+      try {
+        CQvDatabase part;
+        part.Open(path, false, true);
+        // One read transaction: the lock taken by its first read keeps the file as it is
+        // until the part has read its rows.
+        part.BeginTrans();
+        {
+          Statement touch(part, "SELECT count(*) FROM sqlite_master");
+          const int rc = sqlite3_step(touch.Get());
+          if (rc != SQLITE_ROW) part.ThrowError(rc);
+        }
+        const Header mine = ReadHeader(file.Fd());
+        sameState[i] = mine.read && mine.counter == state.counter;
+        if (sameState[i]) {
+          const jetsql::Translation& tr = part.Translate(jet, true);
+          if (!tr.readOnly || tr.statements.size() != 1 || tr.parameters != 0)
+            throw CQvDbException("分段读取只能用于不带参数的查询：" + jet);
+          CQvQuery query;
+          query.OpenNative(&part, LimitToRows(tr.statements.front()), tr.resultNames);
+          sqlite3_bind_int64(query.Statement(), 1, first);
+          sqlite3_bind_int64(query.Statement(), 2, last);
+          read(p, query);
+        }
+        part.Rollback();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+  for (const char same : sameState)
+    if (!same) return false;
+  return true;
+}
+
+int FreeProcessors() {
+  const auto threads = static_cast<int>(std::thread::hardware_concurrency());
+  double load[1] = {0};
+  if (::getloadavg(load, 1) != 1) load[0] = 0;
+  return std::max(1, threads - static_cast<int>(std::ceil(load[0])));
+}
+
+}  // namespace qvdb

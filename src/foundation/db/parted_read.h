@@ -1,0 +1,35 @@
+#pragma once
+// One table's rows read in parts at once: each part a range of the table's rows, on a
+// read-only connection of its own, in a thread of its own. For reads of a whole large
+// table (a year of ledger lines) on a machine with several cores.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CQvDatabase;
+class CQvQuery;
+
+namespace qvdb {
+
+/// Reads the rows of "Select <columns> From <table> Where <condition>" (Jet: plain column
+/// names, a condition without "?", "" for none) in `parts` consecutive ranges of the
+/// table's rows: `read(part, query)` is called once for each part 0 .. parts - 1, in that
+/// part's own thread, with the part's open query (rows in the table's order; Step gives
+/// the first). Every part reads the state of the file that `db` sees.
+///
+/// False when the rows are not read so, and then whatever `read` gathered is to be
+/// dropped: db inside a transaction (its changes are not yet in the file), opened
+/// exclusively, a file in write-ahead mode, fewer than two parts, a table of fewer than
+/// `minimumRows` rows, or another program committing while the parts start. The caller
+/// then reads through db itself. The first error of a part is raised after every part
+/// has ended.
+[[nodiscard]] bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<std::string>& columns,
+                               const std::string& condition, int parts, long long minimumRows,
+                               const std::function<void(int part, CQvQuery& query)>& read);
+
+/// The processor threads not busy now: the machine's threads less the one-minute load
+/// average, at least 1. A read in parts on a busy machine only competes with the rest.
+[[nodiscard]] int FreeProcessors();
+
+}  // namespace qvdb

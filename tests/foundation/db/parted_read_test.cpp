@@ -1,0 +1,80 @@
+// Reading one table in parts at once: every row once, each part in the table's order,
+// and the cases that are read in one piece instead.
+
+#include "foundation/db/parted_read.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "foundation/db/qv_query.h"
+
+namespace {
+
+class PartedReadTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    db_.Execute("Create Table L(K Char(10), A Long, V Double)");
+    db_.BeginTrans();
+    for (int i = 0; i < 1000; ++i)
+      db_.Execute("Insert Into L(K,A,V) Values(?,?,?)", {"k" + std::to_string(i % 7) + "  ", i, i * 0.5});
+    db_.CommitTrans();
+    db_.Execute("Delete From L Where A>=100 And A<200");  // a gap in the row ids
+  }
+  // The values of A that each part read; false when the table was not read in parts.
+  bool Read(CQvDatabase& db, int parts, long long minimumRows, std::vector<std::vector<int>>& got,
+            const std::string& condition = "V>=10 And K<>'k3'") {
+    got.assign(static_cast<std::size_t>(std::max(parts, 0)), {});
+    return qvdb::ReadInParts(db, "L", {"K", "A"}, condition, parts, minimumRows, [&got](int part, CQvQuery& q) {
+      while (q.Step()) {
+        EXPECT_NE(q.Text(0), "k3");
+        got[static_cast<std::size_t>(part)].push_back(q.Long(1));
+      }
+    });
+  }
+  static std::size_t RowsRead(const std::vector<std::vector<int>>& got) {
+    std::size_t n = 0;
+    for (const auto& part : got) n += part.size();
+    return n;
+  }
+};
+
+TEST_F(PartedReadTest, EveryRowOnceEachPartInTheTablesOrder) {
+  std::vector<std::vector<int>> got;
+  ASSERT_TRUE(Read(db_, 3, 0, got));
+  std::vector<int> all;
+  for (const auto& part : got) {
+    EXPECT_FALSE(part.empty());
+    EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  std::vector<int> expected;
+  for (int i = 20; i < 1000; ++i)
+    if ((i < 100 || i >= 200) && i % 7 != 3) expected.push_back(i);
+  EXPECT_EQ(all, expected);
+}
+
+TEST_F(PartedReadTest, ReadInOnePieceInstead) {
+  std::vector<std::vector<int>> got;
+  EXPECT_FALSE(Read(db_, 1, 0, got));
+  EXPECT_FALSE(Read(db_, 3, 5000, got));  // fewer rows than asked for
+  db_.BeginTrans();  // the connection's own changes are not in the file yet
+  db_.Execute("Insert Into L(K,A,V) Values('k1',5000,1)");
+  EXPECT_FALSE(Read(db_, 3, 0, got));
+  db_.Rollback();
+  EXPECT_EQ(RowsRead(got), 0u);
+  db_.Close();
+  CQvDatabase only;
+  only.Open(path_, true);
+  EXPECT_FALSE(Read(only, 3, 0, got));
+  EXPECT_EQ(RowsRead(got), 0u);
+}
+
+TEST_F(PartedReadTest, AnErrorOfAPartIsRaised) {
+  std::vector<std::vector<int>> got;
+  EXPECT_THROW((void)Read(db_, 3, 0, got, "NoSuchColumn>1"), CQvDbException);
+}
+
+}  // namespace
