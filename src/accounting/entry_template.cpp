@@ -102,7 +102,7 @@ int NextEntryTemplateNumber(CQvDatabase& db) {
 bool InsertEntryTemplate(const CEntryTemplate& t, CQvDatabase& db) {
   if (!InRange(t.N) || t.bz < 0 || t.bz > 9) return false;
   ScopedTransaction trans(db, true);
-  if (db.Execute("Insert Into AutDir(N,NA,bz) Values(?,?,?)", {t.N, t.NA, std::to_string(t.bz)}, 0) != 1 ||
+  if (db.Execute("Insert Into AutDir(N,NA,bz) Values(?,?,?)", {t.N, t.NA, std::to_string(t.bz)}, ExecOptions::None) != 1 ||
       SqlLong(&db, "Select Count(*) From AutDir Where N=?", {t.N}) > 1) {
     trans.Rollback();
     return false;
@@ -114,7 +114,7 @@ bool InsertEntryTemplate(const CEntryTemplate& t, CQvDatabase& db) {
 bool UpdateEntryTemplate(int oldNumber, const CEntryTemplate& t, CQvDatabase& db) {
   if (!InRange(oldNumber) || !InRange(t.N) || t.bz < 0 || t.bz > 9) return false;
   ScopedTransaction trans(db, true);
-  if (db.Execute("Update AutDir Set N=?,NA=?,bz=? Where N=?", {t.N, t.NA, std::to_string(t.bz), oldNumber}, 0) < 1 ||
+  if (db.Execute("Update AutDir Set N=?,NA=?,bz=? Where N=?", {t.N, t.NA, std::to_string(t.bz), oldNumber}, ExecOptions::None) < 1 ||
       SqlLong(&db, "Select Count(*) From AutDir Where N=?", {t.N}) > 1) {
     trans.Rollback();
     return false;
@@ -179,7 +179,7 @@ bool InsertEntryTemplateLine(int number, const CEntryTemplateLine& l, CQvDatabas
   if (!InRange(number) || !InRange(l.RN)) return false;
   ScopedTransaction trans(db, true);
   if (db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU,usingsub) Values(?,?,?,?,?,?,?,?)",
-                 {number, l.RN, l.MRY, l.KNO, l.F, l.FML, l.FMLNU, l.GetUsedDimensionsText()}, 0) != 1 ||
+                 {number, l.RN, l.MRY, l.KNO, l.F, l.FML, l.FMLNU, l.GetUsedDimensionsText()}, ExecOptions::None) != 1 ||
       SqlLong(&db, "Select Count(*) From AutCer Where N=? And RN=?", {number, l.RN}) > 1) {
     trans.Rollback();
     return false;
@@ -193,7 +193,7 @@ bool UpdateEntryTemplateLine(int number, int oldLineNumber, const CEntryTemplate
   ScopedTransaction trans(db, true);
   if (db.Execute("Update AutCer Set RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=?,usingsub=? Where N=? And RN=?",
                  {l.RN, l.MRY, l.KNO, l.F, l.FML, l.FMLNU, l.GetUsedDimensionsText(), number, oldLineNumber},
-                 0) < 1 ||
+                 ExecOptions::None) < 1 ||
       SqlLong(&db, "Select Count(*) From AutCer Where N=? And RN=?", {number, l.RN}) > 1) {
     trans.Rollback();
     return false;

@@ -156,7 +156,7 @@ bool SaveVoucher(const CVoucherHead& head, CQvDatabase& db) {
   // Without fail-on-error: a row the columns refuse is skipped, and the count decides.
   const long inserted = db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)",
                                    {head.T, head.TT, head.CER, head.OPP, head.OPN, head.PN, head.LY, head.MK, head.bz},
-                                   0);
+                                   ExecOptions::None);
   if (inserted != 1 || SqlLong(&db, "Select Count(*) From CerDir Where TT=? And CER=?", {head.TT, head.CER}) != 1) {
     trans.Rollback();
     return false;

@@ -177,13 +177,13 @@ int CCkKm::SelectList(CQvDatabase& db, std::vector<CCkKm>& items, int mode, cons
   return static_cast<int>(items.size());
 }
 
-int CCkKm::Insert(int options, CQvDatabase& db) {
+int CCkKm::Insert(ExecOptions options, CQvDatabase& db) {
   db.Execute("Insert Into PRG(" + GetFieldList() + ") Values(?,?,?,?)", {KNO, NA, UN, Path}, options);
   CCkKm probe(*this);
   return probe.Select(db, 0);
 }
 
-void CCkKm::DeleteRows(int options, int mode, CQvDatabase& db) const {
+void CCkKm::DeleteRows(ExecOptions options, int mode, CQvDatabase& db) const {
   const SqlClause where = GetWhereClause(mode);
   db.Execute("Delete From PRG " + where.text, where.params, options);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "doubleentry/prg_references.h"
+#include "foundation/db/exec_options.h"
 #include "foundation/records/qv_field_rule.h"
 
 class CQvDatabase;
@@ -96,7 +97,7 @@ class CCkKm {
                  const std::string& order = {});
   /// Inserts the row with the options (1: a refused row is skipped), then returns the
   /// number of rows with this code (Select mode 0).
-  int Insert(int options, CQvDatabase& db);
+  int Insert(ExecOptions options, CQvDatabase& db);
   /// Validate, then in one transaction the row and, for a first child of a parent, every
   /// use of the parent's code moved to this code. Messages "插入失败，可能是某些字段不合要求！"
   /// and "产生重码，不能插入！" when show.
@@ -109,7 +110,7 @@ class CCkKm {
   /// parent (one transaction); a refusal shows its message when show.
   [[nodiscard]] bool DeleteChecked(CQvDatabase& db, bool show);
   /// "Delete From PRG" with the mode's clause and the options.
-  void DeleteRows(int options, int mode, CQvDatabase& db) const;
+  void DeleteRows(ExecOptions options, int mode, CQvDatabase& db) const;
   /// The items under the old code (the old item's mode clause) take this code in its
   /// place. Raises when either code is not an item code.
   void RenameSubtree(CQvDatabase& db, const CCkKm& oldItem, int mode) const;

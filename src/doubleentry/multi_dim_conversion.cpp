@@ -188,7 +188,7 @@ bool ConvertToMultiDim(const std::string& account, int d, int g, CQvDatabase& db
     }
 
     for (const SubAccount& s : subs)
-      if (!s.exists) (void)CCkKm(s.item, s.record.NA()).Insert(0, db);
+      if (!s.exists) (void)CCkKm(s.item, s.record.NA()).Insert(ExecOptions::None, db);
     db.Execute("Delete From Subt Where KNO Like ?", {Below(account)});
     bool plain = true;
     for (const std::string& m : marks) plain = plain && m.empty();
@@ -262,7 +262,7 @@ bool CancelMultiDim(const std::string& account, int d, CQvDatabase& db) {
       n.record.OP() = none ? "0" : "a";
       made.push_back(std::move(n));
     }
-    for (NewAccount& n : made) (void)n.record.Insert(0, &db);
+    for (NewAccount& n : made) (void)n.record.Insert(ExecOptions::None, &db);
     db.Execute("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?", {account});
     db.Execute("Delete From P0 Where KNO=?", {account});
     const std::string dimension = "KNO" + std::to_string(d);

@@ -171,7 +171,7 @@ bool CIndicatorRecord::LoadDocument(const std::string& handlingNumber, CQvDataba
 }
 
 long CIndicatorRecord::Insert(bool header, int lineNumber, int reviewMark, int loadMark, CQvDatabase& db,
-                              int options) {
+                              ExecOptions options) {
   TP = Trimmed(TP);
   const std::string kind = qvind::KindText(LB);
   const std::string op = std::to_string(OP);
@@ -188,7 +188,7 @@ long CIndicatorRecord::Insert(bool header, int lineNumber, int reviewMark, int l
                     options);
 }
 
-long CIndicatorRecord::UpdateHeader(const std::string& oldHandlingNumber, CQvDatabase& db, int options) {
+long CIndicatorRecord::UpdateHeader(const std::string& oldHandlingNumber, CQvDatabase& db, ExecOptions options) {
   TP = Trimmed(TP);
   return db.Execute(
       "Update YsZbDir Set WNO=?,T=?,TT=?,LB=?,OP=?,DH=?,DM=?,WNZ=?,Mry=?,Tp=?,OPNO0=?,OPNO1=?,OPNO2=?,OPNO3=?,"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/db/exec_options.h"
 #include "foundation/db/sql_value.h"
 
 class CQvDatabase;
@@ -75,10 +76,10 @@ class CIndicatorRecord {
   /// Inserts this record as a header or as a row (line number, review mark MK, load mark
   /// JC for a row). Returns the rows the engine inserted (a statement run without
   /// dbFailOnError may skip a refused row).
-  long Insert(bool header, int lineNumber, int reviewMark, int loadMark, CQvDatabase& db, int options);
+  long Insert(bool header, int lineNumber, int reviewMark, int loadMark, CQvDatabase& db, ExecOptions options);
   /// Rewrites the header stored under the old handling number with this record's values.
   /// Returns the rows changed.
-  long UpdateHeader(const std::string& oldHandlingNumber, CQvDatabase& db, int options);
+  long UpdateHeader(const std::string& oldHandlingNumber, CQvDatabase& db, ExecOptions options);
   /// Writes Text and CopyTo (trimmed, line breaks encoded) into the text tables: parts of
   /// 250 bytes, five per table, up to four tables; a copy-to of two parts in table 0.
   /// Text over 5000 and copy-to over 500 bytes are not stored; `textCut` / `copyToCut`

@@ -306,15 +306,15 @@ TEST_F(Balances, MutatedTablesNeverCrashTheReaders) {
     db_.Execute("Insert Into YsZbDir(DH,LB,OP,WNZ,WNO,TT,KNO0,OPNO0,OPNO1,OPNO2) Values(?,?,?,?,?,?,?,?,?,?)",
                 {pick(), pick(), pick(), pick(), static_cast<int>(random() % 7) - 3, pick(), pick(), pick(), pick(),
                  pick()},
-                0);
+                ExecOptions::None);
     db_.Execute("Insert Into YsZb(DH,LB,OP,DM,DK,KNO0,KNO4,JC,RN,MY) Values(?,?,?,?,?,?,?,?,?,?)",
                 {pick(), pick(), pick(), pick(), pick(), pick(), pick(), pick(), static_cast<int>(random() % 5),
                  static_cast<double>(random() % 200) - 100},
-                0);
+                ExecOptions::None);
     db_.Execute(FormatString("Insert Into YsZbFile%d(DH,TXT0,TXT4,NT0) Values(?,?,?,?)", static_cast<int>(random() % 4)),
-                {pick(), pick(), pick(), pick()}, 0);
+                {pick(), pick(), pick(), pick()}, ExecOptions::None);
     db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)",
-                {random() % 2 ? 9134 : 9136, static_cast<int>(random() % 300) - 50, pick(), pick()}, 0);
+                {random() % 2 ? 9134 : 9136, static_cast<int>(random() % 300) - 50, pick(), pick()}, ExecOptions::None);
     const std::string dh = pick();
     CIndicatorRecord doc;
     (void)doc.LoadDocument(dh, db_);

@@ -187,13 +187,13 @@ const jetsql::Translation& CQvDatabase::Translate(const std::string& jetSql, boo
   return cache.emplace(jetSql, scratch_).first->second;
 }
 
-long CQvDatabase::Execute(const std::string& jetSql, int options) { return Run(jetSql, {}, options); }
+long CQvDatabase::Execute(const std::string& jetSql, ExecOptions options) { return Run(jetSql, {}, options); }
 
-long CQvDatabase::Execute(const std::string& jetSql, const qvdb::SqlParams& params, int options) {
+long CQvDatabase::Execute(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options) {
   return Run(jetSql, params, options);
 }
 
-long CQvDatabase::Execute(const std::string& jetSql, std::initializer_list<qvdb::SqlValue> params, int options) {
+long CQvDatabase::Execute(const std::string& jetSql, std::initializer_list<qvdb::SqlValue> params, ExecOptions options) {
   return Run(jetSql, qvdb::SqlParams(params), options);
 }
 
@@ -226,8 +226,8 @@ void CQvDatabase::BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params) 
   }
 }
 
-long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, int options) {
-  const bool failOnError = (options & dbFailOnError) != 0;
+long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options) {
+  const bool failOnError = HasOptions(options, dbFailOnError);
   // Nothing below translates again or clears the cache before the last use of tr.
   const jetsql::Translation& tr = Translate(jetSql, failOnError);
   if (tr.readOnly) throw CQvDbException("不能执行选择查询：" + jetSql);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/db/db_exception.h"
+#include "foundation/db/exec_options.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
 
@@ -21,10 +22,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 class CQvQuery;
 class DbSchema;
-
-// Execution options of Execute (values as the engine's own constants).
-constexpr int dbDenyWrite = 1;      // accepted for the table records; no effect of its own
-constexpr int dbFailOnError = 128;  // a refused row rolls the statement back and raises
 
 /// Limits for queries whose text comes from outside the program (the formulas of report
 /// files from other units): a bound on the engine's work per statement and columns that
@@ -70,11 +67,11 @@ class CQvDatabase {
   // text's "?", in text order (see sql_value.h); their number must be that of the "?".
   // A statement the translator turns into several runs as one transaction; when its
   // commit fails, it is rolled back and the error raised (see CommitTrans).
-  long Execute(const std::string& jetSql, int options = dbFailOnError);
-  long Execute(const std::string& jetSql, const qvdb::SqlParams& params, int options = dbFailOnError);
-  // A braced list binds ({1.5, code}), never an option.
+  long Execute(const std::string& jetSql, ExecOptions options = dbFailOnError);
+  long Execute(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options = dbFailOnError);
+  // A braced list binds ({1.5, code}, {7}), never an option.
   long Execute(const std::string& jetSql, std::initializer_list<qvdb::SqlValue> params,
-               int options = dbFailOnError);
+               ExecOptions options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
   // Transactions nest: each level is a savepoint. An immediate outermost transaction
@@ -151,7 +148,7 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
-  long Run(const std::string& jetSql, const qvdb::SqlParams& params, int options);
+  long Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options);
   // After a failed outermost commit: roll back whatever the engine still holds, forget
   // every level, and raise the commit's error.
   [[noreturn]] void AbandonTransaction(int rc);

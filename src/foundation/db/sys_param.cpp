@@ -119,7 +119,7 @@ int CSysParam::Query(const std::string& where, const std::string& order, std::ve
   return static_cast<int>(rows.size());
 }
 
-void CSysParam::Insert(const CSysParam& row, CQvDatabase* db, int options) {
+void CSysParam::Insert(const CSysParam& row, CQvDatabase* db, ExecOptions options) {
   db = Db(db);
   if (!db) return;
   db->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(" + std::to_string(row.m_nCs) + "," +
@@ -128,7 +128,7 @@ void CSysParam::Insert(const CSysParam& row, CQvDatabase* db, int options) {
               options);
 }
 
-void CSysParam::InsertAll(const std::vector<CSysParam>& rows, CQvDatabase* db, int options) {
+void CSysParam::InsertAll(const std::vector<CSysParam>& rows, CQvDatabase* db, ExecOptions options) {
   for (const CSysParam& row : rows) Insert(row, db, options);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/db/exec_options.h"
+
 class CQvDatabase;
 
 class CSysParam {
@@ -32,8 +34,8 @@ class CSysParam {
   int LoadCode(int cs, std::vector<CSysParam>& rows, CQvDatabase* db = nullptr);
   int Query(const std::string& where, const std::string& order, std::vector<CSysParam>& rows,
             CQvDatabase* db = nullptr);
-  void Insert(const CSysParam& row, CQvDatabase* db = nullptr, int options = 0);
-  void InsertAll(const std::vector<CSysParam>& rows, CQvDatabase* db = nullptr, int options = 0);
+  void Insert(const CSysParam& row, CQvDatabase* db = nullptr, ExecOptions options = ExecOptions::None);
+  void InsertAll(const std::vector<CSysParam>& rows, CQvDatabase* db = nullptr, ExecOptions options = ExecOptions::None);
   void Update(int cs, int csN, const std::string& value, CQvDatabase* db = nullptr);
   void Delete(int cs, int csN, CQvDatabase* db = nullptr);
   void DeleteCode(int cs, CQvDatabase* db = nullptr);

@@ -57,7 +57,7 @@ void CWindowPlaces::Save(CQvDatabase* db) {
     } else {
       CSysParam row;
       row.Set(kCode, keys[i], "", RectText(rects[i]));
-      param.Insert(row, db, 0);
+      param.Insert(row, db, ExecOptions::None);
     }
   }
 }

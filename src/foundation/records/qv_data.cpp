@@ -356,7 +356,7 @@ int CQvData::Query(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, co
 // ---------------------------------------------------------------------------------
 // Writing
 
-int CQvData::Insert(int options, CQvDatabase* db) {
+int CQvData::Insert(ExecOptions options, CQvDatabase* db) {
   CQvTableDesc d = Describe();
   if (d.info.nLevelField >= 0 && d.info.nCodeField >= 0)
     m_arLong[d.info.nLevelField] = CodeLevel(m_arText[d.info.nCodeField]);
@@ -370,7 +370,7 @@ int CQvData::Insert(int options, CQvDatabase* db) {
   return LoadOrThrow(db, 0, true);
 }
 
-void CQvData::Delete(int options, int codeMode, CQvDatabase* db) {
+void CQvData::Delete(ExecOptions options, int codeMode, CQvDatabase* db) {
   CQvTableDesc d = Describe();
   qvdb::SqlParams params;
   const std::string where = WhereOf(d, codeMode, params);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/db/exec_options.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/records/load_result.h"
 #include "foundation/records/qv_field_rule.h"
@@ -126,10 +127,10 @@ class CQvData {
             const std::string& order = {}, const qvdb::SqlParams& params = {});
   // Inserts the record; the number of rows carrying its key afterwards (the record is
   // reloaded from the stored row). Engine errors raise CQvDbException.
-  int Insert(int options, CQvDatabase* db);
+  int Insert(ExecOptions options, CQvDatabase* db);
   // Gives the rows old's key selects in the mode this record's key and level fields.
   void Update(CQvDatabase* db, const CQvData& old, int codeMode);
-  void Delete(int options, int codeMode, CQvDatabase* db);
+  void Delete(ExecOptions options, int codeMode, CQvDatabase* db);
 
   // --- operations with checks ----------------------------------------------------
   // A refusal is a message (when show is set) and false, with nothing written. An

@@ -53,6 +53,22 @@ TEST_F(BoundValuesTest, ValuesArriveUnchangedAndNeedNoQuoting) {
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From V"), 1);
 }
 
+// No number converts to the execution options, so one braced number after the text is
+// the value of its "?" whatever the compiler (the options once were an int, and some
+// compilers took {7} for them).
+template <class Db>
+concept TakesNumberForOptions = requires(Db& db, const std::string& text) { db.Execute(text, 7); };
+static_assert(!TakesNumberForOptions<CQvDatabase>);
+
+TEST_F(BoundValuesTest, OneBracedNumberIsAValueNeverTheOptions) {
+  EXPECT_EQ(db_.Execute("Insert Into V(N) Values(?)", {7}), 1);
+  EXPECT_EQ(db_.Execute("Insert Into V(N) Values(?)", {128}, dbDenyWrite | dbFailOnError), 1);
+  EXPECT_EQ(db_.Execute("Update V Set D=? Where N=?", {2.5, 7}, ExecOptions::None), 1);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From V Where N=? And D=?", {7, 2.5}), 1);
+  EXPECT_EQ(db_.Execute("Delete From V Where N=?", {128}), 1);
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(N) From V"), 7);
+}
+
 TEST_F(BoundValuesTest, ValuesMustMatchThePlaceholders) {
   const std::string insert = "Insert Into V(N,T) Values(?,?)";
   EXPECT_THROW(db_.Execute(insert), CQvDbException);

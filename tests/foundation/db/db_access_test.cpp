@@ -237,8 +237,8 @@ TEST_F(DbAccessTest, SchemaChangedByAnotherConnectionIsSeen) {
 TEST_F(DbAccessTest, RefusedRowsRaiseOnlyWithFailOnError) {
   db_.Execute("Create Table U(K Long Not Null)");
   EXPECT_THROW(db_.Execute("Insert Into U(K) Values(Null)"), CQvDbException);
-  EXPECT_EQ(db_.Execute("Insert Into U(K) Values(Null)", 0), 0);
-  EXPECT_THROW(db_.Execute("Insert Into Missing(K) Values(1)", 0), CQvDbException);
+  EXPECT_EQ(db_.Execute("Insert Into U(K) Values(Null)", ExecOptions::None), 0);
+  EXPECT_THROW(db_.Execute("Insert Into Missing(K) Values(1)", ExecOptions::None), CQvDbException);
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From U"), 0);
 }
 

@@ -160,11 +160,11 @@ TEST_F(JetSemanticsTest, CrosstabColumnsFollowTheDataOfEachRun) {
 TEST_F(JetSemanticsTest, TooLongTextsAreRefused) {
   const std::string insert = "Insert Into CerCls(CNO,NA) Values ('ABC','现金')";
   EXPECT_THROW(db_.Execute(insert), CQvDbException);
-  EXPECT_EQ(db_.Execute(insert, 0), 0);
-  EXPECT_EQ(db_.Execute("Insert Into CerCls(CNO,NA) Values ('记A','x')", 0), 0);  // 3 GBK bytes
-  EXPECT_EQ(db_.Execute("Insert Into CerCls(CNO,NA) Values ('记','x')", 0), 1);   // 2 GBK bytes
+  EXPECT_EQ(db_.Execute(insert, ExecOptions::None), 0);
+  EXPECT_EQ(db_.Execute("Insert Into CerCls(CNO,NA) Values ('记A','x')", ExecOptions::None), 0);  // 3 GBK bytes
+  EXPECT_EQ(db_.Execute("Insert Into CerCls(CNO,NA) Values ('记','x')", ExecOptions::None), 1);   // 2 GBK bytes
   EXPECT_THROW(db_.Execute("Update CerCls Set CNO='记账'+CNO"), CQvDbException);
-  EXPECT_EQ(db_.Execute("Update CerCls Set CNO=CNO+'AB'", 0), 0);
+  EXPECT_EQ(db_.Execute("Update CerCls Set CNO=CNO+'AB'", ExecOptions::None), 0);
   EXPECT_EQ(SqlString(&db_, "Select Rtrim(Max(CNO))+Str(Count(*)) From CerCls"), "记 1");
 
   // The parameter store inserts without fail-on-error by default.
