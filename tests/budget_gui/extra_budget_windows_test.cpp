@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "docframe/grid_print_job.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
@@ -36,16 +37,6 @@ namespace {
 
 void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
 }
 
 // The row of the list whose code is `code`, or null.
@@ -167,7 +158,7 @@ class ExtraBudgetWindowsTest : public QObject {
     QCOMPARE(docframe::PrintView(*view, request), qvprint::PrintOutcome::Printed);
     QVERIFY(std::filesystem::exists(pdf));
     if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
-      const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+      const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
       const auto line = [&text](const char* part) {
         const std::size_t at = text.find(part);
         return at == std::string::npos ? -1 : static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
@@ -203,16 +194,7 @@ class ExtraBudgetWindowsTest : public QObject {
     const std::string setUp = "\n请在“设置／设置子目结构”中为科目组指定会计科目。";
 
     // No expenditure group has an account: nothing to choose, said before any dialog.
-    QStringList dialogs;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
-      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-          modal != nullptr && qobject_cast<CSubAccountTableDlg*>(modal) == nullptr) {
-        dialogs << modal->windowTitle();
-        modal->reject();
-      }
-    });
-    watch.start(100);
+    qvtest::UnexpectedDialogs dialogs([](QDialog* d) { return qobject_cast<CSubAccountTableDlg*>(d) != nullptr; });
     program.ui.texts.clear();
     QVERIFY(qvtest::DoubleClickTemplateEntry(frame, QStringLiteral("支付业务明细账")));
     QCOMPARE(program.ui.texts,
@@ -233,8 +215,7 @@ class ExtraBudgetWindowsTest : public QObject {
              std::vector<std::string>{"科目组“单位预外算收入”、“单位预算外结余”未指定会计科目，"
                                       "不能列出科目“501”的支付业务明细账！" + setUp});
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
-    watch.stop();
-    QCOMPARE(dialogs, QStringList{});
+    QCOMPARE(dialogs.titles, QStringList{});
     frame->close();
     program.runner.ExitInstance();
     docframe::InstallFrameHost(nullptr);

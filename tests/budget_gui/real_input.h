@@ -5,11 +5,15 @@
 // qvtest::WhenShown scheduled beforehand.
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
+#include <string>
 
 #include "docframe/form_data_type.h"
 #include "docframe/gui/qv_template_list.h"
@@ -19,6 +23,25 @@
 #include "shell/qv_app.h"
 
 namespace qvtest {
+
+/// Notes and shuts every modal dialog that opens while it runs (polling every 100 ms),
+/// except those `expected` lets through; for steps that must open no dialog at all.
+class UnexpectedDialogs {
+ public:
+  explicit UnexpectedDialogs(std::function<bool(QDialog*)> expected = {}) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, expected] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (modal == nullptr || (expected && expected(modal))) return;
+      titles << modal->windowTitle();
+      modal->reject();
+    });
+    timer_.start(100);
+  }
+  QStringList titles;
+
+ private:
+  QTimer timer_;
+};
 
 /// Set-up, not a person's step: the signed-in operator holds these rights (as the
 /// administrator granted them), and the template lists show the entries they allow.

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "foundation/db/qv_database.h"
@@ -37,17 +36,8 @@ class ReportOutTest : public QObject {
     CQvMainFrm* frame = program.frame;
     app.GetYearDatabase()->Execute("Insert Into OPR(OPNO,NA,PSD) Values('102','张会计','')");
     qvtest::GrantRights(app, app.GetRightsText() + " " + ModuleRightCode(1, "41") + " ");
-    // Any dialog that opens (a question box, the export file dialog) is noted and shut.
-    QStringList dialogs;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
-      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-          modal != nullptr && qobject_cast<COpenYearFileDlg*>(modal) == nullptr) {
-        dialogs << modal->windowTitle();
-        modal->reject();
-      }
-    });
-    watch.start(100);
+    // Any other dialog that opens (a question box, the export file dialog) is noted and shut.
+    qvtest::UnexpectedDialogs dialogs([](QDialog* d) { return qobject_cast<COpenYearFileDlg*>(d) != nullptr; });
     const std::string refused = "本单位的标识码尚未输入，不能报出数据！\n";
 
     // The administrator is sent to the dialog that sets the code.
@@ -75,8 +65,7 @@ class ReportOutTest : public QObject {
     QCOMPARE(program.ui.texts,
              std::vector<std::string>{refused + "　　标识码由系统管理员（101）在“系统／年度文件信息”中输入，"
                                                 "请与系统管理员联系；标识码一般由接受数据的单位给定。"});
-    watch.stop();
-    QCOMPARE(dialogs, QStringList{});
+    QCOMPARE(dialogs.titles, QStringList{});
     frame->close();
     program.runner.ExitInstance();
     docframe::InstallFrameHost(nullptr);
