@@ -57,10 +57,13 @@ class CQvDocTemplate : public CDocTemplateBase {
   /// Documents made so far (the framework's untitled count).
   [[nodiscard]] int UntitledCount() const { return untitled_; }
 
-  /// The remembered texts of one template number (SysCsTab code 9000, CsN the kind, list
-  /// number the template number): read when a document binds, written when it closes,
-  /// kept for the whole run. Documents keep their last conditions in it.
+  /// The remembered texts of one template number (SysCsTab code 9000 of the year file,
+  /// CsN the kind, list number the template number): read when a document binds, written
+  /// when it closes, kept while the year file stays open. Documents keep their last
+  /// conditions in it.
   [[nodiscard]] std::vector<std::string>& RememberedConditions(int templateNumber);
+  /// Drops every remembered list: they belong to the year file that was open.
+  void ForgetRememberedConditions() { remembered_.clear(); }
 
   /// Creates or opens a document of the entry (see the opening order above). open: 1
   /// File Open, 0 File New; visible: show the frame; propertiesOnly: only the properties

@@ -161,6 +161,8 @@ void CFormDataType::RefillKeepingSelection() {
 }
 
 void CFormDataType::LoadWindowState() {
+  // A year file was opened: what documents remembered of the one before does not apply.
+  for (CQvDocTemplate* t : Templates()) t->ForgetRememberedConditions();
   CQvDatabase* params = GetApp().GetParameterDatabase();
   if (moduleWindow_ == nullptr || params == nullptr) return;
   CSysParam reader;

@@ -90,7 +90,8 @@ class CFormDataType : public CQvDataType {
   void RefreshWindow();
   /// The list refilled with its first selected row selected again (a document closed).
   void RefillKeepingSelection();
-  /// The list's view style from SysCsTab 1201 (CsN the module) of the parameter database.
+  /// The templates forget their remembered conditions (a year file was opened), then the
+  /// list's view style from SysCsTab 1201 (CsN the module) of the parameter database.
   void LoadWindowState();
   /// Stores the list's view style there, replacing the row, in one transaction.
   void SaveWindowState();

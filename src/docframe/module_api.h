@@ -143,8 +143,8 @@ class CQvDoc {
   /// Binds the document to its entry. Base: the year database of the application becomes
   /// the document's; the definition is keyed (database, kind, entry's template number);
   /// extra cells become 0; " %d " with the kind is appended to docframe::OpeningKinds();
-  /// the template's remembered conditions of the template number are read from the
-  /// parameter database (SysCsTab code 9000, CsN the kind); then ReadParameters.
+  /// the template's remembered conditions of the template number are read from the year
+  /// file (SysCsTab code 9000, CsN the kind); then ReadParameters.
   /// Caller: the template, step 3 of both openings, once.
   virtual void BindTemplate();
   /// Base: nothing. Modules take their remembered parameters (RememberedConditions) into
@@ -293,7 +293,7 @@ class CQvDoc {
   /// Form documents are never opened from a file: false.
   [[nodiscard]] virtual bool OnOpenDocument(const std::string& path);
   /// Closes the document: the remembered conditions rewrite their SysCsTab 9000 rows in
-  /// the parameter database (one transaction), the module's template list is refilled
+  /// the year file (one transaction), the module's template list is refilled
   /// keeping its selection, the frames go and the document is deleted; when no document
   /// remains open, the main bars and the template box come back. The object is gone
   /// afterwards. Caller: the close command (57602) after SaveModified allowed it.

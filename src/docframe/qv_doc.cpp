@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docframe/module_api.h"
+#include "foundation/db/qv_database.h"
 #include "foundation/db/sys_param.h"
 #include "shell/qv_app.h"
 
@@ -45,9 +46,11 @@ void CQvDoc::BindTemplate() {
   m_definition.SetKey(m_pDatabase, m_nKind, m_entry.nForm);
   m_nExtraCells = 0;
   docframe::OpeningKinds() += " " + std::to_string(m_nKind) + " ";
+  // The remembered conditions belong to the year file they describe: another account set
+  // never sees this one's months, keys or dates.
   std::vector<std::string>& remembered = RememberedConditions();
-  if (CQvDatabase* params = HasApp() ? GetApp().GetParameterDatabase() : nullptr)
-    CSysParam().LoadList(kWindowStateCode, m_nKind, m_entry.nForm, remembered, params);
+  if (m_pDatabase != nullptr && m_pDatabase->IsOpen())
+    CSysParam().LoadList(kWindowStateCode, m_nKind, m_entry.nForm, remembered, m_pDatabase);
   ReadParameters();
 }
 

@@ -74,12 +74,13 @@ bool CQvDoc::SaveModified() {
 }
 
 void CQvDoc::OnCloseDocument() {
-  if (CQvDatabase* params = HasApp() ? GetApp().GetParameterDatabase() : nullptr) {
+  CQvDatabase* year = HasApp() ? GetApp().GetYearDatabase() : nullptr;
+  if (year != nullptr && year->IsOpen()) {
     try {
-      ScopedTransaction transaction(*params);
+      ScopedTransaction transaction(*year);
       CSysParam store;
-      store.DeleteList(kWindowStateCode, m_nKind, m_entry.nForm, params);
-      store.SaveList(kWindowStateCode, m_nKind, m_entry.nForm, RememberedConditions(), params);
+      store.DeleteList(kWindowStateCode, m_nKind, m_entry.nForm, year);
+      store.SaveList(kWindowStateCode, m_nKind, m_entry.nForm, RememberedConditions(), year);
       transaction.Commit();
     } catch (const CQvDbException& e) {
       // The document closes all the same; only its remembered conditions are not kept.

@@ -175,10 +175,13 @@ bool CQvPublicSheet::Write(int oldNumber) {
   working_.SetKey(db, kind, newNumber);
   try {
     ScopedTransaction transaction(*db);
-    if (newNumber != oldNumber)
+    if (newNumber != oldNumber) {
       for (const char* table : {"QVPAGESET", "QVFONT", "FIELDWIDTH"})
         db->Execute(std::string("Update ") + table + " Set SFIELDMODE=? WHERE nFlag=? AND RTrim(SFIELDMODE)=?",
                     {newKey, kind, oldKey});
+      // The remembered window lists of the form follow its number.
+      db->Execute("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?", {newKey, kWindowStateCode, kind, oldKey});
+    }
     const bool printStored =
         SqlLong(db, "Select Count(*) From QVPAGESET Where nFlag=? And RTrim(SFIELDMODE)=?", {kind, newKey}) > 0 ||
         SqlLong(db, "Select Count(*) From QVFONT Where nFlag=? And RTrim(SFIELDMODE)=?", {kind, newKey}) > 0 ||
@@ -193,16 +196,6 @@ bool CQvPublicSheet::Write(int oldNumber) {
     ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
     return false;
   }
-  // The remembered window lists follow the number once the form is written.
-  if (newNumber != oldNumber && HasApp())
-    if (CQvDatabase* params = GetApp().GetParameterDatabase()) {
-      try {
-        params->Execute("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?",
-                        {newKey, kWindowStateCode, kind, oldKey});
-      } catch (const CQvDbException& e) {
-        ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
-      }
-    }
   return true;
 }
 

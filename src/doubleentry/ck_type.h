@@ -145,10 +145,11 @@ class CCkType : public CZwDataType {
   /// 11. Runs a command the table dialog does not know itself; true lets the list run its
   /// own handling (not handled here). Base: true, nothing done.
   virtual bool OnItemCommand(qvde::ItemTableState& dialog, int command);
-  /// 12. Whether the items of a group other than the unit group 9 show the extra field
-  /// Path in the table dialog and the item dialog. The caller passes the caption
-  /// "账套路径" (or null), which the module may replace, and the field's editor (or null),
-  /// whose input rule the module may set. Base: false.
+  /// 12. Whether the items of a group show the extra field Path in the table dialog and
+  /// the item dialog; the unit group 9 always shows it, and is asked too so that the
+  /// module may caption it. The caller passes the caption "账套路径" (or null), which the
+  /// module may replace, and the field's editor (or null), whose input rule the module
+  /// may set. Base: false.
   /// Callers: the table dialog's columns, the item dialog.
   [[nodiscard]] virtual bool GetItemExtraColumns(int group, const std::string& parentCode, std::string* caption,
                                                  qvde::ItemFieldEditor* editor);

@@ -26,6 +26,7 @@ struct ExchangeSender {
   std::string identificationCode;
   std::string unitName;
   std::string operatorName;
+  std::string operatorNo;
 };
 
 class DataFileExchange {
@@ -37,9 +38,10 @@ class DataFileExchange {
   /// on, then the remembered ones; load: both off); in export the header of the sender
   /// (rows 0 to 5, the month empty) with the date of `now`.
   void InitHeaderRows(const ExchangeSender& sender, std::time_t now);
-  /// Before the export dialog opens: true when the identification code is digits only
-  /// (and not empty); otherwise the question whether to go on, true only for Yes.
-  [[nodiscard]] static bool ConfirmUnitIdentCode(const std::string& code);
+  /// Before the export dialog opens: true when the sender's identification code is set
+  /// (digits only, not empty). Otherwise the export is refused with a message that tells
+  /// the administrator where to set the code, and any other operator who can.
+  [[nodiscard]] static bool CheckUnitIdentCode(const ExchangeSender& sender);
   /// The sender as the signed-in session knows it (empty texts without one).
   [[nodiscard]] static ExchangeSender SessionSender();
 

@@ -49,12 +49,10 @@ void SubAccountItemLogic::Start() {
   CCkType* module = GetDoubleEntryDataType();
   kept_ = CurrentLevels();
   extraCaption_ = kLedgerSetCaption;
-  if (group_ == 9) {
-    extra_ = true;
-    extraEditor_ = ItemFieldEditor{std::string("STRING NOT ") + kForbiddenPathCharacters, 260, -1};
-  } else {
-    extra_ = module != nullptr && module->GetItemExtraColumns(group_, parentCode_, &extraCaption_, &extraEditor_);
-  }
+  // A unit's field is its ledger-set path unless the module gives it another caption and rule.
+  if (group_ == 9) extraEditor_ = ItemFieldEditor{std::string("STRING NOT ") + kForbiddenPathCharacters, 260, -1};
+  extra_ = module != nullptr && module->GetItemExtraColumns(group_, parentCode_, &extraCaption_, &extraEditor_);
+  extra_ = extra_ || group_ == 9;
   int method = 0;
   std::string groupName;
   CCkKm::LoadGroupInfo(group_, method, groupName, db_);

@@ -165,11 +165,13 @@ void SubAccountTableLogic::LoadLevel() {
     if (CCkType* module = GetDoubleEntryDataType()) module->MarkLoadedUnitExtras(db, state.monthText, items, marks);
   }
 
+  // The module may give the unit group's column a caption of its own, so it is asked for
+  // every group; the units always have the column.
   std::string extraCaption = "账套路径";
-  bool extra = state.group == 9;
-  if (!extra)
-    if (CCkType* module = GetDoubleEntryDataType())
-      extra = module->GetItemExtraColumns(state.group, CurrentCode(), &extraCaption, nullptr);
+  bool extra = false;
+  if (CCkType* module = GetDoubleEntryDataType())
+    extra = module->GetItemExtraColumns(state.group, CurrentCode(), &extraCaption, nullptr);
+  extra = extra || state.group == 9;
   BuildColumns(extra, extraCaption);
 
   rows_.clear();
@@ -418,7 +420,10 @@ void SubAccountTableLogic::CloseOk() {
   CCkType* module = GetDoubleEntryDataType();
   if (module != nullptr && !module->ConfirmItemChoice(state)) return;
   if (state.choiceList) {
-    if (state.chosenChoice.empty()) return;
+    if (state.chosenChoice.empty()) {
+      ShowMessage("请在“选择科目”列表中选择科目！", MessageIcon::Warning);
+      return;
+    }
     state.chosenChoice = state.chosenChoice.substr(0, state.chosenChoice.find(' '));
   }
   state.currentCode = CurrentCode();

@@ -6,6 +6,7 @@
 #include "doubleentry/postings.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 #include "indicators/budget_account_item.h"
 #include "indicators/indicator_ledger.h"
 #include "indicators/slip_source.h"
@@ -185,6 +186,24 @@ int BuildExtraBudgetLedger(const std::string& account, const std::string& unit, 
   }
   rows.insert(rows.end(), list.begin(), list.end());
   return static_cast<int>(rows.size());
+}
+
+std::string ExtraBudgetLedgerRefusal(const std::string& account, CQvDatabase& db) {
+  if (account.empty()) return "未选择科目，不能列出支付业务明细账！";
+  // An account of no group lists nothing but still opens (its name may be gone).
+  CBudgetAccountItem item;
+  if (!item.FindGroup(account, db) || item.group != 2) return {};
+  std::string missing;
+  for (int group : {0, 4}) {
+    CBudgetAccountItem linked;
+    if (linked.LoadGroup(group, {}, db)) continue;
+    // A group without an account keeps its own name.
+    missing += (missing.empty() ? "“" : "、“") + linked.structure.NA() + "”";
+  }
+  if (missing.empty()) return {};
+  return FormatString("科目组%s未指定会计科目，不能列出科目“%s”的支付业务明细账！\n"
+                      "请在“设置／设置子目结构”中为科目组指定会计科目。",
+                      missing.c_str(), account.c_str());
 }
 
 }  // namespace qvind

@@ -47,5 +47,9 @@ int BuildThreeColumnLedger(int group, const std::string& account, const std::str
 /// not made from slips; every group lists its slips by date; then the closing rows.
 int BuildExtraBudgetLedger(const std::string& account, const std::string& unit, std::vector<CIndicatorRecord>& rows,
                            CQvDatabase& db);
+/// Why BuildExtraBudgetLedger cannot list the account, as the person is told it (what is
+/// missing and where it is set up); empty when it can: no account, or an account of
+/// group 2 while group 0 or 4 has no account.
+[[nodiscard]] std::string ExtraBudgetLedgerRefusal(const std::string& account, CQvDatabase& db);
 
 }  // namespace qvind

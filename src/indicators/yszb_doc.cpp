@@ -130,6 +130,17 @@ void CYsZbDoc::ReadParameters() {
     m_head.LB = qvind::InitialLb(m_kind).value;
   }
   if (m_kind == DocKind::Superior) m_head.OP = 1;
+  if (!IsOpened()) {
+    // A new document keeps the date, the number word and the signer of the last one, but
+    // not what it said: its summary, title, body and note, and the operation kind chosen
+    // (saved or not) would otherwise be stored, and announced, under the new number.
+    m_head.Mry.clear();
+    m_head.TP.clear();
+    m_head.Text.clear();
+    m_head.CopyTo.clear();
+    m_head.LB = qvind::InitialLb(m_kind).value;
+    m_head.OP = m_kind == DocKind::Superior ? 1 : 0;
+  }
   m_bAbbreviated = p.abbreviated;
   m_bShowCode = p.showCode;
   m_openList = p.openList;

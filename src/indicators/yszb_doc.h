@@ -12,7 +12,9 @@
 // category, the group digit for accounts) and are shown without it.
 //
 // A document remembers its head and open settings in the 47 parameter texts of its
-// template entry, so a new document starts like the last one closed. The save runs the
+// template entry. A new document takes the date, the number word, the signer and the
+// display flags from them, but starts with an empty summary, title, body and note and the
+// kind's default operation (年初预算; 上级指标 always 1). The save runs the
 // head check, the row checks and questions, then the store's one transaction (a refusal
 // or an engine error leaves the stored document as it was).
 
@@ -49,7 +51,8 @@ class CYsZbDoc : public CQvDoc {
 
   // ---- overrides of CQvDoc ----
   /// Reads the 47 parameter texts (defaults when the list has another length) and sets
-  /// the kind from template and entry.
+  /// the kind from template and entry; a new document leaves out the texts and the
+  /// operation kind (see above).
   void ReadParameters() override;
   void InitDefaultColumns(CFormDefinition& definition) override;
   void InitDefaultNotes(CFormDefinition& definition) override;

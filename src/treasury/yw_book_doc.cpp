@@ -35,7 +35,7 @@ std::vector<std::string> CYwBookDoc::AccountEntries(CQvDatabase& db) {
   CBudgetAccountItem::BuildGroupList(groups, db);
   std::vector<std::string> entries;
   for (const CBudgetAccountItem& g : groups) {
-    if (g.group != 2 && g.group != 3 && g.group < CBudgetAccountItem::kSpecialGroup) continue;
+    if (g.group != 2 && g.group != 3 && g.group != CBudgetAccountItem::kSpecialGroup) continue;
     const std::string code = TrimChars(g.structure.KNO(), " ");
     if (code.empty()) continue;
     const std::string name = SqlString(&db, "Select Rtrim(NA) From Subt Where KNO=?", {code});
@@ -51,7 +51,18 @@ void CYwBookDoc::ReadParameters() {
   m_unit = texts[1];
 }
 
-void CYwBookDoc::InitDefaultTitle(CFormDefinition& definition) { definition.sFna = "预算外支付业务明细账"; }
+void CYwBookDoc::InitDefaultTitle(CFormDefinition& definition) {
+  definition.sFna = "预算外支付业务明细账";
+  definition.nTopNum = 1;
+}
+
+void CYwBookDoc::CompleteDefinition(CFormDefinition& definition) {
+  // A form stored without column-head rows lays out no head: its captions and the
+  // 科目/页码/单位 line would be drawn over the first rows.
+  if (definition.nTopNum >= 1) return;
+  definition.nTopNum = 1;
+  InitDefaultColumnHeads(definition);
+}
 
 void CYwBookDoc::InitDefaultColumns(CFormDefinition& definition) {
   definition.columns = {
@@ -76,6 +87,12 @@ void CYwBookDoc::InitDefaultNotes(CFormDefinition& definition) {
 bool CYwBookDoc::AskConditions(bool open) {
   if (!open || m_pDatabase == nullptr || !Picker()) return false;
   const std::vector<std::string> accounts = AccountEntries(*m_pDatabase);
+  if (accounts.empty()) {
+    ShowMessage("还没有为支出科目组指定会计科目，支付业务明细账无科目可选！\n"
+                "请在“设置／设置子目结构”中为科目组指定会计科目。",
+                MessageIcon::Warning);
+    return false;
+  }
   std::string selected;
   for (const std::string& entry : accounts)
     if (!m_account.empty() && entry.compare(0, m_account.size() + 1, m_account + " ") == 0) selected = entry;
@@ -84,7 +101,14 @@ bool CYwBookDoc::AskConditions(bool open) {
   std::string account;
   if (!Picker()(*m_pDatabase, start, accounts, selected, unit, account)) return false;
   // Only a unit item is a unit of this ledger.
-  if (unit.size() < 2 || unit[0] != '9' || !IsAllDigits(unit)) return false;
+  if (unit.size() < 2 || unit[0] != '9' || !IsAllDigits(unit)) {
+    ShowMessage("未选择单位，不能列出支付业务明细账！", MessageIcon::Warning);
+    return false;
+  }
+  if (const std::string refusal = qvind::ExtraBudgetLedgerRefusal(account, *m_pDatabase); !refusal.empty()) {
+    ShowMessage(refusal, MessageIcon::Warning);
+    return false;
+  }
   m_unit = unit;
   m_account = account;
   std::vector<std::string>& texts = RememberedConditions();

@@ -25,8 +25,10 @@ class CYwBookDoc : public CQvDoc {
   /// The account and the unit ("9" + unit code) from the two parameter texts (missing
   /// texts are made empty).
   void ReadParameters() override;
-  /// "预算外支付业务明细账".
+  /// "预算外支付业务明细账", one column-head row.
   void InitDefaultTitle(CFormDefinition& definition) override;
+  /// A stored form without column-head rows gets one, with a head block per column.
+  void CompleteDefinition(CFormDefinition& definition) override;
   void InitDefaultColumns(CFormDefinition& definition) override;
   /// 摘要 always shown; the others keep the stored choice.
   ColumnVisibility GetColumnVisibility(const CFormDefinition& definition, int column) override;
@@ -34,7 +36,9 @@ class CYwBookDoc : public CQvDoc {
   void InitDefaultNotes(CFormDefinition& definition) override;
   /// File New: false without a message. Open: the unit picker with the accounts of the
   /// budget groups 2, 3 and 100 to choose from (PaymentLedgerPicker); OK takes the unit
-  /// ("9" + code) and the account into the parameter texts; Cancel: false.
+  /// ("9" + code) and the account into the parameter texts; Cancel: false. Said and
+  /// refused: no account to offer, no unit or no account chosen, an account of group 2
+  /// while groups 0 and 4 are not both linked (qvind::ExtraBudgetLedgerRefusal).
   [[nodiscard]] bool AskConditions(bool open) override;
   /// The head texts, then the ledger rows (BuildEntries over BuildExtraBudgetLedger).
   void LoadRows() override;
@@ -53,8 +57,8 @@ class CYwBookDoc : public CQvDoc {
                          const std::string& selected, std::string& unit, std::string& account)>;
   /// Installed by the window library; without one the ledger does not open.
   static void InstallPicker(PaymentLedgerPicker picker);
-  /// The account entries offered: "%s %s" (code, name) for every budget group 2, 3 or
-  /// 100 and up that has an account.
+  /// The account entries offered: "%s %s" (code, name) for the budget groups 2, 3 and
+  /// 100 that have an account (the groups the ledger lists).
   [[nodiscard]] static std::vector<std::string> AccountEntries(CQvDatabase& db);
 
  private:

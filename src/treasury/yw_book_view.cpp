@@ -12,3 +12,12 @@ void CYwBookView::GetHeadNoteValue(CFormHeadNote& note) {
   else if (note.sNote == "单位")
     note.sWords = doc->HeadText(1);
 }
+
+bool CYwBookView::CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) {
+  CYwBookDoc* doc = GetBookDocument();
+  if (doc == nullptr || region != docframe::RegionName::TEXT) return false;
+  const CColumnFormat* format = doc->DisplayedFormat(col);
+  if (format == nullptr || !format->IsNumber()) return false;
+  DrawFormattedAligned(row, col, dc, doc->CellText(row, col), format->alignment, region, 0);
+  return true;
+}

@@ -15,6 +15,7 @@
 #include "books/zw_sanl_doc.h"
 #include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
+#include "foundation/db/sys_param.h"
 #include "foundation/text_helpers.h"
 #include "scripted_printing.h"
 #include "voucher_fixture.h"
@@ -185,10 +186,14 @@ TEST_F(LedgerDocument, DrillDownAndDamagedConditions) {
   // Damaged remembered conditions open clamped; never a crash.
   const std::pair<std::vector<std::string>, int> damaged[] = {
       {{"", "abc", "-5"}, 5},  // not thirteen texts: the defaults
-      {{"ab", "-5", "1001", "9", "x", "", "", "", "", "", "-5", "", std::string(10000, ';')}, 3},  // clamped
+      {{"ab", "-5", "1001", "9", "x", "", "", "", "", "", "-5", "", std::string(190, ';')}, 3},  // clamped (a stored text holds 197 bytes)
   };
+  const int form = t->Entries().front().nForm;
   for (const auto& [conditions, columns] : damaged) {
-    t->RememberedConditions(0) = conditions;
+    // Stored in the year file, where the document reads its remembered conditions.
+    CSysParam store;
+    store.DeleteList(9000, CZwSanLDoc::kKind, form, &db_);
+    store.SaveList(9000, CZwSanLDoc::kKind, form, conditions, &db_);
     ASSERT_NE(Open({"1001"}), nullptr);
     EXPECT_EQ(doc_->nFirstPageColumns, columns);
     EXPECT_EQ(doc_->sStartMonth, "01");

@@ -1,7 +1,10 @@
 // The order in which a template drives a document, what it asks of the windows and the
 // log, the save question and closing.
 
+#include <filesystem>
+
 #include "docframe_fixture.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/sql_value.h"
 
 namespace {
@@ -215,7 +218,8 @@ TEST_F(OpenSequenceTest, ClosingStoresTheRememberedConditionsAndRestoresTheMainW
   host_.calls.clear();
   EXPECT_TRUE(doc->OnFileClose());
   EXPECT_EQ(host_.calls, (Calls{"destroy", "bars on", "box on", "tab"}));
-  EXPECT_EQ(SqlLong(&params_, "Select Count(*) From SysCsTab Where Cs=9000 And CsN=901 And CsNa='0'"), 2);
+  EXPECT_EQ(Count("Select Count(*) From SysCsTab Where Cs=9000 And CsN=901 And CsNa='0'"), 2);
+  EXPECT_EQ(SqlLong(&params_, "Select Count(*) From SysCsTab Where Cs=9000"), 0);
 
   // A template of a later run reads them back when its document binds.
   CQvDocTemplate later(kDemoResource, docframe::MakeDocument<CDemoDoc>(), "CFormChildFrm",
@@ -224,6 +228,47 @@ TEST_F(OpenSequenceTest, ClosingStoresTheRememberedConditionsAndRestoresTheMainW
   CQvDoc* again = later.OpenFormDocument(later.Entries().front(), true, true, false);
   EXPECT_EQ(again->RememberedConditions(), (std::vector<std::string>{"甲", "乙"}));
   demo_->SetModuleWindow(nullptr);
+}
+
+// Two account sets of the same year: what a document remembers in one (a month, a date,
+// voucher keys) is kept in that year file and never seen in the other.
+TEST_F(OpenSequenceTest, RememberedConditionsStayWithTheirYearFile) {
+  const std::string otherPath = dir_.File("其他账套/2026.bmd");
+  std::filesystem::create_directories(std::filesystem::path(otherPath).parent_path());
+  std::filesystem::copy_file(yearPath_, otherPath);
+  CQvDatabase other;
+  ASSERT_TRUE(OpenDatabase(&other, otherPath));
+  const auto signInTo = [this](CQvDatabase* year) {
+    app_.SetYearDatabase(year);
+    demo_->LoadWindowState();  // what the sign-in runs for every module
+  };
+  const auto remembered = [this] {
+    CQvDoc* doc = DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false);
+    EXPECT_NE(doc, nullptr);
+    return doc;
+  };
+
+  CQvDoc* doc = remembered();
+  doc->RememberedConditions() = {"03", "20260315", "0001-0002"};
+  doc->OnCloseDocument();
+
+  signInTo(&other);
+  doc = remembered();
+  EXPECT_TRUE(doc->RememberedConditions().empty());
+  doc->RememberedConditions() = {"07"};
+  doc->OnCloseDocument();
+  EXPECT_EQ(SqlLong(&other, "Select Count(*) From SysCsTab Where Cs=9000 And CsN=901 And CsNa='0'"), 1);
+
+  signInTo(year_);
+  doc = remembered();
+  EXPECT_EQ(doc->RememberedConditions(), (std::vector<std::string>{"03", "20260315", "0001-0002"}));
+  doc->OnCloseDocument();
+  EXPECT_EQ(SqlLong(&params_, "Select Count(*) From SysCsTab Where Cs=9000"), 0);
+
+  // A list held only in memory goes with the year file that was open.
+  DemoTemplate().RememberedConditions(5) = {"旧"};
+  signInTo(year_);
+  EXPECT_TRUE(DemoTemplate().RememberedConditions(5).empty());
 }
 
 TEST_F(OpenSequenceTest, ReopeningFromTheViewClosesFirstAndOpensWhenTheEntryAllowsElseKeepsTheDocument) {

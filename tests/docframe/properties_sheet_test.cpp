@@ -161,7 +161,7 @@ TEST_F(PropertiesSheetTest, NewNumberMovesPrintSettingsAndLists) {
     copy.definition.nOpen = 1;
     copy.print.page[CFormPrintSettings::PageLeft] = 321;
     ASSERT_TRUE(docframe::WriteStoredForm(*year_, copy, kSheetKind, 3, false));
-    CSysParam().SaveList(9000, kSheetKind, 3, {"条件"}, &params_);
+    CSysParam().SaveList(9000, kSheetKind, 3, {"条件"}, year_);
     module_->RefreshWindow();
   }
   CQvPublicSheet sheet(Open(3));
@@ -188,7 +188,7 @@ TEST_F(PropertiesSheetTest, NewNumberMovesPrintSettingsAndLists) {
   EXPECT_EQ(docframe::ReadStoredForm(*year_, kSheetKind, 7)->print.page[CFormPrintSettings::PageLeft], 321);
   EXPECT_EQ(SqlLong(year_, "Select Count(*) From QVPAGESET Where nFlag=? And SFIELDMODE='3'", {kSheetKind}), 0);
   std::vector<std::string> texts;
-  EXPECT_EQ(CSysParam().LoadList(9000, kSheetKind, 7, texts, &params_), 1);
+  EXPECT_EQ(CSysParam().LoadList(9000, kSheetKind, 7, texts, year_), 1);
   EXPECT_EQ(list_.calls, (std::vector<std::string>{"refill", "select " + std::to_string(module_->GetListIndex(kSheetKind, 7))}));
   EXPECT_EQ(module_->GetListIndex(kSheetKind, 3), -1);
 }

@@ -5,6 +5,7 @@
 #include "books/ledger_format.h"
 #include "docframe/doc_template.h"
 #include "doubleentry/ck_book_doc.h"
+#include "foundation/db/sys_param.h"
 #include "sub_book_fixture.h"
 
 namespace detest {
@@ -251,10 +252,14 @@ TEST_F(SubLedgerDocument, DamagedParameterListsTakeTheirDefaults) {
       {{"13", "00", "", "7", "9", "2", "1", "1001", "3'0", "", "", "", "", "5", "9", "-1", "3", "7000", "12"},
        "01", "12", 5, 0, 0},
   };
+  const int form = Template()->Entries().front().nForm;
   for (const Case& c : cases) {
-    Template()->RememberedConditions(0) = c.stored;
+    // Stored in the year file, where the document reads its remembered conditions.
+    CSysParam store;
+    store.DeleteList(9000, CCkBookDoc::kKind, form, &db_);
+    store.SaveList(9000, CCkBookDoc::kKind, form, c.stored, &db_);
     ASSERT_NE(DrillDown({"1001", "30101", "", "", "", ""}), nullptr);
-    EXPECT_EQ(Template()->RememberedConditions(0).size(), 19u);
+    EXPECT_EQ(Template()->RememberedConditions(form).size(), 19u);
     EXPECT_EQ(doc_->sStartMonth, c.start);
     EXPECT_EQ(doc_->sEndMonth, c.end);
     EXPECT_EQ(doc_->nFirstPageColumns, c.columns);

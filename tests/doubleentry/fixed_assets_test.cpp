@@ -238,8 +238,8 @@ TEST_F(AssetTest, OpensOnTheStoredParametersOrRestartsOn171) {
     ASSERT_NE(cards, nullptr);
     const int form = cards->Entries().front().nForm;
     CSysParam store;
-    store.DeleteList(9000, CAstCardDoc::kKind, form, &params_);
-    store.SaveList(9000, CAstCardDoc::kKind, form, c.stored, &params_);
+    store.DeleteList(9000, CAstCardDoc::kKind, form, &db_);
+    store.SaveList(9000, CAstCardDoc::kKind, form, c.stored, &db_);
     cards->RememberedConditions(form) = c.stored;
     CAstCardDoc* doc = OpenCards();
     ASSERT_NE(doc, nullptr);
@@ -255,7 +255,7 @@ TEST_F(AssetTest, OpensOnTheStoredParametersOrRestartsOn171) {
     doc_->OnCloseDocument();
     doc_ = nullptr;
     std::vector<std::string> kept;
-    store.LoadList(9000, CAstCardDoc::kKind, form, kept, &params_);
+    store.LoadList(9000, CAstCardDoc::kKind, form, kept, &db_);
     EXPECT_EQ(kept, (std::vector<std::string>{"171", "171-02"}));
   }
 }

@@ -180,14 +180,41 @@ TEST_F(DoubleEntryExchange, MoveExchangeContentBoxes) {
   EXPECT_EQ(next.Contents(), (std::array<bool, 2>{true, false}));
   EXPECT_EQ(next.Folder(), fs::path(file_).parent_path().string());
 
-  // The identification code asked for before an export.
-  EXPECT_TRUE(qvde::DataFileExchange::ConfirmUnitIdentCode("0123"));
-  ui_.Clear();
-  ui_.QueueAnswer(Answer::No);
-  EXPECT_FALSE(qvde::DataFileExchange::ConfirmUnitIdentCode("12a"));
-  ui_.QueueAnswer(Answer::Yes);
-  EXPECT_TRUE(qvde::DataFileExchange::ConfirmUnitIdentCode(""));
-  EXPECT_EQ(ui_.shown.size(), 2u);
+  // The identification code checked before an export: without a code of digits the
+  // export is refused, and the message sends the administrator to the dialog that sets
+  // it and any other operator to the administrator.
+  const std::string toDialog =
+      "　　请使用“系统／年度文件信息”菜单功能，输入本单位的标识码，标识码一般由接受数据的单位给定。";
+  const std::string toAdministrator =
+      "　　标识码由系统管理员（101）在“系统／年度文件信息”中输入，请与系统管理员联系；"
+      "标识码一般由接受数据的单位给定。";
+  struct Case {
+    const char* code;
+    const char* operatorNo;
+    bool allowed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"0123", "102", true, ""},
+      {"", "101", false, "本单位的标识码尚未输入，不能报出数据！\n" + toDialog},
+      {"", "102", false, "本单位的标识码尚未输入，不能报出数据！\n" + toAdministrator},
+      {"12a", "102", false, "本单位的标识码“12a”不全是数字，不能报出数据！\n" + toAdministrator},
+      {"  ", "101", false, "本单位的标识码“  ”不全是数字，不能报出数据！\n" + toDialog},
+  };
+  for (const Case& c : cases) {
+    ui_.Clear();
+    qvde::ExchangeSender sender;
+    sender.identificationCode = c.code;
+    sender.operatorNo = c.operatorNo;
+    EXPECT_EQ(qvde::DataFileExchange::CheckUnitIdentCode(sender), c.allowed) << c.code << " " << c.operatorNo;
+    if (c.allowed) {
+      EXPECT_TRUE(ui_.shown.empty());
+    } else {
+      ASSERT_EQ(ui_.shown.size(), 1u) << c.code;
+      EXPECT_EQ(ui_.shown[0].text, c.message);
+      EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Warning);
+    }
+  }
 }
 
 // Files changed by hand or damaged: each loads whole or is refused, and a refusal leaves

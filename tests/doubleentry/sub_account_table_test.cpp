@@ -66,14 +66,16 @@ TEST_F(SubAccountTable, PickingClosesWithTheCodeWithoutItsGroup) {
   EXPECT_EQ(picker.state.currentCode, "01");
   EXPECT_EQ(picker.state.selectedCodes, std::vector<std::string>{"01"});
 
-  // With a choice list nothing chosen keeps the dialog open.
+  // With a choice list nothing chosen keeps the dialog open and says why.
   TestTable choice(db_, 2, "0");
   choice.state.choiceList = true;
   choice.state.choiceEntries = {"A1 甲", "B2 乙"};
   choice.Initialise();
   choice.Select({"01"});
+  ui_.Clear();
   choice.OnOk();
   EXPECT_EQ(choice.ended, -1);
+  EXPECT_EQ(ui_.OnlyMessage(), "请在“选择科目”列表中选择科目！");
   choice.state.chosenChoice = "B2 乙";
   choice.OnOk();
   EXPECT_EQ(choice.ended, 1);

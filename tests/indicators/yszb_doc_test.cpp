@@ -7,6 +7,7 @@
 
 #include "docframe/doc_template.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/sys_param.h"
 #include "yszb_doc_fixture.h"
 
 namespace indtest {
@@ -77,6 +78,52 @@ TEST_F(YsZbHead, NewDocumentsTakeTheNextNumbersAndTheMaker) {
   EXPECT_TRUE(doc->HasChangesToSave(question));
 }
 
+// A new document keeps the date, the number word and the signer of the last one closed
+// (saved or not), never what it said or the operation chosen in it.
+TEST_F(YsZbHead, NewDocumentsStartWithoutTheLastTextsAndOptions) {
+  struct Case {
+    int templateNumber, entry;
+    int lb, op;
+  };
+  const Case cases[] = {{220, 0, 0, 0}, {221, 0, 11, 1}, {221, 1, 22, 0}, {222, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.templateNumber) + "/" + std::to_string(c.entry));
+    CYsZbDoc* last = New(c.templateNumber, c.entry);
+    ASSERT_NE(last, nullptr);
+    CIndicatorRecord& head = last->Head();
+    head.T = "20260316";
+    head.Mry = "分配三月工资";
+    head.TP = "关于分配三月工资指标的通知";
+    head.Text = "    现将三月工资指标下达给你们。";
+    head.CopyTo = "抄送：财政局";
+    head.WNZ = "财预";
+    head.OPNO3 = "102";
+    if (c.templateNumber == 222) head.LB = 20;  // 3.分配本级预留 ticked
+    head.OP = 1;
+    last->OnCloseDocument();  // closed without saving
+
+    CYsZbDoc* fresh = New(c.templateNumber, c.entry);
+    ASSERT_NE(fresh, nullptr);
+    const CIndicatorRecord& now = fresh->Head();
+    EXPECT_EQ(now.Mry, "");
+    EXPECT_EQ(now.TP, "");
+    EXPECT_EQ(now.Text, "");
+    EXPECT_EQ(now.CopyTo, "");
+    EXPECT_EQ(now.LB, c.lb);
+    EXPECT_EQ(now.OP, c.op);
+    EXPECT_EQ(fresh->Entry().value, c.templateNumber == 222 ? 0 : c.entry);
+    EXPECT_EQ(now.T, "20260316");
+    if (c.templateNumber != 220) {
+      EXPECT_EQ(now.WNZ, "财预");
+      EXPECT_EQ(now.WNO, 1);  // the next number of the word
+    }
+    EXPECT_EQ(now.OPNO3, c.templateNumber == 222 ? "102" : "");
+    std::string question;
+    EXPECT_FALSE(fresh->HasChangesToSave(question));
+    CloseAll();
+  }
+}
+
 // Damaged remembered parameters (wrong counts, long pieces, cut characters, texts where
 // numbers belong) still give a new document that starts from defaults or stored values.
 TEST_F(YsZbHead, DamagedParametersStillOpenNewDocuments) {
@@ -85,14 +132,20 @@ TEST_F(YsZbHead, DamagedParametersStillOpenNewDocuments) {
   CQvDocTemplate* t = Module().FindTemplateByKind(qvind::kExpenditureTemplate);
   ASSERT_NE(t, nullptr);
   for (int round = 0; round < 60; ++round) {
-    std::vector<std::string>& stored = t->RememberedConditions(0);
-    stored.assign(random() % 4 == 0 ? random() % 50 : 47, std::string());
-    for (std::string& text : stored)
+    // Stored where the document reads them: the year file's remembered lists.
+    std::vector<std::string> stored(random() % 4 == 0 ? random() % 50 : 47, std::string());
+    for (std::string& text : stored) {
       for (int n = static_cast<int>(random() % 90); n > 0; --n) text += parts[random() % std::size(parts)];
+      if (text.size() > 197) text.resize(197);
+    }
+    CSysParam store;
+    store.DeleteList(9000, qvind::kExpenditureTemplate, 0, &db_);
+    store.SaveList(9000, qvind::kExpenditureTemplate, 0, stored, &db_);
     CYsZbDoc* doc = New(222, 0);
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(doc->Head().LB == 0 || doc->Head().LB == 10 || doc->Head().LB == 20);
-    EXPECT_EQ(doc->Entry().value, doc->Head().LB == 0 ? 0 : 1);
+    EXPECT_EQ(doc->Head().LB, 0);
+    EXPECT_EQ(doc->Entry().value, 0);
+    EXPECT_EQ(doc->Head().Mry, "");
     EXPECT_EQ(doc->Head().OPNO0, "101");
     EXPECT_EQ(doc->RowCount(), 1);
     EXPECT_EQ(t->RememberedConditions(0).size(), 47u);

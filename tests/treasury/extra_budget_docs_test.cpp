@@ -127,6 +127,52 @@ TEST_F(ExtraBudgetDocs, TheLedgerOpensOnlyFromFileOpenAndWithoutKnownNamesHasEmp
   EXPECT_EQ(unit.sWords, "");
 }
 
+// What keeps the ledger from listing anything is said, and the ledger does not open.
+TEST_F(ExtraBudgetDocs, TheLedgerSaysWhyItCannotList) {
+  const std::string setUp = "\n请在“设置／设置子目结构”中为科目组指定会计科目。";
+  struct Case {
+    const char* name;
+    const char* links;  // budget groups linked to account 501, besides group 3's
+    std::string unit, account;
+    bool asked;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no group linked", "none", "9101", "501", false,
+       "还没有为支出科目组指定会计科目，支付业务明细账无科目可选！" + setUp},
+      {"no unit chosen", "", "9", "501", true, "未选择单位，不能列出支付业务明细账！"},
+      {"no account chosen", "", "9101", "", true, "未选择科目，不能列出支付业务明细账！"},
+      {"group 2 without 0 and 4", "2", "9101", "501", true,
+       "科目组“单位预外算收入”、“单位预算外结余”未指定会计科目，不能列出科目“501”的支付业务明细账！" + setUp},
+      {"group 2 without 4", "2 0", "9101", "501", true,
+       "科目组“单位预算外结余”未指定会计科目，不能列出科目“501”的支付业务明细账！" + setUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.Execute("Delete From SysCsTab Where Cs=9136");
+    if (std::string(c.links) != "none") db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'','501')");
+    // Group 2 takes 501 (found before its group 3 link); 0 and 4 accounts of their own.
+    for (const char* g = c.links; *g != 0; ++g)
+      if (*g >= '0' && *g <= '9')
+        db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'',?)",
+                    {*g - '0', std::string(*g == '2' ? "501" : *g == '0' ? "401" : "301")});
+    asked_.clear();
+    answerUnit_ = c.unit;
+    answerAccount_ = c.account;
+    ui_.Clear();
+    CQvDocTemplate* t = Treasury().FindTemplateByKind(CYwBookDoc::kKind);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->OpenFormDocument(t->Entries().front(), true, false, false), nullptr);
+    EXPECT_EQ(asked_.empty(), !c.asked);
+    EXPECT_EQ(ui_.OnlyMessage(), c.message);
+  }
+  // Groups 0 and 4 linked: the group 2 account lists.
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,4,'','301')");
+  ui_.Clear();
+  EXPECT_NE(Open(CYwBookDoc::kKind), nullptr);
+  EXPECT_TRUE(ui_.Texts().empty());
+}
+
 TEST_F(ExtraBudgetDocs, ThePoolingDocumentShowsTheVoucherItGenerated) {
   std::vector<std::string> proposed;
   CYwTcDoc::InstallDialog([&](CQvDatabase&, const std::string& month, std::string& voucherMonth, std::string& number) {

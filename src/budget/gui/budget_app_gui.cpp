@@ -169,7 +169,7 @@ void CBudgetAppGui::OnSubAccountCommand(int id) {
         std::string description, extension;
         if (CCkType* module = GetDoubleEntryDataType()) module->GetExportFileKind(description, extension);
         const qvde::ExchangeSender sender = qvde::DataFileExchange::SessionSender();
-        if (!qvde::DataFileExchange::ConfirmUnitIdentCode(sender.identificationCode)) break;
+        if (!qvde::DataFileExchange::CheckUnitIdentCode(sender)) break;
         CQvSession* session = GetSession();
         const std::string unit = session != nullptr ? session->Environment().GetUnitName() : std::string();
         name = unit + "_" + FormatLocalTime("%m") + "." + extension;

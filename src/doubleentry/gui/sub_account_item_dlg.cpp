@@ -122,6 +122,8 @@ void CSubAccountItemDlg::OnInitDialog() {
   unitLabel_->setText(Q(logic_.UnitLabel()));
   const qvde::SubAccountItemLogic::Visibility shown = logic_.Shown();
   unitLabel_->setVisible(shown.unitLabel && (shown.unitEdit || shown.extraEdit));
+  // Its "&3." is the shortcut of the field it names (without a buddy it shows as "&").
+  unitLabel_->setBuddy(shown.extraEdit ? static_cast<QWidget*>(path_) : unit_);
   unit_->setVisible(shown.unitEdit);
   path_->setVisible(shown.extraEdit);
   browse_->setVisible(shown.folderButton);

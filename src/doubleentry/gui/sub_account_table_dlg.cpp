@@ -207,6 +207,7 @@ void CSubAccountTableDlg::OnInitDialog() {
   }
   choices_->setVisible(state.choiceList);
   if (state.choiceList) {
+    choices_->setPlaceholderText(QStringLiteral("选择科目"));
     for (const std::string& entry : state.choiceEntries) choices_->addItem(Q(entry));
     const auto at = std::find(state.choiceEntries.begin(), state.choiceEntries.end(), state.chosenChoice);
     choices_->setCurrentIndex(at == state.choiceEntries.end() ? -1

@@ -33,6 +33,6 @@ void qvtreasury::gui::InstallExtraBudgetWindows() {
     if (dlg.exec() != QDialog::Accepted) return false;
     unit = dlg.PickedCode();
     account = dlg.state.chosenChoice;
-    return !account.empty();
+    return true;  // what is missing is told by the ledger
   });
 }
