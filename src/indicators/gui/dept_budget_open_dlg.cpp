@@ -12,6 +12,8 @@
 #include "indicators/dept_budget_hooks.h"
 #include "indicators/dept_budget_open.h"
 #include "indicators/gui/budget_file_dialog.h"
+#include "indicators/gui/unit_file_dlg.h"
+#include "shell/qv_app.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
@@ -114,6 +116,10 @@ void qvind::gui::InstallDeptBudgetWindows() {
   });
   qvind::InstallBudgetFileChooser([](const std::string& initial, std::string& chosen) {
     return qvind::gui::ChooseBudgetFile(QApplication::activeWindow(), initial, chosen);
+  });
+  qvind::InstallUnitFileDialog([](CQvDatabase& db, const std::string& unitCode) {
+    CUnitFileDlg dlg(GetApp(), db, unitCode, QApplication::activeWindow());
+    dlg.exec();
   });
   qvind::InstallQuestionBeep([] { QApplication::beep(); });
 }
