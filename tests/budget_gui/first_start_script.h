@@ -6,6 +6,7 @@
 // and operator 101 signs in without a password.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>

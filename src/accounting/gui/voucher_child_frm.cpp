@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QKeySequence>
-#include <QShortcut>
+#include <QAction>
 #include <QTimer>
 #include <QToolBar>
 
@@ -30,10 +30,14 @@ CQvzwpzChild::CQvzwpzChild(CQvDoc& document, CForthView* view, QWidget* parent)
       {QKeySequence(Qt::CTRL | Qt::Key_PageDown), CQvzwpzView::kCmdNext},
       {QKeySequence(Qt::Key_F11), CQvzwpzView::kCmdToggleReview},
   };
+  // Keys are entries of the window that carry their command numbers, as menu entries do.
   for (const auto& [sequence, id] : keys) {
-    auto* shortcut = new QShortcut(sequence, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, id = id] { OnCommand(id); });
+    auto* key = new QAction(this);
+    key->setData(id);
+    key->setShortcut(sequence);
+    key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    addAction(key);
   }
   // The document fills its voucher after the frame is made.
   QTimer::singleShot(0, this, [this] { SyncFetchFlag(); });

@@ -17,20 +17,26 @@
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
 
+void InstallProgramWindows(CFormFrameHost& frames) {
+  docframe::InstallLogQueryDialog();
+  qvbooks::gui::InstallBookWindows();
+  docframe::InstallFrameHost(&frames);
+  qvde::gui::InstallAssetCardWindows();
+  qvde::gui::InstallSubLedgerWindows();
+  qvde::gui::InstallSubBalanceWindows();
+  qvde::gui::InstallSubAccountTableWindows();
+}
+
+void RemoveProgramWindows() { docframe::InstallFrameHost(nullptr); }
+
 int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
   qvui::CQvApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qvbm"));
 
   QtServices services;
   InstallServices(&services);
-  docframe::InstallLogQueryDialog();
-  qvbooks::gui::InstallBookWindows();
   CFormFrameHost frames;
-  docframe::InstallFrameHost(&frames);
-  qvde::gui::InstallAssetCardWindows();
-  qvde::gui::InstallSubLedgerWindows();
-  qvde::gui::InstallSubBalanceWindows();
-  qvde::gui::InstallSubAccountTableWindows();
+  InstallProgramWindows(frames);
 
   int rc = 1;
   {
@@ -42,7 +48,7 @@ int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
     runner.mainWindowCreated = [&services](CQvMainFrm* frame) { services.SetMainWindow(frame); };
     rc = runner.Run(args);
   }
-  docframe::InstallFrameHost(nullptr);
+  RemoveProgramWindows();
   InstallServices(nullptr);
   return rc;
 }

@@ -47,7 +47,7 @@ constexpr int kPropertiesCommand = 43405;
 constexpr int kLoadTextCommand = 43414;
 constexpr int kReloadCommand = 43112;
 constexpr int kPickCommand = 43201;
-constexpr int kNextPaneCommand = 57688;  // F6
+constexpr int kNextPaneCommand = 57680;  // F6, 窗口切换
 constexpr int kToolBarToggle = 59392;
 constexpr int kStatusBarToggle = 59393;
 constexpr int kCascadeCommand = 57650;
@@ -55,6 +55,34 @@ constexpr int kTileCommand = 57651;
 constexpr int kArrangeCommand = 57649;
 constexpr int kHelpTopicsCommand = 57670;
 constexpr int kExitProgramCommand = 57665;
+constexpr int kAccountChartCommand = 43502;
+constexpr int kEntryTemplatesCommand = 43505;
+constexpr int kTemplateBoxCommand = 43101;
+constexpr int kUndoCommand = 57643;
+constexpr int kRedoCommand = 57644;
+
+// The grid's editing commands: their states follow the grid's rules and the module
+// view's answer, as in the grid's right-click menu.
+bool IsGridEditCommand(int id) {
+  switch (id) {
+    case kNewCommand:
+    case kUndoCommand:
+    case kRedoCommand:
+    case 57634:
+    case 57635:
+    case 57637:
+    case 43007:
+    case 43401:
+    case 43402:
+    case 43403:
+    case 43404:
+    case 57636:
+    case 57640:
+    case 57641:
+    case 57642: return true;
+    default: return false;
+  }
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -114,12 +142,15 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   BuildToolBar();
   BuildMenus();
   BuildAccelerators();
+  UpdateToolBar();
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
 
   UpdatePanes();
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
-    if (isVisible()) UpdatePanes();
+    if (!isVisible()) return;
+    UpdatePanes();
+    UpdateToolBar();
   });
   timer->start(500);
 }
@@ -133,7 +164,8 @@ void CFormChildFrm::BuildToolBar() {
   } buttons[] = {{kNewCommand, "新建"},          {kOpenCommand, "打开"},       {kSaveCommand, "保存"},
                  {kSaveAsCommand, "另存为"},      {0, nullptr},                 {kPrintCommand, "打印"},
                  {kPreviewCommand, "打印预览"},   {kOverlayPreviewCommand, "套打预览"}, {0, nullptr},
-                 {kReloadCommand, "重新读取"}};
+                 {kReloadCommand, "重新读取"},    {0, nullptr},                 {kAccountChartCommand, "会计科目"},
+                 {kEntryTemplatesCommand, "分录模板"}};
   for (const auto& b : buttons) {
     if (b.text == nullptr) {
       toolBar_->addSeparator();
@@ -144,8 +176,25 @@ void CFormChildFrm::BuildToolBar() {
   }
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) {
-    if (int id = a->data().toInt()) OnCommand(id);
+    const int id = a->data().toInt();
+    if (id == 0) return;
+    // The chart of accounts and the entry templates are the application's commands.
+    if (id == kAccountChartCommand || id == kEntryTemplatesCommand) {
+      if (CQvMainFrm* main = GetMainFrame()) main->RunCommand(id);
+      return;
+    }
+    OnCommand(id);
   });
+}
+
+void CFormChildFrm::UpdateToolBar() {
+  CQvMainFrm* main = GetMainFrame();
+  for (QAction* a : toolBar_->actions()) {
+    const int id = a->data().toInt();
+    if (id == 0) continue;
+    const bool application = id == kAccountChartCommand || id == kEntryTemplatesCommand;
+    a->setEnabled(application ? main != nullptr && main->IsCommandEnabled(id) : IsCommandEnabled(id));
+  }
 }
 
 QAction* CFormChildFrm::AddCommand(QMenu* menu, int id, const QString& text) {
@@ -158,12 +207,12 @@ void CFormChildFrm::BuildMenus() {
   fileMenu_ = new QMenu(QStringLiteral("文件(&F)"), this);
   AddCommand(fileMenu_, kNewCommand, QStringLiteral("新建(&N)\tCtrl+N"));
   AddCommand(fileMenu_, kOpenCommand, QStringLiteral("打开(&O)...\tCtrl+O"));
-  AddCommand(fileMenu_, kCloseCommand, QStringLiteral("关闭(&C)"));
+  AddCommand(fileMenu_, kCloseCommand, QStringLiteral("关闭(&C)\tCtrl+F4"));
   AddCommand(fileMenu_, kSaveCommand, QStringLiteral("保存(&S)\tCtrl+S"));
   AddCommand(fileMenu_, kSaveAsCommand, QStringLiteral("另存为(&L)"));
   AddCommand(fileMenu_, kLoadTextCommand, QStringLiteral("从文本文档中载入 ..."));
   fileMenu_->addSeparator();
-  AddCommand(fileMenu_, kPropertiesCommand, QStringLiteral("文档属性(&R)..."));
+  AddCommand(fileMenu_, kPropertiesCommand, QStringLiteral("文档属性(&B)..."));
   fileMenu_->addSeparator();
   AddCommand(fileMenu_, kPageSetupCommand, QStringLiteral("页面设置(&U)..."));
   AddCommand(fileMenu_, kPrintCommand, QStringLiteral("打印(&P)...\tCtrl+P"));
@@ -176,6 +225,9 @@ void CFormChildFrm::BuildMenus() {
   AddCommand(fileMenu_, kExitProgramCommand, QStringLiteral("退出(&X)"));
 
   editMenu_ = new QMenu(QStringLiteral("编辑(&E)"), this);
+  AddCommand(editMenu_, kUndoCommand, QStringLiteral("撤消(&U)\tCtrl+Z"));
+  AddCommand(editMenu_, kRedoCommand, QStringLiteral("恢复撤消(&R)\tCtrl+Y"));
+  editMenu_->addSeparator();
   AddCommand(editMenu_, 57635, QStringLiteral("剪切(&T)\tCtrl+X"));
   AddCommand(editMenu_, 57634, QStringLiteral("复制(&C)\tCtrl+C"));
   AddCommand(editMenu_, 57637, QStringLiteral("粘贴(&P)\tCtrl+V"));
@@ -203,6 +255,11 @@ void CFormChildFrm::BuildMenus() {
     QWidget* target = bar;
     connect(a, &QAction::toggled, target, &QWidget::setVisible);
   }
+  // The main window's template box, as in the main window's 查看.
+  QAction* box = viewMenu_->addAction(QStringLiteral("模板框(&G)\tAlt+2"));
+  box->setCheckable(true);
+  box->setData(kTemplateBoxCommand);
+  connect(box, &QAction::triggered, this, [](bool) { ShowTemplateBox(!IsTemplateBoxVisible()); });
 
   windowMenu_ = new QMenu(QStringLiteral("窗口(&W)"), this);
   AddCommand(windowMenu_, kCascadeCommand, QStringLiteral("层叠(&C)"));
@@ -224,7 +281,10 @@ void CFormChildFrm::BuildMenus() {
   connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
     for (QAction* a : viewMenu_->actions()) {
       const QSignalBlocker quiet(a);
-      a->setChecked(a->data().toInt() == kToolBarToggle ? !toolBar_->isHidden() : !status_->isHidden());
+      const int id = a->data().toInt();
+      a->setChecked(id == kToolBarToggle     ? !toolBar_->isHidden()
+                    : id == kStatusBarToggle ? !status_->isHidden()
+                                             : IsTemplateBoxVisible());
     }
   });
 }
@@ -242,6 +302,7 @@ void CFormChildFrm::BuildAccelerators() {
                       {kNextPaneCommand, QKeySequence(Qt::Key_F6)}};
   for (const auto& a : accelerators) {
     auto* action = new QAction(this);
+    action->setData(a.id);
     action->setShortcut(a.keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const int id = a.id;
@@ -293,7 +354,8 @@ bool CFormChildFrm::IsCommandEnabled(int commandId) const {
   CForthView* view = grid_->View();
   switch (commandId) {
     case kSaveAsCommand:
-      return HasApp() && GetApp().CanExportDocuments();
+      // A document may refuse the export (a card); otherwise the export right decides.
+      return document_->GetCommandState(commandId) != 0 && HasApp() && GetApp().CanExportDocuments();
     case kLoadTextCommand:
       return view != nullptr && view->IsEditable();
     case kNextPaneCommand:
@@ -303,7 +365,11 @@ bool CFormChildFrm::IsCommandEnabled(int commandId) const {
       return GetMainFrame() != nullptr;
     default: {
       const int state = document_->GetCommandState(commandId);
-      return state != 0;
+      if (state >= 0) return state != 0;
+      if (view != nullptr && IsGridEditCommand(commandId))
+        return docframe::CommandEnabled(commandId, view->Editor().Context()) &&
+               view->UpdateContextMenuCommands(commandId);
+      return true;
     }
   }
 }

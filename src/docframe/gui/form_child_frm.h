@@ -86,6 +86,8 @@ class CFormChildFrm : public CQvChildFrm {
  private:
   void UpdatePanes();
   void BuildToolBar();
+  // The tool bar's buttons enabled as their commands may run now.
+  void UpdateToolBar();
   void BuildMenus();
   void BuildAccelerators();
   QAction* AddCommand(QMenu* menu, int id, const QString& text);

@@ -15,7 +15,7 @@
 #include "ui/guarded.h"
 
 namespace {
-constexpr int kNextPaneCommand = 57688;
+constexpr int kNextPaneCommand = 57680;
 }  // namespace
 
 CAstCardChildFrm::CAstCardChildFrm(CAstCardDoc& document, CForthView* view, QWidget* parent)

@@ -11,7 +11,7 @@
 #include "ui/guarded.h"
 
 namespace {
-constexpr int kFramePaneCommand = 57688;  // the frame's own "other pane"
+constexpr int kFramePaneCommand = 57680;  // the frame's own "other pane" (F6)
 constexpr int kPickCommand = 43201;
 constexpr int kPageSetupCommand = 57605;
 }  // namespace

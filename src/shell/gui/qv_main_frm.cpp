@@ -39,6 +39,7 @@
 #include "foundation/printing/print_batch.h"
 #include "ui/calc_dlg.h"
 #include "ui/guarded.h"
+#include "ui/ui_kit.h"
 #include "ui/lock_key_reader.h"
 #include "ui/program_icons.h"
 
@@ -141,13 +142,17 @@ void CQvMainFrm::CreateMenus() {
   boxAction_ = box_->toggleViewAction();
   boxAction_->setText(QStringLiteral("模板框(&G)\tAlt+2"));
   boxAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
+  // The three carry their command numbers like every other entry.
+  toolBarAction_->setData(kToolBarId);
+  statusBarAction_->setData(kStatusBarId);
+  boxAction_->setData(kTemplateBoxId);
   QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
   view->addAction(toolBarAction_);
   view->addAction(statusBarAction_);
   view->addAction(boxAction_);
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-  AddCommand(help, kHelpCommand, QStringLiteral("帮助主题(&H)\tF1"));
+  AddCommand(help, kHelpCommand, QStringLiteral("帮助主题(&H)\tF1"))->setShortcut(QKeySequence(Qt::Key_F1));
 
   // The frame's own context menu.
   viewContextMenu_ = new QMenu(QStringLiteral("查看(&V)"), this);
@@ -245,7 +250,11 @@ bool CQvMainFrm::IsCommandEnabled(int id) {
   // The frame's own commands; every other one waits for the application to take it.
   switch (id) {
     case kChangeBackgroundCommand:
-    case kRenameModuleCommand: return true;
+    case kRenameModuleCommand:
+    case kHelpCommand:
+    case kToolBarId:
+    case kStatusBarId:
+    case kTemplateBoxId: return true;
     default: return false;
   }
 }
@@ -256,6 +265,8 @@ void CQvMainFrm::RunCommand(int id) {
 }
 
 void CQvMainFrm::DispatchCommand(int id) {
+  // The bars' show commands toggle their bars themselves.
+  if (id == kToolBarId || id == kStatusBarId || id == kTemplateBoxId) return;
   if (!IsCommandEnabled(id)) return;
   if (windows_.OnCommand(id)) return;
   switch (id) {
@@ -275,6 +286,7 @@ void CQvMainFrm::DispatchCommand(int id) {
     }
     case kAppExitCommand: close(); return;
     case kChangeBackgroundCommand: OnChangeBackground(); return;
+    case kHelpCommand: qvui::OpenProgramHelp(); return;
     case kCalculatorCommand: {
       CCalcDlg calculator(false, std::string(), this);
       calculator.exec();

@@ -1,0 +1,543 @@
+#include "program_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "budget/budget_app.h"
+#include "budget/gui/budget_app_gui.h"
+#include "budget/gui/budget_program.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "shell/gui/command_action.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/qv_app_runner.h"
+#include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/gui/qv_template_box.h"
+#include "ui/qv_dlg.h"
+#include "ui/valid_edit.h"
+#include "when_shown.h"
+
+namespace progtest {
+
+namespace {
+
+// The polls that answer dialogs and read popups run often: a walk opens many menus.
+constexpr int kPollMs = 5;
+constexpr int kPollLimit = 2000;  // 10 s
+
+QString Caption(const QAction* a) { return a->text(); }
+
+// The dialog's OK (its default) button clicked; Enter in the program's dialogs moves the
+// focus on.
+bool ClickDefaultButton(QWidget* dialog) {
+  QAbstractButton* ok = nullptr;
+  if (auto* qv = qobject_cast<CQvDlg*>(dialog)) ok = qv->OkButton();
+  if (ok == nullptr)
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isDefault()) ok = b;
+  if (ok == nullptr || !ok->isVisible() || !ok->isEnabled()) return false;
+  QTest::mouseClick(ok, Qt::LeftButton);
+  return true;
+}
+
+// Presses Enter on a dialog, Escape when it is still there at the next look.
+class DialogAnswerer {
+ public:
+  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen) : policy_(std::move(policy)), seen_(seen) {
+    timer_.setInterval(kPollMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+
+ private:
+  // The answer is given after the poll returns: an answer that opens another dialog runs
+  // that dialog's loop, in which the next polls must go on.
+  void Later(QWidget* w, std::function<void(QWidget*)> act) {
+    busy_ = true;
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(0, [this, target, act = std::move(act)] {
+      busy_ = false;
+      if (target) act(target);
+    });
+  }
+
+  void Look() {
+    if (busy_) return;
+    // A menu belongs to the step that reads it; any other popup (a combo's list opened by
+    // a key) is closed as a person would, with Escape.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      if (qobject_cast<QMenu*>(popup) == nullptr) Later(popup, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+      return;
+    }
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr || !w->isVisible()) return;
+    // Each dialog is answered once with its default; a dialog that comes back (after a
+    // dialog it opened) goes on with Escape.
+    int& tries = tries_of_[w];
+    if (w != last_ && tries == 0) {
+      last_ = w;
+      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+      if (policy_) {
+        // The step's own answer first; a dialog it leaves alone gets the default one.
+        DialogPolicy policy = policy_;
+        Later(w, [policy](QWidget* d) { (void)policy(d); });
+        tries = -1;
+        return;
+      }
+    }
+    // The dialog's default button first; a dialog that stays (a refusal) is left with
+    // Escape, and at last closed.
+    last_ = w;
+    const int attempt = tries++;
+    if (attempt < 0) return;
+    Later(w, [attempt](QWidget* d) {
+      QWidget* focus = d->focusWidget() != nullptr ? d->focusWidget() : d;
+      if (attempt == 0) {
+        if (!ClickDefaultButton(d)) QTest::keyClick(focus, Qt::Key_Return);
+      } else if (attempt < 3) {
+        QTest::keyClick(focus, Qt::Key_Escape);
+      } else if (auto* dlg = qobject_cast<QDialog*>(d)) {
+        dlg->reject();
+      }
+    });
+  }
+
+  DialogPolicy policy_;
+  std::vector<std::string>& seen_;
+  QTimer timer_;
+  QWidget* last_ = nullptr;
+  std::map<QWidget*, int> tries_of_;
+  bool busy_ = false;
+};
+
+QPoint InWindow(QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
+
+// The offscreen platform says for every popup that it cannot raise or grab; a walk opens
+// hundreds of them.
+QtMessageHandler previousHandler = nullptr;
+void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (previousHandler != nullptr) previousHandler(type, context, text);
+}
+
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+Answer FixtureServices::AskYesNoCancel(const std::string& text, const std::string&) {
+  texts.push_back(text);
+  if (threeWayAnswers.empty()) return Answer::No;
+  const Answer a = threeWayAnswers.front();
+  threeWayAnswers.pop_front();
+  return a;
+}
+
+std::vector<std::string> RightsOfVariant(const std::string& variant) {
+  CBudgetApp app(variant);
+  app.SetIdentity();
+  app.CreateModules();
+  std::vector<std::string> codes, names;
+  app.ListRights(codes, names);
+  return codes;
+}
+
+std::string MakeYearFile(const YearFileSpec& spec) {
+  std::error_code ec;
+  std::filesystem::create_directories(spec.folder, ec);
+  const std::string path = spec.folder + "/" + std::to_string(spec.year) + "." + spec.variant;
+  CBudgetApp maker(spec.variant);
+  maker.SetIdentity();
+  maker.CreateModules();
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return {};
+  maker.CreateNewYearFile(db, spec.year);
+  db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
+  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'全权','')", {std::string(kEveryRightOperator)});
+  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
+  std::vector<std::string> codes, names;
+  maker.ListRights(codes, names);
+  for (const std::string& code : codes)
+    db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});
+  if (spec.fill) spec.fill(db);
+  db.Close();
+  return path;
+}
+
+std::vector<SeenCommand> MenuEntries(QMenu* menu, const QString& where) {
+  std::vector<SeenCommand> seen;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    if (QMenu* sub = a->menu()) {
+      // A submenu asks for its states when it opens, as the top menu does.
+      emit sub->aboutToShow();
+      const std::vector<SeenCommand> inner = MenuEntries(sub, where + "/" + Caption(a));
+      seen.insert(seen.end(), inner.begin(), inner.end());
+      continue;
+    }
+    seen.push_back({CommandIdOf(a), Caption(a), a->isEnabled(), a->isChecked(), where});
+  }
+  return seen;
+}
+
+ProgramFixture::ProgramFixture(const ScratchHome& home, std::string variant)
+    : variant_(std::move(variant)), programPath_(home.Program()) {}
+
+ProgramFixture::~ProgramFixture() { Stop(); }
+
+bool ProgramFixture::Start(const std::string& yearFile, const std::string& operatorNo, const std::string& password) {
+  static const bool quiet = [] {
+    previousHandler = qInstallMessageHandler(QuietPlatformNotes);
+    return true;
+  }();
+  (void)quiet;
+  guard_ = StartDialogGuard();
+  InstallProgramWindows(frames_);
+  app_ = std::make_unique<CBudgetAppGui>(variant_);
+  runner_ = std::make_unique<CQvAppRunner>(*app_, *app_, programPath_);
+  bool signedIn = false;
+  qvtest::WhenShown<COpenYearFileDlg>(
+      [&](COpenYearFileDlg* dlg) {
+        // The operator chosen with the arrow keys, the password typed, Enter.
+        QComboBox* operators = dlg->Operators();
+        operators->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(operators, Qt::Key_Home);
+        for (int i = 0; i < operators->count() &&
+                        !operators->currentText().startsWith(QString::fromStdString(operatorNo));
+             ++i)
+          QTest::keyClick(operators, Qt::Key_Down);
+        dlg->Password()->setFocus(Qt::TabFocusReason);
+        TypeText(dlg->Password(), QString::fromStdString(password));
+        signedIn = ClickDefaultButton(dlg);
+      },
+      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+  if (!runner_->InitInstance({yearFile})) {
+    for (const std::string& text : ui_.texts) qWarning("%s", text.c_str());
+    return false;
+  }
+  started_ = true;
+  frame_ = runner_->MainFrame();
+  frame_->show();
+  QApplication::setActiveWindow(frame_);
+  Settle();
+  return signedIn && QTest::qWaitForWindowExposed(frame_);
+}
+
+void ProgramFixture::Stop() {
+  if (!started_) return;
+  started_ = false;
+  CloseAllWindows();
+  if (frame_ != nullptr) frame_->close();
+  runner_->ExitInstance();
+  runner_.reset();
+  app_.reset();
+  RemoveProgramWindows();
+  frame_ = nullptr;
+  guard_.reset();
+}
+
+QStringList ProgramFixture::TabLabels() const {
+  QStringList labels;
+  QTabBar* tabs = frame_->TemplateBox()->TabBar();
+  for (int i = 0; i < tabs->count(); ++i) labels << tabs->tabText(i);
+  return labels;
+}
+
+bool ProgramFixture::SelectTab(const QString& label) {
+  QTabBar* tabs = frame_->TemplateBox()->TabBar();
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == label) {
+      if (!frame_->TemplateBox()->isVisible()) return false;
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+      Settle();
+      return tabs->currentIndex() == i;
+    }
+  return false;
+}
+
+QWidget* ProgramFixture::ModuleWindow() const {
+  CQvDataType* module = GetCurrentDataType(app_->Modules(), frame_->TemplateBox()->CurrentTab());
+  CQvDataTypeWindows* w = module != nullptr ? WindowsOf(*module) : nullptr;
+  return w != nullptr ? w->GetBoxWindow() : nullptr;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  QString composed;
+  auto commit = [&] {
+    if (composed.isEmpty()) return;
+    QInputMethodEvent event;
+    event.setCommitString(composed);
+    QApplication::sendEvent(widget, &event);
+    composed.clear();
+  };
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      commit();
+      QTest::keyClicks(widget, QString(c));
+    } else {
+      composed += c;
+    }
+  }
+  commit();
+}
+
+QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item) {
+  // On the text of the first column, right of the check box and the icon.
+  const QRect r = list->visualItemRect(item);
+  const int x = std::min(r.left() + 48, r.left() + list->columnWidth(0) - 4);
+  return {std::min(x, list->viewport()->width() - 4), r.center().y()};
+}
+
+QStringList ProgramFixture::EntryNames() const {
+  QStringList names;
+  if (auto* list = qobject_cast<QTreeWidget*>(ModuleWindow()))
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+  return names;
+}
+
+bool ProgramFixture::ClickEntry(const QString& tab, const QString& entry) {
+  if (!SelectTab(tab)) return false;
+  auto* list = qobject_cast<QTreeWidget*>(ModuleWindow());
+  if (list == nullptr) return false;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (item->text(0) != entry) continue;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(list, item));
+    Settle();
+    return list->currentItem() == item;
+  }
+  return false;
+}
+
+QMdiSubWindow* ProgramFixture::OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
+  if (!ClickEntry(tab, entry)) return nullptr;
+  const std::vector<QMdiSubWindow*> before = Windows();
+  QWidget* list = ModuleWindow();
+  WithDialogs([&] { QTest::keyClick(list, Qt::Key_Return); }, policy);
+  for (QMdiSubWindow* w : Windows())
+    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return nullptr;
+}
+
+QMdiSubWindow* ProgramFixture::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
+
+std::vector<QMdiSubWindow*> ProgramFixture::Windows() const {
+  std::vector<QMdiSubWindow*> out;
+  for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
+    if (w->isVisible()) out.push_back(w);
+  return out;
+}
+
+void ProgramFixture::CloseWindow(QMdiSubWindow* window) {
+  if (window == nullptr) return;
+  QPointer<QMdiSubWindow> guard(window);
+  WithDialogs([&] {
+    window->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
+  });
+  // A window whose key did not reach its system menu closes as its close button does.
+  if (guard && guard->isVisible()) WithDialogs([&] { guard->close(); });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle();
+}
+
+void ProgramFixture::CloseAllWindows() {
+  if (frame_ == nullptr) return;
+  for (int i = 0; i < 50 && !Windows().empty(); ++i) CloseWindow(Windows().front());
+}
+
+QStringList ProgramFixture::MenuTitles() const {
+  QStringList titles;
+  for (QAction* a : frame_->menuBar()->actions())
+    if (a->isVisible() && a->menu() != nullptr) titles << a->text();
+  return titles;
+}
+
+void ProgramFixture::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
+  DialogAnswerer answerer(policy, dialogsSeen_);
+  step();
+  Settle();
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadPopupAfter(const std::function<void()>& opening, const QString& where,
+                                                        int clickId, bool* clicked) {
+  std::vector<SeenCommand> seen;
+  bool done = false;
+  int polls = 0;
+  QTimer poll;
+  poll.setInterval(kPollMs);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done) return;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) {
+      if (++polls > kPollLimit) done = true;
+      return;
+    }
+    done = true;
+    seen = MenuEntries(menu, where);
+    if (clickId != 0) {
+      // The entry clicked where the person sees it (in a submenu: the submenu opened first).
+      std::function<QAction*(QMenu*)> find = [&](QMenu* m) -> QAction* {
+        for (QAction* a : m->actions()) {
+          if (QMenu* sub = a->menu()) {
+            if (QAction* inner = find(sub)) return inner;
+          } else if (CommandIdOf(a) == clickId && a->isVisible()) {
+            return a;
+          }
+        }
+        return nullptr;
+      };
+      QAction* target = find(menu);
+      if (target != nullptr && target->isEnabled()) {
+        QMenu* owner = menu;
+        for (QAction* a : menu->actions())
+          if (a->menu() != nullptr && a->menu()->actions().contains(target)) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            owner = a->menu();
+            owner->popup(menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+          }
+        if (clicked != nullptr) *clicked = true;
+        QTest::mouseClick(owner, Qt::LeftButton, {}, owner->actionGeometry(target).center());
+        if (menu->isVisible()) menu->close();
+        return;
+      }
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+    // A menu of the menu bar leaves the bar waiting for keys; a second Escape ends that.
+    if (menu->isVisible()) menu->close();
+  });
+  poll.start();
+  opening();
+  while (!done) QTest::qWait(kPollMs);
+  poll.stop();
+  Settle();
+  return seen;
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadMenu(const QString& title) {
+  QMenuBar* bar = frame_->menuBar();
+  QAction* top = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->text() == title) top = a;
+  if (top == nullptr) return {};
+  return ReadPopupAfter([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+                        title);
+}
+
+bool ProgramFixture::ClickMenuEntry(const QString& title, int id, const DialogPolicy& policy) {
+  QMenuBar* bar = frame_->menuBar();
+  QAction* top = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->text() == title) top = a;
+  if (top == nullptr) return false;
+  bool clicked = false;
+  WithDialogs(
+      [&] {
+        ReadPopupAfter([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+                       title, id, &clicked);
+      },
+      policy);
+  return clicked;
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadContextMenu(QWidget* widget, QPoint at) {
+  QWindow* window = widget->window()->windowHandle();
+  if (window == nullptr) return {};
+  const QPoint p = InWindow(widget, at);
+  return ReadPopupAfter([&] { QTest::mouseClick(window, Qt::RightButton, {}, p); }, QStringLiteral("context"));
+}
+
+bool ProgramFixture::ClickContextEntry(QWidget* widget, QPoint at, int id, const DialogPolicy& policy) {
+  QWindow* window = widget->window()->windowHandle();
+  if (window == nullptr) return false;
+  const QPoint p = InWindow(widget, at);
+  bool clicked = false;
+  WithDialogs(
+      [&] {
+        ReadPopupAfter([&] { QTest::mouseClick(window, Qt::RightButton, {}, p); }, QStringLiteral("context"), id,
+                       &clicked);
+      },
+      policy);
+  return clicked;
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadToolBar(QToolBar* bar, const QString& where) {
+  std::vector<SeenCommand> seen;
+  if (bar == nullptr || bar->isHidden()) return seen;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const int id = CommandIdOf(a);
+    if (id == 0) continue;
+    seen.push_back({id, Caption(a), a->isEnabled(), a->isChecked(), where});
+  }
+  return seen;
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadToolBars(QWidget* window, const QString& where) {
+  std::vector<SeenCommand> seen;
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    // A tool bar of a document window inside the main window belongs to that window.
+    bool nested = false;
+    for (QWidget* p = bar->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+      if (qobject_cast<QMdiSubWindow*>(p) != nullptr) nested = true;
+    if (nested) continue;
+    const std::vector<SeenCommand> one = ReadToolBar(bar, where);
+    seen.insert(seen.end(), one.begin(), one.end());
+  }
+  return seen;
+}
+
+std::vector<SeenCommand> ProgramFixture::ReadKeys(QWidget* window) {
+  std::vector<SeenCommand> seen;
+  std::set<std::pair<int, QString>> known;
+  auto add = [&](QAction* a) {
+    const int id = CommandIdOf(a);
+    if (id == 0) return;
+    for (const QKeySequence& key : a->shortcuts()) {
+      const QString text = key.toString(QKeySequence::PortableText);
+      if (text.isEmpty() || !known.insert({id, text}).second) continue;
+      seen.push_back({id, Caption(a), a->isEnabled(), a->isChecked(), text});
+    }
+  };
+  std::function<void(QMenu*)> walkMenu = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (QMenu* sub = a->menu()) walkMenu(sub);
+      else add(a);
+    }
+  };
+  for (QAction* a : window->actions()) add(a);
+  for (QAction* a : window->findChildren<QAction*>()) add(a);
+  if (auto* main = qobject_cast<QMainWindow*>(window))
+    for (QAction* top : main->menuBar()->actions())
+      if (top->isVisible() && top->menu() != nullptr) walkMenu(top->menu());
+  return seen;
+}
+
+void ProgramFixture::PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const DialogPolicy& policy) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr || (target != window && !window->isAncestorOf(target))) target = window;
+  WithDialogs([&] { QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers); }, policy);
+}
+
+}  // namespace progtest
