@@ -40,6 +40,13 @@ bool PickSubAccountItem(CQvDatabase& db, int mode, const std::string& start, std
   return Picker() ? Picker()(db, mode, start, picked) : false;
 }
 
+bool PickUnitCode(CQvDatabase& db, std::string& code) {
+  std::string picked;
+  if (!PickSubAccountItem(db, 2, "9" + code, picked) || picked.size() < 2) return false;
+  code = picked.substr(1);
+  return true;
+}
+
 bool ChooseBudgetFileToImport(const std::string& initial, std::string& chosen) {
   return Chooser() ? Chooser()(initial, chosen) : false;
 }

@@ -41,6 +41,9 @@ void InstallQuestionBeep(std::function<void()> beep);
 [[nodiscard]] bool RunDeptBudgetOpenDialog(CQvDatabase& db, DeptBudgetOpenChoice& choice);
 /// The installed picker; false without one.
 [[nodiscard]] bool PickSubAccountItem(CQvDatabase& db, int mode, const std::string& start, std::string& picked);
+/// A unit picked with the installed picker, starting at the code (without the group
+/// digit); the code becomes the picked one. False when nothing was picked.
+[[nodiscard]] bool PickUnitCode(CQvDatabase& db, std::string& code);
 /// The installed chooser (false without one), as qvind::ImportBudgetFile takes it.
 [[nodiscard]] bool ChooseBudgetFileToImport(const std::string& initial, std::string& chosen);
 /// The installed unit-file dialog; nothing without one.

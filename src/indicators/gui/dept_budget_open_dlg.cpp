@@ -83,9 +83,7 @@ void CDeptBudgetOpenDlg::OnChangeCode() {
 
 void CDeptBudgetOpenDlg::OnPickUnit() {
   DataExchange(true);
-  std::string picked;
-  if (!qvind::PickSubAccountItem(db_, 2, "9" + code_text_, picked) || picked.size() < 2) return;
-  code_text_ = picked.substr(1);
+  if (!qvind::PickUnitCode(db_, code_text_)) return;
   code_->setText(Q(code_text_));
   OnChangeCode();
   code_->setFocus();

@@ -107,9 +107,7 @@ void CUnitFileDlg::ShowTarget() {
 
 void CUnitFileDlg::OnPickUnit() {
   DataExchange(true);
-  std::string picked;
-  if (!qvind::PickSubAccountItem(db_, 2, "9" + codeText_, picked) || picked.size() < 2) return;
-  codeText_ = picked.substr(1);
+  if (!qvind::PickUnitCode(db_, codeText_)) return;
   code_->setText(Q(codeText_));
   OnChangeCode();
   code_->setFocus();
