@@ -3,8 +3,8 @@
 //  1. The finance office runs the treasury variant on a new year file. Operator 101 adds
 //     operator 103 and grants him 会计科目设置 and both department-budget rights; 103
 //     signs in again, sets up units (group 9) and budget accounts (group 3) in 科目, adds
-//     a copy of 部门预算表, names it and chooses its columns in
-//     文档属性, and makes the unit's year file from the catalogue (生成单位数据文件).
+//     a copy of 部门预算表, names it and chooses its columns in 文档属性, and makes the
+//     unit's year file from the catalogue (生成单位数据文件).
 //  2. The unit opens that file in the department-budget program: its 101 grants 102 the
 //     two rights, 102 opens the table for its unit, types codes, items and amounts,
 //     saves, closes and opens it again. The office imports the unit's file (导入单位数据)
