@@ -167,6 +167,21 @@ bool CQvDocTemplate::CloseAllDocuments() {
   return all;
 }
 
+bool CQvDocTemplate::StoreStartingStructure(const CFormTemplateEntry& entry, bool* copyModel) {
+  CQvDoc* document = CreateDocument(entry, true);
+  if (document == nullptr) return false;
+  try {
+    document->BindTemplate();
+    document->LoadFormDefinition();
+    if (copyModel != nullptr) *copyModel = document->IsCopyModel();
+  } catch (...) {
+    RemoveDocument(document);
+    throw;
+  }
+  RemoveDocument(document);
+  return true;
+}
+
 bool CQvDocTemplate::RemoveDocument(CQvDoc* document) {
   auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
   if (it == documents_.end()) return false;

@@ -77,6 +77,12 @@ class CQvDocTemplate : public CDocTemplateBase {
   /// The common tail of both (step 7), for a document the template made.
   CQvDoc* ShowFormDocument(bool open, CQvDoc* document, bool visible);
 
+  /// Steps 1 to 3 and 5 on a document that goes again at once: its structure is read,
+  /// and stored with its defaults when none is (as a first opening stores it).
+  /// copyModel (when given) gets the document's CQvDoc::IsCopyModel. False when no
+  /// document was made.
+  bool StoreStartingStructure(const CFormTemplateEntry& entry, bool* copyModel = nullptr);
+
   /// The open documents, in creation order.
   [[nodiscard]] std::vector<CQvDoc*> Documents() const;
   int CountOpenDocuments() const override { return static_cast<int>(documents_.size()); }

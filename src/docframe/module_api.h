@@ -254,6 +254,11 @@ class CQvDoc {
   [[nodiscard]] virtual bool HasChangesToSave(std::string& question);
   /// Base: true (card documents answer false). Caller: the template, properties only.
   [[nodiscard]] virtual bool CanEditProperties();
+  /// Whether this document's structure is the model of a copy added to its template.
+  /// Base: true. A document whose structure serves no copy (a catalogue over the
+  /// template's tables) answers false; the copy then starts from its own defaults.
+  /// Caller: the template list's "增加文档模板".
+  [[nodiscard]] virtual bool IsCopyModel() const { return true; }
   /// A cell as the views see it. TEXT: the body cell at (row, display position col) with
   /// its column's type, edit width and most decimals; HEAD and every other region: the
   /// input field's current value, "STRING", the note's field width (nColPecent / 100)

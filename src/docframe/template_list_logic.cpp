@@ -224,13 +224,23 @@ int CTemplateListLogic::AddTemplate(int row) {
   CQvDocTemplate* t = module_.GetEntryByListIndex(row, kind, entry);
   if (year == nullptr || t == nullptr || t->Entries().empty()) return -1;
   const CFormTemplateEntry last = t->Entries().back();
-  std::optional<StoredForm> form = ReadStoredForm(*year, kind, last.nForm);
-  if (!form) return -1;
   const int number = FreeNumber(*year, kind, last.nForm + 1);
+  ScopedTransaction trans(*year);
+  // The last entry's structure, stored first when that entry was never opened (a click
+  // that did nothing on a new file); a structure that is no model of a copy gives way to
+  // the one a document of the new number starts with.
+  bool model = true;
+  if (!t->StoreStartingStructure(last, &model)) return -1;
+  CFormTemplateEntry copy = last;
+  copy.nForm = number;
+  if (!model && !t->StoreStartingStructure(copy)) return -1;
+  std::optional<StoredForm> form = ReadStoredForm(*year, kind, model ? last.nForm : number);
+  if (!form) return -1;
   form->definition.sFna = CopyName(form->definition.sFna);
   form->definition.nOpen = 1;
   const std::string name = form->definition.sFna;
-  if (!WriteStoredForm(*year, std::move(*form), kind, number, false)) return -1;
+  if (!WriteStoredForm(*year, std::move(*form), kind, number, !model)) return -1;
+  trans.Commit();
   const int newRow = (module_.RefreshWindow(), module_.GetListIndex(kind, number));
   if (ModuleWindow* window = module_.GetModuleWindow(); window != nullptr && newRow >= 0) window->SelectRow(newRow);
   CQvLogEntry::Write(kTemplateLogCode, "增加文档模板：" + name);

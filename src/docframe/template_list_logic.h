@@ -90,9 +90,12 @@ class CTemplateListLogic {
   /// "%d %d" (kind, number) per row, for the clipboard.
   [[nodiscard]] std::vector<std::string> SelectedTexts(const std::vector<int>& rows) const;
 
-  /// Adds a copy of the row's template: its last entry's stored form, named with the copy
-  /// prefix, nOpen 1, under the next number not in use; the list refilled and the new row
-  /// selected; log 14 "增加文档模板：". The new row, or -1 when nothing was added.
+  /// Adds a copy of the row's template: its last entry's stored form (stored with its
+  /// defaults first when that entry was never opened; when its document is no model of a
+  /// copy, the defaults of a document of the new number instead), named with the copy
+  /// prefix, nOpen 1, under the next number not in use, in one transaction; the list
+  /// refilled and the new row selected; log 14 "增加文档模板：". The new row, or -1 when
+  /// nothing was added.
   int AddTemplate(int row);
 
   /// Asks "真的要删除文档模扳吗？"; deletes the stored forms of the user entries among the

@@ -106,6 +106,9 @@ class CBmYsDoc : public CQvDoc {
 
   // ---- state ----
   [[nodiscard]] bool IsCatalogue() const { return m_entry.nForm == 0; }
+  /// The catalogue's columns (units and tables) serve no table: a copy of the template
+  /// starts from a table's own structure.
+  [[nodiscard]] bool IsCopyModel() const override { return !IsCatalogue(); }
   [[nodiscard]] const CCkKm& Unit() const { return m_unit; }
   [[nodiscard]] bool ReadOnlyChoice() const { return m_bReadOnlyChoice; }
   /// Sets the unit and read-only choice (what dialog 936 gives).

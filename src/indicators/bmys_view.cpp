@@ -139,6 +139,10 @@ void CBmYsView::AddContextMenuCommands(docframe::CommandList& menu) {
   if (doc != nullptr && doc->IsCatalogue()) {
     menu.Insert(at++, {kCmdCheckRelations, "数据关系检测"});
     menu.Insert(at++, {kCmdImport, "导入单位数据 ...."});
+    // The unit's year file is made where the structure is made: not in the
+    // department-budget program, which takes its structure from the office.
+    if (!CZbDataType::IsBmdVariant(GetApp().GetDataFileExtension()))
+      menu.Insert(at++, {kCmdMakeUnitFile, "生成单位数据文件 ...."});
     menu.Insert(at++, {kCmdDeleteData, "删除数据"});
     menu.Remove(kCmdDelete);
   }
@@ -148,6 +152,10 @@ void CBmYsView::AddContextMenuCommands(docframe::CommandList& menu) {
 }
 
 bool CBmYsView::UpdateContextMenuCommands(int command) {
+  if (command == kCmdMakeUnitFile) {
+    CBmYsDoc* doc = GetBmYsDocument();
+    return doc != nullptr && doc->IsCatalogue() && HasModuleRight(CZbDataType::kModuleId, qvind::kEditRight);
+  }
   if (command != kCmdDelete && command != kCmdDeleteData && command != kCmdImport) return true;
   CBmYsDoc* doc = GetBmYsDocument();
   if (doc == nullptr) return false;
@@ -174,6 +182,9 @@ bool CBmYsView::RunModuleCommand(int id) {
       return true;
     case kCmdImport:
       if (UpdateContextMenuCommands(id)) OnImportUnitData();
+      return true;
+    case kCmdMakeUnitFile:
+      if (UpdateContextMenuCommands(id)) OnMakeUnitFile();
       return true;
     default:
       return false;
@@ -330,6 +341,12 @@ void CBmYsView::OnDeleteData() {
     return;
   }
   OnRefresh();
+}
+
+void CBmYsView::OnMakeUnitFile() {
+  CBmYsDoc* doc = GetBmYsDocument();
+  if (doc == nullptr || doc->GetDatabase() == nullptr) return;
+  qvind::RunUnitFileDialog(*doc->GetDatabase(), doc->RowCode(m_nRow));
 }
 
 void CBmYsView::OnImportUnitData() {

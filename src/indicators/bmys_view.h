@@ -2,8 +2,9 @@
 // The grid view of the department budget table. In a unit's table: account codes typed
 // with their group digit rule or picked, item texts, amounts with the formula columns
 // recomputed row by row, totals of data rows only in a summed table. In the catalogue:
-// the relation check of the selected cells, the deletion of the marked tables' data and
-// the import of units' department-budget files.
+// the relation check of the selected cells, the deletion of the marked tables' data, the
+// import of units' department-budget files and, outside the department-budget program,
+// the making of a unit's year file that holds the office's structure.
 
 #include <string>
 
@@ -18,6 +19,7 @@ class CBmYsView : public CForthView {
   static constexpr int kCmdDeleteData = 44418;
   static constexpr int kCmdDelete = 43007;
   static constexpr int kCmdImport = 44420;
+  static constexpr int kCmdMakeUnitFile = 44425;
   static constexpr int kCmdPick = 43201;
   static constexpr int kCmdCut = 57635;
 
@@ -52,6 +54,8 @@ class CBmYsView : public CForthView {
   /// Table: the grid's delete. Catalogue: the marked tables' data of the selected units.
   void OnDeleteData();
   void OnImportUnitData();
+  /// The dialog that makes a unit's year file, proposing the unit of the current row.
+  void OnMakeUnitFile();
   /// Whether the cell carries the lookup-failure mark.
   [[nodiscard]] bool IsCellMarked(int row, int col) const;
 

@@ -15,6 +15,10 @@ BudgetFileChooser& Chooser() {
   static BudgetFileChooser chooser;
   return chooser;
 }
+UnitFileDialog& UnitFile() {
+  static UnitFileDialog dialog;
+  return dialog;
+}
 std::function<void()>& Beep() {
   static std::function<void()> beep;
   return beep;
@@ -25,6 +29,7 @@ std::function<void()>& Beep() {
 void InstallDeptBudgetOpenDialog(DeptBudgetOpenDialog dialog) { OpenDialog() = std::move(dialog); }
 void InstallSubAccountPicker(SubAccountPicker picker) { Picker() = std::move(picker); }
 void InstallBudgetFileChooser(BudgetFileChooser chooser) { Chooser() = std::move(chooser); }
+void InstallUnitFileDialog(UnitFileDialog dialog) { UnitFile() = std::move(dialog); }
 void InstallQuestionBeep(std::function<void()> beep) { Beep() = std::move(beep); }
 
 bool RunDeptBudgetOpenDialog(CQvDatabase& db, DeptBudgetOpenChoice& choice) {
@@ -35,8 +40,19 @@ bool PickSubAccountItem(CQvDatabase& db, int mode, const std::string& start, std
   return Picker() ? Picker()(db, mode, start, picked) : false;
 }
 
+bool PickUnitCode(CQvDatabase& db, std::string& code) {
+  std::string picked;
+  if (!PickSubAccountItem(db, 2, "9" + code, picked) || picked.size() < 2) return false;
+  code = picked.substr(1);
+  return true;
+}
+
 bool ChooseBudgetFileToImport(const std::string& initial, std::string& chosen) {
   return Chooser() ? Chooser()(initial, chosen) : false;
+}
+
+void RunUnitFileDialog(CQvDatabase& db, const std::string& unitCode) {
+  if (UnitFile()) UnitFile()(db, unitCode);
 }
 
 void QuestionBeep() {

@@ -23,6 +23,12 @@ constexpr int kWaitMs = 50;
 constexpr int kWaits = 100;
 }  // namespace
 
+std::string FileNamePart(const std::string& name) {
+  std::string part;
+  for (char c : name) part += (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+  return part;
+}
+
 std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, const std::string& extension) {
   CSysParam row;
   std::string folder;
@@ -30,11 +36,8 @@ std::string ProposedCopyPath(CQvDatabase& yearDb, const std::string& unitName, c
     folder = GetParentFolder(row.m_strCsVal);
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   }
-  // The unit name becomes a file name: a "/" or a control character in it would name
-  // another folder or an unreadable file. Without a unit the year file's own name is used,
-  // never a nameless hidden file.
-  std::string name;
-  for (char c : unitName) name += (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+  // Without a unit the year file's own name is used, never a nameless hidden file.
+  std::string name = FileNamePart(unitName);
   if (name.empty()) name = fs::path(yearDb.GetName()).stem().string();
   return folder + name + "." + extension;
 }

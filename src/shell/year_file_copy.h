@@ -12,6 +12,10 @@ class CQvDatabase;
 constexpr int kCopyTargetCode = 9006;
 constexpr int kCopyTargetRow = 60;
 
+// A name as one part of a path: a "/" or control character becomes "_" (it would name
+// another folder or an unreadable file).
+std::string FileNamePart(const std::string& name);
+
 // The proposed target: the folder of the last copy (from the year file), then the unit
 // name and the data-file extension ("<folder>/<unit>.<ext>"). A "/" or control character
 // of the unit name becomes "_"; without a unit name the year file's own name is used.

@@ -123,11 +123,21 @@ TEST_F(TemplateListTest, CommandRulesFollowTheSelection) {
   EXPECT_EQ(logic_->SelectedTexts({0, 1}), (std::vector<std::string>{"901 0", "901 2"}));
 }
 
-TEST_F(TemplateListTest, AddCopiesTheLastEntryUnderTheNextFreeNumber) {
-  // The last entry not stored: nothing.
-  EXPECT_EQ(logic_->AddTemplate(0), -1);
-  EXPECT_EQ(Count("Select Count(*) From QvFormList"), 0);
+TEST_F(TemplateListTest, AddOnAnEntryNeverOpenedStoresItsStartAndCopiesIt) {
+  // On a new file nothing is stored yet: the entry's own start is stored as its first
+  // opening would store it, and copied.
+  EXPECT_EQ(logic_->AddTemplate(0), 1);
+  EXPECT_EQ(Entries(), (std::vector<std::pair<int, std::string>>{{0, "演示单据"}, {1, "复件_演示单据 user"}}));
+  auto entry = docframe::ReadStoredForm(*year_, kDemoKind, 0);
+  auto added = docframe::ReadStoredForm(*year_, kDemoKind, 1);
+  ASSERT_TRUE(entry && added);
+  EXPECT_EQ(entry->definition.nOpen, 0);
+  EXPECT_EQ(added->definition.nOpen, 1);
+  EXPECT_EQ(added->definition.columns, entry->definition.columns);
+  EXPECT_EQ(added->definition.columns.size(), 5u);
+}
 
+TEST_F(TemplateListTest, AddCopiesTheLastEntryUnderTheNextFreeNumber) {
   Store(*year_, 0, "演示单据", 1);
   // An unlisted form already stored under 1 keeps its number.
   Store(*year_, 1, "旧表", 0);

@@ -4,6 +4,7 @@
 
 #include "dept_budget_doc_fixture.h"
 #include "docframe/doc_template.h"
+#include "docframe/template_list_logic.h"
 #include "foundation/db/sql_value.h"
 #include "row_text.h"
 
@@ -317,6 +318,24 @@ TEST_F(DeptBudgetStructure, ColumnTypesAndTablesWithData) {
   ui_.Clear();
   EXPECT_FALSE(doc.ApproveDefinitionChange(1, DefinitionPart::Columns, -1, old, fewer));
   EXPECT_EQ(ui_.OnlyMessage(), "该表已有数据，不能增减表栏！");
+}
+
+TEST_F(DeptBudgetStructure, ACopyAddedOnTheCatalogueIsATable) {
+  // The catalogue was never opened; forms 1 and 2 are stored but not listed.
+  docframe::CTemplateListLogic logic(Module());
+  EXPECT_GE(logic.AddTemplate(0), 0);
+  std::optional<docframe::StoredForm> copy = docframe::ReadStoredForm(db_, qvind::kDeptBudgetKind, 3);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->definition.sFna, "复件_部门预算表");
+  EXPECT_EQ(copy->definition.nOpen, 1);
+  ASSERT_EQ(copy->definition.columns.size(), 30u);
+  EXPECT_EQ(copy->definition.columns[0].sFormula, "科目代码/STRING 0123456789-/LEFT");
+  EXPECT_EQ(copy->definition.columns[5].sFormula, "数值0/NUMBER/RIGHT/2/0/");
+  // The catalogue keeps its own structure, stored as its opening stores it.
+  std::optional<docframe::StoredForm> catalogue = docframe::ReadStoredForm(db_, qvind::kDeptBudgetKind, 0);
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(catalogue->definition.columns.size(), 14u);
+  EXPECT_EQ(catalogue->definition.nOpen, 0);
 }
 
 TEST_F(DeptBudgetDoc, CatalogueListsUnitsWithRowsAndChecksThem) {

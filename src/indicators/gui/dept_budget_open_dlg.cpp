@@ -12,6 +12,8 @@
 #include "indicators/dept_budget_hooks.h"
 #include "indicators/dept_budget_open.h"
 #include "indicators/gui/budget_file_dialog.h"
+#include "indicators/gui/unit_file_dlg.h"
+#include "shell/qv_app.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
@@ -81,9 +83,7 @@ void CDeptBudgetOpenDlg::OnChangeCode() {
 
 void CDeptBudgetOpenDlg::OnPickUnit() {
   DataExchange(true);
-  std::string picked;
-  if (!qvind::PickSubAccountItem(db_, 2, "9" + code_text_, picked) || picked.size() < 2) return;
-  code_text_ = picked.substr(1);
+  if (!qvind::PickUnitCode(db_, code_text_)) return;
   code_->setText(Q(code_text_));
   OnChangeCode();
   code_->setFocus();
@@ -114,6 +114,10 @@ void qvind::gui::InstallDeptBudgetWindows() {
   });
   qvind::InstallBudgetFileChooser([](const std::string& initial, std::string& chosen) {
     return qvind::gui::ChooseBudgetFile(QApplication::activeWindow(), initial, chosen);
+  });
+  qvind::InstallUnitFileDialog([](CQvDatabase& db, const std::string& unitCode) {
+    CUnitFileDlg dlg(GetApp(), db, unitCode, QApplication::activeWindow());
+    dlg.exec();
   });
   qvind::InstallQuestionBeep([] { QApplication::beep(); });
 }

@@ -52,7 +52,7 @@ class CDeptBudgetOpenDlg : public CQvDlg {
 };
 
 namespace qvind::gui {
-/// Installs dialog 936, the sub-account picker, the import's file dialog and the
-/// question beep for the department budget table.
+/// Installs dialog 936, the sub-account picker, the import's file dialog, the unit-file
+/// dialog and the question beep for the department budget table.
 void InstallDeptBudgetWindows();
 }  // namespace qvind::gui

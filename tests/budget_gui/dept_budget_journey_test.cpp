@@ -1,0 +1,542 @@
+// The department budget table from nothing to the office's sums, as people do it, only
+// through input events a person could make:
+//  1. The finance office runs the treasury variant on a new year file. Operator 101 adds
+//     operator 103 and grants him 会计科目设置 and both department-budget rights; 103
+//     signs in again, sets up units (group 9) and budget accounts (group 3) in 科目, adds
+//     a copy of 部门预算表, names it and chooses its columns in 文档属性, and makes the
+//     unit's year file from the catalogue (生成单位数据文件).
+//  2. The unit opens that file in the department-budget program: its 101 grants 102 the
+//     two rights, 102 opens the table for its unit, types codes, items and amounts,
+//     saves, closes and opens it again. The office imports the unit's file (导入单位数据)
+//     and sees the unit in the catalogue and its sums in the summed table.
+// The test reads the year files afterwards to check what was written.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "budget/budget_app.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
+#include "docframe/gui/qv_public_sheet_dlg.h"
+#include "docframe/module_api.h"
+#include "doubleentry/gui/sub_account_item_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "indicators/gui/dept_budget_open_dlg.h"
+#include "indicators/gui/unit_file_dlg.h"
+#include "program_fixture.h"
+#include "row_text.h"
+#include "shell/app_session.h"
+#include "shell/gui/command_action.h"
+#include "shell/gui/edit_operator_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/operator_rights_dlg.h"
+#include "shell/gui/operator_list.h"
+#include "shell/gui/operator_rights_list.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/system_commands.h"
+#include "temp_dir.h"
+#include "ui/valid_edit.h"
+#include "when_shown.h"
+
+namespace {
+
+using docframe::RegionName;
+using progtest::ProgramFixture;
+using progtest::TypeText;
+
+constexpr int kSubAccounts = 43802;
+constexpr int kAddTemplate = 43407;
+constexpr int kProperties = 43405;
+constexpr int kMakeUnitFile = 44425;
+constexpr int kImport = 44420;
+
+void Shot(QWidget* window, const char* name) {
+  if (const char* folder = std::getenv("QV_SHOT_DIR")) window->grab().save(QString(folder) + "/" + name);
+}
+
+// The new year file a program makes with 新建: every module's tables and default rows.
+std::string NewYearFile(const std::string& variant, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/2026." + variant;
+  CBudgetApp maker(variant);
+  maker.SetIdentity();
+  maker.CreateModules();
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return {};
+  maker.CreateNewYearFile(db, 2026);
+  db.Close();
+  return path;
+}
+
+QString Rows(const std::string& file, const std::string& sql) {
+  CQvDatabase db;
+  if (!OpenDatabase(&db, file)) return QString::fromStdString("cannot open " + file);
+  const std::string rows = qvtest::QueryRows(db, sql);
+  db.Close();
+  return QString::fromStdString(rows);
+}
+
+QPushButton* Button(QWidget* dialog, const QString& text) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->isVisible() && b->text().remove('&').contains(text)) return b;
+  return nullptr;
+}
+
+void Click(QWidget* dialog, const QString& buttonText) {
+  QPushButton* button = Button(dialog, buttonText);
+  QVERIFY2(button != nullptr, qPrintable(buttonText));
+  QVERIFY2(button->isEnabled(), qPrintable(buttonText));
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Everything in the edit chosen with Ctrl+A, then the text typed over it.
+void TypeOver(QLineEdit* edit, const QString& text) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+  TypeText(edit, text);
+}
+
+QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int column = 0) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(column) == text) return list->topLevelItem(i);
+  return nullptr;
+}
+
+void ClickRow(QTreeWidget* list, QTreeWidgetItem* item) {
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, item));
+}
+
+// A click on the check box of the row.
+void ClickCheck(QTreeWidget* list, QTreeWidgetItem* item) {
+  list->scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.rect = list->visualRect(list->model()->index(list->indexOfTopLevelItem(item), 0));
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text(0);
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The combo's list opened with a click, the entry that begins with the text reached with
+// the arrow keys and taken with Enter.
+void Choose(QComboBox* combo, const QString& startsWith) {
+  int wanted = -1;
+  for (int i = 0; i < combo->count() && wanted < 0; ++i)
+    if (combo->itemText(i).startsWith(startsWith)) wanted = i;
+  QVERIFY2(wanted >= 0, qPrintable("no entry " + startsWith));
+  QTest::mouseClick(combo, Qt::LeftButton);
+  QAbstractItemView* view = combo->view();
+  QTRY_VERIFY(view->isVisible());
+  QTest::keyClick(view, Qt::Key_Home);
+  for (int i = 0; i < combo->count() && view->currentIndex().row() < wanted; ++i) QTest::keyClick(view, Qt::Key_Down);
+  QCOMPARE(view->currentIndex().row(), wanted);
+  QTest::keyClick(view, Qt::Key_Return);
+  QTRY_COMPARE(combo->currentIndex(), wanted);
+}
+
+void ClickTab(QTabBar* tabs, const QString& label) {
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i).trimmed() == label) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+      QCOMPARE(tabs->currentIndex(), i);
+      return;
+    }
+  QFAIL(qPrintable("no tab " + label));
+}
+
+// The entry with the command number clicked in the popup menu that `open` brings up
+// (a menu of the bar or a right-click menu, which runs its own loop). False when the
+// entry is not there or greyed; the menu is then closed with Escape.
+bool ClickPopup(const std::function<void()>& open, int id) {
+  bool done = false;
+  bool clicked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (done || menu == nullptr || !menu->isVisible()) return;
+    done = true;
+    for (QAction* a : menu->actions())
+      if (CommandIdOf(a) == id && a->isVisible() && a->isEnabled()) {
+        clicked = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        return;
+      }
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  poll.start();
+  open();
+  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
+  QTest::qWait(20);
+  return clicked;
+}
+
+bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
+  QMenuBar* bar = frame->menuBar();
+  for (QAction* top : bar->actions())
+    if (top->isVisible() && top->text() == title)
+      return ClickPopup([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); }, id);
+  return false;
+}
+
+bool RightClick(QWidget* widget, QPoint at, int id) {
+  QWidget* window = widget->window();
+  return ClickPopup([&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at)); },
+                    id);
+}
+
+std::string SignedInOperator() {
+  CQvSession* session = GetSession();
+  return session != nullptr ? session->Environment().GetOperatorNo() : std::string();
+}
+
+QPoint CellPoint(CForthView* view, int row, int col) {
+  const qvdraw::Rect cell = view->GetCellRect(row, col, RegionName::TEXT, nullptr);
+  return {cell.left + 4, cell.top + 4};
+}
+
+CGridWidget* GridOf(QMdiSubWindow* window) {
+  auto* frame = qobject_cast<CFormChildFrm*>(window);
+  return frame != nullptr ? frame->Grid() : nullptr;
+}
+
+// Signing in again (文件 → 操作环境注册) as the operator, without a password.
+void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
+  bool answered = false;
+  qvtest::WhenShown<COpenYearFileDlg>(
+      [&](COpenYearFileDlg* dlg) {
+        QComboBox* operators = dlg->Operators();
+        operators->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(operators, Qt::Key_Home);
+        for (int i = 0; i < operators->count() && !operators->currentText().startsWith(operatorNo); ++i)
+          QTest::keyClick(operators, Qt::Key_Down);
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        answered = true;
+      },
+      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
+  QTRY_VERIFY(answered);
+  QTRY_COMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
+}
+
+// In 操作员及操作权限: the operator's rights of each tab ticked (operator 101 only).
+void GrantRights(ProgramFixture& program, const QString& operatorNo, const QString& newName,
+                 const std::vector<std::pair<QString, QString>>& rights) {
+  bool done = false;
+  qvtest::WhenShown<COperatorRightsDlg>([&](COperatorRightsDlg* dlg) {
+    QTreeWidget* operators = static_cast<QTreeWidget*>(dlg->OperatorList());
+    if (!newName.isEmpty()) {
+      // Ctrl+N on the operators list adds one: the proposed number is kept, the name typed;
+      // the dialog that comes up for the next operator is cancelled.
+      qvtest::WhenShown<CEditOperatorDlg>([&](CEditOperatorDlg* edit) {
+        QCOMPARE(edit->NumberEdit()->text(), operatorNo);
+        TypeOver(edit->NameEdit(), newName);
+        qvtest::WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* next) { Click(next, QStringLiteral("X.取消")); });
+        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+      });
+      ClickRow(operators, operators->topLevelItem(0));
+      QTest::keyClick(operators, Qt::Key_N, Qt::ControlModifier);
+    }
+    QTreeWidgetItem* row = RowNamed(operators, operatorNo);
+    QVERIFY(row != nullptr);
+    ClickRow(operators, row);
+    auto* list = static_cast<QTreeWidget*>(dlg->RightsList());
+    for (const auto& [tab, right] : rights) {
+      ClickTab(dlg->Tabs(), tab);
+      QTreeWidgetItem* item = RowNamed(list, right);
+      QVERIFY2(item != nullptr, qPrintable(right));
+      QCOMPARE(item->checkState(0), Qt::Unchecked);
+      ClickCheck(list, item);
+      QCOMPARE(item->checkState(0), Qt::Checked);
+    }
+    Click(dlg, QStringLiteral("X.关闭"));
+    done = true;
+  });
+  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("系统(&X)"), qvcmd::kOperators));
+  QTRY_VERIFY(done);
+}
+
+// In the open item chart: the items added under the parent row (empty: the top of the
+// group), each code typed over the proposal.
+void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector<std::pair<QString, QString>>& items) {
+  QTreeWidget* list = static_cast<QTreeWidget*>(dlg->List());
+  if (!parent.isEmpty()) {
+    QTreeWidgetItem* row = RowNamed(list, parent);
+    QVERIFY2(row != nullptr, qPrintable(parent));
+    ClickRow(list, row);
+    Click(dlg, QStringLiteral("O.打开"));
+  }
+  // After each 确认 a new item dialog comes up for the next item, until 取消.
+  std::size_t next = 0;
+  bool cancelled = false;
+  std::function<void(CSubAccountItemDlg*)> answer = [&](CSubAccountItemDlg* item) {
+    if (next == items.size()) {
+      Click(item, QStringLiteral("X.取消"));
+      cancelled = true;
+      return;
+    }
+    const auto& [code, name] = items[next++];
+    qvtest::WhenShown<CSubAccountItemDlg>(answer);
+    TypeOver(item->CodeEdit(), code);
+    TypeOver(item->NameEdit(), name);
+    Click(item, QStringLiteral("S.确认"));
+  };
+  qvtest::WhenShown<CSubAccountItemDlg>(answer);
+  QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
+  QTRY_VERIFY(cancelled);
+  // The list shows the code under the group digit, the parent's part first.
+  for (const auto& [code, name] : items) QVERIFY2(RowNamed(list, parent + code) != nullptr, qPrintable(parent + code));
+  if (!parent.isEmpty()) Click(dlg, QStringLiteral("X.后退"));
+}
+
+}  // namespace
+
+class DeptBudgetJourneyTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<ScratchHome> home_;
+  std::string officeFile_;
+  std::string unitFile_;
+
+ private slots:
+  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
+  void cleanupTestCase() { home_.reset(); }
+
+  void theOfficePreparesAUnitsFile() {
+    officeFile_ = NewYearFile("xyz", dir_.File("home/Quvane数据/财政局"));
+    QVERIFY(!officeFile_.empty());
+    ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(officeFile_, progtest::kAdministrator));
+
+    // 1. Operator 101 holds only 系统管理: he adds 103 and grants him the rights.
+    GrantRights(program, QStringLiteral("103"), QStringLiteral("预算科"),
+                {{QStringLiteral("国库"), QStringLiteral("会计科目设置")},
+                 {QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                 {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+    SignInAgain(program, QStringLiteral("103"));
+
+    // 2. Units and budget accounts in 科目.
+    QVERIFY(program.SelectTab(QStringLiteral("预算")));
+    bool itemsDone = false;
+    qvtest::WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* dlg) {
+      Choose(dlg->GroupCombo(), QStringLiteral("9"));
+      AddItems(dlg, QStringLiteral("1"), {{"01", QStringLiteral("教育局")}, {"02", QStringLiteral("卫生局")}});
+      Choose(dlg->GroupCombo(), QStringLiteral("3"));
+      AddItems(dlg, {}, {{"301", QStringLiteral("工资福利支出")}});
+      AddItems(dlg, QStringLiteral("301"), {{"01", QStringLiteral("基本工资")}, {"02", QStringLiteral("津贴补贴")}});
+      Click(dlg, QStringLiteral("X.关闭"));
+      itemsDone = true;
+    });
+    QVERIFY(ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kSubAccounts));
+    QTRY_VERIFY(itemsDone);
+    QCOMPARE(Rows(officeFile_, "Select KNO,NA From PRG Where KNO Like '9*' Or KNO Like '3*' "
+                               "Order By KNO"),
+             QStringLiteral("3301|工资福利支出;330101|基本工资;330102|津贴补贴;"
+                         "91|本级;9101|教育局;9102|卫生局;92|下级"));
+
+    // 3. A copy of 部门预算表, named and given an item and two value columns in 文档属性.
+    QVERIFY(program.ClickEntry(QStringLiteral("预算"), QStringLiteral("部门预算表")));
+    auto* templates = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+    QVERIFY(templates != nullptr);
+    QVERIFY(RightClick(templates->viewport(), progtest::ItemPoint(templates, templates->currentItem()), kAddTemplate));
+    QTRY_VERIFY(RowNamed(templates, QStringLiteral("复件_部门预算表")) != nullptr);
+    bool sheetDone = false;
+    qvtest::WhenShown<CQvPublicSheetDlg>([&](CQvPublicSheetDlg* sheet) {
+      TypeOver(sheet->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("一般预算支出表"));
+      ClickTab(sheet->Pages()->tabBar(), QStringLiteral("栏 属 性"));
+      auto* columns = sheet->findChild<QTreeWidget*>(QStringLiteral("columnList"));
+      QVERIFY(columns != nullptr);
+      for (const char* column : {"项目0", "数值0", "数值1"}) {
+        QTreeWidgetItem* item = RowNamed(columns, QString::fromUtf8(column), 1);
+        QVERIFY2(item != nullptr, column);
+        ClickCheck(columns, item);
+        QCOMPARE(item->checkState(0), Qt::Checked);
+      }
+      // The new columns have no head blocks yet: saved all the same.
+      program.Ui().answers.push_back(true);
+      QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+      sheetDone = true;
+    });
+    QTreeWidgetItem* copy = RowNamed(templates, QStringLiteral("复件_部门预算表"));
+    ClickRow(templates, copy);
+    QVERIFY(RightClick(templates->viewport(), progtest::ItemPoint(templates, copy), kProperties));
+    QTRY_VERIFY(sheetDone);
+    QCOMPARE(program.Ui().texts.back(), std::string("警告：栏头单元块未定义完备！ 存盘吗？"));
+    QTRY_VERIFY(RowNamed(templates, QStringLiteral("一般预算支出表")) != nullptr);
+    QCOMPARE(Rows(officeFile_, "Select nForm,sFna,nOpen From QvFormList Where nFlag=235 And nForm>0"),
+             QStringLiteral("1|一般预算支出表|1"));
+    QCOMPARE(Rows(officeFile_, "Select sFormula From QvFormFormula Where nFlag=235 And nForm=1 And nType>=100 "
+                               "Order By nCol"),
+             QStringLiteral("科目代码/STRING 0123456789-/LEFT;科目名称/MDBSTRING/LEFT;项目0/MDBSTRING/LEFT;"
+                         "数值0/NUMBER/RIGHT/2/0/;数值1/NUMBER/RIGHT/2/0/"));
+
+    // 4. The unit's year file, made from the catalogue for unit 101.
+    QMdiSubWindow* catalogue = program.OpenEntry(QStringLiteral("预算"), QStringLiteral("部门预算表"));
+    QVERIFY(catalogue != nullptr);
+    CGridWidget* grid = GridOf(catalogue);
+    QVERIFY(grid != nullptr);
+    const std::string units = dir_.File("交换/单位");
+    bool fileDone = false;
+    qvtest::WhenShown<CUnitFileDlg>([&](CUnitFileDlg* dlg) {
+      TypeOver(dlg->CodeEdit(), QStringLiteral("101"));
+      QCOMPARE(dlg->NameEdit()->text(), QStringLiteral("教育局"));
+      TypeOver(dlg->FolderEdit(), QString::fromStdString(units));
+      QVERIFY(dlg->TargetLabel()->text().endsWith(QString::fromStdString(units + "/教育局/2026.bmd")));
+      Shot(dlg, "unit-file-dialog.png");
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+      fileDone = true;
+    });
+    QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kMakeUnitFile));
+    QTRY_VERIFY(fileDone);
+    unitFile_ = units + "/教育局/2026.bmd";
+    QCOMPARE(program.Ui().texts.back(), "已为“教育局”生成数据文件：\n" + unitFile_);
+    Shot(program.Frame(), "office-catalogue.png");
+    program.Stop();
+
+    QCOMPARE(Rows(unitFile_, "Select NA From SYSTAB"), QStringLiteral("教育局"));
+    QCOMPARE(Rows(unitFile_, "Select nForm,sFna From QvFormList Where nFlag=235 And nOpen=1"),
+             QStringLiteral("1|一般预算支出表"));
+    QCOMPARE(Rows(unitFile_, "Select KNO From PRG Where KNO Like '9101*' Or KNO Like '3301*' Order By KNO"),
+             QStringLiteral("3301;330101;330102;9101"));
+    QCOMPARE(Rows(unitFile_, "Select OPNO,PWR From PWR"), QStringLiteral("101|0001"));
+  }
+
+  void theUnitFillsItsTableAndTheOfficeImportsIt() {
+    QVERIFY2(!unitFile_.empty(), "the office made no unit file");
+    {
+      ProgramFixture unit(*home_, "bmd");
+      QVERIFY(unit.Start(unitFile_, progtest::kAdministrator));
+      // The unit's 101 grants 102 the two rights of the department budget table.
+      GrantRights(unit, QStringLiteral("102"), {},
+                  {{QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                   {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+      SignInAgain(unit, QStringLiteral("102"));
+
+      // The table for unit 101: codes, an item and amounts typed, Ctrl+S, closed.
+      auto openTable = [&] {
+        return unit.OpenEntry(QStringLiteral("预算"), QStringLiteral("一般预算支出表"), [](QWidget* w) {
+          auto* dlg = qobject_cast<CDeptBudgetOpenDlg*>(w);
+          if (dlg == nullptr) return false;
+          TypeOver(dlg->CodeEdit(), QStringLiteral("101"));
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+          return true;
+        });
+      };
+      QMdiSubWindow* window = openTable();
+      QVERIFY(window != nullptr);
+      CGridWidget* grid = GridOf(window);
+      QVERIFY(grid != nullptr);
+      CForthView* view = grid->View();
+      CQvDoc* doc = view->GetDocument();
+      // Displayed: 科目代码, 科目名称, 项目0, 数值0, 数值1.
+      const struct {
+        const char* code;
+        const char* item;
+        const char* budget;
+        const char* extra;
+      } typed[] = {{"30101", "在职人员", "12000.5", "3000"}, {"30102", "", "800", ""}};
+      for (int row = 0; row < 2; ++row) {
+        const char* cells[] = {typed[row].code, nullptr, typed[row].item, typed[row].budget, typed[row].extra};
+        for (int col = 0; col < 5; ++col) {
+          if (cells[col] == nullptr || *cells[col] == '\0') continue;
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(view, row, col));
+          TypeText(grid, QString::fromUtf8(cells[col]));
+          QTest::keyClick(grid, Qt::Key_Return);
+        }
+        // Down from the last row opens the next one.
+        if (row == 0) QTest::keyClick(grid, Qt::Key_Down);
+      }
+      QCOMPARE(QString::fromStdString(doc->CellText(0, 1)), QStringLiteral("基本工资"));
+      QCOMPARE(QString::fromStdString(doc->CellText(1, 1)), QStringLiteral("津贴补贴"));
+      QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(Rows(unitFile_, "Select DNO,bs0,bs2,bd0,bd1 From BmYs Where nFlag=235 And nForm=1 Order By nr"),
+               QStringLiteral("9101|330101|在职人员|12000.5|3000;9101|330102||800|0"));
+      unit.CloseWindow(window);
+      QVERIFY(unit.Windows().empty());
+
+      // Opened again: the rows as they were typed.
+      window = openTable();
+      QVERIFY(window != nullptr);
+      doc = GridOf(window)->View()->GetDocument();
+      QCOMPARE(QString::fromStdString(doc->CellText(0, 0)), QStringLiteral("30101"));
+      QCOMPARE(QString::fromStdString(doc->CellText(0, 2)), QStringLiteral("在职人员"));
+      QCOMPARE(QString::fromStdString(doc->CellText(0, 3)), QStringLiteral("12000.5"));
+      QCOMPARE(QString::fromStdString(doc->CellText(1, 3)), QStringLiteral("800"));
+      Shot(unit.Frame(), "unit-table.png");
+      unit.Stop();
+    }
+
+    // The office imports the unit's file and sees its sums.
+    ProgramFixture office(*home_, "xyz");
+    QVERIFY(office.Start(officeFile_, "103"));
+    QMdiSubWindow* catalogue = office.OpenEntry(QStringLiteral("预算"), QStringLiteral("部门预算表"));
+    QVERIFY(catalogue != nullptr);
+    CGridWidget* grid = GridOf(catalogue);
+    bool chosen = false;
+    qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      TypeOver(name, QString::fromStdString(unitFile_));
+      QTest::keyClick(name, Qt::Key_Return);
+      chosen = true;
+    });
+    office.Ui().answers.push_back(true);  // 报入数据中含下列单位的数据，继续吗？
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid->View(), 0, 0));
+    QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kImport));
+    QTRY_VERIFY(chosen);
+    QCOMPARE(office.Ui().texts.back(), std::string("报入数据中含下列单位的数据，继续吗？\n101 ---- 教育局\n"));
+    CQvDoc* list = grid->View()->GetDocument();
+    QTRY_COMPARE(list->RowCount(), 2);
+    QCOMPARE(QString::fromStdString(list->CellText(1, 0)), QStringLiteral("101"));
+    QCOMPARE(QString::fromStdString(list->CellText(1, 1)), QStringLiteral("教育局"));
+    QCOMPARE(QString::fromStdString(list->CellText(1, 2)), QStringLiteral("√"));
+    office.CloseWindow(catalogue);
+
+    // The summed table over every unit (an empty unit code) shows the unit's figures.
+    QMdiSubWindow* summed =
+        office.OpenEntry(QStringLiteral("预算"), QStringLiteral("一般预算支出表"), [](QWidget* w) {
+          auto* dlg = qobject_cast<CDeptBudgetOpenDlg*>(w);
+          if (dlg == nullptr) return false;
+          TypeOver(dlg->CodeEdit(), QString());
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+          return true;
+        });
+    QVERIFY(summed != nullptr);
+    CForthView* view = GridOf(summed)->View();
+    const docframe::FootTotals totals = view->PrepareFootTotals(nullptr);
+    QVERIFY(!totals.rows.empty());
+    QCOMPARE(std::stod(totals.rows.front()[3]), 12800.5);
+    QCOMPARE(std::stod(totals.rows.front()[4]), 3000.0);
+    Shot(office.Frame(), "office-summed-table.png");
+    office.Stop();
+    QCOMPARE(Rows(officeFile_, "Select DNO,bs0,bd0 From BmYs Order By bs0"),
+             QStringLiteral("9101|330101|12000.5;9101|330102|800"));
+  }
+};
+
+QTEST_MAIN(DeptBudgetJourneyTest)
+#include "dept_budget_journey_test.moc"
