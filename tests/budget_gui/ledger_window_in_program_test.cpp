@@ -1,7 +1,7 @@
 // The ledger in the program: signed in on a year file with 40 posted lines of 1002-01 in
 // months 1 to 3, the accounting module's kind 102 opened from its template (the chart
 // dialog's answer scripted) shows 二级明细账 with month and year totals in a window of
-// the main window, and prints every page to a PDF file with the carry lines at the page
+// the main window, every text of its grid whole (the balance's 方向 head too), and prints every page to a PDF file with the carry lines at the page
 // breaks between voucher rows (QV_SHOT_DIR keeps the window and page 1 to look at).
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -27,6 +27,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "ui/qt_painter.h"
 
 namespace {
 
@@ -126,6 +127,19 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 月 合 计") == 3);
     QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 年 累 计") == 2);
     QTest::qWait(100);
+
+    // Every text drawn in the grid reads whole, the balance's 方向 head among them.
+    std::vector<qvui::DrawnText> drawn;
+    qvui::SetDrawnTextObserver([&](const qvui::DrawnText& t) { drawn.push_back(t); });
+    frame->Grid()->viewport()->repaint();
+    qvui::SetDrawnTextObserver({});
+    QString cut;
+    QString whole = QStringLiteral("|");
+    for (const qvui::DrawnText& t : drawn) (t.cutOff ? cut : whole) += t.text + QStringLiteral("|");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY2(whole.contains(QStringLiteral("|方向|")) ||
+                 (whole.contains(QStringLiteral("|方|")) && whole.contains(QStringLiteral("|向|"))),
+             qPrintable(whole));
 
     // Fifteen rows a page, printed to a PDF file.
     auto* view = dynamic_cast<CZwSanLView*>(frame->Grid()->View());
