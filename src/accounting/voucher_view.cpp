@@ -500,8 +500,12 @@ void CQvzwpzView::OnReview(int command) {
 void CQvzwpzView::ShowVoucher(bool forward) {
   GoToCell(0, 0, 0, RegionName::TEXT, 0, 0, true);
   CQvzwpzDoc* doc = GetVoucherDoc();
+  // The next voucher keeps the columns as they stand (widths stored or dragged), unless
+  // its lines ask for another set of columns.
+  const std::vector<int> widths = m_columnWidths;
   if (!doc->StepVoucher(forward)) return;
   InitLayout();
+  if (widths.size() == m_columnWidths.size()) m_columnWidths = widths;
   m_bModified = false;
   UpdateScrollSizes(true);
 }

@@ -264,6 +264,15 @@ std::vector<LedgerRow> FormatMultiColumnRows(const std::vector<CMultiColumnRow>&
   return rows;
 }
 
+void FitColumnWidthsToAmounts(const std::vector<CMultiColumnRow>& rows, std::vector<int>& widths) {
+  for (const CMultiColumnRow& row : rows)
+    for (std::size_t c = 0; c < row.amounts.size() && c < widths.size(); ++c) {
+      // As the grid shows it: thousands grouped, two decimals.
+      const int need = static_cast<int>(FormatNumber(row.amounts[c], 0, 2, 2).size()) + 1;
+      widths[c] = std::max(widths[c], need);
+    }
+}
+
 int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
                      std::vector<CMultiColumnRow>& rows, int debitColumns) {
   for (std::size_t c = codes.size(); c-- > 0;) {

@@ -112,6 +112,10 @@ struct CarryForward {
 [[nodiscard]] std::vector<LedgerRow> FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows,
                                                            const ColumnPage& page, const CarryForward& carry);
 
+/// Widens each ledger column (widths in characters) to the longest amount it shows, with
+/// a character to spare, so that no amount is cut off on the screen or on paper.
+void FitColumnWidthsToAmounts(const std::vector<CMultiColumnRow>& rows, std::vector<int>& widths);
+
 /// Removes from codes, names, widths and every row's amounts the columns whose amounts
 /// are all within 0.00001 of 0; returns the new number of debit columns.
 int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,

@@ -87,7 +87,9 @@ int CollectMultiColumnAccounts(int chartFlag, const std::string& code, std::vect
       if ((account.DLF() >= 0) != (pass == 0)) continue;
       codes.push_back(account.KNO());
       names.push_back(account.NA());
-      widths.push_back(account.DLW() == 0 ? 10 : 2 * account.DLW());
+      // The stored width counts Chinese characters; none set (0, empty or beyond 99) gives 10.
+      const int width = account.DLW();
+      widths.push_back(width > 0 && width <= 99 ? 2 * width : 10);
       if (pass == 0) ++debit;
     }
   }

@@ -522,6 +522,7 @@ int CZwSanLDoc::LoadMultiColumnRows(std::vector<CMultiColumnRow>& rows) {
                        sStartMonth, sEndMonth, rows, *m_pDatabase, bDetail == 0);
   if (bHideEmptyColumns)
     nDebitColumns = HideEmptyColumns(saColumnCodes, saColumnNames, naColumnWidths, rows, nDebitColumns);
+  FitColumnWidthsToAmounts(rows, naColumnWidths);
   nColumnCount = static_cast<int>(saColumnCodes.size());
   return static_cast<int>(rows.size());
 }

@@ -216,12 +216,19 @@ void CForthView::DrawCellFrame(int row, int col, RegionName region, DrawContext&
 void CForthView::DrawMultilineText(DrawContext& dc, const qvdraw::Rect& rect, const std::string& text, int lineHeight,
                                    RegionName region, const std::string& align) {
   const bool printing = dc.IsPrinting();
-  const std::vector<std::string> lines = docframe::SplitBlockLines(text);
-  const long long n = static_cast<long long>(lines.size());
+  std::vector<std::string> lines = docframe::SplitBlockLines(text);
   const long long h = lineHeight;
   const long long height = rect.Height();
-  const long long gap = n * h <= height ? (height - n * h) / (2 * n) : 0;
   const QvLogFont font = GetRegionFont(region, printing);
+  if (lines.size() > 1 && static_cast<long long>(lines.size()) * h > height) {
+    // Lines the block has no height for stand on one line where its width allows.
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    dc.Painter().SetFont(font);
+    if (dc.Metrics().TextExtent(joined).width <= rect.Width()) lines = {joined};
+  }
+  const long long n = static_cast<long long>(lines.size());
+  const long long gap = n * h <= height ? (height - n * h) / (2 * n) : 0;
   const QvColor color = GetRegionColor(region);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int bandTop = docframe::ClampLength(rect.top + static_cast<long long>(i) * (h + 2 * gap));
@@ -240,7 +247,8 @@ void CForthView::DrawMultilineText(DrawContext& dc, const qvdraw::Rect& rect, co
     else
       run.x = rect.right - width - 2;
     run.y = docframe::ClampLength(bandTop + gap);
-    run.clip = qvdraw::Rect{rect.left, bandTop, rect.right, bandBottom};
+    // A line below the block's bottom is cut there, not drawn over the rows beneath.
+    run.clip = qvdraw::Rect{rect.left, bandTop, rect.right, std::max(bandTop, std::min(bandBottom, rect.bottom))};
     run.color = color;
     dc.Painter().DrawText(run);
   }

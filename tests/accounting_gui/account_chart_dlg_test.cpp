@@ -3,6 +3,7 @@
 // 1001 (sub-accounts 1001-1 debit 100 and 1001-2 credit 40) and 2001. With QV_SHOT_DIR
 // set, the windows and the printed page are saved there as pictures.
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -52,6 +53,25 @@ void Shot(QWidget& w, const char* name) {
 }
 
 QString Text(const QLabel* label) { return label->text().trimmed(); }
+
+// The column heads of the window's lists that do not fit their columns or run past the
+// list's right edge.
+QString CutHeads(QWidget& w) {
+  QString cut;
+  for (QHeaderView* header : w.findChildren<QHeaderView*>()) {
+    if (header->orientation() != Qt::Horizontal || header->model() == nullptr || !header->isVisible()) continue;
+    const QFontMetrics fm(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int s = 0; s < header->count(); ++s) {
+      const QString text = header->model()->headerData(s, Qt::Horizontal).toString();
+      if (header->isSectionHidden(s)) continue;
+      if (fm.horizontalAdvance(text) + 2 * margin > header->sectionSize(s) + 1 ||
+          header->sectionViewportPosition(s) + header->sectionSize(s) > header->viewport()->width())
+        cut += text + QStringLiteral("|");
+    }
+  }
+  return cut;
+}
 
 }  // namespace
 
@@ -110,6 +130,7 @@ class AccountChartDlgTest : public QObject {
     QCOMPARE(Text(dlg.TotalLabel(1)), QStringLiteral("40.00"));
     QCOMPARE(Text(dlg.TotalLabel(2)), QStringLiteral("60.00"));
     Shot(dlg, "account-chart-opening");
+    QCOMPARE(CutHeads(dlg), QString());  // 金额余额 and the other heads read whole
 
     bool edited = false;
     qvtest::WhenShown<CAccountEditDlg>([&](CAccountEditDlg* edit) {

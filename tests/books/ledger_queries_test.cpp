@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "books/account_balances.h"
+#include "books/ledger_format.h"
 #include "books/ledger_queries.h"
 #include "books/multi_column_queries.h"
 #include "books_fixture.h"
@@ -228,6 +229,10 @@ TEST_F(BooksTest, MultiColumnRows) {
                             "20260215|0002|摘要\t0002|0.00|80.00|490.00",
                             "20260228||本 年 累 计|620.00|130.00|490.00",
                         }));
+  // Each column is widened to its longest amount as shown, with a character to spare.
+  std::vector<int> fitted = {4, 12};
+  qvbooks::FitColumnWidthsToAmounts(rows, fitted);
+  EXPECT_EQ(fitted, (std::vector<int>{7, 12}));
   rows.clear();
   qvbooks::QueryMultiColumnRows(1, false, false, "1002", codes, 1, "01", "03", rows, db_, true);
   EXPECT_EQ(Rows(rows), (std::vector<std::string>{
@@ -243,6 +248,13 @@ TEST_F(BooksTest, MultiColumnRows) {
   std::vector<int> topWidths;
   qvbooks::CollectMultiColumnAccounts(1, "", top, topNames, topWidths, db_);
   EXPECT_EQ(top.size(), 6u);
+  // A width never stored (empty) counts as none set.
+  db_.Execute("Update SUBT Set DLW=NULL Where KNO='1002-02'");
+  codes.clear();
+  names.clear();
+  widths.clear();
+  qvbooks::CollectMultiColumnAccounts(1, "1002", codes, names, widths, db_);
+  EXPECT_EQ(widths, (std::vector<int>{10, 10}));
   rows.clear();
   qvbooks::QueryMultiColumnRows(1, false, false, "1002-01", {}, 0, "02", "03", rows, db_, false);
   EXPECT_TRUE(rows.empty());

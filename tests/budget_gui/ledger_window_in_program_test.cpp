@@ -1,8 +1,10 @@
 // The ledger in the program: signed in on a year file with 40 posted lines of 1002-01 in
 // months 1 to 3, the accounting module's kind 102 opened from its template (the chart
 // dialog's answer scripted) shows 二级明细账 with month and year totals in a window of
-// the main window, and prints every page to a PDF file with the carry lines at the page
-// breaks between voucher rows (QV_SHOT_DIR keeps the window and page 1 to look at).
+// the main window, every text of its grid whole (the balance's 方向 head too), and
+// prints every page to a PDF file with the carry lines at the page breaks between voucher
+// rows; the multi-column ledger of 1002 then gives the account's column room for an
+// eight-figure amount (QV_SHOT_DIR keeps the windows and first pages to look at).
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "budget/budget_app.h"
 #include "foundation/db/db_files.h"
@@ -27,6 +30,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "ui/qt_painter.h"
 
 namespace {
 
@@ -127,6 +131,23 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 年 累 计") == 2);
     QTest::qWait(100);
 
+    // Every text drawn in the grid reads whole, the balance's 方向 head among them.
+    QString whole = QStringLiteral("|");
+    auto cutTexts = [&whole](CFormChildFrm* window) {
+      std::vector<qvui::DrawnText> drawn;
+      qvui::SetDrawnTextObserver([&](const qvui::DrawnText& t) { drawn.push_back(t); });
+      window->Grid()->viewport()->repaint();
+      qvui::SetDrawnTextObserver({});
+      QString cut;
+      for (const qvui::DrawnText& t : drawn) (t.cutOff ? cut : whole) += t.text + QStringLiteral("|");
+      return cut;
+    };
+    const QString cut = cutTexts(frame);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY2(whole.contains(QStringLiteral("|方向|")) ||
+                 (whole.contains(QStringLiteral("|方|")) && whole.contains(QStringLiteral("|向|"))),
+             qPrintable(whole));
+
     // Fifteen rows a page, printed to a PDF file.
     auto* view = dynamic_cast<CZwSanLView*>(frame->Grid()->View());
     QVERIFY(view != nullptr);
@@ -155,6 +176,43 @@ class LedgerWindowInProgramTest : public QObject {
       (void)std::system(("pdftoppm -r 70 -png -f 1 -l 1 '" + pdf + "' '" + shots + "/ledger-page'").c_str());
       (void)std::system(("pdftotext -layout '" + pdf + "' '" + shots + "/ledger.txt'").c_str());
     }
+
+    // The multi-column ledger of 1002 with an amount of eight figures: every amount whole.
+    db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+               "Values('20260101','0999',1,'','大额拨款','1002-01',1,12345678.91,0,'4','01','101','0','0')");
+    qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+      c.accounts = {"1002"};
+      c.account = "1002";
+      c.startMonth = "01";
+      c.endMonth = "03";
+      c.multiColumn = 1;
+      return true;
+    });
+    auto* multi = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    QVERIFY(multi != nullptr);
+    auto* multiFrame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
+    QVERIFY(multiFrame != nullptr && multiFrame != frame);
+    multiFrame->showMaximized();
+    QTest::qWait(50);
+    const QString multiCut = cutTexts(multiFrame);
+    if (std::getenv("QV_SHOT_DIR") != nullptr) main->grab().save(QString::fromStdString(shots) + "/ledger-multi.png");
+    QVERIFY2(multiCut.isEmpty(), qPrintable(multiCut));
+    QVERIFY2(whole.contains(QStringLiteral("12,345,678.91")), qPrintable(whole));
+    // The account's own columns (its width never set) hold their amounts, in characters.
+    QVERIFY(multi->nPageColumnPos > 0);
+    for (int r = 0; r < multi->RowCount(); ++r)
+      for (int c = multi->nPageColumnPos; c < static_cast<int>(multi->DisplayWidths().size()); ++c) {
+        const std::string text = FormatNumber(TextToDouble(multi->CellText(r, c)), 0, 2, 2);
+        QVERIFY2(static_cast<int>(text.size()) < multi->DisplayWidths()[static_cast<std::size_t>(c)], text.c_str());
+      }
+    if (std::getenv("QV_SHOT_DIR") != nullptr) {
+      auto* multiView = dynamic_cast<CZwSanLView*>(multiFrame->Grid()->View());
+      const std::string multiPdf = shots + "/ledger-multi.pdf";
+      multiView->SetPdfTarget(multiPdf);
+      QVERIFY(multiView->PrintAllPages(false));
+      (void)std::system(("pdftoppm -r 110 -png -f 1 -l 1 '" + multiPdf + "' '" + shots + "/ledger-multi-page'").c_str());
+    }
+    multiFrame->close();
 
     qvbooks::InstallLedgerConditionsDialog(nullptr);
     frame->close();

@@ -1,8 +1,9 @@
 // The voucher window in the running program under another variant code (the treasury
 // tab kept): a new account set, operator 101 signed in; "记账凭证" chosen in the
 // template box opens the voucher window, lines are typed through the grid, Ctrl+S, the
-// window closed, the voucher opened again from the voucher list; the key list with a
-// 50-line voucher printed to one PDF.
+// window closed, the voucher opened again from the voucher list with a 50-line voucher,
+// the two stepped through with Ctrl+PageDown and Ctrl+PageUp (the columns stay put); the
+// key list printed to one PDF.
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -176,8 +177,32 @@ class VoucherInProgramTest : public QObject {
     QCOMPARE(doc->Head().TT + "_" + doc->Head().CER, doc->Keys().front().Text());
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("2001"));
 
-    // The key list printed to one PDF: the 50-line voucher's pages, then the other one.
+    // Stepping between the 50-line voucher and the 2-line one with Ctrl+PageDown and
+    // Ctrl+PageUp keeps every column where it was.
     auto* view = dynamic_cast<CQvzwpzView*>(window->Grid()->View());
+    window->showMaximized();
+    QApplication::processEvents();
+    auto edges = [&] {
+      std::vector<int> x;
+      for (std::size_t c = 0; c <= doc->DisplayWidths().size(); ++c)
+        x.push_back(view->GetColumnLineX(static_cast<int>(c), false, RegionName::TEXT, 0));
+      return x;
+    };
+    const std::vector<int> first = edges();
+    const std::string firstKey = doc->Head().CER;
+    for (auto key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+      frame->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(frame));
+      window->Grid()->setFocus();
+      QTest::keyClick(window->Grid(), key, Qt::ControlModifier);
+      QApplication::processEvents();
+      QCOMPARE(doc->Head().CER == firstKey, key == Qt::Key_PageUp);
+      QCOMPARE(edges(), first);
+      if (const char* shots = std::getenv("QV_SHOT_DIR"))
+        window->grab().save(QString(shots) + "/voucher-step-" + QString::number(key == Qt::Key_PageUp) + ".png");
+    }
+
+    // The key list printed to one PDF: the 50-line voucher's pages, then the other one.
     const std::string pdf = dir_.File("凭证.pdf");
     QCOMPARE(view->PrintKeyList({qvprint::PrintTarget::Pdf, pdf}, false), qvprint::PrintOutcome::Printed);
     QVERIFY(std::filesystem::exists(pdf));

@@ -200,12 +200,22 @@ TEST_F(GridPaintTest, ColumnHeadBlocksDrawTheirLinesAndTexts) {
   definition.topWords = {CFormTopWord(1, 1, 2, 1, "名称\\规格"), CFormTopWord(3, 1, 5, 1, "数量")};
   DrawContext dc(painter_, false);
   view_.DrawColumnHeadBlocks(dc, definition, RegionName::FORMHEAD, "MID");
-  EXPECT_EQ(painter_.Texts(), (std::vector<std::string>{"名称", "规格", "数量"}));
+  // One row has no height for two lines: they stand side by side, the block being wide enough.
+  EXPECT_EQ(painter_.Texts(), (std::vector<std::string>{"名称规格", "数量"}));
   // Block 2's left line at column 2's line, from the top of the heads to the body.
   const auto lines = painter_.Of(DrawOp::Line);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const DrawOp& op) {
     return op.from == qvdraw::Point{432, 75} && op.to == qvdraw::Point{432, 105};
   }));
+}
+
+TEST_F(GridPaintTest, BlockLinesStandOneAboveTheOtherWhereTheRowsHoldThem) {
+  view_.Layout(100, 2, 1, 1, 1, kDefaultWidths);
+  CFormDefinition definition;
+  definition.topWords = {CFormTopWord(1, 1, 2, 2, "名称\\规格")};
+  DrawContext dc(painter_, false);
+  view_.DrawColumnHeadBlocks(dc, definition, RegionName::FORMHEAD, "MID");
+  EXPECT_EQ(painter_.Texts(), (std::vector<std::string>{"名称", "规格"}));
 }
 
 TEST_F(GridPaintTest, NoColumnsDrawNoBody) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_edit_dlg.h"
@@ -257,6 +258,10 @@ void CAccountChartDlg::SetupColumns() {
   std::vector<int> widths;
   ColumnLayout(headings, widths);
   list_->InsertColumns(widths, headings);
+  // The list is wide enough for every column, the amounts at the right end included.
+  int total = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+  for (int w : widths) total += w;
+  list_->setMinimumWidth(total);
 }
 
 void CAccountChartDlg::ShowRows() {
