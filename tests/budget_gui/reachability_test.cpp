@@ -174,6 +174,23 @@ class Walker {
     Walked(prefix + "key", state);
   }
 
+  // The report pane answers its window's keys itself (they win over the main window's):
+  // each function key and Ctrl key it takes, with the command it runs.
+  void AddPaneKeys(CQvbbView& view, CQvbbChildFrm& frame, const std::string& prefix, const RuleState& state) {
+    std::vector<QKeyCombination> keys{QKeyCombination(Qt::ControlModifier, Qt::Key_Return)};
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) keys.emplace_back(Qt::Key(k));
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) keys.emplace_back(Qt::ControlModifier, Qt::Key(k));
+    for (const QKeyCombination key : keys) {
+      QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+      probe.ignore();
+      QApplication::sendEvent(&view, &probe);
+      const int id = CQvbbView::KeyCommand(QKeySequence(key));
+      if (!probe.isAccepted() || id == 0) continue;
+      const std::string text = S(QKeySequence(key).toString(QKeySequence::PortableText));
+      run_.seen.push_back({prefix + "key:" + text, id, "", frame.IsCommandEnabled(id), state});
+    }
+  }
+
   void WalkMain() {
     CQvMainFrm* frame = p_.Frame();
     const RuleState state = Base(true);
@@ -321,6 +338,7 @@ class Walker {
         const RuleState cell = DocState(w);
         Walked(prefix + "context", cell);
         Add(p_.ReadContextMenu(view->viewport(), at), prefix, cell);
+        AddPaneKeys(*view, *report, prefix, state);
         break;
       }
     } else {
