@@ -92,7 +92,7 @@ void CZwDataType::RegisterTemplates() {
                                      true},
                             BookKind{108, "CQvxmDoc3", "CQvxmView3", "利息计算表", "浏览或打印利息计算表", "0108", 632,
                                      true}}) {
-    if (!docframe::IsDocumentClassInstalled(k.document)) continue;
+    if (!docframe::RequireDocumentClass(k.document)) continue;
     CQvDocTemplate* books = AddDocTemplate(std::make_unique<CQvDocTemplate>(
         kIconId, docframe::DocumentClass(k.document), "CFormChildFrm", docframe::ViewClass(k.view), k.kind, k.copies));
     books->AddEntry(0, k.name, k.title, true, k.right, k.icon, false);

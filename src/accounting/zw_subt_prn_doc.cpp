@@ -1,6 +1,7 @@
 #include "accounting/zw_subt_prn_doc.h"
 
 #include "accounting/account_list_rows.h"
+#include "docframe/class_factories.h"
 #include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
@@ -194,4 +195,9 @@ bool CZwSubtPrnView::RunListCommand(int command) {
   GoToCell(row, CurrentCol(), 0, docframe::RegionName::TEXT, 0, 0, true);
   UpdateScrollSizes(true);
   return true;
+}
+
+void qvacc::InstallAccountListClasses() {
+  docframe::InstallDocumentClass("CZwSubtPrnDoc", docframe::MakeDocument<CZwSubtPrnDoc>());
+  docframe::InstallViewClass("CZwSubtPrnView", docframe::MakeView<CZwSubtPrnView>());
 }

@@ -55,3 +55,9 @@ class CZwSubtPrnView : public CForthView {
   /// Back and forward from the context menu; refresh stays the frame's reload.
   bool RunModuleCommand(int id) override;
 };
+
+namespace qvacc {
+/// Installs "CZwSubtPrnDoc" and "CZwSubtPrnView" for the modules that register the
+/// account list by class name.
+void InstallAccountListClasses();
+}  // namespace qvacc

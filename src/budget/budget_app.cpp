@@ -1,7 +1,5 @@
 #include "budget/budget_app.h"
 
-#include <algorithm>
-#include <iterator>
 #include <strings.h>
 #include <utility>
 
@@ -14,13 +12,12 @@
 #include "formula/var_table.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data_type.h"
+#include "shell/log_entry.h"
 #include "treasury/zb_rpt_doc.h"
 #include "treasury/zys_data_type.h"
 
 namespace {
 
-// Commands handled by the program whose dialogs belong to later subsystems.
-constexpr int kPendingCommands[] = {43119, 44400};
 // The page setup of printed indicator documents (dialog 932).
 constexpr int kIndicatorPageSetup = 44412;
 constexpr int kCopyYearFile = 44421;
@@ -109,6 +106,10 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   // Indicator documents exist only under the other variants.
   if (id == kIndicatorPageSetup) return GetYearDatabase() != nullptr && !IsOwnVariant() ? 1 : 0;
   if (id == kMonthClose) return GetYearDatabase() != nullptr && HasRight("0119") ? 1 : 0;
+  // The document-number words are always open to look at; the list's own commands
+  // need the module right "01".
+  if (id == kDocNumberWordsCommand) return GetYearDatabase() != nullptr ? 1 : 0;
+  if (id == kEntryVariablesCommand) return GetYearDatabase() != nullptr && HasRight("0123") ? 1 : 0;
   // The treasury settings: bank accounts and the budget-account groups' accounts.
   if (id == CZysDataType::kBankAccountsCommand || id == CZysDataType::kBudgetGroupsCommand)
     return GetYearDatabase() != nullptr ? 1 : 0;
@@ -118,6 +119,18 @@ int CBudgetApp::BudgetCommandState(int id, bool documentWindowActive) const {
   if (id == kDepreciation) return GetYearDatabase() != nullptr && HasModuleRight(1, "31") ? 1 : 0;
   for (const auto& [command, right] : kAccountingCommands)
     if (id == command) return GetYearDatabase() != nullptr && (*right == '\0' || HasRight(right)) ? 1 : 0;
-  if (std::find(std::begin(kPendingCommands), std::end(kPendingCommands), id) != std::end(kPendingCommands)) return 0;
   return -1;
+}
+
+CQvVarTable CBudgetApp::LoadEntryVariables() const {
+  CQvVarTable table(CZysDataType::kModuleId, 0);
+  table.Load(GetYearDatabase());
+  return table;
+}
+
+void CBudgetApp::SaveEntryVariables(const CQvVarTable& edited) const {
+  CQvVarTable stored = edited;
+  stored.SetKey(CZysDataType::kModuleId, 0);
+  stored.Save(GetYearDatabase());
+  CQvLogEntry(CZysDataType::kModuleId, 7, "修改分录模板变量表");
 }

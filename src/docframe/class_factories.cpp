@@ -26,6 +26,25 @@ bool IsDocumentClassInstalled(const std::string& name) {
   return it != Documents().end() && static_cast<bool>(it->second);
 }
 
+namespace {
+std::vector<std::string>& Missing() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace
+
+bool RequireDocumentClass(const std::string& name) {
+  if (IsDocumentClassInstalled(name)) return true;
+  Missing().push_back(name);
+  return false;
+}
+
+std::vector<std::string> TakeMissingDocumentClasses() {
+  std::vector<std::string> names;
+  names.swap(Missing());
+  return names;
+}
+
 DocumentFactory DocumentClass(std::string name) {
   return [name = std::move(name)]() -> std::unique_ptr<CQvDoc> {
     auto it = Documents().find(name);

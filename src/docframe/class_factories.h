@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CQvDoc;
 class CForthView;
@@ -22,6 +23,13 @@ void InstallViewClass(const std::string& name, ViewFactory factory);
 /// Whether a document class is installed under the name (a module registers a document
 /// kind only when its class is there).
 [[nodiscard]] bool IsDocumentClassInstalled(const std::string& name);
+/// The same for a module registering a kind of its own: a class that is not installed is
+/// noted (the kind is left out of the template box), so that the tests can tell a kind a
+/// program should offer from one it cannot.
+[[nodiscard]] bool RequireDocumentClass(const std::string& name);
+/// The classes noted missing since the last call, in the order they were asked for; the
+/// list is emptied.
+[[nodiscard]] std::vector<std::string> TakeMissingDocumentClasses();
 /// A factory that makes an object of the class installed under the name at the time it
 /// is called; it gives null while no class of that name is installed.
 [[nodiscard]] DocumentFactory DocumentClass(std::string name);

@@ -15,6 +15,7 @@ struct CommandItem {
   bool separator = false;
   bool enabled = true;
   bool checked = false;
+  bool viewOwned = false;  // added by the module's view: its rule alone enables it
   bool operator==(const CommandItem&) const = default;
 };
 

@@ -17,6 +17,16 @@ constexpr int kViewStyleCode = 1201;
 
 }  // namespace
 
+std::string docframe::NoRightMessage(const std::string& rightCode) {
+  if (HasApp()) {
+    std::vector<std::string> codes, names;
+    GetApp().ListRights(codes, names);
+    for (std::size_t i = 0; i < codes.size() && i < names.size(); ++i)
+      if (codes[i] == rightCode && !names[i].empty()) return "您无" + names[i] + "权！";
+  }
+  return "您无此项操作权！";
+}
+
 void CFormDataType::Initialize() {
   RegisterTemplates();
   AddLogTemplate();
@@ -91,7 +101,12 @@ int CFormDataType::OpenSelectedEntry(bool open, bool propertiesOnly) {
   int kind = 0;
   CFormTemplateEntry entry;
   CQvDocTemplate* docTemplate = GetEntryByListIndex(moduleWindow_->FirstSelected(), kind, entry);
-  if (docTemplate == nullptr || !entry.allowed || (!open && entry.openOnly)) return 0;
+  if (docTemplate == nullptr) return 0;
+  if (!entry.allowed) {
+    ShowMessage(docframe::NoRightMessage(entry.rightCode), MessageIcon::Error);
+    return 0;
+  }
+  if (!open && entry.openOnly) return 0;
   if (docTemplate->OpenFormDocument(entry, open, true, propertiesOnly) == nullptr) return 0;
   docframe::Frames().ShowTemplateBox(false);
   docframe::OpeningKinds().clear();

@@ -21,6 +21,13 @@
 
 class CQvDoc;
 
+namespace docframe {
+/// What the operator is told when he lacks the right of an entry or command:
+/// "您无" + the right's name + "权！" (the names of the application's rights list;
+/// "您无此项操作权！" for a code it does not list).
+[[nodiscard]] std::string NoRightMessage(const std::string& rightCode);
+}  // namespace docframe
+
 /// The template of the operation log (module 0).
 inline constexpr int kLogDocumentKind = 990;
 inline constexpr int kLogTemplateResource = 308;
@@ -49,9 +56,10 @@ class CFormDataType : public CQvDataType {
 
   /// File New (open 0), File Open (open 1) and Properties (propertiesOnly) on the entry
   /// selected in the module window: without a window nothing (0); unless exactly one row
-  /// is selected nothing (the selected count); nothing (0) for an entry not allowed or
-  /// File New on an open-only entry; else the template opens it, and when a document
-  /// comes the template box is hidden and the opening kinds emptied (1).
+  /// is selected nothing (the selected count); for an entry not allowed the operator is
+  /// told so (NoRightMessage) and nothing more (0); nothing (0) for File New on an
+  /// open-only entry; else the template opens it, and when a document comes the template
+  /// box is hidden and the opening kinds emptied (1).
   int OpenSelectedEntry(bool open, bool propertiesOnly);
   void NewDocument() { OpenSelectedEntry(false, false); }
   void OpenDocument() { OpenSelectedEntry(true, false); }

@@ -245,7 +245,13 @@ void CForthView::CompleteContextMenu() {
   menu.Append(57636, "查找(&F)...\tCtrl+F");
   menu.Append(57640, "查找下一个(&I)\tF3");
   menu.Append(57641, "替换(&E)\tCtrl+H");
+  // What the module adds is enabled by the module's rule alone, as its own handlers
+  // replace the grid's for the same command.
+  std::vector<int> own;
+  for (const docframe::CommandItem& item : menu.Items()) own.push_back(item.id);
   AddContextMenuCommands(menu);
+  for (docframe::CommandItem& item : menu.Items())
+    if (!item.separator && std::find(own.begin(), own.end(), item.id) == own.end()) item.viewOwned = true;
   m_contextMenu = std::move(menu);
 }
 
@@ -401,9 +407,10 @@ void CForthView::ReopenSameKind(bool open) {
   if (HasApp())
     if (auto* module = dynamic_cast<CFormDataType*>(GetApp().FindDataType(doc->GetModule())))
       docTemplate = module->FindTemplateByKind(doc->GetKind());
+  // A refused reopening asks nothing and keeps the window.
+  if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
   // The document may end here, and this view with it: nothing of either is used below.
   doc->OnCommand(57602);
-  if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
   docframe::Frames().RunLater([entry, docTemplate, open] {
     if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
       docframe::Frames().ShowTemplateBox(false);

@@ -140,7 +140,8 @@ void UpdateContextMenuStates(CommandList& menu, const EditContext& context, int 
                              const std::function<bool(int)>& moduleRule) {
   for (CommandItem& item : menu.Items()) {
     if (item.separator || item.id == 0) continue;
-    item.enabled = CommandEnabled(item.id, context) && (!moduleRule || moduleRule(item.id));
+    const bool grid = item.viewOwned || CommandEnabled(item.id, context);
+    item.enabled = grid && (!moduleRule || moduleRule(item.id));
     if (item.id == cmd::kOddPages) item.checked = oddEvenMode == 1;
     if (item.id == cmd::kEvenPages) item.checked = oddEvenMode == 2;
   }

@@ -127,8 +127,9 @@ void WalkRange(const qvdraw::Rect& range, int startCol, int startRow, bool start
                const std::function<bool(int col, int row)>& visit);
 
 /// Sets the states of a grid context menu: each item enabled when the grid's rule
-/// (CommandEnabled) allows it and moduleRule(command) answers true; the odd/even items
-/// checked by the mode (1 odd, 2 even).
+/// (CommandEnabled; not asked for an item the view added, CommandItem::viewOwned) allows
+/// it and moduleRule(command) answers true; the odd/even items checked by the mode (1
+/// odd, 2 even).
 void UpdateContextMenuStates(CommandList& menu, const EditContext& context, int oddEvenMode,
                              const std::function<bool(int command)>& moduleRule);
 

@@ -311,8 +311,8 @@ class CQvDoc {
   /// Save, then close; the document is gone when it answers true.
   bool OnFileClose();
   /// The document's commands: 57603 enabled when not read-only, 57602 always, 43405 when
-  /// nTopNum is not 0, 43414 when not read-only. 1 enabled, 0 disabled, -1 not a command
-  /// of the document.
+  /// nTopNum is not 0, 43414 when not read-only, 57600 (new, from the window) disabled
+  /// for an open-only entry. 1 enabled, 0 disabled, -1 not a command of the document.
   [[nodiscard]] virtual int GetCommandState(int id);
   /// Runs one of those commands (43414 belongs to the view); false for any other id. After
   /// 57602 answered true the document may be gone.
@@ -777,9 +777,10 @@ class CForthView {
   /// formula columns and numbers, the current row kept within the rows, the edit cell
   /// and the scroll sizes. Level: CForthView.
   void OnReload();
-  /// File New (57600) and File Open (57601) from the view: the document is closed (its
-  /// save question answered), then the same entry is opened again unless it is not
-  /// allowed or File New is asked of an open-only entry. Level: CForthView.
+  /// File New (57600) and File Open (57601) from the view: refused with nothing asked and
+  /// the window kept when the entry is not allowed or File New is asked of an open-only
+  /// entry; otherwise the document is closed (its save question answered) and the same
+  /// entry opened again. Level: CForthView.
   void OnFileNew() { ReopenSameKind(false); }
   void OnFileOpen() { ReopenSameKind(true); }
   void ReopenSameKind(bool open);

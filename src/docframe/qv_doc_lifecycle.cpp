@@ -16,6 +16,7 @@ constexpr int kSaveCommand = 57603;
 constexpr int kCloseCommand = 57602;
 constexpr int kPropertiesCommand = 43405;
 constexpr int kLoadTextCommand = 43414;
+constexpr int kNewCommand = 57600;
 
 void ShowDatabaseError(const CQvDbException& e) {
   ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
@@ -122,6 +123,9 @@ int CQvDoc::GetCommandState(int id) {
       return 1;
     case kPropertiesCommand:
       return m_definition.nTopNum != 0 ? 1 : 0;
+    case kNewCommand:
+      // An entry that can only be opened makes no new document from its window either.
+      return m_entry.openOnly ? 0 : -1;
     default:
       return -1;
   }

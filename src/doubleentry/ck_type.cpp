@@ -1,6 +1,7 @@
 #include "doubleentry/ck_type.h"
 
 #include "accounting/accounting_tables.h"
+#include "accounting/zw_subt_prn_doc.h"
 #include "doubleentry/ast_card_doc.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_km.h"
@@ -40,14 +41,15 @@ const std::vector<CCkType::DocumentKind>& CCkType::DocumentKinds() {
 }
 
 void CCkType::RegisterDocumentKinds(const std::vector<DocumentKind>& kinds) {
-  // The fixed-asset cards and the sub-account ledger are this library's own kinds. The
-  // balance table (106) and the detail table (261) are installed by whoever gives them
-  // their conditions windows (qvde::InstallSubAccountBalanceClasses,
-  // qvde::InstallSubAccountTableClasses).
+  // The fixed-asset cards and the sub-account ledger are this library's own kinds, the
+  // account list (109) the accounting base's. The balance table (106) and the detail
+  // table (261) are installed by whoever gives them their conditions windows
+  // (qvde::InstallSubAccountBalanceClasses, qvde::InstallSubAccountTableClasses).
   qvde::InstallAssetCardClasses();
   qvde::InstallSubAccountBookClasses();
+  qvacc::InstallAccountListClasses();
   for (const DocumentKind& k : kinds) {
-    if (!docframe::IsDocumentClassInstalled(k.document)) continue;
+    if (!docframe::RequireDocumentClass(k.document)) continue;
     CQvDocTemplate* docTemplate =
         AddDocTemplate(std::make_unique<CQvDocTemplate>(kResourceId, docframe::DocumentClass(k.document), k.frame,
                                                         docframe::ViewClass(k.view), k.kind, k.copiesAllowed));

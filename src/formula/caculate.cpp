@@ -18,6 +18,9 @@ constexpr int kMaxDepth = 200;
 constexpr long long kMaxNestedEvaluations = 1'000'000;
 // Longest text an operation may build (cell texts hold a few hundred bytes).
 constexpr std::size_t kMaxTextBytes = 1u << 20;
+// Longest expression evaluated: a text of it could not be built anyway, and a longer one
+// (from a file of another unit) is refused before any copy of it is made.
+constexpr std::size_t kMaxExpressionBytes = 2 * kMaxTextBytes;
 
 constexpr std::array<bool, 256> CharSet(std::string_view chars) {
   std::array<bool, 256> set{};
@@ -73,6 +76,7 @@ bool CCaculate::Evaluate(std::string& result, int& type, std::string_view expres
   lastName_.clear();
   if (budget_ == &ownBudget_) ownBudget_ = Budget();
   if (expression.empty()) return true;
+  if (expression.size() > kMaxExpressionBytes) return Fail(calc_error::kTooComplex);
 
   expr_.assign(expression);
   if (statementMode_) {

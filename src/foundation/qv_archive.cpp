@@ -11,6 +11,7 @@
 
 #include "foundation/gbk.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ bool QvArchiveWriter::OpenFile(const std::string& path) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string pattern = target_ + ".part-XXXXXX";
+  std::string pattern = qvfiles::WorkFilePattern(target_);
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error_ = "无法创建文件（" + SystemErrorText(errno) + "）";

@@ -82,7 +82,7 @@ void CZbDataType::RegisterTemplates() {
   qvind::InstallLedgerClasses();
   for (const Kind& k : Kinds()) {
     if (bmd && k.kind != qvind::kDeptBudgetKind) continue;
-    if (!docframe::IsDocumentClassInstalled(k.document)) continue;
+    if (!docframe::RequireDocumentClass(k.document)) continue;
     CQvDocTemplate* docTemplate =
         AddDocTemplate(std::make_unique<CQvDocTemplate>(kIconId, docframe::DocumentClass(k.document), k.frame,
                                                         docframe::ViewClass(k.view), k.kind, k.copiesAllowed));

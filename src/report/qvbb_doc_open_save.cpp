@@ -13,6 +13,7 @@
 #include "foundation/qv_archive.h"
 #include "foundation/qv_tool.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "report/cell_parts.h"
 #include "report/file_batch.h"
 #include "report/qvbb_doc.h"
@@ -28,6 +29,11 @@ constexpr const char* kEngineFailure = "数据库出错，操作没有完成："
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::u8path(path), ec);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = fs::u8path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -134,6 +140,12 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     ShowMessage(path + "\n\n该文件名无效!", MessageIcon::None);
     return false;
   }
+  // A save of this folder's reports that a killed program left half done is finished
+  // (or undone) before anything is read.
+  for (const std::string& message : qvbb::RecoverFileBatches(FolderOf(parent)))
+    ShowMessage(message, MessageIcon::Error);
+  // Archives a killed program left half written beside the reports go.
+  (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(parent), {"QVN", "BSJ"});
   if (!Exists(parent)) {
     reportPath = parent;
     subTablePath = subPath;

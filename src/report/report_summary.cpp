@@ -1,5 +1,8 @@
 #include "report/report_summary.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +13,7 @@
 
 #include "formula/fetch_cache.h"
 #include "formula/formula_file_context.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -70,7 +74,7 @@ bool ReadNumber(const std::string& digits, long long& value) {
   return error == std::errc() && end == digits.data() + digits.size() && value <= INT_MAX;
 }
 
-std::string LineError(int line, const char* what) {
+std::string LineError(int line, const std::string& what) {
   return "第" + std::to_string(line + 1) + "行错误：\n\n" + what;
 }
 
@@ -110,6 +114,56 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
   }
   out.append(text, at, std::string::npos);
   return out;
+}
+
+// Whether path lies inside folder (both resolved).
+bool Inside(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return !path.empty() && path[0] == '/';
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
+}
+
+// The year files of one folder that the year ranges name, in range order.
+std::vector<std::string> YearFilesIn(const SummaryFolder& folder, const std::string& extension,
+                                     const std::vector<std::pair<long long, long long>>& ranges) {
+  std::vector<std::string> out;
+  for (const auto& [first, last] : ranges)
+    for (const std::string& name : folder.yearFiles) {
+      long long year = 0;
+      if (name.size() != 5 + extension.size() || name.compare(5, std::string::npos, extension) != 0 ||
+          !ReadNumber(name.substr(0, 4), year) || !AllDigits(name.substr(0, 4)))
+        continue;
+      if (year >= first && year <= last) out.push_back((folder.path == "/" ? "" : folder.path) + "/" + name);
+    }
+  return out;
+}
+
+// The sources of one year file; false (told in an information box naming the file) when
+// it cannot be opened or its catalogue cannot be read.
+bool SourcesOfFile(const std::string& path, SummaryFiles& files,
+                   const std::vector<std::pair<long long, long long>>& numberRanges,
+                   const std::vector<std::string>& subPatterns, std::vector<std::string>& sources) {
+  std::vector<std::string> found;
+  try {
+    std::unique_ptr<SummaryYearFile> file = files.Open(path);
+    if (!file) {
+      ShowMessage("打开数据库" + path + "失败！", MessageIcon::Information);
+      return false;
+    }
+    for (const auto& [from, to] : numberRanges)
+      for (int number : file->ReportNumbers(from, to))
+        for (const std::string& pattern : subPatterns)
+          for (const std::string& sub : file->SubTables(number, pattern))
+            found.push_back(path + "\\" + std::to_string(number) + "\\" + sub);
+  } catch (const CQvDbException& e) {
+    // A database that is no year data file (another program's, named like one).
+    ShowMessage("数据库" + path + "中读不出报表目录（" + qvdb::CauseText(e) + "），已跳过该文件！",
+                MessageIcon::Information);
+    return false;
+  }
+  sources.insert(sources.end(), found.begin(), found.end());
+  return true;
 }
 
 // Expands one block into sources; a failure's message names the keyword's line.
@@ -152,28 +206,36 @@ ParseOutcome ExpandBlock(const Block& block, const SummaryTarget& target, Summar
     if (!pattern.empty()) subPatterns.push_back(pattern);
   }
 
+  // Programs arrive in other units' report files too: only the data folders are walked.
+  std::vector<std::string> allowed;
+  std::string allowedText;
+  for (const std::string& f : target.dataFolders) {
+    if (Trim(f).empty()) continue;
+    allowed.push_back(files.ResolvedPath(f));
+    allowedText += (allowedText.empty() ? "“" : "、“") + f + "”";
+  }
+  allowed.push_back(files.ResolvedPath(FolderOf(target.yearFile)));
+  if (allowedText.empty()) allowedText = "“" + FolderOf(target.yearFile) + "”";
+  auto cancelled = [&target] { return target.cancelled && target.cancelled(); };
+
   for (const std::string& folderItem : SplitItems(folders)) {
     std::string root = Trim(folderItem);
     if (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
     if (root.empty()) continue;
-    for (const std::string& folder : files.FoldersBelow(root)) {
-      for (const auto& [firstYear, lastYear] : yearRanges) {
-        for (long long year = firstYear; year <= lastYear; ++year) {
-          const std::string path = folder + "/" + std::to_string(year) + "." + extension;
-          if (!files.IsFile(path)) continue;
-          std::unique_ptr<SummaryYearFile> file = files.Open(path);
-          if (!file) {
-            ShowMessage("打开数据库" + path + "失败！", MessageIcon::Information);
-            continue;
-          }
-          for (const auto& [from, to] : numberRanges)
-            for (int number : file->ReportNumbers(from, to))
-              for (const std::string& pattern : subPatterns)
-                for (const std::string& sub : file->SubTables(number, pattern))
-                  sources.push_back(path + "\\" + std::to_string(number) + "\\" + sub);
-        }
+    const std::string resolved = files.ResolvedPath(root);
+    if (std::none_of(allowed.begin(), allowed.end(), [&](const std::string& f) { return Inside(resolved, f); }))
+      return {false, LineError(block.lines[kFolders], "账套位置“" + root + "”不在数据文件夹" + allowedText +
+                                                       "之内，不能汇总！")};
+    const SummaryWalk walk = files.Walk(root, extension, target.cancelled);
+    if (walk.end == WalkEnd::Cancelled) return {false, {}, true};
+    if (walk.end == WalkEnd::TooLarge)
+      return {false, LineError(block.lines[kFolders],
+                               "账套位置“" + root + "”下的文件夹和文件太多，请指定更具体的账套位置！")};
+    for (const SummaryFolder& folder : walk.folders)
+      for (const std::string& path : YearFilesIn(folder, extension, yearRanges)) {
+        if (cancelled()) return {false, {}, true};
+        (void)SourcesOfFile(path, files, numberRanges, subPatterns, sources);
       }
-    }
   }
   return {};
 }
@@ -209,17 +271,23 @@ class DiskYearFile final : public SummaryYearFile {
 
 class DiskFiles final : public SummaryFiles {
  public:
-  std::vector<std::string> FoldersBelow(const std::string& folder) override {
-    namespace fs = std::filesystem;
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec)) && !fs::is_directory(fs::status(folder, ec))) return out;
-    Collect(folder, out);
-    return out;
+  explicit DiskFiles(const SummaryWalkLimits& limits) : limits_(limits) {}
+
+  SummaryWalk Walk(const std::string& folder, const std::string& extension,
+                   const std::function<bool()>& cancelled) override {
+    SummaryWalk walk;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return walk;
+    long entries = 0;
+    Collect(folder, 0, st.st_dev, extension, cancelled, entries, walk);
+    return walk;
   }
-  bool IsFile(const std::string& path) override {
+  std::string ResolvedPath(const std::string& path) override {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    std::string text = ec ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
   }
   std::unique_ptr<SummaryYearFile> Open(const std::string& path) override {
     auto db = std::make_unique<CQvDatabase>();
@@ -232,27 +300,50 @@ class DiskFiles final : public SummaryFiles {
   }
 
  private:
-  static void Collect(const std::string& folder, std::vector<std::string>& out) {
-    namespace fs = std::filesystem;
-    out.push_back(folder);
-    std::error_code ec;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return;  // a folder that cannot be listed adds nothing below it
-    std::vector<std::string> below;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      std::error_code typeError;
-      // symlink_status: a link to a folder is not walked (no loops).
-      if (fs::is_directory(it->symlink_status(typeError))) below.push_back(it->path().string());
+  // Lists the folder, then walks the folders below it in name order. Links are not
+  // followed (no loops) and no other file system is entered (no network shares or
+  // system trees mounted below).
+  void Collect(const std::string& folder, int depth, dev_t device, const std::string& extension,
+               const std::function<bool()>& cancelled, long& entries, SummaryWalk& walk) {
+    if (walk.end != WalkEnd::Done) return;
+    if (cancelled && cancelled()) {
+      walk.end = WalkEnd::Cancelled;
+      return;
     }
+    SummaryFolder here{folder, {}};
+    std::vector<std::string> below;
+    if (DIR* dir = ::opendir(folder.c_str())) {  // a folder that cannot be listed adds nothing below it
+      while (const dirent* d = ::readdir(dir)) {
+        if (++entries > limits_.maxEntries) {
+          walk.end = WalkEnd::TooLarge;
+          break;
+        }
+        const std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode) && st.st_dev == device) below.push_back(path);
+        else if (S_ISREG(st.st_mode) && name.size() == 5 + extension.size() && name[4] == '.') here.yearFiles.push_back(name);
+      }
+      ::closedir(dir);
+    }
+    if (walk.end != WalkEnd::Done) return;
+    std::sort(here.yearFiles.begin(), here.yearFiles.end());
+    walk.folders.push_back(std::move(here));
+    if (depth >= limits_.maxDepth) return;
     std::sort(below.begin(), below.end());
-    for (const std::string& sub : below) Collect(sub, out);
+    for (const std::string& sub : below) Collect(sub, depth + 1, device, extension, cancelled, entries, walk);
   }
+
+  SummaryWalkLimits limits_;
 };
 
 }  // namespace
 
-std::unique_ptr<SummaryFiles> MakeDiskSummaryFiles() { return std::make_unique<DiskFiles>(); }
+std::unique_ptr<SummaryFiles> MakeDiskSummaryFiles(const SummaryWalkLimits& limits) {
+  return std::make_unique<DiskFiles>(limits);
+}
 
 const std::vector<std::string>& SummaryScaleNames() {
   static const std::vector<std::string> names = {"不缩小", "十  倍", "一百倍", "一千倍", "一万倍", "十万倍", "百万倍"};

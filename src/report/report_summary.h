@@ -18,6 +18,7 @@
 // with "//" and "/* */" comments. Keywords are matched without regard to case; values
 // are kept as typed (paths included).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,15 @@ struct SummaryTarget {
   std::string extension;  // the data-file extension
   int number = -1;        // the target's report number
   std::string subNumber;  // the target's sub-table number ("A\B" for levels)
+  /// The folders (each with every folder below it) that "账套位置" may name: the data
+  /// root of the account sets. The open year file's folder always counts.
+  std::vector<std::string> dataFolders;
+  /// Asked while folders are walked and files opened; true stops the expansion (the
+  /// wait box's cancel button).
+  std::function<bool()> cancelled;
 };
 
-/// One year data file opened for its catalogue.
+/// One year data file opened for its catalogue. Engine errors raise CQvDbException.
 class SummaryYearFile {
  public:
   virtual ~SummaryYearFile() = default;
@@ -77,30 +84,57 @@ class SummaryYearFile {
   [[nodiscard]] virtual std::vector<std::string> SubTables(int number, const std::string& pattern) = 0;
 };
 
+/// A folder met by a walk with the names of its year data files ("dddd.<extension>",
+/// regular files, in name order).
+struct SummaryFolder {
+  std::string path;
+  std::vector<std::string> yearFiles;
+};
+/// How a walk ended: every folder seen, too many entries to look at, or cancelled.
+enum class WalkEnd { Done, TooLarge, Cancelled };
+struct SummaryWalk {
+  std::vector<SummaryFolder> folders;  // the root first, then depth first
+  WalkEnd end = WalkEnd::Done;
+};
+
 /// The file system and the year data files as the expansion sees them.
 class SummaryFiles {
  public:
   virtual ~SummaryFiles() = default;
-  /// The folder itself and every folder below it, depth first; no symbolic links are
-  /// followed and a folder that cannot be listed is skipped. Empty when it is no folder.
-  [[nodiscard]] virtual std::vector<std::string> FoldersBelow(const std::string& folder) = 0;
-  /// Whether the path is an existing file that is not a folder.
-  [[nodiscard]] virtual bool IsFile(const std::string& path) = 0;
+  /// The folder itself and the folders below it, depth first, each with its year files.
+  /// Empty when it is no folder.
+  [[nodiscard]] virtual SummaryWalk Walk(const std::string& folder, const std::string& extension,
+                                         const std::function<bool()>& cancelled) = 0;
+  /// The path with ".", ".." and (on the disk) symbolic links resolved, to tell whether
+  /// it lies inside a folder.
+  [[nodiscard]] virtual std::string ResolvedPath(const std::string& path) = 0;
   /// The file opened read-only; null when it cannot be opened.
   [[nodiscard]] virtual std::unique_ptr<SummaryYearFile> Open(const std::string& path) = 0;
 };
+
+/// The bounds of a walk on the disk: folders deeper than maxDepth below the root are not
+/// entered, and a walk that would read more than maxEntries directory entries ends as
+/// TooLarge. Symbolic links are never followed and no other mounted file system is
+/// entered.
+struct SummaryWalkLimits {
+  int maxDepth = 12;
+  long maxEntries = 200000;
+};
 /// The real file system; year files open read-only through the database layer.
-[[nodiscard]] std::unique_ptr<SummaryFiles> MakeDiskSummaryFiles();
+[[nodiscard]] std::unique_ptr<SummaryFiles> MakeDiskSummaryFiles(const SummaryWalkLimits& limits = {});
 
 /// A failed parse: its message ("第3行错误：\n\n母表号错误！"); ok otherwise.
 struct ParseOutcome {
   bool ok = true;
-  std::string message;
+  std::string message;  // empty when cancelled
+  bool cancelled = false;
 };
 
 /// Parses the program and appends the sources of its blocks to `sources` (blocks before
-/// a failure keep theirs), duplicates removed. A year file that cannot be opened is
-/// told in an information box ("打开数据库%s失败！") and passed over.
+/// a failure keep theirs), duplicates removed. A "账套位置" outside the data folders, or
+/// one with too much below it, fails its block with a message naming its line. A year
+/// file that cannot be opened ("打开数据库%s失败！") or whose catalogue cannot be read is
+/// told in an information box naming it and passed over. Never raises.
 [[nodiscard]] ParseOutcome ParseSummaryProgram(const std::string& program, const SummaryTarget& target,
                                                SummaryFiles& files, std::vector<std::string>& sources);
 

@@ -159,7 +159,8 @@ std::string CQvAppStartup::UpdaterParameterText() const {
 
 pid_t CQvAppStartup::StartUpdater() {
   std::string updater = UpdaterPath(programPath_);
-  if (!IsLaunchableFile(updater)) return -1;
+  // Started on the user's behalf at every start: only a file nobody else can change.
+  if (!IsTrustedProgramFile(updater)) return -1;
   updater_ = LaunchDetached(updater, UpdaterParameterText(), fs::path(updater).parent_path().string());
   return updater_;
 }

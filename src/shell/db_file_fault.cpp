@@ -6,18 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/work_files.h"
 
 namespace fs = std::filesystem;
 
 namespace qvshell {
 
 DbFileProblem ProblemOf(const CQvDbException& e) {
+  // A database, but with objects the program does not make: none of its files.
+  if (e.Code() == CQvDbException::kForeignSchemaCode) return {DbFault::Foreign, qvdb::CauseText(e)};
   switch (qvdb::FaultOfCode(e.Code())) {
     case qvdb::EngineFault::Damaged: return {DbFault::Damaged, qvdb::CauseText(e)};
     case qvdb::EngineFault::Busy: return {DbFault::Busy, qvdb::CauseText(e)};
@@ -27,15 +31,18 @@ DbFileProblem ProblemOf(const CQvDbException& e) {
 
 DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path) {
   DbFileProblem problem;
-  // A second try after a lock: the first one may have met a passing one.
+  // A second try after a lock met at once (one passing between two steps of the engine);
+  // a lock that was waited for in vain is not waited for twice.
   for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto start = std::chrono::steady_clock::now();
     try {
       if (OpenDatabaseOrThrow(&db, path)) return {};
       return {DbFault::Foreign, "数据库口令不符"};
     } catch (const CQvDbException& e) {
       problem = ProblemOf(e);
     }
-    if (problem.fault != DbFault::Busy) break;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (problem.fault != DbFault::Busy || waited.count() >= db.BusyTimeout() / 2) break;
   }
   return problem;
 }
@@ -100,7 +107,7 @@ std::string SystemCauseText(int error) {
   }
 }
 
-std::string NewFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
+std::string NewFileName(const std::string& path) { return qvfiles::WorkFileName(path, "new"); }
 
 std::string AsideName(const std::string& path, const std::string& stamp) {
   const std::string base = path + "." + stamp;

@@ -33,9 +33,10 @@ struct DbFileProblem {
 [[nodiscard]] DbFileProblem ProblemOf(const CQvDbException& e);
 
 /// Opens the file as OpenDatabase does (shared, its key checked against the password
-/// list), telling why it cannot: Foreign for a key that fits no password, else the
-/// engine's error; a lock is tried once more (the first try may have met a passing
-/// one). Assumes the file exists. db is open exactly when the result is None.
+/// list), telling why it cannot: Foreign for a key that fits no password or objects the
+/// program does not make, else the engine's error; a lock met at once is tried once more
+/// (a passing one), one waited for in vain is not. Assumes the file exists. db is open
+/// exactly when the result is None.
 [[nodiscard]] DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path);
 
 /// Creates a new, empty database file as CreateDatabase does (with the current key).

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/work_files.h"
 #include "shell/db_file_fault.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +27,7 @@ bool SyncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-std::string WorkFileName(const std::string& path, const std::string& tag) {
-  return path + "." + tag + std::to_string(::getpid());
-}
+std::string WorkFileName(const std::string& path, const std::string& tag) { return qvfiles::WorkFileName(path, tag); }
 
 bool ReplaceWithFile(const std::string& made, const std::string& path, std::string& cause) {
   if (!SyncPath(made, O_RDONLY)) {

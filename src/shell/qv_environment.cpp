@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "foundation/db/db_error_text.h"
@@ -24,17 +25,41 @@ namespace {
 // The attributes of a file as the checks of a year file see them: read-only when nobody
 // may write it (the mode bits are tested too, since the super-user may write anything),
 // a system file when it is not a regular file, hidden when its name starts with ".".
-int CheckFileEntry(const std::string& path) {
+// why: for a read-only file, what keeps it from being written.
+int CheckFileEntry(const std::string& path, std::string& why) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return openerr::kNoFile;
   const std::string name = std::filesystem::path(path).filename().string();
   if (S_ISDIR(st.st_mode) || name == "." || name == "..") return openerr::kFolder;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    why = FormatString("文件“%s”的属性是只读的！", path.c_str());
     return openerr::kReadOnly;
+  }
+  if (::access(path.c_str(), W_OK) != 0) {
+    why = errno == EROFS ? FormatString("文件“%s”在只能读的磁盘上！", path.c_str())
+                         : FormatString("当前用户没有写入文件“%s”的权限！", path.c_str());
+    return openerr::kReadOnly;
+  }
   if (!S_ISREG(st.st_mode)) return openerr::kSystem;
   if (!name.empty() && name[0] == '.') return openerr::kHidden;
+  // The engine writes its journal beside the file: the folder must take new files.
+  std::error_code ec;
+  std::string folder = std::filesystem::absolute(path, ec).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) == 0) {
+    if ((dir.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      why = FormatString("年度数据文件所在的文件夹“%s”的属性是只读的！", folder.c_str());
+    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      why = errno == EROFS ? FormatString("年度数据文件所在的文件夹“%s”在只能读的磁盘上！", folder.c_str())
+                           : FormatString("当前用户没有在文件夹“%s”中写入的权限！", folder.c_str());
+    if (!why.empty()) return openerr::kReadOnly;
+  }
   return 0;
 }
+
+// Years before this one cannot name a year data file.
+constexpr int kFirstYear = 1990;
 
 int CodeOfFault(DbFault fault) {
   switch (fault) {
@@ -119,12 +144,16 @@ bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& 
     path += extension_;
   }
 
-  if (int code = CheckFileEntry(path); code != 0) return Fail(code, showErrors, OpenErrorText(code));
+  std::string why;
+  if (int code = CheckFileEntry(path, why); code != 0) {
+    // A read-only file is told with its name and what keeps it from being written.
+    return Fail(code, showErrors, why.empty() ? OpenErrorText(code) : OpenErrorText(code) + "\n" + why);
+  }
 
   const std::filesystem::path file(path);
   const std::string title = file.stem().string();
   // More than nine digits cannot be a year (and would not fit the number).
-  if (title.empty() || title.size() > 9 || !IsAllDigits(title) || std::stoi(title) < 1990)
+  if (title.empty() || title.size() > 9 || !IsAllDigits(title) || std::stoi(title) < kFirstYear)
     return Fail(openerr::kBadYearName, showErrors, OpenErrorText(openerr::kBadYearName));
   year = std::stoi(title);
 
@@ -150,12 +179,17 @@ bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& 
 
 bool CQvEnvironment::ReadSysTab(bool showErrors) {
   try {
-    QV_Dbset rs(2, 0, 5, &db_);
+    QV_Dbset rs(2, 0, 6, &db_);
     rs.m_lNames[0] = "PY";
     rs.m_lNames[1] = "MM";
-    for (int i = 0; i < 5; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
-    rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB");
-    if (rs.IsEOF()) return Fail(openerr::kNoSysTab, showErrors, OpenErrorText(openerr::kNoSysTab));
+    for (int i = 0; i < 6; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
+    rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13),PY & '' FROM SYSTAB");
+    // The messages of a file's contents name the file: the sign-in looks into many.
+    const std::string named = "年度数据文件“" + db_.GetName() + "”：";
+    if (rs.IsEOF()) return Fail(openerr::kNoSysTab, showErrors, named + OpenErrorText(openerr::kNoSysTab));
+    if (rs.m_lValues[0] < kFirstYear)
+      return Fail(openerr::kBadSysTabYear, showErrors,
+                  named + FormatString("记载的账务年度“%s”无效！", rs.m_strValues[5].c_str()));
     if (rs.m_lValues[0] != year_) {
       year_ = rs.m_lValues[0];
       return Fail(openerr::kYearMismatch, showErrors, OpenErrorText(openerr::kYearMismatch, year_, extension_));
@@ -196,7 +230,9 @@ bool CQvEnvironment::FindDefaultOperator(bool showErrors) {
     QV_Dbset rs(0, 0, 3, &db_);
     for (int i = 0; i < 3; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
     rs.Open("select trim(opno),trim(na),trim(psd) from opr order by opno");
-    if (rs.IsEOF()) return Fail(openerr::kNoOperators, showErrors, OpenErrorText(openerr::kNoOperators));
+    if (rs.IsEOF())
+      return Fail(openerr::kNoOperators, showErrors,
+                  "年度数据文件“" + db_.GetName() + "”：" + OpenErrorText(openerr::kNoOperators));
     // The administrator is the default only when he is the only operator.
     if (rs.m_strValues[0] == "101") {
       rs.MoveNext();

@@ -34,6 +34,7 @@ constexpr int kNotYearFile = -15;  // empty, another program's database, or with
 constexpr int kUnreadable = -16;   // no permission, an I/O error and the like
 constexpr int kBusy = -17;         // another program holds a lock on it beyond the busy timeout
 constexpr int kInUse = -18;        // another program is deleting, restoring or compacting it
+constexpr int kBadSysTabYear = -19;  // SYSTAB holds no valid year (its message names the file)
 }  // namespace openerr
 
 // Whether an open error code is a fault of the file itself (damaged, not a year data

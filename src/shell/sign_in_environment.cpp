@@ -8,11 +8,37 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/interface_services.h"
+#include "foundation/work_files.h"
 #include "shell/operation_log.h"
 #include "shell/operator_password.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/qv_operator.h"
+#include "shell/year_file_lock.h"
+
+namespace {
+
+// What programs killed while making a file beside the year file left behind (a new year
+// file, a restore, a copy, a log, an archive) goes once their process is gone; a
+// compacted copy of the year file or its log goes when nobody else has the year file
+// open (only a compaction makes one, under the file's exclusive use).
+void RemoveLeftovers(CQvEnvironment& env, const std::string& ext) {
+  const std::string folder = env.GetFolder();
+  (void)qvfiles::RemoveLeftoverWorkFiles(folder, {ext, "slg", "bak"});
+  const std::string year = std::to_string(env.GetYear());
+  const std::string copies[] = {folder + "/" + year + "." + ext + "_qvCopy",
+                                folder + "/" + year + "_" + ext + ".slg_qvCopy"};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(copies[0], ec)) &&
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(copies[1], ec)))
+    return;
+  qvshell::CExclusiveYearFileUse use(env.GetDataFilePath(), &env.YearFileLock());
+  if (!use.Granted()) return;
+  for (const std::string& copy : copies)
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(copy, ec))) std::filesystem::remove(copy, ec);
+}
+
+}  // namespace
 
 SignedInOperator CurrentOperator(CQvEnvironment& env) {
   return {env.GetOperatorNo(), env.GetOperatorName(), env.GetOperatorPassword(), env.GetDataFilePath()};
@@ -58,6 +84,7 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
       return false;
     }
     app.SetYearDatabase(env.GetDatabase());
+    RemoveLeftovers(env, ext);
     return true;
   };
   if (!steps.rekey) steps.rekey = [&env] { RekeyDatabase(env.GetDatabase()); };

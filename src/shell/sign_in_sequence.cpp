@@ -23,15 +23,19 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
   bool working = false;
   CQvDatabase* db = steps.yearDatabase ? steps.yearDatabase() : nullptr;
   const std::string path = db != nullptr && db->IsOpen() ? db->GetName() : choice.path;
+  auto refuse = [&] {
+    if (working) Call(steps.endWork);
+    Call(steps.closeYearFile);
+    app.SetRightsText("");
+    Call(steps.signedOut);
+    return false;
+  };
   try {
     Call(steps.rekey);
     Call(steps.convertPasswords);
     Call(steps.takeSettingsAndRights, choice);
     Call(steps.saveSettings, choice);
-    if (steps.startWork && !steps.startWork()) {
-      Call(steps.closeYearFile);
-      return false;
-    }
+    if (steps.startWork && !steps.startWork()) return refuse();
     working = true;
     Call(steps.updateTitle);
     if (db != nullptr) {
@@ -52,9 +56,7 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
   } catch (const std::exception& e) {
     ShowMessage(FormatString("年度数据文件“%s”不能投入使用（%s）！", path.c_str(), e.what()), MessageIcon::Error);
   }
-  if (working) Call(steps.endWork);
-  Call(steps.closeYearFile);
-  return false;
+  return refuse();
 }
 
 SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps& steps) {

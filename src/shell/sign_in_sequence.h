@@ -64,6 +64,9 @@ struct SignInSteps {
   std::function<void(CQvDataType&)> refreshWindow;
   std::function<void()> showTemplateBox;
   std::function<void()> autoBackup;
+  // A sign-in was refused after the file opened: the windows show that no one is
+  // signed in (the title without a file, no operator, no template box).
+  std::function<void()> signedOut;
 
   // Ends the program at once with the exit code (signing in again could bring no file
   // into service).
@@ -84,6 +87,7 @@ SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps&
 
 // The steps after a successful dialog (or after reopening the previous file), on the
 // open year file. False when the sign-in was refused: the person has been told why
-// (the log or the year file cannot be used), the work task ended and the year file is
-// closed. Never raises for a database error.
+// (the log or the year file cannot be used), the work task ended, the year file is
+// closed, the operator's rights are dropped and the windows show the signed-out state.
+// Never raises for a database error.
 [[nodiscard]] bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& steps);

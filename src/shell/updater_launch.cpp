@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 
@@ -21,6 +22,33 @@ bool IsLaunchableFile(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+namespace {
+
+// Belongs to the super-user or to this user, and no one else may write it.
+bool OwnedAndClosed(const struct stat& st) {
+  const bool owner = st.st_uid == 0 || st.st_uid == ::geteuid();
+  return owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool FolderClosed(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  struct stat st {};
+  return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OwnedAndClosed(st);
+}
+
+}  // namespace
+
+bool IsTrustedProgramFile(const std::string& path) {
+  if (!IsLaunchableFile(path)) return false;
+  std::error_code ec;
+  const std::string real = std::filesystem::canonical(path, ec).string();
+  struct stat st {};
+  if (ec || ::stat(real.c_str(), &st) != 0 || !OwnedAndClosed(st) || !FolderClosed(real)) return false;
+  // The link itself could be pointed elsewhere by whoever may write its folder.
+  struct stat link {};
+  return ::lstat(path.c_str(), &link) == 0 && (!S_ISLNK(link.st_mode) || FolderClosed(path));
 }
 
 pid_t LaunchDetached(const std::string& program, const std::string& argument, const std::string& workingFolder) {

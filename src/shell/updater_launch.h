@@ -25,6 +25,13 @@ std::string UpdaterParameterText(const UpdaterParameters& p);
 // True when the file exists, is a regular file and may be executed.
 bool IsLaunchableFile(const std::string& path);
 
+// True when the file may be started on the user's behalf: launchable, belonging to the
+// super-user or to the user running the program, and changeable by nobody else: neither
+// the file nor its folder may be written by its group or by others, and the folder too
+// belongs to the super-user or to this user. A symbolic link is judged by the file it
+// leads to and by the folder the link itself lies in as well.
+bool IsTrustedProgramFile(const std::string& path);
+
 // Starts the program with the one argument in the working folder, in a session of its
 // own, without a shell. Returns the process id, or -1 (with the reason on standard
 // error) when it could not be started.

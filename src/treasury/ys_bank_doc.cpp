@@ -158,6 +158,11 @@ std::string CYsBankDoc::RowCode(int row) const {
   return at < cells.size() ? cells[at] : std::string();
 }
 
+int CYsBankDoc::GetCommandState(int id) {
+  if (id == CYsBankView::kCmdNew) return HasModuleRight(CZysDataType::kModuleId, qvtreasury::kBankEditRight) ? 1 : 0;
+  return CQvDoc::GetCommandState(id);
+}
+
 // ---- the view ---------------------------------------------------------------------------------
 
 CYsBankDoc* CYsBankView::GetBankDocument() const { return dynamic_cast<CYsBankDoc*>(GetDocument()); }

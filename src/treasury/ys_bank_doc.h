@@ -46,6 +46,8 @@ class CYsBankDoc : public CQvDoc {
   /// One row per account of the filter; 单位 only on the first row of a unit or kind;
   /// one blank row when there is none.
   void LoadRows() override;
+  /// 新建 of the window adds an account (the view's command): right "0111".
+  [[nodiscard]] int GetCommandState(int id) override;
 
   /// The code in the hidden cell of a row ("" out of range).
   [[nodiscard]] std::string RowCode(int row) const;

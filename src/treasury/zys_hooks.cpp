@@ -40,10 +40,10 @@ bool CZysDataType::CheckItemEdit(ItemEdit action, const std::string& code, CQvDa
   switch (action) {
     case ItemEdit::Add:
       // The code is the parent of the new item: the group digit alone means a new
-      // first-level item. Units are added under 91 or 92 only, departments below the
-      // first level only.
+      // first-level item. Units are added under 91 or 92 only; departments are kept one
+      // level deep, so they are added at the top of their group and nothing below one.
       if (code == "9" || (group == qvtreasury::DimensionPrefixDigit(qvtreasury::ClassificationKind::Department).value &&
-                          code.size() == 1))
+                          Levels().CodeLevel(code) == 0))
         refusal = "不能在此处新增科目！";
       break;
     case ItemEdit::Modify:

@@ -1,5 +1,6 @@
 #include "ui/qv_child_frm.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QWhatsThis>
 
@@ -12,11 +13,11 @@ CQvChildFrm::CQvChildFrm(QWidget* parent, Qt::WindowFlags flags) : QMdiSubWindow
 void CQvChildFrm::ActivateFrame() {
   showMaximized();
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
-}
-
-void CQvChildFrm::showEvent(QShowEvent* e) {
-  QMdiSubWindow::showEvent(e);
-  if (!isMaximized()) showMaximized();
+  // The new window is where the person works now: its main window becomes the active one
+  // (unless a dialog holds the program).
+  QWidget* top = window();
+  if (top != nullptr && top != this && !top->isActiveWindow() && QApplication::activeModalWidget() == nullptr)
+    top->activateWindow();
 }
 
 bool CQvChildFrm::OnCommand(int id) {

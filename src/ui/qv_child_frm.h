@@ -1,7 +1,8 @@
 #pragma once
-// The base of the module windows' frames inside the main window: it always opens
-// maximised, routes the help commands and may name the menus that stand in the main menu
-// bar while it is the current window.
+// The base of the module windows' frames inside the main window: it opens maximised,
+// routes the help commands and may name the menus that stand in the main menu bar while
+// it is the current window. Afterwards the window is the platform's: restored, tiled and
+// cascaded as the person chooses.
 
 #include <QMdiSubWindow>
 #include <vector>
@@ -24,9 +25,6 @@ class CQvChildFrm : public QMdiSubWindow {
 
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   int tag_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -109,6 +110,66 @@ TEST(Updater, StartedOnlyWhenInstalledAndExecutable) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(ReadFile(out), dir.Path().string() + "\n" + startup.UpdaterParameterText());
+}
+
+// The updater runs on the user's behalf at every start: a file that anybody but its owner
+// (the super-user or this user) could have changed is never started.
+TEST(Updater, NotStartedWhenSomeoneElseCouldChangeIt) {
+  TempDir dir;
+  fs::create_directories(dir.File("bin"));
+  fs::create_directories(dir.File("elsewhere"));
+  CBudgetApp app;
+  app.TakeIdentity();
+  CQvAppStartup startup(app, dir.File("bin/qvbm"));
+  const std::string updater = dir.File("QvnUp");
+  const std::string real = dir.File("elsewhere/QvnUp");
+  for (const std::string& f : {updater, real}) {
+    std::ofstream(f) << "#!/bin/sh\nexit 0\n";
+    ::chmod(f.c_str(), 0755);
+  }
+  ::chmod(dir.File("elsewhere").c_str(), 0755);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+  };
+  const Case cases[] = {
+      {"its group may write it", [&] { ::chmod(updater.c_str(), 0775); }, [&] { ::chmod(updater.c_str(), 0755); }},
+      {"everybody may write it", [&] { ::chmod(updater.c_str(), 0757); }, [&] { ::chmod(updater.c_str(), 0755); }},
+      {"everybody may write its folder", [&] { ::chmod(dir.Path().c_str(), 0777); },
+       [&] { ::chmod(dir.Path().c_str(), 0700); }},
+      {"a link to a file in a folder everybody may write",
+       [&] {
+         fs::rename(updater, updater + ".kept");
+         fs::create_symlink(real, updater);
+         ::chmod(dir.File("elsewhere").c_str(), 0777);
+       },
+       [&] {
+         ::chmod(dir.File("elsewhere").c_str(), 0755);
+         fs::remove(updater);
+         fs::rename(updater + ".kept", updater);
+       }},
+      {"another user's file",
+       [&] {
+         if (::geteuid() == 0) EXPECT_EQ(::chown(updater.c_str(), 65534, 65534), 0);
+       },
+       [&] {
+         if (::geteuid() == 0) EXPECT_EQ(::chown(updater.c_str(), 0, 0), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what) == "another user's file" && ::geteuid() != 0) continue;  // only the super-user can give it away
+    c.make();
+    EXPECT_EQ(startup.StartUpdater(), -1) << c.what;
+    c.undo();
+  }
+  // A link to a file nobody else may change, from a folder nobody else may change, starts.
+  fs::rename(updater, updater + ".kept");
+  fs::create_symlink(real, updater);
+  const pid_t pid = startup.StartUpdater();
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
 }
 
 TEST(YearFileCopy, OnlineCopyOfAnOpenFileAndTheRememberedFolder) {

@@ -128,10 +128,12 @@ TEST(BudgetCommands, TheDepreciationVoucherNeedsAYearFileAndRight31) {
   app.SetYearDatabase(nullptr);
 }
 
-TEST(BudgetCommands, TheAccountingBaseCommandsNeedAYearFileAndTheirRights) {
+TEST(BudgetCommands, TheAccountingBaseAndWordCommandsNeedAYearFileAndTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();
-  const std::pair<int, const char*> commands[] = {{43502, ""}, {43503, "0112"}, {43504, "0120"}, {43505, "0121"}};
+  // 注册文号字 (44400) is always open; 分录模板变量表 (43119) follows right 0123.
+  const std::pair<int, const char*> commands[] = {{43502, ""},     {43503, "0112"}, {43504, "0120"},
+                                                  {43505, "0121"}, {44400, ""},     {43119, "0123"}};
   for (const auto& [command, right] : commands) EXPECT_EQ(app.BudgetCommandState(command, false), 0) << command;
   CQvDatabase year;
   app.SetYearDatabase(&year);

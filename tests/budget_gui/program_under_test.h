@@ -1,7 +1,8 @@
 #pragma once
 // The program as an end-to-end test of a module starts it: scripted services, the dialog
 // guard, the first start scripted (the year 2026 made in a folder, operator 101 signed in),
-// the table window host installed, and the program of a variant code run by the runner.
+// the table window host and the program's windows installed, and the program of a variant
+// code run by the runner.
 // The members are made in the order a test would make them as locals and go in reverse.
 // Services is the scripted services class (ScriptedQtServices or one derived from it).
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "budget/gui/budget_app_gui.h"
+#include "budget/gui/budget_program.h"
 #include "docframe/gui/form_frame_host.h"
 #include "first_start_script.h"
 #include "scripted_qt_services.h"
@@ -42,6 +44,7 @@ class BasicProgramUnderTest {
     ui.answers.push_back(true);  // make 2026 in the folder
     ScriptNewYearFileAndSignIn(folder, "2026");
     docframe::InstallFrameHost(&frames);
+    InstallProgramWindows();  // as the program does before it makes its modules
     return true;
   }
   [[maybe_unused]] bool firstStartScripted_;  ///< made before the program is

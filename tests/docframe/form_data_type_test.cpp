@@ -92,20 +92,27 @@ TEST_F(FormDataTypeTest, SelectedEntryOpensOnlyWhenExactlyOneIsAllowed) {
     bool open, propertiesOnly;
     int result;
     int documents;
+    const char* message;  // "" none
   } cases[] = {
-      {{}, true, false, 0, 0},
-      {{0, 2}, true, false, 2, 0},         // two rows: nothing
-      {{1}, false, false, 0, 0},           // New on an open-only entry
-      {{2}, true, false, 0, 0},            // not allowed
-      {{1}, true, false, 1, 1},            // Open on the open-only entry
-      {{0}, false, true, 0, 1},            // Properties: the sheet, no document
+      {{}, true, false, 0, 0, ""},
+      {{0, 2}, true, false, 2, 0, ""},                   // two rows: nothing
+      {{1}, false, false, 0, 0, ""},                     // New on an open-only entry
+      {{2}, true, false, 0, 0, "您无此项操作权！"},      // not allowed: the operator is told
+      {{2}, true, true, 0, 0, "您无此项操作权！"},       // Properties alike
+      {{1}, true, false, 1, 1, ""},                      // Open on the open-only entry
+      {{0}, false, true, 0, 1, ""},                      // Properties: the sheet, no document
   };
   for (const auto& c : cases) {
     list_.selected = c.selected;
     host_.calls.clear();
+    services_.Clear();
     EXPECT_EQ(module_->OpenSelectedEntry(c.open, c.propertiesOnly), c.result);
     EXPECT_EQ(module_->FindTemplateByKind(902)->CountOpenDocuments(), c.documents);
+    EXPECT_EQ(services_.LastMessage(), c.message);
   }
+  // A right of the application's list is named.
+  EXPECT_EQ(docframe::NoRightMessage("0005"), "您无特殊打印设置权！");
+  services_.Clear();
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"sheet 文档属性"}));
   list_.selected = {0};
   docframe::OpeningKinds() = " 1 ";

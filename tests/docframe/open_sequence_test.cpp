@@ -226,7 +226,7 @@ TEST_F(OpenSequenceTest, ClosingStoresTheRememberedConditionsAndRestoresTheMainW
   demo_->SetModuleWindow(nullptr);
 }
 
-TEST_F(OpenSequenceTest, ReopeningFromTheViewClosesFirstAndOpensWhenTheEntryAllows) {
+TEST_F(OpenSequenceTest, ReopeningFromTheViewClosesFirstAndOpensWhenTheEntryAllowsElseKeepsTheDocument) {
   CQvDoc* doc = DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false);
   ASSERT_NE(doc, nullptr);
   doc->GetFirstView()->OnFileNew();
@@ -238,7 +238,19 @@ TEST_F(OpenSequenceTest, ReopeningFromTheViewClosesFirstAndOpensWhenTheEntryAllo
   DemoTemplate().Entries().front().openOnly = true;
   CQvDoc* openOnly = DemoTemplate().OpenFormDocument(DemoTemplate().Entries().front(), true, true, false);
   fresh->OnCloseDocument();
-  openOnly->GetFirstView()->OnFileNew();  // closes and opens nothing
+  // New of an open-only entry is refused: nothing asked, the document and its window
+  // stay, nothing new opens.
+  host_.calls.clear();
+  openOnly->GetFirstView()->SetModified(true);
+  openOnly->GetFirstView()->OnFileNew();
+  EXPECT_EQ(DemoTemplate().CountOpenDocuments(), 1);
+  EXPECT_EQ(DemoTemplate().Documents().front(), openOnly);
+  EXPECT_EQ(host_.calls, Calls{});
+  EXPECT_TRUE(services_.shown.empty());
+  EXPECT_EQ(openOnly->GetCommandState(57600), 0);  // the window's 新建 is greyed
+  DemoTemplate().Entries().front().openOnly = false;
+  openOnly->GetFirstView()->SetModified(false);
+  openOnly->OnCloseDocument();
   EXPECT_EQ(DemoTemplate().CountOpenDocuments(), 0);
 }
 

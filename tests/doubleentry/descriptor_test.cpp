@@ -75,15 +75,17 @@ TEST(DoubleEntryLookup, KindsOnlyWithTheirDocumentClass) {
   app.CreateModules();
   CCkType* module = GetDoubleEntryDataType();
   ASSERT_NE(module, nullptr);
-  // The voucher once its class is there; the sub-account ledger and the fixed-asset
-  // cards are the library's own.
-  ASSERT_EQ(module->Templates().size(), 3u);
+  // The voucher once its class is there; the sub-account ledger, the account list and
+  // the fixed-asset cards are always there.
+  ASSERT_EQ(module->Templates().size(), 4u);
   EXPECT_EQ(module->Templates()[0]->GetKind(), 100);
   EXPECT_EQ(module->Templates()[0]->Entries().at(0).name, "记账凭证");
   EXPECT_EQ(module->Templates()[1]->GetKind(), 260);
   EXPECT_EQ(module->Templates()[1]->Entries().at(0).name, "多维子目明细账");
-  EXPECT_EQ(module->Templates()[2]->GetKind(), 111);
-  EXPECT_EQ(module->Templates()[2]->Entries().at(0).name, "固定资产卡片");
+  EXPECT_EQ(module->Templates()[2]->GetKind(), 109);
+  EXPECT_EQ(module->Templates()[2]->Entries().at(0).name, "账户表");
+  EXPECT_EQ(module->Templates()[3]->GetKind(), 111);
+  EXPECT_EQ(module->Templates()[3]->Entries().at(0).name, "固定资产卡片");
   docframe::InstallDocumentClass("CCkDoc", nullptr);
 }
 

@@ -2,7 +2,11 @@
 // file before it and a report file with its sub-table file.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +164,32 @@ TEST_F(ProgramFunctions, QueriesAreReadOnlyAndBounded) {
   EXPECT_EQ(E("sql(\"Select Count(*) From OPR a, OPR b, OPR c, OPR d, OPR e\",0)"), "error -19");
   EXPECT_EQ(E("sql(\"Select Count(*) From OPR\",0)"), "41") << "the next query runs afresh";
   EXPECT_EQ(files_.year.InstalledQueryGuard(), nullptr) << "the guard is taken away again";
+}
+
+// A formula far longer than any text it could make (a query literal of many megabytes in
+// another unit's report) is refused before copies of it are made: the memory its
+// evaluation takes stays well below its own size. Measured in a child process of its own.
+TEST_F(ProgramFunctions, AHugeFormulaIsRefusedWithoutCopies) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string formula = "sql(\"Select '" + std::string(24 << 20, 'x') + "' From OPR\",2)";
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::string value;
+    int type = kTypeNumber;
+    const bool ok = calc_.Evaluate(value, type, formula);
+    int code = 0, position = 0;
+    std::string message;
+    calc_.GetError(code, message, position);
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    std::fprintf(stderr, "evaluation grew the process by %ld kB, error %d\n", grownKb, code);
+    _exit(!ok && code == calc_error::kTooComplex && grownKb < 8 * 1024 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ProgramFunctions, DatabaseChoice) {

@@ -82,8 +82,9 @@ TEST_F(BadInputTest, FilesThatAreNoDepartmentBudgetFilesAreRefused) {
   ExpectRefused(p, noTable);  // an empty file is an empty database
   RawFile(p, {"CREATE TABLE Other(a)"});
   ExpectRefused(p, noTable);
+  // A view is none of the program's: the file does not even open.
   RawFile(p, {"CREATE TABLE T(" + BmYsColumns() + ")", "CREATE VIEW BmYs AS SELECT * FROM T"});
-  ExpectRefused(p, noTable);
+  ExpectRefused(p, cannotOpen);
   RawFile(p, {"CREATE TABLE BmYs(" + BmYsColumns("") + ")"});  // no bd24
   ExpectRefused(p, noTable);
   RawFile(p, {"CREATE TABLE BmYs(" + BmYsColumns("bd24 Char(10)") + ")"});

@@ -2,6 +2,8 @@
 // column changes into every sub-table (files and the year database).
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -332,6 +334,39 @@ TEST_F(SubTableFiles, AFailureMidSaveLeavesEveryOldFile) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.structureChanges.size(), 2u);
   }
+}
+
+// A save killed between two of its renames leaves every file whole, and the next
+// opening of the report finishes it: every sub-table and the report in the new shape.
+TEST_F(SubTableFiles, ASaveKilledHalfWayIsFinishedByTheNextOpen) {
+  ScriptedServices services;
+  CQvbbDoc doc = OpenReport();
+  ChangeShape(doc);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    qvbb::FileBatch::FaultBeforeRename() = [](std::size_t i) {
+      if (i == 2) _exit(0);  // killed after two of the four files
+      return true;
+    };
+    (void)doc.DoFileSave();
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const std::string& f : {beside_, deep_[0], deep_[1], report_}) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(ReadSub(report_).nRowNum, 4) << "the report is still the old one";
+
+  CQvbbDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(report_));
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  ExpectAdjusted(beside_, "b");
+  ExpectAdjusted(deep_[0], "m");
+  ExpectAdjusted(deep_[1], "x");
+  EXPECT_EQ(ReadSub(report_).nRowNum, 6);
+  EXPECT_EQ(again.report.nRowNum, 6);
+  for (const auto& [path, bytes] : Tree(dir_.Path())) EXPECT_EQ(path.find("/."), std::string::npos) << path;
 }
 
 TEST_F(SubTableFiles, AnOpenSubTableWindowRefusesTheSave) {

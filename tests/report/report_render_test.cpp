@@ -188,7 +188,7 @@ TEST(ReportRender, ABlockOfRowsSpreadsItsTextsEvenly) {
 TEST(ReportRender, BlockTextsHigherThanTheBlockStayInTheirOwnRows) {
   CQvbbData d = rw::Grid(2, 1, 200, 60);  // rows of 22 pixels
   rw::Block(d, 0, 0, 0, 1, 0, 4);
-  rw::Put(d, 0, 0, "\x1bP40\x1cA");
+  rw::Put(d, 0, 0, "\x1bP40\x1c" "A");
   rw::Put(d, 0, 1, "\x1bP40\x1c" "B");
   RecordingPainter p;
   qvbb::PaneDrawOptions o;

@@ -50,8 +50,10 @@ class FakeFiles : public qvbb::SummaryFiles {
   struct Year : qvbb::SummaryYearFile {
     std::map<int, std::vector<std::string>> reports;
     long long* numberQueries = nullptr;
+    bool foreign = false;  // a database without the report catalogue
     std::vector<int> ReportNumbers(long long from, long long to) override {
       ++*numberQueries;
+      if (foreign) throw CQvDbException("找不到表“bbInfo7”！");
       std::vector<int> out;
       for (const auto& [n, subs] : reports)
         if (n >= from && n <= to) out.push_back(n);
@@ -68,21 +70,49 @@ class FakeFiles : public qvbb::SummaryFiles {
   std::map<std::string, std::vector<std::string>> tree;  // folder -> folders below (depth first)
   std::map<std::string, std::map<int, std::vector<std::string>>> years;
   std::vector<std::string> refused;
+  std::vector<std::string> foreign;
   long long numberQueries = 0;
+  int walks = 0;
 
-  std::vector<std::string> FoldersBelow(const std::string& folder) override {
+  qvbb::SummaryWalk Walk(const std::string& folder, const std::string&, const std::function<bool()>& cancelled) override {
+    ++walks;
+    qvbb::SummaryWalk walk;
     auto it = tree.find(folder);
-    return it == tree.end() ? std::vector<std::string>{} : it->second;
+    if (it == tree.end()) return walk;
+    for (const std::string& f : it->second) {
+      if (cancelled && cancelled()) {
+        walk.end = qvbb::WalkEnd::Cancelled;
+        return walk;
+      }
+      qvbb::SummaryFolder here{f, {}};
+      auto add = [&](const std::string& path) {
+        const std::filesystem::path p(path);
+        if (p.parent_path() == f) here.yearFiles.push_back(p.filename().string());
+      };
+      for (const auto& [path, reports] : years) add(path);
+      for (const std::string& path : refused) add(path);
+      for (const std::string& path : foreign) add(path);
+      std::sort(here.yearFiles.begin(), here.yearFiles.end());
+      walk.folders.push_back(here);
+    }
+    return walk;
   }
-  bool IsFile(const std::string& path) override { return years.count(path) || Refused(path); }
+  std::string ResolvedPath(const std::string& path) override {
+    std::string text = std::filesystem::path(path).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+  }
   std::unique_ptr<qvbb::SummaryYearFile> Open(const std::string& path) override {
-    if (Refused(path)) return nullptr;
+    if (Listed(refused, path)) return nullptr;
     auto year = std::make_unique<Year>();
     year->reports = years[path];
     year->numberQueries = &numberQueries;
+    year->foreign = Listed(foreign, path);
     return year;
   }
-  bool Refused(const std::string& path) const { return std::find(refused.begin(), refused.end(), path) != refused.end(); }
+  static bool Listed(const std::vector<std::string>& list, const std::string& path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+  }
 };
 
 class SummaryParse : public ::testing::Test {
@@ -94,6 +124,7 @@ class SummaryParse : public ::testing::Test {
     files_.years["/u/b/2021.bmd"] = {{3, {"01"}}};
     files_.years["/v/2026.bmd"] = {{4, {"01", "02"}}};
     target_ = {"/v/2026.bmd", "bmd", 4, "01"};
+    target_.dataFolders = {"/u"};
   }
   qvbb::ParseOutcome Parse(const std::string& program) {
     sources_.clear();
@@ -134,7 +165,7 @@ TEST_F(SummaryParse, FaultsNameTheirLine) {
       {"/* 开始 母表号 0:0 结束", ""},
       {"开始 母表号 3", ""},
       {"开始 母表号 1:2147483647 年度 2026 结束", ""},
-      {"开始 账套位置 /nowhere 结束", ""},
+      {"开始 账套位置 /u/nowhere 结束", ""},
   };
   for (const auto& c : cases) {
     const qvbb::ParseOutcome outcome = Parse(c.program);
@@ -148,6 +179,47 @@ TEST_F(SummaryParse, AFileThatCannotBeOpenedIsToldAndPassedOver) {
   ASSERT_TRUE(Parse("开始 账套位置 /u 年度 2019:2020 母表号 5 子表号 * 结束").ok);
   EXPECT_EQ(sources_, (std::vector<std::string>{"/u/a/2019.bmd\\5\\01"}));
   EXPECT_EQ(services_.OnlyMessage(), "打开数据库/u/a/2020.bmd失败！");
+}
+
+// A database named like a year file whose catalogue cannot be read (another program's)
+// is named and passed over; the parse goes on with the next file.
+TEST_F(SummaryParse, ADatabaseWithoutCatalogueIsToldAndPassedOver) {
+  files_.foreign.push_back("/u/a/2020.bmd");
+  qvbb::ParseOutcome outcome;
+  ASSERT_NO_THROW(outcome = Parse("开始 账套位置 /u 年度 2019:2021 母表号 3 子表号 * 结束"));
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_EQ(sources_, (std::vector<std::string>{"/u/a/2019.bmd\\3\\01", "/u/a/2019.bmd\\3\\02", "/u/b/2021.bmd\\3\\01"}));
+  ASSERT_EQ(services_.shown.size(), 1u);
+  EXPECT_EQ(services_.shown[0].text, "数据库/u/a/2020.bmd中读不出报表目录（找不到表“bbInfo7”），已跳过该文件！");
+  EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
+}
+
+// Programs come inside other units' report files: a root outside the data folders is
+// refused before anything is walked.
+TEST_F(SummaryParse, ARootOutsideTheDataFoldersIsRefused) {
+  const struct {
+    std::string root;
+    bool walked;
+  } cases[] = {{"/", false}, {"/u/../etc", false}, {"/uu", false}, {"/u/a/..", true}, {"/v/", true}};
+  for (const auto& c : cases) {
+    files_.walks = 0;
+    const qvbb::ParseOutcome outcome = Parse("开始\n年度 2019\n账套位置 " + c.root + "\n结束");
+    EXPECT_EQ(outcome.ok, c.walked) << c.root;
+    EXPECT_EQ(files_.walks, c.walked ? 1 : 0) << c.root;
+    if (!c.walked)
+      EXPECT_EQ(outcome.message, "第3行错误：\n\n账套位置“" + c.root + "”不在数据文件夹“/u”之内，不能汇总！");
+  }
+}
+
+TEST_F(SummaryParse, CancelStopsTheExpansion) {
+  int asked = 0;
+  target_.cancelled = [&asked] { return ++asked > 2; };
+  const qvbb::ParseOutcome outcome = Parse("开始 账套位置 /u 年度 2019:2021 母表号 3 子表号 * 结束 开始 结束");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_TRUE(services_.shown.empty());
+  EXPECT_EQ(asked, 3);
 }
 
 TEST_F(SummaryParse, MutatedProgramsEndWithinBoundedWork) {
@@ -239,6 +311,40 @@ TEST_F(SummaryRun, DiskExpansionSkipsLinkLoopsAndOpensReadOnly) {
   // A quote in a pattern is a literal, not SQL.
   sources.clear();
   EXPECT_TRUE(qvbb::ParseSummaryProgram("开始 账套位置 " + dir_.File("units") + " 子表号 0'1 结束", target, *files, sources).ok);
+  EXPECT_TRUE(sources.empty());
+}
+
+// On the disk: another program's database named like a year file is named and passed
+// over; a walk goes no deeper than its bound and stops with a message past its entries.
+TEST_F(SummaryRun, DiskWalkIsBoundedAndForeignDatabasesArePassedOver) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.Path() / "units" / "c");
+  const std::string foreign = dir_.File("units/c/2026.bmd");
+  {
+    CQvDatabase db;
+    db.Create(foreign);
+    db.Execute("Create Table Other(N Long)");
+  }
+  fs::create_directories(dir_.Path() / "units" / "d" / "1" / "2" / "3");
+  fs::copy_file(yearA_, dir_.File("units/d/1/2/2026.bmd"));
+  fs::copy_file(yearA_, dir_.File("units/d/1/2/3/2026.bmd"));
+  const qvbb::SummaryTarget target{dir_.File("2026.bmd"), "bmd", 4, "01"};
+  const std::string program = "开始 账套位置 " + dir_.File("units") + " 子表号 01 结束";
+  std::vector<std::string> sources;
+  std::unique_ptr<qvbb::SummaryFiles> files = qvbb::MakeDiskSummaryFiles({3, 1000});
+  ASSERT_TRUE(qvbb::ParseSummaryProgram(program, target, *files, sources).ok);
+  EXPECT_EQ(sources, (std::vector<std::string>{yearA_ + "\\4\\01", yearB_ + "\\4\\01",
+                                               dir_.File("units/d/1/2/2026.bmd") + "\\4\\01"}));
+  ASSERT_EQ(services_.shown.size(), 1u);
+  const std::string& told = services_.shown[0].text;
+  EXPECT_EQ(told.rfind("数据库" + foreign + "中读不出报表目录（", 0), 0u) << told;
+  EXPECT_NE(told.find("），已跳过该文件！"), std::string::npos) << told;
+
+  sources.clear();
+  files = qvbb::MakeDiskSummaryFiles({12, 8});
+  const qvbb::ParseOutcome outcome = qvbb::ParseSummaryProgram(program, target, *files, sources);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.message, "第1行错误：\n\n账套位置“" + dir_.File("units") + "”下的文件夹和文件太多，请指定更具体的账套位置！");
   EXPECT_TRUE(sources.empty());
 }
 

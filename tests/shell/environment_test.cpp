@@ -20,8 +20,12 @@ struct OpenErrorCase {
   std::function<std::string(EnvironmentTest&)> prepare;  // gives the path to open
   const char* operatorNo;
   int code;
-  std::string message;
+  std::string message;  // OpenErrorText of the code
+  // What the person reads when it says more (the file named): from the path opened.
+  std::function<std::string(const std::string& path)> shown = nullptr;
 };
+
+std::string Named(const std::string& path, const std::string& text) { return "年度数据文件“" + path + "”：" + text; }
 
 TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
   const OpenErrorCase cases[] = {
@@ -39,7 +43,19 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
          chmod(p.c_str(), 0444);
          return p;
        },
-       "101", -5, "Quvane账务数据文件不能是只读文件！"},
+       "101", -5, "Quvane账务数据文件不能是只读文件！",
+       [](const std::string& p) { return "Quvane账务数据文件不能是只读文件！\n文件“" + p + "”的属性是只读的！"; }},
+      {"a folder that cannot be written",
+       [](EnvironmentTest& t) {
+         std::string p = t.MakeYearFile(t.In("2004.bmd"), 2004);
+         chmod(t.dir_.File(t.sub_).c_str(), 0555);
+         return p;
+       },
+       "101", -5, "Quvane账务数据文件不能是只读文件！",
+       [](const std::string& p) {
+         return "Quvane账务数据文件不能是只读文件！\n年度数据文件所在的文件夹“" +
+                std::filesystem::path(p).parent_path().string() + "”的属性是只读的！";
+       }},
       {"not a regular file",
        [](EnvironmentTest& t) {
          mkfifo(t.dir_.File(t.In("2004.bmd")).c_str(), 0644);
@@ -54,11 +70,21 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
        "文件名不是由有效年度构成！"},
       {"name too long for a year", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("99999999999.bmd"), 2004); }, "101",
        -8, "文件名不是由有效年度构成！"},
-      {"no SYSTAB row", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("2004.bmd"), 0); }, "101", -9, "无环境信息！"},
+      {"no SYSTAB row", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("2004.bmd"), 0); }, "101", -9, "无环境信息！",
+       [](const std::string& p) { return Named(p, "无环境信息！"); }},
+      {"a SYSTAB year that is no year",
+       [](EnvironmentTest& t) {
+         std::string p = t.MakeYearFile(t.In("2004.bmd"), 2004);
+         CQvDatabase db;
+         EXPECT_TRUE(OpenDatabase(&db, p));
+         db.Execute("Update SYSTAB Set PY='abc'");
+         return p;
+       },
+       "101", -19, "", [](const std::string& p) { return Named(p, "记载的账务年度“abc”无效！"); }},
       {"year of the name differs", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("2003.bmd"), 2004); }, "101", -10,
        "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2004.bmd”"},
       {"no operators", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("2004.bmd"), 2004, {}); }, "", -11,
-       "本账套无操作员！"},
+       "本账套无操作员！", [](const std::string& p) { return Named(p, "本账套无操作员！"); }},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -67,9 +93,11 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
     std::filesystem::create_directory(dir_.File(sub_));
     services_.Clear();
     CQvEnvironment env;
-    EXPECT_FALSE(env.Open(c.prepare(*this), c.operatorNo, true, "bmd"));
+    const std::string path = c.prepare(*this);
+    EXPECT_FALSE(env.Open(path, c.operatorNo, true, "bmd"));
     EXPECT_FALSE(env.IsOpen());
-    EXPECT_EQ(services_.OnlyMessage(), c.message);
+    EXPECT_EQ(env.LastOpenError(), c.code);
+    EXPECT_EQ(services_.OnlyMessage(), c.shown ? c.shown(path) : c.message);
     EXPECT_EQ(CQvEnvironment::OpenErrorText(c.code, 2004, "bmd"), c.message);
     if (c.code == -10) {
       EXPECT_EQ(env.GetYear(), 2004);
@@ -79,6 +107,7 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
     std::filesystem::create_directory(dir_.File(sub_));
     EXPECT_FALSE(CQvEnvironment().Open(c.prepare(*this), c.operatorNo, false, "bmd"));
     EXPECT_TRUE(services_.shown.empty()) << "no message without the flag";
+    for (const std::string& sub : {"c" + std::to_string(n) + "/", sub_}) chmod(dir_.File(sub).c_str(), 0755);
   }
 }
 

@@ -2,8 +2,11 @@
 // the file and the cause, and the dialog comes back; a damaged log is set aside, a
 // locked one never.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -73,6 +76,10 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
     bool logged;
     std::function<std::shared_ptr<void>(const std::string& year)> fault;
     std::function<std::string(const std::string& log)> message;
+    MessageIcon icon = MessageIcon::Error;
+    // Refused by the open of the year file itself (the dialog's own check refuses it
+    // alike and stays open): the sign-in ends there.
+    bool refusedByOpen = false;
   };
   const Case cases[] = {
       {"readonly-log", true,
@@ -81,14 +88,18 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
          return std::make_shared<testfaults::ScopedFileModes>();
        },
        [](const std::string& log) { return "无法使用操作日志文件“" + log + "”（文件是只读的）！"; }},
+      // A folder that takes no new files is told before the log is looked at: the year
+      // file itself could not be written (the engine writes its journal beside it).
       {"readonly-folder", false,
        [](const std::string& year) {
          fs::permissions(fs::path(year).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
          return std::make_shared<testfaults::ScopedFileModes>();
        },
        [](const std::string& log) {
-         return "无法建立操作日志文件“" + log + "”（文件所在的文件夹不能写入）！";
-       }},
+         return "Quvane账务数据文件不能是只读文件！\n年度数据文件所在的文件夹“" +
+                fs::path(log).parent_path().string() + "”的属性是只读的！";
+       },
+       MessageIcon::Warning, true},
       {"damaged-year-file", true,
        [](const std::string& year) {
          testfaults::DamagePage(year, testfaults::RootPage(year, "SysCsTab"));
@@ -110,11 +121,11 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
     services_.Clear();
     {
       std::shared_ptr<void> fault = c.fault(year);
-      EXPECT_EQ(SignIn(year, dialogs), SignInResult::Cancelled);
+      EXPECT_EQ(SignIn(year, dialogs), c.refusedByOpen ? SignInResult::Failed : SignInResult::Cancelled);
     }
-    EXPECT_EQ(dialogs, 2) << "back to the dialog after the refusal";
+    EXPECT_EQ(dialogs, c.refusedByOpen ? 1 : 2) << "back to the dialog after the refusal";
     EXPECT_EQ(services_.OnlyMessage(), c.message(LogOf(year)));
-    EXPECT_EQ(services_.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(services_.shown[0].icon, c.icon);
     EXPECT_FALSE(env_->GetDatabase()->IsOpen());
     EXPECT_EQ(app_.GetYearDatabase(), nullptr);
     EXPECT_FALSE(log_->GetDatabase()->IsOpen());
@@ -200,6 +211,29 @@ TEST_F(SignInRefusalTest, ALockedLogIsWaitedForAndReportedButNeverSetAside) {
     SignOut();
   }
   EXPECT_TRUE(Leftovers(dir_.File("busy"), ".damaged").empty());
+}
+
+// What killed programs left beside the year file goes at the next sign-in: work files
+// whose process has ended, and compacted copies once nobody else has the file open.
+TEST_F(SignInRefusalTest, TheSignInRemovesWhatKilledProgramsLeftBeside) {
+  const std::string year = YearFile("leftovers");
+  const std::string folder = fs::path(year).parent_path().string();
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string gone = std::to_string(ended);
+  const std::vector<std::string> left = {year + ".restore" + gone, year + ".new" + gone, LogOf(year) + ".new" + gone,
+                                         year + "_qvCopy", LogOf(year) + "_qvCopy"};
+  const std::vector<std::string> kept = {year + ".new" + std::to_string(getpid()), folder + "/2025.bmd_qvCopy",
+                                         folder + "/readme.new" + gone};
+  for (const std::string& f : left) std::ofstream(f) << "x";
+  for (const std::string& f : kept) std::ofstream(f) << "x";
+  int dialogs = 0;
+  ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
+  for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  SignOut();
 }
 
 }  // namespace

@@ -199,6 +199,7 @@ struct Recorder {
     s.refreshWindow = [this](CQvDataType& m) { steps.push_back(std::to_string(m.GetModuleId()) + " refresh"); };
     s.showTemplateBox = rec("show");
     s.autoBackup = rec("backup");
+    s.signedOut = rec("signed out");
     s.endProgram = [this](int code) { steps.push_back("end " + std::to_string(code)); };
     return s;
   }
@@ -274,12 +275,20 @@ TEST_F(SignInTest, RefusedSignInBringsTheDialogBack) {
     int starts = 0;
     steps.startWork = [&] { return r.steps.push_back("work"), ++starts > c.refusals; };
     steps.endWork = [&] { r.steps.push_back("end work"); };
+    steps.takeSettingsAndRights = [&](const SignInChoice&) { app.SetRightsText("0006 "); };
+    std::string rightsWhenSignedOut = "-";
+    steps.signedOut = [&] {
+      r.steps.push_back("signed out");
+      rightsWhenSignedOut = app.GetRightsText();
+    };
     EXPECT_EQ(LoginAndOpen(app, "", steps), c.result);
     EXPECT_EQ(r.steps.back(), c.lastStep);
     EXPECT_EQ(dialogs, 2);
     const auto refused = std::find(r.steps.begin(), r.steps.end(), "work");
     ASSERT_NE(refused, r.steps.end());
     EXPECT_EQ(*(refused + 1), "close") << "the refused file is closed";
+    EXPECT_EQ(*(refused + 2), "signed out") << "the windows say no one is signed in";
+    EXPECT_EQ(rightsWhenSignedOut, "") << "the refused operator's rights are dropped";
     EXPECT_EQ(std::count(r.steps.begin(), r.steps.end(), "end work"), 0) << "no work was started";
   }
 
@@ -297,6 +306,7 @@ TEST_F(SignInTest, RefusedSignInBringsTheDialogBack) {
   const auto ended = std::find(r.steps.begin(), r.steps.end(), "end work");
   ASSERT_NE(ended, r.steps.end());
   EXPECT_EQ(*(ended + 1), "close");
+  EXPECT_EQ(*(ended + 2), "signed out");
 }
 
 TEST_F(SignInTest, NamedFileThatDoesNotOpenEndsBeforeTheDialog) {

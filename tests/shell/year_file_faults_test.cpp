@@ -30,6 +30,15 @@ class YearFileFaultTest : public SignInFileTest {
     fs::create_directories(dir_.File(sub));
     return MakeYearFile(sub + "/2026.bmd", 2026);
   }
+  // A whole year file to which another tool added what the statement makes.
+  std::string WholeFileWith(const std::string& sub, const std::string& sql) {
+    const std::string p = WholeFile(sub);
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+    return p;
+  }
 };
 
 std::string Damaged(const std::string& path, const std::string& cause) {
@@ -86,6 +95,11 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
          return p;
        },
        [](const std::string& p) { return Foreign(p, "数据库口令不符"); }},
+      {"a trigger added by another tool",
+       [&] { return WholeFileWith("trigger", "CREATE TRIGGER wipe AFTER UPDATE ON SYSTAB BEGIN DELETE FROM OPR; END"); },
+       [](const std::string& p) { return Foreign(p, "含有本软件没有建立的触发器“wipe”"); }},
+      {"a view added by another tool", [&] { return WholeFileWith("view", "CREATE VIEW who AS SELECT * FROM OPR"); },
+       [](const std::string& p) { return Foreign(p, "含有本软件没有建立的视图“who”"); }},
       {"damaged entity page",
        [&] {
          std::string p = WholeFile("systab");

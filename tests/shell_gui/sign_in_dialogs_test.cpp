@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -37,6 +39,12 @@ namespace fs = std::filesystem;
 using qvtest::WhenShown;
 
 namespace {
+
+QPushButton* Button(QWidget& dlg, const QString& text) {
+  for (QPushButton* b : dlg.findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
 
 QStringList TreeLines(QTreeWidget* tree) {
   QStringList lines;
@@ -170,6 +178,61 @@ class SignInDialogsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&years));
     QCOMPARE(years.YearList()->count(), 1);
     QCOMPARE(years.YearList()->item(0)->text(), QStringLiteral("2025"));
+  }
+
+  // A year file that cannot be written is refused the moment it is chosen, with its name
+  // and why; 打开 tells it again rather than that no operator is chosen.
+  void aReadOnlyYearFileIsToldWhenChosen() {
+    const std::string path = root + "/丁单位/2026.bmd";
+    QVERIFY(app.MakeYearFile(path, 2026));
+    ::chmod(path.c_str(), 0444);
+    ScriptedServices ui;
+    COpenYearFileDlg dlg(app, "", path, root);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const std::string refused = "Quvane账务数据文件不能是只读文件！\n文件“" + path + "”的属性是只读的！";
+    QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
+    QCOMPARE(dlg.Operators()->count(), 0);
+    ui.Clear();
+    QTest::mouseClick(Button(dlg, "&O.打开"), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
+    ::chmod(path.c_str(), 0644);
+  }
+
+  // A year file another program holds locked: the busy cursor shows the moment the wait
+  // begins and is gone before the refusal is told.
+  void aLockedYearFileShowsTheBusyCursorWhileWaitedFor() {
+    const std::string path = root + "/戊单位/2026.bmd";
+    QVERIFY(app.MakeYearFile(path, 2026));
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int timeout = CQvDatabase::DefaultBusyTimeout();
+    CQvDatabase::DefaultBusyTimeout() = 200;
+    std::vector<std::pair<bool, bool>> told;  // (waiting, the busy cursor showing)
+    CQvDatabase::LockWaitHook() = [&told](bool waiting) {
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      told.emplace_back(waiting, cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    };
+    ScriptedServices ui;
+    {
+      COpenYearFileDlg dlg(app, "", path, root);
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    }
+    CQvDatabase::LockWaitHook() = nullptr;
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Every wait (the tree's look at the file, then the choice's) under the busy cursor;
+    // the last one ended without it.
+    QVERIFY(told.size() >= 2);
+    for (const auto& [waiting, busy] : told)
+      if (waiting) QVERIFY(busy);
+    QCOMPARE(told.back(), std::make_pair(false, false));
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"年度数据文件“" + path + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 
   void manyClearPasswordsAreConvertedUnderTheProgressBox() {

@@ -107,14 +107,28 @@ TEST_F(BankTableTest, TheViewsCommandsNeedTheSettingRight) {
   ASSERT_NE(Open(), nullptr);
   auto* view = dynamic_cast<CYsBankView*>(doc_->GetFirstView());
   ASSERT_NE(view, nullptr);
+  // "增加 ..." of the context menu and 新建 of the window follow right 0111 alone: the
+  // table itself is read-only.
+  view->OnInitialUpdate();  // as its window does: the context menu completed
+  // -1 not on the menu, 0 greyed, 1 enabled.
+  auto added = [view] {
+    docframe::CommandList menu = view->ContextMenuNow();
+    const docframe::CommandItem* item = menu.FindItem(CYsBankView::kCmdNew);
+    return item == nullptr ? -1 : item->enabled ? 1 : 0;
+  };
   app_->SetRightsText("");
   EXPECT_FALSE(view->UpdateContextMenuCommands(CYsBankView::kCmdNew));
   EXPECT_FALSE(view->UpdateContextMenuCommands(CYsBankView::kCmdDeleteAccounts));
+  EXPECT_EQ(added(), 0);
+  EXPECT_EQ(doc_->GetCommandState(CYsBankView::kCmdNew), 0);
   EXPECT_TRUE(view->RunModuleCommand(CYsBankView::kCmdNew));
   EXPECT_TRUE(entries_.empty());
 
   app_->SetRightsText(ModuleRightCode(CZysDataType::kModuleId, "11"));
+  EXPECT_FALSE(view->IsEditable());
   EXPECT_TRUE(view->UpdateContextMenuCommands(CYsBankView::kCmdNew));
+  EXPECT_EQ(added(), 1);
+  EXPECT_EQ(doc_->GetCommandState(CYsBankView::kCmdNew), 1);
   EXPECT_TRUE(view->RunModuleCommand(CYsBankView::kCmdNew));
   EXPECT_EQ(entries_, (std::vector<std::string>{"new "}));
   EXPECT_EQ(doc_->RowCount(), 3) << "read again after the save";

@@ -21,8 +21,8 @@ TEST_F(HooksTest, ItemEditsThatWouldBreakTheGroupsAreRefused) {
   } cases[] = {
       {ItemEdit::Add, "9", "不能在此处新增科目！"},          // a unit beside 91 and 92
       {ItemEdit::Add, "91", ""},                             // a unit under the own level
-      {ItemEdit::Add, "8", "不能在此处新增科目！"},          // a first-level department
-      {ItemEdit::Add, "801", ""},                            // a second-level department
+      {ItemEdit::Add, "8", ""},                              // a first-level department
+      {ItemEdit::Add, "801", "不能在此处新增科目！"},        // nothing below one
       {ItemEdit::Add, "3", ""},
       {ItemEdit::Modify, "91", "不能修改此科目！"},
       {ItemEdit::Delete, "92", "不能删除此科目！"},

@@ -99,19 +99,25 @@ class PictureFrameTest : public QObject {
     QCOMPARE(box.frameGeometry().center(), box.screen()->geometry().center());
   }
 
-  void childFramesOpenMaximised() {
+  // Frames open maximised and active; a frame the person restored stays restored when it
+  // is shown again.
+  void childFramesOpenMaximisedAndStayAsThePersonLeavesThem() {
     QMdiArea area;
     area.resize(600, 400);
     area.show();
     auto* first = new CQvChildFrm;
     area.addSubWindow(first);
     first->ActivateFrame();
+    QVERIFY(first->isMaximized());
     auto* second = new CQvChildFrm;
     area.addSubWindow(second);
-    second->show();
-    QVERIFY(first->isMaximized());
+    second->ActivateFrame();
     QVERIFY(second->isMaximized());
     QCOMPARE(area.activeSubWindow(), second);
+    second->showNormal();
+    second->hide();
+    second->show();
+    QVERIFY(!second->isMaximized());
   }
 
   void hoverButtonRaisesAndDropsItsEdge() {

@@ -16,8 +16,10 @@
 #include "doubleentry/gui/sub_account_structure_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "formula/gui/data_relation_dlg.h"
+#include "formula/gui/var_table_dlg.h"
 #include "foundation/dates.h"
 #include "foundation/db/qv_database.h"
+#include "indicators/gui/doc_number_word_dlg.h"
 #include "indicators/gui/indicator_page_setup_dlg.h"
 #include "indicators/gui/zb_data_type_gui.h"
 #include "report/gui/bb_data_type_gui.h"
@@ -99,6 +101,16 @@ bool CBudgetAppGui::OnCommand(int id) {
   if (id == qvind::kPageSetupCommand) {
     CIndicatorPageSetupDlg dlg(*GetYearDatabase(), GetMainFrame());
     dlg.exec();
+    return true;
+  }
+  if (id == kDocNumberWordsCommand) {
+    CDocNumberWordDlg dlg(*GetYearDatabase(), GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == kEntryVariablesCommand) {
+    CQvVarTable edited = LoadEntryVariables();
+    if (formula::gui::EditVariableTable(edited, GetYearDatabase()->GetName(), GetMainFrame())) SaveEntryVariables(edited);
     return true;
   }
   if (id == CMonthCloseDlg::kCommand) {

@@ -17,14 +17,18 @@
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
 
-void InstallProgramWindows(CFormFrameHost& frames) {
+void InstallProgramWindows() {
   docframe::InstallLogQueryDialog();
   qvbooks::gui::InstallBookWindows();
-  docframe::InstallFrameHost(&frames);
   qvde::gui::InstallAssetCardWindows();
   qvde::gui::InstallSubLedgerWindows();
   qvde::gui::InstallSubBalanceWindows();
   qvde::gui::InstallSubAccountTableWindows();
+}
+
+void InstallProgramWindows(CFormFrameHost& frames) {
+  docframe::InstallFrameHost(&frames);
+  InstallProgramWindows();
 }
 
 void RemoveProgramWindows() { docframe::InstallFrameHost(nullptr); }

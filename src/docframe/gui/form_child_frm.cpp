@@ -57,7 +57,6 @@ constexpr int kHelpTopicsCommand = 57670;
 constexpr int kExitProgramCommand = 57665;
 constexpr int kAccountChartCommand = 43502;
 constexpr int kEntryTemplatesCommand = 43505;
-constexpr int kTemplateBoxCommand = 43101;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 
@@ -147,12 +146,12 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   BuildToolBar();
   BuildMenus();
   BuildAccelerators();
-  UpdateToolBar();
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
   connect(grid_, &CGridWidget::typingRefused, this,
           [this] { status_->showMessage(QStringLiteral("本表只能查看，不能修改。"), 4000); });
 
   UpdatePanes();
+  UpdateToolBar();
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
     if (!isVisible()) return;
@@ -262,11 +261,10 @@ void CFormChildFrm::BuildMenus() {
     QWidget* target = bar;
     connect(a, &QAction::toggled, target, &QWidget::setVisible);
   }
-  // The main window's template box, as in the main window's 查看.
-  QAction* box = viewMenu_->addAction(QStringLiteral("模板框(&G)\tAlt+2"));
-  box->setCheckable(true);
-  box->setData(kTemplateBoxCommand);
-  connect(box, &QAction::triggered, this, [](bool) { ShowTemplateBox(!IsTemplateBoxVisible()); });
+  // The main window's template box, from which another document is opened beside this
+  // one: the main window's own entry (one Alt+2 for all windows).
+  if (CQvMainFrm* main = GetMainFrame(); main != nullptr && main->TemplateBoxAction() != nullptr)
+    viewMenu_->addAction(main->TemplateBoxAction());
 
   windowMenu_ = new QMenu(QStringLiteral("窗口(&W)"), this);
   AddCommand(windowMenu_, kCascadeCommand, QStringLiteral("层叠(&C)"));
@@ -287,11 +285,10 @@ void CFormChildFrm::BuildMenus() {
   }
   connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
     for (QAction* a : viewMenu_->actions()) {
-      const QSignalBlocker quiet(a);
       const int id = a->data().toInt();
-      a->setChecked(id == kToolBarToggle     ? !toolBar_->isHidden()
-                    : id == kStatusBarToggle ? !status_->isHidden()
-                                             : IsTemplateBoxVisible());
+      if (id != kToolBarToggle && id != kStatusBarToggle) continue;
+      const QSignalBlocker quiet(a);
+      a->setChecked(id == kToolBarToggle ? !toolBar_->isHidden() : !status_->isHidden());
     }
   });
 }
@@ -444,6 +441,12 @@ bool CFormChildFrm::OnCommand(int commandId) {
     }
     case kNewCommand:
     case kOpenCommand: {
+      if (!IsCommandEnabled(commandId)) return true;
+      // A module view may give the command a meaning of its own (the bank account
+      // table's new account).
+      bool taken = false;
+      qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); });
+      if (taken) return true;
       // The view and this window go with the document; the reopening runs afterwards.
       const bool open = commandId == kOpenCommand;
       qvui::Guarded([view, open] { view->ReopenSameKind(open); });

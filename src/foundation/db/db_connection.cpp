@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "foundation/db/db_error_text.h"
@@ -83,6 +85,27 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
   }
 }
 
+// Waits for another connection's lock as the engine's own timeout does (growing pauses
+// up to the owner's busy timeout), telling the hook when a wait begins and when it
+// ends in vain.
+int WaitForLock(void* user, int count) {
+  static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(std::size(kPauses));
+  const int timeout = user ? static_cast<CQvDatabase*>(user)->BusyTimeout() : kBusyTimeoutMs;
+  int waited = 0;
+  for (int i = 0; i < std::min(count, kSteps); ++i) waited += kPauses[i];
+  if (count > kSteps) waited += (count - kSteps) * kPauses[kSteps - 1];
+  std::function<void(bool)>& hook = CQvDatabase::LockWaitHook();
+  if (waited >= timeout) {
+    if (count > 0 && hook) hook(false);
+    return 0;
+  }
+  const int pause = std::min(count < kSteps ? kPauses[count] : kPauses[kSteps - 1], timeout - waited);
+  if (count == 0 && hook) hook(true);
+  sqlite3_sleep(pause);
+  return 1;
+}
+
 }  // namespace
 
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) {
@@ -101,7 +124,7 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, WaitForLock, owner);
   // The engine's join filters (Bloom filters, from 3.38) hash a text by its length, so a
   // join of texts equal under JETTEXT but differing in trailing blanks lost its rows;
   // the filter is switched off (the mask names the optimizations to disable).

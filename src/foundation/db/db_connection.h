@@ -8,14 +8,15 @@
 struct sqlite3;
 
 // How long a statement waits for another program's lock before it fails.
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyTimeoutMs = CQvDatabase::kDefaultBusyTimeoutMs;
 // The layer's own table holding the salted hash of the file's database password.
 constexpr const char* kKeyTableName = "QvDbKey";
 
 // Opens a connection with the given sqlite3_open_v2 flags and prepares it for Jet SQL:
 // double-quoted strings off, defensive mode, no extensions, an authorizer refusing
 // ATTACH, DETACH, extension loading, pragmas that change the file, and every statement
-// that touches the key table (unless the owner's keyAccess_ is set), a busy timeout, and
+// that touches the key table (unless the owner's keyAccess_ is set), a wait for other
+// programs' locks of the owner's busy timeout (LockWaitHook is told when one begins), and
 // the Jet functions and text collation. Raises CQvDbException on failure.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
 

@@ -201,6 +201,8 @@ std::string WithoutClosingMarks(std::string text) {
 }  // namespace
 
 EngineFault FaultOfCode(int code) {
+  // The layer's own codes are no engine codes (their low bits mean nothing).
+  if (code < 0) return code == CQvDbException::kForeignSchemaCode ? EngineFault::Statement : EngineFault::Other;
   switch (code & 0xff) {
     case SQLITE_OK: return EngineFault::None;
     case SQLITE_CORRUPT:

@@ -18,6 +18,9 @@ class CQvDbException : public std::runtime_error {
 
   /// The code of a statement stopped by the work limit of a query guard.
   static constexpr int kWorkLimitCode = -1000;
+  /// The code of a file refused at opening for a trigger or view the program did not
+  /// create (the message names the object).
+  static constexpr int kForeignSchemaCode = -1001;
 
   int Code() const { return code_; }
   /// The statement was stopped because it went over the installed work limit.

@@ -29,6 +29,12 @@ bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 
+// Limits while a file's schema is first read: the engine parses every statement the file
+// keeps, and a file from outside must not make it hold much memory doing so. The
+// program's own tables are created by statements of a few kilobytes.
+constexpr int kSchemaStatementBytes = 32 * 1024;
+constexpr int kSchemaExpressionDepth = 100;
+
 }  // namespace
 
 CQvDatabase::CQvDatabase() : schema_(std::make_unique<DbSchema>(*this)) {}
@@ -74,16 +80,48 @@ void CQvDatabase::Configure(bool exclusive) {
   exclusive_ = false;
   if (exclusive) {
     internalPragmas_ = true;
-    sqlite3_busy_timeout(db_, 0);
+    const int timeout = busyTimeoutMs_;
+    busyTimeoutMs_ = 0;
     int rc = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
                           nullptr, nullptr);
     internalPragmas_ = false;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    busyTimeoutMs_ = timeout;
     if (rc != SQLITE_OK) ThrowError(rc, "独占打开失败");
     exclusive_ = true;
   }
   // Reading the schema once proves the file is a database.
-  CheckSchemaVersion();
+  const int statementBytes = sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, kSchemaStatementBytes);
+  const int expressionDepth = sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, kSchemaExpressionDepth);
+  try {
+    CheckSchemaVersion();
+    RefuseForeignSchemaObjects();
+  } catch (...) {
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, statementBytes);
+    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
+    throw;
+  }
+  sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, statementBytes);
+  sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
+}
+
+void CQvDatabase::RefuseForeignSchemaObjects() {
+  // The program makes tables and indexes only. A trigger would run on the program's own
+  // statements (another tool could make one delete every operator when SYSTAB is
+  // updated); a view is refused with it, whatever it shows.
+  sqlite3_stmt* stmt = PrepareNative(
+      "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY rowid LIMIT 1");
+  const int rc = sqlite3_step(stmt);
+  std::string kind, name;
+  if (rc == SQLITE_ROW) {
+    kind = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const unsigned char* text = sqlite3_column_text(stmt, 1);
+    name = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_ROW)
+    throw CQvDbException("含有本软件没有建立的" + std::string(kind == "trigger" ? "触发器" : "视图") + "“" + name + "”",
+                         CQvDbException::kForeignSchemaCode);
+  if (rc != SQLITE_DONE) ThrowError(rc);
 }
 
 void CQvDatabase::Close() {
@@ -284,8 +322,14 @@ long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, 
   return changed;
 }
 
-void CQvDatabase::SetBusyTimeout(int milliseconds) {
-  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+int& CQvDatabase::DefaultBusyTimeout() {
+  static int timeout = kDefaultBusyTimeoutMs;
+  return timeout;
+}
+
+std::function<void(bool)>& CQvDatabase::LockWaitHook() {
+  static std::function<void(bool)> hook;
+  return hook;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // and reopen (compaction, restore and re-keying reopen it while others hold pointers).
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -89,8 +90,20 @@ class CQvDatabase {
   void Rollback();
   int TransactionDepth() const { return depth_; }
 
-  // How long a statement waits for another program's lock before it fails.
-  void SetBusyTimeout(int milliseconds);
+  // How long a statement waits for another program's lock before it fails (from the
+  // next wait on).
+  static constexpr int kDefaultBusyTimeoutMs = 5000;
+  /// The busy timeout every database object starts with (kDefaultBusyTimeoutMs unless
+  /// set otherwise).
+  [[nodiscard]] static int& DefaultBusyTimeout();
+  void SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+  [[nodiscard]] int BusyTimeout() const { return busyTimeoutMs_; }
+
+  /// Told true whenever a statement (or an opening) of any database begins to wait for
+  /// another program's lock, before the first pause, so that the interface shows at once
+  /// that the program waits; told false when such a wait ends in vain (the statement
+  /// then fails as busy). Empty: nothing is told.
+  [[nodiscard]] static std::function<void(bool waiting)>& LockWaitHook();
 
   // Writes a compacted copy of the open file into path, which must not exist (the
   // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
@@ -148,6 +161,8 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
+  // Raises (kForeignSchemaCode) when the schema holds a trigger or a view.
+  void RefuseForeignSchemaObjects();
   long Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options);
   // After a failed outermost commit: roll back whatever the engine still holds, forget
   // every level, and raise the commit's error.
@@ -158,6 +173,7 @@ class CQvDatabase {
   sqlite3* db_ = nullptr;
   std::string path_;
   bool exclusive_ = false;
+  int busyTimeoutMs_ = DefaultBusyTimeout();
   int depth_ = 0;
   bool immediate_ = false;  // the outermost level is a BEGIN IMMEDIATE, not a savepoint
   long recordsAffected_ = 0;

@@ -281,6 +281,11 @@ class Parser {
       Name n = ExpectName();
       t->name = n.text;
       t->pos = n.pos;
+      // A table of the engine's own named by its database ("main.x") or a table-valued
+      // function ("pragma_table_info('x')"): none is a table of the program.
+      if (Is(Tok::Dot) && (Peek().kind == Tok::Ident || Peek().kind == Tok::Bracketed))
+        Fail("数据表“" + std::string(n.text) + "." + std::string(Peek().text) + "”不对 SQL 开放", n.pos);
+      if (Is(Tok::LParen)) Fail("数据表“" + std::string(n.text) + "”不对 SQL 开放", n.pos);
       RefuseExternal();
     }
     if (AcceptKw(Kw::As)) t->alias = ExpectName().text;

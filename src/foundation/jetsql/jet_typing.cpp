@@ -6,6 +6,19 @@
 
 namespace jetsql::detail {
 
+namespace {
+
+bool StartsNoCase(std::string_view name, std::string_view head) {
+  return name.size() >= head.size() && EqualsNoCase(name.substr(0, head.size()), head);
+}
+
+bool IsEngineTable(std::string_view name) {
+  return StartsNoCase(name, "sqlite_") || StartsNoCase(name, "pragma_") || EqualsNoCase(name, "dbstat") ||
+         EqualsNoCase(name, "QvDbKey") || EqualsNoCase(name, "json_each") || EqualsNoCase(name, "json_tree");
+}
+
+}  // namespace
+
 Scope* Translator::NewScope(Scope* outer) {
   Scope* s = arena_.New<Scope>();
   s->outer = outer;
@@ -15,9 +28,9 @@ Scope* Translator::NewScope(Scope* outer) {
 void Translator::AddTable(Scope* sc, TableRef* t, Scope* outer) {
   switch (t->kind) {
     case TableRef::Table: {
-      // The engine's own tables (its schema listing among them) are not the program's data.
-      if (t->name.size() >= 7 && EqualsNoCase(t->name.substr(0, 7), "sqlite_"))
-        Fail("以 sqlite_ 开头的表名是保留的", t->pos);
+      // The engine's own tables (its schema listing, its page statistics, the pragma
+      // tables) and the layer's key table are not the program's data.
+      if (IsEngineTable(t->name)) Fail("数据表“" + std::string(t->name) + "”不对 SQL 开放", t->pos);
       ScopeTable* st = arena_.New<ScopeTable>();
       st->name = t->name;
       st->alias = t->alias;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -15,11 +17,20 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "report/qvbb_doc.h"
+#include "shell/app_session.h"
 
 namespace {
 constexpr int kProgramChangedCounter = 9;
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// The busy cursor for the life of a scope, put back however the scope ends.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 }  // namespace
 
 CReportSummaryDlg::CReportSummaryDlg(CQvbbDoc& doc, QWidget* parent)
@@ -119,12 +130,31 @@ void CReportSummaryDlg::OnGenerate() {
   target.extension = extension_;
   target.number = doc_.number;
   target.subNumber = doc_.subNumber;
+  if (CQvSession* session = GetSession()) target.dataFolders.push_back(session->Environment().GetDataRoot());
   std::vector<std::string> sources;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<qvbb::SummaryFiles> files = qvbb::MakeDiskSummaryFiles();
-  const qvbb::ParseOutcome outcome = qvbb::ParseSummaryProgram(buffers_[0], target, *files, sources);
-  QApplication::restoreOverrideCursor();
-  if (!outcome.ok) ShowMessage(outcome.message, MessageIcon::Error);
+  // The wait box with its cancel button: the walk looks at it now and then.
+  QProgressDialog wait(QStringLiteral("正在查找源报表，请稍候……"), QStringLiteral("取消"), 0, 0, this);
+  wait.setObjectName(QStringLiteral("SummaryWait"));
+  wait.setWindowTitle(QStringLiteral("报表汇总"));
+  wait.setWindowModality(Qt::WindowModal);
+  wait.setMinimumDuration(400);
+  QElapsedTimer sinceLook;
+  sinceLook.start();
+  target.cancelled = [&wait, &sinceLook] {
+    if (sinceLook.elapsed() >= 50) {
+      QApplication::processEvents();
+      sinceLook.restart();
+    }
+    return wait.wasCanceled();
+  };
+  qvbb::ParseOutcome outcome;
+  {
+    const WaitCursor cursor;
+    std::unique_ptr<qvbb::SummaryFiles> files = qvbb::MakeDiskSummaryFiles();
+    outcome = qvbb::ParseSummaryProgram(buffers_[0], target, *files, sources);
+  }
+  wait.reset();
+  if (!outcome.ok && !outcome.message.empty()) ShowMessage(outcome.message, MessageIcon::Error);
   if (sources.empty()) {
     if (mode_ == 1) edit_->clear();
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's document area. With a picture it is painted with the picture
 // repeated from the top-left corner across and down (tiled, never stretched); without
-// one it keeps the platform's background. Document windows always open maximised.
+// one it keeps the platform's background. Document windows open maximised; restoring,
+// tiling and cascading them is the platform's.
 
 #include <QMdiArea>
 #include <QPixmap>

@@ -11,6 +11,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 #include "shell/gui/book_dir_tree.h"
+#include "shell/gui/lock_wait_cursor.h"
 #include "shell/gui/new_account_set_dlg.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/new_year_file.h"
@@ -109,6 +110,7 @@ void COpenYearFileDlg::SelectPathInTree(const std::string& path) {
 }
 
 void COpenYearFileDlg::OnTreeSelChanged() {
+  const CLockWaitCursor lockWait;  // a file another program holds locked is waited for
   operators_->clear();
   std::string file;
   std::string refusal;
@@ -124,13 +126,13 @@ void COpenYearFileDlg::OnTreeSelChanged() {
         refusal = CQvEnvironment::DbFaultText(e, file);
       }
       for (const CQvOperator& op : list) operators_->addItem(Q(op.m_sOpno + " " + op.m_sName));
-    } else if (IsFileFault(env_.LastOpenError())) {
+    } else if (IsFileFault(env_.LastOpenError()) || env_.LastOpenError() == openerr::kReadOnly) {
       refusal = env_.LastOpenErrorText();
     }
     env_.Close();
   }
-  // A damaged or foreign file stays in the tree but is refused at once, with why (once
-  // while it stays selected).
+  // A damaged, foreign or read-only file stays in the tree but is refused at once, with
+  // why (once while it stays selected).
   if (!refusal.empty() && file != refusedFile_) ShowMessage(refusal, MessageIcon::Error);
   refusedFile_ = refusal.empty() ? std::string() : file;
   std::vector<std::string> items;
@@ -158,6 +160,7 @@ void COpenYearFileDlg::Focus(SignInFocus focus) {
 }
 
 bool COpenYearFileDlg::SaveData() {
+  const CLockWaitCursor lockWait;
   env_.SetDataRoot(dataRoot_);
   std::string file;
   if (!tree_->GetSelectedFile(file)) file.clear();
@@ -222,6 +225,7 @@ void COpenYearFileDlg::SelectNewFile(const std::string& folderIn, const std::str
 }
 
 void COpenYearFileDlg::DeleteDataFile() {
+  const CLockWaitCursor lockWait;
   DataExchange(true);
   std::string file;
   if (!tree_->GetSelectedFile(file)) file.clear();

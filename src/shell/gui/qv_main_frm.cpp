@@ -285,6 +285,7 @@ void CQvMainFrm::DispatchCommand(int id) {
       return;
     }
     case kAppExitCommand: close(); return;
+    case kTemplateBoxId: return;  // the entry shows or hides the box itself
     case kChangeBackgroundCommand: OnChangeBackground(); return;
     case kHelpCommand: qvui::OpenProgramHelp(); return;
     case kCalculatorCommand: {
@@ -375,6 +376,12 @@ void CQvMainFrm::UpdateFrameTitle(const std::string& unitName, const std::string
   if (!yearFile.empty()) title += "(" + yearFile + ")";
   setWindowTitle(QString::fromStdString(title));
   operatorPane_->setText(QString::fromStdString("操作：" + operatorText));
+}
+
+void CQvMainFrm::ShowSignedOut() {
+  setWindowTitle(QString::fromStdString(DefaultFrameTitle(app_)));
+  operatorPane_->clear();
+  box_->hide();
 }
 
 void CQvMainFrm::PlaceTemplateBox() {

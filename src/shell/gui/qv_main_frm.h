@@ -55,9 +55,15 @@ class CQvMainFrm : public QMainWindow {
   // The module menu now in the main menu (null when none).
   QMenu* ModuleMenu() const { return moduleMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
+  // "模板框(&G)\tAlt+2" (43101): shows or hides the template box, checked while it is
+  // shown. The document windows' 查看 menus offer the same entry.
+  QAction* TemplateBoxAction() const { return boxAction_; }
 
   // The title "<title>(<version name>)：<unit>(<year file>)" and the operator pane.
   void UpdateFrameTitle(const std::string& unitName, const std::string& yearFile, const std::string& operatorText);
+  // No one signed in (a sign-in refused after its file opened): the title as before any
+  // sign-in, an empty operator pane, the template box hidden.
+  void ShowSignedOut();
   bool IsDocumentWindowActive() const;
   // Whether any document window is open, active or not.
   bool HasDocumentWindows() const;

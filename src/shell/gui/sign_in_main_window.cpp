@@ -29,6 +29,9 @@ bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
     if (CQvDataTypeWindows* w = WindowsOf(m)) w->RefreshWindow();
   };
   steps.showTemplateBox = [] { ShowTemplateBox(true); };
+  steps.signedOut = [] {
+    if (CQvMainFrm* frame = GetMainFrame()) frame->ShowSignedOut();
+  };
   steps.autoBackup = [&app, &env] {
     std::unique_ptr<CWaitBox> wait;
     (void)env.AutoBackup(app, [&](bool on) {

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,6 +89,65 @@ TEST_F(DbFilesTest, CreateThatCannotWriteTheKeyLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
   CQvDatabase db;
   EXPECT_TRUE(CreateDatabase(&db, path));  // with room again
+}
+
+// A small file whose schema holds huge statements (another program's, or a hostile one)
+// is refused before the engine parses them into much memory.
+TEST_F(DbFilesTest, AHugeSchemaIsRefusedWithoutMuchMemory) {
+  std::string inList, columns;
+  for (int i = 0; i < 30000; ++i) inList += (i ? "," : "") + std::to_string(i);
+  for (int i = 0; i < 1999; ++i) columns += (i ? "," : "") + std::string("c") + std::to_string(i) + " INTEGER DEFAULT 1";
+  const struct {
+    const char* what;
+    std::string sql;
+  } cases[] = {
+      {"a long check", "CREATE TABLE t(a CHECK (a IN (" + inList + ")))"},
+      {"a long default", "CREATE TABLE t(a DEFAULT ('" + std::string(150000, 'x') + "'))"},
+      {"many columns", "CREATE TABLE t(" + columns + ")"},
+      {"a long trigger", "CREATE TABLE t(a); CREATE TRIGGER g AFTER INSERT ON t BEGIN SELECT " + inList + "; END"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir_.File("hostile" + std::to_string(++n) + ".db");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+    sqlite3_close(raw);
+    ASSERT_LT(std::filesystem::file_size(path), 256u * 1024) << c.what;
+    const sqlite3_int64 before = sqlite3_memory_used();
+    sqlite3_memory_highwater(1);
+    CQvDatabase db;
+    EXPECT_THROW(db.Open(path), CQvDbException) << c.what;
+    EXPECT_LT(sqlite3_memory_highwater(0) - before, 2 << 20) << c.what;
+  }
+}
+
+// The engine's own tables are no data of the program: a Jet text naming one, however it
+// is written, is refused with the table's name (not as a text of several statements).
+TEST_F(DbFilesTest, EngineTablesAreNotOpenToSql) {
+  db_.Execute("Create Table T(K Long)");
+  const struct {
+    const char* sql;
+    const char* table;
+  } cases[] = {
+      {"Select * From main.QvDbKey", "main.QvDbKey"},
+      {"Select * From pragma_table_info('T')", "pragma_table_info"},
+      {"Select * From dbstat", "dbstat"},
+      {"Select Count(*) From DBSTAT Where name='T'", "DBSTAT"},
+      {"Select K From T Where Exists (Select 1 From Pragma_Index_List('T'))", "Pragma_Index_List"},
+      {"Select * From sqlite_schema", "sqlite_schema"},
+      {"Select * From [QvDbKey]", "QvDbKey"},
+  };
+  for (const auto& c : cases) {
+    CQvQuery q;
+    try {
+      q.Open(&db_, c.sql);
+      ADD_FAILURE() << c.sql;
+    } catch (const CQvDbException& e) {
+      const std::string expected = std::string("SQL 语句有误：数据表“") + c.table + "”不对 SQL 开放（位置 ";
+      EXPECT_EQ(e.Message().rfind(expected, 0), 0u) << e.Message();
+    }
+  }
 }
 
 // The key is the layer's alone: no Jet text reads, changes or removes it, so a file stays

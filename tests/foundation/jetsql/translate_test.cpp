@@ -442,8 +442,11 @@ TEST(JetTranslate, RefusedTextsGiveMessageAndGbkPosition) {
       {"Select Top 2 * From Nowhere Order By A", "Top 与 *", 13},
       {"Select KNO From P0 Where " + std::string(300, '(') + "1" + std::string(300, ')'), "嵌套", 224},
       {"Select KNO From P0 Where " + Repeated("KNO='a' Or ", 2000) + "KNO='b'", "嵌套", 10912},
-      {"Select * From sqlite_master", "保留", 14},
-      {"Select KNO From P0 Where KNO In (Select name From [SQLITE_SCHEMA])", "保留", 50},
+      {"Select * From sqlite_master", "数据表“sqlite_master”不对 SQL 开放", 14},
+      {"Select KNO From P0 Where KNO In (Select name From [SQLITE_SCHEMA])", "数据表“SQLITE_SCHEMA”不对 SQL 开放", 50},
+      {"Select * From main.OPR", "数据表“main.OPR”不对 SQL 开放", 14},
+      {"Select * From pragma_table_info('OPR')", "数据表“pragma_table_info”不对 SQL 开放", 14},
+      {"Select Count(*) From dbstat", "数据表“dbstat”不对 SQL 开放", 21},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.jet.substr(0, 80));

@@ -1,0 +1,251 @@
+#include "report/file_batch_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <random>
+
+#include "report/file_batch.h"
+
+namespace qvbb::batch {
+
+namespace {
+
+constexpr const char* kHead = "QVBATCH 1\n";
+constexpr const char* kJournalSuffix = ".batch";
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+// The path as written into the journal: relative to folder when it lies below it.
+std::string Relative(const std::string& path, const std::string& folder) {
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  if (!path.empty() && StartsWith(path, prefix) && path.size() > prefix.size()) return path.substr(prefix.size());
+  return path;
+}
+
+std::string Absolute(const std::string& path, const std::string& folder) {
+  if (!path.empty() && path[0] == '/') return path;
+  return folder == "/" ? "/" + path : folder + "/" + path;
+}
+
+void PutField(std::string& out, const std::string& value) {
+  out += std::to_string(value.size());
+  out += ':';
+  out += value;
+  out += '\n';
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::string& text) : text_(text) {}
+  bool Line(std::string& out) {
+    const std::size_t end = text_.find('\n', at_);
+    if (end == std::string::npos) return false;
+    out = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    return true;
+  }
+  bool Number(long& out) {
+    std::string line;
+    if (!Line(line) || line.empty()) return false;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), out);
+    return error == std::errc() && end == line.data() + line.size() && out >= 0;
+  }
+  bool Field(std::string& out) {
+    const std::size_t colon = text_.find(':', at_);
+    if (colon == std::string::npos || colon == at_ || colon - at_ > 9) return false;
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + colon, length);
+    if (error != std::errc() || end != text_.data() + colon) return false;
+    if (colon + 1 + length >= text_.size() || text_[colon + 1 + length] != '\n') return false;
+    out = text_.substr(colon + 1, length);
+    at_ = colon + 2 + length;
+    return true;
+  }
+  bool AtEnd() const { return at_ == text_.size(); }
+
+ private:
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+// A path of the journal: no empty name, no "." or ".." part, no NUL.
+bool PlainPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  std::size_t start = path[0] == '/' ? 1 : 0;
+  while (start <= path.size()) {
+    const std::size_t end = path.find('/', start);
+    const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JournalPath(const std::string& report) {
+  const std::string folder = FolderOf(report);
+  return (folder == "/" ? folder : folder + "/") + "." + NameOf(report) + kJournalSuffix;
+}
+
+bool IsJournalName(const std::string& name) {
+  const std::string suffix = kJournalSuffix;
+  return name.size() > suffix.size() + 1 && name[0] == '.' &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Encode(const Journal& journal, const std::string& folder) {
+  std::string out = kHead;
+  out += journal.state;
+  out += '\n';
+  out += std::to_string(journal.pid) + "\n";
+  out += std::to_string(journal.entries.size()) + "\n";
+  for (const Entry& e : journal.entries) {
+    PutField(out, Relative(e.target, folder));
+    PutField(out, Relative(e.made, folder));
+    PutField(out, e.kept.empty() ? std::string() : Relative(e.kept, folder));
+  }
+  out += "END\n";
+  return out;
+}
+
+std::optional<Journal> Decode(const std::string& text, const std::string& folder) {
+  if (!StartsWith(text, kHead) || text.size() <= static_cast<std::size_t>(kStateOffset)) return std::nullopt;
+  Reader reader(text);
+  std::string line;
+  Journal journal;
+  long count = 0;
+  if (!reader.Line(line) || !reader.Line(line) || line.size() != 1) return std::nullopt;
+  journal.state = line[0];
+  if (journal.state != kPrepared && journal.state != kCommitted) return std::nullopt;
+  if (!reader.Number(journal.pid) || !reader.Number(count) || count > 100000) return std::nullopt;
+  for (long i = 0; i < count; ++i) {
+    Entry e;
+    if (!reader.Field(e.target) || !reader.Field(e.made) || !reader.Field(e.kept)) return std::nullopt;
+    if (!PlainPath(e.target) || !PlainPath(e.made) || (!e.kept.empty() && !PlainPath(e.kept))) return std::nullopt;
+    e.target = Absolute(e.target, folder);
+    e.made = Absolute(e.made, folder);
+    if (!e.kept.empty()) e.kept = Absolute(e.kept, folder);
+    // Only the batch's own files beside their targets are ever renamed or removed.
+    if (!IsSideNameOf(e.made, e.target, "new") || (!e.kept.empty() && !IsSideNameOf(e.kept, e.target, "old")))
+      return std::nullopt;
+    journal.entries.push_back(std::move(e));
+  }
+  if (!reader.Line(line) || line != "END" || !reader.AtEnd()) return std::nullopt;
+  return journal;
+}
+
+std::string SideName(const std::string& target, const char* kind) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  const std::string folder = FolderOf(target);
+  return (folder == "/" ? folder : folder + "/") + "." + NameOf(target) + "." + kind + std::to_string(::getpid()) +
+         "-" + suffix;
+}
+
+bool IsSideNameOf(const std::string& path, const std::string& target, const char* kind) {
+  if (FolderOf(path) != FolderOf(target)) return false;
+  const std::string head = "." + NameOf(target) + "." + kind;
+  const std::string name = NameOf(path);
+  if (!StartsWith(name, head)) return false;
+  const std::string rest = name.substr(head.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) return false;
+  for (std::size_t i = 0; i < dash; ++i)
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  for (std::size_t i = dash + 1; i < rest.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(rest[i]))) return false;
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Sync(int fd) {
+  if (!FileBatch::SyncToDisk()) return true;
+  // A file system without flushing (EINVAL) keeps nothing back to flush.
+  return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+void SyncFolder(const std::string& folder) {
+  if (!FileBatch::SyncToDisk()) return;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+bool KeepOld(const std::string& target, const std::string& kept) {
+  if (::link(target.c_str(), kept.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  // No second names on this file system (FAT media, some network shares): a copy.
+  const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return false;
+  }
+  char buffer[1 << 16];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(out, std::string(buffer, static_cast<std::size_t>(n)))) {
+      ok = false;
+      break;
+    }
+  }
+  int error = errno;
+  if (ok && !Sync(out)) {
+    ok = false;
+    error = errno;
+  }
+  ::close(in);
+  ::close(out);
+  if (!ok) {
+    ::unlink(kept.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
+}  // namespace qvbb::batch

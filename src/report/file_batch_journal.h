@@ -1,0 +1,64 @@
+#pragma once
+// The journal of a file batch and the file steps it is made of (for file_batch.cpp).
+//
+// The journal ".<report name>.batch" lies beside the report. Its text:
+//   "QVBATCH 1\n", the state letter ('P' prepared, 'C' committed) and "\n", the
+//   writer's process id, the number of files, then per file the target, the new file
+//   and the kept copy of the old one (empty when the target did not exist), each as
+//   "<length>:<bytes>\n", and "END\n". Paths are relative to the journal's folder when
+//   they lie below it. The state letter is changed in place, so the writer's lock on
+//   the journal holds from the first byte to the removal.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvbb::batch {
+
+/// Offset of the state letter in the journal.
+inline constexpr long kStateOffset = 10;
+inline constexpr char kPrepared = 'P';
+inline constexpr char kCommitted = 'C';
+
+struct Entry {
+  std::string target;  // full paths
+  std::string made;
+  std::string kept;  // "" when the target did not exist
+};
+
+struct Journal {
+  char state = kPrepared;
+  long pid = 0;
+  std::vector<Entry> entries;
+};
+
+/// The journal's name for the report (the batch's last target).
+[[nodiscard]] std::string JournalPath(const std::string& report);
+/// Whether a file name is a journal's (".<name>.batch").
+[[nodiscard]] bool IsJournalName(const std::string& name);
+
+[[nodiscard]] std::string Encode(const Journal& journal, const std::string& folder);
+/// Null when the text is no whole journal or names files that are not the batch's own
+/// (a new file or kept copy not beside its target under the batch's names).
+[[nodiscard]] std::optional<Journal> Decode(const std::string& text, const std::string& folder);
+
+/// Names beside a target for the batch's files: ".<name>.<kind><pid>-<six letters>".
+[[nodiscard]] std::string SideName(const std::string& target, const char* kind);
+/// Whether path is such a name for target ("new" or "old").
+[[nodiscard]] bool IsSideNameOf(const std::string& path, const std::string& target, const char* kind);
+
+/// Writes all bytes to fd; false with errno set.
+[[nodiscard]] bool WriteAll(int fd, const std::string& bytes);
+/// Flushes a file or a folder to the disk when syncing is on; false with errno set.
+[[nodiscard]] bool Sync(int fd);
+void SyncFolder(const std::string& folder);
+[[nodiscard]] std::string FolderOf(const std::string& path);
+[[nodiscard]] std::string NameOf(const std::string& path);
+/// The reason of the last failed system call, for a message.
+[[nodiscard]] std::string Reason(int error);
+
+/// Keeps the old file under kept without copying when the file system allows (a second
+/// name), else as a synced copy. False with errno set.
+[[nodiscard]] bool KeepOld(const std::string& target, const std::string& kept);
+
+}  // namespace qvbb::batch
