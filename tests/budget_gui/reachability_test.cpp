@@ -102,13 +102,20 @@ bool AnswerConditions(QWidget* dialog) {
   }
   // A chart of codes opens at a level above the items: the first item is entered with the
   // Right arrow (its "前进") and the first code below it chosen.
-  if (dialog->inherits("CSubAccountTableDlg"))
+  // Where it also offers a list of accounts with none chosen, the first one is chosen.
+  if (dialog->inherits("CSubAccountTableDlg")) {
     for (QTreeWidget* list : dialog->findChildren<QTreeWidget*>()) {
       if (!list->isVisible() || list->topLevelItemCount() == 0) continue;
       QTest::keyClick(list, Qt::Key_Right);
       if (list->topLevelItemCount() > 0)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, list->topLevelItem(0)));
     }
+    for (QComboBox* choices : dialog->findChildren<QComboBox*>()) {
+      if (!choices->isVisible() || choices->count() == 0 || choices->currentIndex() >= 0) continue;
+      choices->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(choices, Qt::Key_Home);
+    }
+  }
   if (auto* search = qobject_cast<CLedgerSearchDlg*>(dialog)) {
     if (auto* summary = qobject_cast<QLineEdit*>(search->Control(1018))) {
       summary->setFocus();
@@ -288,6 +295,7 @@ class Walker {
       if (doc != nullptr) {
         state.terms["ro"] = doc->IsReadOnlyFlag();
         state.terms["props"] = doc->Definition().nTopNum != 0;
+        state.terms["openonly"] = doc->GetEntry().openOnly;
       }
     } else if (auto* report = qobject_cast<CQvbbChildFrm*>(w)) {
       const CQvbbDoc& doc = report->Document();
