@@ -34,8 +34,8 @@
 // rows), nodoc (no document window is current), editable (the grid takes typing), text
 // (the current cell is a body cell), rows (the list, tree or grid has rows), rows2 (more
 // than one body row), sel (a row is selected), sel1 (exactly one), allowed / openonly /
-// copies / user (of the template entry at the first selected row), kind:<n> (its document
-// kind), bmys (the department budget table holds rows), props (the document's form has
+// copies / user (of the template entry at the first selected row; openonly in a document
+// window: of the window's entry), kind:<n> (its document kind), bmys (the department budget table holds rows), props (the document's form has
 // column-head rows), deep (a tree item below the root is selected), units (unit items
 // exist), ro (read-only); of a report: rc (rows and columns), sub (a sub-table is shown),
 // dbstore (kept in the year file), db (and it has a number and a sub-table number),

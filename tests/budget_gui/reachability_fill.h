@@ -1,10 +1,11 @@
 #pragma once
 // Rows for every kind of document a walk opens: the treasury fixture of the slip tests
 // (unit 9101, department 801, budget account 3201, an indicator of 1000.00, accounts 501
-// and 502, bank accounts 0001 and 0002), the cash and bank accounts 1001 and 1002, a
-// voucher of two lines in January, the multi-dimensional account 1005 with a voucher of
-// 1,000.00 posted to budget account 3201 in January, a slip of 300.00 in March, and report
-// 1 "收支表" of three rows and three columns (7 mm by 30 mm) in the catalogue.
+// and 502, bank accounts 0001 and 0002), the unit's general bank account 0003, the cash
+// and bank accounts 1001 and 1002, a voucher of two lines in January, the
+// multi-dimensional account 1005 with a voucher of 1,000.00 posted to budget account 3201
+// in January, a slip of 300.00 in March, and report 1 "收支表" of three rows and three
+// columns (7 mm by 30 mm) in the catalogue.
 
 #include <string>
 
@@ -15,6 +16,9 @@
 inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
   (void)variant;
   InsertSlipFixture(db);
+  // A unit's general account, the kind the bank account table lists first.
+  db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+             "Values('0003','9101','办公经费','500600','本级单位','建设银行','','20260101','','0','0','')");
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1001','现金',1,'0','0','')");
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1002','银行存款',1,'0','0','')");
   // A January voucher of two lines: the account debited, bank 1002 credited.

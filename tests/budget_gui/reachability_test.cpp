@@ -102,13 +102,20 @@ bool AnswerConditions(QWidget* dialog) {
   }
   // A chart of codes opens at a level above the items: the first item is entered with the
   // Right arrow (its "前进") and the first code below it chosen.
-  if (dialog->inherits("CSubAccountTableDlg"))
+  // Where it also offers a list of accounts with none chosen, the first one is chosen.
+  if (dialog->inherits("CSubAccountTableDlg")) {
     for (QTreeWidget* list : dialog->findChildren<QTreeWidget*>()) {
       if (!list->isVisible() || list->topLevelItemCount() == 0) continue;
       QTest::keyClick(list, Qt::Key_Right);
       if (list->topLevelItemCount() > 0)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, list->topLevelItem(0)));
     }
+    for (QComboBox* choices : dialog->findChildren<QComboBox*>()) {
+      if (!choices->isVisible() || choices->count() == 0 || choices->currentIndex() >= 0) continue;
+      choices->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(choices, Qt::Key_Home);
+    }
+  }
   if (auto* search = qobject_cast<CLedgerSearchDlg*>(dialog)) {
     if (auto* summary = qobject_cast<QLineEdit*>(search->Control(1018))) {
       summary->setFocus();
@@ -172,6 +179,23 @@ class Walker {
       run_.seen.push_back(std::move(s));
     }
     Walked(prefix + "key", state);
+  }
+
+  // The report pane answers its window's keys itself (they win over the main window's):
+  // each function key and Ctrl key it takes, with the command it runs.
+  void AddPaneKeys(CQvbbView& view, CQvbbChildFrm& frame, const std::string& prefix, const RuleState& state) {
+    std::vector<QKeyCombination> keys{QKeyCombination(Qt::ControlModifier, Qt::Key_Return)};
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) keys.emplace_back(Qt::Key(k));
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) keys.emplace_back(Qt::ControlModifier, Qt::Key(k));
+    for (const QKeyCombination key : keys) {
+      QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+      probe.ignore();
+      QApplication::sendEvent(&view, &probe);
+      const int id = CQvbbView::KeyCommand(QKeySequence(key));
+      if (!probe.isAccepted() || id == 0) continue;
+      const std::string text = S(QKeySequence(key).toString(QKeySequence::PortableText));
+      run_.seen.push_back({prefix + "key:" + text, id, "", frame.IsCommandEnabled(id), state});
+    }
   }
 
   void WalkMain() {
@@ -271,6 +295,7 @@ class Walker {
       if (doc != nullptr) {
         state.terms["ro"] = doc->IsReadOnlyFlag();
         state.terms["props"] = doc->Definition().nTopNum != 0;
+        state.terms["openonly"] = doc->GetEntry().openOnly;
       }
     } else if (auto* report = qobject_cast<CQvbbChildFrm*>(w)) {
       const CQvbbDoc& doc = report->Document();
@@ -321,6 +346,7 @@ class Walker {
         const RuleState cell = DocState(w);
         Walked(prefix + "context", cell);
         Add(p_.ReadContextMenu(view->viewport(), at), prefix, cell);
+        AddPaneKeys(*view, *report, prefix, state);
         break;
       }
     } else {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "formula/caculate.h"
 #include "formula/gui/var_edit_dlg.h"
@@ -233,15 +236,23 @@ class ReportMenusTest : public QObject {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
     QCOMPARE(w.frame->StatusPane(2)->text(), QStringLiteral("B栏,4行"));
     std::unique_ptr<QMenu> menu(view->CreateContextMenu());
-    QCOMPARE(menu->actions().at(7)->data().toInt(), 43319);  // 报表计算 at position 7
-    // 单元格版面 from the right button reaches the window's format command.
-    bool shown = false;
-    WhenShown<CCellLayoutDlg>([&shown](CCellLayoutDlg* dlg) {
-      shown = true;
-      dlg->reject();
-    });
-    QVERIFY(qvtest::ClickContextCommand(view->viewport(), centre, 43304));
-    QVERIFY(shown);
+    std::vector<int> ids;
+    for (QAction* a : menu->actions()) ids.push_back(a->data().toInt());
+    // Undo, redo | cut, copy, paste | 报表计算 at position 7, the cell text | the four format dialogs.
+    const std::vector<int> expected{57643, 57644, 0, 57635, 57634, 57637, 0, 43319, 33359, 0, 43301, 43303, 43304, 43318};
+    QCOMPARE(ids, expected);
+    // Each format dialog comes up from the right button.
+    const std::pair<int, const char*> dialogs[] = {
+        {43301, "CFontPickDlg"}, {43303, "CTableLineDlg"}, {43304, "CCellLayoutDlg"}, {43318, "CNumberFormatDlg"}};
+    for (const auto& [id, dialog] : dialogs) {
+      QString shown;
+      WhenShown<QDialog>([&shown](QDialog* dlg) {
+        shown = QString::fromLatin1(dlg->metaObject()->className());
+        dlg->reject();
+      });
+      QVERIFY2(qvtest::ClickContextCommand(view->viewport(), centre, id), dialog);
+      QCOMPARE(shown, QString::fromLatin1(dialog));
+    }
   }
 
   void theReportsVariablesFromTheReportMenu() {

@@ -273,9 +273,10 @@ void CQvbbView::contextMenuEvent(QContextMenuEvent* event) {
 
 QMenu* CQvbbView::CreateContextMenu() {
   auto* menu = new QMenu(this);
-  // The cell menu (305): undo, redo, the clipboard, F5 at position 7, the cell formula
-  // editor and the four format dialogs (always enabled); then the window's row, column,
-  // size, summary and audit commands.
+  // The cell menu: undo, redo, the clipboard, F5 at position 7, the cell formula editor
+  // and the four format dialogs (always enabled; the command itself refuses a report
+  // without cells or a read-only one). Rows, columns, sizes, summary and audit are on the
+  // report menu.
   constexpr int kFontDialog = 43301, kTableLines = 43303, kCellLayout = 43304, kNumberFormat = 43318;
   const struct {
     int id;
@@ -293,14 +294,7 @@ QMenu* CQvbbView::CreateContextMenu() {
                {kFontDialog, "字体 ..."},
                {kTableLines, "表线、背景色 ..."},
                {kCellLayout, "单元格版面 ..."},
-               {kNumberFormat, "单元格数值格式..."},
-               {0, nullptr},
-               {kCmdInsertRowsColumns, "增加行、栏 ..."},
-               {kCmdDeleteRowsColumns, "删除行、栏 ..."},
-               {kCmdSizes, "设置行高、栏宽 ..."},
-               {0, nullptr},
-               {kCmdSummarize, "报表汇总...\tF8"},
-               {kCmdAudit, "报表审核...\tF7"}};
+               {kNumberFormat, "单元格数值格式..."}};
   for (const auto& item : items) {
     if (item.text == nullptr) {
       menu->addSeparator();
@@ -457,17 +451,20 @@ void CQvbbView::OnFormulaEditor() {
   panes_.RedrawAll();
 }
 
-int CQvbbView::AcceleratorCommand(const QKeyEvent* event) {
+int CQvbbView::KeyCommand(const QKeySequence& key) {
   static const std::vector<std::pair<QKeySequence, int>> keys = [] {
     std::vector<std::pair<QKeySequence, int>> table;
     for (const qvbb::Accelerator& a : qvbb::ReportAccelerators())
       table.emplace_back(QKeySequence(QString::fromUtf8(a.keys.data(), static_cast<int>(a.keys.size()))), a.id);
     return table;
   }();
-  const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
   for (const auto& [sequence, id] : keys)
-    if (sequence == pressed) return id;
+    if (sequence == key) return id;
   return 0;
+}
+
+int CQvbbView::AcceleratorCommand(const QKeyEvent* event) {
+  return KeyCommand(QKeySequence(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()))));
 }
 
 void CQvbbView::SendCommand(int commandId) {

@@ -21,6 +21,7 @@
 class CQvbbDoc;
 class CQvbbPaneGrid;
 class QKeyEvent;
+class QKeySequence;
 class QMenu;
 
 class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
@@ -77,6 +78,8 @@ class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
   [[nodiscard]] bool IsCommandEnabled(int commandId) const;
   /// The context menu as it would open now (the caller owns it).
   [[nodiscard]] QMenu* CreateContextMenu();
+  /// The command a key runs in the pane (the window's accelerator table); 0 for another key.
+  [[nodiscard]] static int KeyCommand(const QKeySequence& key);
   /// The drag timer (100 ms while a mouse drag runs).
   [[nodiscard]] const QTimer& DragTimer() const { return dragTimer_; }
   /// The resize line this pane shows (-1: none) and whether it is a row border.
