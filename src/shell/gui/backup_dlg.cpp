@@ -1,5 +1,7 @@
 #include "shell/gui/backup_dlg.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -136,6 +138,12 @@ void CBackupDlg::Refresh() {
   hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   hint_->setPlainText(hint);
   target_->setText(Q(state_.targetPath));
+  // The whole path stays readable: the box widens with it (up to most of a screen), and
+  // its tip holds it whatever its length.
+  const int wanted = target_->fontMetrics().horizontalAdvance(target_->text()) + 16;
+  target_->setMinimumWidth(std::min(std::max(wanted, 200), 900));
+  target_->setToolTip(target_->text());
+  target_->setCursorPosition(0);
   target_->setVisible(state_.targetShown);
   target_->setEnabled(state_.targetShown);
   targetLabel_->setVisible(state_.targetShown);

@@ -53,6 +53,8 @@ constexpr Named kCommands[] = {
     {43108, "document-properties"},     // year-file information
     {43117, "document-save"},           // backup
     {43118, "document-revert"},         // restore
+    {43502, "view-list-tree"},          // chart of accounts
+    {43505, "document-edit"},           // entry templates
 };
 
 }  // namespace
