@@ -8,6 +8,7 @@
 // postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -356,8 +357,10 @@ class CkVoucherWindowTest : public QObject {
     QCOMPARE(ui.texts.size(), std::size_t{1});
     voucher->SetModified(false);  // closed without saving
     table->SetModified(false);
-    QVERIFY(frame->OnCommand(57602));
-    QCoreApplication::processEvents();
+    // Closed with the window's own key, as a person closes it.
+    QPointer<CCkpzChild> open(frame);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(open.isNull() || !open->isVisible());
   }
 
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
