@@ -1,5 +1,7 @@
 #include "menu_input.h"
 
+#include "real_input.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -55,10 +57,6 @@ QAction* OpenMenuOf(QMenuBar* bar, int id, QMenu*& holder) {
     return entry;
   }
   return nullptr;
-}
-
-void CloseMenus() {
-  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "real_input.h"
 
+#include "menu_input.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -124,9 +126,7 @@ void TypeText(QWidget* widget, const QString& text) {
       continue;
     }
     flush();
-    QInputMethodEvent commit;
-    commit.setCommitString(QString(c));
-    QApplication::sendEvent(widget, &commit);
+    CommitText(widget, QString(c));
   }
   flush();
 }
