@@ -270,6 +270,7 @@ class AccountantJourneyTest : public QObject {
     auto* ledger = dynamic_cast<CZwSanLDoc*>(DocumentOf(window));
     QVERIFY(ledger != nullptr);
     QCOMPARE(ledger->sAccount, std::string("1001"));
+    QCOMPARE(ledger->Definition().sFna, std::string("总分类账"));
     QCOMPARE(ledger->sStartMonth + "-" + ledger->sEndMonth, std::string("01-12"));
     const QStringList summaries = Column(ledger, qvbooks::ledgercol::kSummary);
     const int line = static_cast<int>(summaries.indexOf(QStringLiteral("提取现金")));

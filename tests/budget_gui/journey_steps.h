@@ -211,11 +211,7 @@ inline void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
   bool answered = false;
   qvtest::WhenShown<COpenYearFileDlg>(
       [&](COpenYearFileDlg* dlg) {
-        QComboBox* operators = dlg->Operators();
-        operators->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(operators, Qt::Key_Home);
-        for (int i = 0; i < operators->count() && !operators->currentText().startsWith(operatorNo); ++i)
-          QTest::keyClick(operators, Qt::Key_Down);
+        progtest::ChooseOperator(dlg->Operators(), operatorNo);
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         answered = true;
       },
