@@ -2,9 +2,9 @@
 // through input events a person could make:
 //  1. The finance office runs the treasury variant on a new year file. Operator 101 adds
 //     operator 103 and grants him 会计科目设置 and both department-budget rights; 103
-//     signs in again, sets up units (group 9) and budget accounts (group 3) in 科目, adds
-//     a copy of 部门预算表, names it and chooses its columns in 文档属性, and makes the
-//     unit's year file from the catalogue (生成单位数据文件).
+//     signs in again, sets up units (group 9), budget accounts (group 3) and departments
+//     (group 8) in 科目, adds a copy of 部门预算表, names it and chooses its columns in
+//     文档属性, and makes the unit's year file from the catalogue (生成单位数据文件).
 //  2. The unit opens that file in the department-budget program: its 101 grants 102 the
 //     two rights, 102 opens the table for its unit, types codes, items and amounts,
 //     saves, closes and opens it again. The office imports the unit's file (导入单位数据)
@@ -102,7 +102,7 @@ class DeptBudgetJourneyTest : public QObject {
                             {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}}}});
     SignInAgain(program, QStringLiteral("103"));
 
-    // 2. Units and budget accounts in 科目.
+    // 2. Units, budget accounts and departments in 科目.
     QVERIFY(program.SelectTab(QStringLiteral("预算")));
     bool itemsDone = false;
     qvtest::WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* dlg) {
@@ -111,6 +111,8 @@ class DeptBudgetJourneyTest : public QObject {
       Choose(dlg->GroupCombo(), QStringLiteral("3"));
       AddItems(dlg, {}, {{"301", QStringLiteral("工资福利支出")}});
       AddItems(dlg, QStringLiteral("301"), {{"01", QStringLiteral("基本工资")}, {"02", QStringLiteral("津贴补贴")}});
+      Choose(dlg->GroupCombo(), QStringLiteral("8"));
+      AddItems(dlg, {}, {{"01", QStringLiteral("办公室")}, {"02", QStringLiteral("财务科")}});
       Click(dlg, QStringLiteral("X.关闭"));
       itemsDone = true;
     });
@@ -120,6 +122,8 @@ class DeptBudgetJourneyTest : public QObject {
                                "Order By KNO"),
              QStringLiteral("3301|工资福利支出;330101|基本工资;330102|津贴补贴;"
                          "91|本级;9101|教育局;9102|卫生局;92|下级"));
+    QCOMPARE(Rows(officeFile_, "Select KNO,NA From PRG Where KNO Like '8*' Order By KNO"),
+             QStringLiteral("801|办公室;802|财务科"));
 
     // 3. A copy of 部门预算表, named and given an item and two value columns in 文档属性.
     QVERIFY(program.ClickEntry(QStringLiteral("预算"), QStringLiteral("部门预算表")));
