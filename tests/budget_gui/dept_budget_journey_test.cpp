@@ -25,6 +25,7 @@
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/gui/unit_file_dlg.h"
 #include "journey_steps.h"
+#include "menu_input.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
@@ -266,16 +267,16 @@ class DeptBudgetJourneyTest : public QObject {
     CGridWidget* grid = GridOf(catalogue);
     bool chosen = false;
     qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
-      TypeOver(name, QString::fromStdString(unitFile_));
-      QTest::keyClick(name, Qt::Key_Return);
+      // Return again while the name's completion list takes the first one.
+      QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(unitFile_)));
       chosen = true;
     });
     office.Ui().answers.push_back(true);  // 报入数据中含下列单位的数据，继续吗？
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid->View(), 0, 0));
     QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kImport));
     QTRY_VERIFY(chosen);
+    // The file dialog closes before the import asks its question.
+    QTRY_VERIFY(!office.Ui().texts.empty());
     QCOMPARE(office.Ui().texts.back(), std::string("报入数据中含下列单位的数据，继续吗？\n101 ---- 教育局\n"));
     CQvDoc* list = grid->View()->GetDocument();
     QTRY_COMPARE(list->RowCount(), 2);
