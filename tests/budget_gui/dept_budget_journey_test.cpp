@@ -42,6 +42,7 @@
 #include "foundation/db/qv_database.h"
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/gui/unit_file_dlg.h"
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "row_text.h"
 #include "shell/app_session.h"
@@ -60,6 +61,20 @@
 namespace {
 
 using docframe::RegionName;
+using journey::Button;
+using journey::CellPoint;
+using journey::Choose;
+using journey::Click;
+using journey::ClickCheck;
+using journey::ClickMenu;
+using journey::ClickRow;
+using journey::ClickTab;
+using journey::GridOf;
+using journey::RightClick;
+using journey::RowNamed;
+using journey::Rows;
+using journey::Shot;
+using journey::TypeOver;
 using progtest::ProgramFixture;
 using progtest::TypeText;
 
@@ -68,10 +83,6 @@ constexpr int kAddTemplate = 43407;
 constexpr int kProperties = 43405;
 constexpr int kMakeUnitFile = 44425;
 constexpr int kImport = 44420;
-
-void Shot(QWidget* window, const char* name) {
-  if (const char* folder = std::getenv("QV_SHOT_DIR")) window->grab().save(QString(folder) + "/" + name);
-}
 
 // The new year file a program makes with 新建: every module's tables and default rows.
 std::string NewYearFile(const std::string& variant, const std::string& folder) {
@@ -87,139 +98,9 @@ std::string NewYearFile(const std::string& variant, const std::string& folder) {
   return path;
 }
 
-QString Rows(const std::string& file, const std::string& sql) {
-  CQvDatabase db;
-  if (!OpenDatabase(&db, file)) return QString::fromStdString("cannot open " + file);
-  const std::string rows = qvtest::QueryRows(db, sql);
-  db.Close();
-  return QString::fromStdString(rows);
-}
-
-QPushButton* Button(QWidget* dialog, const QString& text) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>())
-    if (b->isVisible() && b->text().remove('&').contains(text)) return b;
-  return nullptr;
-}
-
-void Click(QWidget* dialog, const QString& buttonText) {
-  QPushButton* button = Button(dialog, buttonText);
-  QVERIFY2(button != nullptr, qPrintable(buttonText));
-  QVERIFY2(button->isEnabled(), qPrintable(buttonText));
-  QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Everything in the edit chosen with Ctrl+A, then the text typed over it.
-void TypeOver(QLineEdit* edit, const QString& text) {
-  QTest::mouseClick(edit, Qt::LeftButton);
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
-QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int column = 0) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->text(column) == text) return list->topLevelItem(i);
-  return nullptr;
-}
-
-void ClickRow(QTreeWidget* list, QTreeWidgetItem* item) {
-  list->scrollToItem(item);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, item));
-}
-
-// A click on the check box of the row.
-void ClickCheck(QTreeWidget* list, QTreeWidgetItem* item) {
-  list->scrollToItem(item);
-  QStyleOptionViewItem option;
-  option.initFrom(list->viewport());
-  option.rect = list->visualRect(list->model()->index(list->indexOfTopLevelItem(item), 0));
-  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  option.text = item->text(0);
-  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-// The combo's list opened with a click, the entry that begins with the text reached with
-// the arrow keys and taken with Enter.
-void Choose(QComboBox* combo, const QString& startsWith) {
-  int wanted = -1;
-  for (int i = 0; i < combo->count() && wanted < 0; ++i)
-    if (combo->itemText(i).startsWith(startsWith)) wanted = i;
-  QVERIFY2(wanted >= 0, qPrintable("no entry " + startsWith));
-  QTest::mouseClick(combo, Qt::LeftButton);
-  QAbstractItemView* view = combo->view();
-  QTRY_VERIFY(view->isVisible());
-  QTest::keyClick(view, Qt::Key_Home);
-  for (int i = 0; i < combo->count() && view->currentIndex().row() < wanted; ++i) QTest::keyClick(view, Qt::Key_Down);
-  QCOMPARE(view->currentIndex().row(), wanted);
-  QTest::keyClick(view, Qt::Key_Return);
-  QTRY_COMPARE(combo->currentIndex(), wanted);
-}
-
-void ClickTab(QTabBar* tabs, const QString& label) {
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i).trimmed() == label) {
-      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-      QCOMPARE(tabs->currentIndex(), i);
-      return;
-    }
-  QFAIL(qPrintable("no tab " + label));
-}
-
-// The entry with the command number clicked in the popup menu that `open` brings up
-// (a menu of the bar or a right-click menu, which runs its own loop). False when the
-// entry is not there or greyed; the menu is then closed with Escape.
-bool ClickPopup(const std::function<void()>& open, int id) {
-  bool done = false;
-  bool clicked = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
-    done = true;
-    for (QAction* a : menu->actions())
-      if (CommandIdOf(a) == id && a->isVisible() && a->isEnabled()) {
-        clicked = true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-        return;
-      }
-    QTest::keyClick(menu, Qt::Key_Escape);
-  });
-  poll.start();
-  open();
-  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
-  QTest::qWait(20);
-  return clicked;
-}
-
-bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
-  QMenuBar* bar = frame->menuBar();
-  for (QAction* top : bar->actions())
-    if (top->isVisible() && top->text() == title)
-      return ClickPopup([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); }, id);
-  return false;
-}
-
-bool RightClick(QWidget* widget, QPoint at, int id) {
-  QWidget* window = widget->window();
-  return ClickPopup([&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at)); },
-                    id);
-}
-
 std::string SignedInOperator() {
   CQvSession* session = GetSession();
   return session != nullptr ? session->Environment().GetOperatorNo() : std::string();
-}
-
-QPoint CellPoint(CForthView* view, int row, int col) {
-  const qvdraw::Rect cell = view->GetCellRect(row, col, RegionName::TEXT, nullptr);
-  return {cell.left + 4, cell.top + 4};
-}
-
-CGridWidget* GridOf(QMdiSubWindow* window) {
-  auto* frame = qobject_cast<CFormChildFrm*>(window);
-  return frame != nullptr ? frame->Grid() : nullptr;
 }
 
 // Signing in again (文件 → 操作环境注册) as the operator, without a password.
