@@ -15,6 +15,7 @@
 // The test reads the year file afterwards to check what was written.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -136,6 +137,13 @@ QByteArray Said(ProgramFixture& program) {
   return QByteArray::fromStdString(all);
 }
 
+// Whether the window's status bar says "只读".
+bool ShowsReadOnly(QWidget* window) {
+  for (QLabel* pane : window->findChildren<QLabel*>())
+    if (pane->text() == QStringLiteral("只读") && pane->isVisible()) return true;
+  return false;
+}
+
 void Confirm(CYsBkFrmView* card) { QTest::mouseClick(qobject_cast<QPushButton*>(card->Control(1)), Qt::LeftButton); }
 
 }  // namespace
@@ -234,10 +242,11 @@ class TreasuryClerkJourneyTest : public QObject {
     QCOMPARE(Rows(file, "Select MK From YsZb"), QStringLiteral("4"));
     indicator = qobject_cast<CYsZbChildFrm*>(program.ActiveWindow());
     QVERIFY(indicator != nullptr);
-    QTRY_VERIFY(!qvtest::ToolBarCommandEnabled(indicator->ToolBar(), kSave));
+    QVERIFY(!qvtest::ToolBarCommandEnabled(indicator->ToolBar(), kSave));
     bool enabled = true, checked = false;
     QVERIFY(qvtest::PeekMenuCommand(frame->menuBar(), kSave, enabled, checked));
     QVERIFY(!enabled);
+    QVERIFY(ShowsReadOnly(indicator));
     Shot(frame, "clerk-indicator-read-only.png");
     program.CloseAllWindows();
 
@@ -256,6 +265,7 @@ class TreasuryClerkJourneyTest : public QObject {
     program.Ui().realQuestions = true;
     program.Ui().texts.clear();
     TypeSlip(card, QStringLiteral("16"), QStringLiteral("600"), QStringLiteral("教学设备"));
+    QVERIFY(!ShowsReadOnly(window));
     Shot(frame, "clerk-slip-typed.png");
     Confirm(card);
     QVERIFY2(program.Ui().texts.empty(), Said(program).constData());
