@@ -5,18 +5,18 @@
 //     of 1000.00 for unit 101 on budget account 201 typed, saved from the tool bar.
 //  3. 文件 → 打开: the document reviewed in the list (right click, 复核) and opened again,
 //     read-only, its 保存 greyed on the tool bar and in the menu.
-//  4. 拨款单: a slip of 600.00 within the indicator typed on the card and confirmed.
-//  5. A second slip of 500.00 passes what is left: the warning is answered 否 (nothing
-//     stored, the card keeps what was typed), then, confirmed again, 是 (stored: the
-//     operator takes the overspend on himself).
+//  4. 拨款单: a slip of 600.25 within the indicator typed on the card and confirmed.
+//  5. A second slip of 399.76 passes what is left by a cent: the warning is answered 否
+//     (nothing stored, the card keeps what was typed), then, confirmed again, 是 (stored:
+//     the operator takes the overspend on himself).
 //  6. The first slip reviewed in the list; both slips chosen and 生成记账凭证: the voucher
 //     books the reviewed slip only.
 //  7. 记账凭证 opened from the voucher list shows the voucher.
 // The test reads the year file afterwards to check what was written.
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -251,42 +251,35 @@ class TreasuryClerkJourneyTest : public QObject {
     program.CloseAllWindows();
 
     // 4. A slip within the indicator, typed on the card and confirmed.
-    QMdiSubWindow* opened = program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款单"));
-    {
-      std::string seen;
-      for (const std::string& d : program.DialogsSeen()) seen += d + ";";
-      for (const std::string& t : program.Ui().texts) seen += "[" + t + "]";
-      QVERIFY2(opened != nullptr, seen.c_str());
-      QVERIFY2(qobject_cast<CYsBkChildFrm*>(opened) != nullptr, opened->metaObject()->className());
-    }
-    auto* window = qobject_cast<CYsBkChildFrm*>(opened);
+    auto* window = qobject_cast<CYsBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款单")));
+    QVERIFY2(window != nullptr, Said(program).constData());
     CYsBkFrmView* card = window->Form();
     CYsBkListView* slips = window->List();
     program.Ui().realQuestions = true;
     program.Ui().texts.clear();
-    TypeSlip(card, QStringLiteral("16"), QStringLiteral("600"), QStringLiteral("教学设备"));
+    TypeSlip(card, QStringLiteral("16"), QStringLiteral("600.25"), QStringLiteral("教学设备"));
     QVERIFY(!ShowsReadOnly(window));
     Shot(frame, "clerk-slip-typed.png");
     Confirm(card);
     QVERIFY2(program.Ui().texts.empty(), Said(program).constData());
     QCOMPARE(Rows(file, "Select DH,Fs,T,TT,Mry,KNO,KNO0,KNO1,KNO4,My,MNO0,MNO1,OPNO0,OPNO1 From YsMoney"),
-             QStringLiteral("00001|2|20260316|03|教学设备|501|3201|801|9101|600|0001|0002|102|"));
+             QStringLiteral("00001|2|20260316|03|教学设备|501|3201|801|9101|600.25|0001|0002|102|"));
     QCOMPARE(slips->Texts(), (std::vector<std::string>{"00001", "新单"}));
 
-    // 5. A slip of 500.00 passes the 400.00 left: 否 stores nothing, 是 stores it.
-    TypeSlip(card, QStringLiteral("20"), QStringLiteral("500"), QStringLiteral("教学设备"));
+    // 5. A slip of 399.76 passes the 399.75 left by a cent: 否 stores nothing, 是 stores it.
+    TypeSlip(card, QStringLiteral("20"), QStringLiteral("399.76"), QStringLiteral("教学设备"));
     QString asked;
     AnswerNextQuestion(QMessageBox::No, asked);
     Confirm(card);
     QTRY_VERIFY(!asked.isEmpty());
     QCOMPARE(asked, QStringLiteral("下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"));
     QCOMPARE(Rows(file, "Select Count(*) From YsMoney"), QStringLiteral("1"));
-    QCOMPARE(qobject_cast<QLineEdit*>(card->Control(1041))->text(), QStringLiteral("500"));
+    QCOMPARE(qobject_cast<QLineEdit*>(card->Control(1041))->text(), QStringLiteral("399.76"));
     asked.clear();
     AnswerNextQuestion(QMessageBox::Yes, asked);
     Confirm(card);
     QTRY_VERIFY(!asked.isEmpty());
-    QCOMPARE(Rows(file, "Select DH,My,OPNO1 From YsMoney Order By DH"), QStringLiteral("00001|600|;00002|500|"));
+    QCOMPARE(Rows(file, "Select DH,My,OPNO1 From YsMoney Order By DH"), QStringLiteral("00001|600.25|;00002|399.76|"));
     QCOMPARE(slips->Texts(), (std::vector<std::string>{"00001", "00002", "新单"}));
 
     // 6. The first slip reviewed; both chosen for the voucher: the reviewed one is booked.
@@ -314,8 +307,8 @@ class TreasuryClerkJourneyTest : public QObject {
     QCOMPARE(Rows(file, "Select DH,KTT,Cer From YsMoney Order By DH"), QStringLiteral("00001|03|0001;00002||"));
     QCOMPARE(Rows(file, "Select T,TT,CER,OPP,PN From CerDir"), QStringLiteral("20260320|03|0001|102|1"));
     QCOMPARE(Rows(file, "Select RN,MRY,KNO,F,MY From P0 Order By RN"),
-             QStringLiteral("1|教学设备|501|1|600;2|教学设备|101|-1|600"));
-    QCOMPARE(Rows(file, "Select KNO,KNO0,KNO1,KNO4,F,MY From PM"), QStringLiteral("501|3201|801|9101|1|600"));
+             QStringLiteral("1|教学设备|501|1|600.25;2|教学设备|101|-1|600.25"));
+    QCOMPARE(Rows(file, "Select KNO,KNO0,KNO1,KNO4,F,MY From PM"), QStringLiteral("501|3201|801|9101|1|600.25"));
     Shot(frame, "clerk-slips-booked.png");
     program.Ui().realQuestions = false;
     program.CloseAllWindows();
