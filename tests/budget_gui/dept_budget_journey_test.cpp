@@ -11,153 +11,34 @@
 //     and sees the unit in the catalogue and its sums in the summed table.
 // The test reads the year files afterwards to check what was written.
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-#include <cstdlib>
-#include <filesystem>
 
-#include "budget/budget_app.h"
-#include "docframe/gui/form_child_frm.h"
-#include "docframe/gui/grid_widget.h"
 #include "docframe/gui/qv_public_sheet_dlg.h"
 #include "docframe/module_api.h"
 #include "doubleentry/gui/sub_account_item_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/qv_database.h"
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/gui/unit_file_dlg.h"
 #include "journey_steps.h"
-#include "program_fixture.h"
-#include "row_text.h"
-#include "shell/app_session.h"
-#include "shell/gui/command_action.h"
-#include "shell/gui/edit_operator_dlg.h"
-#include "shell/gui/open_year_file_dlg.h"
-#include "shell/gui/operator_rights_dlg.h"
-#include "shell/gui/operator_list.h"
-#include "shell/gui/operator_rights_list.h"
-#include "shell/gui/qv_main_frm.h"
-#include "shell/system_commands.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 
 namespace {
 
+using namespace journey;
 using docframe::RegionName;
-using journey::Button;
-using journey::CellPoint;
-using journey::Choose;
-using journey::Click;
-using journey::ClickCheck;
-using journey::ClickMenu;
-using journey::ClickRow;
-using journey::ClickTab;
-using journey::GridOf;
-using journey::RightClick;
-using journey::RowNamed;
-using journey::Rows;
-using journey::Shot;
-using journey::TypeOver;
-using progtest::ProgramFixture;
-using progtest::TypeText;
 
 constexpr int kSubAccounts = 43802;
 constexpr int kAddTemplate = 43407;
 constexpr int kProperties = 43405;
 constexpr int kMakeUnitFile = 44425;
 constexpr int kImport = 44420;
-
-// The new year file a program makes with 新建: every module's tables and default rows.
-std::string NewYearFile(const std::string& variant, const std::string& folder) {
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/2026." + variant;
-  CBudgetApp maker(variant);
-  maker.SetIdentity();
-  maker.CreateModules();
-  CQvDatabase db;
-  if (!CreateDatabase(&db, path)) return {};
-  maker.CreateNewYearFile(db, 2026);
-  db.Close();
-  return path;
-}
-
-std::string SignedInOperator() {
-  CQvSession* session = GetSession();
-  return session != nullptr ? session->Environment().GetOperatorNo() : std::string();
-}
-
-// Signing in again (文件 → 操作环境注册) as the operator, without a password.
-void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
-  bool answered = false;
-  qvtest::WhenShown<COpenYearFileDlg>(
-      [&](COpenYearFileDlg* dlg) {
-        QComboBox* operators = dlg->Operators();
-        operators->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(operators, Qt::Key_Home);
-        for (int i = 0; i < operators->count() && !operators->currentText().startsWith(operatorNo); ++i)
-          QTest::keyClick(operators, Qt::Key_Down);
-        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
-        answered = true;
-      },
-      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
-  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
-  QTRY_VERIFY(answered);
-  QTRY_COMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
-}
-
-// In 操作员及操作权限: the operator's rights of each tab ticked (operator 101 only).
-void GrantRights(ProgramFixture& program, const QString& operatorNo, const QString& newName,
-                 const std::vector<std::pair<QString, QString>>& rights) {
-  bool done = false;
-  qvtest::WhenShown<COperatorRightsDlg>([&](COperatorRightsDlg* dlg) {
-    QTreeWidget* operators = static_cast<QTreeWidget*>(dlg->OperatorList());
-    if (!newName.isEmpty()) {
-      // Ctrl+N on the operators list adds one: the proposed number is kept, the name typed;
-      // the dialog that comes up for the next operator is cancelled.
-      qvtest::WhenShown<CEditOperatorDlg>([&](CEditOperatorDlg* edit) {
-        QCOMPARE(edit->NumberEdit()->text(), operatorNo);
-        TypeOver(edit->NameEdit(), newName);
-        qvtest::WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* next) { Click(next, QStringLiteral("X.取消")); });
-        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
-      });
-      ClickRow(operators, operators->topLevelItem(0));
-      QTest::keyClick(operators, Qt::Key_N, Qt::ControlModifier);
-    }
-    QTreeWidgetItem* row = RowNamed(operators, operatorNo);
-    QVERIFY(row != nullptr);
-    ClickRow(operators, row);
-    auto* list = static_cast<QTreeWidget*>(dlg->RightsList());
-    for (const auto& [tab, right] : rights) {
-      ClickTab(dlg->Tabs(), tab);
-      QTreeWidgetItem* item = RowNamed(list, right);
-      QVERIFY2(item != nullptr, qPrintable(right));
-      QCOMPARE(item->checkState(0), Qt::Unchecked);
-      ClickCheck(list, item);
-      QCOMPARE(item->checkState(0), Qt::Checked);
-    }
-    Click(dlg, QStringLiteral("X.关闭"));
-    done = true;
-  });
-  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("系统(&X)"), qvcmd::kOperators));
-  QTRY_VERIFY(done);
-}
 
 // In the open item chart: the items added under the parent row (empty: the top of the
 // group), each code typed over the proposal.
@@ -214,10 +95,11 @@ class DeptBudgetJourneyTest : public QObject {
     QVERIFY(program.Start(officeFile_, progtest::kAdministrator));
 
     // 1. Operator 101 holds only 系统管理: he adds 103 and grants him the rights.
-    GrantRights(program, QStringLiteral("103"), QStringLiteral("预算科"),
-                {{QStringLiteral("国库"), QStringLiteral("会计科目设置")},
-                 {QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
-                 {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+    GrantRights(program, {{QStringLiteral("103"),
+                           QStringLiteral("预算科"),
+                           {{QStringLiteral("国库"), QStringLiteral("会计科目设置")},
+                            {QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                            {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}}}});
     SignInAgain(program, QStringLiteral("103"));
 
     // 2. Units and budget accounts in 科目.
@@ -312,9 +194,10 @@ class DeptBudgetJourneyTest : public QObject {
       ProgramFixture unit(*home_, "bmd");
       QVERIFY(unit.Start(unitFile_, progtest::kAdministrator));
       // The unit's 101 grants 102 the two rights of the department budget table.
-      GrantRights(unit, QStringLiteral("102"), {},
-                  {{QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
-                   {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+      GrantRights(unit, {{QStringLiteral("102"),
+                          {},
+                          {{QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                           {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}}}});
       SignInAgain(unit, QStringLiteral("102"));
 
       // The table for unit 101: codes, an item and amounts typed, Ctrl+S, closed.

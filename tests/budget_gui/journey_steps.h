@@ -1,9 +1,10 @@
 #pragma once
-// A person's steps shared by the journeys that run the program only through input: a
-// dialog's button clicked by its text, a field typed over, a list row or check box
-// clicked, a combo's entry chosen with the keys, a tab clicked, an entry of a menu of the
-// bar or of a right-click menu clicked, a grid cell's point; and, afterwards, the rows of
-// a year file read and a picture kept in the folder QV_SHOT_DIR names.
+// The steps the journeys share, each as a person takes it: a dialog's button clicked, a
+// field's text typed over, a list row or check box clicked, a combo's entry chosen with
+// the arrow keys, a tab clicked, an entry of the menu bar or of a context menu clicked,
+// the rights of an operator ticked in 操作员及操作权限 and signing in again. Dialogs that
+// a step opens are answered by qvtest::WhenShown scheduled before it. The journeys read
+// the year file afterwards with Rows.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,32 +17,60 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "budget/budget_app.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
 #include "row_text.h"
+#include "shell/app_session.h"
 #include "shell/gui/command_action.h"
+#include "shell/gui/edit_operator_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/gui/operator_list.h"
+#include "shell/gui/operator_rights_dlg.h"
+#include "shell/gui/operator_rights_list.h"
 #include "shell/gui/qv_main_frm.h"
+#include "shell/system_commands.h"
+#include "when_shown.h"
 
 namespace journey {
 
+using progtest::ProgramFixture;
+using progtest::TypeText;
+
 inline void Shot(QWidget* window, const char* name) {
-  if (const char* folder = std::getenv("QV_SHOT_DIR")) {
-    QApplication::processEvents();
-    window->grab().save(QString(folder) + "/" + name);
-  }
+  if (const char* folder = std::getenv("QV_SHOT_DIR")) window->grab().save(QString(folder) + "/" + name);
 }
 
-/// The rows the query reads from the year file, "a|b;c|d" (or why it could not be opened).
+// The new year file a program makes with 新建: every module's tables and default rows,
+// operator 101 holding only 系统管理.
+inline std::string NewYearFile(const std::string& variant, const std::string& folder, int year = 2026) {
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + std::to_string(year) + "." + variant;
+  CBudgetApp maker(variant);
+  maker.SetIdentity();
+  maker.CreateModules();
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return {};
+  maker.CreateNewYearFile(db, year);
+  db.Close();
+  return path;
+}
+
+/// The rows of the query on the year file, as qvtest::QueryRows writes them.
 inline QString Rows(const std::string& file, const std::string& sql) {
   CQvDatabase db;
   if (!OpenDatabase(&db, file)) return QString::fromStdString("cannot open " + file);
@@ -63,12 +92,12 @@ inline void Click(QWidget* dialog, const QString& buttonText) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
-/// Everything in the edit chosen with Ctrl+A, then the text typed over it.
+// Everything in the edit chosen with Ctrl+A, then the text typed over it.
 inline void TypeOver(QLineEdit* edit, const QString& text) {
   QTest::mouseClick(edit, Qt::LeftButton);
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-  progtest::TypeText(edit, text);
+  TypeText(edit, text);
 }
 
 inline QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int column = 0) {
@@ -77,12 +106,13 @@ inline QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int col
   return nullptr;
 }
 
+// A click on the row (with Ctrl held: the row added to the selection).
 inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = {}) {
   list->scrollToItem(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, progtest::ItemPoint(list, item));
 }
 
-/// A click on the check box of the row.
+// A click on the check box of the row.
 inline void ClickCheck(QTreeWidget* list, QTreeWidgetItem* item) {
   list->scrollToItem(item);
   QStyleOptionViewItem option;
@@ -94,8 +124,8 @@ inline void ClickCheck(QTreeWidget* list, QTreeWidgetItem* item) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-/// The combo's list opened with a click, the entry that begins with the text reached with
-/// the arrow keys and taken with Enter.
+// The combo's list opened with a click, the entry that begins with the text reached with
+// the arrow keys and taken with Enter.
 inline void Choose(QComboBox* combo, const QString& startsWith) {
   int wanted = -1;
   for (int i = 0; i < combo->count() && wanted < 0; ++i)
@@ -121,9 +151,9 @@ inline void ClickTab(QTabBar* tabs, const QString& label) {
   QFAIL(qPrintable("no tab " + label));
 }
 
-/// The entry with the command number clicked in the popup menu that `open` brings up
-/// (a menu of the bar or a right-click menu, which runs its own loop). False when the
-/// entry is not there or greyed; the menu is then closed with Escape.
+// The entry with the command number clicked in the popup menu that `open` brings up
+// (a menu of the bar or a right-click menu, which runs its own loop). False when the
+// entry is not there or greyed; the menu is then closed with Escape.
 inline bool ClickPopup(const std::function<void()>& open, int id) {
   bool done = false;
   bool clicked = false;
@@ -148,7 +178,6 @@ inline bool ClickPopup(const std::function<void()>& open, int id) {
   return clicked;
 }
 
-/// The title of the main window's menu bar clicked, then the entry of the command.
 inline bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
   QMenuBar* bar = frame->menuBar();
   for (QAction* top : bar->actions())
@@ -157,15 +186,17 @@ inline bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
   return false;
 }
 
-/// A real right click at the widget's point (through its window, so that the platform
-/// asks for the context menu), then the entry of the command.
 inline bool RightClick(QWidget* widget, QPoint at, int id) {
   QWidget* window = widget->window();
   return ClickPopup([&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at)); },
                     id);
 }
 
-/// A point inside the grid's body cell, for a click on it.
+inline std::string SignedInOperator() {
+  CQvSession* session = GetSession();
+  return session != nullptr ? session->Environment().GetOperatorNo() : std::string();
+}
+
 inline QPoint CellPoint(CForthView* view, int row, int col) {
   const qvdraw::Rect cell = view->GetCellRect(row, col, docframe::RegionName::TEXT, nullptr);
   return {cell.left + 4, cell.top + 4};
@@ -174,6 +205,69 @@ inline QPoint CellPoint(CForthView* view, int row, int col) {
 inline CGridWidget* GridOf(QMdiSubWindow* window) {
   auto* frame = qobject_cast<CFormChildFrm*>(window);
   return frame != nullptr ? frame->Grid() : nullptr;
+}
+
+// Signing in again (文件 → 操作环境注册) as the operator, without a password.
+inline void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
+  bool answered = false;
+  qvtest::WhenShown<COpenYearFileDlg>(
+      [&](COpenYearFileDlg* dlg) {
+        progtest::ChooseOperator(dlg->Operators(), operatorNo);
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        answered = true;
+      },
+      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
+  QTRY_VERIFY(answered);
+  QTRY_COMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
+}
+
+/// One operator's part in 操作员及操作权限: the operator (added with Ctrl+N under the
+/// name when one is given; the number the dialog proposes must be his) and the rights he
+/// is given, as (tab, right) pairs.
+struct OperatorRights {
+  QString number;
+  QString newName;
+  std::vector<std::pair<QString, QString>> rights;
+};
+
+// In 操作员及操作权限 (operator 101 only): each operator added when asked and his rights
+// ticked, then 关闭.
+inline void GrantRights(ProgramFixture& program, const std::vector<OperatorRights>& operators) {
+  bool done = false;
+  qvtest::WhenShown<COperatorRightsDlg>([&](COperatorRightsDlg* dlg) {
+    auto* list = static_cast<QTreeWidget*>(dlg->OperatorList());
+    for (const OperatorRights& op : operators) {
+      if (!op.newName.isEmpty()) {
+        // Ctrl+N on the operators list adds one: the proposed number is kept, the name
+        // typed; the dialog that comes up for the next operator is cancelled.
+        qvtest::WhenShown<CEditOperatorDlg>([&](CEditOperatorDlg* edit) {
+          QCOMPARE(edit->NumberEdit()->text(), op.number);
+          TypeOver(edit->NameEdit(), op.newName);
+          qvtest::WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* next) { Click(next, QStringLiteral("X.取消")); });
+          QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+        });
+        ClickRow(list, list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+      }
+      QTreeWidgetItem* row = RowNamed(list, op.number);
+      QVERIFY2(row != nullptr, qPrintable(op.number));
+      ClickRow(list, row);
+      auto* rights = static_cast<QTreeWidget*>(dlg->RightsList());
+      for (const auto& [tab, right] : op.rights) {
+        ClickTab(dlg->Tabs(), tab);
+        QTreeWidgetItem* item = RowNamed(rights, right);
+        QVERIFY2(item != nullptr, qPrintable(right));
+        QCOMPARE(item->checkState(0), Qt::Unchecked);
+        ClickCheck(rights, item);
+        QCOMPARE(item->checkState(0), Qt::Checked);
+      }
+    }
+    Click(dlg, QStringLiteral("X.关闭"));
+    done = true;
+  });
+  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("系统(&X)"), qvcmd::kOperators));
+  QTRY_VERIFY(done);
 }
 
 }  // namespace journey
