@@ -106,9 +106,10 @@ inline QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int col
   return nullptr;
 }
 
-inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* item) {
+// A click on the row (with Ctrl held: the row added to the selection).
+inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = {}) {
   list->scrollToItem(item);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, item));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, progtest::ItemPoint(list, item));
 }
 
 // A click on the check box of the row.

@@ -145,8 +145,9 @@ void Settle() {
 
 }  // namespace
 
-Answer FixtureServices::AskYesNoCancel(const std::string& text, const std::string&) {
+Answer FixtureServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
   texts.push_back(text);
+  if (realQuestions) return QtServices::AskYesNoCancel(text, caption);
   if (threeWayAnswers.empty()) return Answer::No;
   const Answer a = threeWayAnswers.front();
   threeWayAnswers.pop_front();

@@ -77,10 +77,13 @@ std::vector<std::string> RightsOfVariant(const std::string& variant);
 
 /// Messages and questions recorded; Yes/No questions take the queued answers (No when
 /// none is left), Yes/No/Cancel questions the queued ones too (No when none is left).
+/// While `realQuestions` is set, Yes/No/Cancel questions come up as the program's own
+/// message boxes, for the test to answer with their buttons.
 class FixtureServices : public ScriptedQtServices {
  public:
   Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   std::deque<Answer> threeWayAnswers;
+  bool realQuestions = false;
 };
 
 /// One entry of a menu, tool bar or key as it is shown: the command number carried by
