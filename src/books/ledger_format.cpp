@@ -175,17 +175,17 @@ bool IsYearTotalSummary(const std::string& summary) {
   return bare == "本年累计" || bare == "结转下年";
 }
 
-std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& input, const CarryForward& carry) {
-  std::vector<CLedgerLine> lines = input;
-  if (carry.allowed && !lines.empty() && std::fabs(lines.back().dBalance) > 0.00001) {
-    CLedgerLine last;
+std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward& carry) {
+  CLedgerLine last;
+  const bool carried = carry.allowed && !lines.empty() && std::fabs(lines.back().dBalance) > 0.00001;
+  if (carried) {
     SplitDateText(carry.date, last.sYear, last.sMonth, last.sDay);
     last.sSummary = kCarryForwardSummary;
-    lines.push_back(last);
   }
   std::vector<LedgerRow> rows;
-  rows.reserve(lines.size());
-  for (const CLedgerLine& line : lines) {
+  rows.reserve(lines.size() + 1);
+  for (std::size_t i = 0; i < lines.size() + (carried ? 1 : 0); ++i) {
+    const CLedgerLine& line = i < lines.size() ? lines[i] : last;
     LedgerRow row = BaseRow(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator);
     row.cells[ledgercol::kDebit] = LedgerNumber(line.dDebit, 0, 2);
     row.cells[ledgercol::kCredit] = LedgerNumber(line.dCredit, 0, 2);

@@ -145,8 +145,9 @@ class CZwSanLDoc : public CVoucherBookDoc {
   std::string sStoredTitle;
 
  protected:
-  /// Appends the rows of the formatter at the display positions of the definition.
-  void AppendLedgerRows(const std::vector<qvbooks::LedgerRow>& rows);
+  /// Appends the rows of the formatter at the display positions of the definition (their
+  /// texts are moved into the document).
+  void AppendLedgerRows(std::vector<qvbooks::LedgerRow> rows);
   /// Writes parameters 0..12 from the members.
   void StoreParameters();
 
