@@ -156,6 +156,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   long openingCount = 0;
   CLedgerLine opening;
   std::vector<std::pair<std::string, CLedgerLine>> period;  // business month, line
+  period.reserve(1024);
   for (; !rs.IsEOF(); rs.MoveNext()) {
     const bool voucher = !rs.m_strValues[6].empty();
     const std::string& tt = rs.m_strValues[3];
@@ -197,6 +198,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
     balance = opening.dBalance;
   }
   if (period.empty()) return static_cast<int>(lines.size());
+  lines.reserve(lines.size() + period.size() + 25);  // the lines and two total lines a month
   MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
   for (auto& [month, line] : period) {
     balance += line.dDebit - line.dCredit;
