@@ -27,11 +27,11 @@ class BasicProgramUnderTest {
       : firstStartScripted_(ScriptFirstStart(folder)), app(variant), runner(app, app, home.Program()) {}
 
   /// Runs the start-up (the scripted dialogs answer); true when the program started, and
-  /// then `frame` is the main window, resized to width by height.
-  [[nodiscard]] bool Start(int width, int height) {
+  /// then `frame` is the main window, resized to width by height when they are given.
+  [[nodiscard]] bool Start(int width = 0, int height = 0) {
     if (!runner.InitInstance({})) return false;
     frame = runner.MainFrame();
-    frame->resize(width, height);
+    if (width > 0 && height > 0) frame->resize(width, height);
     return true;
   }
 
