@@ -29,6 +29,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "program_under_test.h"
 
 namespace {
 
@@ -97,17 +98,12 @@ class DeptBudgetTableTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aUnitTableFromTypingToPaper() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/预算单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app;
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/预算单位", "bmd");
+    QVERIFY(program.Start());
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     // Operator 101 is given the module's rights 70 (query) and 71 (edit).
     app.SetRightsText(app.GetRightsText() + " 1270 1271 ");

@@ -34,6 +34,8 @@
 #include "temp_dir.h"
 #include "two_digit_levels.h"
 #include "when_shown.h"
+#include "program_under_test.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -67,18 +69,12 @@ class IndicatorDocPrintInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aGeneratedNoticePrintsAsAnOfficialPaper() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/指标单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("cwd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1280, 800);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
+    QVERIFY(program.Start(1280, 800));
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);
     app.SetRightsText(app.GetRightsText() + " 1202 1252 1254 1260 ");
@@ -96,7 +92,7 @@ class IndicatorDocPrintInProgramTest : public QObject {
       QVERIFY(dlg->OkButton()->isEnabled());
       dlg->reject();
     });
-    QVERIFY(app.OnCommand(qvind::kPageSetupCommand));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvind::kPageSetupCommand));
     QVERIFY(shown);
 
     auto* module = dynamic_cast<CZbDataType*>(app.FindDataType(CZbDataType::kModuleId));
@@ -198,7 +194,7 @@ class IndicatorDocPrintInProgramTest : public QObject {
     QCOMPARE(form->PrintDocument(request), qvprint::PrintOutcome::Printed);
     QVERIFY(std::filesystem::exists(fromForm));
 
-    QVERIFY(window->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();
     runner.ExitInstance();
