@@ -39,6 +39,7 @@
 #include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "menu_input.h"
 #include "when_shown.h"
 
 namespace {
@@ -212,7 +213,7 @@ class FormFrameCommandsTest : public QObject {
       return true;
     });
     QVERIFY(frame->IsCommandEnabled(57604));
-    frame->OnCommand(57604);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57604));  // 文件 > 另存为
     QVERIFY(std::filesystem::exists(book));
     QVERIFY(QString::fromStdString(proposedFile).contains(QStringLiteral("演示单据")));
     CFormChildFrm::SetSaveAsPrompt({});
@@ -227,16 +228,16 @@ class FormFrameCommandsTest : public QObject {
       chosen = text;
       return true;
     });
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(proposed, std::string());
     QCOMPARE(doc->RowCount(), 4);
     QCOMPARE(doc->Rows()[0][0], std::string("钢笔"));
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(proposed, dir.File("in"));
     QCOMPARE(doc->RowCount(), 6);
     // A file that cannot be read is said so, and nothing changes.
     std::filesystem::remove(text);
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(doc->RowCount(), 6);
     QVERIFY(services.texts.back().rfind("不能读文件“" + text + "”", 0) == 0);
     CFormChildFrm::SetOpenTextPrompt({});
@@ -244,7 +245,7 @@ class FormFrameCommandsTest : public QObject {
     // File New from the window: the document closes (its changes dropped at the
     // question) and a new one of the kind opens afterwards in a window of its own.
     services.threeWay.push_back(Answer::No);
-    frame->OnCommand(57600);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57600));  // 文件 > 新建
     QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
     QTRY_COMPARE(demoTemplate->CountOpenDocuments(), 1);
     CQvDoc* fresh = demoTemplate->Documents().front();
