@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "demo_module.h"
 #include "docframe/gui/form_child_frm.h"
@@ -59,15 +60,7 @@ CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
   return windows.size() == 1 ? qobject_cast<CFormChildFrm*>(windows.front()) : nullptr;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
@@ -41,15 +42,7 @@ namespace {
 
 using docframe::RegionName;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
