@@ -28,6 +28,7 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
+#include "scoped_frame_host.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "menu_input.h"
@@ -52,12 +53,6 @@ void SavePdfPicture(const std::string& pdf, const char* name) {
     Run("cp '" + pdf + "' '" + std::string(shots) + "/" + name + ".pdf'");
   }
 }
-
-class ScopedFrameHost {
- public:
-  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
-  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
-};
 
 // A year file, a parameter database and an application with the card module.
 struct CardWorld {
