@@ -23,8 +23,8 @@
 #include "scripted_services.h"
 #include "shell/qv_app.h"
 #include "shell/right_codes.h"
-#include "module_program.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/bank_dialog_hooks.h"
 #include "treasury/gui/bank_account_form_dlg.h"
 #include "treasury/gui/bank_accounts_dlg.h"
@@ -38,22 +38,10 @@
 namespace {
 
 // A year file of 2026 with the unit 9101 and its basic account 0002 and the fiscal 0001.
-struct YearFile {
-  TempDir dir;
-  ScriptedServices ui;
-  qvtest::ModuleProgram program{[](CQvApp& app) {
-    docframe::InstallFrameworkClasses();
-    app.CreateModule(std::make_unique<CZbDataType>());
-    app.CreateModule(std::make_unique<CZysDataType>());
-  }};
-  bool ok = Start();
-  CQvApp& app = program.App();
-  CQvDatabase& db = *program.Db();
-
- private:
-  bool Start() {
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {}
+  static qvtest::YearFileRows Rows() {
     qvtest::YearFileRows rows;
-    rows.extension = "xyz";
     rows.rights = ModuleRightCode(CZysDataType::kModuleId, "11");
     rows.fill = [](CQvDatabase& db) {
       db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
@@ -63,7 +51,7 @@ struct YearFile {
                  "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
       return true;
     };
-    return program.Start(dir.Path().string(), rows);
+    return rows;
   }
 };
 

@@ -24,8 +24,8 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "shell/right_codes.h"
-#include "module_program.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/zys_data_type.h"
@@ -39,8 +39,8 @@ namespace {
 
 // The indicator and treasury modules on a year file of 2026 (xyz), operator 101 making
 // vouchers, with the income side's rows and the income windows.
-struct YearFile {
-  YearFile() {
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {
     if (!ok) return;
     dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId)).Levels().SetLength(9, 1, 3);
     InsertIncomeSide(db);
@@ -48,33 +48,17 @@ struct YearFile {
     qvtreasury::gui::InstallIncomeWindows();
   }
   ~YearFile() { qvtreasury::InstallIncomeDataOpenDialog(nullptr); }
-  YearFile(const YearFile&) = delete;
-  YearFile& operator=(const YearFile&) = delete;
+  static qvtest::YearFileRows Rows() {
+    qvtest::YearFileRows rows;
+    rows.operatorNo = "101";
+    rows.rights = "0116 ";  // voucher making
+    return rows;
+  }
   CZbRptDataDoc* Open() {
     auto& module = dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId));
     CQvDocTemplate* t = module.FindTemplateByKind(qvtreasury::kIncomeDataKind);
     if (t == nullptr) return nullptr;
     return dynamic_cast<CZbRptDataDoc*>(t->OpenFormDocument(*t->FindEntry(0), true, false, false));
-  }
-
-  TempDir dir;
-  ScriptedServices ui;
-  qvtest::ModuleProgram program{[](CQvApp& app) {
-    docframe::InstallFrameworkClasses();
-    app.CreateModule(std::make_unique<CZbDataType>());
-    app.CreateModule(std::make_unique<CZysDataType>());
-  }};
-  bool ok = Start();
-  CQvApp& app = program.App();
-  CQvDatabase& db = *program.Db();
-
- private:
-  bool Start() {
-    qvtest::YearFileRows rows;
-    rows.extension = "xyz";
-    rows.operatorNo = "101";
-    rows.rights = "0116 ";  // voucher making
-    return program.Start(dir.Path().string(), rows);
   }
 };
 

@@ -16,8 +16,8 @@
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/qv_app.h"
-#include "module_program.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/gui/open_budget_report_dlg.h"
 #include "treasury/gui/open_payment_list_dlg.h"
 #include "treasury/zys_data_type.h"
@@ -26,22 +26,10 @@
 namespace {
 
 // A year file of 2026 with the departments 801 (and 80101 below it) and 802.
-struct YearFile {
-  TempDir dir;
-  ScriptedServices ui;
-  qvtest::ModuleProgram program{[](CQvApp& app) {
-    docframe::InstallFrameworkClasses();
-    app.CreateModule(std::make_unique<CZbDataType>());
-    app.CreateModule(std::make_unique<CZysDataType>());
-  }};
-  bool ok = Start();
-  CQvApp& app = program.App();
-  CQvDatabase& db = *program.Db();
-
- private:
-  bool Start() {
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {}
+  static qvtest::YearFileRows Rows() {
     qvtest::YearFileRows rows;
-    rows.extension = "xyz";
     rows.fill = [](CQvDatabase& db) {
       db.Execute("Delete From SysCsTab Where Cs=9150");
       if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db);
@@ -51,7 +39,7 @@ struct YearFile {
                  "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
       return true;
     };
-    return program.Start(dir.Path().string(), rows);
+    return rows;
   }
 };
 
