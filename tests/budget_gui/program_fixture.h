@@ -47,6 +47,7 @@ class CQvAppRunner;
 class CQvDatabase;
 class CQvMainFrm;
 class QAction;
+class QComboBox;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -188,6 +189,10 @@ class ProgramFixture {
 /// Types the text into the widget as a person does: ASCII with keys, other characters as
 /// an input method commits them.
 void TypeText(QWidget* widget, const QString& text);
+
+/// The operator chosen in the sign-in dialog's list as a person does: Home, then Down
+/// until the entry that begins with the number.
+void ChooseOperator(QComboBox* operators, const QString& number);
 
 /// Where a person clicks a list row: on the text of its first column, inside the view.
 QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item);
