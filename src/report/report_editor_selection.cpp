@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "report/cell_parts.h"
+#include "report/qvbb_doc.h"
 #include "report/report_pane_draw.h"
+#include "report/text_format.h"
 
 namespace qvbb {
 
