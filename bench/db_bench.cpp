@@ -3,8 +3,10 @@
 //    over the same Select;
 //  - translating and executing 100,000 formatted single-row Inserts in one
 //    transaction vs executing the same native SQLite texts.
-// The two sides of each run in turns, several pairs; the median ratio is printed with its
-// spread (paired.h).
+// The two sides of each run in turns, several pairs after one pair of each that is not
+// counted (it sizes the file and warms the caches); the median ratio is printed with its
+// spread (paired.h). The Inserts end in a commit that waits for the disk on both sides:
+// their pairs are twice as many, so that a slow disk write moves the quartiles less.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -124,11 +126,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::Shutdown();
-  ReadNative();  // the first read warms what both sides share
+  ReadNative();  // the first reads warm what both sides share
+  ReadDbset();
   bench::PrintRatio("read ratio (QV_Dbset / sqlite3_step)", bench::Summarise(bench::RunPairs(9, ReadNative, ReadDbset)),
                     "target <= 1.30");
+  Inserts(false);
+  Inserts(true);
   bench::PrintRatio("insert ratio (translate+execute / native)",
-                    bench::Summarise(bench::RunPairs(7, [] { return Inserts(false); }, [] { return Inserts(true); })),
+                    bench::Summarise(bench::RunPairs(15, [] { return Inserts(false); }, [] { return Inserts(true); })),
                     "target <= 1.50");
   std::string path = Db().GetName();
   Db().Close();

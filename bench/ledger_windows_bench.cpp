@@ -12,7 +12,8 @@
 // The balances are read anew for every opening (the kept per-day sums are dropped).
 //
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
-// a year file kept before instead of generating one (to profile the windows on it).
+// a year file kept before instead of generating one (to profile the windows on it);
+// QV_LEDGER_WINDOW=TEXT measures only the windows whose line starts with TEXT.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -165,6 +166,8 @@ double PlainRead(const std::string& sql, const std::vector<std::string>& texts) 
 }
 
 void Compare(const char* what, const std::function<double()>& plain, const std::function<double()>& open) {
+  if (const char* only = std::getenv("QV_LEDGER_WINDOW"); only != nullptr && std::string(what).rfind(only, 0) != 0)
+    return;
   plain();
   if (open() < 0) {
     std::printf("%s: the window did not open\n", what);

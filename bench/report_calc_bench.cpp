@@ -13,8 +13,9 @@
 // (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas,
 // <dir>/empty.xlsx, <dir>/f5.csv with the values F5 wrote (formula columns, row by
 // row) and <dir>/f5_seconds.txt with the best times; <dir> is $QV_CALC_BENCH_DIR or
-// /tmp/qv_calc_bench. With QV_CALC_ONCE=1 it only prints "f5 <seconds>", the best of
-// three F5 runs, for the baseline script to pair with Calc's runs.
+// /tmp/qv_calc_bench. With QV_CALC_SERVE=1 it runs one F5 for every line it reads and
+// answers "f5 <seconds>" each time, for the baseline script to pair with Calc's
+// recalculations (bench/calc_recalc.py).
 
 #include <benchmark/benchmark.h>
 
@@ -211,28 +212,27 @@ bool WriteF5Values(const fs::path& dir) {
 
 }  // namespace
 
-// The best of three F5 runs, seconds.
-double BestF5() {
+// One F5 for every line read from the input, each answered "f5 <seconds>" (-1 when F5
+// recorded no step); the document is copied from the sample before the clock starts.
+int ServeF5() {
   ReportEnvironment env;
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  (void)Sample();
+  for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+    if (c != '\n') continue;
     CQvbbDoc doc;
     doc.report = Sample().report;
     doc.subTable = true;
     doc.editState = qvbb::kPartSubTable;
     const auto start = std::chrono::steady_clock::now();
-    if (!RunF5(doc)) return -1;
-    best = std::min(best, Seconds(start));
+    const bool done = RunF5(doc);
+    std::printf("f5 %.6f\n", done ? Seconds(start) : -1.0);
+    std::fflush(stdout);
   }
-  return best;
+  return 0;
 }
 
 int main(int argc, char** argv) {
-  if (std::getenv("QV_CALC_ONCE") != nullptr) {
-    const double seconds = BestF5();
-    std::printf("f5 %.6f\n", seconds);
-    return seconds > 0 ? 0 : 1;
-  }
+  if (std::getenv("QV_CALC_SERVE") != nullptr) return ServeF5();
   benchmark::Initialize(&argc, argv);
   const fs::path dir = OutDir();
   if (!WriteWorkbooks(dir) || !WriteF5Values(dir)) {

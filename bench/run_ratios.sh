@@ -6,7 +6,8 @@
 #
 #   bench/run_ratios.sh [build folder]        (default: build)
 #
-# Needs ledger and hledger (scripts/deps.sh) and, for F5, libreoffice-calc-nogui.
+# Needs ledger and hledger (scripts/deps.sh) and, for F5, libreoffice-calc-nogui and
+# python3-uno (Calc's recalculation is timed inside Calc, F5 inside the bench).
 # QV_BENCH_PAIRS sets the number of pairs of every bench.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

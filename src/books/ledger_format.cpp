@@ -175,17 +175,23 @@ bool IsYearTotalSummary(const std::string& summary) {
   return bare == "本年累计" || bare == "结转下年";
 }
 
-std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& input, const CarryForward& carry) {
-  std::vector<CLedgerLine> lines = input;
-  if (carry.allowed && !lines.empty() && std::fabs(lines.back().dBalance) > 0.00001) {
-    CLedgerLine last;
+std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward& carry) {
+  std::vector<LedgerRow> rows;
+  rows.reserve(lines.size() + 1);
+  FormatAmountRows(lines, carry, [&rows](LedgerRow&& row) { rows.push_back(std::move(row)); });
+  return rows;
+}
+
+void FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward& carry,
+                      const std::function<void(LedgerRow&&)>& take) {
+  CLedgerLine last;
+  const bool carried = carry.allowed && !lines.empty() && std::fabs(lines.back().dBalance) > 0.00001;
+  if (carried) {
     SplitDateText(carry.date, last.sYear, last.sMonth, last.sDay);
     last.sSummary = kCarryForwardSummary;
-    lines.push_back(last);
   }
-  std::vector<LedgerRow> rows;
-  rows.reserve(lines.size());
-  for (const CLedgerLine& line : lines) {
+  for (std::size_t i = 0; i < lines.size() + (carried ? 1 : 0); ++i) {
+    const CLedgerLine& line = i < lines.size() ? lines[i] : last;
     LedgerRow row = BaseRow(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator);
     row.cells[ledgercol::kDebit] = LedgerNumber(line.dDebit, 0, 2);
     row.cells[ledgercol::kCredit] = LedgerNumber(line.dCredit, 0, 2);
@@ -193,9 +199,8 @@ std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& input, c
       row.cells[ledgercol::kDirection] = LedgerDirection(line.dBalance);
       row.cells[ledgercol::kBalance] = LedgerNumber(std::fabs(line.dBalance), 0, 2);
     }
-    rows.push_back(std::move(row));
+    take(std::move(row));
   }
-  return rows;
 }
 
 std::vector<LedgerRow> FormatQuantityRows(const std::vector<CQuantityLedgerLine>& input, const CarryForward& carry) {

@@ -4,6 +4,7 @@
 // the cells of the ledger rows. The document (zw_sanl_doc.h) puts these cells at the
 // display positions of its definition; nothing here reads a database.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ struct CarryForward {
 /// the last balance is not within 0.00001 of 0.
 [[nodiscard]] std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines,
                                                       const CarryForward& carry);
+/// The same rows handed to `take` one by one as they are made (a row is dropped before the
+/// next is made, so a long ledger never holds all of them twice).
+void FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward& carry,
+                      const std::function<void(LedgerRow&&)>& take);
 /// The rows of the quantity or foreign-currency ledger (forms 1 and 2).
 [[nodiscard]] std::vector<LedgerRow> FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines,
                                                         const CarryForward& carry);

@@ -9,6 +9,7 @@
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/qv_query.h"
 #include "foundation/jetsql/jet_collation.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "shell/period_calendar.h"
@@ -40,6 +41,14 @@ void SetDate(Line& line, const std::string& date) {
 
 std::string MonthEnd(CQvDatabase& db, const std::string& month) {
   return CPeriodCalendar::GetBoundaryText(db, TextToMonth(month), true);
+}
+
+// The text without its trailing blanks (and leading ones too when `both`), as Jet's
+// RTrim and Trim give it.
+std::string_view TrimBlanks(std::string_view text, bool both) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (both && !text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
 constexpr const char* kOpeningCaption = "期 初 余 额 汇 总";
@@ -146,38 +155,44 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   // One reading of the accounts' lines: the opening lines (before the start month, or
   // without voucher) are summed into the opening line, the voucher lines of the period
   // listed in order; the voucher lines after the end month are left out.
-  QV_Dbset rs(0, 4, 7, &db);
-  rs.m_strNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO", "Expr1007", "Expr1010"};
-  rs.m_dNames = {"Expr1003", "Expr1004", "F", "MY"};
-  rs.Open("select T,Trim(" + VoucherColumn(table) + "),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO,RTrim(Mry),F,MY," +
-              "iif(CER<>'','1','') From " + table + " Where " + condition + " And (CER='' Or CER Is Null Or " + month +
-              "<=?)" + AndFilter(filter) + LineOrder(table),
-          {endMonth});
+  // The columns are read as stored and the texts and amounts made here as the Jet
+  // expressions would make them: Trim and RTrim drop blanks (a NULL reads as ""), a line
+  // is a voucher line when CER holds more than blanks, and an amount with a NULL factor
+  // is NULL (read as 0).
+  CQvQuery q;
+  q.Open(&db,
+         "select T,CER,MRY+'\t'+CER,F,MY,TT,OPNO," + VoucherColumn(table) + ",MRY From " + table + " Where " +
+             condition + " And (CER='' Or CER Is Null Or " + month + "<=?)" + AndFilter(filter) + LineOrder(table),
+         {endMonth});
   long openingCount = 0;
   CLedgerLine opening;
   std::vector<std::pair<std::string, CLedgerLine>> period;  // business month, line
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    const bool voucher = !rs.m_strValues[6].empty();
-    const std::string& tt = rs.m_strValues[3];
+  period.reserve(1024);
+  while (q.Step()) {
+    const bool voucher = !TrimBlanks(q.Text(1), false).empty();
+    const double f = q.Double(3);
+    const double my = q.Double(4);
+    const bool factors = f != qvdb::kNullDouble && my != qvdb::kNullDouble;
+    const std::string_view tt = q.Text(5);
     if (voucher && jetsql::CompareJetText(tt, startMonth) >= 0) {
       CLedgerLine line;
-      SetDate(line, rs.m_strValues[0]);
-      line.sVoucher = rs.m_strValues[1];
-      line.sSummary = rs.m_strValues[2];
-      line.sOperator = rs.m_strValues[4];
-      line.dDebit = Value(rs, 0);
-      line.dCredit = Value(rs, 1);
-      period.emplace_back(tt, std::move(line));
+      SetDate(line, std::string(q.Text(0)));
+      line.sVoucher = TrimBlanks(q.Text(7), true);
+      line.sSummary = q.Text(2);
+      line.sOperator = q.Text(6);
+      if (factors) {
+        line.dDebit = 0.5 * (1 + f) * my;
+        line.dCredit = 0.5 * (1 - f) * my;
+      }
+      period.emplace_back(std::string(tt), std::move(line));
       continue;
     }
     // An opening line: what the opening Select of the period sums (a NULL adds nothing).
     if (++openingCount == 1) {
-      opening.sSummary = rs.m_strValues[5];
-      opening.sOperator = rs.m_strValues[4];
+      opening.sSummary = TrimBlanks(q.Text(8), false);
+      opening.sOperator = q.Text(6);
     }
-    const double f = rs.m_dValues[2];
-    const double my = rs.m_dValues[3];
-    if (f == QV_Dbset::kNullDouble || my == QV_Dbset::kNullDouble) continue;
+    if (!factors) continue;
     if (voucher && f > 0) opening.dDebit += my;
     if (voucher && f < 0) opening.dCredit += my;
     opening.dBalance += f * my;
@@ -197,6 +212,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
     balance = opening.dBalance;
   }
   if (period.empty()) return static_cast<int>(lines.size());
+  lines.reserve(lines.size() + period.size() + 25);  // the lines and two total lines a month
   MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
   for (auto& [month, line] : period) {
     balance += line.dDebit - line.dCredit;

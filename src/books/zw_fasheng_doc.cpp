@@ -572,7 +572,17 @@ void CZwFaShengEView::DrawTotalValues(int firstFootRow, int, const docframe::Row
   const CZwFaShengEDoc* doc = Doc();
   if (doc == nullptr) return;
   for (const auto& [code, text] : TotalCells()) {
-    const char* align = code == 4 || code == 25 ? "MID" : "RIGHT";
-    DrawFormattedAligned(firstFootRow, doc->GetDisplayColumn(code), dc, text, align, RegionName::FORMFOOT, 0);
+    const int col = doc->GetDisplayColumn(code);
+    if (code == 4 || code == 25) {
+      DrawFormattedAligned(firstFootRow, col, dc, text, "MID", RegionName::FORMFOOT, 0);
+      continue;
+    }
+    // A figure is drawn with its column's decimals, as the rows above it are; a total of
+    // zero reads 0 in them.
+    const CColumnFormat* format = doc->DisplayedFormat(col);
+    const std::string shown = text.empty() || format == nullptr
+                                  ? text
+                                  : FormatNumber(TextToDouble(text), 0, format->lessDecimals, format->moreDecimals, true);
+    DrawFormattedAligned(firstFootRow, col, dc, shown, "RIGHT", RegionName::FORMFOOT, 0);
   }
 }

@@ -1,6 +1,7 @@
 #include "books/zw_sanl_doc.h"
 
 #include <algorithm>
+#include <map>
 
 #include "accounting/exchange_rate.h"
 #include "accounting/voucher_rules.h"
@@ -461,35 +462,46 @@ int CZwSanLDoc::CollectLines() {
   return count;
 }
 
-void CZwSanLDoc::AppendLedgerRows(const std::vector<LedgerRow>& rows) {
-  for (const LedgerRow& in : rows) {
-    docframe::Row row;
-    std::string flags;
-    const int n = MakeBlankRow(row, flags);
-    for (const auto& [code, text] : in.cells) {
-      const int col = GetDisplayColumn(code);
-      if (col >= 0 && col < n) row[static_cast<std::size_t>(col)] = text;
-    }
-    for (std::size_t j = 0; j < in.pageAmounts.size(); ++j) {
-      const int col = nPageColumnPos + static_cast<int>(j);
-      if (nPageColumnPos >= 0 && col < n) row[static_cast<std::size_t>(col)] = in.pageAmounts[j];
-    }
-    const std::size_t hidden = static_cast<std::size_t>(n);
-    if (row.size() >= hidden + kHiddenCells) {
-      row[hidden] = in.date;
-      row[hidden + 1] = in.voucher;
-      row[hidden + 2] = in.summary;
-      row[hidden + 3] = in.summaryTail;
-    }
-    m_rows.push_back(std::move(row));
-    m_rowFlags.push_back(flags);
+void CZwSanLDoc::AppendLedgerRows(std::vector<LedgerRow> rows) {
+  std::map<int, int> columnOfCode;
+  m_rows.reserve(m_rows.size() + rows.size());
+  m_rowFlags.reserve(m_rowFlags.size() + rows.size());
+  for (LedgerRow& in : rows) AppendLedgerRow(std::move(in), columnOfCode);
+}
+
+void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode) {
+  docframe::Row row;
+  std::string flags;
+  const int n = MakeBlankRow(row, flags);
+  for (auto& [code, text] : in.cells) {
+    auto known = columnOfCode.find(code);
+    if (known == columnOfCode.end()) known = columnOfCode.emplace(code, GetDisplayColumn(code)).first;
+    const int col = known->second;
+    if (col >= 0 && col < n) row[static_cast<std::size_t>(col)] = std::move(text);
   }
+  for (std::size_t j = 0; j < in.pageAmounts.size(); ++j) {
+    const int col = nPageColumnPos + static_cast<int>(j);
+    if (nPageColumnPos >= 0 && col < n) row[static_cast<std::size_t>(col)] = std::move(in.pageAmounts[j]);
+  }
+  const std::size_t hidden = static_cast<std::size_t>(n);
+  if (row.size() >= hidden + kHiddenCells) {
+    row[hidden] = std::move(in.date);
+    row[hidden + 1] = std::move(in.voucher);
+    row[hidden + 2] = std::move(in.summary);
+    row[hidden + 3] = std::move(in.summaryTail);
+  }
+  m_rows.push_back(std::move(row));
+  m_rowFlags.push_back(std::move(flags));
 }
 
 int CZwSanLDoc::FormatAmountRows(const std::vector<CLedgerLine>& lines) {
   m_rows.clear();
   m_rowFlags.clear();
-  AppendLedgerRows(qvbooks::FormatAmountRows(lines, CarryForwardRule()));
+  m_rows.reserve(lines.size() + 1);
+  m_rowFlags.reserve(lines.size() + 1);
+  std::map<int, int> columnOfCode;
+  qvbooks::FormatAmountRows(lines, CarryForwardRule(),
+                            [&](LedgerRow&& row) { AppendLedgerRow(std::move(row), columnOfCode); });
   return static_cast<int>(lines.size());
 }
 

@@ -145,8 +145,12 @@ class CZwSanLDoc : public CVoucherBookDoc {
   std::string sStoredTitle;
 
  protected:
-  /// Appends the rows of the formatter at the display positions of the definition.
-  void AppendLedgerRows(const std::vector<qvbooks::LedgerRow>& rows);
+  /// Appends the rows of the formatter at the display positions of the definition (their
+  /// texts are moved into the document).
+  void AppendLedgerRows(std::vector<qvbooks::LedgerRow> rows);
+  /// Appends one such row; `columnOfCode` remembers the display column of each cell code
+  /// met so far (one map for the rows of one reading).
+  void AppendLedgerRow(qvbooks::LedgerRow&& in, std::map<int, int>& columnOfCode);
   /// Writes parameters 0..12 from the members.
   void StoreParameters();
 

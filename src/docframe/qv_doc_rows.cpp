@@ -153,7 +153,9 @@ int CQvDoc::FindTotalCaptionColumn() {
 
 int CQvDoc::GetDisplayColumn(int code, const CFormDefinition* definition) const {
   const CFormDefinition& def = definition ? *definition : m_definition;
-  const std::vector<int> shown = definition ? DisplayedColumns(def) : m_displayMap;
+  std::vector<int> computed;
+  if (definition) computed = DisplayedColumns(def);
+  const std::vector<int>& shown = definition ? computed : m_displayMap;
   for (std::size_t pos = 0; pos < shown.size(); ++pos) {
     const int index = shown[pos];
     if (InRange(index, def.columns.size()) && def.columns[static_cast<std::size_t>(index)].nType % 100 == code % 100)

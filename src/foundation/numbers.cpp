@@ -152,6 +152,9 @@ std::string FormatIntAsNumber(int value, int width, int minDec, int maxDec, bool
 std::string FormatPlainNumber(double value) { return FormatPlainNumber(value, 0, 6); }
 
 std::string FormatPlainNumber(double value, int minDec, int maxDec) {
+  // Zero (either sign) rounds to zero at every number of decimals: nothing is shown. Half
+  // the amounts of a ledger are zero; they skip the printing below.
+  if (value == 0) return {};
   if (minDec < 0) minDec = 0;
   if (maxDec < minDec) maxDec = minDec;
   std::string digits = RoundedDigits(value, maxDec);

@@ -31,6 +31,7 @@
 #include "scripted_qt_services.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
+#include "module_program.h"
 #include "temp_dir.h"
 #include "tree_rows.h"
 #include "ui/valid_edit.h"
@@ -38,13 +39,6 @@
 #include "command_output.h"
 
 namespace {
-
-struct AccountingApp : CQvApp {
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    CreateModule(std::make_unique<CZwDataType>());
-  }
-};
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -80,8 +74,7 @@ class AccountChartDlgTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<AccountingApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
   std::string OpeningLine(const std::string& code) {
@@ -90,31 +83,26 @@ class AccountChartDlgTest : public QObject {
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<AccountingApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>([](CQvApp& app) {
+      docframe::InstallFrameworkClasses();
+      app.CreateModule(std::make_unique<CZwDataType>());
+    });
+    qvtest::YearFileRows rows;
+    rows.rights = "0109 0111 0112 0120 0121 0122";
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
       for (const char* code : {"1001", "1001-1", "1001-2", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,DLF,DLW) Values(?,?,?,'0','0','0',0,0)",
                    {code, std::string("科目") + code, CQvData::CodeLevel(code)});
-      QCOMPARE(COpeningBalance().Write("1001-1", 1, 0, 100, db, {"102", false}), 1);
-      QCOMPARE(COpeningBalance().Write("1001-2", -1, 0, 40, db, {"102", false}), 1);
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0109 0111 0112 0120 0121 0122");
+      if (COpeningBalance().Write("1001-1", 1, 0, 100, db, {"102", false}) != 1) return false;
+      if (COpeningBalance().Write("1001-2", -1, 0, 40, db, {"102", false}) != 1) return false;
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
   }
   void cleanup() {
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void openingBalancesShowTheirTotalsAndANewAccountWritesItsLine() {
@@ -237,7 +225,8 @@ class AccountChartDlgTest : public QObject {
 
   void theAccountListPrintsToPdf() {
     ScriptedQtServices ui;
-    CQvDocTemplate* t = static_cast<CZwDataType*>(app_->FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
+    CQvDocTemplate* t =
+        static_cast<CZwDataType*>(program_->App().FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
     QVERIFY(t != nullptr);
     CQvDoc* doc = t->OpenFormDocument(t->Entries().front(), true, true, false);
     QVERIFY(doc != nullptr);
@@ -269,7 +258,8 @@ class AccountChartDlgTest : public QObject {
   // "前进" and "后退" of the list's context menu reach the list, not the frame.
   void theAccountListContextMenuGoesDownAndBack() {
     ScriptedQtServices ui;
-    CQvDocTemplate* t = static_cast<CZwDataType*>(app_->FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
+    CQvDocTemplate* t =
+        static_cast<CZwDataType*>(program_->App().FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
     QVERIFY(t != nullptr);
     auto* doc = dynamic_cast<CZwSubtPrnDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
     QVERIFY(doc != nullptr);

@@ -17,15 +17,12 @@
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
+#include "module_program.h"
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
 
 namespace {
-
-struct AccountingApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
-};
 
 // A module's dialog: one debit and one credit line of its data.
 class TestGenDlg : public CGenVoucherDlg {
@@ -56,34 +53,26 @@ class AccountingDialogsTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<AccountingApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<AccountingApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
-      QVERIFY(qvacc::AddVoucherClass({"2", "付款"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
+    qvtest::YearFileRows rows;
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
+      if (!qvacc::AddVoucherClass({"2", "付款"}, db)) return false;
       for (const char* code : {"1001", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP) Values(?,'科目',1,'0')", {code});
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
   }
   void cleanup() {
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void aGeneratedVoucherIsSavedAndAnnounced() {

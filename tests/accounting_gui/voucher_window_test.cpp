@@ -28,13 +28,12 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "menu_input.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "ui/progress_dlg.h"
 
 namespace {
-
-struct AccountingApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
-};
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
@@ -61,15 +60,10 @@ class VoucherWindowTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<AccountingApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
-  CQvDocTemplate* Template(int kind) {
-    for (const auto& t : app_->DocTemplates())
-      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
-    return nullptr;
-  }
+  CQvDocTemplate* Template(int kind) { return program_->Template(kind); }
   static void SetLine(CQvDoc& doc, int row, const char* account, const char* debit, const char* credit) {
     while (doc.RowCount() <= row) doc.AppendRows(1);
     doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColSummary), RegionName::TEXT, "收到拨款");
@@ -80,50 +74,33 @@ class VoucherWindowTest : public QObject {
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<AccountingApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
+    qvtest::YearFileRows rows;
+    rows.rights = "0101 0114 0116 0117 0118";
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
       for (const char* code : {"1001", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')",
                    {code, std::string(code) == "1001" ? "现金" : "拨款"});
       db.Execute("Insert Into OPR(OPNO,NA) Values('103','李复核')");
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0101 0114 0116 0117 0118");
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
     qvacc::gui::InstallVoucherWindows();
   }
   void cleanup() {
     qvacc::InstallVoucherListDialog(nullptr);
     qvacc::InstallAccountChooser(nullptr);
     CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void aVoucherIsTypedSavedFoundAndReviewed() {
     ScriptedServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 640);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    qvtest::WindowBench bench;
+    CFormFrameHost& host = bench.Host();
 
     CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
     QVERIFY(t != nullptr);
@@ -143,7 +120,7 @@ class VoucherWindowTest : public QObject {
     // Fetch flag 3 marks the voucher.
     emit frame->FetchFlagCombo()->activated(3);
     QCOMPARE(doc->Head().bz, std::string("3"));
-    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    bench.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     CVoucherHead stored;
     QCOMPARE(qvacc::LoadVoucherHead(doc->Head().TT, doc->Head().CER, stored, *db_), 1);
@@ -151,11 +128,12 @@ class VoucherWindowTest : public QObject {
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
     frame->Grid()->viewport()->repaint();
     Shot(frame, "voucher_window");
-    QVERIFY(frame->OnCommand(57602));  // close
+    QVERIFY(qvtest::ClickMenuCommand(bench.Bar(), 57602));  // 文件 > 关闭
     QCoreApplication::processEvents();
+    QVERIFY(host.FrameOf(*doc) == nullptr);
 
     // As 103: the list finds it; the voucher opens read-only and F11 reviews it.
-    session_->Environment().SetPathAndOperator(session_->Environment().GetDataFilePath(), "103");
+    program_->Session().Environment().SetPathAndOperator(program_->Session().Environment().GetDataFilePath(), "103");
     int listed = 0;
     qvacc::InstallVoucherListDialog([&](CQvDoc& d, bool summary) {
       CVoucherListDlg dlg(d, summary);
@@ -177,12 +155,11 @@ class VoucherWindowTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(doc->IsReadOnlyFlag());
     QVERIFY(!frame->FetchFlagCombo()->isEnabled());
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdToggleReview));
+    bench.PressKey(frame, Qt::Key_F11);  // 审核
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     QCOMPARE(doc->Head().OPN, std::string("103"));
     QCOMPARE(doc->ReviewerText(), std::string("李复核(103)"));
-    QVERIFY(frame->OnCommand(57602));
-    QCoreApplication::processEvents();
+    QVERIFY(bench.CloseWithKey(frame));
   }
 
   // Reviewing one's own vouchers is refused voucher by voucher: more than three show a progress
@@ -221,7 +198,8 @@ class VoucherWindowTest : public QObject {
       chosen.resize(static_cast<std::size_t>(c.selected));
       dlg.List()->Logic().DeselectAll();
       QCOMPARE(dlg.List()->SelectItemsByTexts(chosen), c.selected);
-      QVERIFY(dlg.List()->OnCommand(CVoucherListCtrl::kCmdReview));
+      // 复核登账 from the list's right-click menu, on a chosen voucher.
+      QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), CVoucherListCtrl::kCmdReview));
       std::string seen;
       for (const std::string& b : ui.boxes) seen += "[" + b + "]";
       QVERIFY2(ui.boxes == c.boxes, seen.c_str());

@@ -17,6 +17,7 @@
 #include "docframe/doc_template.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/text_helpers.h"
+#include "recording_painter.h"
 #include "scripted_printing.h"
 #include "voucher_fixture.h"
 
@@ -407,6 +408,13 @@ TEST_F(LedgerDocument, BalancesTableListsStepsDownAndBack) {
   EXPECT_EQ(view->FormFootRows(), 0);
   ASSERT_TRUE(view->RunModuleCommand(43515));
   EXPECT_EQ(view->FormFootRows(), 1);
+  // The totals line is drawn with its columns' decimals, as the rows are shown.
+  RecordingPainter painter;
+  docframe::DrawContext dc(painter, true);
+  view->DrawTotals(dc);
+  std::string drawn;
+  for (const std::string& text : painter.Texts()) drawn += text + "|";
+  EXPECT_EQ(drawn, "||0.00|180.00|180.00|0.00|");
   ASSERT_TRUE(doc->SetCurrentAccount("1002", true));
   view->Reload(0);
   EXPECT_EQ(doc->RowAccount(0), "1002-01");

@@ -106,6 +106,25 @@ TEST_F(BooksTest, DetailLedgerOpeningLine) {
   EXPECT_EQ(qvbooks::QueryDetailLedger("P0", false, false, "9999", "01", "12", none, db_), 0);
 }
 
+// The texts and amounts of the detail ledger as the year file holds them: the summary of a
+// sole opening line without its trailing blanks, the voucher number without blanks on
+// either side, the summary joined with the voucher number as stored, and a line without
+// summary or amount read as empty and zero.
+TEST_F(BooksTest, DetailLedgerTextsAsStored) {
+  Line("01", "20260101", "", 0, "1009", 1, 10, 0, "4", "0", "  期初  ");
+  Line("01", "20260105", " 007", 1, "1009", 1, 5, 0, "4", "0", "付款  ");
+  db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+              "Values('20260106','0008',1,'',NULL,'1009',-1,NULL,0,'4','01','101','0','0')");
+  std::vector<CLedgerLine> lines;
+  qvbooks::QueryDetailLedger("P0", false, false, "1009", "01", "12", lines, db_);
+  EXPECT_EQ(Rows(lines), (std::vector<std::string>{
+                             "20260101||  期初|101|0.00|0.00|10.00",
+                             "20260105|007|付款  \t 007|101|5.00|0.00|15.00",
+                             "20260106|0008||101|0.00|0.00|15.00",
+                             "20260131||  本 月 合 计||5.00|0.00|15.00",
+                         }));
+}
+
 TEST_F(BooksTest, MonthlyLedger) {
   std::vector<CLedgerLine> lines;
   qvbooks::QueryMonthlyLedger("P0", false, false, "1001", "01", "03", lines, db_);

@@ -16,14 +16,11 @@
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
+#include "module_program.h"
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 
 namespace {
-
-struct AccountingApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
-};
 
 QLineEdit* EditOf(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
@@ -34,35 +31,27 @@ class BookDialogsTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<AccountingApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<AccountingApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
+    qvtest::YearFileRows rows;
+    rows.fill = [](CQvDatabase& db) {
       for (const char* code : {"1001", "1002", "1002-01", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')", {code});
       db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                  "Values('20260210','0001',1,'','房租',?,1,120,0,'4','02','101','0','0')",
                  {"1002-01"});
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
   }
   void cleanup() {
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void accountRangeRefusesBadDatesAndKeepsTheFocusOnThem() {

@@ -34,13 +34,12 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "menu_input.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "when_shown.h"
 
 namespace {
-
-struct AccountingApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CZwDataType>()); }
-};
 
 // Formulas reach the accounting fetch functions through the application's modules.
 struct AppFormulas : formula::FormulaEnvironment {
@@ -70,15 +69,9 @@ class VoucherLinesTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<AccountingApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
-  CQvDocTemplate* Template(int kind) {
-    for (const auto& t : app_->DocTemplates())
-      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
-    return nullptr;
-  }
   // "account debit credit" of every row that has an account.
   static std::string Rows(CQvDoc& doc) {
     std::string out;
@@ -96,16 +89,12 @@ class VoucherLinesTest : public QObject {
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<AccountingApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
+    qvtest::YearFileRows rows;
+    rows.rights = "0101 0114 0116 0117 0118 0121 0122 0124";
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
       for (const char* code : {"1001", "1002", "1002-1", "1002-2", "2001", "6061"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {code, std::string("科目") + code});
       db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1010','欧元户',1,'0','2','EUR')");
@@ -117,7 +106,7 @@ class VoucherLinesTest : public QObject {
       t.N = 1;
       t.NA = "月末结转";
       t.bz = 2;
-      QVERIFY(qvacc::InsertEntryTemplate(t, db));
+      if (!qvacc::InsertEntryTemplate(t, db)) return false;
       CEntryTemplateLine balance;
       balance.RN = 1;
       balance.MRY = "\"结转\"";
@@ -129,14 +118,10 @@ class VoucherLinesTest : public QObject {
       parent.KNO = "1002";
       parent.F = 1;
       parent.FML = "60";
-      QVERIFY(qvacc::InsertEntryTemplateLine(1, balance, db));
-      QVERIFY(qvacc::InsertEntryTemplateLine(1, parent, db));
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0101 0114 0116 0117 0118 0121 0122 0124");
+      return qvacc::InsertEntryTemplateLine(1, balance, db) && qvacc::InsertEntryTemplateLine(1, parent, db);
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
     qvacc::gui::InstallVoucherWindows();
     qvbooks::gui::InstallBookWindows();
     // The set-up dialog in choosing mode is the accounting dialogs' own test; here it
@@ -151,27 +136,16 @@ class VoucherLinesTest : public QObject {
     qvacc::InstallVoucherListDialog(nullptr);
     qvacc::InstallAccountChooser(nullptr);
     CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void templateAndCarryOverLinesGoInAtTheCaret() {
     ScriptedServices ui;
-    AppFormulas formulas(*app_);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 640);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    AppFormulas formulas(program_->App());
+    qvtest::WindowBench bench;
+    CFormFrameHost& host = bench.Host();
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
+    CQvDocTemplate* t = program_->Template(CQvzwpzDoc::kKind);
     QVERIFY(t != nullptr);
     auto* doc = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
     QVERIFY(doc != nullptr);
@@ -197,7 +171,7 @@ class VoucherLinesTest : public QObject {
       Shot(dlg, "entry_template_dlg");
       dlg->StartButton()->click();
     });
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdEntryTemplates));
+    QVERIFY(bench.ContextCommandAtCaret(frame, CQvzwpzView::kCmdEntryTemplates));
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     QCOMPARE(buttons, (std::vector<std::string>{"开始(&S)", "继续(&S)", "继续(&S)", "确认(&S)"}));
     std::string shown;
@@ -210,7 +184,7 @@ class VoucherLinesTest : public QObject {
     QVERIFY(view->IsModified());
 
     // The carry-over of the voucher's month: 1000 euros held at 6800, now 6900.
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdExchangeCarry));
+    QVERIFY(bench.ContextCommandAtCaret(frame, CQvzwpzView::kCmdExchangeCarry));
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     const std::string m = std::to_string(std::atoi(doc->Head().TT.c_str()));
     QVERIFY2(Rows(*doc) == "结转 1002-1 60/|结转 1002-2 60/|结转 2001 /120|转出" + m + "月份汇兑收益 1010 100/|转入" + m +
@@ -228,7 +202,7 @@ class VoucherLinesTest : public QObject {
       proposed.N = qvacc::NextEntryTemplateNumber(db);
       return qvacc::InsertEntryTemplate(proposed, db);
     };
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdSaveTemplate));
+    QVERIFY(bench.ContextCommandAtCaret(frame, CQvzwpzView::kCmdSaveTemplate));
     QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
     std::vector<CEntryTemplateLine> saved;
     QCOMPARE(qvacc::LoadEntryTemplateLines(2, saved, *db_), 5);
@@ -239,8 +213,9 @@ class VoucherLinesTest : public QObject {
     QCOMPARE(saved[4].F, -1);
     QVERIFY(saved[4].FML.empty());
     view->SetModified(false);
-    QVERIFY(frame->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(bench.Bar(), 57602));  // 文件 > 关闭
     QCoreApplication::processEvents();
+    QVERIFY(host.FrameOf(*doc) == nullptr);
   }
 };
 

@@ -26,6 +26,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
+#include "app_on_year_file.h"
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/qv_dlg.h"
@@ -35,20 +36,13 @@ using qvtest::WhenShown;
 
 namespace {
 
-// Signs in on a given year file without the dialog; command 43130 reads the year file.
-struct AppOnYearFile : CBudgetAppGui {
-  std::string file;
-  bool LoginAndOpen(const std::string&) override {
-    CQvEnvironment& env = GetSession()->Environment();
-    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
-    SetYearDatabase(env.GetDatabase());
-    SetRightsText(ModuleRightCode(12, "71") + " ");
-    return true;
-  }
+// Signed in on a given year file without the dialog; command 43130 reads the year file.
+struct ReadingApp : AppOnYearFile {
+  explicit ReadingApp(const std::string& file) : AppOnYearFile(file, ModuleRightCode(12, "71") + " ") {}
   static constexpr int kReadCommand = 43130;
-  int CommandState(int id) override { return id == kReadCommand ? 1 : CBudgetAppGui::CommandState(id); }
+  int CommandState(int id) override { return id == kReadCommand ? 1 : AppOnYearFile::CommandState(id); }
   bool OnCommand(int id) override {
-    if (id != kReadCommand) return CBudgetAppGui::OnCommand(id);
+    if (id != kReadCommand) return AppOnYearFile::OnCommand(id);
     units = SqlLong(GetYearDatabase(), "Select Count(*) From SYSTAB");
     return true;
   }
@@ -103,8 +97,7 @@ class CommandsTest : public QObject {
 
   void copyOfTheYearFileIsNamedAfterTheUnit() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    ReadingApp app(year_);
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     QString proposed;
@@ -120,8 +113,7 @@ class CommandsTest : public QObject {
 
   void monthClosingRunsFromItsCommandWithItsRight() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    ReadingApp app(year_);
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     QCOMPARE(app.CommandState(CMonthCloseDlg::kCommand), 0);
@@ -140,12 +132,11 @@ class CommandsTest : public QObject {
 
   void aFailingCommandShowsItsMessageAndTheProgramGoesOn() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    ReadingApp app(year_);
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();
-    QAction* entry = MenuEntry(frame->menuBar(), AppOnYearFile::kReadCommand);
+    QAction* entry = MenuEntry(frame->menuBar(), ReadingApp::kReadCommand);
     QVERIFY(entry != nullptr);
     entry->trigger();
     QCOMPARE(app.units, 1L);
@@ -184,8 +175,7 @@ class CommandsTest : public QObject {
 
   void iconsComeFromTheThemeAndNoLockIsClaimed() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    ReadingApp app(year_);
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();

@@ -2,281 +2,44 @@
 // through input events a person could make:
 //  1. The finance office runs the treasury variant on a new year file. Operator 101 adds
 //     operator 103 and grants him 会计科目设置 and both department-budget rights; 103
-//     signs in again, sets up units (group 9) and budget accounts (group 3) in 科目, adds
-//     a copy of 部门预算表, names it and chooses its columns in 文档属性, and makes the
-//     unit's year file from the catalogue (生成单位数据文件).
+//     signs in again, sets up units (group 9), budget accounts (group 3) and departments
+//     (group 8) in 科目, adds a copy of 部门预算表, names it and chooses its columns in
+//     文档属性, and makes the unit's year file from the catalogue (生成单位数据文件).
 //  2. The unit opens that file in the department-budget program: its 101 grants 102 the
 //     two rights, 102 opens the table for its unit, types codes, items and amounts,
 //     saves, closes and opens it again. The office imports the unit's file (导入单位数据)
 //     and sees the unit in the catalogue and its sums in the summed table.
 // The test reads the year files afterwards to check what was written.
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-#include <cstdlib>
-#include <filesystem>
 
-#include "budget/budget_app.h"
-#include "docframe/gui/form_child_frm.h"
-#include "docframe/gui/grid_widget.h"
 #include "docframe/gui/qv_public_sheet_dlg.h"
 #include "docframe/module_api.h"
 #include "doubleentry/gui/sub_account_item_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/qv_database.h"
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/gui/unit_file_dlg.h"
-#include "program_fixture.h"
-#include "row_text.h"
-#include "shell/app_session.h"
-#include "shell/gui/command_action.h"
-#include "shell/gui/edit_operator_dlg.h"
-#include "shell/gui/open_year_file_dlg.h"
-#include "shell/gui/operator_rights_dlg.h"
-#include "shell/gui/operator_list.h"
-#include "shell/gui/operator_rights_list.h"
-#include "shell/gui/qv_main_frm.h"
-#include "shell/system_commands.h"
+#include "journey_steps.h"
+#include "menu_input.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 
 namespace {
 
+using namespace journey;
 using docframe::RegionName;
-using progtest::ProgramFixture;
-using progtest::TypeText;
 
 constexpr int kSubAccounts = 43802;
 constexpr int kAddTemplate = 43407;
 constexpr int kProperties = 43405;
 constexpr int kMakeUnitFile = 44425;
 constexpr int kImport = 44420;
-
-void Shot(QWidget* window, const char* name) {
-  if (const char* folder = std::getenv("QV_SHOT_DIR")) window->grab().save(QString(folder) + "/" + name);
-}
-
-// The new year file a program makes with 新建: every module's tables and default rows.
-std::string NewYearFile(const std::string& variant, const std::string& folder) {
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/2026." + variant;
-  CBudgetApp maker(variant);
-  maker.SetIdentity();
-  maker.CreateModules();
-  CQvDatabase db;
-  if (!CreateDatabase(&db, path)) return {};
-  maker.CreateNewYearFile(db, 2026);
-  db.Close();
-  return path;
-}
-
-QString Rows(const std::string& file, const std::string& sql) {
-  CQvDatabase db;
-  if (!OpenDatabase(&db, file)) return QString::fromStdString("cannot open " + file);
-  const std::string rows = qvtest::QueryRows(db, sql);
-  db.Close();
-  return QString::fromStdString(rows);
-}
-
-QPushButton* Button(QWidget* dialog, const QString& text) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>())
-    if (b->isVisible() && b->text().remove('&').contains(text)) return b;
-  return nullptr;
-}
-
-void Click(QWidget* dialog, const QString& buttonText) {
-  QPushButton* button = Button(dialog, buttonText);
-  QVERIFY2(button != nullptr, qPrintable(buttonText));
-  QVERIFY2(button->isEnabled(), qPrintable(buttonText));
-  QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Everything in the edit chosen with Ctrl+A, then the text typed over it.
-void TypeOver(QLineEdit* edit, const QString& text) {
-  QTest::mouseClick(edit, Qt::LeftButton);
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-  TypeText(edit, text);
-}
-
-QTreeWidgetItem* RowNamed(QTreeWidget* list, const QString& text, int column = 0) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->text(column) == text) return list->topLevelItem(i);
-  return nullptr;
-}
-
-void ClickRow(QTreeWidget* list, QTreeWidgetItem* item) {
-  list->scrollToItem(item);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(list, item));
-}
-
-// A click on the check box of the row.
-void ClickCheck(QTreeWidget* list, QTreeWidgetItem* item) {
-  list->scrollToItem(item);
-  QStyleOptionViewItem option;
-  option.initFrom(list->viewport());
-  option.rect = list->visualRect(list->model()->index(list->indexOfTopLevelItem(item), 0));
-  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  option.text = item->text(0);
-  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-// The combo's list opened with a click, the entry that begins with the text reached with
-// the arrow keys and taken with Enter.
-void Choose(QComboBox* combo, const QString& startsWith) {
-  int wanted = -1;
-  for (int i = 0; i < combo->count() && wanted < 0; ++i)
-    if (combo->itemText(i).startsWith(startsWith)) wanted = i;
-  QVERIFY2(wanted >= 0, qPrintable("no entry " + startsWith));
-  QTest::mouseClick(combo, Qt::LeftButton);
-  QAbstractItemView* view = combo->view();
-  QTRY_VERIFY(view->isVisible());
-  QTest::keyClick(view, Qt::Key_Home);
-  for (int i = 0; i < combo->count() && view->currentIndex().row() < wanted; ++i) QTest::keyClick(view, Qt::Key_Down);
-  QCOMPARE(view->currentIndex().row(), wanted);
-  QTest::keyClick(view, Qt::Key_Return);
-  QTRY_COMPARE(combo->currentIndex(), wanted);
-}
-
-void ClickTab(QTabBar* tabs, const QString& label) {
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i).trimmed() == label) {
-      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-      QCOMPARE(tabs->currentIndex(), i);
-      return;
-    }
-  QFAIL(qPrintable("no tab " + label));
-}
-
-// The entry with the command number clicked in the popup menu that `open` brings up
-// (a menu of the bar or a right-click menu, which runs its own loop). False when the
-// entry is not there or greyed; the menu is then closed with Escape.
-bool ClickPopup(const std::function<void()>& open, int id) {
-  bool done = false;
-  bool clicked = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
-    done = true;
-    for (QAction* a : menu->actions())
-      if (CommandIdOf(a) == id && a->isVisible() && a->isEnabled()) {
-        clicked = true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-        return;
-      }
-    QTest::keyClick(menu, Qt::Key_Escape);
-  });
-  poll.start();
-  open();
-  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
-  QTest::qWait(20);
-  return clicked;
-}
-
-bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
-  QMenuBar* bar = frame->menuBar();
-  for (QAction* top : bar->actions())
-    if (top->isVisible() && top->text() == title)
-      return ClickPopup([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); }, id);
-  return false;
-}
-
-bool RightClick(QWidget* widget, QPoint at, int id) {
-  QWidget* window = widget->window();
-  return ClickPopup([&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at)); },
-                    id);
-}
-
-std::string SignedInOperator() {
-  CQvSession* session = GetSession();
-  return session != nullptr ? session->Environment().GetOperatorNo() : std::string();
-}
-
-QPoint CellPoint(CForthView* view, int row, int col) {
-  const qvdraw::Rect cell = view->GetCellRect(row, col, RegionName::TEXT, nullptr);
-  return {cell.left + 4, cell.top + 4};
-}
-
-CGridWidget* GridOf(QMdiSubWindow* window) {
-  auto* frame = qobject_cast<CFormChildFrm*>(window);
-  return frame != nullptr ? frame->Grid() : nullptr;
-}
-
-// Signing in again (文件 → 操作环境注册) as the operator, without a password.
-void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
-  bool answered = false;
-  qvtest::WhenShown<COpenYearFileDlg>(
-      [&](COpenYearFileDlg* dlg) {
-        QComboBox* operators = dlg->Operators();
-        operators->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(operators, Qt::Key_Home);
-        for (int i = 0; i < operators->count() && !operators->currentText().startsWith(operatorNo); ++i)
-          QTest::keyClick(operators, Qt::Key_Down);
-        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
-        answered = true;
-      },
-      [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
-  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
-  QTRY_VERIFY(answered);
-  QTRY_COMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
-}
-
-// In 操作员及操作权限: the operator's rights of each tab ticked (operator 101 only).
-void GrantRights(ProgramFixture& program, const QString& operatorNo, const QString& newName,
-                 const std::vector<std::pair<QString, QString>>& rights) {
-  bool done = false;
-  qvtest::WhenShown<COperatorRightsDlg>([&](COperatorRightsDlg* dlg) {
-    QTreeWidget* operators = static_cast<QTreeWidget*>(dlg->OperatorList());
-    if (!newName.isEmpty()) {
-      // Ctrl+N on the operators list adds one: the proposed number is kept, the name typed;
-      // the dialog that comes up for the next operator is cancelled.
-      qvtest::WhenShown<CEditOperatorDlg>([&](CEditOperatorDlg* edit) {
-        QCOMPARE(edit->NumberEdit()->text(), operatorNo);
-        TypeOver(edit->NameEdit(), newName);
-        qvtest::WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* next) { Click(next, QStringLiteral("X.取消")); });
-        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
-      });
-      ClickRow(operators, operators->topLevelItem(0));
-      QTest::keyClick(operators, Qt::Key_N, Qt::ControlModifier);
-    }
-    QTreeWidgetItem* row = RowNamed(operators, operatorNo);
-    QVERIFY(row != nullptr);
-    ClickRow(operators, row);
-    auto* list = static_cast<QTreeWidget*>(dlg->RightsList());
-    for (const auto& [tab, right] : rights) {
-      ClickTab(dlg->Tabs(), tab);
-      QTreeWidgetItem* item = RowNamed(list, right);
-      QVERIFY2(item != nullptr, qPrintable(right));
-      QCOMPARE(item->checkState(0), Qt::Unchecked);
-      ClickCheck(list, item);
-      QCOMPARE(item->checkState(0), Qt::Checked);
-    }
-    Click(dlg, QStringLiteral("X.关闭"));
-    done = true;
-  });
-  QVERIFY(ClickMenu(program.Frame(), QStringLiteral("系统(&X)"), qvcmd::kOperators));
-  QTRY_VERIFY(done);
-}
 
 // In the open item chart: the items added under the parent row (empty: the top of the
 // group), each code typed over the proposal.
@@ -333,13 +96,14 @@ class DeptBudgetJourneyTest : public QObject {
     QVERIFY(program.Start(officeFile_, progtest::kAdministrator));
 
     // 1. Operator 101 holds only 系统管理: he adds 103 and grants him the rights.
-    GrantRights(program, QStringLiteral("103"), QStringLiteral("预算科"),
-                {{QStringLiteral("国库"), QStringLiteral("会计科目设置")},
-                 {QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
-                 {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+    GrantRights(program, {{QStringLiteral("103"),
+                           QStringLiteral("预算科"),
+                           {{QStringLiteral("国库"), QStringLiteral("会计科目设置")},
+                            {QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                            {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}}}});
     SignInAgain(program, QStringLiteral("103"));
 
-    // 2. Units and budget accounts in 科目.
+    // 2. Units, budget accounts and departments in 科目.
     QVERIFY(program.SelectTab(QStringLiteral("预算")));
     bool itemsDone = false;
     qvtest::WhenShown<CSubAccountTableDlg>([&](CSubAccountTableDlg* dlg) {
@@ -348,6 +112,8 @@ class DeptBudgetJourneyTest : public QObject {
       Choose(dlg->GroupCombo(), QStringLiteral("3"));
       AddItems(dlg, {}, {{"301", QStringLiteral("工资福利支出")}});
       AddItems(dlg, QStringLiteral("301"), {{"01", QStringLiteral("基本工资")}, {"02", QStringLiteral("津贴补贴")}});
+      Choose(dlg->GroupCombo(), QStringLiteral("8"));
+      AddItems(dlg, {}, {{"01", QStringLiteral("办公室")}, {"02", QStringLiteral("财务科")}});
       Click(dlg, QStringLiteral("X.关闭"));
       itemsDone = true;
     });
@@ -357,6 +123,8 @@ class DeptBudgetJourneyTest : public QObject {
                                "Order By KNO"),
              QStringLiteral("3301|工资福利支出;330101|基本工资;330102|津贴补贴;"
                          "91|本级;9101|教育局;9102|卫生局;92|下级"));
+    QCOMPARE(Rows(officeFile_, "Select KNO,NA From PRG Where KNO Like '8*' Order By KNO"),
+             QStringLiteral("801|办公室;802|财务科"));
 
     // 3. A copy of 部门预算表, named and given an item and two value columns in 文档属性.
     QVERIFY(program.ClickEntry(QStringLiteral("预算"), QStringLiteral("部门预算表")));
@@ -431,9 +199,10 @@ class DeptBudgetJourneyTest : public QObject {
       ProgramFixture unit(*home_, "bmd");
       QVERIFY(unit.Start(unitFile_, progtest::kAdministrator));
       // The unit's 101 grants 102 the two rights of the department budget table.
-      GrantRights(unit, QStringLiteral("102"), {},
-                  {{QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
-                   {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}});
+      GrantRights(unit, {{QStringLiteral("102"),
+                          {},
+                          {{QStringLiteral("预算"), QStringLiteral("部门预算数据查询")},
+                           {QStringLiteral("预算"), QStringLiteral("部门预算数据操作")}}}});
       SignInAgain(unit, QStringLiteral("102"));
 
       // The table for unit 101: codes, an item and amounts typed, Ctrl+S, closed.
@@ -498,16 +267,16 @@ class DeptBudgetJourneyTest : public QObject {
     CGridWidget* grid = GridOf(catalogue);
     bool chosen = false;
     qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
-      TypeOver(name, QString::fromStdString(unitFile_));
-      QTest::keyClick(name, Qt::Key_Return);
+      // Return again while the name's completion list takes the first one.
+      QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(unitFile_)));
       chosen = true;
     });
     office.Ui().answers.push_back(true);  // 报入数据中含下列单位的数据，继续吗？
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid->View(), 0, 0));
     QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kImport));
     QTRY_VERIFY(chosen);
+    // The file dialog closes before the import asks its question.
+    QTRY_VERIFY(!office.Ui().texts.empty());
     QCOMPARE(office.Ui().texts.back(), std::string("报入数据中含下列单位的数据，继续吗？\n101 ---- 教育局\n"));
     CQvDoc* list = grid->View()->GetDocument();
     QTRY_COMPARE(list->RowCount(), 2);

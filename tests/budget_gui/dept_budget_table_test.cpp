@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/form_frame_host.h"
@@ -29,6 +30,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "program_under_test.h"
 
 namespace {
 
@@ -56,15 +58,7 @@ CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
   return windows.size() == 1 ? qobject_cast<CFormChildFrm*>(windows.front()) : nullptr;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 }  // namespace
 
@@ -97,17 +91,12 @@ class DeptBudgetTableTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aUnitTableFromTypingToPaper() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/预算单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app;
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/预算单位", "bmd");
+    QVERIFY(program.Start());
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     // Operator 101 is given the module's rights 70 (query) and 71 (edit).
     app.SetRightsText(app.GetRightsText() + " 1270 1271 ");

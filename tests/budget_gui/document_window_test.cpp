@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "demo_module.h"
 #include "docframe/gui/form_child_frm.h"
@@ -28,6 +29,7 @@
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "program_under_test.h"
 #include "temp_dir.h"
 
 namespace {
@@ -39,6 +41,9 @@ struct DemoGui : CDemoDataType, CFormDataTypeWindows {
 
 // The program with the sample module in the indicator module's place.
 class DemoBudgetApp : public CBudgetAppGui {
+ public:
+  using CBudgetAppGui::CBudgetAppGui;
+
  protected:
   std::unique_ptr<CQvDataType> NewIndicatorModule() override { return std::make_unique<DemoGui>(); }
 };
@@ -55,15 +60,7 @@ CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
   return windows.size() == 1 ? qobject_cast<CFormChildFrm*>(windows.front()) : nullptr;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 }  // namespace
 
@@ -79,18 +76,13 @@ class DocumentWindowTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aDocumentFromTheTemplateListToPaper() {
-    ScriptedQtServices ui;  // the program's print runner, questions scripted
-    const std::string folder = dir_.File("home") + "/Quvane数据/演示单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    // As the program does for its run.
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    DemoBudgetApp app;
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    // The program's print runner, questions scripted.
+    BasicProgramUnderTest<ScriptedQtServices, DemoBudgetApp> program(*home_, dir_.File("home") + "/Quvane数据/演示单位",
+                                                                     "bmd");
+    QVERIFY(program.Start());
+    DemoBudgetApp& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     const QStringList mainMenus = VisibleMenus(frame->menuBar());
 
     // The sample module's tab, its entry selected, File New.

@@ -34,6 +34,7 @@
 #include "treasury/zys_data_type.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ class ExtraBudgetInProgramTest : public QObject {
     QCOMPARE(generated->CellText(1, generated->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("123.46"));
     QApplication::processEvents();
     Shot(frame, "yw-pooling-voucher");
-    QVERIFY(poolingWindow->OnCommand(57602));  // close
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QApplication::processEvents();
 
     // A new voucher ticked 统筹: the yellow box in the voucher window.
@@ -153,7 +154,7 @@ class ExtraBudgetInProgramTest : public QObject {
     Shot(frame, "yw-voucher-marked");
     dynamic_cast<CYwView*>(voucher->GetFirstView())->OnTogglePooling();
     voucher->GetFirstView()->SetModified(false);
-    QVERIFY(voucherWindow->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
     QApplication::processEvents();
     runner.ExitInstance();
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
@@ -34,20 +35,14 @@
 #include "temp_dir.h"
 #include "two_digit_levels.h"
 #include "when_shown.h"
+#include "program_under_test.h"
+#include "menu_input.h"
 
 namespace {
 
 using docframe::RegionName;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
@@ -67,18 +62,12 @@ class IndicatorDocPrintInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aGeneratedNoticePrintsAsAnOfficialPaper() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/指标单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("cwd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1280, 800);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
+    QVERIFY(program.Start(1280, 800));
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);
     app.SetRightsText(app.GetRightsText() + " 1202 1252 1254 1260 ");
@@ -96,7 +85,7 @@ class IndicatorDocPrintInProgramTest : public QObject {
       QVERIFY(dlg->OkButton()->isEnabled());
       dlg->reject();
     });
-    QVERIFY(app.OnCommand(qvind::kPageSetupCommand));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvind::kPageSetupCommand));
     QVERIFY(shown);
 
     auto* module = dynamic_cast<CZbDataType*>(app.FindDataType(CZbDataType::kModuleId));
@@ -198,7 +187,7 @@ class IndicatorDocPrintInProgramTest : public QObject {
     QCOMPARE(form->PrintDocument(request), qvprint::PrintOutcome::Printed);
     QVERIFY(std::filesystem::exists(fromForm));
 
-    QVERIFY(window->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();
     runner.ExitInstance();

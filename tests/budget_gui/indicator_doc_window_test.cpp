@@ -34,6 +34,8 @@
 #include "temp_dir.h"
 #include "two_digit_levels.h"
 #include "when_shown.h"
+#include "program_under_test.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -62,18 +64,12 @@ class IndicatorDocWindowTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void anAllocationMadeSavedListedAndReviewed() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/指标单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("cwd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
-    frame->resize(1280, 800);
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
+    QVERIFY(program.Start(1280, 800));
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase& db = *GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);  // the codes below (901, 30101, ...) are built on them
     app.SetRightsText(app.GetRightsText() + " 1252 1254 1260 ");
@@ -180,7 +176,7 @@ class IndicatorDocWindowTest : public QObject {
     QVERIFY2(doc->DoFileSave(), ui.texts.empty() ? "no message" : ui.texts.back().c_str());
     const std::string dh = doc->Head().DH;
     QCOMPARE(SqlLong(&db, "Select Count(*) From YsZb Where DH=? And LB='10'", {dh}), 2L);
-    QVERIFY(window->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
 
@@ -190,7 +186,8 @@ class IndicatorDocWindowTest : public QObject {
       CIndicatorDocListCtrl* list = dlg->List();
       list->SelectItemsByTexts({dh});
       QVERIFY(list->IsCommandEnabled(qvind::kListReview));
-      list->OnCommand(qvind::kListReview);
+      // 复核 from the list's right-click menu, on the chosen document.
+      QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvind::kListReview));
       const int last = list->columnCount() - 1;
       for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0).toStdString() == dh) reviewer = list->topLevelItem(i)->text(last).toStdString();
@@ -212,7 +209,7 @@ class IndicatorDocWindowTest : public QObject {
     QVERIFY(doc->ReviewerSignature().size() > std::string("复核：").size());
     window->Grid()->viewport()->repaint();
     Shot(frame, "indicator-reviewed.png");
-    QVERIFY(window->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();
     runner.ExitInstance();

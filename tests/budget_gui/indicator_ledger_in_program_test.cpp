@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/grid_print_job.h"
 #include "docframe/gui/form_child_frm.h"
@@ -30,15 +31,7 @@
 
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 // One indicator document of one row, stored directly.
 void Store(CQvDatabase& db, const std::string& dh, int kind, const std::string& date, const std::string& account,

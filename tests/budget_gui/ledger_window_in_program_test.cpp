@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_output.h"
 #include "books/zw_sanl_doc.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/frame_host.h"
@@ -29,31 +30,16 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
+#include "app_on_year_file.h"
 #include "temp_dir.h"
 #include "ui/qt_painter.h"
 
 namespace {
 
-struct AppOnYearFile : CBudgetAppGui {
-  std::string file;
-  bool LoginAndOpen(const std::string&) override {
-    CQvEnvironment& env = GetSession()->Environment();
-    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
-    SetYearDatabase(env.GetDatabase());
-    SetRightsText(ModuleRightCode(1, "01") + " " + ModuleRightCode(1, "14") + " ");
-    return true;
-  }
-};
+// Operator 101's rights in these tests.
+std::string Rights() { return ModuleRightCode(1, "01") + " " + ModuleRightCode(1, "14") + " "; }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 }  // namespace
 
@@ -84,8 +70,7 @@ class LedgerWindowInProgramTest : public QObject {
     ScriptedQtServices ui;
     CFormFrameHost frames;
     docframe::InstallFrameHost(&frames);
-    AppOnYearFile app;
-    app.file = year;
+    AppOnYearFile app(year, Rights());
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* main = runner.MainFrame();

@@ -145,8 +145,9 @@ void Settle() {
 
 }  // namespace
 
-Answer FixtureServices::AskYesNoCancel(const std::string& text, const std::string&) {
+Answer FixtureServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
   texts.push_back(text);
+  if (realQuestions) return QtServices::AskYesNoCancel(text, caption);
   if (threeWayAnswers.empty()) return Answer::No;
   const Answer a = threeWayAnswers.front();
   threeWayAnswers.pop_front();
@@ -219,13 +220,7 @@ bool ProgramFixture::Start(const std::string& yearFile, const std::string& opera
   qvtest::WhenShown<COpenYearFileDlg>(
       [&](COpenYearFileDlg* dlg) {
         // The operator chosen with the arrow keys, the password typed, Enter.
-        QComboBox* operators = dlg->Operators();
-        operators->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(operators, Qt::Key_Home);
-        for (int i = 0; i < operators->count() &&
-                        !operators->currentText().startsWith(QString::fromStdString(operatorNo));
-             ++i)
-          QTest::keyClick(operators, Qt::Key_Down);
+        ChooseOperator(dlg->Operators(), QString::fromStdString(operatorNo));
         dlg->Password()->setFocus(Qt::TabFocusReason);
         TypeText(dlg->Password(), QString::fromStdString(password));
         signedIn = ClickDefaultButton(dlg);
@@ -299,6 +294,13 @@ void TypeText(QWidget* widget, const QString& text) {
     }
   }
   commit();
+}
+
+void ChooseOperator(QComboBox* operators, const QString& number) {
+  operators->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(operators, Qt::Key_Home);
+  for (int i = 0; i < operators->count() && !operators->currentText().startsWith(number); ++i)
+    QTest::keyClick(operators, Qt::Key_Down);
 }
 
 QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item) {

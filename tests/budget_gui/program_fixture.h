@@ -47,6 +47,7 @@ class CQvAppRunner;
 class CQvDatabase;
 class CQvMainFrm;
 class QAction;
+class QComboBox;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -76,10 +77,13 @@ std::vector<std::string> RightsOfVariant(const std::string& variant);
 
 /// Messages and questions recorded; Yes/No questions take the queued answers (No when
 /// none is left), Yes/No/Cancel questions the queued ones too (No when none is left).
+/// While `realQuestions` is set, Yes/No/Cancel questions come up as the program's own
+/// message boxes, for the test to answer with their buttons.
 class FixtureServices : public ScriptedQtServices {
  public:
   Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   std::deque<Answer> threeWayAnswers;
+  bool realQuestions = false;
 };
 
 /// One entry of a menu, tool bar or key as it is shown: the command number carried by
@@ -188,6 +192,10 @@ class ProgramFixture {
 /// Types the text into the widget as a person does: ASCII with keys, other characters as
 /// an input method commits them.
 void TypeText(QWidget* widget, const QString& text);
+
+/// The operator chosen in the sign-in dialog's list as a person does: Home, then Down
+/// until the entry that begins with the number.
+void ChooseOperator(QComboBox* operators, const QString& number);
 
 /// Where a person clicks a list row: on the text of its first column, inside the view.
 QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item);

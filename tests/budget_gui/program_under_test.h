@@ -4,11 +4,13 @@
 // the table window host and the program's windows installed, and the program of a variant
 // code run by the runner.
 // The members are made in the order a test would make them as locals and go in reverse.
-// Services is the scripted services class (ScriptedQtServices or one derived from it).
+// Services is the scripted services class (ScriptedQtServices, ScriptedServices or one
+// derived from them); App the program's application class (a test's own derived one).
 
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "budget/gui/budget_app_gui.h"
 #include "budget/gui/budget_program.h"
@@ -18,7 +20,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 
-template <typename Services>
+template <typename Services, typename App = CBudgetAppGui>
 class BasicProgramUnderTest {
  public:
   /// Scripts the first start with the year file made in `folder` and makes the program of
@@ -27,11 +29,11 @@ class BasicProgramUnderTest {
       : firstStartScripted_(ScriptFirstStart(folder)), app(variant), runner(app, app, home.Program()) {}
 
   /// Runs the start-up (the scripted dialogs answer); true when the program started, and
-  /// then `frame` is the main window, resized to width by height.
-  [[nodiscard]] bool Start(int width, int height) {
+  /// then `frame` is the main window, resized to width by height when they are given.
+  [[nodiscard]] bool Start(int width = 0, int height = 0) {
     if (!runner.InitInstance({})) return false;
     frame = runner.MainFrame();
-    frame->resize(width, height);
+    if (width > 0 && height > 0) frame->resize(width, height);
     return true;
   }
 
@@ -41,7 +43,9 @@ class BasicProgramUnderTest {
 
  private:
   bool ScriptFirstStart(const std::string& folder) {
-    ui.answers.push_back(true);  // make 2026 in the folder
+    // Yes: make 2026 in the folder.
+    if constexpr (std::is_same_v<typename decltype(ui.answers)::value_type, bool>) ui.answers.push_back(true);
+    else ui.answers.push_back(Answer::Yes);
     ScriptNewYearFileAndSignIn(folder, "2026");
     docframe::InstallFrameHost(&frames);
     InstallProgramWindows();  // as the program does before it makes its modules
@@ -50,7 +54,7 @@ class BasicProgramUnderTest {
   [[maybe_unused]] bool firstStartScripted_;  ///< made before the program is
 
  public:
-  CBudgetAppGui app;
+  App app;
   CQvAppRunner runner;
   CQvMainFrm* frame = nullptr;
 };

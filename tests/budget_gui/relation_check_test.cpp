@@ -18,6 +18,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/system_commands.h"
+#include "program_under_test.h"
 #include "temp_dir.h"
 #include "ui/program_icons.h"
 
@@ -47,15 +48,11 @@ class RelationCheckTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void anOperatorWithTheCheckRightChecksTheTopics() {
-    ScriptedServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
-    auto guard = StartDialogGuard();
-    ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CBudgetAppGui app;
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    BasicProgramUnderTest<ScriptedServices> program(*home_, dir_.File("home") + "/Quvane数据/××单位", "bmd");
+    QVERIFY(program.Start());
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     QVERIFY(!frame->IsCommandEnabled(qvcmd::kRelationCheck));  // the administrator lacks 0003 and 0004
 
     // Operator 103 holds only right 0003; the year file has three topics.

@@ -41,20 +41,13 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
+#include "app_on_year_file.h"
 #include "temp_dir.h"
 
 namespace {
 
-struct AppOnYearFile : CBudgetAppGui {
-  std::string file;
-  bool LoginAndOpen(const std::string&) override {
-    CQvEnvironment& env = GetSession()->Environment();
-    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
-    SetYearDatabase(env.GetDatabase());
-    SetRightsText(ModuleRightCode(12, "71") + " ");
-    return true;
-  }
-};
+// Operator 101's rights in these tests.
+std::string Rights() { return ModuleRightCode(12, "71") + " "; }
 
 }  // namespace
 
@@ -78,8 +71,7 @@ class ReportWindowInProgramTest : public QObject {
     QVERIFY(fixture::WindowReport().WriteFile(report).ok);
 
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year;
+    AppOnYearFile app(year, Rights());
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     // The sign-in above skips the modules' tables: the report tables are made here.

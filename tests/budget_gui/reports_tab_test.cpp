@@ -13,6 +13,7 @@
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "menu_input.h"
+#include "program_under_test.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
@@ -38,15 +39,12 @@ class ReportsTabTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void catalogueOfTheSignedInYearFile() {
-    ScriptedServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/报表单位";
-    auto guard = StartDialogGuard();
-    ui.QueueAnswer(Answer::Yes);
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CBudgetAppGui app;
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    BasicProgramUnderTest<ScriptedServices> program(*home_, dir_.File("home") + "/Quvane数据/报表单位", "bmd");
+    QVERIFY(program.Start());
+    ScriptedServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
 
     // Operator 101 may not change the catalogue: sign in again as 102.
     WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) {

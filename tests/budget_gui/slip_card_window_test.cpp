@@ -40,6 +40,7 @@
 #include "treasury/zys_data_type.h"
 #include "ui/phrase_combo.h"
 #include "when_shown.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ class SlipCardWindowTest : public QObject {
     list->printRequest = {qvprint::PrintTarget::Pdf, pdf};
     QVERIFY(list->IsCommandEnabled(qvtreasury::kCmdPrintDirectSlip));
     ui.texts.clear();
-    QVERIFY(list->OnCommand(qvtreasury::kCmdPrintDirectSlip));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvtreasury::kCmdPrintDirectSlip));
     QCOMPARE(ui.texts, std::vector<std::string>{});
     QCOMPARE(SqlLong(&db, "Select Max(PR) From YsMoney Where DH='00001'"), 1L);
     QCOMPARE(list->RowImage(0), 2);
@@ -213,7 +214,7 @@ class SlipCardWindowTest : public QObject {
     QCOMPARE(amount->text(), QStringLiteral("700"));
 
     // Saved with print-on-save, the print declined: stored all the same.
-    (void)list->OnCommand(qvtreasury::kCmdPrintOnSave);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvtreasury::kCmdPrintOnSave));
     QVERIFY(doc->PrintOnSave());
     {
       std::unique_ptr<QMenu> menu(list->CreateContextMenu());
@@ -241,7 +242,7 @@ class SlipCardWindowTest : public QObject {
     QCOMPARE(list->Selected(), std::vector<std::string>{"00001"});
     std::string question;
     QVERIFY(!doc->HasChangesToSave(question));
-    (void)list->OnCommand(qvtreasury::kCmdPrintOnSave);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvtreasury::kCmdPrintOnSave));
 
     // Taking the selection off a slip with edits asks to save; No drops the edits.
     amount->setText(QStringLiteral("800"));
@@ -262,7 +263,7 @@ class SlipCardWindowTest : public QObject {
     QCOMPARE(list->Selected(), (std::vector<std::string>{"00001", "00002", "00003"}));
     QVERIFY(doc->UpdateReadOnly());  // several selected: nothing to edit
     QVERIFY(!amount->isEnabled());
-    QVERIFY(list->OnCommand(qvtreasury::kCmdReviewSlips));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvtreasury::kCmdReviewSlips));
     QCOMPARE(list->Selected(), (std::vector<std::string>{"00001", "00003"}));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("101"));
 
@@ -286,7 +287,7 @@ class SlipCardWindowTest : public QObject {
     });
     ui.texts.clear();
     QVERIFY(list->IsCommandAllowed(qvtreasury::kCmdSlipVouchers));
-    QVERIFY(list->OnCommand(qvtreasury::kCmdSlipVouchers));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvtreasury::kCmdSlipVouchers));
     QCOMPARE(ui.texts, std::vector<std::string>{"凭证生成完毕！"});
     QCOMPARE(SqlString(&db, "Select KTT & '_' & Cer From YsMoney Where DH='00002'"), std::string("03_0001"));
     QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("03_0001"));

@@ -29,6 +29,7 @@
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/bk_child_frm.h"
 #include "treasury/zys_data_type.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ class SlipSheetWindowTest : public QObject {
     view->PickCellValue();
     QCOMPARE(doc->ColumnText(0, CBkDoc::kUnit), std::string("101"));
     QCOMPARE(doc->Flags(0)[static_cast<std::size_t>(unitCol)], '0');
-    QVERIFY(window->OnCommand(57603));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57603));  // 文件 > 保存
     QCOMPARE(ui.texts, std::vector<std::string>{});
     QCOMPARE(SqlString(&db, "Select DH & ',' & Fs & ',' & My From YsMoney"), std::string("00001,2,600"));
     QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
@@ -159,7 +160,7 @@ class SlipSheetWindowTest : public QObject {
     doc->NotifyAllNotes(true);
     FillRow(*doc, *view, 0, "500");
     QApplication::processEvents();
-    QVERIFY(window->OnCommand(57603));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57603));  // 文件 > 保存
     QCOMPARE(ui.texts, (std::vector<std::string>{"下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"}));
     QCOMPARE(SqlString(&db, "Select Count(*) From YsMoney"), std::string("1"));
     QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));

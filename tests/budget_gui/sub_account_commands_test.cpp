@@ -23,6 +23,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
+#include "app_on_year_file.h"
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
@@ -33,16 +34,8 @@ using qvtest::WhenShown;
 
 namespace {
 
-struct AppOnYearFile : CBudgetAppGui {
-  std::string file;
-  bool LoginAndOpen(const std::string&) override {
-    CQvEnvironment& env = GetSession()->Environment();
-    if (!env.Open(file, "101", true, GetDataFileExtension())) return false;
-    SetYearDatabase(env.GetDatabase());
-    SetRightsText(ModuleRightCode(1, "11") + " " + ModuleRightCode(1, "12") + " ");
-    return true;
-  }
-};
+// Operator 101's rights in these tests.
+std::string Rights() { return ModuleRightCode(1, "11") + " " + ModuleRightCode(1, "12") + " "; }
 
 // The module's tables with items, a multi-dimensional account and its opening row.
 void Seed() {
@@ -80,8 +73,7 @@ class SubAccountCommandsTest : public QObject {
 
   void theTableAddsTheProposedCode() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    AppOnYearFile app(year_, Rights());
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     Seed();
@@ -118,8 +110,7 @@ class SubAccountCommandsTest : public QObject {
 
   void theWizardLeadsToTheBalancesOfADimension() {
     ScriptedServices ui;
-    AppOnYearFile app;
-    app.file = year_;
+    AppOnYearFile app(year_, Rights());
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     Seed();

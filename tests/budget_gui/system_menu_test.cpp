@@ -37,6 +37,7 @@
 #include "temp_dir.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ class SystemMenuTest : public QObject {
         edit->accept();
         WhenShown<CEditOperatorDlg>([](CEditOperatorDlg* again) { again->reject(); });
       });
-      dlg->OperatorList()->OnCommand(qvlist::kCmdNew);
+      QVERIFY(qvtest::ClickContextCommandOnSelection(dlg->OperatorList(), qvlist::kCmdNew));
       dlg->reject();
     });
     frame->RunCommand(qvcmd::kOperators);

@@ -32,6 +32,8 @@
 #include "temp_dir.h"
 #include "treasury/gui/zys_data_type_gui.h"
 #include "when_shown.h"
+#include "program_under_test.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -80,17 +82,12 @@ class VoucherInProgramTest : public QObject {
   }
 
   void aVoucherFromTheTemplateBoxTypedSavedReopenedAndPrinted() {
-    ScriptedQtServices ui;
-    const std::string folder = dir_.File("home") + "/Quvane数据/凭证单位";
-    auto guard = StartDialogGuard();
-    ui.answers.push_back(true);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    CBudgetAppGui app("ywd");
-    CQvAppRunner runner(app, app, home_->Program());
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/凭证单位", "ywd");
+    QVERIFY(program.Start());
+    ScriptedQtServices& ui = program.ui;
+    CBudgetAppGui& app = program.app;
+    CQvAppRunner& runner = program.runner;
+    CQvMainFrm* frame = program.frame;
     CQvDatabase* db = app.GetYearDatabase();
     QVERIFY(db != nullptr);
     QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, *db));
@@ -142,7 +139,7 @@ class VoucherInProgramTest : public QObject {
     const std::string manyKey = doc->Head().TT + "_1050";
     const CVoucherHead saved = doc->Head();  // the document goes with its window
     QCOMPARE(SqlLong(db, "Select Count(*) From P0 Where TT=? And CER=?", {saved.TT, saved.CER}), 2L);
-    QVERIFY(window->OnCommand(57602));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
 

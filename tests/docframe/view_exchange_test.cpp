@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "command_output.h"
 #include "docframe/view_exchange.h"
 #include "docframe_fixture.h"
 #include "foundation/gbk.h"
@@ -27,13 +28,7 @@ std::string FileBytes(const std::string& path) {
 }
 
 std::string Unzipped(const std::string& path, const std::string& member) {
-  std::string out;
-  if (FILE* p = ::popen(("unzip -p '" + path + "' " + member).c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
+  return qvtest::CommandOutput("unzip -p '" + path + "' " + member);
 }
 
 // 名称 (20 wide), 数量 (summed), 金额 (two decimals, summed); two head-note rows, two

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
@@ -27,8 +28,10 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
+#include "scoped_frame_host.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "menu_input.h"
 #include "when_shown.h"
 #include "command_output.h"
 
@@ -50,12 +53,6 @@ void SavePdfPicture(const std::string& pdf, const char* name) {
     Run("cp '" + pdf + "' '" + std::string(shots) + "/" + name + ".pdf'");
   }
 }
-
-class ScopedFrameHost {
- public:
-  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
-  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
-};
 
 // A year file, a parameter database and an application with the card module.
 struct CardWorld {
@@ -112,7 +109,11 @@ class CardViewTest : public QObject {
     area.resize(700, 400);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    CFormFrameHost host([&area] { return &area; });
+    // The bar that shows the card window's menus, where a person chooses its commands.
+    QMenuBar bar;
+    bar.resize(700, 24);
+    bar.show();
+    CFormFrameHost host([&area] { return &area; }, [&bar] { return &bar; });
     ScopedFrameHost installed(&host);
 
     CQvDoc* doc = world.Open(kDemoCardKind);
@@ -159,7 +160,7 @@ class CardViewTest : public QObject {
       dlg->ScreenWidthEdit()->setText(QStringLiteral("900"));
       dlg->accept();
     });
-    QVERIFY(frame->OnCommand(57605));
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57605));  // 文件 > 页面设置
     QCOMPARE(view->GetCardSize(), (qvdraw::Size{900, 470}));
     QCOMPARE(page.title.text, std::string("固定资产卡片"));
     QCOMPARE(page.bodyFont.height, 20);
@@ -175,7 +176,7 @@ class CardViewTest : public QObject {
       QCOMPARE(world.services.texts.back(), std::string("未录入有效的纸张宽度！"));
       dlg->reject();
     });
-    QVERIFY(frame->OnCommand(57605));
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57605));
     QCOMPARE(view->GetCardSize(), (qvdraw::Size{900, 470}));
 
     // Printed: one page with labels and data.

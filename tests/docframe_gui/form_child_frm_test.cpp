@@ -21,29 +21,11 @@
 #include "shell/qv_environment.h"
 #include "shell/year_schema.h"
 #include "scoped_globals.h"
+#include "scoped_frame_host.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 
 namespace {
-
-// Questions with three answers take the queued answer (Cancel when none is queued).
-class ThreeWayServices : public ScriptedQtServices {
- public:
-  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
-    texts.push_back(text);
-    if (threeWay.empty()) return Answer::Cancel;
-    const Answer a = threeWay.front();
-    threeWay.pop_front();
-    return a;
-  }
-  std::deque<Answer> threeWay;
-};
-
-class ScopedFrameHost {
- public:
-  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
-  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
-};
 
 int FormFrames(QMdiArea& area) {
   int n = 0;

@@ -37,30 +37,13 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
+#include "scoped_frame_host.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "menu_input.h"
 #include "when_shown.h"
 
 namespace {
-
-// Questions with three answers take the queued answer (Cancel when none is queued).
-class ThreeWayServices : public ScriptedQtServices {
- public:
-  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
-    texts.push_back(text);
-    if (threeWay.empty()) return Answer::Cancel;
-    const Answer a = threeWay.front();
-    threeWay.pop_front();
-    return a;
-  }
-  std::deque<Answer> threeWay;
-};
-
-class ScopedFrameHost {
- public:
-  explicit ScopedFrameHost(docframe::FrameHost* host) { docframe::InstallFrameHost(host); }
-  ~ScopedFrameHost() { docframe::InstallFrameHost(nullptr); }
-};
 
 QStringList VisibleMenus(QMenuBar& bar) {
   QStringList titles;
@@ -212,7 +195,7 @@ class FormFrameCommandsTest : public QObject {
       return true;
     });
     QVERIFY(frame->IsCommandEnabled(57604));
-    frame->OnCommand(57604);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57604));  // 文件 > 另存为
     QVERIFY(std::filesystem::exists(book));
     QVERIFY(QString::fromStdString(proposedFile).contains(QStringLiteral("演示单据")));
     CFormChildFrm::SetSaveAsPrompt({});
@@ -227,16 +210,16 @@ class FormFrameCommandsTest : public QObject {
       chosen = text;
       return true;
     });
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(proposed, std::string());
     QCOMPARE(doc->RowCount(), 4);
     QCOMPARE(doc->Rows()[0][0], std::string("钢笔"));
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(proposed, dir.File("in"));
     QCOMPARE(doc->RowCount(), 6);
     // A file that cannot be read is said so, and nothing changes.
     std::filesystem::remove(text);
-    frame->OnCommand(43414);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43414));
     QCOMPARE(doc->RowCount(), 6);
     QVERIFY(services.texts.back().rfind("不能读文件“" + text + "”", 0) == 0);
     CFormChildFrm::SetOpenTextPrompt({});
@@ -244,7 +227,7 @@ class FormFrameCommandsTest : public QObject {
     // File New from the window: the document closes (its changes dropped at the
     // question) and a new one of the kind opens afterwards in a window of its own.
     services.threeWay.push_back(Answer::No);
-    frame->OnCommand(57600);
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 57600));  // 文件 > 新建
     QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
     QTRY_COMPARE(demoTemplate->CountOpenDocuments(), 1);
     CQvDoc* fresh = demoTemplate->Documents().front();

@@ -35,14 +35,13 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
+#include "menu_input.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "ui/valid_edit.h"
 #include "command_output.h"
 
 namespace {
-
-struct DoubleEntryApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CCkType>()); }
-};
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -63,39 +62,26 @@ class AssetCardWindowTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<DoubleEntryApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
-
-  CQvDocTemplate* Template(int kind) {
-    for (const auto& t : app_->DocTemplates())
-      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
-    return nullptr;
-  }
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<DoubleEntryApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CCkType>()); });
+    qvtest::YearFileRows rows;
+    rows.rights = "0129 0130 0131";
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "转账"}, db)) return false;
       const std::pair<const char*, const char*> accounts[] = {
           {"171", "固定资产"}, {"171-01", "办公楼"}, {"171-02", "汽车"}, {"171-03", "电脑"},
           {"172", "累计折旧"}, {"510", "折旧费"}};
       for (const auto& [code, name] : accounts)
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {code, name});
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0129 0130 0131");
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
     qvde::gui::InstallAssetCardWindows();
     // The chart of accounts answers as a person would: account 171.
     qvde::InstallAssetAccountChooser([](const std::string&, bool leaf, std::string& code) {
@@ -106,26 +92,15 @@ class AssetCardWindowTest : public QObject {
   void cleanup() {
     qvde::InstallAssetAccountChooser(nullptr);
     CFormFrameHost::InstallFrameClass("CAstCardChildFrm", nullptr);
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void aCardIsTypedSavedPrintedAndDeleted() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1000, 640);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    qvtest::WindowBench bench;
+    CFormFrameHost& host = bench.Host();
 
-    CQvDocTemplate* t = Template(CAstCardDoc::kKind);
+    CQvDocTemplate* t = program_->Template(CAstCardDoc::kKind);
     QVERIFY(t != nullptr);
     auto* doc = dynamic_cast<CAstCardDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
     QVERIFY(doc != nullptr);
@@ -141,7 +116,7 @@ class AssetCardWindowTest : public QObject {
     QVERIFY(form->Control(1012)->isEnabled());
     QVERIFY(!form->Control(1031)->isEnabled());  // the workload unit needs method 1
 
-    // A card typed into the form, saved with the frame's save command.
+    // A card typed into the form, saved with Ctrl+S.
     const std::pair<int, const char*> typed[] = {{1012, "171-01"}, {1028, "砖混结构"}, {1029, "本部"},
                                                  {1032, "办公室"},  {1015, "1"},        {1030, "幢"},
                                                  {1017, "12000"},   {1020, "172"},      {1021, "510"},
@@ -156,7 +131,7 @@ class AssetCardWindowTest : public QObject {
     while (gbk::Length(remark) < 251) remark += "y";
     SetText(form->Control(1026), QString::fromStdString(remark));
     ui.texts.clear();
-    QVERIFY(frame->OnCommand(57603));
+    bench.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("171-01"));
@@ -169,7 +144,7 @@ class AssetCardWindowTest : public QObject {
     // A refused check keeps the row and puts the focus on the field.
     SetText(form->Control(1015), QStringLiteral("0.5"));
     ui.texts.clear();
-    QVERIFY(frame->OnCommand(57603));
+    QVERIFY(qvtest::ClickMenuCommand(bench.Bar(), 57603));  // 文件 > 保存
     QCOMPARE(ui.texts.size(), std::size_t{1});
     QCOMPARE(ui.texts.front(), std::string("数量应不小于1！"));
     QCOMPARE(qvtest::QueryRows(*db_, "Select nu From AST"), std::string("1"));
@@ -209,7 +184,7 @@ class AssetCardWindowTest : public QObject {
     // New cards typed over the shown one: the card shown before stays.
     for (const char* code : {"171-02", "171-03"}) {
       SetText(form->Control(1012), QString::fromUtf8(code));
-      QVERIFY(frame->OnCommand(57603));
+      bench.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     }
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->selectedItems().size(), 1);
@@ -221,13 +196,15 @@ class AssetCardWindowTest : public QObject {
     list->topLevelItem(1)->setSelected(true);
     ui.texts.clear();
     ui.answers.push_back(true);
-    QVERIFY(frame->OnCommand(43007));
+    // 删除 from the list's right-click menu, on a chosen row.
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, 43007));
     QCOMPARE(ui.texts.size(), std::size_t{1});
     QCOMPARE(ui.texts.front(), std::string("真的要删除被选择固定资产卡片吗？"));
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->selectedItems().size(), 0);
     QCOMPARE(qvtest::QueryRows(*db_, "Select KNO From AST"), std::string("171-03"));
-    QVERIFY(frame->OnCommand(57602));  // closes without a question: nothing changed
+    QVERIFY(bench.CloseWithKey(frame));  // closes without a question: nothing changed
+    QCOMPARE(ui.texts.size(), std::size_t{1});
   }
 };
 

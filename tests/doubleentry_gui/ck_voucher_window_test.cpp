@@ -45,14 +45,13 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "menu_input.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "command_output.h"
 #include "when_shown.h"
 
 namespace {
-
-struct DoubleEntryApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CCkType>()); }
-};
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -62,24 +61,11 @@ void Shot(QWidget* w, const char* name) {
 
 using docframe::RegionName;
 
-// A main window of 1000 by 700 whose document windows open in its area, with the frame
-// host installed for its lifetime.
-struct MainWindow {
-  MainWindow() {
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    docframe::InstallFrameHost(&host);
-  }
-  ~MainWindow() { docframe::InstallFrameHost(nullptr); }
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
-
-  QWidget window;
-  QMenuBar bar;
-  QMdiArea* area = new QMdiArea(&window);
-  CFormFrameHost host{[this] { return area; }, [this] { return &bar; }};
+// The main window of 1000 by 700 the voucher windows open in.
+struct MainWindow : qvtest::WindowBench {
+  MainWindow() : WindowBench(QSize(1000, 700)) {}
+  QWidget& window = Window();
+  CFormFrameHost& host = Host();
 };
 
 }  // namespace
@@ -89,15 +75,10 @@ class CkVoucherWindowTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<DoubleEntryApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
-  CQvDocTemplate* Template(int kind) {
-    for (const auto& t : app_->DocTemplates())
-      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
-    return nullptr;
-  }
+  CQvDocTemplate* Template(int kind) { return program_->Template(kind); }
   // The voucher of `key` ("TT_CER") opened in its window, or a new one when the key is
   // empty; null when either is missing.
   CCkpzChild* OpenVoucher(CFormFrameHost& host, CCkDoc*& doc, const std::string& key = {}) {
@@ -125,28 +106,24 @@ class CkVoucherWindowTest : public QObject {
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<DoubleEntryApp>();
-    qvde::InstallVoucherClasses();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
-      QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
+    program_ = std::make_unique<qvtest::ModuleProgram>([](CQvApp& app) {
+      qvde::InstallVoucherClasses();
+      app.CreateModule(std::make_unique<CCkType>());
+    });
+    qvtest::YearFileRows rows;
+    rows.operatorNo = "101";
+    rows.rights = "0101 0114 0116 0117 0118";
+    rows.fill = [](CQvDatabase& db) {
+      if (!qvacc::AddVoucherClass({"1", "转账"}, db)) return false;
       db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','3','4')");
       db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
       db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'车间','0')");
       for (const auto& [code, name] : {std::pair{"301", "一车间"}, {"302", "二车间"}, {"401", "甲产品"}})
         db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "101", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0101 0114 0116 0117 0118");
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
     qvde::gui::InstallVoucherWindows();
   }
   void cleanup() {
@@ -156,8 +133,7 @@ class CkVoucherWindowTest : public QObject {
     qvde::InstallPostingBeep(nullptr);
     qvde::InstallTemplateVoucherSource(nullptr);
     qvacc::InstalledLineSources() = {};
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
@@ -196,9 +172,10 @@ class CkVoucherWindowTest : public QObject {
     TypeVoucher(*voucher, 0, CQvzwpzDoc::kColAccount, "1001");
     voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
     QVERIFY(table->IsEditable());
-    QVERIFY(frame->OnCommand(CCkpzChild::kSwitchPaneCommand));  // F6
-    QCoreApplication::processEvents();
+    main.PressKey(frame, Qt::Key_F6);  // to the attached table
     CGridWidget* grid = frame->AttachedGrid();
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == grid || (focus != nullptr && grid->isAncestorOf(focus)));
     const int code = doc->GetColumnOf(0);
     const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
     for (int row = 0; row < 2; ++row) {
@@ -228,12 +205,12 @@ class CkVoucherWindowTest : public QObject {
     grid->viewport()->repaint();
     Shot(frame, "ck-voucher-window");
 
-    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    main.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
     QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"),
              std::string("1001|1|100;2001|-1|100"));
-    QVERIFY(frame->OnCommand(57602));  // close
+    QVERIFY(qvtest::ClickMenuCommand(main.Bar(), 57602));  // 文件 > 关闭
     QCoreApplication::processEvents();
 
     // Opened again: the postings with the single leaf, the voucher balanced.
@@ -303,8 +280,7 @@ class CkVoucherWindowTest : public QObject {
              second.c_str());
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       Run("pdftoppm -r 60 -png '" + pdf + "' '" + std::string(shots) + "/ck-voucher-print'");
-    QVERIFY(frame->OnCommand(57602));
-    QCoreApplication::processEvents();
+    QVERIFY(main.CloseWithKey(frame));
   }
 
   // A key typed on the debit cell of a multi-dimensional line, whose amount is the sum
@@ -390,7 +366,7 @@ class CkVoucherWindowTest : public QObject {
       number = 5;
       return true;
     };
-    app_->SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
+    program_->App().SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
 
     CCkDoc* doc = nullptr;
     CCkpzChild* frame = OpenVoucher(host, doc);
@@ -407,7 +383,7 @@ class CkVoucherWindowTest : public QObject {
       Shot(dlg, "ck-entry-template-dlg");
       dlg->StartButton()->click();
     });
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdEntryTemplates));
+    QVERIFY(main.ContextCommandAtCaret(frame, CQvzwpzView::kCmdEntryTemplates));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
@@ -418,12 +394,11 @@ class CkVoucherWindowTest : public QObject {
     frame->Grid()->viewport()->repaint();
     Shot(frame, "ck-voucher-from-template");
 
-    QVERIFY(frame->OnCommand(57603));  // Ctrl+S
+    main.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
     QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|60;2001|-1|60"));
-    QVERIFY(frame->OnCommand(57602));
-    QCoreApplication::processEvents();
+    QVERIFY(main.CloseWithKey(frame));
 
     frame = OpenVoucher(host, doc, key);
     QVERIFY(frame != nullptr);
@@ -443,13 +418,12 @@ class CkVoucherWindowTest : public QObject {
     };
     voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
     voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary), 0, RegionName::TEXT, 0, 0, true);
-    QVERIFY(frame->OnCommand(CQvzwpzView::kCmdSaveTemplate));
+    QVERIFY(main.ContextCommandAtCaret(frame, CQvzwpzView::kCmdSaveTemplate));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(asked, 1);
     QCOMPARE(qvtest::QueryRows(*db_, "Select RN,KNO,F From AutCer Where N=6 Order By RN"),
              std::string("1|1001\\301\\401\\\\\\|1;2|1001\\302\\401\\\\\\|1;3|2001|-1"));
-    QVERIFY(frame->OnCommand(57602));
-    QCoreApplication::processEvents();
+    QVERIFY(main.CloseWithKey(frame));
   }
 };
 

@@ -39,15 +39,13 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 #include "command_output.h"
 
 namespace {
-
-struct DoubleEntryApp : CQvApp {
-  void CreateModules() override { CreateModule(std::make_unique<CCkType>()); }
-};
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -58,23 +56,18 @@ class SubLedgerWindowTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<DoubleEntryApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
     qvde::InstallSubAccountBalanceClasses();
     qvde::InstallSubAccountTableClasses();
-    app_ = std::make_unique<DoubleEntryApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.bmd");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
+    program_ = std::make_unique<qvtest::ModuleProgram>(
+        [](CQvApp& app) { app.CreateModule(std::make_unique<CCkType>()); });
+    qvtest::YearFileRows rows;
+    rows.rights = "0101 0114";
+    rows.fill = [](CQvDatabase& db) {
       db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                  "Values('1001','现金',1,'a','0','','0',0,0,'3','','','','')");
       db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'项目','0')");
@@ -89,38 +82,24 @@ class SubLedgerWindowTest : public QObject {
       post("20260110", "0001", "收到拨款", 1, 250.50);
       post("20260115", "0002", "支付房租", -1, 100.25);
       post("20260210", "0001", "收到拨款", 1, 49.75);
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "102", false, "bmd"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
-    app_->SetRightsText("0101 0114");
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
   }
-  void cleanup() {
-    session_.reset();
-    app_.reset();
-  }
+  void cleanup() { program_.reset(); }
   void cleanupTestCase() {
     for (const char* name : {"CCkFseDoc", "CCkRptDoc"}) docframe::InstallDocumentClass(name, nullptr);
   }
 
   void aDrillDownOpensTheLedgerAndPrintsIt() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1100, 640);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    qvtest::WindowBench bench(QSize(1100, 640));
+    QWidget& window = bench.Window();
+    CFormFrameHost& host = bench.Host();
 
     CQvDocTemplate* t = nullptr;
-    for (const auto& k : app_->DocTemplates())
+    for (const auto& k : program_->App().DocTemplates())
       if (k->GetKind() == CCkBookDoc::kKind) t = dynamic_cast<CQvDocTemplate*>(k.get());
     QVERIFY(t != nullptr);
     auto* doc = dynamic_cast<CCkBookDoc*>(
@@ -154,20 +133,11 @@ class SubLedgerWindowTest : public QObject {
   // The balance table and the detail table in their windows (pictures in QV_SHOT_DIR).
   void theBalanceAndDetailTablesShowTheItems() {
     ScriptedQtServices ui;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QMenuBar bar;
-    auto* area = new QMdiArea(&window);
-    layout->addWidget(area);
-    window.resize(1100, 640);
-    window.show();
-    CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
-    struct Installed {
-      explicit Installed(docframe::FrameHost* h) { docframe::InstallFrameHost(h); }
-      ~Installed() { docframe::InstallFrameHost(nullptr); }
-    } installed(&host);
+    qvtest::WindowBench bench(QSize(1100, 640));
+    QWidget& window = bench.Window();
+    CFormFrameHost& host = bench.Host();
     auto open = [this](int kind) -> CQvDoc* {
-      for (const auto& k : app_->DocTemplates())
+      for (const auto& k : program_->App().DocTemplates())
         if (k->GetKind() == kind && k->GetModule() == CCkType::kModuleId) {
           auto* t = dynamic_cast<CQvDocTemplate*>(k.get());
           return t->OpenFormDocument(t->Entries().front(), true, true, false);
@@ -219,7 +189,7 @@ class SubLedgerWindowTest : public QObject {
     ScriptedQtServices ui;
     qvde::gui::InstallSubLedgerWindows();
     CQvDocTemplate* t = nullptr;
-    for (const auto& k : app_->DocTemplates())
+    for (const auto& k : program_->App().DocTemplates())
       if (k->GetKind() == CCkBookDoc::kKind) t = dynamic_cast<CQvDocTemplate*>(k.get());
     QVERIFY(t != nullptr);
     bool shown = false;

@@ -27,6 +27,7 @@
 #include "ui/program_icons.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
+#include "menu_input.h"
 
 using qvtest::WhenShown;
 using Rights = CDataRelationDlg::Rights;
@@ -142,7 +143,7 @@ class DataRelationTest : public QObject {
     // None selected: all of them; the list's 检测 command does the same.
     list->Logic().DeselectAll();
     QVERIFY(list->IsCommandEnabled(qvlist::kCmdOpen));
-    list->OnCommand(qvlist::kCmdOpen);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdOpen));
     QCOMPARE(Icons(list), (QList<int>{700, 701, 702, 702}));
     QVERIFY(ui->texts.empty());  // the evaluator's messages are not shown
     QVERIFY(dlg.CheckButton()->isEnabled());
@@ -168,7 +169,7 @@ class DataRelationTest : public QObject {
       t->accept();
       WhenShown<CRelationTopicDlg>([](CRelationTopicDlg* again) { again->reject(); });
     });
-    list->OnCommand(qvlist::kCmdNew);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdNew));
     QCOMPARE(proposed, QStringLiteral("6"));
     QCOMPARE(Column(list, 0), (QStringList{"1", "2", "5", "6"}));
     QCOMPARE(Icons(list), (QList<int>{700, 701, 702, 703}));
@@ -183,7 +184,7 @@ class DataRelationTest : public QObject {
       t->NumberEdit()->setText("9");
       t->accept();
     });
-    list->OnCommand(qvlist::kCmdModify);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdModify));
     QCOMPARE(ui->texts, (std::vector<std::string>{"此序号的主题已存在！"}));
     QCOMPARE(Column(list, 0), (QStringList{"1", "5", "6", "9"}));
     QCOMPARE(list->Logic().SelectedRows(), (std::vector<int>{3}));
@@ -193,7 +194,7 @@ class DataRelationTest : public QObject {
     ui->texts.clear();
     ui->answers = {true};
     Select(list, {1});
-    list->OnCommand(qvlist::kCmdDelete);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdDelete));
     QCOMPARE(ui->texts, (std::vector<std::string>{"真的以删除此主题吗？"}));
     QCOMPARE(Column(list, 0), (QStringList{"1", "6", "9"}));
     QCOMPARE(list->Logic().SelectedRows(), (std::vector<int>{1}));
@@ -212,16 +213,16 @@ class DataRelationTest : public QObject {
     dlg.show();
     CRelationTopicListCtrl* list = dlg.List();
     Select(list, {0});
-    list->OnCommand(qvlist::kCmdCopy);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdCopy));
     QVERIFY(list->IsCommandEnabled(qvlist::kCmdPaste));
     SetClipboardText("甲\n1-1\n乙\n0.1\n", formula::kTopicClipboardFormat);
-    list->OnCommand(qvlist::kCmdPaste);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdPaste));
     QCOMPARE(Column(list, 0), (QStringList{"3", "4", "5"}));
     QCOMPARE(Column(list, 1), (QStringList{"平衡", "甲", "乙"}));
     QCOMPARE(list->Logic().SelectedRows(), (std::vector<int>{1, 2}));
 
     SetClipboardText("丙\n" + std::string(201, '1') + "\n", formula::kTopicClipboardFormat);
-    list->OnCommand(qvlist::kCmdPaste);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdPaste));
     QCOMPARE(ui->texts.size(), size_t(1));
     QVERIFY(ui->texts[0].find("主题公式太长") != std::string::npos);
     QCOMPARE(Count("Select Count(*) From SysCsTab Where Cs=9005"), 3L);

@@ -19,6 +19,7 @@
 #include "ui/list_menus.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
+#include "menu_input.h"
 
 using qvtest::WhenShown;
 
@@ -162,7 +163,7 @@ class VariableDialogsTest : public QObject {
     source.show();
     Select(source.List(), {0, 1});
     QVERIFY(source.List()->IsCommandEnabled(qvlist::kCmdCopy));
-    source.List()->OnCommand(qvlist::kCmdCopy);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(source.List(), qvlist::kCmdCopy));
 
     CQvVarTable target(1, 0);
     target.Add({"#a", "9", kTypeNumber, "旧"});
@@ -170,7 +171,7 @@ class VariableDialogsTest : public QObject {
     dlg.show();
     QVERIFY(dlg.List()->IsCommandEnabled(qvlist::kCmdPaste));
     ui->answers = {false};  // keep the own #a
-    dlg.List()->OnCommand(qvlist::kCmdPaste);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), qvlist::kCmdPaste));
     QCOMPARE(ui->texts, (std::vector<std::string>{"变量“#a”已存在，覆盖它吗？"}));
     QCOMPARE(Column(dlg.List(), 0), (QStringList{"#a", "#b"}));
     QCOMPARE(Column(dlg.List(), 1), (QStringList{"9", "\"x\""}));
@@ -185,11 +186,11 @@ class VariableDialogsTest : public QObject {
     CQvVarTable empty(0, 0);
     CVarTableDlg dlg(empty, "2026.bmd");
     dlg.show();
-    dlg.List()->OnCommand(CVarListCtrl::kCmdTakeDefaults);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), CVarListCtrl::kCmdTakeDefaults));
     QVERIFY(ui->texts.empty());  // an empty table asks nothing
     QCOMPARE(Column(dlg.List(), 0), (QStringList{"#z", "#y", "#y1"}));
     ui->answers = {false};
-    dlg.List()->OnCommand(CVarListCtrl::kCmdTakeDefaults);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), CVarListCtrl::kCmdTakeDefaults));
     QCOMPARE(ui->texts, (std::vector<std::string>{"取默认值时将先清除当前变量表，继续吗？"}));
 
     // Cancel hands nothing back; OK the edited copy, told as a change only when it is one.

@@ -61,6 +61,7 @@ TEST(Numbers, FormatNumber) {
   EXPECT_EQ(FormatIntAsNumber(-1234, 0, 0, 2), "-1,234");
   EXPECT_EQ(FormatPlainNumber(1234567.125), "1234567.125");
   EXPECT_EQ(FormatPlainNumber(0), "");
+  EXPECT_EQ(FormatPlainNumber(-0.0, 2, 2), "");  // a negative zero shows nothing either
   EXPECT_EQ(FormatPlainNumber(-0.1234567), "-0.123457");
 }
 

@@ -16,6 +16,7 @@
 #include "temp_dir.h"
 #include "treasury/zys_data_type.h"
 #include "ui/qv_application.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -87,13 +88,13 @@ class IndicatorDocPrintingTest : public QObject {
     QVERIFY(list->IsCommandEnabled(qvind::kListOverlayPrint));
 
     ui.runner.cancel = true;
-    QVERIFY(list->OnCommand(qvind::kListOverlayPrint));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvind::kListOverlayPrint));
     QCOMPARE(ui.runner.runs, 1);
     QCOMPARE(ui.runner.requests.at(0).target, qvprint::PrintTarget::Dialog);
     QVERIFY(ui.runner.pages.empty());
 
     ui.runner.cancel = false;
-    QVERIFY(list->OnCommand(qvind::kListOverlayPrint));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvind::kListOverlayPrint));
     QCOMPARE(ui.runner.runs, 2);
     QCOMPARE(ui.runner.pages.size(), std::size_t{2});
     QCOMPARE(ui.runner.pages[0]->Texts().at(0), std::string("财预〔2026〕1号"));

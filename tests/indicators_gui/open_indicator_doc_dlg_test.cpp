@@ -20,6 +20,7 @@
 #include "shell/qv_app.h"
 #include "temp_dir.h"
 #include "treasury/zys_data_type.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ class OpenIndicatorDocDlgTest : public QObject {
     list->SelectItemsByTexts({"00001"});
     QVERIFY(list->IsCommandEnabled(qvind::kListReview));
     QVERIFY(list->IsCommandEnabled(qvind::kListDelete));  // made by 101, right 54 held
-    list->OnCommand(qvind::kListReview);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvind::kListReview));
     QCOMPARE(Column(list, 5).at(0), QStringLiteral("101"));
     QVERIFY(list->selectedItems().size() == 1);  // the reviewed one stays selected
     QVERIFY(!list->IsCommandEnabled(qvind::kListReview));

@@ -1,6 +1,7 @@
 // Reports exported as tab-separated text and as workbooks: the texts of the cells, the
 // sheet a report lays out (through the recording writer), the workbook file itself and
 // the command around them.
+#include "command_output.h"
 #include "report/report_export.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,7 @@ std::string Bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
 RecordingSheetWriter Sheet(const CQvbbData& d, int editState = 0) {
   RecordingSheetWriter sheet;

@@ -33,22 +33,6 @@
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 
-namespace {
-
-class ThreeWayServices : public ScriptedQtServices {
- public:
-  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
-    texts.push_back(text);
-    if (threeWay.empty()) return Answer::Cancel;
-    const Answer a = threeWay.front();
-    threeWay.pop_front();
-    return a;
-  }
-  std::deque<Answer> threeWay;
-};
-
-}  // namespace
-
 class ReportWindowTest : public QObject {
   Q_OBJECT
 

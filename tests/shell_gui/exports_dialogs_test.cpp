@@ -23,6 +23,7 @@
 #include "shell/qv_data_type.h"
 #include "temp_dir.h"
 #include "when_shown.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ class ExportsDialogsTest : public QObject {
     list->Logic().SelectRow(0);
     list->Logic().SelectRow(2);
     QVERIFY(list->IsCommandEnabled(qvlist::kCmdDelete));
-    list->OnCommand(qvlist::kCmdDelete);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdDelete));
     QCOMPARE(services->texts, (std::vector<std::string>{"不能删除当前任务！"}));
     QCOMPARE(Column(list, 0), (QStringList{"1", "2"}));
     QCOMPARE(list->Logic().SelectedTexts(), (std::vector<std::string>{"1"}));

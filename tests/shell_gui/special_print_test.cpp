@@ -23,6 +23,7 @@
 #include "shell/qv_data_type.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -203,13 +204,13 @@ class SpecialPrintTest : public QObject {
     list->Logic().DeselectAll();
     list->Logic().SelectRow(3);
     QVERIFY(list->IsCommandEnabled(qvlist::kCmdDelete));
-    list->OnCommand(qvlist::kCmdDelete);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdDelete));
     QCOMPARE(Column(list, 0), (QStringList{"1", "2", "1000"}));
     QCOMPARE(list->GetFirstSelected(), 2);
 
     // Restoring the module's layout replaces the user's fields too.
     services->answers = {true};
-    list->OnCommand(CPrintLayoutListCtrl::kCmdRestoreDefaults);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, CPrintLayoutListCtrl::kCmdRestoreDefaults));
     QCOMPARE(services->texts.back(), std::string("真的要恢复默认值值？"));
     QCOMPARE(Column(list, 0), (QStringList{"1", "2"}));
     QCOMPARE(list->topLevelItem(0)->text(2), QString("(100,200)"));
@@ -223,7 +224,7 @@ class SpecialPrintTest : public QObject {
       preview = true;
       p->reject();
     });
-    dlg.List()->OnCommand(qvlist::kCmdPrint);  // "打印 ..."
+    QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), qvlist::kCmdPrint));  // "打印 ..."
     QVERIFY(preview);
 
     // Without a printer the chart, printed at once, shows in the preview.
@@ -232,7 +233,7 @@ class SpecialPrintTest : public QObject {
       preview = true;
       p->reject();
     });
-    dlg.List()->OnCommand(CPrintLayoutListCtrl::kCmdPrintChart);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), CPrintLayoutListCtrl::kCmdPrintChart));
     QVERIFY(preview);
 
     const std::string pdf = home.File("chart.pdf");

@@ -32,6 +32,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "menu_input.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ class SystemDialogsTest : public QObject {
     rights->SetCheck(1, false);
     QCOMPARE(Count("Select Count(*) From PWR Where OPNO='102' And PWR='1271'"), 0L);
     rights->Logic().SelectRow(1);
-    QVERIFY(rights->OnCommand(COperatorRightsList::kCmdToggleRights));
+    QVERIFY(qvtest::ClickContextCommandOnSelection(rights, COperatorRightsList::kCmdToggleRights));
     QCOMPARE(Count("Select Count(*) From PWR Where OPNO='102' And PWR='1271'"), 1L);
     rights->topLevelItem(1)->setText(0, "拷贝数据文件 ");  // a change that is no tick writes nothing
     QCOMPARE(Count("Select Count(*) From PWR Where OPNO='102' And PWR='1271'"), 1L);
@@ -179,7 +180,7 @@ class SystemDialogsTest : public QObject {
         again->reject();
       });
     });
-    operators->OnCommand(qvlist::kCmdNew);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(operators, qvlist::kCmdNew));
     QCOMPARE(proposed, QStringList({"103", "104"}));
     QCOMPARE(Column(operators, 0), QStringList({"101", "102", "103"}));
     QCOMPARE(operators->Logic().FirstSelected(), 2);
@@ -187,7 +188,7 @@ class SystemDialogsTest : public QObject {
 
     // Delete removes 103 and his rights; the row above is selected.
     QVERIFY(operators->IsCommandEnabled(qvlist::kCmdDelete));
-    operators->OnCommand(qvlist::kCmdDelete);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(operators, qvlist::kCmdDelete));
     QCOMPARE(Column(operators, 0), QStringList({"101", "102"}));
   }
 
@@ -245,7 +246,7 @@ class SystemDialogsTest : public QObject {
     list->Logic().SelectRow(1);
     QCOMPARE(dlg.RowName()->text(), QStringLiteral("二月起始日"));
     QCOMPARE(dlg.DateEdit()->text(), QStringLiteral("20040201"));
-    list->OnCommand(qvlist::kCmdModify);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(list, qvlist::kCmdModify));
     QVERIFY(dlg.DateEdit()->isEnabled());
     QCOMPARE(dlg.DateEdit()->selectedText(), QStringLiteral("01"));
     QTest::keyClicks(dlg.DateEdit(), "30");

@@ -93,7 +93,8 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked) {
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   auto outcome = std::make_shared<int>(0);  // 0 no menu, 1 clicked, 2 missing or greyed
   auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [outcome, poll, id](int attempts) {
+  const QPoint global = widget->mapToGlobal(pos);
+  *poll = [outcome, poll, id, global](int attempts) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr || !menu->isVisible()) {
       if (attempts > 0) QTimer::singleShot(20, [poll, attempts] {
@@ -101,6 +102,9 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
         });
       return;
     }
+    // The button comes up over the menu that opened under it (the menu holds the mouse);
+    // the widget that was pressed does not see it.
+    QTest::mouseRelease(menu, Qt::RightButton, {}, menu->mapFromGlobal(global));
     QAction* entry = EntryIn(menu, id, nullptr);
     if (entry == nullptr || !entry->isEnabled()) {
       *outcome = 2;
@@ -117,11 +121,21 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   QTest::mousePress(widget, Qt::RightButton, {}, pos);
   QContextMenuEvent request(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
   QApplication::sendEvent(widget, &request);
-  QTest::mouseRelease(widget, Qt::RightButton, {}, pos);
+  // Where no menu came up the widget itself sees the button come up.
+  if (*outcome == 0) QTest::mouseRelease(widget, Qt::RightButton, {}, pos);
   // The menu may run its own loop after the click returned (it opens on release).
   (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
   *poll = nullptr;
   return *outcome == 1;
+}
+
+bool ClickContextCommandOnSelection(QTreeWidget* list, int id) {
+  const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+  QPoint at(8, list->viewport()->height() - 4);
+  if (!chosen.isEmpty()) at = ItemCentre(list, chosen.front());
+  const bool clicked = ClickContextCommand(list->viewport(), at, id);
+  QApplication::processEvents();
+  return clicked;
 }
 
 QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -133,7 +147,13 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
+  // Keys for ASCII; other characters arrive as an input method commits them.
+  bool ascii = true;
+  for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+  if (ascii)
+    QTest::keyClicks(edit, text);
+  else
+    CommitText(edit, text);
 }
 
 bool ChooseFile(QFileDialog* dialog, const QString& path) {

@@ -37,6 +37,10 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
 /// entry of the command. False when no menu opened, the entry is missing or greyed.
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
 
+/// A right click on the first chosen row of the list (on its empty part when none is
+/// chosen) and a click on the entry of the command; as ClickContextCommand.
+bool ClickContextCommandOnSelection(QTreeWidget* list, int id);
+
 /// The centre of a tree item in its viewport, scrolled into view (for clicks on it).
 QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item);
 

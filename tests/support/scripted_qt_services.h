@@ -28,3 +28,16 @@ class ScriptedQtServices : public QtServices {
   std::vector<std::string> texts;  // messages and questions, in the order shown
   std::deque<bool> answers;        // the next questions' answers
 };
+
+/// Questions with three answers take the queued answer (Cancel when none is queued).
+class ThreeWayServices : public ScriptedQtServices {
+ public:
+  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+    texts.push_back(text);
+    if (threeWay.empty()) return Answer::Cancel;
+    const Answer a = threeWay.front();
+    threeWay.pop_front();
+    return a;
+  }
+  std::deque<Answer> threeWay;
+};

@@ -24,6 +24,7 @@
 #include "shell/qv_app.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/bank_dialog_hooks.h"
 #include "treasury/gui/bank_account_form_dlg.h"
 #include "treasury/gui/bank_accounts_dlg.h"
@@ -36,36 +37,22 @@
 
 namespace {
 
-struct TreasuryApp : CQvApp {
-  TreasuryApp() { extension_ = "xyz"; }
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
-
 // A year file of 2026 with the unit 9101 and its basic account 0002 and the fiscal 0001.
-struct YearFile {
-  YearFile() : passwords(DbPasswordList{"test-current", "test-older", "test-legacy"}) {
-    app.CreateModules();
-    CreateDatabase(&db, dir.File("2026.xyz"));
-    app.CreateNewYearFile(db, 2026);
-    app.SetYearDatabase(&db);
-    db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
-    app.SetRightsText(ModuleRightCode(CZysDataType::kModuleId, "11"));
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {}
+  static qvtest::YearFileRows Rows() {
+    qvtest::YearFileRows rows;
+    rows.rights = ModuleRightCode(CZysDataType::kModuleId, "11");
+    rows.fill = [](CQvDatabase& db) {
+      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
+      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                 "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                 "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+      return true;
+    };
+    return rows;
   }
-  ~YearFile() { app.SetYearDatabase(nullptr); }
-
-  ScopedDbPasswords passwords;
-  TempDir dir;
-  TreasuryApp app;
-  ScriptedServices ui;
-  CQvDatabase db;
 };
 
 void Shot(QWidget* widget, const char* name) {
@@ -87,6 +74,7 @@ class BankAccountsDlgTest : public QObject {
  private slots:
   void newAccountsFollowOneAnotherWithFreshCodes() {
     YearFile file;
+    QVERIFY(file.ok);
     CBankAccountsDlg dlg(0, "0002", "", -1, file.db);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -146,6 +134,7 @@ class BankAccountsDlgTest : public QObject {
   // from then on.
   void theFundNatureSaysWhereItsWordsComeFrom() {
     YearFile file;
+    QVERIFY(file.ok);
     CBankAccountEditDlg edit(true, "", file.db);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
@@ -179,6 +168,7 @@ class BankAccountsDlgTest : public QObject {
 
   void theFilterDialogsCheckBoxesExcludeEachOther() {
     YearFile file;
+    QVERIFY(file.ok);
     CBankAccountFilterDlg dlg(qvtreasury::FilterEntryFrom(CBankAccountRecord(), false, true), file.db);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -198,6 +188,7 @@ class BankAccountsDlgTest : public QObject {
 
   void theBankTableOpensThroughItsFilterOnly() {
     YearFile file;
+    QVERIFY(file.ok);
     qvtreasury::gui::InstallBankWindows();
     auto& module = dynamic_cast<CZysDataType&>(*file.app.FindDataType(CZysDataType::kModuleId));
     CQvDocTemplate* bankTemplate = module.FindTemplateByKind(qvtreasury::kBankTableKind);

@@ -25,6 +25,7 @@
 #include "shell/qv_app.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/zys_data_type.h"
@@ -36,33 +37,22 @@
 
 namespace {
 
-struct TreasuryApp : CQvApp {
-  TreasuryApp() { extension_ = "xyz"; }
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
-
-struct YearFile {
-  YearFile() : passwords(DbPasswordList{"test-current", "test-older", "test-legacy"}) {
-    app.CreateModules();
-    CreateDatabase(&db, dir.File("2026.xyz"));
-    app.CreateNewYearFile(db, 2026);
-    app.SetYearDatabase(&db);
-    session = std::make_unique<CQvSession>(app, false);
-    session->Environment().SetPathAndOperator(dir.File("2026.xyz"), "101");
-    app.SetRightsText("0116 ");  // voucher making
+// The indicator and treasury modules on a year file of 2026 (xyz), operator 101 making
+// vouchers, with the income side's rows and the income windows.
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {
+    if (!ok) return;
     dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId)).Levels().SetLength(9, 1, 3);
     InsertIncomeSide(db);
-    qvacc::AddVoucherClass({"1", "转账"}, db);
+    ok = qvacc::AddVoucherClass({"1", "转账"}, db);
     qvtreasury::gui::InstallIncomeWindows();
   }
-  ~YearFile() {
-    qvtreasury::InstallIncomeDataOpenDialog(nullptr);
-    session.reset();
-    app.SetYearDatabase(nullptr);
+  ~YearFile() { qvtreasury::InstallIncomeDataOpenDialog(nullptr); }
+  static qvtest::YearFileRows Rows() {
+    qvtest::YearFileRows rows;
+    rows.operatorNo = "101";
+    rows.rights = "0116 ";  // voucher making
+    return rows;
   }
   CZbRptDataDoc* Open() {
     auto& module = dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId));
@@ -70,13 +60,6 @@ struct YearFile {
     if (t == nullptr) return nullptr;
     return dynamic_cast<CZbRptDataDoc*>(t->OpenFormDocument(*t->FindEntry(0), true, false, false));
   }
-
-  ScopedDbPasswords passwords;
-  TempDir dir;
-  TreasuryApp app;
-  ScriptedServices ui;
-  CQvDatabase db;
-  std::unique_ptr<CQvSession> session;
 };
 
 void Shot(QWidget* widget, const char* name) {
@@ -93,6 +76,7 @@ class IncomeDlgsTest : public QObject {
   // The folder chooser of "卸出下级单位收入数据" says what it is for.
   void theIncomeFolderChooserSaysWhatItIsFor() {
     YearFile f;
+    QVERIFY(f.ok);
     QString title, prompt;
     qvtest::WhenShown<CFolderDlg>([&](CFolderDlg* dlg) {
       title = dlg->windowTitle();
@@ -107,6 +91,7 @@ class IncomeDlgsTest : public QObject {
 
   void theLowerUnitTableIsTypedSavedAndSettled() {
     YearFile file;
+    QVERIFY(file.ok);
     qvtest::WhenShown<COpenIncomeDataDlg>([](COpenIncomeDataDlg* dlg) {
       QCOMPARE(dlg->windowTitle(), QStringLiteral("打开报表数据"));
       dlg->LowerRadio()->click();
@@ -168,6 +153,7 @@ class IncomeDlgsTest : public QObject {
 
   void theLoadingWindowProposesTheFileMonthsLastDay() {
     YearFile file;
+    QVERIFY(file.ok);
     const std::string path = file.dir.File("05_甲.xjsr");
     {
       CQvDatabase income;
@@ -189,6 +175,7 @@ class IncomeDlgsTest : public QObject {
 
   void anOwnLevelUnitIsRefused() {
     YearFile file;
+    QVERIFY(file.ok);
     COpenIncomeDataDlg dlg(qvtreasury::IncomeDataChoice{1, "03", "9101", ""}, file.db);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));

@@ -17,6 +17,7 @@
 #include "scripted_services.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "treasury_year_file.h"
 #include "treasury/gui/open_budget_report_dlg.h"
 #include "treasury/gui/open_payment_list_dlg.h"
 #include "treasury/zys_data_type.h"
@@ -24,36 +25,22 @@
 
 namespace {
 
-struct TreasuryApp : CQvApp {
-  TreasuryApp() { extension_ = "xyz"; }
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
-
 // A year file of 2026 with the departments 801 (and 80101 below it) and 802.
-struct YearFile {
-  YearFile() : passwords(DbPasswordList{"test-current", "test-older", "test-legacy"}) {
-    app.CreateModules();
-    CreateDatabase(&db, dir.File("2026.xyz"));
-    app.CreateNewYearFile(db, 2026);
-    app.SetYearDatabase(&db);
-    db.Execute("Delete From SysCsTab Where Cs=9150");
-    if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db);
-    for (const char* item : {"801", "80101", "802"})
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(item), std::string("处") + item});
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+struct YearFile : TreasuryYearFile {
+  YearFile() : TreasuryYearFile(Rows()) {}
+  static qvtest::YearFileRows Rows() {
+    qvtest::YearFileRows rows;
+    rows.fill = [](CQvDatabase& db) {
+      db.Execute("Delete From SysCsTab Where Cs=9150");
+      if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db);
+      for (const char* item : {"801", "80101", "802"})
+        db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(item), std::string("处") + item});
+      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                 "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+      return true;
+    };
+    return rows;
   }
-  ~YearFile() { app.SetYearDatabase(nullptr); }
-
-  ScopedDbPasswords passwords;
-  TempDir dir;
-  TreasuryApp app;
-  ScriptedServices ui;
-  CQvDatabase db;
 };
 
 void Shot(QWidget* widget, const char* name) {
@@ -80,6 +67,7 @@ class ReportDialogsTest : public QObject {
  private slots:
   void paymentListDialogChecksDatesAndHandsBackStoredForms() {
     YearFile file;
+    QVERIFY(file.ok);
     qvtreasury::PaymentListConditions c;
     c.from = "20260305";
     c.to = "20260331";
@@ -129,6 +117,7 @@ class ReportDialogsTest : public QObject {
 
   void budgetReportDialogFollowsItsChoices() {
     YearFile file;
+    QVERIFY(file.ok);
     qvtreasury::BudgetReportParams p;
     p.month = "03";
     p.selection = 2;

@@ -17,6 +17,7 @@
 #include "scripted_qt_services.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
+#include "module_program.h"
 #include "temp_dir.h"
 #include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/slip_print.h"
@@ -25,14 +26,6 @@
 #include "ui/valid_edit.h"
 
 namespace {
-
-struct TreasuryApp : CQvApp {
-  TreasuryApp() { extension_ = "xyz"; }
-  void CreateModules() override {
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
@@ -51,21 +44,19 @@ class SlipPrintVoucherTest : public QObject {
 
  private:
   TempDir dir_;
-  std::unique_ptr<TreasuryApp> app_;
-  std::unique_ptr<CQvSession> session_;
+  std::unique_ptr<qvtest::ModuleProgram> program_;
   CQvDatabase* db_ = nullptr;
 
  private slots:
   void init() {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app_ = std::make_unique<TreasuryApp>();
-    app_->CreateModules();
-    const std::string path = dir_.File("2026.xyz");
-    std::filesystem::remove(path);
-    {
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, path));
-      app_->CreateNewYearFile(db, 2026);
+    program_ = std::make_unique<qvtest::ModuleProgram>([](CQvApp& app) {
+      app.CreateModule(std::make_unique<CZbDataType>());
+      app.CreateModule(std::make_unique<CZysDataType>());
+    });
+    qvtest::YearFileRows rows;
+    rows.extension = "xyz";
+    rows.operatorNo = "101";
+    rows.fill = [](CQvDatabase& db) {
       for (const char* item : {"'9101','本级单位'", "'801','业务一处'", "'3201','教育支出'"})
         db.Execute(std::string("Insert Into PRG(KNO,NA,UN,Path) Values(") + item + ",'','')");
       db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
@@ -76,17 +67,14 @@ class SlipPrintVoucherTest : public QObject {
                  "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','101')");
       db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                  "Values('0002','9101','基本经费','300400','本级单位','工商银行','北京','20260101','','1','2','')");
-    }
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(path, "101", false, "xyz"));
-    db_ = session_->Environment().GetDatabase();
-    app_->SetYearDatabase(db_);
+      return true;
+    };
+    QVERIFY(program_->Start(dir_.Path().string(), rows));
+    db_ = program_->Db();
   }
 
   void cleanup() {
-    app_->SetYearDatabase(nullptr);
-    session_.reset();
-    app_.reset();
+    program_.reset();
   }
 
   void slipPrintsOnTheTransferFormIntoAPdf() {

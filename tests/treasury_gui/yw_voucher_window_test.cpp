@@ -32,6 +32,8 @@
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
+#include "module_program.h"
+#include "window_bench.h"
 #include "treasury/gui/extra_budget_windows.h"
 #include "treasury/gui/yw_child.h"
 #include "treasury/yw_view.h"
@@ -39,36 +41,26 @@
 
 namespace {
 
-struct TreasuryApp : CQvApp {
-  explicit TreasuryApp(const std::string& extension) { extension_ = extension; }
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    qvde::InstallVoucherClasses();
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
-
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
 }
 
-// An application signed in on a fresh year file of the variant, with the voucher windows.
-struct Program {
-  explicit Program(const std::string& extension, const TempDir& dir) : app(extension) {
-    SetDbPasswords(DbPasswordList{"test-current", "test-older", "test-legacy"});
-    app.CreateModules();
-    const std::string path = dir.File("2026." + extension);
-    {
-      CQvDatabase db;
-      CreateDatabase(&db, path);
-      app.CreateNewYearFile(db, 2026);
-      (void)qvacc::AddVoucherClass({"1", "转账"}, db);
-    }
-    session = std::make_unique<CQvSession>(app, false);
-    opened = session->Environment().Open(path, "101", false, extension);
-    app.SetYearDatabase(session->Environment().GetDatabase());
-    app.SetRightsText("0101 0114 0116 0117 0118");
+// The indicator and treasury modules signed in on a fresh year file of the variant, with
+// the voucher windows.
+struct Program : qvtest::ModuleProgram {
+  Program(const std::string& extension, const TempDir& dir)
+      : ModuleProgram([](CQvApp& app) {
+          docframe::InstallFrameworkClasses();
+          qvde::InstallVoucherClasses();
+          app.CreateModule(std::make_unique<CZbDataType>());
+          app.CreateModule(std::make_unique<CZysDataType>());
+        }) {
+    qvtest::YearFileRows rows;
+    rows.extension = extension;
+    rows.operatorNo = "101";
+    rows.rights = "0101 0114 0116 0117 0118";
+    rows.fill = [](CQvDatabase& db) { return qvacc::AddVoucherClass({"1", "转账"}, db); };
+    opened = Start(dir.Path().string(), rows);
     qvde::gui::InstallVoucherWindows();
     qvtreasury::gui::InstallExtraBudgetWindows();
   }
@@ -78,33 +70,14 @@ struct Program {
     CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
     qvde::InstallPostingItemPicker(nullptr);
     qvde::InstallPostingBeep(nullptr);
-    app.SetYearDatabase(nullptr);
-    session.reset();
   }
-  CQvDocTemplate* Template(int kind) {
-    for (const auto& t : app.DocTemplates())
-      if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
-    return nullptr;
-  }
-  TreasuryApp app;
-  std::unique_ptr<CQvSession> session;
   bool opened = false;
 };
 
-// A main window with an MDI area whose frames the host makes.
-struct Window {
-  Window() : area(new QMdiArea(&window)), host([this] { return area; }, [this] { return &bar; }) {
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(area);
-    window.resize(1000, 700);
-    window.show();
-    docframe::InstallFrameHost(&host);
-  }
-  ~Window() { docframe::InstallFrameHost(nullptr); }
-  QWidget window;
-  QMenuBar bar;
-  QMdiArea* area;
-  CFormFrameHost host;
+// The main window of 1000 by 700 the voucher windows open in.
+struct Window : qvtest::WindowBench {
+  Window() : WindowBench(QSize(1000, 700)) {}
+  CFormFrameHost& host = Host();
 };
 
 }  // namespace
@@ -176,10 +149,13 @@ class YwVoucherWindowTest : public QObject {
     QVERIFY(frame->AttachedView()->RunModuleCommand(CYwView::kCmdPooling));
     QCOMPARE(doc->Head().LY, std::string("d"));
 
-    // A voucher of another source cannot be marked.
+    // A voucher of another source cannot be marked: the greyed box takes no click, and the
+    // command passed on by the attached table is refused too.
     doc->Head().LY = "3";
     frame->SyncPooling();
     QVERIFY(!box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(doc->Head().LY, std::string("3"));
     QVERIFY(frame->OnCommand(CYwChild::kPoolingBox));
     QCOMPARE(doc->Head().LY, std::string("3"));
     doc->Head().LY = "D";

@@ -24,6 +24,7 @@
 #include "ui/list_page_setup_dlg.h"
 #include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
+#include "menu_input.h"
 #include "ui/valid_edit.h"
 #include "command_output.h"
 
@@ -238,6 +239,8 @@ class ListPrintTest : public QObject {
     owner.setWindowTitle("操作员");
     OperatorList list(dbPath, &owner);
     Fill(list, 1);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     bool done = false;
     WhenShown<CListPageSetupDlg>([&](CListPageSetupDlg* dlg) {
       QCOMPARE(dlg->TitleEdit()->text(), QString("操作员"));
@@ -254,7 +257,8 @@ class ListPrintTest : public QObject {
       dlg->accept();
       done = !dlg->isVisible();
     });
-    list.OnCommand(qvlist::kCmdPageSetup);
+    // 打印页面设置 from the list's right-click menu.
+    QVERIFY(qvtest::ClickContextCommandOnSelection(&list, qvlist::kCmdPageSetup));
     QVERIFY(done);
 
     CQvDatabase db;
@@ -275,7 +279,7 @@ class ListPrintTest : public QObject {
       QCOMPARE(dlg->FootEdit()->toPlainText(), QString("共%1页\n第%0页"));
       dlg->reject();
     });
-    list.OnCommand(qvlist::kCmdPageSetup);
+    QVERIFY(qvtest::ClickContextCommandOnSelection(&list, qvlist::kCmdPageSetup));
   }
 
   void cleanupTestCase() { services.reset(); }

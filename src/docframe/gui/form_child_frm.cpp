@@ -151,12 +151,10 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
           [this] { status_->showMessage(QStringLiteral("本表只能查看，不能修改。"), 4000); });
 
   UpdatePanes();
-  UpdateToolBar();
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
     if (!isVisible()) return;
     UpdatePanes();
-    UpdateToolBar();
   });
   timer->start(500);
 }
@@ -352,8 +350,13 @@ void CFormChildFrm::UpdatePanes() {
   const qvui::LockPaneTexts texts = qvui::LockPaneTextsOf(qvui::ReadLockKeys());
   capsPane_->setText(QString::fromStdString(texts.caps));
   numPane_->setText(QString::fromStdString(texts.num));
+  // A card is edited in its form's controls, which follow the document's read-only
+  // flag as each record is shown; a grid says what it takes itself.
   const CForthView* view = grid_->View();
-  readOnlyPane_->setVisible(view != nullptr && !view->IsEditable());
+  const bool card = qobject_cast<CCardViewWidget*>(grid_) != nullptr;
+  readOnlyPane_->setVisible(card ? document_ != nullptr && document_->IsReadOnlyFlag()
+                                 : view != nullptr && !view->IsEditable());
+  UpdateToolBar();
 }
 
 bool CFormChildFrm::IsCommandEnabled(int commandId) const {

@@ -82,8 +82,9 @@ class CFormChildFrm : public CQvChildFrm {
   using OpenTextPrompt = std::function<bool(const std::string& folder, std::string& chosen)>;
   static void SetSaveAsPrompt(SaveAsPrompt prompt);
   static void SetOpenTextPrompt(OpenTextPrompt prompt);
-  /// The status bar's panes for the present state (operator, read-only, lock keys); the
-  /// frame runs it twice a second, and its host once the view is laid out.
+  /// The status bar's panes (operator, read-only, lock keys) and the tool bar's buttons
+  /// for the present state; the frame runs it twice a second, and its host once the view
+  /// is laid out (a document read-only for its state shows 保存 greyed from the start).
   void UpdatePanes();
 
  protected:
