@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "foundation/gbk.h"
 #include "shell/export_file.h"
 

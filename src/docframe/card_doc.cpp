@@ -1,10 +1,14 @@
 // The card document, the card page's cells and layout, and the placing of controls over
 // a card.
 
+#include "docframe/card_doc.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "docframe/module_api.h"
+#include "docframe/card_frm_view.h"
+#include "docframe/card_view.h"
+#include "docframe/qv_doc.h"
 
 namespace {
 constexpr int kCardDisabledCommand = 43409;

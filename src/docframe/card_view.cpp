@@ -1,10 +1,13 @@
 // The two card views, window-free: the print-layout view over the grid view chain and
 // the entry form's card side, and the print job of a card page.
 
+#include "docframe/card_view.h"
+
 #include <algorithm>
 
+#include "docframe/card_frm_view.h"
 #include "docframe/card_print_job.h"
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 
 namespace {
 

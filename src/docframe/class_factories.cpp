@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "docframe/module_api.h"
+#include "docframe/card_view.h"
 
 namespace docframe {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "docframe/forth_view.h"
 #include "docframe/frame_host.h"
-#include "docframe/module_api.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "shell/log_entry.h"

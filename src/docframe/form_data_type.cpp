@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
+#include "docframe/doc_template.h"
 #include "docframe/frame_host.h"
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "docframe/template_list_logic.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"

@@ -1,11 +1,15 @@
 // The grid view's binding to its document, its layout from the form definition and the
 // hooks whose behaviour needs no drawing.
 
+#include "docframe/forth_view.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "docframe/card_view.h"
+#include "docframe/doc_template.h"
+#include "docframe/form_data_type.h"
 #include "docframe/frame_host.h"
-#include "docframe/module_api.h"
 #include "foundation/numbers.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"

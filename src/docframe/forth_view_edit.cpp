@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docframe/forth_view.h"
 #include "docframe/grid_edit_text.h"
 #include "docframe/grid_prompts.h"
-#include "docframe/module_api.h"
 #include "foundation/interface_services.h"
 #include "shell/log_entry.h"
 #include "shell/qv_app.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/numbers.h"
 
 using docframe::RegionName;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/gbk.h"
 #include "shell/qv_app.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "shell/qv_environment.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "docframe/forth_view.h"
 #include "docframe/grid_print_job.h"
-#include "docframe/module_api.h"
 #include "foundation/interface_services.h"
 #include "shell/qv_app.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "docframe/foot_totals.h"
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 

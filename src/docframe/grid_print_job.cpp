@@ -1,6 +1,6 @@
 #include "docframe/grid_print_job.h"
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/draw/null_painter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "shell/log_entry.h"
 #include "shell/log_query.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 

@@ -1,9 +1,12 @@
 // The base document: binding, the form definition and its column formats, the default
 // numbered operations.
 
+#include "docframe/qv_doc.h"
+
 #include <algorithm>
 
-#include "docframe/module_api.h"
+#include "docframe/doc_template.h"
+#include "docframe/forth_view.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sys_param.h"
 #include "shell/qv_app.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "docframe/row_formulas.h"
 #include "formula/formula_numbers.h"
 #include "foundation/interface_services.h"

@@ -1,7 +1,9 @@
 // The base document's title, saving, closing and commands.
 
+#include "docframe/doc_template.h"
+#include "docframe/form_data_type.h"
+#include "docframe/forth_view.h"
 #include "docframe/frame_host.h"
-#include "docframe/module_api.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "foundation/text_helpers.h"
 
 using docframe::RegionName;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "docframe/form_data_type.h"
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"

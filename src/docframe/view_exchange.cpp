@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "docframe/body_text.h"
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "foundation/data_type_check.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"

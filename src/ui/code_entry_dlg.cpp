@@ -12,10 +12,8 @@
 
 using namespace qvlist;
 
-CCodeListCtrl::CCodeListCtrl(CCodeEntryDlg& owner, QWidget* parent) : CQvListCtrl(parent), owner_(owner) {}
-
-void CCodeListCtrl::CopyToClipboard(bool cut) { owner_.CopyCodes(cut); }
-int CCodeListCtrl::ReadClipboard(std::vector<std::string>& items, bool& cut) { return owner_.ReadCodes(items, cut); }
+CCodeListCtrl::CCodeListCtrl(CCodeEntryDlg& owner, QWidget* parent)
+    : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
 void CCodeListCtrl::CustomizeContextMenu(QMenu* menu) {
   qvui::InsertMenuCommand(menu, kCmdCut, kCmdBack, QStringLiteral("后退(&X)\t←"));
@@ -24,11 +22,6 @@ void CCodeListCtrl::CustomizeContextMenu(QMenu* menu) {
   owner_.CustomizeListMenu(menu);
 }
 
-bool CCodeListCtrl::IsCommandAllowed(int commandId) { return owner_.IsCodeListCommandAllowed(commandId); }
-int CCodeListCtrl::GetClipboardFormat() { return owner_.GetClipboardFormat(); }
-std::string CCodeListCtrl::GetDatabaseName() { return owner_.DatabaseName(); }
-int CCodeListCtrl::GetColumnFormat(int column) { return owner_.GetColumnFormat(column); }
-void CCodeListCtrl::GetIconIds(std::vector<int>& ids) { owner_.GetIconIds(ids); }
 void CCodeListCtrl::OnNew() { owner_.New(); }
 void CCodeListCtrl::OnOpen() { owner_.Open(); }
 void CCodeListCtrl::OnModify() { owner_.Modify(); }

@@ -7,26 +7,19 @@
 #include <string>
 
 #include "foundation/lists/code_entry_logic.h"
+#include "ui/code_logic_list_ctrl.h"
 #include "ui/qv_dlg.h"
-#include "ui/qv_list_ctrl.h"
 
 class CCodeEntryDlg;
 class CProgressDlg;
 
 // The list of one dialog: forwards every data operation to its dialog.
-class CCodeListCtrl : public CQvListCtrl {
+class CCodeListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CCodeListCtrl(CCodeEntryDlg& owner, QWidget* parent);
 
-  void CopyToClipboard(bool cut) override;
-  int ReadClipboard(std::vector<std::string>& items, bool& cut) override;
   void CustomizeContextMenu(QMenu* menu) override;
-  bool IsCommandAllowed(int commandId) override;
-  int GetClipboardFormat() override;
-  std::string GetDatabaseName() override;
-  int GetColumnFormat(int column) override;
-  void GetIconIds(std::vector<int>& ids) override;
   void OnNew() override;
   void OnOpen() override;
   void OnModify() override;

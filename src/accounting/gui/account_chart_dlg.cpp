@@ -25,14 +25,9 @@ using namespace qvlist;
 using qvui::Q;
 using qvui::S;
 
-CAccountListCtrl::CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent) : CQvListCtrl(parent), owner_(owner) {}
+CAccountListCtrl::CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent)
+    : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
-void CAccountListCtrl::CopyToClipboard(bool cut) { owner_.CopyCodes(cut); }
-int CAccountListCtrl::ReadClipboard(std::vector<std::string>& items, bool& cut) { return owner_.ReadCodes(items, cut); }
-bool CAccountListCtrl::IsCommandAllowed(int commandId) { return owner_.IsCodeListCommandAllowed(commandId); }
-int CAccountListCtrl::GetClipboardFormat() { return owner_.GetClipboardFormat(); }
-std::string CAccountListCtrl::GetDatabaseName() { return owner_.DatabaseName(); }
-int CAccountListCtrl::GetColumnFormat(int column) { return owner_.GetColumnFormat(column); }
 void CAccountListCtrl::OnNew() { qvui::Guarded([this] { owner_.New(); }); }
 void CAccountListCtrl::OnOpen() { qvui::Guarded([this] { owner_.Open(); }); }
 void CAccountListCtrl::OnModify() { qvui::Guarded([this] { owner_.Modify(); }); }
@@ -49,14 +44,6 @@ void CAccountListCtrl::CustomizeContextMenu(QMenu* menu) {
   qvui::InsertMenuSeparator(menu, kCmdCut);
   if (owner_.MayModify() && owner_.PropertiesAvailable())
     qvui::InsertMenuCommand(menu, kCmdDelete, qvacc::kCmdAccountProperties, QStringLiteral("属性(&K)"));
-}
-
-bool CAccountListCtrl::OnCommand(int commandId) {
-  const bool asksItself = commandId == kCmdCopy || commandId == kCmdCut || commandId == kCmdPaste;
-  bool stop = false;
-  if (!asksItself) qvui::Guarded([&] { stop = !owner_.OnListCommand(commandId); });
-  if (stop) return true;
-  return CQvListCtrl::OnCommand(commandId);
 }
 
 void CAccountListCtrl::OnActivate(bool doubleClick) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "accounting/account_chart_logic.h"
+#include "ui/code_logic_list_ctrl.h"
 #include "ui/qv_dlg.h"
-#include "ui/qv_list_ctrl.h"
 
 class CAccountChartDlg;
 class CValidEdit;
@@ -21,17 +21,11 @@ class QLabel;
 class QPushButton;
 
 /// The code list of the chart dialog.
-class CAccountListCtrl : public CQvListCtrl {
+class CAccountListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent);
-  void CopyToClipboard(bool cut) override;
-  int ReadClipboard(std::vector<std::string>& items, bool& cut) override;
   void CustomizeContextMenu(QMenu* menu) override;
-  bool IsCommandAllowed(int commandId) override;
-  int GetClipboardFormat() override;
-  std::string GetDatabaseName() override;
-  int GetColumnFormat(int column) override;
   void OnNew() override;
   void OnOpen() override;
   void OnModify() override;
@@ -41,7 +35,6 @@ class CAccountListCtrl : public CQvListCtrl {
   void Paste() override;
   void GoBack() override;
   void GoForward() override;
-  bool OnCommand(int commandId) override;
 
  protected:
   void OnActivate(bool doubleClick) override;

@@ -8,7 +8,8 @@
 
 #include <QScrollArea>
 
-#include "docframe/module_api.h"
+#include "docframe/card_doc.h"
+#include "docframe/card_frm_view.h"
 
 class CQvCardFrmWidget : public QScrollArea, public CQvCardFrmView {
   Q_OBJECT

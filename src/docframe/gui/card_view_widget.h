@@ -7,6 +7,7 @@
 // through CGridWidget::RunCommand to the view; RunCardCommand answers page setup, the
 // calculator and the disabled grid editing commands.
 
+#include "docframe/card_view.h"
 #include "docframe/gui/grid_widget.h"
 
 class CCardViewWidget : public CGridWidget {

@@ -16,9 +16,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "docframe/card_view.h"
 #include "docframe/gui/card_view_widget.h"
 #include "docframe/gui/grid_widget.h"
-#include "docframe/module_api.h"
 #include "docframe/view_exchange.h"
 #include "foundation/interface_services.h"
 #include "shell/app_session.h"

@@ -11,13 +11,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "docframe/doc_template.h"
+#include "docframe/forth_view.h"
 #include "docframe/gui/document_menu_bar.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/qv_public_sheet_dlg.h"
-#include "docframe/module_api.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
 #include "ui/guarded.h"

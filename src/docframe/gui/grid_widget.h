@@ -18,7 +18,7 @@
 #include <QAbstractScrollArea>
 #include <memory>
 
-#include "docframe/module_api.h"
+#include "docframe/forth_view.h"
 #include "ui/qt_painter.h"
 
 class CWaitBox;

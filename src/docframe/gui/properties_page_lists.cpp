@@ -4,8 +4,8 @@
 #include <QMenu>
 
 #include "docframe/gui/properties_edit_dlgs.h"
-#include "docframe/module_api.h"
 #include "docframe/properties_pages.h"
+#include "docframe/qv_doc.h"
 #include "foundation/clipboard_text.h"
 #include "foundation/lists/list_clipboard.h"
 #include "foundation/lists/list_commands.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "docframe/gui/properties_page_lists.h"
-#include "docframe/module_api.h"
+#include "docframe/qv_doc.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 

@@ -32,16 +32,8 @@ using qvui::S;
 // ---- the list -------------------------------------------------------------------------
 
 CSubAccountListCtrl::CSubAccountListCtrl(CSubAccountTableDlg& owner, QWidget* parent)
-    : CQvListCtrl(parent), owner_(owner) {}
+    : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
-void CSubAccountListCtrl::CopyToClipboard(bool cut) { owner_.CopyCodes(cut); }
-int CSubAccountListCtrl::ReadClipboard(std::vector<std::string>& items, bool& cut) {
-  return owner_.ReadCodes(items, cut);
-}
-bool CSubAccountListCtrl::IsCommandAllowed(int commandId) { return owner_.IsCodeListCommandAllowed(commandId); }
-int CSubAccountListCtrl::GetClipboardFormat() { return owner_.GetClipboardFormat(); }
-std::string CSubAccountListCtrl::GetDatabaseName() { return owner_.DatabaseName(); }
-int CSubAccountListCtrl::GetColumnFormat(int column) { return owner_.GetColumnFormat(column); }
 void CSubAccountListCtrl::OnNew() { qvui::Guarded([this] { owner_.RunCommand(kCmdNew); }); }
 void CSubAccountListCtrl::OnOpen() { qvui::Guarded([this] { owner_.OnOk(); }); }
 void CSubAccountListCtrl::OnModify() { qvui::Guarded([this] { owner_.RunCommand(kCmdModify); }); }
@@ -61,14 +53,6 @@ void CSubAccountListCtrl::CustomizeContextMenu(QMenu* menu) {
     else
       qvui::InsertMenuCommand(menu, kCmdCut, item.id, Q(item.text));
   }
-}
-
-bool CSubAccountListCtrl::OnCommand(int commandId) {
-  const bool asksItself = commandId == kCmdCopy || commandId == kCmdCut || commandId == kCmdPaste;
-  bool stop = false;
-  if (!asksItself) qvui::Guarded([&] { stop = !owner_.OnListCommand(commandId); });
-  if (stop) return true;
-  return CQvListCtrl::OnCommand(commandId);
 }
 
 void CSubAccountListCtrl::OnActivate(bool) {

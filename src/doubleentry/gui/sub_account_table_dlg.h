@@ -7,8 +7,8 @@
 #include <string>
 
 #include "doubleentry/sub_account_table_logic.h"
+#include "ui/code_logic_list_ctrl.h"
 #include "ui/qv_dlg.h"
-#include "ui/qv_list_ctrl.h"
 
 class CSubAccountTableDlg;
 class QComboBox;
@@ -18,17 +18,11 @@ class QPushButton;
 class QWidget;
 
 /// The item list of the table dialog.
-class CSubAccountListCtrl : public CQvListCtrl {
+class CSubAccountListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CSubAccountListCtrl(CSubAccountTableDlg& owner, QWidget* parent);
-  void CopyToClipboard(bool cut) override;
-  int ReadClipboard(std::vector<std::string>& items, bool& cut) override;
   void CustomizeContextMenu(QMenu* menu) override;
-  bool IsCommandAllowed(int commandId) override;
-  int GetClipboardFormat() override;
-  std::string GetDatabaseName() override;
-  int GetColumnFormat(int column) override;
   void OnNew() override;
   void OnOpen() override;
   void OnModify() override;
@@ -38,7 +32,6 @@ class CSubAccountListCtrl : public CQvListCtrl {
   void Paste() override;
   void GoBack() override;
   void GoForward() override;
-  bool OnCommand(int commandId) override;
 
  protected:
   void OnActivate(bool doubleClick) override;

@@ -1,20 +1,13 @@
 #include "report/gui/report_audit_dlg.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr qint64 kRefreshMilliseconds = 100;
-}
-
 CReportAuditDlg::CReportAuditDlg(const CQvbbDoc& doc, QWidget* parent)
-    : CQvDlg(kDialogId, parent), runner_(std::make_unique<qvbb::CReportAuditRunner>(doc)) {
+    : CReportRunDlg(kDialogId, parent), runner_(std::make_unique<qvbb::CReportAuditRunner>(doc)) {
   setWindowTitle(QString::fromStdString("报表审核：" + runner_->Title()));
   list_ = new QTreeWidget(this);
   list_->setObjectName("1058");
@@ -25,41 +18,16 @@ CReportAuditDlg::CReportAuditDlg(const CQvbbDoc& doc, QWidget* parent)
   list_->setMinimumSize(540, 240);
   area_ = new QLabel(this);
   area_->setObjectName("1059");
-  stop_ = new QRadioButton(QStringLiteral("&E.在公式错误处暂停"), this);
-  stop_->setObjectName("1060");
-  stop_->setAutoExclusive(false);
-  main_ = new QPushButton(this);
-  main_->setObjectName("1063");
-  main_->setDefault(true);
-  step_ = new QPushButton(QStringLiteral("&N.下一个"), this);
-  step_->setObjectName("1062");
-  cancel_ = new QPushButton(QStringLiteral("&X.取消"), this);
-  cancel_->setObjectName("2");
-  SetOkButton(main_);
-  connect(step_, &QPushButton::clicked, this, [this] { OnStep(); });
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(stop_, &QRadioButton::toggled, this, [this](bool on) { runner_->stopAtError = on; });
+  QHBoxLayout* buttons = MakeRunButtons(QStringLiteral("&E.在公式错误处暂停"), {"1060", "1063", "1062"},
+                                        runner_->stopAtError, runner_->onCellDone);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("审核区域："), this));
   top->addWidget(area_, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(stop_);
-  buttons->addStretch(1);
-  buttons->addWidget(main_);
-  buttons->addWidget(step_);
-  buttons->addWidget(cancel_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(list_, 1);
   layout->addLayout(buttons);
-
-  runner_->onCellDone = [this] {
-    if (shown_.isValid() && shown_.elapsed() < kRefreshMilliseconds) return;
-    Refresh();
-    repaint();
-    shown_.restart();
-  };
   Refresh();
 }
 
@@ -84,21 +52,5 @@ void CReportAuditDlg::Refresh() {
     list_->scrollToItem(current);
   }
   area_->setText(QString::fromStdString(r.AreaText()));
-  main_->setText(QString::fromStdString(r.MainButtonText()));
-  step_->setEnabled(!r.Done());
-}
-
-bool CReportAuditDlg::SaveData() {
-  if (runner_->Done()) return true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  shown_.start();
-  runner_->Run();
-  QApplication::restoreOverrideCursor();
-  Refresh();
-  return false;
-}
-
-void CReportAuditDlg::OnStep() {
-  runner_->Step();
-  Refresh();
+  ShowRunButtons(r.MainButtonText(), r.Done());
 }

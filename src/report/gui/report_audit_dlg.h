@@ -5,19 +5,16 @@
 // refreshed at most ten times a second while a run goes on. After OK the caller reads
 // Runner().Formulas().
 
-#include <QElapsedTimer>
 #include <memory>
 
+#include "report/gui/report_run_dlg.h"
 #include "report/report_audit_runner.h"
-#include "ui/qv_dlg.h"
 
 class CQvbbDoc;
 class QLabel;
-class QPushButton;
-class QRadioButton;
 class QTreeWidget;
 
-class CReportAuditDlg : public CQvDlg {
+class CReportAuditDlg : public CReportRunDlg {
   Q_OBJECT
  public:
   static constexpr int kDialogId = 838;
@@ -26,25 +23,15 @@ class CReportAuditDlg : public CQvDlg {
 
   [[nodiscard]] qvbb::CReportAuditRunner& Runner() const { return *runner_; }
   [[nodiscard]] QTreeWidget* List() const { return list_; }
-  [[nodiscard]] QPushButton* MainButton() const { return main_; }
-  [[nodiscard]] QPushButton* StepButton() const { return step_; }
-  [[nodiscard]] QRadioButton* StopAtErrorButton() const { return stop_; }
   [[nodiscard]] QLabel* AreaLabel() const { return area_; }
 
-  /// The default button: true (close with OK) once done; otherwise runs and stays open.
-  bool SaveData() override;
-  /// "&N.下一个".
-  void OnStep();
-
  private:
-  void Refresh();
+  [[nodiscard]] bool RunDone() const override { return runner_->Done(); }
+  void RunOn() override { runner_->Run(); }
+  void RunStep() override { runner_->Step(); }
+  void Refresh() override;
 
   std::unique_ptr<qvbb::CReportAuditRunner> runner_;
-  QElapsedTimer shown_;
   QTreeWidget* list_;
   QLabel* area_;
-  QRadioButton* stop_;
-  QPushButton* main_;
-  QPushButton* step_;
-  QPushButton* cancel_;
 };
