@@ -10,6 +10,13 @@
 #   qv_gtest(<name> DEPS ...)         GoogleTest program from the *.cpp of the current folder and below.
 #   qv_qtest(<name> DEPS ...)         one Qt Test program per *_test.cpp file of the current
 #                                     folder, run on the offscreen platform.
+#
+# The subsystems (folders of src/) from the lowest to the highest. A lower subsystem's
+# sources (core and gui/) never include a higher one's headers; it reaches a higher one
+# only through a hook it declares. The build checks it on every change of a source
+# (cmake/check_subsystem_order.cmake, target qv_subsystem_order).
+set(QV_SUBSYSTEM_ORDER foundation ui shell formula docframe report accounting books doubleentry indicators treasury
+                       budget app)
 
 function(qv_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -106,6 +113,23 @@ function(_qv_check_layering)
   get_property(folders GLOBAL PROPERTY QV_CORE_FOLDERS)
   list(JOIN folders "\n" text)
   file(WRITE ${CMAKE_BINARY_DIR}/qv_core_folders.txt "${text}\n")
+  # The subsystems' include order, checked by the build whenever a source changes.
+  set(root ${PROJECT_SOURCE_DIR}/src)
+  set(patterns "")
+  foreach(subsystem IN LISTS QV_SUBSYSTEM_ORDER)
+    foreach(ext IN ITEMS h hpp cpp c inc)
+      list(APPEND patterns ${root}/${subsystem}/*.${ext})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+  list(JOIN QV_SUBSYSTEM_ORDER "," order)
+  set(stamp ${CMAKE_BINARY_DIR}/qv_subsystem_order.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DORDER=${order} -DSTAMP=${stamp}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/check_subsystem_order.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/check_subsystem_order.cmake ${sources}
+                     COMMENT "Checking that no subsystem includes a higher one" VERBATIM)
+  add_custom_target(qv_subsystem_order ALL DEPENDS ${stamp})
 endfunction()
 
 function(qv_gui_library name)

@@ -45,7 +45,7 @@ struct AccountChartSettings {
   int amountColumns = 5;         ///< amount columns of the first page, 3..50
   int openSubPages = 0;          ///< "连同子目账页一同打开"
 
-  /// The settings of the application's commands: set-up (43502) or opening balances (43503).
+  /// The settings of the accounting module's commands: set-up (43502) or opening balances (43503).
   static AccountChartSettings ForCommand(bool openingBalances);
 };
 

@@ -19,6 +19,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "shell/form_print_settings.h"
+#include "shell/log_entry.h"
 #include "shell/qv_app.h"
 
 namespace {
@@ -302,3 +303,25 @@ void CZwDataType::ListModuleOperations(std::vector<int>& codes, std::vector<std:
 
 void CZwDataType::CopyVoucherExtras(const std::string&, const std::string&, const std::string&, const std::string&,
                                     const std::string&, CQvDatabase&, CQvDatabase&) {}
+
+int CZwDataType::GetCommandState(int id, bool documentWindowActive) const {
+  // Each command with the right it needs ("" for none).
+  static constexpr std::pair<int, const char*> kCommands[] = {{43502, ""},     {43503, "0112"}, {43504, "0120"},
+                                                              {43505, "0121"}, {43506, "0119"}, {43119, "0123"}};
+  for (const auto& [command, right] : kCommands)
+    if (id == command) return GetYearDatabase() != nullptr && (*right == '\0' || HasRight(right)) ? 1 : 0;
+  return CFormDataType::GetCommandState(id, documentWindowActive);
+}
+
+CQvVarTable CZwDataType::LoadEntryVariables() {
+  CQvVarTable table(kModuleId, 0);
+  table.Load(GetYearDatabase());
+  return table;
+}
+
+void CZwDataType::SaveEntryVariables(const CQvVarTable& edited) {
+  CQvVarTable stored = edited;
+  stored.SetKey(kModuleId, 0);
+  stored.Save(GetYearDatabase());
+  CQvLogEntry(kModuleId, 7, "修改分录模板变量表");
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "docframe/form_data_type.h"
+#include "formula/var_table.h"
 
 class CZwDataType : public CFormDataType {
  public:
@@ -59,6 +60,18 @@ class CZwDataType : public CFormDataType {
   std::string GetInterfaceFormatText() override;
   /// Writes the accounting data files of the open year database into the folder.
   void ExportInterfaceData(const std::filesystem::path& folder) override;
+
+  /// The accounting commands of the module menu (and the document windows' 会计科目 and
+  /// 分录模板 buttons), each needing the open year file and its right where it has one:
+  /// 43502 chart of accounts, 43503 opening balances (0112), 43504 voucher classes
+  /// (0120), 43505 entry templates (0121), 43506 month close (0119), 43119 the
+  /// entry-template variables (0123).
+  [[nodiscard]] int GetCommandState(int id, bool documentWindowActive) const override;
+  /// The entry-template variables of the open year file (module 1, set 0).
+  [[nodiscard]] static CQvVarTable LoadEntryVariables();
+  /// Stores changed entry-template variables in the open year file (one transaction) and
+  /// logs "修改分录模板变量表" (module 1, index 7).
+  static void SaveEntryVariables(const CQvVarTable& edited);
 
   /// Called on module 1 after a voucher was pasted as a new one; nothing here (the
   /// double-entry descriptor copies the sub-account lines).

@@ -287,6 +287,34 @@ bool CCkType::ChangeLevelLengthStored(CQvDatabase& db, int group, int level, int
   return done;
 }
 
+int CCkType::GetCommandState(int id, bool documentWindowActive) const {
+  bool allowed = false;
+  switch (id) {
+    case 43802:
+    case 43804:
+      allowed = true;
+      break;
+    case 43808:
+      allowed = HasModuleRight(kModuleId, "12");
+      break;
+    case 43811:
+    case 43812:
+      allowed = HasModuleRight(kModuleId, "40");
+      break;
+    case 43813:
+    case 43814:
+    case 43815:
+      allowed = HasModuleRight(kModuleId, "41") && !documentWindowActive;
+      break;
+    case 43714:  // 计提固定资产折旧
+      allowed = HasModuleRight(kModuleId, "31");
+      break;
+    default:
+      return CZwDataType::GetCommandState(id, documentWindowActive);
+  }
+  return allowed && GetYearDatabase() != nullptr ? 1 : 0;
+}
+
 CCkType* GetDoubleEntryDataType() {
   if (!HasApp()) return nullptr;
   return dynamic_cast<CCkType*>(GetApp().FindDataType(CCkType::kModuleId));

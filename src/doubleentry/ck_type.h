@@ -90,6 +90,11 @@ class CCkType : public CZwDataType {
   /// order. The window side puts them under "设置(&S)" > SubmenuCaption().
   void BuildModuleMenu(docframe::CommandList& menu) const override;
   [[nodiscard]] static std::string SubmenuCaption() { return "多维子目核算"; }
+  /// The sub-account commands (43802 to 43815) need the open year file: 43802 and 43804
+  /// always, 43808 module 1's right "12", 43811/43812 "40", 43813 to 43815 "41" and no
+  /// active document window; 43714 (the depreciation voucher) the year file and right
+  /// "31". Any other command goes to the accounting module.
+  [[nodiscard]] int GetCommandState(int id, bool documentWindowActive) const override;
   /// Kind 1 (unit sub-reports of a report): the text is the report number, one blank and
   /// the sub-number; the blank must follow at least one character. Writes one sub-report
   /// row per unit item (CCkKm::InsertUnitSubReports with "9") on the open year file.

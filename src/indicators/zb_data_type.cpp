@@ -13,6 +13,7 @@
 #include "foundation/interface_services.h"
 #include "indicators/bmys_doc.h"
 #include "indicators/dept_budget_record.h"
+#include "indicators/indicator_page_setup.h"
 #include "indicators/indicator_tables.h"
 #include "indicators/yszb_doc.h"
 #include "indicators/zb_book_doc.h"
@@ -166,12 +167,18 @@ void CZbDataType::BuildModuleMenu(docframe::CommandList& menu) const {
     return;
   }
   menu.AppendSeparator();
-  menu.Append(44400, "注册文号字 ...");
-  menu.Append(44412, "指标文书打印页面设置 ...");
+  menu.Append(kDocNumberWordsCommand, "注册文号字 ...");
+  menu.Append(qvind::kPageSetupCommand, "指标文书打印页面设置 ...");
   menu.AppendSeparator();
   menu.Append(43813, "报出报表 ...");
   menu.Append(43814, "载入报表 ...");
   menu.Append(43815, "数据汇总 ...");
+}
+
+int CZbDataType::GetCommandState(int id, bool documentWindowActive) const {
+  if (id == kDocNumberWordsCommand) return GetYearDatabase() != nullptr ? 1 : 0;
+  if (id == qvind::kPageSetupCommand) return GetYearDatabase() != nullptr && !BmdVariant() ? 1 : 0;
+  return CFormDataType::GetCommandState(id, documentWindowActive);
 }
 
 bool CZbDataType::IsCommandAllowed(int command, int kind, int entryNumber, int selectedCount, bool bmdVariant,

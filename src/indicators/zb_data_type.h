@@ -14,7 +14,8 @@
 
 #include "docframe/form_data_type.h"
 
-/// Commands of the module menu handled by the application.
+/// Commands of the module menu that others answer: the sub-account table (the
+/// double-entry module) and the copy of the year file (the application).
 constexpr int kSubAccountChartCommand = 43802;
 constexpr int kCopyYearFileCommand = 44421;
 
@@ -28,6 +29,9 @@ class CZbDataType : public CFormDataType {
   static constexpr int kAddCopyCommand = 43407;
   static constexpr int kLoadStructuresCommand = 43411;
   static constexpr int kPasteCommand = 57637;
+  /// "注册文号字 ..." of the module menu (its "指标文书打印页面设置 ..." is
+  /// qvind::kPageSetupCommand).
+  static constexpr int kDocNumberWordsCommand = 44400;
 
   /// The kinds in registration order: 235 always, then (full form) 220, 221, 222, 223,
   /// 224, 225, 226, 229, 228, 234.
@@ -53,6 +57,10 @@ class CZbDataType : public CFormDataType {
                           std::string& result, int& resultType) override;
   /// Menu 319; in the BMD form only "科目 ..." and "拷贝当前数据文件 ...".
   void BuildModuleMenu(docframe::CommandList& menu) const override;
+  /// The document-number words (44400) need the open year file only (the list's own
+  /// commands need right "01"); the page setup of printed indicator documents (44412)
+  /// the open year file outside the BMD form, where indicator documents exist.
+  [[nodiscard]] int GetCommandState(int id, bool documentWindowActive) const override;
   /// The template list's check of a command on its first selected row (see IsCommandAllowed).
   [[nodiscard]] bool IsCommandEnabled(int command) override;
 

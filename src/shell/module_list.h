@@ -1,11 +1,12 @@
 #pragma once
-// The registered modules in registration order, owned by the list, and the four ways in
+// The registered modules in registration order, owned by the list, and the five ways in
 // which a walk over them combines the modules' answers. Every walk of the application
 // (and of the window side) goes through these, so the rules live in one place:
 //   ForEach       every module answers;
 //   AllAgree      the first false refuses and ends the walk, true when all agree;
 //   FirstNonZero  the first non-zero answer ends the walk and is the result, else 0;
-//   FirstTrue     the first true ends the walk, false when none says true.
+//   FirstTrue     the first true ends the walk, false when none says true;
+//   FirstKnown    the first answer other than -1 ends the walk and is the result, else -1.
 
 #include <cstddef>
 #include <memory>
@@ -54,6 +55,13 @@ class CQvModuleList {
     for (const auto& m : modules_)
       if (ask(*m)) return true;
     return false;
+  }
+
+  template <class F>
+  int FirstKnown(F&& ask) const {
+    for (const auto& m : modules_)
+      if (int answer = ask(*m); answer != -1) return answer;
+    return -1;
   }
 
  private:

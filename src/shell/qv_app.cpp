@@ -107,6 +107,10 @@ void CQvApp::LogExport(const std::string& note) { CQvLogEntry(kExportLogCode, no
 
 bool CQvApp::HasRight(const std::string& code) const { return RightsTextHasCode(GetRightsText(), code); }
 
+int CQvApp::ModuleCommandState(int id, bool documentWindowActive) const {
+  return modules_.FirstKnown([&](const CQvDataType& m) { return m.GetCommandState(id, documentWindowActive); });
+}
+
 bool CQvApp::HasModuleRight(int moduleId, const std::string& code) const {
   return HasRight(ModuleRightCode(moduleId, code));
 }

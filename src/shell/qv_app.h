@@ -41,6 +41,9 @@ class CQvApp {
   const std::vector<std::pair<CQvDataType*, CQvDocTemplate*>>& Templates() const { return templates_; }
   // The first module with the id; null when none.
   CQvDataType* FindDataType(int moduleId) const { return modules_.Find(moduleId); }
+  /// The state of a module's command (CQvDataType::GetCommandState, the first module in
+  /// list order that knows it): 1 may run, 0 not now, -1 no module's.
+  [[nodiscard]] int ModuleCommandState(int id, bool documentWindowActive) const;
 
   // ---- document templates ----
   // Takes a template into the application's list, in registration order. A template of

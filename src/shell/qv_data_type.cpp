@@ -36,3 +36,4 @@ void CQvDataType::AddDefaultVariables(CQvVarTable&) {}
 void CQvDataType::AddSystemOperations(std::vector<int>&, std::vector<std::string>&) {}
 void CQvDataType::ListModuleOperations(std::vector<int>&, std::vector<std::string>&) {}
 void CQvDataType::OnNotify(int, const std::string&) {}
+int CQvDataType::GetCommandState(int, bool) const { return -1; }

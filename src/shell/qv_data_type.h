@@ -94,6 +94,14 @@ class CQvDataType {
   virtual void ListModuleOperations(std::vector<int>& codes, std::vector<std::string>& names);
   // A notice from the application to every module.
   virtual void OnNotify(int kind, const std::string& text);
+  /// Whether one of the module's own commands (its menu's, or a document window's that
+  /// the module answers) may run now: 1 yes, 0 no, -1 not a command of this module's.
+  /// documentWindowActive: a document window is the active one. A derived module
+  /// answers its own commands and passes the rest to its base. Base: -1.
+  /// Caller: CQvApp::ModuleCommandState, in list order; the first answer other than -1
+  /// holds. The window half runs a command (CQvDataTypeWindows::OnCommand) only after
+  /// this answered 1.
+  [[nodiscard]] virtual int GetCommandState(int id, bool documentWindowActive) const;
 
  protected:
   int moduleId_ = -1;

@@ -107,6 +107,12 @@ void CZysDataType::MenuFor(const std::string& extension, docframe::CommandList& 
   menu.Append(43714, "计提固定资产折旧...");
 }
 
+int CZysDataType::GetCommandState(int id, bool documentWindowActive) const {
+  if (id == kBankAccountsCommand || id == kBudgetGroupsCommand) return GetYearDatabase() != nullptr ? 1 : 0;
+  if (id == kLoadIncomeCommand) return GetYearDatabase() != nullptr && HasModuleRight(kModuleId, "16") ? 1 : 0;
+  return CCkType::GetCommandState(id, documentWindowActive);
+}
+
 void CZysDataType::FilterRights(const std::string& extension, std::vector<std::string>& codes,
                                 std::vector<std::string>& names) {
   std::vector<std::string> allCodes = {"60", "61", "62"};

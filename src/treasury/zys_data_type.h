@@ -20,7 +20,7 @@ class CZysDataType : public CCkType {
  public:
   static constexpr int kModuleId = 1;
   static constexpr int kIconId = 309;
-  /// Module menu commands handled by the application.
+  /// Module menu commands the module answers (GetCommandState and the window half).
   static constexpr int kBudgetGroupsCommand = 44406;
   static constexpr int kBankAccountsCommand = 44407;
   /// The unit table's command writing the lower units' income files.
@@ -72,6 +72,10 @@ class CZysDataType : public CCkType {
                              CQvDatabase& db) override;
   /// Menu 321, or 315 in the extra-budgetary form (MenuFor).
   void BuildModuleMenu(docframe::CommandList& menu) const override;
+  /// The bank accounts (44407) and the budget-account groups' accounts (44406) need the
+  /// open year file; loading the superior's income (44416) also module 1's right "16"
+  /// (voucher making). Any other command goes to the double-entry module.
+  [[nodiscard]] int GetCommandState(int id, bool documentWindowActive) const override;
 
   // ---- double-entry hooks -------------------------------------------------------------
   /// Groups 0 to 4: 3, 2, 2, 2, 0, 0; groups 6 and 9 start with a one-digit level.

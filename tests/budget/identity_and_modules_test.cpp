@@ -68,6 +68,7 @@ TEST(BudgetModules, StoredTabLabelReplacesTheBuiltInOneForThisVersionOnly) {
 TEST(BudgetCommands, LaterSubsystemsStayOffAndTheCopyNeedsAYearFileAndTheRight) {
   CBudgetApp app;
   app.TakeIdentity();
+  app.CreateModules();  // the modules answer their commands
   EXPECT_EQ(app.BudgetCommandState(43802, false), 0);
   EXPECT_EQ(app.BudgetCommandState(43813, false), 0);
   EXPECT_EQ(app.BudgetCommandState(44421, false), 0);  // no year file
@@ -85,6 +86,7 @@ TEST(BudgetCommands, TheIndicatorPageSetupExistsOnlyUnderTheOtherVariants) {
   for (const char* variant : {"bmd", "cwd"}) {
     CBudgetApp app(variant);
     app.TakeIdentity();
+    app.CreateModules();  // the modules answer their commands
     EXPECT_EQ(app.BudgetCommandState(44412, false), 0) << variant;  // no year file
     app.SetYearDatabase(&year);
     EXPECT_EQ(app.BudgetCommandState(44412, false), std::string(variant) == "cwd" ? 1 : 0) << variant;
@@ -95,6 +97,7 @@ TEST(BudgetCommands, TheIndicatorPageSetupExistsOnlyUnderTheOtherVariants) {
 TEST(BudgetCommands, TheSubAccountCommandsFollowTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();
+  app.CreateModules();  // the modules answer their commands
   CQvDatabase year;
   app.SetYearDatabase(&year);
   struct Case {
@@ -118,6 +121,7 @@ TEST(BudgetCommands, TheSubAccountCommandsFollowTheirRights) {
 TEST(BudgetCommands, TheDepreciationVoucherNeedsAYearFileAndRight31) {
   CBudgetApp app;
   app.TakeIdentity();
+  app.CreateModules();  // the modules answer their commands
   app.SetRightsText(ModuleRightCode(1, "31") + " ");
   EXPECT_EQ(app.BudgetCommandState(43714, false), 0);  // no year file
   CQvDatabase year;
@@ -131,6 +135,7 @@ TEST(BudgetCommands, TheDepreciationVoucherNeedsAYearFileAndRight31) {
 TEST(BudgetCommands, TheAccountingBaseAndWordCommandsNeedAYearFileAndTheirRights) {
   CBudgetApp app;
   app.TakeIdentity();
+  app.CreateModules();  // the modules answer their commands
   // 注册文号字 (44400) is always open; 分录模板变量表 (43119) follows right 0123.
   const std::pair<int, const char*> commands[] = {{43502, ""},     {43503, "0112"}, {43504, "0120"},
                                                   {43505, "0121"}, {44400, ""},     {43119, "0123"}};

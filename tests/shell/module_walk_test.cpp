@@ -92,6 +92,17 @@ TEST_F(ThreeModules, FirstNonZeroWins) {
   EXPECT_EQ(calls, (std::vector<std::string>{"12 eval g", "3 eval g"}));
 }
 
+TEST_F(ThreeModules, TheFirstModuleKnowingACommandAnswersItsState) {
+  report->ownCommand = 500;
+  treasury->ownCommand = 500;
+  EXPECT_EQ(app.ModuleCommandState(500, false), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"12 state 500", "3 state 500"}));
+  EXPECT_EQ(app.ModuleCommandState(500, true), 0);
+  calls.clear();
+  EXPECT_EQ(app.ModuleCommandState(501, false), -1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"12 state 501", "3 state 501", "1 state 501"}));
+}
+
 TEST(ModuleList, FirstTrueEnds) {
   CQvModuleList list;
   for (int id : {5, 6, 7}) list.Add(std::make_unique<StubModule>(id, "m"));

@@ -51,6 +51,11 @@ struct StubModule : CQvDataType {
   }
   void OnNotify(int kind, const std::string& text) override { Record("notify " + std::to_string(kind) + " " + text); }
   std::string GetInterfaceFormatText() override { return interfaceText; }
+  int GetCommandState(int id, bool documentWindowActive) const override {
+    if (calls_) calls_->push_back(std::to_string(moduleId_) + " state " + std::to_string(id));
+    if (id != ownCommand) return -1;
+    return documentWindowActive ? 0 : 1;
+  }
   void OpenTables(CQvDatabase&) override { Record("open"); }
   void ResetDefaults(CQvDatabase&, int year) override { Record("defaults " + std::to_string(year)); }
 
@@ -68,6 +73,7 @@ struct StubModule : CQvDataType {
   bool registers = true;
   bool periodAnswer = true;
   int functionAnswer = 0;
+  int ownCommand = 0;  // the one command the module answers (1, or 0 under a document window)
   std::string interfaceText;
   std::vector<std::pair<std::string, std::string>> rights, globalRights;
   std::vector<std::pair<int, std::string>> systemOperations;

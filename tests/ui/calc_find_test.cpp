@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "formula/calculator_evaluator.h"
 #include "ui/calc_dlg.h"
 #include "ui/list_find_dlg.h"
 #include "ui/logic/find_history.h"
@@ -13,6 +14,9 @@
 class CalcFindTest : public QObject {
   Q_OBJECT
  private slots:
+  // The program installs the formula engine's evaluator at start-up.
+  void initTestCase() { formula::InstallCalculatorEvaluator(); }
+
   void calculatesWithEnterAndShowsSixDecimals() {
     CCalcDlg calc(false, "1/3");
     calc.show();

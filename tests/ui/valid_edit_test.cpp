@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "formula/calculator_evaluator.h"
 #include "ui/calc_dlg.h"
 #include "ui/valid_edit.h"
 
@@ -27,6 +28,9 @@ class ValidEditTest : public QObject {
   }
 
  private slots:
+  // The program installs the formula engine's evaluator at start-up.
+  void initTestCase() { formula::InstallCalculatorEvaluator(); }
+
   void stringLimitRefusesEleventhByteAndLongPaste() {
     CValidEdit e;
     e.SetMask("STRING", 10);

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "formula/calculator_evaluator.h"
 #include "ui/logic/calculator.h"
 
 using qvui::CalculatorModel;
 
-TEST(Calculator, ResultsHaveAtMostSixDecimalsAndNoSeparators) {
+namespace {
+
+// The program installs the formula engine's plain evaluator at start-up; so do the tests.
+class Calculator : public ::testing::Test {
+ protected:
+  void SetUp() override { formula::InstallCalculatorEvaluator(); }
+  void TearDown() override { qvui::SetCalculatorEvaluator(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Calculator, ResultsHaveAtMostSixDecimalsAndNoSeparators) {
   struct Case {
     const char* expr;
     const char* result;
@@ -17,7 +29,7 @@ TEST(Calculator, ResultsHaveAtMostSixDecimalsAndNoSeparators) {
   }
 }
 
-TEST(Calculator, FaultsShowTheEvaluatorsMessage) {
+TEST_F(Calculator, FaultsShowTheEvaluatorsMessage) {
   struct Case {
     const char* expr;
     const char* message;
@@ -29,12 +41,12 @@ TEST(Calculator, FaultsShowTheEvaluatorsMessage) {
   }
 }
 
-TEST(Calculator, DeepNestingFailsWithoutCrashing) {
+TEST_F(Calculator, DeepNestingFailsWithoutCrashing) {
   CalculatorModel m(false, std::string(100000, '(') + "1");
   EXPECT_FALSE(m.Calculate());
 }
 
-TEST(Calculator, InstalledEvaluatorIsUsedAndClearEmpties) {
+TEST_F(Calculator, InstalledEvaluatorIsUsedAndClearEmpties) {
   qvui::SetCalculatorEvaluator([](const std::string&) { return qvui::Evaluation{false, 0, "数据类型不匹配！"}; });
   CalculatorModel m(false, "\"a\"");
   EXPECT_FALSE(m.Calculate());
@@ -43,4 +55,11 @@ TEST(Calculator, InstalledEvaluatorIsUsedAndClearEmpties) {
   m.Clear();
   EXPECT_EQ(m.Expression(), "");
   EXPECT_EQ(m.Result(), "");
+}
+
+TEST_F(Calculator, WithoutAnEvaluatorTheResultSaysSo) {
+  qvui::SetCalculatorEvaluator(nullptr);
+  CalculatorModel m(false, "1+1");
+  EXPECT_FALSE(m.Calculate());
+  EXPECT_EQ(m.Result(), "计算器不可用！");
 }

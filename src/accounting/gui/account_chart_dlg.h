@@ -4,7 +4,7 @@
 // account picker of books and reports (query mode). A thin window over
 // qvacc::AccountChartLogic; its list forwards the list commands to the logic.
 //
-// Callers that pick accounts use Pick; the application's commands use RunSetup.
+// Callers that pick accounts use Pick; the accounting module's commands use RunSetup.
 
 #include <string>
 #include <vector>

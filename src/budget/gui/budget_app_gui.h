@@ -1,6 +1,7 @@
 #pragma once
 // The department-budget application with its windows: the modules with their template
-// box windows and menus, the removed last tab, and the commands of the module menus.
+// box windows and menus, the removed last tab, and the application's own command (the
+// copy of the year file); the modules answer their own commands.
 
 #include "budget/budget_app.h"
 #include "shell/gui/qv_app_windows.h"
@@ -8,19 +9,18 @@
 class CBudgetAppGui : public CBudgetApp, public CQvAppWindows {
  public:
   using CBudgetApp::CBudgetApp;
-  /// The modules, then the module windows' frame classes and dialogs (the voucher window).
+  /// The modules, then the module windows' frame classes and dialogs (the voucher
+  /// window) and the data relation check of the "文件" menu.
   void CreateModules() override;
   /// Removes the treasury tab under the program's own variant code only.
   void RemoveLastTab(CQvTemplateBox& box) override;
+  /// Runs a command whose state is 1: the application's own, else the modules'.
   bool OnCommand(int id) override;
+  /// BudgetCommandState, with whether a document window of the main window is active.
   int CommandState(int id) override;
 
   // Command 44421: the user chooses where the open year file is copied to.
   void OnCopyYearFile();
-  // Command 43123 (文件 → "数据关系检测..."): the data relation check of the open year file.
-  void OnRelationCheck();
-  // The sub-account dialogs of commands 43802 to 43815.
-  void OnSubAccountCommand(int id);
 
  protected:
   std::unique_ptr<CQvDataType> NewIndicatorModule() override;

@@ -182,7 +182,8 @@ void CFormChildFrm::BuildToolBar() {
   connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* a) {
     const int id = a->data().toInt();
     if (id == 0) return;
-    // The chart of accounts and the entry templates are the application's commands.
+    // The chart of accounts and the entry templates are the main window's: the accounting
+    // module answers them.
     if (id == kAccountChartCommand || id == kEntryTemplatesCommand) {
       if (CQvMainFrm* main = GetMainFrame()) main->RunCommand(id);
       return;

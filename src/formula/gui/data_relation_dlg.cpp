@@ -13,6 +13,11 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
+#include "shell/app_session.h"
+#include "shell/gui/system_command_actions.h"
+#include "shell/qv_app.h"
+#include "shell/qv_environment.h"
+#include "shell/system_commands.h"
 #include "ui/guarded.h"
 #include "ui/wait_box.h"
 
@@ -115,4 +120,17 @@ void CDataRelationDlg::EnableControls(bool enable) {
   variables_->setEnabled(enable);
   list_->setEnabled(enable);
   month_->setEnabled(enable);
+}
+
+void formula::gui::InstallRelationCheck() {
+  qvshell::InstallSystemCommandAction(qvcmd::kRelationCheck, [](QWidget* mainWindow) {
+    CQvDatabase* yearDb = GetYearDatabase();
+    CQvSession* session = GetSession();
+    if (yearDb == nullptr || !yearDb->IsOpen() || session == nullptr) return;
+    CDataRelationDlg::Rights rights;
+    rights.check = HasRight("0003");
+    rights.edit = HasRight("0004");
+    CDataRelationDlg dlg(*yearDb, session->Environment().GetYear(), rights, mainWindow);
+    dlg.exec();
+  });
 }

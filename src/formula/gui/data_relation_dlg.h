@@ -60,3 +60,10 @@ class CDataRelationDlg : public CQvDlg {
   QPushButton* variables_;
   QPushButton* cancel_;
 };
+
+namespace formula::gui {
+/// Makes the dialog the action of "数据关系检测..." (the main window's command 43123, right
+/// 0003 or 0004): on the open year file of the signed-in session, checks allowed by
+/// "0003" and edits by "0004". Caller: the program at start-up.
+void InstallRelationCheck();
+}  // namespace formula::gui

@@ -1,5 +1,7 @@
 #include "shell/gui/qv_app_windows.h"
 
+#include "shell/gui/qv_data_type_windows.h"
+#include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sign_in_main_window.h"
 #include "shell/qv_app.h"
 
@@ -9,5 +11,13 @@ bool CQvAppWindows::LoginAndOpen(const std::string& fileName) {
   auto* app = dynamic_cast<CQvApp*>(this);
   return app != nullptr && SignInOnMainWindow(*app, fileName);
 }
-bool CQvAppWindows::OnCommand(int) { return false; }
-int CQvAppWindows::CommandState(int) { return -1; }
+bool CQvAppWindows::OnCommand(int id) {
+  auto* app = dynamic_cast<CQvApp*>(this);
+  return app != nullptr && RunCommandOfModules(app->Modules(), id);
+}
+int CQvAppWindows::CommandState(int id) {
+  auto* app = dynamic_cast<CQvApp*>(this);
+  if (app == nullptr) return -1;
+  CQvMainFrm* frame = GetMainFrame();
+  return app->ModuleCommandState(id, frame != nullptr && frame->IsDocumentWindowActive());
+}

@@ -16,9 +16,11 @@ class CQvAppWindows {
   // Sign-in with the file named on the command line (empty when none); false ends the
   // start-up.
   virtual bool LoginAndOpen(const std::string& fileName);
-  // A menu command of the application's own: true when handled.
+  // A menu command of the application's or of a module's: true when handled. Base: the
+  // modules' commands (RunCommandOfModules); a program adds its own before them.
   virtual bool OnCommand(int id);
-  // Whether one of the application's commands is enabled now: 1 yes, 0 no, -1 not a
-  // command of the application's.
+  // Whether one of the application's or the modules' commands is enabled now: 1 yes,
+  // 0 no, -1 none of theirs. Base: the modules' states (CQvApp::ModuleCommandState, with
+  // whether a document window of the main window is active).
   virtual int CommandState(int id);
 };

@@ -8,6 +8,7 @@ QMenu* CQvDataTypeWindows::LoadModuleMenu() { return nullptr; }
 bool CQvDataTypeWindows::OpenLogView() { return false; }
 void CQvDataTypeWindows::NewDocument() {}
 void CQvDataTypeWindows::OpenDocument() {}
+bool CQvDataTypeWindows::OnCommand(int) { return false; }
 
 CQvDataTypeWindows* WindowsOf(CQvDataType& module) { return dynamic_cast<CQvDataTypeWindows*>(&module); }
 
@@ -40,5 +41,12 @@ bool OpenLogViewOfModules(const CQvModuleList& modules) {
   return modules.FirstTrue([](CQvDataType& m) {
     CQvDataTypeWindows* w = WindowsOf(m);
     return w != nullptr && w->OpenLogView();
+  });
+}
+
+bool RunCommandOfModules(const CQvModuleList& modules, int id) {
+  return modules.FirstTrue([id](CQvDataType& m) {
+    CQvDataTypeWindows* w = WindowsOf(m);
+    return w != nullptr && w->OnCommand(id);
   });
 }

@@ -32,6 +32,11 @@ class CQvDataTypeWindows {
   // File New and File Open of the selected module.
   virtual void NewDocument();
   virtual void OpenDocument();
+  /// Runs one of the module's own commands, whose state the window-free half answered 1
+  /// (CQvDataType::GetCommandState): true when the command is this module's. A derived
+  /// module runs its own and passes the rest to its base. Base: false.
+  /// Caller: RunCommandOfModules, in list order, for the main window's command routing.
+  virtual bool OnCommand(int id);
 
  protected:
   QPointer<QWidget> window_;
@@ -51,3 +56,4 @@ bool CreateModuleWindows(const CQvModuleList& modules, QWidget* templateBox);  /
 void OpenModulesAfterSignIn(const CQvModuleList& modules, CQvDatabase& yearDb);
 void SaveModuleWindowStates(const CQvModuleList& modules);
 bool OpenLogViewOfModules(const CQvModuleList& modules);                       // the first true ends
+bool RunCommandOfModules(const CQvModuleList& modules, int id);               // the first true ends

@@ -32,6 +32,7 @@
 #include "shell/gui/password_dlg.h"
 #include "shell/gui/interface_export_command.h"
 #include "shell/gui/special_print_dlg.h"
+#include "shell/gui/system_command_actions.h"
 #include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
 #include "shell/program_files.h"
@@ -372,7 +373,10 @@ void CQvMainFrm::RunSystemCommand(int id) {
     }
     case qvcmd::kExportInterface: qvshell::OnExportInterface(app_, this); return;
     case qvcmd::kViewLog: (void)OpenLogViewOfModules(app_.Modules()); return;
-    default: (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this); return;
+    default:
+      if (qvshell::RunInstalledSystemCommand(id, this)) return;
+      (void)qvshell::RunDataSafetyCommand(id, app_, windows_, this);
+      return;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/logic/calculator.h"
 
-#include "formula/caculate.h"
+#include <utility>
+
 #include "foundation/numbers.h"
 
 namespace qvui {
@@ -18,18 +19,7 @@ void SetCalculatorEvaluator(ExpressionEvaluator fn) { Installed() = std::move(fn
 
 Evaluation EvaluateExpression(const std::string& expression) {
   if (Installed()) return Installed()(expression);
-  return PlainEvaluate(expression);
-}
-
-Evaluation PlainEvaluate(const std::string& expression) {
-  Evaluation e;
-  CCaculate calc;  // the plain evaluator, without the programs' own functions
-  e.ok = calc.EvaluateNumber(expression, e.value);
-  if (!e.ok) {
-    int code = 0, position = 0;
-    calc.GetError(code, e.error, position);
-  }
-  return e;
+  return Evaluation{false, 0, "计算器不可用！"};
 }
 
 bool CalculatorModel::Calculate() {

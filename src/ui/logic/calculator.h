@@ -1,8 +1,9 @@
 #pragma once
 // The calculator's state and its arithmetic, without any widget.
 //
-// Expressions are evaluated by the formula engine's plain evaluator (CCaculate without
-// the programs' own functions), reached through a replaceable hook.
+// Expressions are evaluated through a hook: the formula engine installs its plain
+// evaluator there at start-up (formula::InstallCalculatorEvaluator), so the kit stays
+// below the engine.
 
 #include <functional>
 #include <string>
@@ -17,11 +18,10 @@ struct Evaluation {
 
 using ExpressionEvaluator = std::function<Evaluation(const std::string& expression)>;
 
-// Installs the evaluator of the calculator; an empty function restores the plain one.
+// Installs the evaluator of the calculator; an empty function takes it away.
 void SetCalculatorEvaluator(ExpressionEvaluator fn);
+// The installed evaluator's answer; without one a failure with "计算器不可用！".
 Evaluation EvaluateExpression(const std::string& expression);
-// The formula engine's plain evaluator: the number, or the engine's message.
-Evaluation PlainEvaluate(const std::string& expression);
 
 class CalculatorModel {
  public:

@@ -1,0 +1,24 @@
+#include "indicators/gui/zb_data_type_gui.h"
+
+#include "foundation/db/qv_database.h"
+#include "indicators/gui/doc_number_word_dlg.h"
+#include "indicators/gui/indicator_page_setup_dlg.h"
+#include "indicators/indicator_page_setup.h"
+#include "shell/gui/qv_main_frm.h"
+#include "shell/qv_app.h"
+
+bool CZbDataTypeGui::OnCommand(int id) {
+  CQvDatabase* yearDb = GetYearDatabase();
+  if (yearDb == nullptr) return false;
+  if (id == kDocNumberWordsCommand) {
+    CDocNumberWordDlg dlg(*yearDb, GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  if (id == qvind::kPageSetupCommand) {
+    CIndicatorPageSetupDlg dlg(*yearDb, GetMainFrame());
+    dlg.exec();
+    return true;
+  }
+  return CFormDataTypeWindows::OnCommand(id);
+}
