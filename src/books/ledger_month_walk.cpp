@@ -25,7 +25,9 @@ void SetTexts(Line& line, const QV_Dbset& rs) {
 int ReadLedgerRows(QV_Dbset& rs, std::vector<CLedgerLine>& lines, CQvDatabase& db, const CLedgerLine& yearStart,
                    const std::string& startMonth, double balance) {
   if (rs.IsEOF()) return static_cast<int>(lines.size());
-  MonthWalk<CLedgerLine> walk(lines, db, yearStart, startMonth);
+  CPeriodCalendar calendar;
+  calendar.Load(db);
+  MonthWalk<CLedgerLine> walk(lines, calendar, yearStart, startMonth);
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CLedgerLine line;
     SetTexts(line, rs);
@@ -43,7 +45,9 @@ int ReadQuantityLedgerRows(QV_Dbset& rs, std::vector<CQuantityLedgerLine>& lines
                            const CQuantityLedgerLine& yearStart, const std::string& startMonth, double balanceQty,
                            double balanceAmount) {
   if (rs.IsEOF()) return static_cast<int>(lines.size());
-  MonthWalk<CQuantityLedgerLine> walk(lines, db, yearStart, startMonth);
+  CPeriodCalendar calendar;
+  calendar.Load(db);
+  MonthWalk<CQuantityLedgerLine> walk(lines, calendar, yearStart, startMonth);
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CQuantityLedgerLine line;
     SetTexts(line, rs);

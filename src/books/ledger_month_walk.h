@@ -24,9 +24,10 @@ inline constexpr const char* kYearTotalCaption = "  本 年 累 计";
 template <class Line>
 class MonthWalk {
  public:
+  /// calendar: the loaded business-month calendar, which dates the total lines;
   /// yearStart: the opening line (an empty line without one); startMonth: "01".."12".
-  MonthWalk(std::vector<Line>& lines, CQvDatabase& db, const Line& yearStart, std::string startMonth)
-      : lines_(lines), db_(db), year_(yearStart), current_(std::move(startMonth)) {}
+  MonthWalk(std::vector<Line>& lines, const CPeriodCalendar& calendar, const Line& yearStart, std::string startMonth)
+      : lines_(lines), calendar_(calendar), year_(yearStart), current_(std::move(startMonth)) {}
 
   /// Appends a detail line of the month, closing the previous month first.
   void Add(const std::string& month, Line line) {
@@ -43,7 +44,7 @@ class MonthWalk {
 
  private:
   void Close() {
-    const std::string date = CPeriodCalendar::GetBoundaryText(db_, TextToMonth(current_), true);
+    const std::string date = calendar_.BoundaryText(TextToMonth(current_), true);
     if (count_ > 1) {
       SplitDate(date, month_.sYear, month_.sMonth, month_.sDay);
       month_.sSummary = kMonthTotalCaption;
@@ -59,7 +60,7 @@ class MonthWalk {
   }
 
   std::vector<Line>& lines_;
-  CQvDatabase& db_;
+  const CPeriodCalendar& calendar_;
   Line year_;
   Line month_;
   std::string current_;

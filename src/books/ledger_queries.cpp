@@ -39,10 +39,6 @@ void SetDate(Line& line, const std::string& date) {
   SplitDate(date, line.sYear, line.sMonth, line.sDay);
 }
 
-std::string MonthEnd(CQvDatabase& db, const std::string& month) {
-  return CPeriodCalendar::GetBoundaryText(db, TextToMonth(month), true);
-}
-
 // The text without its trailing blanks (and leading ones too when `both`), as Jet's
 // RTrim and Trim give it.
 std::string_view TrimBlanks(std::string_view text, bool both) {
@@ -198,6 +194,9 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
     opening.dBalance += f * my;
   }
 
+  if (openingCount == 0 && period.empty()) return static_cast<int>(lines.size());
+  CPeriodCalendar calendar;  // read once for the opening date and every month's totals
+  calendar.Load(db);
   CLedgerLine year;
   double balance = 0;
   if (openingCount > 0) {
@@ -205,7 +204,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
       opening.sSummary = kOpeningCaption;
       opening.sOperator.clear();
     }
-    SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+    SetDate(opening, calendar.BoundaryText(TextToMonth(startMonth), false));
     lines.push_back(opening);
     year = opening;
     year.sOperator.clear();  // a total line names no operator
@@ -213,7 +212,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   }
   if (period.empty()) return static_cast<int>(lines.size());
   lines.reserve(lines.size() + period.size() + 25);  // the lines and two total lines a month
-  MonthWalk<CLedgerLine> walk(lines, db, year, startMonth);
+  MonthWalk<CLedgerLine> walk(lines, calendar, year, startMonth);
   for (auto& [month, line] : period) {
     balance += line.dDebit - line.dCredit;
     line.dBalance = balance;
@@ -236,6 +235,8 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
       "0.5*Sum((1+F)*MY*ABS(iif(CER<>'',1,0))),0.5*Sum((1-F)*MY*ABS(iif(CER<>'',1,0))),Sum(F*MY) From " + table +
       " Where " + condition;
 
+  CPeriodCalendar calendar;  // read once for the opening date and every month's end
+  calendar.Load(db);
   CLedgerLine year;
   double balance = 0;
   {
@@ -247,7 +248,7 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
     if (!rs.IsEOF() && Value(rs, 0) > 0) {
       CLedgerLine opening;
       opening.sSummary = kOpeningCaption;
-      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
+      SetDate(opening, calendar.BoundaryText(TextToMonth(startMonth), false));
       opening.dDebit = Value(rs, 1);
       opening.dCredit = Value(rs, 2);
       opening.dBalance = Value(rs, 3);
@@ -267,7 +268,7 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
           {startMonth, startMonth, endMonth});
   bool first = true;
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    const std::string date = MonthEnd(db, rs.m_strValues[0]);
+    const std::string date = calendar.BoundaryText(TextToMonth(rs.m_strValues[0]), true);
     CLedgerLine month;
     SetDate(month, date);
     month.sSummary = "本 月 合 计";

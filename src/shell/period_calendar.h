@@ -32,6 +32,9 @@ class CPeriodCalendar {
   static bool GetBoundary(int& year, int& month, int& day, CQvDatabase& db, int businessMonth, bool end);
   // The same date as eight digits; "" when the calendar row is missing or not a date.
   static std::string GetBoundaryText(CQvDatabase& db, int businessMonth, bool end);
+  // The same date from the rows Load read, so that a caller needing many months reads the
+  // calendar once; "" when the row is missing or not a date.
+  [[nodiscard]] std::string BoundaryText(int businessMonth, bool end) const;
   // The business month of a date: 1..12, 0 before month 1 starts, 13 after the year end.
   static int GetMonthOfDate(const std::string& date, CQvDatabase& db);
   // True when the calendar holds 13 dates (rows of code 4 with eight-character values).

@@ -29,19 +29,45 @@ void CPeriodCalendar::CreateDefault(CQvDatabase& db, int year) {
   trans.Commit();
 }
 
-bool CPeriodCalendar::GetBoundary(int& year, int& month, int& day, CQvDatabase& db, int businessMonth, bool end) {
-  int n = businessMonth < 1 ? 1 : businessMonth > 12 ? 12 : businessMonth;
-  int row = end ? n + 1 : n;
-  std::string value = SqlString(&db, "Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=" + std::to_string(row));
+namespace {
+
+// Business month n clamped to 1..12.
+int ClampMonth(int businessMonth) { return businessMonth < 1 ? 1 : businessMonth > 12 ? 12 : businessMonth; }
+
+// The calendar row that holds the boundary: a month's start row, or for its end the next
+// month's start (the year end after month 12).
+int BoundaryRow(int businessMonth, bool end) { return end ? ClampMonth(businessMonth) + 1 : ClampMonth(businessMonth); }
+
+// The boundary from its row's value: a month's end is the day before the next start.
+bool BoundaryFromValue(const std::string& value, int businessMonth, bool end, int& year, int& month, int& day) {
   if (!ParseCalendarDate(value, year, month, day)) return false;
-  if (end && n < 12) DayBefore(year, month, day);
+  if (end && ClampMonth(businessMonth) < 12) DayBefore(year, month, day);
   return true;
+}
+
+}  // namespace
+
+bool CPeriodCalendar::GetBoundary(int& year, int& month, int& day, CQvDatabase& db, int businessMonth, bool end) {
+  const std::string value = SqlString(
+      &db, "Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=" + std::to_string(BoundaryRow(businessMonth, end)));
+  return BoundaryFromValue(value, businessMonth, end, year, month, day);
 }
 
 std::string CPeriodCalendar::GetBoundaryText(CQvDatabase& db, int businessMonth, bool end) {
   int y, m, d;
   if (!GetBoundary(y, m, d, db, businessMonth, end)) return std::string();
   return FormatCalendarDate(y, m, d);
+}
+
+std::string CPeriodCalendar::BoundaryText(int businessMonth, bool end) const {
+  const int row = BoundaryRow(businessMonth, end);
+  for (const CalendarRow& r : rows) {
+    if (r.number != row) continue;
+    int y, m, d;
+    if (!BoundaryFromValue(r.value, businessMonth, end, y, m, d)) return std::string();
+    return FormatCalendarDate(y, m, d);
+  }
+  return std::string();
 }
 
 int CPeriodCalendar::GetMonthOfDate(const std::string& date, CQvDatabase& db) {

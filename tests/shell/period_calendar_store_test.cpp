@@ -70,6 +70,25 @@ TEST_F(CalendarTest, Boundaries) {
   EXPECT_FALSE(CPeriodCalendar::IsWhole(db));
 }
 
+// The boundaries looked up in the calendar read once are those read row by row, shifted
+// month starts, a damaged and a missing row included.
+TEST_F(CalendarTest, LoadedBoundariesMatchTheStoredOnes) {
+  SetRow(1, "20031226");
+  SetRow(2, "20040126");
+  SetRow(5, "2004");
+  db.Execute("Delete From SysCsTab Where CS=4 And CSN=9");
+  CPeriodCalendar cal;
+  cal.Load(db);
+  for (int month = 0; month <= 13; ++month)
+    for (bool end : {false, true})
+      EXPECT_EQ(cal.BoundaryText(month, end), CPeriodCalendar::GetBoundaryText(db, month, end)) << month << end;
+  EXPECT_EQ(cal.BoundaryText(1, true), "20040125");
+  EXPECT_EQ(cal.BoundaryText(4, true), "");
+  EXPECT_EQ(cal.BoundaryText(9, false), "");
+  EXPECT_EQ(cal.BoundaryText(8, true), "");
+  EXPECT_EQ(CPeriodCalendar().BoundaryText(1, false), "");
+}
+
 TEST_F(CalendarTest, QueryLongValue) {
   EXPECT_EQ(QueryLongValue("Select Max(CSN) From SysCsTab Where CS=4", db), 13);
   EXPECT_EQ(QueryLongValue("Select CSN+0 From SysCsTab Where CS=99", db), 0);
