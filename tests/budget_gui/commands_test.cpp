@@ -18,6 +18,8 @@
 #include "foundation/db/sql_value.h"
 #include "identity_app.h"
 #include "indicators/gui/zb_data_type_gui.h"
+#include "menu_input.h"
+#include "program_fixture.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
@@ -36,7 +38,8 @@ using qvtest::WhenShown;
 
 namespace {
 
-// Signed in on a given year file without the dialog; command 43130 reads the year file.
+// Signed in on a given year file without the dialog. Its 系统 → 43130 reads the year
+// file: a command whose database can fail under it, chosen from the menu as a person does.
 struct ReadingApp : AppOnYearFile {
   explicit ReadingApp(const std::string& file) : AppOnYearFile(file, ModuleRightCode(12, "71") + " ") {}
   static constexpr int kReadCommand = 43130;
@@ -60,14 +63,6 @@ struct ReadingDlg : CQvDlg {
 struct FailingWidget : QWidget {
   void mousePressEvent(QMouseEvent*) override { throw CQvDbException("磁盘已满"); }
 };
-
-QAction* MenuEntry(QMenuBar* bar, int id) {
-  for (QAction* top : bar->actions())
-    if (top->menu())
-      for (QAction* a : top->menu()->actions())
-        if (CommandIdOf(a) == id) return a;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -105,29 +100,45 @@ class CommandsTest : public QObject {
       proposed = QFileInfo(dlg->selectedFiles().value(0)).fileName();
       dlg->reject();
     });
-    runner.MainFrame()->RunCommand(kCopyYearFileCommand);
+    // 预算 → 设置 → 拷贝当前数据文件.
+    QVERIFY(qvtest::ClickMenuCommand(runner.MainFrame()->menuBar(), kCopyYearFileCommand));
     QCOMPARE(proposed, QStringLiteral("一号单位.bmd"));
     runner.MainFrame()->close();
     runner.ExitInstance();
   }
 
-  void monthClosingRunsFromItsCommandWithItsRight() {
-    ScriptedServices ui;
-    ReadingApp app(year_);
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
-    QCOMPARE(app.CommandState(CMonthCloseDlg::kCommand), 0);
-    app.SetRightsText("0119 ");
-    QCOMPARE(app.CommandState(CMonthCloseDlg::kCommand), 1);
+  // 结账 stands on the 国库 tab's 设置 menu of the treasury variant (the department-budget
+  // program shows no treasury menu): greyed without right 0119, and with it the dialog
+  // offers the first open month.
+  void monthClosingRunsFromItsMenuWithItsRight() {
+    TempDir dir;
+    ScratchHome home(dir);
+    progtest::YearFileSpec spec;
+    spec.variant = "xyz";
+    spec.folder = dir.File("home/账套");
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    {
+      progtest::ProgramFixture program(home, "xyz");
+      QVERIFY(program.Start(file, progtest::kNoRightOperator));
+      QVERIFY(program.SelectTab(QStringLiteral("国库")));
+      bool enabled = true;
+      bool checked = false;
+      QVERIFY(qvtest::PeekMenuCommand(program.Frame()->menuBar(), CMonthCloseDlg::kCommand, enabled, checked));
+      QVERIFY(!enabled);
+      program.Stop();
+    }
+    progtest::ProgramFixture program(home, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(QStringLiteral("国库")));
     QString offered;
     WhenShown<CMonthCloseDlg>([&](CMonthCloseDlg* dlg) {
       offered = dlg->MonthText()->text();
       dlg->reject();
     });
-    runner.MainFrame()->RunCommand(CMonthCloseDlg::kCommand);
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), CMonthCloseDlg::kCommand));
     QCOMPARE(offered, QStringLiteral("2026 年 01 月"));
-    runner.MainFrame()->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 
   void aFailingCommandShowsItsMessageAndTheProgramGoesOn() {
@@ -136,15 +147,13 @@ class CommandsTest : public QObject {
     CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
     QVERIFY(runner.InitInstance({}));
     CQvMainFrm* frame = runner.MainFrame();
-    QAction* entry = MenuEntry(frame->menuBar(), ReadingApp::kReadCommand);
-    QVERIFY(entry != nullptr);
-    entry->trigger();
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), ReadingApp::kReadCommand));
     QCOMPARE(app.units, 1L);
     QVERIFY(ui.shown.empty());
 
     // The year file is closed under the command.
     GetSession()->Environment().GetDatabase()->Close();
-    entry->trigger();
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), ReadingApp::kReadCommand));
     QCOMPARE(ui.shown.size(), std::size_t(1));
     QVERIFY2(ui.shown[0].text.rfind("数据库错误，操作未完成：\n", 0) == 0, ui.shown[0].text.c_str());
     QCOMPARE(ui.shown[0].icon, MessageIcon::Error);

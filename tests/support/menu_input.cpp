@@ -147,13 +147,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
-  // Keys for ASCII; other characters arrive as an input method commits them.
-  bool ascii = true;
-  for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-  if (ascii)
-    QTest::keyClicks(edit, text);
-  else
-    CommitText(edit, text);
+  TypeText(edit, text);
 }
 
 bool ChooseFile(QFileDialog* dialog, const QString& path) {

@@ -44,7 +44,8 @@ bool ClickContextCommandOnSelection(QTreeWidget* list, int id);
 /// The centre of a tree item in its viewport, scrolled into view (for clicks on it).
 QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item);
 
-/// Replaces a line edit's text by keys: select all, delete, type (Latin text).
+/// Replaces a line edit's text as a person does: select all, delete, type (TypeText:
+/// keys for ASCII, Chinese committed by the input method).
 void TypeInto(QLineEdit* edit, const QString& text);
 
 /// Types the path into a file dialog's name field and presses Enter until the dialog
