@@ -64,16 +64,34 @@ double PowerOfTen(int n) {
 
 namespace {
 
-// std::pow(10.0, -decimals - 3) for the usual decimals, worked out once: the same values
-// the call gives each time.
+// std::pow(10.0, -decimals - 3) for the usual decimals, worked out once at start-up: the
+// same values the call gives each time.
+const std::array<double, 16> kFinest = [] {
+  std::array<double, 16> finest{};
+  for (int d = 0; d < 16; ++d) finest[static_cast<std::size_t>(d)] = std::pow(10.0, -d - 3);
+  return finest;
+}();
+
 double FinestNudge(int decimals) {
-  static const auto kFinest = [] {
-    std::array<double, 16> finest{};
-    for (int d = 0; d < 16; ++d) finest[static_cast<std::size_t>(d)] = std::pow(10.0, -d - 3);
-    return finest;
-  }();
   if (decimals >= 0 && decimals < 16) return kFinest[static_cast<std::size_t>(decimals)];
   return std::pow(10.0, -decimals - 3);
+}
+
+// The exact rest of a product: a * b = p + rest for p = a * b rounded (no overflow).
+double ProductRest(double a, double b, double p) {
+#if defined(__FMA__)
+  return std::fma(a, b, -p);
+#else
+  // Dekker's product: each factor split into halves of 26 bits, whose products are exact.
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a;
+  const double ah = ca - (ca - a);
+  const double al = a - ah;
+  const double cb = kSplit * b;
+  const double bh = cb - (cb - b);
+  const double bl = b - bh;
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+#endif
 }
 
 }  // namespace
@@ -86,7 +104,7 @@ bool ScaledRounding(double value, int decimals, bool nudge, std::int64_t& scaled
   if (!(p < 0x1p50)) return false;
   // p is the product rounded; err the exact rest (x * unit = p + err), at most half a
   // unit in the last place of p, which is at most 1/16 below 2^50.
-  const double err = std::fma(x, unit, -p);
+  const double err = ProductRest(x, unit, p);
   const double whole = std::floor(p);
   const double fraction = p - whole;  // exact
   bool up = false;

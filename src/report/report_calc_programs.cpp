@@ -35,6 +35,12 @@ constexpr auto kNumberEnd = [] {
   return set;
 }();
 bool EndsNumber(char c) { return kNumberEnd[static_cast<unsigned char>(c)]; }
+// Texts, notes, variables and the other brackets: such formulas are left to the evaluator.
+constexpr auto kRefused = [] {
+  std::array<bool, 256> set{};
+  for (const char c : std::string_view("\"{}[]#")) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}();
 
 // "A7" ... "ZZ999" as the report functions read a cell: one or two upper-case letters,
 // one to three digits, row from 1.
@@ -44,7 +50,8 @@ bool ReadCellRef(std::string_view text, std::uint16_t& column, std::uint16_t& ro
   std::size_t digits = letters;
   while (digits < text.size() && IsDigit(text[digits])) ++digits;
   if (letters == 0 || letters > 2 || digits == letters || digits - letters > 3 || digits != text.size()) return false;
-  const int r = formula::ReadInt(text.substr(letters));
+  int r = 0;
+  for (std::size_t i = letters; i < digits; ++i) r = r * 10 + (text[i] - '0');
   if (r < 1) return false;
   column = static_cast<std::uint16_t>(ColumnLettersToIndex(text.substr(0, letters)));
   row = static_cast<std::uint16_t>(r - 1);
@@ -57,11 +64,12 @@ int TakeLabel(std::string_view& text) {
   std::size_t b = 0;
   while (b < text.size() && IsBlank(text[b])) ++b;
   text.remove_prefix(b);
-  const std::size_t colon = text.find(':');
-  if (colon != 1 && colon != 2) return 0;
-  for (std::size_t i = 0; i < colon; ++i)
-    if (!IsDigit(text[i])) return 0;
-  const int label = formula::ReadInt(text.substr(0, colon));
+  // The first ":" of the text, second or third after one or two digits.
+  std::size_t colon = 0;
+  if (text.size() > 1 && IsDigit(text[0]) && text[1] == ':') colon = 1;
+  else if (text.size() > 2 && IsDigit(text[0]) && IsDigit(text[1]) && text[2] == ':') colon = 2;
+  if (colon == 0) return 0;
+  const int label = colon == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
   text.remove_prefix(colon + 1);
   return label;
 }
@@ -147,9 +155,13 @@ class Compiler {
     while (pos_ < s_.size() && !EndsNumber(s_[pos_])) ++pos_;
     const std::string_view token = s_.substr(start, pos_ - start);
     if (token.size() > 15) return false;
-    for (char ch : token)
-      if (!IsDigit(ch) && ch != '.') return false;
-    if (!IsNumberText(token, -1, -1)) return false;
+    // Digits with at most one point: the number texts of that alphabet.
+    int points = 0;
+    for (char ch : token) {
+      if (ch == '.') ++points;
+      else if (!IsDigit(ch)) return false;
+    }
+    if (points > 1) return false;
     if (constants_.size() >= 0xFFFFFFFFu) return false;
     const auto index = static_cast<std::uint32_t>(constants_.size());
     constants_.push_back(formula::ReadNumber(token));
@@ -284,8 +296,7 @@ bool CReportCalcPrograms::Compile(const std::string& formula, int& label) {
   // Statement processing changes nothing in a formula without comments, notes or texts.
   char last = 0;
   for (const char c : formula) {
-    if (c == '"' || c == '{' || c == '}' || c == '[' || c == ']' || c == '#' || (last == '/' && (c == '/' || c == '*')))
-      return false;
+    if (kRefused[static_cast<unsigned char>(c)] || (last == '/' && (c == '/' || c == '*'))) return false;
     last = c;
   }
   std::string_view text = formula;
@@ -332,11 +343,8 @@ void CReportCalcPrograms::SyncCells(const CCaculateChild& evaluator) {
                   CellNumber{});
 }
 
-const CReportCalcPrograms::CellNumber& CReportCalcPrograms::Cell(const CCaculateChild& evaluator, int column, int row,
-                                                                 std::uint8_t need) {
-  CellNumber& n = numbers_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                           static_cast<std::size_t>(column)];
-  if ((n.known & need) == need) return n;
+void CReportCalcPrograms::ReadCell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need,
+                                   CellNumber& n) {
   const CFormulaFileContext& preset = evaluator.DefaultContext();
   std::string copy;
   const std::string* text = &preset.CellText(column, row);
@@ -360,7 +368,6 @@ const CReportCalcPrograms::CellNumber& CReportCalcPrograms::Cell(const CCaculate
     }
     n.known |= kGetKnown;
   }
-  return n;
 }
 
 bool CReportCalcPrograms::Execute(CCaculateChild& evaluator, double& number) {

@@ -70,7 +70,13 @@ class CReportCalcPrograms {
   bool Execute(CCaculateChild& evaluator, double& number);
   // The cell numbers of the evaluator's default report, forgotten when it was replaced.
   void SyncCells(const CCaculateChild& evaluator);
-  const CellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need);
+  const CellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need) {
+    CellNumber& n = numbers_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                             static_cast<std::size_t>(column)];
+    if ((n.known & need) != need) ReadCell(evaluator, column, row, need, n);
+    return n;
+  }
+  void ReadCell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need, CellNumber& n);
 
   bool enabled_;
   std::vector<Step> steps_;  // the program compiled last
