@@ -159,7 +159,11 @@ double DecimalsValue(double value, int minDecimals, int maxDecimals) {
   return ReadNumber(FormatDecimals(value, minDecimals, maxDecimals));
 }
 
-double NumberValue(double value) { return DecimalsValue(value, 0, 6); }
+double NumberValue(double value) {
+  std::int64_t scaled = 0;
+  if (ScaledRounding(value, 6, true, scaled)) return scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
+  return ReadNumber(NumberText(value));
+}
 
 double Fixed6Value(double value) {
   std::int64_t scaled = 0;

@@ -322,15 +322,16 @@ CReportCalcPrograms::Outcome CReportCalcPrograms::Run(const std::string& formula
       if (!evaluator.FindFileContext(preset.Designation())) return Outcome::Interpret;
       located_ = true;
     }
-    SyncCells(evaluator);
+    // The cell numbers belong to the array they were read from.
+    const void* array = preset.CellArray();
+    if (array != cellArray_ || cellOwner_.expired() || columns_ != preset.Columns() || rows_ != preset.Rows())
+      SyncCells(evaluator, array);
   }
   return Execute(evaluator, number) ? Outcome::Number : Outcome::Interpret;
 }
 
-void CReportCalcPrograms::SyncCells(const CCaculateChild& evaluator) {
+void CReportCalcPrograms::SyncCells(const CCaculateChild& evaluator, const void* array) {
   const CFormulaFileContext& preset = evaluator.DefaultContext();
-  const std::vector<std::string>* array = preset.CellArray();
-  if (array == cellArray_ && !cellOwner_.expired() && columns_ == preset.Columns() && rows_ == preset.Rows()) return;
   cellArray_ = array;
   cellOwner_ = preset.Cells().cells;
   columns_ = preset.Columns();

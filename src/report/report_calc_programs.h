@@ -68,8 +68,9 @@ class CReportCalcPrograms {
   // Into steps_ and constants_; false for a formula outside what a program holds.
   bool Compile(const std::string& formula, int& label);
   bool Execute(CCaculateChild& evaluator, double& number);
-  // The cell numbers of the evaluator's default report, forgotten when it was replaced.
-  void SyncCells(const CCaculateChild& evaluator);
+  // Starts the cell numbers afresh for the default report's array `array` (another one, or the
+  // one before was replaced).
+  void SyncCells(const CCaculateChild& evaluator, const void* array);
   const CellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need) {
     CellNumber& n = numbers_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                              static_cast<std::size_t>(column)];
