@@ -1,7 +1,10 @@
 #include "books/ledger_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 #include "foundation/gbk.h"
 #include "foundation/numbers.h"
@@ -58,6 +61,22 @@ void SplitDateText(const std::string& date, std::string& y, std::string& m, std:
 }
 
 }  // namespace
+
+std::string& LedgerCells::operator[](int code) {
+  for (auto& [known, text] : cells_)
+    if (known == code) return text;
+  return cells_.emplace_back(code, std::string()).second;
+}
+
+const std::string& LedgerCells::at(int code) const {
+  const auto found = Find(code);
+  if (found == cells_.end()) throw std::out_of_range("ledger cell " + std::to_string(code));
+  return found->second;
+}
+
+LedgerCells::Cells::const_iterator LedgerCells::Find(int code) const {
+  return std::find_if(cells_.begin(), cells_.end(), [code](const auto& cell) { return cell.first == code; });
+}
 
 int LedgerFormOf(bool summaryAccount, bool multiColumn, int fz) {
   if (summaryAccount) return multiColumn ? kFormMultiColumn : kFormAmount;
@@ -161,7 +180,36 @@ std::string SplitCaption(const std::string& text) {
 }
 
 std::string LedgerNumber(double value, int minDecimals, int maxDecimals) {
-  return FormatPlainNumber(value, minDecimals, maxDecimals);
+  // FormatPlainNumber's texts, printed once into a buffer: a ledger formats three amounts
+  // a line. Up to six decimals a rounded amount with a digit other than 0 is never within
+  // the zero tolerance, so the digits alone tell a shown amount from a blank one; more
+  // decimals, or more than 15 significant digits, take the general path.
+  if (value == 0) return {};
+  const int minDec = std::max(0, minDecimals);
+  const int maxDec = std::max(minDec, maxDecimals);
+  if (maxDec > 6 || !std::isfinite(value)) return FormatPlainNumber(value, minDecimals, maxDecimals);
+  char buffer[400];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, NudgedForRounding(value, maxDec),
+                                          std::chars_format::fixed, maxDec);
+  if (error != std::errc()) return FormatPlainNumber(value, minDecimals, maxDecimals);
+  std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+  const bool negative = digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  int significant = 0;
+  for (const char c : digits)
+    if (c >= '0' && c <= '9' && (significant > 0 || c != '0')) ++significant;
+  if (significant > 15) return FormatPlainNumber(value, minDecimals, maxDecimals);
+  if (significant == 0) return {};
+  if (const std::size_t point = digits.find('.'); point != std::string_view::npos) {
+    while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0')
+      digits.remove_suffix(1);
+    if (digits.back() == '.') digits.remove_suffix(1);
+  }
+  std::string text;
+  text.reserve(digits.size() + 1);
+  if (negative) text += '-';
+  text += digits;
+  return text;
 }
 
 std::string LedgerDirection(double balance) {

@@ -1,6 +1,7 @@
 #include "foundation/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -55,10 +56,27 @@ int SignificantDigits(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// 10 to the power `exponent`, as std::pow gives it; the powers a formatter asks for by the
+// hundred thousand (0 down to -40) are worked out once.
+double PowerOfTen(int exponent) {
+  constexpr int kKept = 41;
+  static const auto powers = [] {
+    std::array<double, kKept> p{};
+    for (int i = 0; i < kKept; ++i) p[static_cast<std::size_t>(i)] = std::pow(10.0, -i);
+    return p;
+  }();
+  if (exponent <= 0 && exponent > -kKept) return powers[static_cast<std::size_t>(-exponent)];
+  return std::pow(10.0, exponent);
+}
+
+}  // namespace
+
 double NudgedForRounding(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   const double s = value >= 0 ? 1.0 : -1.0;
-  const double finest = std::pow(10.0, -decimals - 3);
+  const double finest = PowerOfTen(-decimals - 3);
   double nudged = value + s * std::min(1e-10, finest);
   // From about two million up the nudge is smaller than half the spacing of doubles and
   // vanishes in the addition, and 3000000.005 (stored just below the half) would round
