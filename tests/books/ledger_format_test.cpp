@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <utility>
@@ -162,6 +163,10 @@ TEST(Ledger, NumberTextsAsTheGeneralFormatter) {
       {123456789012.345, "123456789012.35"},     {9999999999999.99, "9999999999999.99"},
       {1e15, "1000000000000000"},                {-1e20, "-100000000000000000000"},
       {1e-7, ""},          {0.01, "0.01"},       {-0.01, "-0.01"},      {0.0149999, "0.01"},
+      // Halves the rounding nudge cannot reach (from 10^11 up): to the even cent, and the
+      // digits of the double stored just below the half, as printing gives them.
+      {100000000000.125, "100000000000.12"},     {-100000000000.375, "-100000000000.38"},
+      {999999999999.995, "999999999999.99"},     {0.994999999, "0.99"}, {0.995, "1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LedgerNumber(c.value, 0, 2), c.cents) << c.value;
@@ -180,6 +185,11 @@ TEST(Ledger, NumberTextsAsTheGeneralFormatter) {
     const double value = (static_cast<double>(c) + 0.5 + off(random) * (i % 2 == 0 ? 1e-6 : 1)) / 100;
     ASSERT_EQ(LedgerNumber(value, 0, 2), FormatPlainNumber(value, 0, 2)) << value;
     ASSERT_EQ(LedgerNumber(value / 100, 0, 4), FormatPlainNumber(value / 100, 0, 4)) << value / 100;
+    // Whole numbers and 32nds up to 10^13: exact halves of a cent and of a ten-thousandth.
+    const double whole = std::ldexp(static_cast<double>(c < 0 ? -c : c), scale(random) * 2);
+    const double exact = (i % 4 == 0 ? -1 : 1) * (whole + static_cast<double>(i % 32) / 32);
+    ASSERT_EQ(LedgerNumber(exact, 0, 2), FormatPlainNumber(exact, 0, 2)) << exact;
+    ASSERT_EQ(LedgerNumber(exact, 2, 4), FormatPlainNumber(exact, 2, 4)) << exact;
   }
   EXPECT_EQ(LedgerNumber(std::numeric_limits<double>::infinity(), 0, 2),
             FormatPlainNumber(std::numeric_limits<double>::infinity(), 0, 2));
