@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "foundation/gbk.h"
 #include "foundation/numbers.h"
@@ -58,6 +59,22 @@ void SplitDateText(const std::string& date, std::string& y, std::string& m, std:
 }
 
 }  // namespace
+
+std::string& LedgerCells::operator[](int code) {
+  for (auto& [known, text] : cells_)
+    if (known == code) return text;
+  return cells_.emplace_back(code, std::string()).second;
+}
+
+const std::string& LedgerCells::at(int code) const {
+  const auto found = Find(code);
+  if (found == cells_.end()) throw std::out_of_range("ledger cell " + std::to_string(code));
+  return found->second;
+}
+
+LedgerCells::Cells::const_iterator LedgerCells::Find(int code) const {
+  return std::find_if(cells_.begin(), cells_.end(), [code](const auto& cell) { return cell.first == code; });
+}
 
 int LedgerFormOf(bool summaryAccount, bool multiColumn, int fz) {
   if (summaryAccount) return multiColumn ? kFormMultiColumn : kFormAmount;
@@ -160,8 +177,57 @@ std::string SplitCaption(const std::string& text) {
   return text.substr(0, best) + "\\" + text.substr(best);
 }
 
+namespace {
+
+// |x| rounded to `decimals` (0..6) decimals, as a count of the last decimal, the way
+// printing x with that many decimals rounds it: on the exact binary value, a half to the
+// even digit. The fma works out x × 10^decimals less c + 0.5 exactly before its one
+// rounding, so its sign is the true one. When the product's own rounding reached the
+// next whole number, c is that number and the exact product lies just below it: the
+// test keeps c, which is then the nearest. False from 10^15 up.
+bool RoundedLastDecimals(double x, int decimals, double& count) {
+  static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const double scale = kScale[decimals];
+  x = std::fabs(x);
+  const double product = x * scale;
+  if (!(product < 1e15)) return false;
+  double c = std::floor(product);
+  const double half = std::fma(x, scale, -(c + 0.5));
+  if (half > 0 || (half == 0 && std::fmod(c, 2) != 0)) c += 1;
+  count = c;
+  return true;
+}
+
+}  // namespace
+
 std::string LedgerNumber(double value, int minDecimals, int maxDecimals) {
-  return FormatPlainNumber(value, minDecimals, maxDecimals);
+  // FormatPlainNumber's texts without printing and reading back: a ledger formats three
+  // amounts a line. Up to six decimals a rounded amount other than 0 is never within the
+  // zero tolerance, so the rounded count alone tells a shown amount from a blank one;
+  // more decimals, or 15 significant digits and more, take the general path.
+  if (value == 0) return {};
+  const int minDec = std::max(0, minDecimals);
+  const int maxDec = std::max(minDec, maxDecimals);
+  double count = 0;
+  if (maxDec > 6 || !std::isfinite(value) || !RoundedLastDecimals(NudgedForRounding(value, maxDec), maxDec, count))
+    return FormatPlainNumber(value, minDecimals, maxDecimals);
+  if (count == 0) return {};
+  auto digits = static_cast<unsigned long long>(count);
+  int decimals = maxDec;
+  while (decimals > minDec && digits % 10 == 0) {
+    digits /= 10;
+    --decimals;
+  }
+  char buffer[24];
+  char* at = buffer + sizeof buffer;
+  for (int i = 0; i < decimals; ++i, digits /= 10) *--at = static_cast<char>('0' + digits % 10);
+  if (decimals > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits > 0);
+  if (value < 0) *--at = '-';
+  return std::string(at, buffer + sizeof buffer);
 }
 
 std::string LedgerDirection(double balance) {
