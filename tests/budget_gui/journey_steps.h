@@ -18,6 +18,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cstdlib>
@@ -152,15 +153,19 @@ inline void ClickTab(QTabBar* tabs, const QString& label) {
 }
 
 // The entry of the command clicked on the bar's menu under the title (false when the
-// command is not on that menu or is greyed).
+// entry is not on that menu or is greyed).
 inline bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
-  QMenu* menu = nullptr;
-  if (qvtest::MenuBarEntry(frame->menuBar(), id, &menu) == nullptr || menu->menuAction()->text() != title) return false;
-  return qvtest::ClickMenuCommand(frame->menuBar(), id);
+  QMenuBar* bar = frame->menuBar();
+  for (QAction* top : bar->actions())
+    if (top->isVisible() && top->text() == title)
+      return qvtest::ClickPopupEntry([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+                                     id);
+  return false;
 }
 
-// A right click at the widget's point and a click on the context menu's entry.
-inline bool RightClick(QWidget* widget, QPoint at, int id) { return qvtest::ClickContextCommand(widget, at, id); }
+// A right click at the widget's point through the window and a click on the context
+// menu's entry (the journeys type into the dialogs the entries open: see menu_input.h).
+inline bool RightClick(QWidget* widget, QPoint at, int id) { return qvtest::ClickContextThroughWindow(widget, at, id); }
 
 inline std::string SignedInOperator() {
   CQvSession* session = GetSession();

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -35,26 +34,6 @@ QAction* EntryIn(QMenu* menu, int id, QMenu** holder) {
   }
   return nullptr;
 }
-
-// A window system gives the activation back to the window when a popup over it closes.
-// Offscreen, a menu opened by events sent to a widget (not through its window) leaves no
-// window active, or the closed menu, and keys and shortcuts then reach nothing: the
-// window active before the click is made active again then.
-class ActivationKept {
- public:
-  ActivationKept() : before_(QApplication::activeWindow()) {}
-  ~ActivationKept() {
-    QWidget* now = QApplication::activeWindow();
-    const bool lost = now == nullptr || (qobject_cast<QMenu*>(now) != nullptr && !now->isVisible());
-    if (lost && before_ && before_->isVisible() && QApplication::activePopupWidget() == nullptr)
-      QApplication::setActiveWindow(before_);
-  }
-  ActivationKept(const ActivationKept&) = delete;
-  ActivationKept& operator=(const ActivationKept&) = delete;
-
- private:
-  QPointer<QWidget> before_;
-};
 
 // Waits until the popup is shown (at most 5 s).
 bool Shown(QMenu* menu) { return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000); }
@@ -90,7 +69,6 @@ QAction* MenuBarEntry(QMenuBar* bar, int id, QMenu** menu) {
 }
 
 bool ClickMenuCommand(QMenuBar* bar, int id) {
-  ActivationKept activation;
   QMenu* menu = nullptr;
   QAction* entry = OpenMenuOf(bar, id, menu);
   if (entry == nullptr || !entry->isEnabled()) {
@@ -112,38 +90,7 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked) {
   return entry != nullptr;
 }
 
-// The right click through the window, as the window system delivers it: the platform
-// makes the context-menu request from the press, the window stays active and a dialog
-// the entry opens is activated as it comes up; the button comes up after the menu.
-bool ClickContextThroughWindow(QWidget* widget, QPoint pos, int id) {
-  QWidget* window = widget->window();
-  bool done = false;
-  bool clicked = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
-    done = true;
-    QAction* entry = EntryIn(menu, id, nullptr);
-    if (entry != nullptr && entry->isEnabled()) {
-      clicked = true;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-      return;
-    }
-    QTest::keyClick(menu, Qt::Key_Escape);
-  });
-  poll.start();
-  QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, pos));
-  for (int i = 0; i < 1000 && !done; ++i) QTest::qWait(5);
-  QTest::qWait(20);
-  return clicked;
-}
-
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
-  if (widget->window()->windowHandle() != nullptr && widget->window()->isActiveWindow())
-    return ClickContextThroughWindow(widget, pos, id);
-  ActivationKept activation;
   auto outcome = std::make_shared<int>(0);  // 0 no menu, 1 clicked, 2 missing or greyed
   auto poll = std::make_shared<std::function<void(int)>>();
   const QPoint global = widget->mapToGlobal(pos);
@@ -180,6 +127,36 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
   *poll = nullptr;
   return *outcome == 1;
+}
+
+bool ClickPopupEntry(const std::function<void()>& open, int id) {
+  bool done = false;
+  bool clicked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (done || menu == nullptr || !menu->isVisible()) return;
+    done = true;
+    QAction* entry = EntryIn(menu, id, nullptr);
+    if (entry != nullptr && entry->isEnabled()) {
+      clicked = true;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+      return;
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  poll.start();
+  open();
+  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
+  QTest::qWait(20);
+  return clicked;
+}
+
+bool ClickContextThroughWindow(QWidget* widget, QPoint pos, int id) {
+  QWidget* window = widget->window();
+  return ClickPopupEntry(
+      [&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, pos)); }, id);
 }
 
 bool ClickContextCommandOnSelection(QTreeWidget* list, int id) {
