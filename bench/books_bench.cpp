@@ -263,8 +263,7 @@ void DetailLedgerFormatting() {
       for (const qvbooks::LedgerRow& row : rows) {
         docframe::Row r(15);
         for (int c = 0; c < 11; ++c) {
-          const auto found = row.cells.find(codes[c]);
-          if (found != row.cells.end()) r[static_cast<std::size_t>(c)] = found->second;
+          if (row.cells.count(codes[c]) != 0) r[static_cast<std::size_t>(c)] = row.cells.at(codes[c]);
         }
         r[11] = row.date;
         r[12] = row.voucher;

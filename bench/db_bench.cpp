@@ -2,11 +2,12 @@
 //  - reading 1,000,000 rows of three columns through QV_Dbset vs a sqlite3_step loop
 //    over the same Select;
 //  - translating and executing 100,000 formatted single-row Inserts in one
-//    transaction vs executing the same native SQLite texts.
+//    transaction vs executing the same native SQLite texts (the commit not timed).
 // The two sides of each run in turns, several pairs after one pair of each that is not
 // counted (it sizes the file and warms the caches); the median ratio is printed with its
-// spread (paired.h). The Inserts end in a commit that waits for the disk on both sides:
-// their pairs are twice as many, so that a slow disk write moves the quartiles less.
+// spread (paired.h). Each side is timed by the processor time of the thread
+// (bench::ThreadTimeOf): on the shared machine the wall times of a side swung with the
+// other programs' load (read ratios 0.76 to 1.07 in one afternoon).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -60,7 +61,7 @@ CQvDatabase& Db() {
 // One read of every row, natively and through the layer.
 double ReadNative() {
   CQvDatabase& db = Db();
-  return bench::TimeOf([&] {
+  return bench::ThreadTimeOf([&] {
     sqlite3_stmt* s = db.PrepareNative("SELECT A, B, C FROM R");
     long long sum = 0;
     std::string text;
@@ -78,7 +79,7 @@ double ReadNative() {
 
 double ReadDbset() {
   CQvDatabase& db = Db();
-  return bench::TimeOf([&] {
+  return bench::ThreadTimeOf([&] {
     QV_Dbset rs(1, 1, 1, &db);
     rs.m_lNames[0] = "A";
     rs.m_dNames[0] = "B";
@@ -95,13 +96,14 @@ double ReadDbset() {
   });
 }
 
-// The Inserts in one transaction, natively and translated by the layer; the rows are
-// deleted again outside the time.
+// The Inserts in one transaction, natively and translated by the layer; the commit (the
+// same on both sides, and most of their noise) and the deleting of the rows again are
+// outside the time.
 double Inserts(bool layer) {
   CQvDatabase& db = Db();
   char text[160];
-  const double seconds = bench::TimeOf([&] {
-    db.BeginTrans();
+  db.BeginTrans();
+  const double seconds = bench::ThreadTimeOf([&] {
     for (int i = 0; i < kInserts; ++i) {
       if (layer) {
         std::snprintf(text, sizeof text, "Insert Into I(A,B,C) Values(%d,%.2f,'k%d')", i, i * 1.5, i);
@@ -114,8 +116,8 @@ double Inserts(bool layer) {
         sqlite3_finalize(s);
       }
     }
-    db.CommitTrans();
   });
+  db.CommitTrans();
   db.ExecNative("DELETE FROM I");
   return seconds;
 }
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   ReadNative();  // the first reads warm what both sides share
   ReadDbset();
-  bench::PrintRatio("read ratio (QV_Dbset / sqlite3_step)", bench::Summarise(bench::RunPairs(9, ReadNative, ReadDbset)),
+  bench::PrintRatio("read ratio (QV_Dbset / sqlite3_step)", bench::Summarise(bench::RunPairs(15, ReadNative, ReadDbset)),
                     "target <= 1.30");
   Inserts(false);
   Inserts(true);

@@ -320,9 +320,12 @@ int main(int argc, char** argv) {
     EditBenchView large(100000, host);
     bool smallForth = true;
     bool largeForth = true;
+    // One untimed Replace on each side first, as the other ratios warm up their sides.
+    ReplacePerCell(small, 10000, smallForth);
+    ReplacePerCell(large, 100000, largeForth);
     bench::PrintRatio("replace per cell (100,000 rows / 10,000 rows)",
                       bench::Summarise(bench::RunPairs(
-                          7, [&] { return ReplacePerCell(small, 10000, smallForth); },
+                          15, [&] { return ReplacePerCell(small, 10000, smallForth); },
                           [&] { return ReplacePerCell(large, 100000, largeForth); })),
                       "target <= 1.5");
   }
@@ -340,7 +343,7 @@ int main(int argc, char** argv) {
   bench::PrintRatio("open ratio (document without formula column / QV_Dbset read)",
                     bench::Summarise(bench::RunPairs(7, ReadRows, [] { return OpenDocument(false); })), "target < 3");
   bench::PrintRatio("open with the formula column / QV_Dbset read (reported only)",
-                    bench::Summarise(bench::RunPairs(3, ReadRows, [] { return OpenDocument(true); })), "no target");
+                    bench::Summarise(bench::RunPairs(7, ReadRows, [] { return OpenDocument(true); })), "no target");
   const std::string path = Year().path;
   Year().env.GetDatabase()->Close();
   std::filesystem::remove_all(std::filesystem::path(path).parent_path());

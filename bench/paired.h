@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,21 @@ double TimeOf(Work&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return SecondsSince(start);
+}
+
+/// The processor seconds the calling thread spends in one call of `work` (its own and the
+/// system's work for it): on a machine whose processors are shared, the time the thread
+/// waits for a processor, or for the disk, is not in it. For work done on this thread only.
+template <class Work>
+double ThreadTimeOf(Work&& work) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  work();
+  return now() - start;
 }
 
 /// `wanted`, or QV_BENCH_PAIRS when it is set to a number of at least 3.

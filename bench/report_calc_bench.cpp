@@ -6,8 +6,8 @@
 //   2  get() of a formula cell computed earlier: get(V7)+get(A7)-1 (the cell to the left,
 //      for column U the last cell of the row above)
 // BM_F5 times what the command does without its window: the runner's preparation, the
-// run, and the write-back as one kind-102 undo step. BM_F5WithLoad adds reading the
-// report file (.QVN) first.
+// run, and the write-back as one kind-102 undo step (the stages of the quickest are
+// printed at the end). BM_F5WithLoad adds reading the report file (.QVN) first.
 //
 // The same program writes the workbook the spreadsheet baseline recalculates
 // (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas,
@@ -128,12 +128,30 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 double g_f5 = 1e9;
 double g_f5Load = 1e9;
+// The stages of the quickest F5: the runner's preparation, the run, the write-back (with
+// taking the values and letting the runner go).
+double g_stages[3] = {0, 0, 0};
+double g_stagesTotal = 1e9;
 
 // One F5 on the document: preparation, run, write-back.
 bool RunF5(CQvbbDoc& doc) {
-  qvbb::CReportCalcRunner run(doc);
-  run.Run();
-  return run.Done() && qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+  const auto start = std::chrono::steady_clock::now();
+  double stages[3] = {0, 0, 0};
+  bool done = false;
+  {
+    qvbb::CReportCalcRunner run(doc);
+    stages[0] = Seconds(start);
+    run.Run();
+    stages[1] = Seconds(start) - stages[0];
+    done = run.Done() && qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+  }
+  const double total = Seconds(start);
+  stages[2] = total - stages[0] - stages[1];
+  if (total < g_stagesTotal) {
+    g_stagesTotal = total;
+    std::copy(stages, stages + 3, g_stages);
+  }
+  return done;
 }
 
 void BM_F5(benchmark::State& state) {
@@ -250,5 +268,7 @@ int main(int argc, char** argv) {
   times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
   std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",
               kRows * (kColumns - kInputColumns), g_f5, g_f5Load, dir.string().c_str());
+  std::printf("the quickest F5: preparation %.1f ms, run %.1f ms, write-back %.1f ms\n", g_stages[0] * 1e3,
+              g_stages[1] * 1e3, g_stages[2] * 1e3);
   return 0;
 }

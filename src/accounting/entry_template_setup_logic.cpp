@@ -153,12 +153,8 @@ int EntryTemplateSetupLogic::PasteTemplates(const std::vector<std::string>& item
     return -1;
   }
   PasteSourceFile source(db_, sourceName);
-  if (source.IsSelf()) {
-    ShowMessage("不能就地粘贴！");
-    return -1;
-  }
-  if (source.Get() == nullptr) {
-    ShowMessage(source.FailureMessage());
+  if (const std::string refusal = source.OtherFileRefusal(); !refusal.empty()) {
+    ShowMessage(refusal);
     return -1;
   }
   int lastPasted = -1;

@@ -32,4 +32,9 @@ PasteSourceFile::~PasteSourceFile() {
 
 std::string PasteSourceFile::FailureMessage() const { return "打开源数据库：" + name_ + " 失败！"; }
 
+std::string PasteSourceFile::OtherFileRefusal() const {
+  if (self_) return "不能就地粘贴！";
+  return db_ == nullptr ? FailureMessage() : std::string();
+}
+
 }  // namespace qvacc

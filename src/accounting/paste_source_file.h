@@ -26,6 +26,9 @@ class PasteSourceFile {
   bool IsSelf() const { return self_; }
   /// "打开源数据库：<name> 失败！"
   [[nodiscard]] std::string FailureMessage() const;
+  /// Why lists that never paste within one file cannot paste from here: "不能就地粘贴！"
+  /// for this file itself, FailureMessage() when the opener refused; "" when they can.
+  [[nodiscard]] std::string OtherFileRefusal() const;
 
  private:
   CQvDatabase* db_ = nullptr;

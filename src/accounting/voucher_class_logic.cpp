@@ -105,12 +105,8 @@ int VoucherClassLogic::Paste(const std::vector<std::string>& items, const std::s
     return -1;
   }
   PasteSourceFile source(db_, sourceName);
-  if (source.IsSelf()) {
-    ShowMessage("不能就地粘贴！");
-    return -1;
-  }
-  if (source.Get() == nullptr) {
-    ShowMessage(source.FailureMessage());
+  if (const std::string refusal = source.OtherFileRefusal(); !refusal.empty()) {
+    ShowMessage(refusal);
     return -1;
   }
   std::string pasted;

@@ -61,6 +61,10 @@ void CVoucherBookDoc::OnCloseDocument() {
   CQvDoc::OnCloseDocument();
 }
 
+void CVoucherBookDoc::PutCell(docframe::Row& row, int column, const std::string& text) {
+  if (column >= 0 && column < static_cast<int>(row.size())) row[static_cast<std::size_t>(column)] = text;
+}
+
 std::vector<std::string>& CVoucherBookDoc::Conditions() {
   if (m_pTemplate != nullptr) return m_pTemplate->RememberedConditions(0);
   return RememberedConditions();
@@ -251,22 +255,19 @@ void CQvzwpzDoc::FillLineRows() {
     docframe::Row row;
     std::string flags;
     MakeBlankRow(row, flags);
-    auto put = [&row](int col, const std::string& text) {
-      if (col >= 0 && col < static_cast<int>(row.size())) row[static_cast<std::size_t>(col)] = text;
-    };
-    put(KindCell(), "0");
-    put(colSummary, line.MRY);
-    put(colAccount, line.KNO);
+    PutCell(row, KindCell(), "0");
+    PutCell(row, colSummary, line.MRY);
+    PutCell(row, colAccount, line.KNO);
     CZwSubt account(CZwSubt::kAccounts);
     if (qvacc::CountAccounts(line.KNO, account, *m_pDatabase) > 0) {
-      put(KindCell(), account.FZ().empty() ? "0" : account.FZ());
-      put(colName >= 0 ? colName : NameCell(), account.NA());
+      PutCell(row, KindCell(), account.FZ().empty() ? "0" : account.FZ());
+      PutCell(row, colName >= 0 ? colName : NameCell(), account.NA());
     }
     const std::string nu = qvacc::VoucherNumberText(line.NU, 4);
-    put(colForeign, nu);
-    put(QuantityCell(), nu);
-    put(line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
-    if (std::fabs(line.NU) > 1e-6) put(colRate, qvacc::VoucherNumberText(line.MY / line.NU, 4));
+    PutCell(row, colForeign, nu);
+    PutCell(row, QuantityCell(), nu);
+    PutCell(row, line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
+    if (std::fabs(line.NU) > 1e-6) PutCell(row, colRate, qvacc::VoucherNumberText(line.MY / line.NU, 4));
     m_rows.push_back(std::move(row));
     m_rowFlags.push_back(flags);
   }
@@ -458,24 +459,21 @@ void CQvzwpzDoc::SetLineRows(const std::vector<CVoucherLine>& lines, const std::
     docframe::Row row;
     std::string rowFlags;
     MakeBlankRow(row, rowFlags);
-    auto put = [&row](int col, const std::string& text) {
-      if (col >= 0 && col < static_cast<int>(row.size())) row[static_cast<std::size_t>(col)] = text;
-    };
     const std::string name = i < names.size() ? names[i] : std::string();
-    put(NameCell(), name);
-    put(colName, name);
-    put(KindCell(), std::string(1, i < kinds.size() && kinds[i] != ' ' ? kinds[i] : '0'));
+    PutCell(row, NameCell(), name);
+    PutCell(row, colName, name);
+    PutCell(row, KindCell(), std::string(1, i < kinds.size() && kinds[i] != ' ' ? kinds[i] : '0'));
     if (colAccount >= 0 && colAccount < static_cast<int>(rowFlags.size()) && i < flags.size() && flags[i] != ' ')
       rowFlags[static_cast<std::size_t>(colAccount)] = flags[i];
-    put(colSummary, line.MRY);
-    put(colAccount, line.KNO);
+    PutCell(row, colSummary, line.MRY);
+    PutCell(row, colAccount, line.KNO);
     // Quantity and rate keep the decimals the cells had, so the next commit of the row
     // computes the same amount.
     const std::string nu = qvacc::VoucherNumberText(line.NU, 4);
-    put(QuantityCell(), nu);
-    put(colForeign, nu);
-    put(line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
-    if (std::fabs(line.NU) > 1e-6) put(colRate, qvacc::VoucherNumberText(line.MY / line.NU, 4));
+    PutCell(row, QuantityCell(), nu);
+    PutCell(row, colForeign, nu);
+    PutCell(row, line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
+    if (std::fabs(line.NU) > 1e-6) PutCell(row, colRate, qvacc::VoucherNumberText(line.MY / line.NU, 4));
     m_rows.push_back(std::move(row));
     m_rowFlags.push_back(rowFlags);
   }

@@ -29,6 +29,9 @@ class CVoucherBookDoc : public CQvDoc {
   /// The remembered conditions of form 0 (the voucher window switches forms, its
   /// conditions stay one set).
   [[nodiscard]] std::vector<std::string>& Conditions();
+  /// Writes a cell of a row being built; nothing when the column is not shown (-1) or
+  /// beyond the row.
+  static void PutCell(docframe::Row& row, int column, const std::string& text);
 };
 
 class CQvzwpzDoc : public CVoucherBookDoc {

@@ -172,16 +172,13 @@ void CQvzwpzAllDoc::BuildRows() {
     docframe::Row row;
     std::string flags;
     MakeBlankRow(row, flags);
-    auto put = [&row](int col, const std::string& text) {
-      if (col >= 0 && col < static_cast<int>(row.size())) row[static_cast<std::size_t>(col)] = text;
-    };
     if (colAccount >= 0) {
-      put(colAccount, line.KNO);
+      PutCell(row, colAccount, line.KNO);
       CZwSubt account(CZwSubt::kAccounts);
       const std::string name = qvacc::CountAccounts(line.KNO, account, *m_pDatabase) > 0 ? account.NA() : "";
-      put(colName >= 0 ? colName : m_nDisplayed, name);
+      PutCell(row, colName >= 0 ? colName : m_nDisplayed, name);
     }
-    put(line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
+    PutCell(row, line.F >= 1 ? colDebit : colCredit, qvacc::VoucherNumberText(line.MY, 2));
     m_rows.push_back(std::move(row));
     m_rowFlags.push_back(flags);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "foundation/gbk.h"
 #include "foundation/numbers.h"
@@ -58,6 +59,22 @@ void SplitDateText(const std::string& date, std::string& y, std::string& m, std:
 }
 
 }  // namespace
+
+std::string& LedgerCells::operator[](int code) {
+  for (auto& [known, text] : cells_)
+    if (known == code) return text;
+  return cells_.emplace_back(code, std::string()).second;
+}
+
+const std::string& LedgerCells::at(int code) const {
+  const auto found = Find(code);
+  if (found == cells_.end()) throw std::out_of_range("ledger cell " + std::to_string(code));
+  return found->second;
+}
+
+LedgerCells::Cells::const_iterator LedgerCells::Find(int code) const {
+  return std::find_if(cells_.begin(), cells_.end(), [code](const auto& cell) { return cell.first == code; });
+}
 
 int LedgerFormOf(bool summaryAccount, bool multiColumn, int fz) {
   if (summaryAccount) return multiColumn ? kFormMultiColumn : kFormAmount;
@@ -161,6 +178,8 @@ std::string SplitCaption(const std::string& text) {
 }
 
 std::string LedgerNumber(double value, int minDecimals, int maxDecimals) {
+  // A ledger formats three amounts a line: FormatPlainNumber's quick path rounds them in
+  // whole numbers without printing.
   return FormatPlainNumber(value, minDecimals, maxDecimals);
 }
 

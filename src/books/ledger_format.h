@@ -5,8 +5,8 @@
 // display positions of its definition; nothing here reads a database.
 
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "books/ledger_line.h"
@@ -82,10 +82,31 @@ struct ColumnPage {
 /// The summary with blanks, tabs and line ends removed reads "本年累计" or "结转下年".
 [[nodiscard]] bool IsYearTotalSummary(const std::string& summary);
 
+/// The cells of a ledger row by column code, a dozen at most: kept side by side in the
+/// order they are first set (a ledger makes one row a line).
+class LedgerCells {
+ public:
+  LedgerCells() { cells_.reserve(12); }
+  /// The cell of the code, made empty when the row has none.
+  std::string& operator[](int code);
+  /// The cell of the code; throws std::out_of_range when the row has none.
+  [[nodiscard]] const std::string& at(int code) const;
+  [[nodiscard]] std::size_t count(int code) const { return Find(code) != cells_.end() ? 1 : 0; }
+  auto begin() { return cells_.begin(); }
+  auto end() { return cells_.end(); }
+  [[nodiscard]] auto begin() const { return cells_.begin(); }
+  [[nodiscard]] auto end() const { return cells_.end(); }
+
+ private:
+  using Cells = std::vector<std::pair<int, std::string>>;
+  [[nodiscard]] Cells::const_iterator Find(int code) const;
+  Cells cells_;
+};
+
 /// One ledger row before it meets the definition: its cells by column code (modulo 100)
 /// and the four hidden cells.
 struct LedgerRow {
-  std::map<int, std::string> cells;
+  LedgerCells cells;
   std::string date;         ///< hidden n: "yyyymmdd"
   std::string voucher;      ///< hidden n+1
   std::string summary;      ///< hidden n+2: the summary with its tab part

@@ -153,12 +153,12 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   // listed in order; the voucher lines after the end month are left out.
   // The columns are read as stored and the texts and amounts made here as the Jet
   // expressions would make them: Trim and RTrim drop blanks (a NULL reads as ""), a line
-  // is a voucher line when CER holds more than blanks, and an amount with a NULL factor
-  // is NULL (read as 0).
+  // is a voucher line when CER holds more than blanks, the summary MRY+'\t'+CER and an
+  // amount are NULL (read as "" and 0) when a part is NULL.
   CQvQuery q;
   q.Open(&db,
-         "select T,CER,MRY+'\t'+CER,F,MY,TT,OPNO," + VoucherColumn(table) + ",MRY From " + table + " Where " +
-             condition + " And (CER='' Or CER Is Null Or " + month + "<=?)" + AndFilter(filter) + LineOrder(table),
+         "select T,CER,MRY,F,MY,TT,OPNO," + VoucherColumn(table) + " From " + table + " Where " + condition +
+             " And (CER='' Or CER Is Null Or " + month + "<=?)" + AndFilter(filter) + LineOrder(table),
          {endMonth});
   long openingCount = 0;
   CLedgerLine opening;
@@ -174,7 +174,12 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
       CLedgerLine line;
       SetDate(line, std::string(q.Text(0)));
       line.sVoucher = TrimBlanks(q.Text(7), true);
-      line.sSummary = q.Text(2);
+      if (!q.IsNull(1) && !q.IsNull(2)) {  // the summary's blanks kept before the tab
+        const std::string_view summary = q.StoredText(2);
+        const std::string_view cer = q.Text(1);
+        line.sSummary.reserve(summary.size() + 1 + cer.size());
+        line.sSummary.append(summary).append(1, '\t').append(cer);
+      }
       line.sOperator = q.Text(6);
       if (factors) {
         line.dDebit = 0.5 * (1 + f) * my;
@@ -185,7 +190,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
     }
     // An opening line: what the opening Select of the period sums (a NULL adds nothing).
     if (++openingCount == 1) {
-      opening.sSummary = TrimBlanks(q.Text(8), false);
+      opening.sSummary = TrimBlanks(q.Text(2), false);
       opening.sOperator = q.Text(6);
     }
     if (!factors) continue;

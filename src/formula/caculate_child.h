@@ -128,6 +128,11 @@ class CCaculateChild : public CVarCaculate {
   /// that show the same array (the current report located as the default one) see the
   /// new text too.
   void SetDefaultCellText(int column, int row, std::string text);
+  /// Lets SetDefaultCellText write the default report's array in place from the first
+  /// result on, without the copy it makes of an array from elsewhere: `cells` must be the
+  /// array the default context holds, made by the caller as a mutable vector (one held
+  /// outside this evaluator's contexts too is still copied before the first write).
+  void OwnDefaultCells(const std::shared_ptr<std::vector<std::string>>& cells);
   /// Sets the reference date of all seven contexts.
   void SetReferenceDate(const formula::CalendarDate& date);
   /// Makes the current context hold the designated report: the default report, a

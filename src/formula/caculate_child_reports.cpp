@@ -43,7 +43,10 @@ void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
   if (array)
     for (const CFormulaFileContext& context : set.items)
       if (context.cells_.get() == array) ++heldHere;
-  const bool owned = array && ownedDefaultCells_.lock() == preset.cells_;
+  // The same control block (a weak pointer keeps it, so it is never another array's),
+  // compared without the atomic counting of a lock().
+  const bool owned = array && !ownedDefaultCells_.expired() && !ownedDefaultCells_.owner_before(preset.cells_) &&
+                     !preset.cells_.owner_before(ownedDefaultCells_);
   if (!owned || preset.cells_.use_count() > heldHere || array->size() < count) {
     auto own = array ? std::make_shared<std::vector<std::string>>(*array) : std::make_shared<std::vector<std::string>>();
     own->resize(std::max(own->size(), count));
@@ -57,6 +60,10 @@ void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
   auto& cells = const_cast<std::vector<std::string>&>(*preset.cells_);
   cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(preset.columns_) + static_cast<std::size_t>(column)] =
       std::move(text);
+}
+
+void CCaculateChild::OwnDefaultCells(const std::shared_ptr<std::vector<std::string>>& cells) {
+  if (cells && DefaultContext().CellArray() == cells.get()) ownedDefaultCells_ = cells;
 }
 
 bool CCaculateChild::FindFileContext(const std::string& designation) {

@@ -94,6 +94,8 @@ class CFormulaFileContext {
   /// The stored text of cell (column, row) from 0; empty outside the grid.
   [[nodiscard]] const std::string& CellText(int column, int row) const;
   [[nodiscard]] formula::ReportCells Cells() const { return {rows_, columns_, cells_}; }
+  /// The cell array itself (null when there is none), for telling whether it was replaced.
+  [[nodiscard]] const std::vector<std::string>* CellArray() const { return cells_.get(); }
 
   // ---- fields for the modules' fetch functions and their callers ----
   formula::CalendarDate referenceDate;

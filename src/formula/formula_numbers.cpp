@@ -119,6 +119,10 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
   if (maxDecimals > kMaxDecimals) maxDecimals = kMaxDecimals;
   if (maxDecimals < minDecimals) maxDecimals = minDecimals;
   if (std::isnan(value)) return std::string();
+  // The digits of the print below without printing, when the rounding is certain.
+  std::int64_t scaled = 0;
+  if (maxDecimals <= 6 && ScaledRounding(value, maxDecimals, true, scaled))
+    return scaled == 0 ? std::string() : ScaledText(scaled, maxDecimals, minDecimals);
   // Rounding prints the nudged value with the decimals; printing the value read back
   // from that text gives the same digits again (the read value lies within half a unit
   // of the last decimal), so the digits of the first print are the result's digits.
@@ -141,6 +145,34 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
 }
 
 std::string NumberText(double value) { return FormatDecimals(value, 0, 6); }
+
+double DecimalsValue(double value, int minDecimals, int maxDecimals) {
+  if (minDecimals < 0) minDecimals = 0;
+  if (minDecimals > kMaxDecimals) minDecimals = kMaxDecimals;
+  if (maxDecimals > kMaxDecimals) maxDecimals = kMaxDecimals;
+  if (maxDecimals < minDecimals) maxDecimals = minDecimals;
+  // The text FormatDecimals prints is the whole number of the last decimal; reading it
+  // divides by the power of ten, rounding once as the reading does.
+  std::int64_t scaled = 0;
+  if (maxDecimals <= 6 && ScaledRounding(value, maxDecimals, true, scaled))
+    return scaled == 0 ? 0.0 : static_cast<double>(scaled) / PowerOfTen(maxDecimals);
+  return ReadNumber(FormatDecimals(value, minDecimals, maxDecimals));
+}
+
+double NumberValue(double value) {
+  std::int64_t scaled = 0;
+  if (ScaledRounding(value, 6, true, scaled)) return scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
+  return ReadNumber(NumberText(value));
+}
+
+double Fixed6Value(double value) {
+  std::int64_t scaled = 0;
+  if (ScaledRounding(value, 6, false, scaled)) {
+    if (scaled == 0) return std::signbit(value) ? -0.0 : 0.0;  // "-0.000000" reads as -0
+    return static_cast<double>(scaled) / 1e6;
+  }
+  return ReadNumber(FormatFixed6(value));
+}
 
 bool IsPlainNumberForm(std::string_view text) {
   if (text.starts_with('-')) text.remove_prefix(1);

@@ -33,6 +33,13 @@ std::string NumberText(double value);
 [[nodiscard]] bool IsPlainNumberForm(std::string_view text);
 // "%lf": six decimals, trailing zeros kept.
 std::string FormatFixed6(double value);
+
+// The numbers those texts read back as, mostly without printing them:
+// ReadNumber(FormatDecimals(value, minDecimals, maxDecimals)), ReadNumber(NumberText(value))
+// and ReadNumber(FormatFixed6(value)).
+[[nodiscard]] double DecimalsValue(double value, int minDecimals, int maxDecimals);
+[[nodiscard]] double NumberValue(double value);
+[[nodiscard]] double Fixed6Value(double value);
 // "%d".
 std::string FormatInt(long long value);
 

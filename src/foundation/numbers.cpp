@@ -1,6 +1,7 @@
 #include "foundation/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -55,10 +56,103 @@ int SignificantDigits(std::string_view text) {
 
 }  // namespace
 
+double PowerOfTen(int n) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return kPowers[n < 0 ? 0 : (n > 22 ? 22 : n)];
+}
+
+namespace {
+
+// std::pow(10.0, -decimals - 3) for the usual decimals, worked out once at start-up: the
+// same values the call gives each time.
+const std::array<double, 16> kFinest = [] {
+  std::array<double, 16> finest{};
+  for (int d = 0; d < 16; ++d) finest[static_cast<std::size_t>(d)] = std::pow(10.0, -d - 3);
+  return finest;
+}();
+
+double FinestNudge(int decimals) {
+  if (decimals >= 0 && decimals < 16) return kFinest[static_cast<std::size_t>(decimals)];
+  return std::pow(10.0, -decimals - 3);
+}
+
+// The exact rest of a product: a * b = p + rest for p = a * b rounded (no overflow).
+double ProductRest(double a, double b, double p) {
+#if defined(__FMA__)
+  return std::fma(a, b, -p);
+#else
+  // Dekker's product: each factor split into halves of 26 bits, whose products are exact.
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a;
+  const double ah = ca - (ca - a);
+  const double al = a - ah;
+  const double cb = kSplit * b;
+  const double bh = cb - (cb - b);
+  const double bl = b - bh;
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+#endif
+}
+
+}  // namespace
+
+bool ScaledRounding(double value, int decimals, bool nudge, std::int64_t& scaled) {
+  if (decimals < 0 || decimals > 9 || !std::isfinite(value)) return false;
+  const double x = std::fabs(nudge ? NudgedForRounding(value, decimals) : value);
+  const double unit = PowerOfTen(decimals);
+  const double p = x * unit;
+  if (!(p < 0x1p50)) return false;
+  // p is the product rounded; err the exact rest (x * unit = p + err), at most half a
+  // unit in the last place of p, which is at most 1/16 below 2^50.
+  const double err = ProductRest(x, unit, p);
+  const double whole = std::floor(p);
+  const double fraction = p - whole;  // exact
+  bool up = false;
+  if (fraction < 0.25) {
+    up = false;  // with err below 1/16 the exact fraction stays below a half
+  } else {
+    // Exact (Sterbenz); a multiple of p's last place, so a non-zero u outweighs err.
+    const double u = fraction - 0.5;
+    if (u != 0) {
+      up = u > 0;
+    } else {
+      if (err == 0) return false;  // a true half: printing decides
+      up = err > 0;
+    }
+  }
+  const auto n = static_cast<std::int64_t>(whole) + (up ? 1 : 0);
+  scaled = value < 0 ? -n : n;
+  return true;
+}
+
+std::string ScaledText(std::int64_t scaled, int decimals, int minDec) {
+  char buffer[48];
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  std::uint64_t n = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+  int kept = decimals;
+  // Trailing decimal zeros beyond minDec are not written.
+  while (kept > minDec && kept > 0 && n % 10 == 0) {
+    n /= 10;
+    --kept;
+  }
+  for (int i = 0; i < kept; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (kept > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (scaled < 0) *--p = '-';
+  return std::string(p, end);
+}
+
 double NudgedForRounding(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   const double s = value >= 0 ? 1.0 : -1.0;
-  const double finest = std::pow(10.0, -decimals - 3);
+  const double finest = FinestNudge(decimals);
   double nudged = value + s * std::min(1e-10, finest);
   // From about two million up the nudge is smaller than half the spacing of doubles and
   // vanishes in the addition, and 3000000.005 (stored just below the half) would round
@@ -157,6 +251,15 @@ std::string FormatPlainNumber(double value, int minDec, int maxDec) {
   if (value == 0) return {};
   if (minDec < 0) minDec = 0;
   if (maxDec < minDec) maxDec = minDec;
+  // The digits the printing below gives, from the rounded whole number of the last
+  // decimal: below 10^15 of them the text has at most 15 significant digits and reads
+  // back as that number divided by 10^maxDec.
+  std::int64_t scaled = 0;
+  if (ScaledRounding(value, maxDec, true, scaled) && scaled < 1'000'000'000'000'000 &&
+      scaled > -1'000'000'000'000'000) {
+    if (scaled == 0 || SignOf(static_cast<double>(scaled) / PowerOfTen(maxDec)) == 0) return {};
+    return ScaledText(scaled, maxDec, minDec);
+  }
   std::string digits = RoundedDigits(value, maxDec);
   if (SignOf(value) == 0) return {};
   DropTrailingZeros(digits, minDec);

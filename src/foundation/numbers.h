@@ -20,6 +20,18 @@ double RoundTo(double value, int decimals);
 // printed digits (round(1, 10) stays 1.0000000000).
 double NudgedForRounding(double value, int decimals);
 
+// The value (nudged first when `nudge`) rounded to `decimals` (0 to 9) as printing it with
+// that many decimals rounds it, as a whole number of 10^-decimals: 2.675 with the nudge
+// and 2 decimals gives 268. False when that cannot be told without printing: a value not
+// finite or of 2^50 such units or more, or one whose exact scaled value lies on a half.
+[[nodiscard]] bool ScaledRounding(double value, int decimals, bool nudge, std::int64_t& scaled);
+// The text of a whole number of 10^-decimals: "-" for a negative one, a point before the
+// last `decimals` digits ("0.05" for 5 and 2), trailing decimal zeros dropped down to
+// minDec and a bare point dropped.
+std::string ScaledText(std::int64_t scaled, int decimals, int minDec);
+// 10^n for n from 0 to 22, exact.
+double PowerOfTen(int n);
+
 // The display text of an amount: rounded to at most maxDec decimals, trailing zeros
 // dropped down to minDec, "," thousands separators, right-aligned in width (0: no
 // padding). The separators are left out when only they do not fit; a row of "*" fills

@@ -82,22 +82,27 @@ std::string Column(const CQvQuery& q, int col) {
 // start-up reads a dozen values, and opening the file for each cost more than all the
 // reads. A file written (its change time moves), removed or replaced since is opened
 // anew, so a read never sees less than a fresh connection would.
-CQvDatabase* ReadConnection(const std::string& file, const struct stat& st) {
-  struct Cached {
-    std::unique_ptr<CQvDatabase> db;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    struct timespec changed {};
-    off_t size = 0;
-    bool Same(const struct stat& s) const {
-      return dev == s.st_dev && ino == s.st_ino && size == s.st_size && changed.tv_sec == s.st_ctim.tv_sec &&
-             changed.tv_nsec == s.st_ctim.tv_nsec;
-    }
-  };
-  static std::map<std::string, Cached> cache;
-  Cached& c = cache[file];
-  if (c.db && c.db->IsOpen() && c.Same(st)) return c.db.get();
+struct ReadCache {
+  std::unique_ptr<CQvDatabase> db;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec changed {};
+  off_t size = 0;
+  // The store's tables were found in the file as it is (a file without them is
+  // unchanged only while nobody writes it).
+  bool tablesFound = false;
+  bool Same(const struct stat& s) const {
+    return dev == s.st_dev && ino == s.st_ino && size == s.st_size && changed.tv_sec == s.st_ctim.tv_sec &&
+           changed.tv_nsec == s.st_ctim.tv_nsec;
+  }
+};
+
+ReadCache& ReadConnection(const std::string& file, const struct stat& st) {
+  static std::map<std::string, ReadCache> cache;
+  ReadCache& c = cache[file];
+  if (c.db && c.db->IsOpen() && c.Same(st)) return c;
   c.db = std::make_unique<CQvDatabase>();
+  c.tablesFound = false;
   c.dev = st.st_dev;
   c.ino = st.st_ino;
   c.changed = st.st_ctim;
@@ -109,7 +114,7 @@ CQvDatabase* ReadConnection(const std::string& file, const struct stat& st) {
   } catch (const CQvDbException&) {
     c.db->Open(file, false, /*readOnly=*/true);
   }
-  return c.db.get();
+  return c;
 }
 
 // A read: a missing file or a file without the tables holds nothing (kNotFound). row
@@ -121,9 +126,11 @@ long Read(const std::string& file, const std::string& jetSql,
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) return regerr::kNotFound;
   try {
-    CQvDatabase& db = *ReadConnection(file, st);
+    ReadCache& c = ReadConnection(file, st);
+    CQvDatabase& db = *c.db;
     // The tables are made by the first write.
-    if (!TableExists(&db, kKeyTable) || !TableExists(&db, kValueTable)) return regerr::kNotFound;
+    if (!c.tablesFound && (!TableExists(&db, kKeyTable) || !TableExists(&db, kValueTable))) return regerr::kNotFound;
+    c.tablesFound = true;
     CQvQuery q;
     q.Open(&db, jetSql);
     while (q.Step()) {

@@ -257,30 +257,13 @@ int CBmYsDoc::ValueIndex(int col) const {
   return index >= 0 && index < CDeptBudgetRecord::kNumbers ? index : -1;
 }
 
-void CBmYsDoc::LoadItemNames() {
-  m_names.clear();
-  if (m_pDatabase == nullptr) return;
-  QV_Dbset rs(0, 0, 2, m_pDatabase);
-  rs.m_strNames[0] = "KNO";
-  rs.m_strNames[1] = "NA";
-  rs.Open("Select KNO,NA From PRG Order By KNO");
-  for (; !rs.IsEOF(); rs.MoveNext())
-    m_names.emplace_back(TrimTrailingChars(rs.m_strValues[0], " "), TrimTrailingChars(rs.m_strValues[1], " "));
-  std::sort(m_names.begin(), m_names.end());
-}
-
-std::string CBmYsDoc::ItemName(const std::string& code) {
-  auto it = std::lower_bound(m_names.begin(), m_names.end(), std::make_pair(code, std::string()));
-  return it != m_names.end() && it->first == code ? it->second : std::string();
-}
-
 void CBmYsDoc::LoadRows() {
   docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
   m_rows.clear();
   m_rowFlags.clear();
   UpdateReadOnly();
   if (m_pDatabase == nullptr) return;
-  LoadItemNames();
+  m_names.Load(m_pDatabase);
   if (IsCatalogue())
     LoadUnitCatalogue();
   else if (!m_bReadOnly)
@@ -305,7 +288,7 @@ void CBmYsDoc::LoadUnitCatalogue() {
 
   const int codeCol = GetDisplayColumn(kColCode);
   const int nameCol = GetDisplayColumn(kColName);
-  for (const auto& [code, name] : m_names) {
+  for (const auto& [code, name] : m_names.Entries()) {
     if (code.size() < 2 || code[0] != '9') continue;
     docframe::Row row;
     std::string flags;
@@ -347,7 +330,7 @@ docframe::Row CBmYsDoc::MakeRow(const CDeptBudgetRecord& record, bool summary, s
     if (type == kColCode) {
       if (!header) cell = summary ? IndentedCode(code) : (code.size() > 1 ? code.substr(1) : std::string());
     } else if (type == kColName) {
-      if (!header && code.size() > 1) cell = ItemName(code);
+      if (!header && code.size() > 1) cell = m_names.Name(code);
     } else if (type >= qvind::kColFirstItem && type <= qvind::kColLastItem) {
       cell = record.texts[static_cast<std::size_t>(type - 1)];
     } else if (const int index = ValueIndex(col); index >= 0) {

@@ -20,6 +20,7 @@
 
 #include "docframe/module_api.h"
 #include "doubleentry/ck_km.h"
+#include "doubleentry/item_name_table.h"
 #include "indicators/dept_budget_record.h"
 
 namespace qvind {
@@ -143,8 +144,6 @@ class CBmYsDoc : public CQvDoc {
                         const std::vector<std::string>& formulas);
   // A displayed row filled from a record (summary: codes indented, exactly nMore decimals).
   docframe::Row MakeRow(const CDeptBudgetRecord& record, bool summary, std::string& flags);
-  [[nodiscard]] std::string ItemName(const std::string& code);
-  void LoadItemNames();
   // Whether a full account code names exactly one lowest-level item.
   [[nodiscard]] int AccountState(const std::string& code);
 
@@ -153,7 +152,7 @@ class CBmYsDoc : public CQvDoc {
   bool m_bCheckAndStop = false;
   bool m_bCheckOn = true;  // the catalogue's relation check of this loading
   std::string m_strCheckMessage;
-  std::vector<std::pair<std::string, std::string>> m_names;  // PRG code and name, by code
+  qvde::ItemNameTable m_names;
 };
 
 namespace qvind {

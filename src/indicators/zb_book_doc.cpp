@@ -135,31 +135,14 @@ void CZbBookDoc::LoadRows() {
   BuildRows(texts, amounts, records);
 }
 
-void CZbBookDoc::LoadItemNames() {
-  m_names.clear();
-  if (m_pDatabase == nullptr) return;
-  QV_Dbset rs(0, 0, 2, m_pDatabase);
-  rs.m_strNames[0] = "KNO";
-  rs.m_strNames[1] = "NA";
-  rs.Open("Select KNO,NA From PRG Order By KNO");
-  for (; !rs.IsEOF(); rs.MoveNext())
-    m_names.emplace_back(TrimTrailingChars(rs.m_strValues[0], " "), TrimTrailingChars(rs.m_strValues[1], " "));
-  std::sort(m_names.begin(), m_names.end());
-}
-
-std::string CZbBookDoc::ItemName(const std::string& code) {
-  auto it = std::lower_bound(m_names.begin(), m_names.end(), std::make_pair(code, std::string()));
-  return it != m_names.end() && it->first == code ? it->second : std::string();
-}
-
 void CZbBookDoc::BuildRows(const std::vector<int>& textPositions, const std::vector<int>& amountPositions,
                            const std::vector<CIndicatorRecord>& records) {
   m_rows.clear();
   m_rowFlags.clear();
   try {
-    LoadItemNames();
+    m_names.Load(m_pDatabase);
   } catch (const CQvDbException& e) {
-    m_names.clear();
+    m_names.Clear();
     ShowMessage(e.what(), MessageIcon::Error);
   }
   const auto at = [&](int code) {
@@ -177,12 +160,12 @@ void CZbBookDoc::BuildRows(const std::vector<int>& textPositions, const std::vec
     put(at(kSummary), record.Mry);
     if (at(kCode) >= 0) {
       if (record.KNO4.size() > 1) {
-        const std::string name = ItemName(record.KNO4);
+        const std::string name = m_names.Name(record.KNO4);
         if (!name.empty()) put(at(kName), std::string(static_cast<std::size_t>(2 * level), ' ') + name);
       } else if (record.KNO0.size() > 1) {
         level = std::max(0, qvde::GetSubAccountCodeLevel(record.KNO0));
         put(at(kCode), std::string(static_cast<std::size_t>(level), ' ') + WithoutGroup(record.KNO0));
-        const std::string name = ItemName(record.KNO0);
+        const std::string name = m_names.Name(record.KNO0);
         if (!name.empty()) put(at(kName), std::string(static_cast<std::size_t>(2 * level), ' ') + name);
       }
       if (record.KNO0.size() > 1) ++level;
@@ -199,9 +182,9 @@ void CZbBookDoc::BuildRows(const std::vector<int>& textPositions, const std::vec
 void CZbBookDoc::UpdateHeadTexts() {
   m_headText[0].clear();
   m_headText[1].clear();
-  if (!m_conditions.department.empty()) m_headText[1] = "部门：" + ItemName(m_conditions.department);
+  if (!m_conditions.department.empty()) m_headText[1] = "部门：" + m_names.Name(m_conditions.department);
   if (!m_conditions.account.empty())
-    m_headText[0] = "科目：(" + WithoutGroup(m_conditions.account) + ")" + ItemName(m_conditions.account);
+    m_headText[0] = "科目：(" + WithoutGroup(m_conditions.account) + ")" + m_names.Name(m_conditions.account);
   else if (m_conditions.group == 3)
     m_headText[0] = "类别：一般预算支出";
   else if (m_conditions.group == 4)
@@ -309,7 +292,7 @@ void CZbBookDoc3::LoadRows() {
 void CZbBookDoc3::UpdateHeadTexts() {
   m_headText[0].clear();
   m_headText[1].clear();
-  if (!m_conditions.unit.empty()) m_headText[1] = "单位：" + ItemName(m_conditions.unit);
+  if (!m_conditions.unit.empty()) m_headText[1] = "单位：" + m_names.Name(m_conditions.unit);
 }
 
 void CZbBookDoc4::InitDefaultColumns(CFormDefinition& definition) {
@@ -397,7 +380,7 @@ void CZbTcBookDoc::LoadRows() {
 
 void CZbTcBookDoc::UpdateHeadTexts() {
   CZbBookDoc::UpdateHeadTexts();
-  m_headText[1] = m_conditions.unit.empty() ? std::string() : "单位：" + ItemName(m_conditions.unit);
+  m_headText[1] = m_conditions.unit.empty() ? std::string() : "单位：" + m_names.Name(m_conditions.unit);
 }
 
 namespace qvind {

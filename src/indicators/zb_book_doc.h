@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "docframe/module_api.h"
+#include "doubleentry/item_name_table.h"
 #include "indicators/indicator_record.h"
 #include "indicators/ledger_conditions.h"
 
@@ -77,15 +78,13 @@ class CZbBookDoc : public CQvDoc {
   /// Runs the builder under a wait box; an engine error is shown and leaves no rows.
   template <typename Build>
   [[nodiscard]] std::vector<CIndicatorRecord> LoadWith(Build build);
-  [[nodiscard]] std::string ItemName(const std::string& code);
-  void LoadItemNames();
   void AddAmountColumns(CFormDefinition& definition, const std::vector<const char*>& captions, int fact);
 
   int m_nLedger = 0;
   int m_nLayout = 10;
   qvind::LedgerConditions m_conditions;
   std::string m_headText[2];
-  std::vector<std::pair<std::string, std::string>> m_names;  // PRG code and name, by code
+  qvde::ItemNameTable m_names;
 };
 
 /// 指标总账: seven amount columns under two-row heads.

@@ -171,13 +171,13 @@ CQvbbChange CQvbbData::BuildChange(const CQvbbData& after) const {
   return change;
 }
 
-CQvbbChange CQvbbData::BuildChangeBack(const CellTextsBefore& before) const {
+CQvbbChange CQvbbData::BuildChangeBack(CellTextsBefore&& before) const {
   const std::size_t columns = Count(nColNum);
   if (nRowNum <= 0 || columns == 0) return {};
   // The cells whose text differs from the one kept, as BuildChange finds them.
-  std::vector<const std::pair<std::size_t, std::string>*> differing;
+  std::vector<std::pair<std::size_t, std::string>*> differing;
   CellBounds bounds;
-  for (const auto& kept : before.cells) {
+  for (auto& kept : before.cells) {
     const int c = static_cast<int>(kept.first % columns);
     const int r = static_cast<int>(kept.first / columns);
     if (r >= nRowNum || CellText(c, r) == kept.second) continue;
@@ -186,9 +186,9 @@ CQvbbChange CQvbbData::BuildChangeBack(const CellTextsBefore& before) const {
   }
   if (bounds.Empty()) return {};
   CQvbbChange change = bounds.Unchanged();
-  for (const auto* kept : differing)
+  for (auto* kept : differing)
     change.Set(static_cast<int>(kept->first % columns) - bounds.left,
-               static_cast<int>(kept->first / columns) - bounds.top, kept->second);
+               static_cast<int>(kept->first / columns) - bounds.top, std::move(kept->second));
   return change;
 }
 

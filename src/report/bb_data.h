@@ -97,7 +97,7 @@ class CQvbbData {
   [[nodiscard]] CQvbbChange BuildChange(const CQvbbData& after) const;
   /// The change from this grid back to the texts a block write replaced: what
   /// BuildChange gives from this grid to the grid as it was, without a copy of the grid.
-  [[nodiscard]] CQvbbChange BuildChangeBack(const CellTextsBefore& before) const;
+  [[nodiscard]] CQvbbChange BuildChangeBack(CellTextsBefore&& before) const;
   /// Writes the change with its top-left cell at (column, row); cells outside the grid
   /// are left out. Returns the change that undoes it (at the same place). Texts are
   /// written exactly as the record holds them.

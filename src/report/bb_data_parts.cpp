@@ -54,7 +54,10 @@ std::vector<std::string> CQvbbData::GetAllPlainParts(int part) const {
 
 bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before) {
   if (static_cast<std::int64_t>(texts.size()) != CellCount() || aCell.size() < texts.size()) return false;
-  if (before != nullptr && before->kept.size() < texts.size()) before->kept.resize(texts.size(), 0);
+  if (before != nullptr && before->kept.size() < texts.size()) {
+    before->kept.resize(texts.size(), 0);
+    before->cells.reserve(texts.size());
+  }
   std::string replaced;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::string& cell = aCell[i];

@@ -101,22 +101,26 @@ std::string GetPlainPart(std::string_view stored, int part) {
 
 namespace {
 
-std::vector<std::string> SplitParts(const std::string& stored) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t sep = stored.find(kPartSeparator, start);
-    parts.emplace_back(stored.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) return parts;
-    start = sep + 1;
-  }
-}
-
 // Whether the report text shows anything: codes, commas and blanks do not count.
 bool ShowsReportText(std::string_view stored) {
-  for (char c : StripCodes(PartOf(stored, 0)))
-    if (c != ',' && c != ' ') return true;
+  const std::string_view part0 = PartOf(stored, 0);
+  std::size_t i = 0;
+  while (i < part0.size()) {
+    if (part0[i] == kEsc) {
+      i += fontcode::CodeLength(part0, i);
+      continue;
+    }
+    if (part0[i] != ',' && part0[i] != ' ') return true;
+    ++i;
+  }
   return false;
+}
+
+// The text without codes, copied only when it has some.
+std::string_view WithoutCodes(std::string_view text, std::string& buffer) {
+  if (text.find(kEsc) == std::string_view::npos) return text;
+  buffer = StripCodes(text);
+  return buffer;
 }
 
 }  // namespace
@@ -124,7 +128,8 @@ bool ShowsReportText(std::string_view stored) {
 bool PartHolds(std::string_view stored, std::string_view text, int part) {
   if (part < 0) return true;
   if (part == kPartReport || (part == kPartSubTable && ShowsReportText(stored))) return false;
-  return PartOf(stored, part) == StripCodes(text);
+  std::string buffer;
+  return PartOf(stored, part) == WithoutCodes(text, buffer);
 }
 
 void ReplacePart(std::string& stored, const std::string& text, int part) {
@@ -134,23 +139,39 @@ void ReplacePart(std::string& stored, const std::string& text, int part) {
 
 bool WithPart(const std::string& stored, const std::string& text, int part, std::string& out) {
   if (part < 0) return false;
-  std::vector<std::string> parts = SplitParts(stored);
-  std::string t = text;
+  // The parts of the stored text, found without splitting it.
+  std::size_t count = 1;
+  for (const char c : stored)
+    if (c == kPartSeparator) ++count;
+  std::string_view t = text;
   if ((part == kPartReport || part == kPartSubTable) && ShowsReportText(stored)) {
-    if (part == kPartSubTable) t.clear();  // a cell that shows report text takes no sub-table value
-    else if (parts.size() > 3) parts.pop_back();
+    if (part == kPartSubTable) t = {};  // a cell that shows report text takes no sub-table value
+    else if (count > 3) --count;        // writing the report text drops the last part
   }
-  if (part != kPartReport) t = StripCodes(t);
-  if (static_cast<std::size_t>(part) >= parts.size()) {
+  std::string stripped;
+  if (part != kPartReport) t = WithoutCodes(t, stripped);
+  const auto index = static_cast<std::size_t>(part);
+  if (index >= count) {
     if (t.empty()) return false;  // an empty text into a missing part: nothing to write
-    parts.resize(static_cast<std::size_t>(part) + 1);
+    count = index + 1;
   }
-  parts[static_cast<std::size_t>(part)] = t;
-  out = parts[0];
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    out.push_back(kPartSeparator);
-    out += parts[k];
+  std::string built;
+  built.reserve(stored.size() + t.size() + count);
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) built.push_back(kPartSeparator);
+    // Part k of the stored text (empty past its last part).
+    std::string_view piece;
+    if (from <= stored.size()) {
+      const std::size_t sep = stored.find(kPartSeparator, from);
+      const std::size_t end = sep == std::string::npos ? stored.size() : sep;
+      piece = std::string_view(stored).substr(from, end - from);
+      from = sep == std::string::npos ? stored.size() + 1 : sep + 1;
+    }
+    if (k == index) built.append(t);
+    else built.append(piece);
   }
+  out = std::move(built);
   return true;
 }
 

@@ -233,7 +233,7 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// the report now); false, nothing recorded, when no text differs.
   bool RecordBlockChange(const CQvbbData& before, qvbb::UndoKind kind = qvbb::UndoKind::Block);
   /// The same from the texts a block write replaced (CQvbbData::SetAllParts).
-  bool RecordBlockChange(const CellTextsBefore& before, qvbb::UndoKind kind);
+  bool RecordBlockChange(CellTextsBefore&& before, qvbb::UndoKind kind);
 
   /// Each compares the arrays saved before a change with the report's current ones,
   /// writes the old values of every entry that differs (in index order) and the kind

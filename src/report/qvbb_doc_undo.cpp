@@ -127,8 +127,8 @@ bool CQvbbDoc::RecordBlockChange(const CQvbbData& before, UndoKind kind) {
   return RecordChangeBack(report.BuildChange(before), kind);
 }
 
-bool CQvbbDoc::RecordBlockChange(const CellTextsBefore& before, UndoKind kind) {
-  return RecordChangeBack(report.BuildChangeBack(before), kind);
+bool CQvbbDoc::RecordBlockChange(CellTextsBefore&& before, UndoKind kind) {
+  return RecordChangeBack(report.BuildChangeBack(std::move(before)), kind);
 }
 
 bool CQvbbDoc::RecordChangeBack(CQvbbChange back, UndoKind kind) {

@@ -26,7 +26,7 @@ bool ApplyResults(CQvbbDoc& doc, UndoKind kind, Write&& write) {
   doc.CloseTypingStep();
   doc.editState = ValuePart(doc);
   write(doc.report, before);
-  return doc.RecordBlockChange(before, kind);
+  return doc.RecordBlockChange(std::move(before), kind);
 }
 
 }  // namespace

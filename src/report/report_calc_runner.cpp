@@ -31,7 +31,7 @@ std::string EvaluationFailureText(CCaculate& evaluator) {
   return message;
 }
 
-CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc) {
+CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   const CQvbbData& report = doc.report;
   title_ = EvaluationTitle(doc);
   areas_ = BuildCalcAreas(report);
@@ -42,6 +42,7 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc) {
   formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true);
   preparation_ = made;
   evaluator_ = std::move(made.evaluator);
+  programs_ = std::make_unique<CReportCalcPrograms>(quickPath && CReportCalcPrograms::ReportFunctionsAnswer());
   if (!Done()) {
     column_ = areas_.areas.front().left;
     row_ = areas_.areas.front().top;
@@ -69,12 +70,19 @@ void CReportCalcRunner::StartPass() {
   countedInPass_.assign(AreaCells(areas_.areas[areaIndex_]), 0);
 }
 
+std::string CReportCalcRunner::CellName() const {
+  return Done() ? std::string() : ColumnIndexToLetters(column_) + std::to_string(row_ + 1);
+}
+
+const std::string& CReportCalcRunner::Formula() const {
+  static const std::string kNone;
+  return !Done() && Index() < formulas_.size() ? formulas_[Index()] : kNone;
+}
+
 void CReportCalcRunner::LoadCurrentCell() {
   result_.clear();
   hint_.clear();
   if (Done()) return;
-  formula_ = Index() < formulas_.size() ? formulas_[Index()] : std::string();
-  cellName_ = ColumnIndexToLetters(column_) + std::to_string(row_ + 1);
   CFormulaFileContext& context = evaluator_->MutableDefaultContext();
   context.positionNumbers[0] = column_;
   context.positionNumbers[1] = row_;
@@ -84,13 +92,28 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   labelFound_ = 0;
   result_.clear();
   hint_.clear();
-  if (IsBlankFormula(formula_)) {
+  const std::string& formula = Formula();
+  if (IsBlankFormula(formula)) {
     hint_ = "无公式!";
     return true;
   }
+  const std::size_t k = Index();
+  const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
+  double number = 0;
+  switch (programs_->Run(formula, label_, *evaluator_, number, labelFound_)) {
+    case CReportCalcPrograms::Outcome::Skip: return true;  // another pass evaluates it
+    case CReportCalcPrograms::Outcome::Number:
+      hint_ = "正确!";
+      result_ = FormatPlainNumber(number, least, most);
+      evaluator_->SetDefaultCellText(column_, row_, result_);
+      programs_->CellWritten(k);
+      return true;
+    case CReportCalcPrograms::Outcome::Interpret: break;
+  }
   std::string value;
   int type = 0;
-  const bool ok = evaluator_->Evaluate(value, type, formula_);
+  programs_->EvaluatorUsed();
+  const bool ok = evaluator_->Evaluate(value, type, formula);
   labelFound_ = evaluator_->LabelRead();
   if (labelFound_ != label_) return true;  // another pass evaluates it
   if (!ok) {
@@ -99,13 +122,12 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   }
   hint_ = "正确!";
   if (type == kTypeNumber) {
-    const std::size_t k = Index();
-    const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
     result_ = FormatPlainNumber(std::strtod(value.c_str(), nullptr), least, most);
   } else {
     result_ = value;
   }
   evaluator_->SetDefaultCellText(column_, row_, result_);
+  programs_->CellWritten(k);
   return true;
 }
 
@@ -150,10 +172,6 @@ void CReportCalcRunner::Run() {
     if (!ok && stopAtError) return;
     if (!Advance()) break;
   }
-  if (Done()) {
-    cellName_.clear();
-    formula_.clear();
-  }
 }
 
 void CReportCalcRunner::Continue(const std::string& formula) {
@@ -165,8 +183,6 @@ void CReportCalcRunner::Continue(const std::string& formula) {
 void CReportCalcRunner::Step() {
   if (Done()) return;
   if (!Advance()) {
-    cellName_.clear();
-    formula_.clear();
     result_.clear();
     hint_.clear();
     return;

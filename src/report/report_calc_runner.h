@@ -6,7 +6,8 @@
 // or the pass of label 99 is over. A failing formula leaves its cell's value, shows its
 // message and, with stop-at-error, stops the run on that cell, whose formula may then be
 // corrected and evaluated again. Results go into the evaluator's default report in place,
-// so later formulas read them.
+// so later formulas read them. Formulas of the plain kind run as compiled programs
+// (report_calc_programs.h) with the same results; the others through the evaluator.
 //
 //   qvbb::CReportCalcRunner run(doc);
 //   run.Run();                                  // "&B.开始" / "&C.继续"
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "formula/caculate_child.h"
+#include "report/report_calc_programs.h"
 #include "report/report_evaluator_setup.h"
 
 class CQvbbDoc;
@@ -35,14 +37,17 @@ class CReportCalcRunner {
 
   /// Takes the fetch formulas and values of the document's report and prepares the
   /// evaluator; the current cell is the first area's top-left one. The document is not
-  /// kept.
-  explicit CReportCalcRunner(const CQvbbDoc& doc);
+  /// kept. Without `quickPath` every formula goes through the evaluator (the reference
+  /// the quick path is held to).
+  explicit CReportCalcRunner(const CQvbbDoc& doc, bool quickPath = true);
 
   // ---- what the window shows ----
   [[nodiscard]] const std::string& Title() const { return title_; }
   [[nodiscard]] const std::string& AreaText() const { return areas_.text; }
-  [[nodiscard]] const std::string& CellName() const { return cellName_; }
-  [[nodiscard]] const std::string& Formula() const { return formula_; }
+  /// The current cell ("B7"); empty once done.
+  [[nodiscard]] std::string CellName() const;
+  /// The current cell's formula; empty once done.
+  [[nodiscard]] const std::string& Formula() const;
   [[nodiscard]] const std::string& Result() const { return result_; }
   [[nodiscard]] const std::string& Hint() const { return hint_; }
   /// No area left: the run is complete.
@@ -100,8 +105,7 @@ class CReportCalcRunner {
   int labelFound_ = 0;
   long long counter_ = 0;
   std::vector<char> countedInPass_;  // by cell of the current area
-  std::string cellName_;
-  std::string formula_;
+  std::unique_ptr<CReportCalcPrograms> programs_;
   std::string result_;
   std::string hint_;
 };

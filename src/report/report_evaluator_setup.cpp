@@ -34,9 +34,13 @@ formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labe
   preset.designation = EvaluationTitle(doc);
   preset.cells.rows = report.nRowNum;
   preset.cells.columns = report.nColNum;
-  preset.cells.cells = std::make_shared<const std::vector<std::string>>(report.GetAllPlainParts(ValuePart(doc)));
+  // Made mutable, so that the calculation writes its results into it in place.
+  auto cells = std::make_shared<std::vector<std::string>>(report.GetAllPlainParts(ValuePart(doc)));
+  preset.cells.cells = cells;
   options.defaultReport = std::move(preset);
   formula::PreparedEvaluator made = formula::MakeEvaluator(options);
+  options.defaultReport.reset();
+  made.evaluator->OwnDefaultCells(cells);
   CFormulaFileContext& context = made.evaluator->MutableDefaultContext();
   context.positionNumbers[0] = report.ptCurrent.x;
   context.positionNumbers[1] = report.ptCurrent.y;

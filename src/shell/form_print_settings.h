@@ -57,8 +57,9 @@ class CFormPrintSettings {
   // The page-set row; without one the form's defaults. Either way the record is then in
   // its in-memory orientation.
   void LoadPageSet(CQvDatabase& db, int form, const std::string& formKey);
-  // One region's font; no row leaves the font as it was.
-  static void LoadFont(CQvDatabase& db, int form, const std::string& formKey, int region, QvLogFont& font);
+  // The regions' fonts in one reading (the first row of a region counts); a region
+  // without a row keeps its font as it was.
+  void LoadFonts(CQvDatabase& db, int form, const std::string& formKey);
   void LoadFieldWidths(CQvDatabase& db, int form, const std::string& formKey);
   void SaveFieldWidths(CQvDatabase& db, int form, const std::string& formKey) const;
   void InsertPageSet(CQvDatabase& db, int form, const std::string& formKey) const;

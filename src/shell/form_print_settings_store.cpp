@@ -52,7 +52,7 @@ void CreateFontTable(CQvDatabase& db) { db.Execute(FontCreateSql(), dbFailOnErro
 
 void CFormPrintSettings::Load(CQvDatabase& db, int form, const std::string& key) {
   LoadPageSet(db, form, key);
-  for (int region = 0; region < RegionCount; ++region) LoadFont(db, form, key, region, fonts[region]);
+  LoadFonts(db, form, key);
   LoadFieldWidths(db, form, key);
 }
 
@@ -82,31 +82,38 @@ void CFormPrintSettings::LoadPageSet(CQvDatabase& db, int form, const std::strin
   SetStoredPageValues(stored);
 }
 
-void CFormPrintSettings::LoadFont(CQvDatabase& db, int form, const std::string& key, int region, QvLogFont& font) {
+void CFormPrintSettings::LoadFonts(CQvDatabase& db, int form, const std::string& key) {
   auto columns = ValueColumns(kFontColumns, 3);
   columns.back() = "rtrim(lfFaceName)";
-  QV_Dbset rs(13, 0, 1, &db);
-  for (int i = 0; i < 13; ++i) rs.m_lNames[i] = columns[i];
-  rs.m_strNames[0] = "Expr1013";
-  rs.Open("SELECT " + Join(columns) + " FROM QVFONT WHERE " + KeyCondition(form, key, true) +
-          " AND nOrd=" + std::to_string(region));
-  if (rs.IsEOF()) return;
-  const auto& v = rs.m_lValues;
-  auto byte = [](std::int32_t x) { return static_cast<std::uint8_t>(x); };
-  font.height = v[0];
-  font.width = v[1];
-  font.escapement = v[2];
-  font.orientation = v[3];
-  font.weight = v[4];
-  font.italic = v[5] != 0;
-  font.underline = v[6] != 0;
-  font.strikeOut = v[7] != 0;
-  font.charSet = byte(v[8]);
-  font.outPrecision = byte(v[9]);
-  font.clipPrecision = byte(v[10]);
-  font.quality = byte(v[11]);
-  font.pitchAndFamily = byte(v[12]);
-  font.faceName = rs.m_strValues[0];
+  columns.insert(columns.begin(), "nOrd");
+  QV_Dbset rs(14, 0, 1, &db);
+  for (int i = 0; i < 14; ++i) rs.m_lNames[i] = columns[i];
+  rs.m_strNames[0] = "Expr1014";
+  rs.Open("SELECT " + Join(columns) + " FROM QVFONT WHERE " + KeyCondition(form, key, true) + " AND nOrd>=0 AND nOrd<" +
+          std::to_string(RegionCount));
+  std::array<bool, RegionCount> read{};
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const auto& v = rs.m_lValues;
+    const int region = v[0];
+    if (region < 0 || region >= RegionCount || read[region]) continue;
+    read[region] = true;
+    auto byte = [](std::int32_t x) { return static_cast<std::uint8_t>(x); };
+    QvLogFont& font = fonts[region];
+    font.height = v[1];
+    font.width = v[2];
+    font.escapement = v[3];
+    font.orientation = v[4];
+    font.weight = v[5];
+    font.italic = v[6] != 0;
+    font.underline = v[7] != 0;
+    font.strikeOut = v[8] != 0;
+    font.charSet = byte(v[9]);
+    font.outPrecision = byte(v[10]);
+    font.clipPrecision = byte(v[11]);
+    font.quality = byte(v[12]);
+    font.pitchAndFamily = byte(v[13]);
+    font.faceName = rs.m_strValues[0];
+  }
 }
 
 void CFormPrintSettings::LoadFieldWidths(CQvDatabase& db, int form, const std::string& key) {

@@ -102,7 +102,12 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
   std::string file = path;
   std::string folder;
   int year = 0;
-  if (!CheckDataFile(file, folder, year, showErrors)) return false;
+  // With a file open, the new one is checked on a connection of its own, so that a file
+  // refused leaves the open one as it was. With none (the start), the file is opened once
+  // and checked on the connection it keeps.
+  const bool checkApart = db_.IsOpen();
+  if (!(checkApart ? CheckDataFile(file, folder, year, showErrors) : CheckFileName(file, folder, year, showErrors)))
+    return false;
   Close();
   checkedPath_ = file;
   // Taken before the file is opened, so that nobody removes it between the two.
@@ -111,6 +116,10 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
   if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, file); p.fault != DbFault::None) {
     lock_.Release();
     return FailFile(CodeOfFault(p.fault), showErrors, file, p.cause);
+  }
+  if (!checkApart && !CheckYearTables(db_, file, showErrors)) {
+    Close();
+    return false;
   }
   folder_ = folder;
   year_ = year;
@@ -127,6 +136,27 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
 }
 
 bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& year, bool showErrors) {
+  if (!CheckFileName(path, folder, year, showErrors)) return false;
+  CQvDatabase probe;
+  if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(probe, path); p.fault != DbFault::None)
+    return FailFile(CodeOfFault(p.fault), showErrors, path, p.cause);
+  return CheckYearTables(probe, path, showErrors);
+}
+
+bool CQvEnvironment::CheckYearTables(CQvDatabase& db, const std::string& path, bool showErrors) {
+  std::string missing;
+  try {
+    missing = MissingYearTables(db, path);
+  } catch (const CQvDbException& e) {
+    // The message names the file checked (db_ closed names checkedPath_).
+    if (&db == &db_) Close();
+    return FailDb(e, showErrors);
+  }
+  if (!missing.empty()) return FailFile(openerr::kNotYearFile, showErrors, path, missing);
+  return true;
+}
+
+bool CQvEnvironment::CheckFileName(std::string& path, std::string& folder, int& year, bool showErrors) {
   year = 0;
   lastError_ = 0;
   lastErrorText_.clear();
@@ -163,17 +193,6 @@ bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& 
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
   checkedPath_ = path;
-  CQvDatabase probe;
-  if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(probe, path); p.fault != DbFault::None)
-    return FailFile(CodeOfFault(p.fault), showErrors, path, p.cause);
-  std::string missing;
-  try {
-    missing = MissingYearTables(probe, path);
-  } catch (const CQvDbException& e) {
-    return FailDb(e, showErrors);
-  }
-  probe.Close();
-  if (!missing.empty()) return FailFile(openerr::kNotYearFile, showErrors, path, missing);
   return true;
 }
 

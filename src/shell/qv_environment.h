@@ -159,6 +159,10 @@ class CQvEnvironment {
   bool Fail(int code, bool showErrors, const std::string& text);
   bool FailFile(int code, bool showErrors, const std::string& path, const std::string& cause);
   bool FailDb(const CQvDbException& e, bool showErrors);
+  // The two halves of CheckDataFile: the path and name, then the year tables on an open
+  // connection to the file.
+  bool CheckFileName(std::string& path, std::string& folder, int& year, bool showErrors);
+  bool CheckYearTables(CQvDatabase& db, const std::string& path, bool showErrors);
 
   CQvDatabase db_;
   qvshell::CYearFileLock lock_;

@@ -36,7 +36,7 @@ class CYsBkDoc : public CQvCardDoc {
   /// Editable, and the form's values differ from the loaded copy with the same print count.
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;
   [[nodiscard]] std::string GetCardTitle(int variant) override;
-  [[nodiscard]] int GetTitleHeight(int variant) override { return 10; }
+  [[nodiscard]] int GetTitleHeight(int /*variant*/) override { return 10; }
   /// The list's context menu (onListMenu), when the window installed one.
   void ShowListContextMenu(docframe::CommandList& menu, int x, int y) override;
   /// 57604 (save as) never: a card is not saved as a file.

@@ -16,35 +16,15 @@ CCodeListCtrl::CCodeListCtrl(CCodeEntryDlg& owner, QWidget* parent)
     : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
 void CCodeListCtrl::CustomizeContextMenu(QMenu* menu) {
-  qvui::InsertMenuCommand(menu, kCmdCut, kCmdBack, QStringLiteral("后退(&X)\t←"));
-  qvui::InsertMenuCommand(menu, kCmdCut, kCmdForward, QStringLiteral("前进(&I)\t→"));
-  qvui::InsertMenuSeparator(menu, kCmdCut);
+  CCodeLogicListCtrl::CustomizeContextMenu(menu);
   owner_.CustomizeListMenu(menu);
 }
-
-void CCodeListCtrl::OnNew() { owner_.New(); }
-void CCodeListCtrl::OnOpen() { owner_.Open(); }
-void CCodeListCtrl::OnModify() { owner_.Modify(); }
-void CCodeListCtrl::OnDelete() { owner_.Delete(); }
-void CCodeListCtrl::Cut() { owner_.Copy(true); }
-void CCodeListCtrl::Copy() { owner_.Copy(false); }
-void CCodeListCtrl::Paste() { owner_.Paste(); }
-void CCodeListCtrl::GoBack() { owner_.Back(); }
-void CCodeListCtrl::GoForward() { owner_.Forward(); }
 
 bool CCodeListCtrl::OnCommand(int commandId) {
   // Copy, cut and paste ask the dialog themselves.
   const bool asksItself = commandId == kCmdCopy || commandId == kCmdCut || commandId == kCmdPaste;
   if (!asksItself && !owner_.OnListCommand(commandId)) return true;
   return CQvListCtrl::OnCommand(commandId);
-}
-
-void CCodeListCtrl::OnActivate(bool doubleClick) {
-  if (doubleClick) {
-    if (owner_.OnListCommand(kCmdOpen)) owner_.Open();
-  } else {
-    owner_.OnOk();
-  }
 }
 
 CCodeEntryDlg::CCodeEntryDlg(int dialogId, CQvDatabase* database, int mode, QWidget* parent)

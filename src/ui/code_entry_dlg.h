@@ -13,27 +13,16 @@
 class CCodeEntryDlg;
 class CProgressDlg;
 
-// The list of one dialog: forwards every data operation to its dialog.
+// The list of one dialog: forwards every data operation to its dialog (CCodeLogicListCtrl).
 class CCodeListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CCodeListCtrl(CCodeEntryDlg& owner, QWidget* parent);
 
+  // Adds the dialog's own entries (CustomizeListMenu).
   void CustomizeContextMenu(QMenu* menu) override;
-  void OnNew() override;
-  void OnOpen() override;
-  void OnModify() override;
-  void OnDelete() override;
-  void Cut() override;
-  void Copy() override;
-  void Paste() override;
-  void GoBack() override;
-  void GoForward() override;
   // Commands from menus and keys are first offered to the dialog's OnListCommand.
   bool OnCommand(int commandId) override;
-
- protected:
-  void OnActivate(bool doubleClick) override;
 
  private:
   CCodeEntryDlg& owner_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/logic/folder_check.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/shell_tree.h"
 
 CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804, parent), folder_(folder) {
@@ -19,20 +20,13 @@ CFolderDlg::CFolderDlg(const std::string& folder, QWidget* parent) : CQvDlg(804,
   edit_ = new QLineEdit(this);
   tree_ = new CShellTree(this);
   tree_->setMinimumSize(340, 280);
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  ok->setDefault(true);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  buttons.ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
   layout->addWidget(edit_);
   layout->addWidget(tree_, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
   connect(tree_, &CShellTree::FolderSelected, this, [this](const QString& path) {
     if (!isVisible()) return;  // rows still arriving after OK must not change the answer
     folder_ = qvui::S(path);

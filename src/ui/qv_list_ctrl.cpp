@@ -348,10 +348,12 @@ void CQvListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
 void CQvListCtrl::contextMenuEvent(QContextMenuEvent* e) {
   menuPoint_ = e->globalPos();
   logic_.OnContextMenu();
+  PopUpMenu(e->globalPos());
+}
+
+void CQvListCtrl::PopUpMenu(const QPoint& globalPos) {
   QMenu* menu = CreateContextMenu();
-  if (QAction* chosen = menu->exec(e->globalPos())) {
-    const int id = MenuCommandId(chosen);
-    qvui::Guarded([&] { OnCommand(id); });
-  }
+  const int id = MenuCommandId(menu->exec(globalPos));
+  if (id != 0) qvui::Guarded([&] { OnCommand(id); });
   delete menu;
 }

@@ -103,6 +103,9 @@ class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows {
 
   // The right-click menu as it would be shown now (caller owns it).
   virtual QMenu* CreateContextMenu();
+  // Shows that menu at a point of the screen and runs the command chosen (a failure ends
+  // with its message): the right click, and windows that offer the list's menu elsewhere.
+  void PopUpMenu(const QPoint& globalPos);
   // Opens the find dialog as the find command does.
   void OnFind();
 

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "books/ledger_format.h"
 #include "books/ledger_print.h"
 #include "books/zw_sanl_doc.h"
 #include "foundation/gbk.h"
+#include "foundation/numbers.h"
 
 using namespace qvbooks;
 
@@ -141,6 +145,54 @@ TEST(Ledger, SplitCaption) {
   const std::size_t cut = split.find('\\');
   ASSERT_NE(cut, std::string::npos);
   EXPECT_EQ(gbk::Length(split.substr(0, cut)) % 2, 0u);
+}
+
+// The ledger's amount texts are FormatPlainNumber's, to the cent and to four decimals:
+// zero and what rounds to zero blank, halves (also those stored just below the half)
+// away from zero, no separators, and large values through the general path.
+TEST(Ledger, NumberTextsAsTheGeneralFormatter) {
+  struct Case {
+    double value;
+    const char* cents;  // LedgerNumber(value, 0, 2)
+  } cases[] = {
+      {0.0, ""},           {-0.0, ""},           {0.004, ""},           {-0.004999, ""},
+      {0.005, "0.01"},     {-0.005, "-0.01"},    {1.005, "1.01"},       {2.675, "2.68"},
+      {-2.675, "-2.68"},   {0.125, "0.13"},      {1.5, "1.5"},          {-1.5, "-1.5"},
+      {100, "100"},        {1300.5, "1300.5"},   {1234567.891, "1234567.89"},
+      {3000000.005, "3000000.01"},               {-999999.995, "-1000000"},
+      {123456789012.345, "123456789012.35"},     {9999999999999.99, "9999999999999.99"},
+      {1e15, "1000000000000000"},                {-1e20, "-100000000000000000000"},
+      {1e-7, ""},          {0.01, "0.01"},       {-0.01, "-0.01"},      {0.0149999, "0.01"},
+      // Halves the rounding nudge cannot reach (from 10^11 up): to the even cent, and the
+      // digits of the double stored just below the half, as printing gives them.
+      {100000000000.125, "100000000000.12"},     {-100000000000.375, "-100000000000.38"},
+      {999999999999.995, "999999999999.99"},     {0.994999999, "0.99"}, {0.995, "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LedgerNumber(c.value, 0, 2), c.cents) << c.value;
+    for (const auto& [least, most] : {std::pair{0, 2}, {2, 2}, {0, 4}, {2, 4}, {0, 0}, {-1, 1}, {3, 1}, {0, 8}})
+      EXPECT_EQ(LedgerNumber(c.value, least, most), FormatPlainNumber(c.value, least, most))
+          << c.value << " " << least << ".." << most;
+  }
+  // Amounts of every size near the halves of a cent and of a ten-thousandth.
+  std::mt19937_64 random(20260101);
+  std::uniform_int_distribution<long long> cents(-100000000000LL, 100000000000LL);
+  std::uniform_int_distribution<int> scale(0, 9);
+  std::uniform_real_distribution<double> off(-0.6, 0.6);
+  for (int i = 0; i < 20000; ++i) {
+    long long c = cents(random);
+    for (int s = scale(random); s > 0; --s) c /= 10;
+    const double value = (static_cast<double>(c) + 0.5 + off(random) * (i % 2 == 0 ? 1e-6 : 1)) / 100;
+    ASSERT_EQ(LedgerNumber(value, 0, 2), FormatPlainNumber(value, 0, 2)) << value;
+    ASSERT_EQ(LedgerNumber(value / 100, 0, 4), FormatPlainNumber(value / 100, 0, 4)) << value / 100;
+    // Whole numbers and 32nds up to 10^13: exact halves of a cent and of a ten-thousandth.
+    const double whole = std::ldexp(static_cast<double>(c < 0 ? -c : c), scale(random) * 2);
+    const double exact = (i % 4 == 0 ? -1 : 1) * (whole + static_cast<double>(i % 32) / 32);
+    ASSERT_EQ(LedgerNumber(exact, 0, 2), FormatPlainNumber(exact, 0, 2)) << exact;
+    ASSERT_EQ(LedgerNumber(exact, 2, 4), FormatPlainNumber(exact, 2, 4)) << exact;
+  }
+  EXPECT_EQ(LedgerNumber(std::numeric_limits<double>::infinity(), 0, 2),
+            FormatPlainNumber(std::numeric_limits<double>::infinity(), 0, 2));
 }
 
 TEST(Ledger, AmountRowsWithCarryForward) {

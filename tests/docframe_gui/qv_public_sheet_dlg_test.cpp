@@ -129,6 +129,12 @@ class PublicSheetDlgTest : public QObject {
     for (int column = 0; column < 3; ++column)
       QCOMPARE(blocks->topLevelItem(before + 1)->text(column), blocks->topLevelItem(1)->text(column));
     QVERIFY(blocks->topLevelItem(before)->isSelected() && !blocks->topLevelItem(0)->isSelected());
+
+    // Delete on the last block removes it and selects the block now last.
+    blocks->SelectOnly(before + 1);
+    QTest::keyClick(blocks, Qt::Key_Delete);
+    QCOMPARE(blocks->topLevelItemCount(), before + 1);
+    QVERIFY(blocks->topLevelItem(before)->isSelected());
   }
 };
 

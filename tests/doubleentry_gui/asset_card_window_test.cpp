@@ -36,6 +36,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "menu_input.h"
+#include "real_input.h"
 #include "module_program.h"
 #include "window_bench.h"
 #include "ui/valid_edit.h"
@@ -203,8 +204,17 @@ class AssetCardWindowTest : public QObject {
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->selectedItems().size(), 0);
     QCOMPARE(qvtest::QueryRows(*db_, "Select KNO From AST"), std::string("171-03"));
+
+    // The card's own right-click menu is the list's: 删除 there deletes the card chosen.
+    QVERIFY(qvtest::ClickRow(list, QStringLiteral("171-03")));
+    ui.answers.push_back(true);
+    QVERIFY(qvtest::ClickContextCommand(form->viewport(), QPoint(5, 5), 43007));
+    QCOMPARE(ui.texts.size(), std::size_t{2});
+    QCOMPARE(ui.texts.back(), std::string("真的要删除被选择固定资产卡片吗？"));
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(qvtest::QueryRows(*db_, "Select Count(*) From AST"), std::string("0"));
     QVERIFY(bench.CloseWithKey(frame));  // closes without a question: nothing changed
-    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(ui.texts.size(), std::size_t{2});
   }
 };
 

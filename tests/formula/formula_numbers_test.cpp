@@ -120,3 +120,32 @@ TEST(FormulaNumbers, PlainNumberFormReadsBackToItself) {
     ASSERT_EQ(NumberText(ReadNumber(text)), text);
   }
 }
+
+// The numbers the operation texts read back as, worked out without the texts: equal to
+// reading the texts, also at halves, ties of the plain print and beyond six decimals.
+TEST(FormulaNumbers, ValuesAreThoseOfTheirTexts) {
+  std::mt19937_64 random(5);
+  const double fixed[] = {0.125, -0.0000005, 2.675, -2.675, 1e-7, 0.0, -0.0, 1e300, 123456789.0000005, 4503599627.370497};
+  for (int i = 0; i < 100000; ++i) {
+    double value = 0;
+    if (i < 10) {
+      value = fixed[i];
+    } else if (i % 2) {
+      const int places = static_cast<int>(random() % 8);
+      value = (static_cast<double>(random() % 2000000001) - 1e9 + 0.5) / std::pow(10.0, places);
+      if (i % 3 == 0) value = std::nextafter(value, HUGE_VAL);
+    } else {
+      value = std::ldexp(static_cast<double>(random() % 2000001) - 1e6, static_cast<int>(random() % 80) - 40);
+    }
+    ASSERT_EQ(NumberValue(value), ReadNumber(NumberText(value))) << value;
+    char printed[512];
+    std::snprintf(printed, sizeof printed, "%.6f", value);
+    const double fixed6 = Fixed6Value(value);
+    ASSERT_EQ(fixed6, ReadNumber(printed)) << value;
+    ASSERT_EQ(std::signbit(fixed6), std::signbit(ReadNumber(printed))) << value;
+    const int least = static_cast<int>(random() % 12) - 2;
+    const int most = static_cast<int>(random() % 12) - 2;
+    ASSERT_EQ(DecimalsValue(value, least, most), ReadNumber(FormatDecimals(value, least, most)))
+        << value << " " << least << " " << most;
+  }
+}

@@ -234,3 +234,57 @@ TEST(Numbers, FormatNumberPrintsAsThreeRoundTrips) {
     ASSERT_EQ(FormatNumber(value, 0, minDec, maxDec), reference(value, minDec, maxDec)) << value << " " << maxDec;
   }
 }
+
+// Plain numbers are formatted from the rounded whole number of the last decimal when the
+// rounding is certain; the texts are those of the defining prints: the nudged value
+// printed, read back for the sign test, its digits with trailing zeros dropped.
+TEST(Numbers, PlainNumbersAreThoseOfPrintf) {
+  auto reference = [](double value, int minDec, int maxDec, std::string& text) {
+    char printed[512];
+    std::snprintf(printed, sizeof printed, "%.*f", maxDec, NudgedForRounding(value, maxDec));
+    std::string digits = printed;
+    int significant = 0;
+    for (const char c : digits)
+      if (c >= '0' && c <= '9' && (significant > 0 || c != '0')) ++significant;
+    if (significant > 15) return false;  // the general path, not the one checked here
+    const double rounded = std::strtod(printed, nullptr);
+    text.clear();
+    if (value == 0 || SignOf(rounded) == 0) return true;
+    if (digits[0] == '-') digits.erase(0, 1);
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos) {
+      while (digits.size() - point - 1 > static_cast<std::size_t>(minDec) && digits.back() == '0') digits.pop_back();
+      if (digits.back() == '.') digits.pop_back();
+    }
+    text = rounded < 0 ? "-" + digits : digits;
+    return true;
+  };
+  std::mt19937_64 random(2026);
+  // Halves at every place (ties before the nudge), values just beside them, millions.
+  const double fixed[] = {0.125, -0.125, 2.675, 1.005, 0.0000005, 4194304.5, 3000000.005, 1e-8, 2e-7, 99999999999.995};
+  for (int i = 0; i < 200000; ++i) {
+    double value = 0;
+    if (i < 10) {
+      value = fixed[i];
+    } else if (i % 3 == 0) {
+      const int places = static_cast<int>(random() % 7);
+      value = (static_cast<double>(random() % 2000000001) - 1e9 + 0.5) / PowerOfTen(places);
+      if (i % 2) value = std::nextafter(value, (i % 4) ? HUGE_VAL : -HUGE_VAL);
+    } else {
+      value = std::ldexp(static_cast<double>(random() % 2000001) - 1e6, static_cast<int>(random() % 70) - 40);
+    }
+    const int maxDec = static_cast<int>(random() % 10);
+    const int minDec = static_cast<int>(random() % (maxDec + 1));
+    std::string expected;
+    if (!reference(value, minDec, maxDec, expected)) continue;
+    ASSERT_EQ(FormatPlainNumber(value, minDec, maxDec), expected) << value << " " << minDec << " " << maxDec;
+  }
+  std::int64_t scaled = 0;
+  EXPECT_TRUE(ScaledRounding(2.675, 2, true, scaled));
+  EXPECT_EQ(scaled, 268);
+  EXPECT_FALSE(ScaledRounding(0.125, 2, false, scaled));  // a true half: printing decides
+  EXPECT_FALSE(ScaledRounding(1e300, 2, true, scaled));
+  EXPECT_EQ(ScaledText(-5, 2, 0), "-0.05");
+  EXPECT_EQ(ScaledText(1200, 2, 1), "12.0");
+  EXPECT_EQ(ScaledText(100, 2, 0), "1");
+}

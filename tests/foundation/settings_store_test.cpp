@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,10 @@ TEST(SettingsStoreTest, ReadsSeeEveryChangeOfTheFile) {
   EXPECT_EQ(reader.ReadValue("K", "v", value), regerr::kNotFound);
   ASSERT_EQ(reader.ReadValue("K", "w", value), regerr::kOk);
   EXPECT_EQ(value, "3");
+  // A file without the store's tables in its place holds nothing.
+  std::filesystem::remove(file);
+  { std::ofstream empty(file); }
+  EXPECT_EQ(reader.ReadValue("K", "w", value), regerr::kNotFound);
 }
 
 }  // namespace

@@ -28,31 +28,10 @@ using qvui::S;
 CAccountListCtrl::CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent)
     : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
-void CAccountListCtrl::OnNew() { qvui::Guarded([this] { owner_.New(); }); }
-void CAccountListCtrl::OnOpen() { qvui::Guarded([this] { owner_.Open(); }); }
-void CAccountListCtrl::OnModify() { qvui::Guarded([this] { owner_.Modify(); }); }
-void CAccountListCtrl::OnDelete() { qvui::Guarded([this] { owner_.Delete(); }); }
-void CAccountListCtrl::Cut() { owner_.Copy(true); }
-void CAccountListCtrl::Copy() { owner_.Copy(false); }
-void CAccountListCtrl::Paste() { qvui::Guarded([this] { owner_.Paste(); }); }
-void CAccountListCtrl::GoBack() { qvui::Guarded([this] { owner_.Back(); }); }
-void CAccountListCtrl::GoForward() { qvui::Guarded([this] { owner_.Forward(); }); }
-
 void CAccountListCtrl::CustomizeContextMenu(QMenu* menu) {
-  qvui::InsertMenuCommand(menu, kCmdCut, kCmdBack, QStringLiteral("后退(&X)\t←"));
-  qvui::InsertMenuCommand(menu, kCmdCut, kCmdForward, QStringLiteral("前进(&I)\t→"));
-  qvui::InsertMenuSeparator(menu, kCmdCut);
+  CCodeLogicListCtrl::CustomizeContextMenu(menu);
   if (owner_.MayModify() && owner_.PropertiesAvailable())
     qvui::InsertMenuCommand(menu, kCmdDelete, qvacc::kCmdAccountProperties, QStringLiteral("属性(&K)"));
-}
-
-void CAccountListCtrl::OnActivate(bool doubleClick) {
-  qvui::Guarded([&] {
-    if (!doubleClick)
-      owner_.OnOk();
-    else if (owner_.OnListCommand(kCmdOpen))
-      owner_.Open();
-  });
 }
 
 CAccountChartDlg::CAccountChartDlg(CQvDatabase& yearDb, const qvacc::AccountChartSettings& settings, QWidget* parent)

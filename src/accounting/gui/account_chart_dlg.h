@@ -20,24 +20,13 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-/// The code list of the chart dialog.
+/// The code list of the chart dialog (its commands: CCodeLogicListCtrl).
 class CAccountListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CAccountListCtrl(CAccountChartDlg& owner, QWidget* parent);
+  /// Adds "属性" where the chart may be changed and has properties.
   void CustomizeContextMenu(QMenu* menu) override;
-  void OnNew() override;
-  void OnOpen() override;
-  void OnModify() override;
-  void OnDelete() override;
-  void Cut() override;
-  void Copy() override;
-  void Paste() override;
-  void GoBack() override;
-  void GoForward() override;
-
- protected:
-  void OnActivate(bool doubleClick) override;
 
  private:
   CAccountChartDlg& owner_;

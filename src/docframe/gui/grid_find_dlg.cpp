@@ -14,6 +14,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "ui/calc_dlg.h"
+#include "ui/ok_cancel_row.h"
 
 using qvui::Q;
 using qvui::S;
@@ -62,17 +63,12 @@ CGridFindDlg::CGridFindDlg(docframe::FindRequest& request, QWidget* parent)
   grid->addWidget(replaceLabel_, 1, 0);
   grid->addWidget(replace_, 1, 1);
   grid->addWidget(whole_, 2, 1);
-  auto* ok = new QPushButton(QStringLiteral("确认(&S)"), this);
-  auto* cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this);
+  buttons.ok->setText(QStringLiteral("确认(&S)"));
+  buttons.cancel->setText(QStringLiteral("取消(&X)"));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
   SetEnterMovesFocus(false);
 }
 

@@ -54,6 +54,17 @@ std::vector<int> CPropertiesList::SelectedRows() const {
   return rows;
 }
 
+void CPropertiesList::Refill(int row) {
+  Fill();
+  SelectOnly(row);
+}
+
+void CPropertiesList::SelectFrom(int first) {
+  Fill();
+  clearSelection();
+  for (int row = first; row < topLevelItemCount(); ++row) topLevelItem(row)->setSelected(true);
+}
+
 bool CPropertiesList::OnCommand(int commandId) {
   if (commandId != props::kCmdDefaults) return CQvListCtrl::OnCommand(commandId);
   OnDefaults();
@@ -120,8 +131,7 @@ void CColumnListCtrl::Edit(bool isNew) {
   const int index = std::max(Selected(), 0);
   CColumnEditDlg dialog(definition_, props::OpenColumnEdit(document_, definition_, index, isNew), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  Fill();
-  SelectOnly(dialog.Position() - 1);
+  Refill(dialog.Position() - 1);
 }
 
 void CColumnListCtrl::OnNew() { Edit(true); }
@@ -133,9 +143,7 @@ void CColumnListCtrl::OnModify() {
 void CColumnListCtrl::OnDelete() {
   const int row = Selected();
   if (!props::CanDeleteColumn(definition_, row)) return;
-  definition_.columns.erase(definition_.columns.begin() + row);
-  Fill();
-  SelectOnly(std::min(row, topLevelItemCount() - 1));
+  EraseRow(definition_.columns, row);
 }
 
 void CColumnListCtrl::OnDefaults() { props::DefaultColumns(document_, definition_); }
@@ -172,8 +180,7 @@ void CTopWordListCtrl::OnNew() {
   if (!edit) return;
   CTopWordEditDlg dialog(definition_, *edit, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  Fill();
-  SelectOnly(topLevelItemCount() - 1);
+  Refill(static_cast<int>(definition_.topWords.size()) - 1);
 }
 
 void CTopWordListCtrl::OnModify() {
@@ -182,22 +189,17 @@ void CTopWordListCtrl::OnModify() {
   if (!edit) return;
   CTopWordEditDlg dialog(definition_, *edit, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  Fill();
-  SelectOnly(row);
+  Refill(row);
 }
 
 void CTopWordListCtrl::OnDelete() {
   const int row = Selected();
   if (row < 0 || row >= static_cast<int>(definition_.topWords.size())) return;
-  definition_.topWords.erase(definition_.topWords.begin() + row);
-  Fill();
-  SelectOnly(std::min(row, topLevelItemCount() - 1));
+  EraseRow(definition_.topWords, row);
 }
 
 void CTopWordListCtrl::CopyToClipboard(bool) {
-  std::vector<CFormTopWord> blocks;
-  for (int row : SelectedRows())
-    if (row < static_cast<int>(definition_.topWords.size())) blocks.push_back(definition_.topWords[row]);
+  const std::vector<CFormTopWord> blocks = SelectedEntries(definition_.topWords);
   if (!blocks.empty()) SetClipboardText(props::TopWordsClipboardText(blocks), props::kTopWordClipboardFormat);
 }
 
@@ -206,11 +208,7 @@ void CTopWordListCtrl::Paste() {
   if (!GetClipboardText(text, props::kTopWordClipboardFormat)) return;
   const auto blocks = props::ParseTopWordsClipboard(text);
   if (!blocks || blocks->empty()) return;
-  const int first = static_cast<int>(definition_.topWords.size());
-  definition_.topWords.insert(definition_.topWords.end(), blocks->begin(), blocks->end());
-  Fill();
-  clearSelection();
-  for (int row = first; row < topLevelItemCount(); ++row) topLevelItem(row)->setSelected(true);
+  AppendPasted(definition_.topWords, *blocks);
 }
 
 void CTopWordListCtrl::OnDefaults() { props::DefaultColumnHeads(document_, definition_); }
@@ -246,8 +244,7 @@ bool CHeadNoteListCtrl::IsCommandAllowed(int commandId) {
 void CHeadNoteListCtrl::OnNew() {
   CHeadNoteEditDlg dialog(definition_, props::OpenNoteEdit(document_, definition_, -1, true), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  Fill();
-  SelectOnly(topLevelItemCount() - 1);
+  Refill(static_cast<int>(definition_.notes.size()) - 1);
 }
 
 void CHeadNoteListCtrl::OnModify() {
@@ -255,22 +252,17 @@ void CHeadNoteListCtrl::OnModify() {
   if (row < 0) return;
   CHeadNoteEditDlg dialog(definition_, props::OpenNoteEdit(document_, definition_, row, false), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  Fill();
-  SelectOnly(row);
+  Refill(row);
 }
 
 void CHeadNoteListCtrl::OnDelete() {
   const int row = Selected();
   if (!props::CanDeleteNote(definition_, row)) return;
-  definition_.notes.erase(definition_.notes.begin() + row);
-  Fill();
-  SelectOnly(std::min(row, topLevelItemCount() - 1));
+  EraseRow(definition_.notes, row);
 }
 
 void CHeadNoteListCtrl::CopyToClipboard(bool) {
-  std::vector<CFormHeadNote> notes;
-  for (int row : SelectedRows())
-    if (row < static_cast<int>(definition_.notes.size())) notes.push_back(definition_.notes[row]);
+  const std::vector<CFormHeadNote> notes = SelectedEntries(definition_.notes);
   if (!notes.empty()) SetClipboardText(props::NotesClipboardText(notes), props::kNoteClipboardFormat);
 }
 
@@ -279,11 +271,7 @@ void CHeadNoteListCtrl::Paste() {
   if (!GetClipboardText(text, props::kNoteClipboardFormat)) return;
   const auto notes = props::ParseNotesClipboard(text);
   if (!notes || notes->empty()) return;
-  const int first = static_cast<int>(definition_.notes.size());
-  definition_.notes.insert(definition_.notes.end(), notes->begin(), notes->end());
-  Fill();
-  clearSelection();
-  for (int row = first; row < topLevelItemCount(); ++row) topLevelItem(row)->setSelected(true);
+  AppendPasted(definition_.notes, *notes);
 }
 
 void CHeadNoteListCtrl::OnDefaults() { props::DefaultNotes(document_, definition_); }

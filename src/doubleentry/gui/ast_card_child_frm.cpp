@@ -1,8 +1,6 @@
 #include "doubleentry/gui/ast_card_child_frm.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QSplitter>
 
 #include "accounting/gui/account_chart_dlg.h"
@@ -50,13 +48,7 @@ CAstCardChildFrm::CAstCardChildFrm(CAstCardDoc& document, CForthView* view, QWid
   };
   document.SetSaveHandler([this] { return form_->SaveCard(); });
   // The card's context menu is the list's.
-  document.SetMenuHandler([this](docframe::CommandList&, int x, int y) {
-    QMenu* menu = list_->CreateContextMenu();
-    QAction* chosen = menu->exec(QPoint(x, y));
-    const int id = chosen != nullptr ? chosen->data().toInt() : 0;
-    delete menu;
-    if (id != 0) (void)list_->OnCommand(id);
-  });
+  document.SetMenuHandler([this](docframe::CommandList&, int x, int y) { list_->PopUpMenu(QPoint(x, y)); });
   document.SetViewsReadyHandler([this] { FillPanes(); });
   document.SetFormReader([this] { form_->DoDataExchange(true); });
 }

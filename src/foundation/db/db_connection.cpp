@@ -109,6 +109,12 @@ int WaitForLock(void* user, int count) {
 }  // namespace
 
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) {
+  // Without this each connection makes and writes its first twenty page cache slots at
+  // once (about 90 KB of fresh memory), though a program start reads a few pages of each
+  // of its four files; the slots are now made as pages come. Only before the engine's
+  // first use: later the call is refused and changes nothing.
+  static const bool slotsOnDemand = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)slotsOnDemand;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

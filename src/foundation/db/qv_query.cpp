@@ -89,6 +89,14 @@ std::int32_t CQvQuery::Long(int column) const { return qvdb::ValueLong(sqlite3_c
 
 double CQvQuery::Double(int column) const { return qvdb::ValueDouble(sqlite3_column_value(stmt_, column)); }
 
+bool CQvQuery::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+std::string_view CQvQuery::StoredText(int column) {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return Text(column);
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 std::string_view CQvQuery::Text(int column) {
   return qvdb::ValueText(sqlite3_column_value(stmt_, column), scratch_[static_cast<std::size_t>(column)]);
 }

@@ -48,6 +48,11 @@ class CQvQuery {
   [[nodiscard]] std::int32_t Long(int column) const;
   [[nodiscard]] double Double(int column) const;
   [[nodiscard]] std::string_view Text(int column);
+  // Whether the current row's value is NULL (which the readers above turn into a value).
+  [[nodiscard]] bool IsNull(int column) const;
+  // A text as stored, its trailing blanks kept (Text drops them); any other value as Text
+  // gives it. Valid as long as a text of Text.
+  [[nodiscard]] std::string_view StoredText(int column);
   sqlite3_stmt* Statement() const { return stmt_; }
   CQvDatabase* Database() const { return db_; }
 

@@ -56,6 +56,22 @@ void CLedgerOpenDlg::FillCategories(qvind::CategoryList list) {
   category_->setCurrentIndex(qvind::CategoryIndexOfGroup(list, conditions_.group));
 }
 
+QGridLayout* CLedgerOpenDlg::CategoryAndAccountGrid() {
+  auto* grid = new QGridLayout;
+  AddCaption(grid, "&L.类    别：", category_, 0);
+  grid->addWidget(category_, 0, 1, 1, 2);
+  AddCaption(grid, "&K.科    目：", account_, 1);
+  grid->addWidget(account_, 1, 1);
+  grid->addWidget(pickAccount_, 1, 2);
+  return grid;
+}
+
+void CLedgerOpenDlg::AddCaption(QGridLayout* grid, const char* text, QWidget* buddy, int row) {
+  auto* caption = new QLabel(QString::fromUtf8(text), this);
+  caption->setBuddy(buddy);
+  grid->addWidget(caption, row, 0);
+}
+
 int CLedgerOpenDlg::GetGroup() const {
   return qvind::GroupOfCategoryIndex(qvind::CategoryList::WithEmptyEntry, category_->currentIndex());
 }
@@ -106,18 +122,8 @@ CIndicatorLedgerOpenDlg::CIndicatorLedgerOpenDlg(int ledger, CQvDatabase& db,
   allocations_ = new QCheckBox(QStringLiteral("&F.含分配业务"), this);
   allocations_->setObjectName(QStringLiteral("1010"));
 
-  auto* grid = new QGridLayout;
-  const auto label = [&](const char* text, QWidget* buddy, int row) {
-    auto* l = new QLabel(QString::fromUtf8(text), this);
-    l->setBuddy(buddy);
-    grid->addWidget(l, row, 0);
-  };
-  label("&L.类    别：", category_, 0);
-  grid->addWidget(category_, 0, 1, 1, 2);
-  label("&K.科    目：", account_, 1);
-  grid->addWidget(account_, 1, 1);
-  grid->addWidget(pickAccount_, 1, 2);
-  label("&B.业务部门：", department_, 2);
+  QGridLayout* grid = CategoryAndAccountGrid();
+  AddCaption(grid, "&B.业务部门：", department_, 2);
   grid->addWidget(department_, 2, 1, 1, 2);
   grid->addWidget(allocations_, 3, 1, 1, 2);
   auto* layout = new QVBoxLayout(this);
@@ -187,18 +193,8 @@ CThreeColumnLedgerOpenDlg::CThreeColumnLedgerOpenDlg(CQvDatabase& db, const qvin
     classes_[k] = new QCheckBox(QString::fromUtf8(captions[k]), this);
     classes_[k]->setObjectName(QString::fromLatin1(ids[k]));
   }
-  auto* grid = new QGridLayout;
-  const auto label = [&](const char* text, QWidget* buddy, int row) {
-    auto* l = new QLabel(QString::fromUtf8(text), this);
-    l->setBuddy(buddy);
-    grid->addWidget(l, row, 0);
-  };
-  label("&L.类    别：", category_, 0);
-  grid->addWidget(category_, 0, 1, 1, 2);
-  label("&K.科    目：", account_, 1);
-  grid->addWidget(account_, 1, 1);
-  grid->addWidget(pickAccount_, 1, 2);
-  label("&D.单    位：", unit_, 2);
+  QGridLayout* grid = CategoryAndAccountGrid();
+  AddCaption(grid, "&D.单    位：", unit_, 2);
   grid->addWidget(unit_, 2, 1);
   grid->addWidget(pickUnit_, 2, 2);
   auto* boxes = new QHBoxLayout;

@@ -14,6 +14,7 @@ class CQvDatabase;
 class CValidEdit;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QPushButton;
 
 class CLedgerOpenDlg : public CQvDlg {
@@ -42,6 +43,10 @@ class CLedgerOpenDlg : public CQvDlg {
  protected:
   /// Fills the category list (with or without the empty entry) and selects the group's.
   void FillCategories(qvind::CategoryList list);
+  /// The form's grid with the category (row 0) and the account with its picker (row 1).
+  [[nodiscard]] QGridLayout* CategoryAndAccountGrid();
+  /// A caption in the left column of `row`; its mnemonic leads to `buddy`.
+  void AddCaption(QGridLayout* grid, const char* text, QWidget* buddy, int row);
 
   CQvDatabase& db_;
   qvind::LedgerConditions conditions_;

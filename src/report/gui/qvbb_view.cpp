@@ -54,6 +54,13 @@ qvbb::KeyMods ModsOf(Qt::KeyboardModifiers m) {
 
 qvdraw::Point PointOf(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
 
+// A painter over a one-pixel picture: text measured where nothing is drawn.
+struct MeasuringPainter {
+  QImage picture{1, 1, QImage::Format_RGB32};
+  QPainter qt{&picture};
+  qvui::QtPainter painter{qt};
+};
+
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   return data != nullptr && data->hasText();
@@ -161,13 +168,7 @@ void CQvbbView::GoToCell(int column, int row) {
   report.nFirstChar = 0;
   report.nTextSelStart = report.nTextSelEnd = report.nCaret;
   report.ptAnchor = report.ptRangeEnd = report.ptCurrent;
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter qp(&scratch);
-  qvui::QtPainter painter(qp);
-  qvbb::AdjustFirstShown(painter, report, PaneModel(), document_.editState);
-  panes_.Refresh(panes_.Model().EnsureCellVisible(report, index_, report.ptCurrent.x, report.ptCurrent.y));
-  panes_.RedrawAll();
-  emit panes_.CurrentCellChanged();
+  ScrollToCurrentCell();
 }
 
 std::string CQvbbView::GetHelpKeyword() const {
@@ -554,23 +555,24 @@ void CQvbbView::ShowCurrentCell() {
   CQvbbData& report = document_.report;
   if (report.nColNum <= 0 || report.nRowNum <= 0) return;
   SyncClientSize();
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter qp(&scratch);
-  qvui::QtPainter painter(qp);
-  qvbb::AdjustFirstShown(painter, report, PaneModel(), document_.editState);
+  ScrollToCurrentCell();
+}
+
+void CQvbbView::RedrawAll(bool) { panes_.RedrawAll(); }
+
+void CQvbbView::ScrollToCurrentCell() {
+  CQvbbData& report = document_.report;
+  MeasuringPainter measure;
+  qvbb::AdjustFirstShown(measure.painter, report, PaneModel(), document_.editState);
   panes_.Refresh(panes_.Model().EnsureCellVisible(report, index_, report.ptCurrent.x, report.ptCurrent.y));
   panes_.RedrawAll();
   emit panes_.CurrentCellChanged();
 }
 
-void CQvbbView::RedrawAll(bool) { panes_.RedrawAll(); }
-
 int CQvbbView::CaretIndexAt(int x) {
   SyncClientSize();
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter qp(&scratch);
-  qvui::QtPainter painter(qp);
-  return qvbb::CaretIndexAt(painter, document_.report, PaneModel(), document_.editState, x);
+  MeasuringPainter measure;
+  return qvbb::CaretIndexAt(measure.painter, document_.report, PaneModel(), document_.editState, x);
 }
 
 void CQvbbView::SetCursor(qvbb::CursorShape shape) {

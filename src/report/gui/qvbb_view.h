@@ -123,6 +123,9 @@ class CQvbbView : public QAbstractScrollArea, public qvbb::Viewport {
   void SendCommand(int commandId);
   [[nodiscard]] qvbb::ReportPane& PaneModel() const;
   void SyncClientSize() const;
+  /// Shifts the first shown cell so that the current cell is in view, redraws and says
+  /// that the current cell changed.
+  void ScrollToCurrentCell();
   void RunRowColDialog(bool insert);
   void RunSizesDialog();
   // The calculation commands: each dialog, then its result written back.

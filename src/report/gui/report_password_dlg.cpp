@@ -8,6 +8,7 @@
 #include "foundation/interface_services.h"
 #include "report/gui/password_edit.h"
 #include "report/report_password_check.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::string& password, QWidget* parent)
@@ -15,20 +16,15 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
   setWindowTitle(QStringLiteral("Quvane软件"));
   prompt_ = new QLabel(QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”有密码保护"), this);
   edit_ = qvbbgui::MakePasswordEdit(this);
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  ok->setDefault(true);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CReportPasswordDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  buttons.ok->setText(QStringLiteral("确定"));
+  buttons.cancel->setText(QStringLiteral("取消"));
+  buttons.ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
   layout->addWidget(new QLabel(QStringLiteral("密码："), this));
   layout->addWidget(edit_);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 bool CReportPasswordDlg::SaveData() {

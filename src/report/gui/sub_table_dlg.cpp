@@ -10,6 +10,7 @@
 
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 using qvbb::SubTableDlgMode;
@@ -54,19 +55,12 @@ CSubTableDlg::CSubTableDlg(SubTableDlgMode mode, int number, const std::string& 
     grid->addWidget(new QLabel(QString::fromUtf8(kFields[i].label), box), i % 3, 0);
     grid->addWidget(fields_[i], i % 3, 1);
   }
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  ok->setDefault(true);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CSubTableDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
+  buttons.ok->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(parentBox);
   layout->addWidget(subBox);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
   // The fields are filled now, so that a caller may read them before showing the dialog.
   Fill();
 }

@@ -12,6 +12,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "shell/special_print.h"
+#include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
 using qvui::Q;
@@ -65,17 +66,10 @@ CPrintFieldDlg::CPrintFieldDlg(CQvDatabase& db, int formCode, int fieldId, bool 
   grid->addWidget(new QLabel(QStringLiteral("打印宽度(字符数)："), this), 4, 0, 1, 2);
   grid->addWidget(wrap_, 4, 2);
 
-  auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-  SetOkButton(ok);
-  connect(cancel, &QPushButton::clicked, this, &CQvDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.layout);
 }
 
 void CPrintFieldDlg::OnInitDialog() {

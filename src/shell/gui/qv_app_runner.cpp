@@ -54,12 +54,15 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
     std::cerr << "qvbm: " << command.reason << '\n';
     return false;
   }
+  // The toolbar and the template box wait until the sign-in dialog has painted.
+  frame_->HoldTemplateBox();
   frame_->showMaximized();
   splash.reset();
-  // The toolbar waits until the sign-in dialog has painted.
   QPointer<CQvMainFrm> frame = frame_.get();
   qvui::AfterFirstDialogPainted([frame] {
-    if (frame) frame->CreateToolBar();
+    if (!frame) return;
+    frame->CreateToolBar();
+    frame->ShowHeldTemplateBox();
   });
 
   std::string folder = ProgramFolder(startup_.ProgramPath());

@@ -57,7 +57,7 @@ bool IsTemplateBoxVisible() {
 
 void ShowTemplateBox(bool show) {
   CQvMainFrm* frame = GetMainFrame();
-  if (frame != nullptr && frame->TemplateBox() != nullptr) frame->TemplateBox()->setVisible(show);
+  if (frame != nullptr && frame->TemplateBox() != nullptr) frame->SetTemplateBoxVisible(show);
 }
 
 std::string DefaultFrameTitle(const CQvApp& app) {
@@ -89,6 +89,22 @@ bool CQvMainFrm::Create() {
   connect(box_, &CQvTemplateBox::moduleSelected, this, &CQvMainFrm::OnModuleSelected);
   CreateMenus();
   return true;
+}
+
+void CQvMainFrm::HoldTemplateBox() {
+  boxHeld_ = true;
+  box_->hide();
+}
+
+void CQvMainFrm::SetTemplateBoxVisible(bool show) {
+  boxHeld_ = false;
+  box_->setVisible(show);
+}
+
+void CQvMainFrm::ShowHeldTemplateBox() {
+  if (!boxHeld_) return;
+  boxHeld_ = false;
+  box_->show();
 }
 
 void CQvMainFrm::CreateBars() {
@@ -285,7 +301,7 @@ void CQvMainFrm::DispatchCommand(int id) {
     case kFileOpenCommand: {
       // With the template box hidden the command only brings it back.
       if (!box_->isVisible()) {
-        box_->show();
+        SetTemplateBoxVisible(true);
         return;
       }
       CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
@@ -395,7 +411,7 @@ void CQvMainFrm::UpdateFrameTitle(const std::string& unitName, const std::string
 void CQvMainFrm::ShowSignedOut() {
   setWindowTitle(QString::fromStdString(DefaultFrameTitle(app_)));
   operatorPane_->clear();
-  box_->hide();
+  SetTemplateBoxVisible(false);
 }
 
 void CQvMainFrm::PlaceTemplateBox() {

@@ -47,6 +47,13 @@ class CQvMainFrm : public QMainWindow {
   // and nothing needs it before the sign-in dialog is answered.
   void CreateToolBar();
 
+  // The template box is made with the frame but waits, hidden, while the sign-in dialog
+  // is first shown: laying out its tabs and lists (their headers measure in bold, a font
+  // of its own) would delay the dialog. ShowHeldTemplateBox shows it, unless someone
+  // has shown or hidden it since (SetTemplateBoxVisible: ShowTemplateBox, a sign-out).
+  void HoldTemplateBox();
+  void ShowHeldTemplateBox();
+  void SetTemplateBoxVisible(bool show);
   CQvTemplateBox* TemplateBox() const { return box_; }
   CMdiClient* MdiClient() const { return client_; }
   // Null until CreateToolBar.
@@ -112,6 +119,7 @@ class CQvMainFrm : public QMainWindow {
   CQvAppStartup& startup_;
   CMdiClient* client_ = nullptr;
   CQvTemplateBox* box_ = nullptr;
+  bool boxHeld_ = false;
   QToolBar* toolBar_ = nullptr;
   QLabel* operatorPane_ = nullptr;
   QLabel* capsPane_ = nullptr;

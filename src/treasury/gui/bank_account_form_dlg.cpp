@@ -97,6 +97,34 @@ void CBankAccountFormDlg::OnPickUnit() {
   unit_->setFocus();
 }
 
+QLabel* CBankAccountFormDlg::Caption(const char* text) { return new QLabel(QString::fromUtf8(text), this); }
+
+int CBankAccountFormDlg::AddKindToBankRows(int row) {
+  grid_->addWidget(Caption("类    别："), row, 0);
+  grid_->addWidget(kind_, row++, 1);
+  grid_->addWidget(Caption("单    位："), row, 0);
+  grid_->addWidget(unit_, row, 1);
+  grid_->addWidget(unitButton_, row, 2);
+  grid_->addWidget(unitName_, row++, 3);
+  grid_->addWidget(Caption("资金性质："), row, 0);
+  grid_->addWidget(nature_, row++, 1, 1, 3);
+  grid_->addWidget(Caption("开 户 行："), row, 0);
+  grid_->addWidget(bank_, row++, 1, 1, 3);
+  return row;
+}
+
+int CBankAccountFormDlg::AddDateAndMethodRows(int row) {
+  grid_->addWidget(Caption("开户时间："), row, 0);
+  grid_->addWidget(open_, row, 1);
+  grid_->addWidget(Caption("（如20260101）"), row++, 2, 1, 2);
+  grid_->addWidget(Caption("销户时间："), row, 0);
+  grid_->addWidget(close_, row, 1);
+  grid_->addWidget(Caption("（如20260101）"), row++, 2, 1, 2);
+  grid_->addWidget(Caption("受款方式："), row, 0);
+  grid_->addWidget(method_, row++, 1);
+  return row;
+}
+
 void CBankAccountFormDlg::ApplyEnabling() {
   const int kind = KindOfEntry();
   const bool unit = kind < CBankAccountRecord::kFiscal;
@@ -128,34 +156,17 @@ CBankAccountEditDlg::CBankAccountEditDlg(bool isNew, const std::string& code, CQ
   accountName_->setReadOnly(true);
   accountName_->setFocusPolicy(Qt::NoFocus);
   int row = 0;
-  auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-  grid_->addWidget(label("代    码："), row, 0);
+  grid_->addWidget(Caption("代    码："), row, 0);
   grid_->addWidget(code_, row++, 1);
-  grid_->addWidget(label("类    别："), row, 0);
-  grid_->addWidget(kind_, row++, 1);
-  grid_->addWidget(label("单    位："), row, 0);
-  grid_->addWidget(unit_, row, 1);
-  grid_->addWidget(unitButton_, row, 2);
-  grid_->addWidget(unitName_, row++, 3);
-  grid_->addWidget(label("资金性质："), row, 0);
-  grid_->addWidget(nature_, row++, 1, 1, 3);
-  grid_->addWidget(label("开 户 行："), row, 0);
-  grid_->addWidget(bank_, row++, 1, 1, 3);
-  grid_->addWidget(label("账    号："), row, 0);
+  row = AddKindToBankRows(row);
+  grid_->addWidget(Caption("账    号："), row, 0);
   grid_->addWidget(bankNo_, row++, 1, 1, 3);
-  grid_->addWidget(label("户    名："), row, 0);
+  grid_->addWidget(Caption("户    名："), row, 0);
   grid_->addWidget(holder_, row++, 1, 1, 3);
-  grid_->addWidget(label("行    址："), row, 0);
+  grid_->addWidget(Caption("行    址："), row, 0);
   grid_->addWidget(address_, row++, 1, 1, 3);
-  grid_->addWidget(label("开户时间："), row, 0);
-  grid_->addWidget(open_, row, 1);
-  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
-  grid_->addWidget(label("销户时间："), row, 0);
-  grid_->addWidget(close_, row, 1);
-  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
-  grid_->addWidget(label("受款方式："), row, 0);
-  grid_->addWidget(method_, row++, 1);
-  grid_->addWidget(label("对应科目："), row, 0);
+  row = AddDateAndMethodRows(row);
+  grid_->addWidget(Caption("对应科目："), row, 0);
   grid_->addWidget(account_, row, 1);
   grid_->addWidget(accountButton_, row, 2);
   grid_->addWidget(accountName_, row++, 3);
@@ -290,25 +301,8 @@ CBankAccountFilterDlg::CBankAccountFilterDlg(const qvtreasury::BankFilterEntry& 
   setWindowTitle(QStringLiteral("打开银行账户表"));
   SetEnterMovesFocus(false);
   int row = 0;
-  auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-  grid_->addWidget(label("类    别："), row, 0);
-  grid_->addWidget(kind_, row++, 1);
-  grid_->addWidget(label("单    位："), row, 0);
-  grid_->addWidget(unit_, row, 1);
-  grid_->addWidget(unitButton_, row, 2);
-  grid_->addWidget(unitName_, row++, 3);
-  grid_->addWidget(label("资金性质："), row, 0);
-  grid_->addWidget(nature_, row++, 1, 1, 3);
-  grid_->addWidget(label("开 户 行："), row, 0);
-  grid_->addWidget(bank_, row++, 1, 1, 3);
-  grid_->addWidget(label("开户时间："), row, 0);
-  grid_->addWidget(open_, row, 1);
-  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
-  grid_->addWidget(label("销户时间："), row, 0);
-  grid_->addWidget(close_, row, 1);
-  grid_->addWidget(label("（如20260101）"), row++, 2, 1, 2);
-  grid_->addWidget(label("受款方式："), row, 0);
-  grid_->addWidget(method_, row++, 1);
+  row = AddKindToBankRows(row);
+  row = AddDateAndMethodRows(row);
   grid_->addWidget(inUse_, row, 1);
   grid_->addWidget(closed_, row++, 2, 1, 2);
   auto* layout = new QVBoxLayout(this);

@@ -16,6 +16,7 @@ class CValidEdit;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -46,6 +47,13 @@ class CBankAccountFormDlg : public CQvDlg {
   /// Enables the unit, account and payment controls for the kind.
   virtual void ApplyEnabling();
   QWidget* Focus(int control) const;
+  /// Lays out the shared rows from `row` on: kind, unit (code, picker, name), fund nature
+  /// and bank; returns the next row.
+  int AddKindToBankRows(int row);
+  /// The opening and closing date (each with its example) and the payment method.
+  int AddDateAndMethodRows(int row);
+  /// A caption of the form's left column.
+  QLabel* Caption(const char* text);
 
   CQvDatabase& db_;
   QGridLayout* grid_;

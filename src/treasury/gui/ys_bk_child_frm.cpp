@@ -1,10 +1,8 @@
 #include "treasury/gui/ys_bk_child_frm.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMenu>
 #include <QSplitter>
 
 #include "docframe/gui/form_frame_host.h"
@@ -53,13 +51,7 @@ CYsBkChildFrm::CYsBkChildFrm(CYsBkDoc& document, CForthView* view, QWidget* pare
 
   document.onSave = [this] { return form_->SaveSlip(); };
   document.onExchange = [this] { form_->ExchangeSlip(true); };
-  document.onListMenu = [this](int x, int y) {
-    QMenu* menu = list_->CreateContextMenu();
-    QAction* chosen = menu->exec(QPoint(x, y));
-    const int id = chosen != nullptr ? chosen->data().toInt() : 0;
-    delete menu;
-    if (id != 0) qvui::Guarded([this, id] { (void)list_->OnCommand(id); });
-  };
+  document.onListMenu = [this](int x, int y) { list_->PopUpMenu(QPoint(x, y)); };
   document.onViewsReady = [this] { FillPanes(); };
   // The edit controls keep their editing keys.
   for (QWidget* child : form_->Form()->findChildren<QWidget*>()) child->installEventFilter(this);

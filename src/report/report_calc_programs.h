@@ -1,0 +1,95 @@
+#pragma once
+// The calculation's quick path: fetch formulas of the plain kind, compiled into a short
+// postfix program over numbers and run at once, without the evaluator's texts. (Keeping
+// the programs of every cell cost more than compiling again: the memory for 36,000 of
+// them is fresh pages on every calculation, slower than reading 40 characters.)
+//
+// A program holds number literals, get(A7) of a cell of the report being calculated,
+// sum(A7:T7) of an area of it, round(x[, least[, most]]), the four operations + - * /,
+// signs and brackets; the label in front ("3:") is kept. Every step gives the number the
+// evaluator's text for it reads back as (an operation's result rounded to six decimals,
+// a sum to six decimals, a cell read as get() reads it), so a program gives the very
+// number the evaluator gives. Anything else - another function, a variable, a text,
+// comments, a formula the evaluator would answer with an error - is not compiled, and a
+// program that meets a text cell, a division by zero or an overflow while running hands
+// the cell back: the evaluator then evaluates the formula as always, with its message.
+//
+// Cell numbers are read once and kept until the cell is written (the runner says so) or
+// the evaluator's default report is replaced.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCaculateChild;
+
+namespace qvbb {
+
+class CReportCalcPrograms {
+ public:
+  /// `enabled` false compiles nothing (every cell is interpreted).
+  explicit CReportCalcPrograms(bool enabled);
+
+  /// Whether the functions get and sum of formulas reach the report's own functions
+  /// through the installed environment (a module earlier in the chain could answer them
+  /// otherwise): one probe evaluation each on a private report.
+  [[nodiscard]] static bool ReportFunctionsAnswer();
+
+  enum class Outcome {
+    Interpret,  // not compiled, or handed back while running: evaluate the text
+    Skip,       // compiled with another label than the wanted one
+    Number,     // compiled and run: `number` holds the result
+  };
+  /// Compiles the formula and runs it against the evaluator's default report. `label`
+  /// receives the formula's label when it compiled.
+  Outcome Run(const std::string& formula, int wantedLabel, CCaculateChild& evaluator, double& number, int& label);
+  /// The cell's text in the default report was written: its number is read again.
+  void CellWritten(std::size_t cell);
+  /// The evaluator evaluated a text: the report it located last may have changed.
+  void EvaluatorUsed() { located_ = false; }
+
+  /// One step of a program.
+  enum class Op : std::uint8_t { Number, Get, Sum, Negate, Plus, Add, Subtract, Multiply, Divide, Round };
+  struct Step {
+    Op op = Op::Number;
+    std::uint8_t count = 0;  // Round: its arguments
+    // Get: column a, row b; Sum: corners (a, b) and (c, d); Number: the constant a + 65536 b.
+    std::uint16_t a = 0, b = 0, c = 0, d = 0;
+  };
+
+ private:
+  struct CellNumber {
+    double sum = 0;  // as sum() adds it
+    double get = 0;  // as get() gives it
+    std::uint8_t known = 0;
+  };
+
+  // Into steps_ and constants_; false for a formula outside what a program holds.
+  bool Compile(const std::string& formula, int& label);
+  bool Execute(CCaculateChild& evaluator, double& number);
+  // Starts the cell numbers afresh for the default report's array `array` (another one, or the
+  // one before was replaced).
+  void SyncCells(const CCaculateChild& evaluator, const void* array);
+  const CellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need) {
+    CellNumber& n = numbers_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                             static_cast<std::size_t>(column)];
+    if ((n.known & need) != need) ReadCell(evaluator, column, row, need, n);
+    return n;
+  }
+  void ReadCell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need, CellNumber& n);
+
+  bool enabled_;
+  std::vector<Step> steps_;  // the program compiled last
+  std::vector<double> constants_;
+  bool readsCells_ = false;
+  std::vector<CellNumber> numbers_;
+  const void* cellArray_ = nullptr;
+  std::weak_ptr<const std::vector<std::string>> cellOwner_;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool plainTexts_ = true;  // the default report's texts need no PlainCellText
+  bool located_ = false;    // the evaluator's current report is the default one
+};
+
+}  // namespace qvbb

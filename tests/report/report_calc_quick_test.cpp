@@ -1,0 +1,148 @@
+// The calculation's quick path against the evaluator: every cell's value, result and
+// message are the same whichever runs the formula.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc_fixture.h"
+#include "foundation/code_text.h"
+#include "report/report_calc_programs.h"
+#include "report/report_calc_runner.h"
+
+namespace {
+
+using calctest::MakeDoc;
+using calctest::SetPart;
+using qvbb::kPartFetch;
+using qvbb::kPartSubTable;
+
+// Row 1 holds the inputs: plain numbers, trailing zeros, halves, an empty cell, a text, a
+// large and a tiny number.
+const std::vector<std::string> kInputs = {"12.30", "1.005", "", "abc", "-0.005", "2.675", "123456789.125", "0.0000005"};
+
+struct Seen {
+  std::vector<std::string> values;
+  std::vector<std::string> cells;  // per evaluated cell: name, result and message
+};
+
+Seen Calculate(const CQvbbDoc& doc, bool quick, bool stopAtError = false) {
+  qvbb::CReportCalcRunner run(doc, quick);
+  run.stopAtError = stopAtError;
+  Seen seen;
+  run.onCellDone = [&] { seen.cells.push_back(run.CellName() + "|" + run.Result() + "|" + run.Hint()); };
+  run.Run();
+  seen.values = run.Values();
+  if (!run.Done()) seen.cells.push_back("stopped at " + run.CellName() + " " + run.Formula());
+  return seen;
+}
+
+// A 4 × 8 report with the inputs in row 1 and the formulas from A3 on, row by row.
+CQvbbDoc DocWith(const std::vector<std::string>& formulas) {
+  CQvbbDoc doc = MakeDoc(4, 8);
+  for (int c = 0; c < 8; ++c) SetPart(doc, ColumnIndexToLetters(c) + "1", kPartSubTable, kInputs[c]);
+  SetPart(doc, "A2", kPartSubTable, "7");
+  SetPart(doc, "B2", kPartSubTable, "-3.5");
+  for (std::size_t i = 0; i < formulas.size() && i < 16; ++i)
+    SetPart(doc, ColumnIndexToLetters(static_cast<int>(i % 8)) + std::to_string(3 + i / 8), kPartFetch, formulas[i]);
+  // Row 3 shows up to eight decimals, so that the six-decimal rounding of every step
+  // shows; row 4 keeps the usual two.
+  for (std::size_t k = 16; k < 24; ++k) doc.report.aNumFormat[k] = {0, 8};
+  return doc;
+}
+
+void ExpectSame(const std::vector<std::string>& formulas, const std::string& what) {
+  const CQvbbDoc doc = DocWith(formulas);
+  for (bool stop : {false, true}) {
+    const Seen quick = Calculate(doc, true, stop);
+    const Seen reference = Calculate(doc, false, stop);
+    ASSERT_EQ(quick.values, reference.values) << what;
+    ASSERT_EQ(quick.cells, reference.cells) << what;
+  }
+}
+
+class ReportCalcQuick : public ::testing::Test {
+ protected:
+  calctest::ReportEnvironment env_;
+};
+
+TEST_F(ReportCalcQuick, FormulasGiveTheEvaluatorsValuesAndMessages) {
+  ASSERT_TRUE(qvbb::CReportCalcPrograms::ReportFunctionsAnswer());
+  const std::string huge = "999999999999999";
+  std::string overflow = huge;
+  for (int i = 0; i < 22; ++i) overflow += "*" + huge;
+  const std::vector<std::string> formulas = {
+      // the three kinds of the bench, and their neighbours
+      "round(get(A1)*1.17+get(B1)-get(C1)/4,2)", "sum(A1:H1)", "sum(A1:C2)", "get(A3)+get(A1)-1",
+      "sum(H2:A1)", "sum(A1:ZZ999)", "sum(A4:B4)", "sum(G1)",
+      // rounding: halves, trailing zeros, more than six decimals, one and three arguments
+      "round(2.675,2)", "round(1.005,2)", "round(-2.5)", "round(get(G1),2,4)", "round(1.23456789,8)",
+      "round(get(E1),2)", "round(get(H1),6)", "round(1/3,0,3)", "round(get(A1),-1)",
+      // operations, signs, brackets, literals and blanks
+      "1/3", "2/3*3", "1/3*3", "0.1+0.2", "1/7*7/3*3", "round(1/3*3,8)", "sum(A1:H1)/3*3", "100/7", "get(G1)*1", "-get(A1)", "+get(B1)", "2*-3", "-(1+2)*3", ".5+1", "007*2",
+      " 1 + 2 * 3 - 4 / 5 ", "\t(get(A2)+get(B2))\t", "get(A1)*1.17\n+1", "5", "1.50", ".",
+      // labels: later passes read earlier results
+      "3: get(A3)*2", "1:get(A1)", "2:sum(A3:H3)",
+      // what the evaluator answers with a text or a message
+      "get(D1)+1", "get(C1)", "get(D1)", "-get(D1)", "get(A1)/get(C1)", "get(A1)/0.00000001", overflow, "--1",
+      "round(1,2,3,4)", "round()", "round(,2)", "get(A1", "get(a1)", "get(A0)", "get(Z1)", "get(A1)+", "(1+2",
+      "1+2)", "get(A1) get(B1)", "sum(A1;B1)", "sum(A1:B1,,1)", "get(A1,\"一月\")", "nofn(1)", "#x+1",
+      "\"文字\"+1", "1.2.3+1", "1e5*2", "{备注}1/0", "1/0 // 注释", "/*x*/get(A1)", "vert()+horz()", "get(A1)%3",
+      "get(A1)^2", "get(A1)>1", "!get(A1)", "[1+2]*3", "get (A1)", "GET(A1)", "4:", "1,5",
+  };
+  // Each formula alone in A3, with B3 reading its result and C3 the group cell sum() left.
+  for (const std::string& f : formulas) ExpectSame({f, "get(A3)*2", "vert()+horz()*100"}, f);
+  // All of them in turn on one report, reading each other.
+  for (std::size_t i = 0; i + 16 <= formulas.size(); i += 16)
+    ExpectSame(std::vector<std::string>(formulas.begin() + static_cast<std::ptrdiff_t>(i),
+                                        formulas.begin() + static_cast<std::ptrdiff_t>(i + 16)),
+               "block " + std::to_string(i));
+}
+
+// Formulas put together from pieces at random, as a person might type them.
+TEST_F(ReportCalcQuick, RandomFormulasGiveTheEvaluatorsValuesAndMessages) {
+  const std::vector<std::string> pieces = {
+      "get(A1)", "get(B1)", "get(C1)", "get(D1)", "get(E1)", "get(F1)", "get(A3)", "get(B3)", "get(H4)",
+      "sum(A1:H1)", "sum(A1:B2)", "sum(C3:A3)", "round(", ",", ")", "(", "+", "-", "*", "/", "1.17", "0",
+      "2", ".5", " ", "1:", "007", "4", "0.0000005", "3.", "99999"};
+  std::mt19937 random(76);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> formulas;
+    for (int f = 0; f < 16; ++f) {
+      std::string text;
+      for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+      formulas.push_back(text);
+    }
+    std::string what;
+    for (const std::string& f : formulas) what += f + " ; ";
+    ExpectSame(formulas, what);
+  }
+}
+
+// A module earlier in the chain that answers get() itself keeps answering it: the quick
+// path stands aside.
+TEST(ReportCalcQuickProbe, AModuleThatAnswersGetItselfKeepsAnsweringIt) {
+  class Shadowing : public calctest::ReportEnvironment {
+   public:
+    int CallModuleFunction(CCaculate& evaluator, const std::string& name, const std::string& args,
+                           std::string& value, int& type) override {
+      if (name == "get") {
+        value = "7";
+        type = kTypeNumber;
+        return 1;
+      }
+      return ReportEnvironment::CallModuleFunction(evaluator, name, args, value, type);
+    }
+  } env;
+  EXPECT_FALSE(qvbb::CReportCalcPrograms::ReportFunctionsAnswer());
+  CQvbbDoc doc = DocWith({"get(A1)+1"});
+  qvbb::CReportCalcRunner run(doc);
+  run.Run();
+  EXPECT_EQ(run.Values()[16], "8");
+}
+
+}  // namespace
