@@ -17,7 +17,7 @@
 #include "accounting/voucher_store.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "program_steps.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/new_year_file_dlg.h"
@@ -60,10 +60,10 @@ class AccountSetsTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aVoucherListRemembersItsOwnAccountSet() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/甲单位", "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CBudgetAppGui& app = program.app;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/甲单位", 1280, 800));
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     const char* keeper = "0101 0114 0116 0117 0118";  // a voucher keeper's rights
     qvtest::GrantRights(app, keeper);
     const QString month = QString::asprintf("%02d", OtherMonth());
@@ -114,7 +114,7 @@ class AccountSetsTest : public QObject {
 
     // 操作环境注册 into a new account set of its own folder: in the sign-in dialog N.新建,
     // the folder and the year typed, 新建 (Yes to its question), 关闭, then 打开.
-    program.ui.answers.push_back(true);
+    program.Ui().answers.push_back(true);
     const QString second = QString::fromStdString(dir_.File("home") + "/Quvane数据/乙单位");
     qvtest::WhenShown<COpenYearFileDlg>([second](COpenYearFileDlg* dlg) {
       qvtest::WhenShown<CNewYearFileDlg>([second](CNewYearFileDlg* ny) {
@@ -151,9 +151,7 @@ class AccountSetsTest : public QObject {
     QVERIFY(qvtest::DoubleClickTemplateEntry(frame, QStringLiteral("记账凭证")));
     QVERIFY(listedSecond != month);
     QCOMPARE(chosen, 0);
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

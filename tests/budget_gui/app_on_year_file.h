@@ -1,6 +1,7 @@
 #pragma once
 // The program signed in on a year file without the sign-in dialog: operator 101, holding
-// the rights the test names, for tests that begin signed in (run by CQvAppRunner).
+// the rights the test names, for tests that begin signed in (started by the program
+// fixture's StartSignedIn, program_fixture.h).
 
 #include <string>
 #include <utility>

@@ -11,7 +11,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
 #include "shell/operation_log.h"
@@ -52,23 +52,23 @@ class BackupInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aBackupIsLogged() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/备份单位", "bmd");
-    QVERIFY(program.Start(1100, 700));
-    program.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program.frame));
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/备份单位", 1100, 700));
+    program.Frame()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.Frame()));
     std::string unloaded;
     qvtest::WhenShown<CBackupDlg>([&unloaded](CBackupDlg* dlg) {
       QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
       if (dlg->State().state == 1) unloaded = dlg->State().unloadPath;
       QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     });
-    QVERIFY(ChooseFromMenuBar(program.frame->menuBar(), QStringLiteral("数据备份")));
-    QVERIFY2(!unloaded.empty(), program.ui.texts.empty() ? "not unloaded" : program.ui.texts.front().c_str());
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
+    QVERIFY2(!unloaded.empty(), program.Ui().texts.empty() ? "not unloaded" : program.Ui().texts.front().c_str());
     QVERIFY(std::filesystem::exists(unloaded));
     CQvDatabase* log = GetSession()->Log().GetDatabase();
     QVERIFY(log->IsOpen());
     QCOMPARE(SqlLong(log, "Select Count(*) From QvLog Where nTaskID=22 And sNote=?", {"成功地进行了数据备份。"}), 1L);
-    program.runner.ExitInstance();
+    program.Stop();
   }
 };
 

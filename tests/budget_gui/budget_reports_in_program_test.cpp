@@ -13,10 +13,9 @@
 #include "docframe/gui/form_child_frm.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "temp_dir.h"
@@ -65,11 +64,10 @@ class BudgetReportsInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theReportAndThePaymentListOpenInTheirWindows() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
-    QVERIFY(program.Start(1100, 700));
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1100, 700));
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *app.GetYearDatabase();
     Fill(db);
     app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "63") + " " +
@@ -129,9 +127,7 @@ class BudgetReportsInProgramTest : public QObject {
     Shot(frame, "payment-list");
     QVERIFY(window->Document()->OnFileClose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

@@ -24,7 +24,6 @@
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/command_action.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
@@ -70,17 +69,14 @@ class CommandsTest : public QObject {
   Q_OBJECT
 
  private:
+  using ReadingProgram = progtest::BasicProgramFixture<ScriptedServices, ReadingApp>;
   TempDir dir_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScratchHome> home_;
   std::string year_;
 
  private slots:
   void initTestCase() {
-    std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("tmp"));
-    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                               {"TMPDIR", "tmp"}})
-      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    home_ = std::make_unique<ScratchHome>(dir_);
     year_ = dir_.File("home/账套/2026.bmd");
     BudgetIdentityApp maker;
     QVERIFY(maker.MakeYearFile(year_, 2026));
@@ -88,23 +84,20 @@ class CommandsTest : public QObject {
     QVERIFY(OpenDatabase(&db, year_));
     db.Execute("Update SYSTAB Set NA='一号单位'");
   }
-  void cleanupTestCase() { env_.clear(); }
+  void cleanupTestCase() { home_.reset(); }
 
   void copyOfTheYearFileIsNamedAfterTheUnit() {
-    ScriptedServices ui;
-    ReadingApp app(year_);
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
+    ReadingProgram program(*home_, "bmd", [this] { return std::make_unique<ReadingApp>(year_); });
+    QVERIFY(program.StartSignedIn());
     QString proposed;
     WhenShown<QFileDialog>([&](QFileDialog* dlg) {
       proposed = QFileInfo(dlg->selectedFiles().value(0)).fileName();
       dlg->reject();
     });
     // 预算 → 设置 → 拷贝当前数据文件.
-    QVERIFY(qvtest::ClickMenuCommand(runner.MainFrame()->menuBar(), kCopyYearFileCommand));
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), kCopyYearFileCommand));
     QCOMPARE(proposed, QStringLiteral("一号单位.bmd"));
-    runner.MainFrame()->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 
   // 结账 stands on the 国库 tab's 设置 menu of the treasury variant (the department-budget
@@ -142,11 +135,11 @@ class CommandsTest : public QObject {
   }
 
   void aFailingCommandShowsItsMessageAndTheProgramGoesOn() {
-    ScriptedServices ui;
-    ReadingApp app(year_);
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    ReadingProgram program(*home_, "bmd", [this] { return std::make_unique<ReadingApp>(year_); });
+    QVERIFY(program.StartSignedIn());
+    ScriptedServices& ui = program.Ui();
+    ReadingApp& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), ReadingApp::kReadCommand));
     QCOMPARE(app.units, 1L);
     QVERIFY(ui.shown.empty());
@@ -178,16 +171,13 @@ class CommandsTest : public QObject {
     QTest::mouseClick(&failing, Qt::LeftButton);
     QCOMPARE(ui.LastMessage(), std::string("数据库错误，操作未完成：\n磁盘已满"));
     QVERIFY(frame->isVisible());
-    frame->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 
   void iconsComeFromTheThemeAndNoLockIsClaimed() {
-    ScriptedServices ui;
-    ReadingApp app(year_);
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    ReadingProgram program(*home_, "bmd", [this] { return std::make_unique<ReadingApp>(year_); });
+    QVERIFY(program.StartSignedIn());
+    CQvMainFrm* frame = program.Frame();
     QTabBar* tabs = frame->TemplateBox()->TabBar();
     QCOMPARE(tabs->tabIcon(0).name(), QStringLiteral("office-chart-bar"));
     QCOMPARE(tabs->tabIcon(1).name(), QStringLiteral("x-office-spreadsheet"));
@@ -197,8 +187,7 @@ class CommandsTest : public QObject {
     // Offscreen the platform cannot tell the lock keys: the panes stay empty.
     QCOMPARE(frame->CapsPane()->text(), QString());
     QCOMPARE(frame->NumPane()->text(), QString());
-    frame->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 

@@ -26,11 +26,10 @@
 #include "indicators/zb_data_type.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/qv_app.h"
 #include "temp_dir.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 
 namespace {
 
@@ -91,12 +90,11 @@ class DeptBudgetTableTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aUnitTableFromTypingToPaper() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/预算单位", "bmd");
-    QVERIFY(program.Start());
-    ScriptedQtServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/预算单位"));
+    ScriptedQtServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();
     // Operator 101 is given the module's rights 70 (query) and 71 (edit).
     app.SetRightsText(app.GetRightsText() + " 1270 1271 ");
@@ -193,9 +191,7 @@ class DeptBudgetTableTest : public QObject {
       (void)std::system(("pdftotext -layout '" + pdf + "' '" + shots + "/dept-page.txt'").c_str());
     }
     QVERIFY(window->Document()->OnFileClose());
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

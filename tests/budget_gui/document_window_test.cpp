@@ -25,11 +25,10 @@
 #include "first_start_script.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -77,12 +76,10 @@ class DocumentWindowTest : public QObject {
 
   void aDocumentFromTheTemplateListToPaper() {
     // The program's print runner, questions scripted.
-    BasicProgramUnderTest<ScriptedQtServices, DemoBudgetApp> program(*home_, dir_.File("home") + "/Quvane数据/演示单位",
-                                                                     "bmd");
-    QVERIFY(program.Start());
-    DemoBudgetApp& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::BasicProgramFixture<ScriptedQtServices, DemoBudgetApp> program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/演示单位"));
+    DemoBudgetApp& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     const QStringList mainMenus = VisibleMenus(frame->menuBar());
 
     // The sample module's tab, its entry selected, File New.
@@ -152,9 +149,7 @@ class DocumentWindowTest : public QObject {
     }
 
     QVERIFY(doc->OnFileClose());
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

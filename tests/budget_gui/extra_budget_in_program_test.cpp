@@ -19,12 +19,11 @@
 #include "first_start_script.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "row_text.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "treasury/gui/pooling_voucher_dlg.h"
@@ -56,12 +55,11 @@ class ExtraBudgetInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theMonthIsPooledAndAVoucherMarked() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/预算外", "ywd");
-    QVERIFY(program.Start(1100, 760));
-    ScriptedQtServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/预算外", 1100, 760));
+    ScriptedQtServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     {
       // The file as the 4.2 program left it: items, units, old bank and slip tables, postings.
       CQvDatabase& old = *app.GetYearDatabase();
@@ -156,7 +154,7 @@ class ExtraBudgetInProgramTest : public QObject {
     voucher->GetFirstView()->SetModified(false);
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
     QApplication::processEvents();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 

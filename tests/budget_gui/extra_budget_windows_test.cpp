@@ -24,7 +24,7 @@
 #include "doubleentry/gui/sub_account_item_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "program_steps.h"
 #include "shell/gui/mdi_client.h"
 #include "temp_dir.h"
@@ -106,11 +106,11 @@ class ExtraBudgetWindowsTest : public QObject {
   }
 
   void thePaymentLedgerShowsItsHeadsAboveTheRows() {
-    ProgramUnderTest program(*home_, dir_->File("home") + "/Quvane数据/预算外甲", "ywd");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    CQvDatabase& db = *program.app.GetYearDatabase();
-    qvtest::GrantRights(program.app, program.app.GetRightsText() + " 0101 ");
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_->File("home") + "/Quvane数据/预算外甲", 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    qvtest::GrantRights(program.App(), program.App().GetRightsText() + " 0101 ");
     Seed(db);
     Link(db, 0, "401");
     Link(db, 2, "501");
@@ -178,26 +178,24 @@ class ExtraBudgetWindowsTest : public QObject {
     }
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 
   void thePaymentLedgerSaysWhyItStaysShut() {
-    ProgramUnderTest program(*home_, dir_->File("home") + "/Quvane数据/预算外乙", "ywd");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    CQvDatabase& db = *program.app.GetYearDatabase();
-    qvtest::GrantRights(program.app, program.app.GetRightsText() + " 0101 ");
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_->File("home") + "/Quvane数据/预算外乙", 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    qvtest::GrantRights(program.App(), program.App().GetRightsText() + " 0101 ");
     Seed(db);
     QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("账务")));
     const std::string setUp = "\n请在“设置／设置子目结构”中为科目组指定会计科目。";
 
     // No expenditure group has an account: nothing to choose, said before any dialog.
     qvtest::UnexpectedDialogs dialogs([](QDialog* d) { return qobject_cast<CSubAccountTableDlg*>(d) != nullptr; });
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::DoubleClickTemplateEntry(frame, QStringLiteral("支付业务明细账")));
-    QCOMPARE(program.ui.texts,
+    QCOMPARE(program.Ui().texts,
              std::vector<std::string>{"还没有为支出科目组指定会计科目，支付业务明细账无科目可选！" + setUp});
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
 
@@ -208,24 +206,22 @@ class ExtraBudgetWindowsTest : public QObject {
       PickAccountAndUnit(dlg);
       picked = true;
     });
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::DoubleClickTemplateEntry(frame, QStringLiteral("支付业务明细账")));
     QVERIFY(picked);
-    QCOMPARE(program.ui.texts,
+    QCOMPARE(program.Ui().texts,
              std::vector<std::string>{"科目组“单位预外算收入”、“单位预算外结余”未指定会计科目，"
                                       "不能列出科目“501”的支付业务明细账！" + setUp});
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
     QCOMPARE(dialogs.titles, QStringList{});
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 
   void theUnitsShowTheirPoolingRatio() {
-    ProgramUnderTest program(*home_, dir_->File("home") + "/Quvane数据/预算外丙", "ywd");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    qvtest::GrantRights(program.app, program.app.GetRightsText() + " 0111 ");  // keeps the items
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_->File("home") + "/Quvane数据/预算外丙", 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    qvtest::GrantRights(program.App(), program.App().GetRightsText() + " 0111 ");  // keeps the items
     QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("账务")));
     QString topHeading, lowerHeading, ownHeading, fieldLabel;
     bool folderButton = true;
@@ -263,9 +259,7 @@ class ExtraBudgetWindowsTest : public QObject {
     QCOMPARE(ownHeading, QStringLiteral("统筹比％"));
     QCOMPARE(fieldLabel, QStringLiteral("&3.统筹比％："));
     QVERIFY(!folderButton);
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

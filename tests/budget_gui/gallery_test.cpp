@@ -31,7 +31,7 @@
 #include "docframe/form_data_type.h"
 #include "docframe/gui/qv_template_list.h"
 #include "gallery_inspect.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
@@ -293,22 +293,22 @@ class GalleryTest : public QObject {
 
   void RunProgram(const char* variant) {
     const std::string folder = dir_.File("home") + "/Quvane数据/" + variant;
-    BasicProgramUnderTest<GalleryServices> program(*home_, folder, variant);
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
+    progtest::BasicProgramFixture<GalleryServices> program(*home_, variant);
+    QVERIFY(program.StartFirstTime(folder, 1280, 800));
+    CQvMainFrm* frame = program.Frame();
     frame->show();
-    CQvDatabase* db = program.app.GetYearDatabase();
+    CQvDatabase* db = program.App().GetYearDatabase();
     QVERIFY(db != nullptr);
     Prepare(*db);
-    program.ui.real = true;
-    program.guard.reset();  // the gallery closes every dialog itself
+    program.Ui().real = true;
+    program.StopDialogGuard();  // the gallery closes every dialog itself
     // An operator who holds every right sees every window: the framework's rights and
     // those of the modules (module id + 100, last two digits, then the two characters).
     std::string rights;
     for (const char* prefix : {"00", "01", "03", "12"})
       for (int n = 0; n < 100; ++n) rights += prefix + QString::asprintf("%02d ", n).toStdString();
-    program.app.SetRightsText(rights);
-    program.app.Modules().ForEach([](CQvDataType& module) {
+    program.App().SetRightsText(rights);
+    program.App().Modules().ForEach([](CQvDataType& module) {
       if (CQvDataTypeWindows* w = WindowsOf(module)) w->RefreshWindow();
     });
 
@@ -335,7 +335,7 @@ class GalleryTest : public QObject {
       for (CQvTemplateList* l : box->ModuleArea()->findChildren<CQvTemplateList*>())
         if (l->isVisibleTo(box)) list = l;
       g.Shoot(frame, "模板框-" + label);
-      CQvDataType* module = GetCurrentDataType(program.app.Modules(), box->CurrentTab());
+      CQvDataType* module = GetCurrentDataType(program.App().Modules(), box->CurrentTab());
       CQvDataTypeWindows* windows = module != nullptr ? WindowsOf(*module) : nullptr;
       const int rows = list != nullptr ? list->topLevelItemCount() : (windows != nullptr ? 1 : 0);
       for (int row = 0; row < rows; ++row) {
@@ -384,11 +384,9 @@ class GalleryTest : public QObject {
     }
 
     g.Report(out + "/findings.txt");
-    program.ui.real = false;
+    program.Ui().real = false;
     for (QMdiSubWindow* sub : frame->MdiClient()->subWindowList()) sub->close();
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
     if (!g.Failures().isEmpty()) QFAIL(qPrintable(g.Failures().join('\n')));
   }
 

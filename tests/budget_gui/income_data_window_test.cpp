@@ -17,7 +17,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
 #include "income_side.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "row_text.h"
 #include "shell/gui/mdi_client.h"
 #include "temp_dir.h"
@@ -69,11 +69,11 @@ class IncomeDataWindowTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void twoRowsTypedSavedAndShownAgain() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
-    QVERIFY(program.Start(1280, 800));
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));
     CQvDatabase& db = *GetYearDatabase();
-    program.app.SetRightsText(program.app.GetRightsText() + " 0116 ");
-    auto* module = dynamic_cast<CZysDataType*>(program.app.FindDataType(CZysDataType::kModuleId));
+    program.App().SetRightsText(program.App().GetRightsText() + " 0116 ");
+    auto* module = dynamic_cast<CZysDataType*>(program.App().FindDataType(CZysDataType::kModuleId));
     QVERIFY(module != nullptr);
     QVERIFY(module->ChangeLevelLengthStored(db, 9, 1, 3));  // lower units 92001, ...
     InsertIncomeSide(db);
@@ -83,7 +83,7 @@ class IncomeDataWindowTest : public QObject {
     QVERIFY(t != nullptr);
     ChooseLowerUnitMarch();
     QVERIFY(t->OpenFormDocument(*t->FindEntry(0), true, true, false) != nullptr);
-    CFormChildFrm* window = OnlyWindow(program.frame);
+    CFormChildFrm* window = OnlyWindow(program.Frame());
     QVERIFY(window != nullptr);
     window->showMaximized();
     auto* doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
@@ -92,7 +92,7 @@ class IncomeDataWindowTest : public QObject {
     QVERIFY(!doc->IsReadOnlyFlag());
 
     // Typed with the keyboard: each cell clicked, its text typed, Enter to commit.
-    QApplication::setActiveWindow(program.frame);
+    QApplication::setActiveWindow(program.Frame());
     CGridWidget* grid = window->Grid();
     CForthView* view = grid->View();
     grid->setFocus();
@@ -123,8 +123,8 @@ class IncomeDataWindowTest : public QObject {
     QCOMPARE(pickers, QStringList{});
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CZbRptDataDoc::kName)), std::string("土地出让金"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CZbRptDataDoc::kName)), std::string("增值税"));
-    Shot(program.frame, "income_data_typed.png");
-    QApplication::setActiveWindow(program.frame);
+    Shot(program.Frame(), "income_data_typed.png");
+    QApplication::setActiveWindow(program.Frame());
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!view->IsModified());
@@ -132,12 +132,12 @@ class IncomeDataWindowTest : public QObject {
              std::string("401|0101|92001|120.5;402|1101|92001|30"));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(program.frame->MdiClient()->subWindowList().isEmpty());
+    QVERIFY(program.Frame()->MdiClient()->subWindowList().isEmpty());
 
     // Opened again: both rows, still editable (no voucher yet).
     ChooseLowerUnitMarch();
     QVERIFY(t->OpenFormDocument(*t->FindEntry(0), true, true, false) != nullptr);
-    window = OnlyWindow(program.frame);
+    window = OnlyWindow(program.Frame());
     QVERIFY(window != nullptr);
     window->showMaximized();
     doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
@@ -146,7 +146,7 @@ class IncomeDataWindowTest : public QObject {
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
     QApplication::processEvents();
-    Shot(program.frame, "income_data_reopened.png");
+    Shot(program.Frame(), "income_data_reopened.png");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

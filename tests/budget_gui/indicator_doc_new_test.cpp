@@ -20,7 +20,7 @@
 #include "indicators/gui/yszb_child_frm.h"
 #include "indicators/gui/yszb_form_view.h"
 #include "indicators/yszb_doc.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "program_steps.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/system_commands.h"
@@ -41,6 +41,9 @@ CYsZbChildFrm* OnlyFrame(CQvMainFrm* frame) {
 // A click into the editor, then Chinese text from the input method into the widget that
 // took the focus.
 void TypeChinese(QWidget* editor, const QString& text) {
+  // The click activates the window, as a window system does (offscreen, the menu closed
+  // last stays the active window).
+  QApplication::setActiveWindow(editor->window());
   QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(8, 8));
   QWidget* focused = QApplication::focusWidget();
   QInputMethodEvent commit;
@@ -73,11 +76,12 @@ class IndicatorDocNewTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aNewDocumentStartsWithoutTheLastOnesTexts() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    CQvDatabase& db = *program.app.GetYearDatabase();
-    qvtest::GrantRights(program.app, program.app.GetRightsText() + " 1250 1254 ");
+    progtest::ProgramFixture program(*home_, "cwd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1280, 800));
+    program.Ui().realQuestions = true;  // the save question answered on its box
+    CQvMainFrm* frame = program.Frame();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    qvtest::GrantRights(program.App(), program.App().GetRightsText() + " 1250 1254 ");
     QVERIFY(qvind::InsertDocNumberWord("财预", db));
     QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("预算")));
 
@@ -140,9 +144,7 @@ class IndicatorDocNewTest : public QObject {
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

@@ -30,12 +30,11 @@
 #include "indicators/zb_data_type.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "two_digit_levels.h"
 #include "when_shown.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "menu_input.h"
 
 namespace {
@@ -62,12 +61,11 @@ class IndicatorDocPrintInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aGeneratedNoticePrintsAsAnOfficialPaper() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
-    QVERIFY(program.Start(1280, 800));
-    ScriptedQtServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "cwd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1280, 800));
+    ScriptedQtServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);
     app.SetRightsText(app.GetRightsText() + " 1202 1252 1254 1260 ");
@@ -189,9 +187,7 @@ class IndicatorDocPrintInProgramTest : public QObject {
 
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

@@ -21,10 +21,9 @@
 #include "indicators/indicator_record.h"
 #include "indicators/zb_book_doc.h"
 #include "indicators/zb_data_type.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "two_digit_levels.h"
@@ -70,11 +69,10 @@ class IndicatorLedgerInProgramTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theThreeColumnLedgerOpensAndPrints() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/指标单位", "cwd");
-    QVERIFY(program.Start(1100, 760));
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "cwd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1100, 760));
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *app.GetYearDatabase();
     qvtest::StoreTwoDigitLevels(db);  // the codes below (901, 30101, ...) are built on them
     app.SetRightsText(app.GetRightsText() + " 1262 ");
@@ -158,9 +156,7 @@ class IndicatorLedgerInProgramTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/general.png");
     QVERIFY(ledger->OnFileClose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

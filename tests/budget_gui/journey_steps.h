@@ -33,6 +33,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "menu_input.h"
 #include "program_fixture.h"
 #include "row_text.h"
 #include "shell/app_session.h"
@@ -151,46 +152,20 @@ inline void ClickTab(QTabBar* tabs, const QString& label) {
   QFAIL(qPrintable("no tab " + label));
 }
 
-// The entry with the command number clicked in the popup menu that `open` brings up
-// (a menu of the bar or a right-click menu, which runs its own loop). False when the
-// entry is not there or greyed; the menu is then closed with Escape.
-inline bool ClickPopup(const std::function<void()>& open, int id) {
-  bool done = false;
-  bool clicked = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
-    done = true;
-    for (QAction* a : menu->actions())
-      if (CommandIdOf(a) == id && a->isVisible() && a->isEnabled()) {
-        clicked = true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-        return;
-      }
-    QTest::keyClick(menu, Qt::Key_Escape);
-  });
-  poll.start();
-  open();
-  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
-  QTest::qWait(20);
-  return clicked;
-}
-
+// The entry of the command clicked on the bar's menu under the title (false when the
+// entry is not on that menu or is greyed).
 inline bool ClickMenu(CQvMainFrm* frame, const QString& title, int id) {
   QMenuBar* bar = frame->menuBar();
   for (QAction* top : bar->actions())
     if (top->isVisible() && top->text() == title)
-      return ClickPopup([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); }, id);
+      return qvtest::ClickPopupEntry([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+                                     id);
   return false;
 }
 
-inline bool RightClick(QWidget* widget, QPoint at, int id) {
-  QWidget* window = widget->window();
-  return ClickPopup([&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at)); },
-                    id);
-}
+// A right click at the widget's point through the window and a click on the context
+// menu's entry (the journeys type into the dialogs the entries open: see menu_input.h).
+inline bool RightClick(QWidget* widget, QPoint at, int id) { return qvtest::ClickContextThroughWindow(widget, at, id); }
 
 inline std::string SignedInOperator() {
   CQvSession* session = GetSession();

@@ -27,10 +27,10 @@
 #include "scripted_qt_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "app_on_year_file.h"
+#include "program_fixture.h"
 #include "temp_dir.h"
 #include "ui/qt_painter.h"
 
@@ -48,14 +48,11 @@ class LedgerWindowInProgramTest : public QObject {
 
  private:
   TempDir dir_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScratchHome> home_;
 
  private slots:
   void aLedgerOpensInTheMainWindowAndPrintsWithCarryLines() {
-    for (const char* folder : {"bin", "tmp"}) std::filesystem::create_directories(dir_.File(folder));
-    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                               {"TMPDIR", "tmp"}})
-      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    home_ = std::make_unique<ScratchHome>(dir_);
     const std::string year = dir_.File("home/账套/2026.bmd");
     {
       // A year file with every module's tables, as the new-year dialog makes it.
@@ -67,14 +64,11 @@ class LedgerWindowInProgramTest : public QObject {
       maker.CreateNewYearFile(db, 2026);
       db.Close();
     }
-    ScriptedQtServices ui;
-    CFormFrameHost frames;
-    docframe::InstallFrameHost(&frames);
-    AppOnYearFile app(year, Rights());
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* main = runner.MainFrame();
-    main->resize(1100, 760);
+    progtest::BasicProgramFixture<ScriptedQtServices, AppOnYearFile> program(
+        *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
+    QVERIFY(program.StartSignedIn(1100, 760));
+    AppOnYearFile& app = program.App();
+    CQvMainFrm* main = program.Frame();
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
 
@@ -202,12 +196,10 @@ class LedgerWindowInProgramTest : public QObject {
     qvbooks::InstallLedgerConditionsDialog(nullptr);
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    main->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 
-  void cleanupTestCase() { env_.clear(); }
+  void cleanupTestCase() { home_.reset(); }
 };
 
 QTEST_MAIN(LedgerWindowInProgramTest)

@@ -34,7 +34,7 @@
 #include "indicators/yszb_open_list.h"
 #include "indicators/yszb_doc.h"
 #include "door_steps.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "real_input.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/operator_list.h"
@@ -129,30 +129,30 @@ class ModuleDoorsTest : public QObject {
 
   // 注册文号字 is always open: a word typed into its list is registered.
   void aDocumentNumberWordIsRegisteredFromTheMenu() {
-    ProgramUnderTest program(home_.Home(), Folder("文号单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    program.ui.texts.clear();
-    Grant(program.app, {ModuleRightCode(12, "01")});
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("文号单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    program.Ui().texts.clear();
+    Grant(program.App(), {ModuleRightCode(12, "01")});
     QVERIFY(ClickTab(frame, QStringLiteral("预算")));
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("设置"), kWords), 1);
     QCOMPARE(RegisterWord(frame, QStringLiteral("财预")), QStringList{QStringLiteral("财预")});
     QCOMPARE(SqlString(GetYearDatabase(), "Select Max(CsVal) From SysCsTab Where Cs=9134"), std::string("财预"));
-    QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
+    QVERIFY2(program.Ui().texts.empty(), program.Ui().texts.empty() ? "" : program.Ui().texts.front().c_str());
     frame->close();
   }
 
   // With the word registered, a new 上级指标文书 is made, saved and reviewed by clicks and keys.
   void aSuperiorIndicatorDocumentIsSavedAndReviewed() {
-    ProgramUnderTest program(home_.Home(), Folder("指标单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("指标单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();
     // An account and a department, as the sub-account table makes them.
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('3201','一般公共服务','','')");
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('801','办公室','','')");
-    program.ui.texts.clear();
-    Grant(program.app, {ModuleRightCode(12, "01"), ModuleRightCode(12, "50"), ModuleRightCode(12, "52"),
+    program.Ui().texts.clear();
+    Grant(program.App(), {ModuleRightCode(12, "01"), ModuleRightCode(12, "50"), ModuleRightCode(12, "52"),
                         ModuleRightCode(12, "60")});
     QVERIFY(ClickTab(frame, QStringLiteral("预算")));
     QCOMPARE(RegisterWord(frame, QStringLiteral("财预")), QStringList{QStringLiteral("财预")});
@@ -197,7 +197,7 @@ class ModuleDoorsTest : public QObject {
     Shot(frame, "superior-typed.png");
     QCOMPARE(doc->CellText(0, doc->ColumnOf(qvind::kColAccountName)), std::string("一般公共服务"));
     QVERIFY(qvtest::ClickToolBarCommand(window->ToolBar(), 57603));
-    QVERIFY2(program.ui.texts.empty(), program.ui.texts.empty() ? "" : program.ui.texts.front().c_str());
+    QVERIFY2(program.Ui().texts.empty(), program.Ui().texts.empty() ? "" : program.Ui().texts.front().c_str());
     QCOMPARE(SqlString(&db, "Select Max(WNZ) From YsZbDir Where DH='00001'"), std::string("财预"));
     QCOMPARE(SqlLong(&db, "Select Count(*) From YsZb Where DH='00001' And KNO0='3201' And MY=1000"), 1L);
 
@@ -230,12 +230,12 @@ class ModuleDoorsTest : public QObject {
 
   // 分录模板变量表 follows right 0123; a variable deleted there is gone from the file.
   void theEntryVariablesFollowTheirRight() {
-    ProgramUnderTest program(home_.Home(), Folder("变量单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("变量单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("设置"), kVariables), 0);
-    Grant(program.app, {"0123"});
+    Grant(program.App(), {"0123"});
     const long before = SqlLong(GetYearDatabase(), "Select Count(*) From QVVAR Where nSoft=1 And nNo=0");
     QVERIFY(before > 0);
     int listed = -1;
@@ -253,10 +253,10 @@ class ModuleDoorsTest : public QObject {
 
   // Group 8 takes a first-level department; nothing is added below one.
   void aDepartmentIsAddedAtTheTopOfItsGroup() {
-    ProgramUnderTest program(home_.Home(), Folder("部门单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    Grant(program.app, {Treasury("11")});
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("部门单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    Grant(program.App(), {Treasury("11")});
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
     QString proposed;
     std::vector<std::string> below;
@@ -275,12 +275,12 @@ class ModuleDoorsTest : public QObject {
       QTest::mouseClick(table->NewButton(), Qt::LeftButton);
       Shot(table, "department-added.png");
       // Below the new department nothing more is added.
-      program.ui.texts.clear();
+      program.Ui().texts.clear();
       QVERIFY(qvtest::ClickRow(table->List(), QStringLiteral("01")));
       QTest::keyClick(table->List(), Qt::Key_Right);
       QVERIFY(table->NewButton()->isEnabled());
       QTest::mouseClick(table->NewButton(), Qt::LeftButton);
-      below = program.ui.texts;
+      below = program.Ui().texts;
       // The close button goes back up a level first, then closes.
       for (int i = 0; i < 3 && table->isVisible(); ++i) QTest::mouseClick(table->CloseButton(), Qt::LeftButton);
     });
@@ -296,16 +296,16 @@ class ModuleDoorsTest : public QObject {
   // document class a module asks for is there.
   void theAccountListIsOnTheTreasuryTab() {
     (void)docframe::TakeMissingDocumentClasses();
-    ProgramUnderTest program(home_.Home(), Folder("账户单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("账户单位"), 1280, 800));
     const std::vector<std::string> missing = docframe::TakeMissingDocumentClasses();
     QVERIFY2(missing.empty(), missing.empty() ? "" : missing.front().c_str());
-    CQvMainFrm* frame = program.frame;
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();
     if (SqlLong(&db, "Select Count(*) From Subt") == 0)
       db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                  "Values('1001','现金',1,'0','0','','0',1,0,'','','','','')");
-    Grant(program.app, {Treasury("09")});
+    Grant(program.App(), {Treasury("09")});
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
     CQvTemplateList* list = ShownList(frame);
     QVERIFY(list != nullptr);
@@ -314,14 +314,14 @@ class ModuleDoorsTest : public QObject {
       if (list->topLevelItem(i)->text(0) == QStringLiteral("账户表")) row = list->topLevelItem(i);
     QVERIFY(row != nullptr);
     QCOMPARE(row->checkState(0), Qt::Checked);
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::DoubleClickRow(list, QStringLiteral("账户表")));
     CFormChildFrm* window = ActiveWindow(frame);
     QVERIFY(window != nullptr);
     QCOMPARE(window->Document()->GetKind(), 109);
     QVERIFY(window->Document()->RowCount() >= 1);
     QCOMPARE(window->Document()->CellText(0, 0), SqlString(&db, "Select Min(KNO) From Subt"));
-    QVERIFY(program.ui.texts.empty());
+    QVERIFY(program.Ui().texts.empty());
     Shot(frame, "account-list.png");
     CloseWindows(frame);
     frame->close();
@@ -330,10 +330,10 @@ class ModuleDoorsTest : public QObject {
   // The bank account table is read-only, yet "增加 ..." and 新建 add an account with right
   // 0111 alone.
   void aBankAccountIsAddedWithTheSettingRightAlone() {
-    ProgramUnderTest program(home_.Home(), Folder("银行单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
-    Grant(program.app, {Treasury("09")});
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("银行单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    Grant(program.App(), {Treasury("09")});
     QVERIFY(ClickTab(frame, QStringLiteral("国库")));
     WhenShown<CBankAccountFilterDlg>([](CBankAccountFilterDlg* dlg) { dlg->accept(); });
     QVERIFY(qvtest::DoubleClickRow(ShownList(frame), QStringLiteral("银行账户")));
@@ -349,7 +349,7 @@ class ModuleDoorsTest : public QObject {
       return state;
     };
     QCOMPARE(addState(), 0);
-    Grant(program.app, {Treasury("11")});
+    Grant(program.App(), {Treasury("11")});
     QCOMPARE(addState(), 1);
     QTRY_VERIFY(qvtest::ToolBarCommandEnabled(window->ToolBar(), kAddAccount));
     int entries = 0;
@@ -373,9 +373,9 @@ class ModuleDoorsTest : public QObject {
   // The fixed-asset cards and the depreciation voucher are on the 国库 tab and menu: their
   // rights are on the operators' 国库 tab and can be granted.
   void theFixedAssetRightsAreGranted() {
-    ProgramUnderTest program(home_.Home(), Folder("资产单位"), "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("资产单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
     // A new file gives 102 every right listed; this one is taken back to be granted.
     GetYearDatabase()->Execute("Delete From PWR Where OPNO='102' And PWR='0130'");
     QStringList listed;

@@ -22,8 +22,8 @@
 #include "budget/budget_app.h"
 #include "budget/gui/budget_app_gui.h"
 #include "budget/gui/budget_program.h"
-#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "module_program.h"
 #include "shell/gui/command_action.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -170,19 +170,18 @@ std::string MakeYearFile(const YearFileSpec& spec) {
   CBudgetApp maker(spec.variant);
   maker.SetIdentity();
   maker.CreateModules();
-  CQvDatabase db;
-  if (!CreateDatabase(&db, path)) return {};
-  maker.CreateNewYearFile(db, spec.year);
-  db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
-  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'全权','')", {std::string(kEveryRightOperator)});
-  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
   std::vector<std::string> codes, names;
   maker.ListRights(codes, names);
-  for (const std::string& code : codes)
-    db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});
-  if (spec.fill) spec.fill(db);
-  db.Close();
-  return path;
+  const bool made = qvtest::MakeYearFile(maker, path, spec.year, [&](CQvDatabase& db) {
+    db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'全权','')", {std::string(kEveryRightOperator)});
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
+    for (const std::string& code : codes)
+      db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});
+    if (spec.fill) spec.fill(db);
+    return true;
+  });
+  return made ? path : std::string();
 }
 
 std::vector<SeenCommand> MenuEntries(QMenu* menu, const QString& where) {
@@ -201,21 +200,39 @@ std::vector<SeenCommand> MenuEntries(QMenu* menu, const QString& where) {
   return seen;
 }
 
-ProgramFixture::ProgramFixture(const ScratchHome& home, std::string variant)
+ProgramFixtureBase::ProgramFixtureBase(const ScratchHome& home, std::string variant)
     : variant_(std::move(variant)), programPath_(home.Program()) {}
 
-ProgramFixture::~ProgramFixture() { Stop(); }
+ProgramFixtureBase::~ProgramFixtureBase() = default;
 
-bool ProgramFixture::Start(const std::string& yearFile, const std::string& operatorNo, const std::string& password) {
+bool ProgramFixtureBase::Launch(const std::vector<std::string>& args, int width, int height) {
   static const bool quiet = [] {
     previousHandler = qInstallMessageHandler(QuietPlatformNotes);
     return true;
   }();
   (void)quiet;
+  if (started_ || app_ != nullptr) return false;
   guard_ = StartDialogGuard();
   InstallProgramWindows(frames_);
-  app_ = std::make_unique<CBudgetAppGui>(variant_);
+  installed_ = true;
+  app_ = MakeApp();
+  if (app_ == nullptr) return false;
   runner_ = std::make_unique<CQvAppRunner>(*app_, *app_, programPath_);
+  if (!runner_->InitInstance(args)) {
+    for (const std::string& text : SaidTexts()) qWarning("%s", text.c_str());
+    return false;
+  }
+  started_ = true;
+  frame_ = runner_->MainFrame();
+  if (width > 0 && height > 0) frame_->resize(width, height);
+  frame_->show();
+  QApplication::setActiveWindow(frame_);
+  Settle();
+  return QTest::qWaitForWindowExposed(frame_);
+}
+
+bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& operatorNo,
+                               const std::string& password) {
   bool signedIn = false;
   qvtest::WhenShown<COpenYearFileDlg>(
       [&](COpenYearFileDlg* dlg) {
@@ -226,39 +243,37 @@ bool ProgramFixture::Start(const std::string& yearFile, const std::string& opera
         signedIn = ClickDefaultButton(dlg);
       },
       [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
-  if (!runner_->InitInstance({yearFile})) {
-    for (const std::string& text : ui_.texts) qWarning("%s", text.c_str());
-    return false;
-  }
-  started_ = true;
-  frame_ = runner_->MainFrame();
-  frame_->show();
-  QApplication::setActiveWindow(frame_);
-  Settle();
-  return signedIn && QTest::qWaitForWindowExposed(frame_);
+  return Launch({yearFile}, 0, 0) && signedIn;
 }
 
-void ProgramFixture::Stop() {
-  if (!started_) return;
-  started_ = false;
-  CloseAllWindows();
-  if (frame_ != nullptr) frame_->close();
-  runner_->ExitInstance();
+bool ProgramFixtureBase::StartSignedIn(int width, int height) { return Launch({}, width, height); }
+
+void ProgramFixtureBase::StopDialogGuard() { guard_.reset(); }
+
+void ProgramFixtureBase::Stop() {
+  if (started_) {
+    started_ = false;
+    CloseAllWindows();
+    if (frame_ != nullptr) frame_->close();
+    runner_->ExitInstance();
+  }
+  // A start that failed half-way goes too, while the test's services still stand.
   runner_.reset();
   app_.reset();
-  RemoveProgramWindows();
+  if (installed_) RemoveProgramWindows();
+  installed_ = false;
   frame_ = nullptr;
   guard_.reset();
 }
 
-QStringList ProgramFixture::TabLabels() const {
+QStringList ProgramFixtureBase::TabLabels() const {
   QStringList labels;
   QTabBar* tabs = frame_->TemplateBox()->TabBar();
   for (int i = 0; i < tabs->count(); ++i) labels << tabs->tabText(i);
   return labels;
 }
 
-bool ProgramFixture::SelectTab(const QString& label) {
+bool ProgramFixtureBase::SelectTab(const QString& label) {
   QTabBar* tabs = frame_->TemplateBox()->TabBar();
   for (int i = 0; i < tabs->count(); ++i)
     if (tabs->tabText(i) == label) {
@@ -270,7 +285,7 @@ bool ProgramFixture::SelectTab(const QString& label) {
   return false;
 }
 
-QWidget* ProgramFixture::ModuleWindow() const {
+QWidget* ProgramFixtureBase::ModuleWindow() const {
   CQvDataType* module = GetCurrentDataType(app_->Modules(), frame_->TemplateBox()->CurrentTab());
   CQvDataTypeWindows* w = module != nullptr ? WindowsOf(*module) : nullptr;
   return w != nullptr ? w->GetBoxWindow() : nullptr;
@@ -310,14 +325,14 @@ QPoint ItemPoint(QTreeWidget* list, QTreeWidgetItem* item) {
   return {std::min(x, list->viewport()->width() - 4), r.center().y()};
 }
 
-QStringList ProgramFixture::EntryNames() const {
+QStringList ProgramFixtureBase::EntryNames() const {
   QStringList names;
   if (auto* list = qobject_cast<QTreeWidget*>(ModuleWindow()))
     for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
   return names;
 }
 
-bool ProgramFixture::ClickEntry(const QString& tab, const QString& entry) {
+bool ProgramFixtureBase::ClickEntry(const QString& tab, const QString& entry) {
   if (!SelectTab(tab)) return false;
   auto* list = qobject_cast<QTreeWidget*>(ModuleWindow());
   if (list == nullptr) return false;
@@ -332,7 +347,7 @@ bool ProgramFixture::ClickEntry(const QString& tab, const QString& entry) {
   return false;
 }
 
-QMdiSubWindow* ProgramFixture::OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
+QMdiSubWindow* ProgramFixtureBase::OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
   if (!ClickEntry(tab, entry)) return nullptr;
   const std::vector<QMdiSubWindow*> before = Windows();
   QWidget* list = ModuleWindow();
@@ -342,16 +357,16 @@ QMdiSubWindow* ProgramFixture::OpenEntry(const QString& tab, const QString& entr
   return nullptr;
 }
 
-QMdiSubWindow* ProgramFixture::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
+QMdiSubWindow* ProgramFixtureBase::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
 
-std::vector<QMdiSubWindow*> ProgramFixture::Windows() const {
+std::vector<QMdiSubWindow*> ProgramFixtureBase::Windows() const {
   std::vector<QMdiSubWindow*> out;
   for (QMdiSubWindow* w : frame_->MdiClient()->subWindowList())
     if (w->isVisible()) out.push_back(w);
   return out;
 }
 
-void ProgramFixture::CloseWindow(QMdiSubWindow* window) {
+void ProgramFixtureBase::CloseWindow(QMdiSubWindow* window) {
   if (window == nullptr) return;
   QPointer<QMdiSubWindow> guard(window);
   WithDialogs([&] {
@@ -364,25 +379,25 @@ void ProgramFixture::CloseWindow(QMdiSubWindow* window) {
   Settle();
 }
 
-void ProgramFixture::CloseAllWindows() {
+void ProgramFixtureBase::CloseAllWindows() {
   if (frame_ == nullptr) return;
   for (int i = 0; i < 50 && !Windows().empty(); ++i) CloseWindow(Windows().front());
 }
 
-QStringList ProgramFixture::MenuTitles() const {
+QStringList ProgramFixtureBase::MenuTitles() const {
   QStringList titles;
   for (QAction* a : frame_->menuBar()->actions())
     if (a->isVisible() && a->menu() != nullptr) titles << a->text();
   return titles;
 }
 
-void ProgramFixture::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
+void ProgramFixtureBase::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
   DialogAnswerer answerer(policy, dialogsSeen_);
   step();
   Settle();
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadPopupAfter(const std::function<void()>& opening, const QString& where,
+std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<void()>& opening, const QString& where,
                                                         int clickId, bool* clicked) {
   std::vector<SeenCommand> seen;
   bool done = false;
@@ -437,7 +452,7 @@ std::vector<SeenCommand> ProgramFixture::ReadPopupAfter(const std::function<void
   return seen;
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadMenu(const QString& title) {
+std::vector<SeenCommand> ProgramFixtureBase::ReadMenu(const QString& title) {
   QMenuBar* bar = frame_->menuBar();
   QAction* top = nullptr;
   for (QAction* a : bar->actions())
@@ -447,7 +462,7 @@ std::vector<SeenCommand> ProgramFixture::ReadMenu(const QString& title) {
                         title);
 }
 
-bool ProgramFixture::ClickMenuEntry(const QString& title, int id, const DialogPolicy& policy) {
+bool ProgramFixtureBase::ClickMenuEntry(const QString& title, int id, const DialogPolicy& policy) {
   QMenuBar* bar = frame_->menuBar();
   QAction* top = nullptr;
   for (QAction* a : bar->actions())
@@ -463,14 +478,14 @@ bool ProgramFixture::ClickMenuEntry(const QString& title, int id, const DialogPo
   return clicked;
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadContextMenu(QWidget* widget, QPoint at) {
+std::vector<SeenCommand> ProgramFixtureBase::ReadContextMenu(QWidget* widget, QPoint at) {
   QWindow* window = widget->window()->windowHandle();
   if (window == nullptr) return {};
   const QPoint p = InWindow(widget, at);
   return ReadPopupAfter([&] { QTest::mouseClick(window, Qt::RightButton, {}, p); }, QStringLiteral("context"));
 }
 
-bool ProgramFixture::ClickContextEntry(QWidget* widget, QPoint at, int id, const DialogPolicy& policy) {
+bool ProgramFixtureBase::ClickContextEntry(QWidget* widget, QPoint at, int id, const DialogPolicy& policy) {
   QWindow* window = widget->window()->windowHandle();
   if (window == nullptr) return false;
   const QPoint p = InWindow(widget, at);
@@ -484,7 +499,7 @@ bool ProgramFixture::ClickContextEntry(QWidget* widget, QPoint at, int id, const
   return clicked;
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadToolBar(QToolBar* bar, const QString& where) {
+std::vector<SeenCommand> ProgramFixtureBase::ReadToolBar(QToolBar* bar, const QString& where) {
   std::vector<SeenCommand> seen;
   if (bar == nullptr || bar->isHidden()) return seen;
   for (QAction* a : bar->actions()) {
@@ -496,7 +511,7 @@ std::vector<SeenCommand> ProgramFixture::ReadToolBar(QToolBar* bar, const QStrin
   return seen;
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadToolBars(QWidget* window, const QString& where) {
+std::vector<SeenCommand> ProgramFixtureBase::ReadToolBars(QWidget* window, const QString& where) {
   std::vector<SeenCommand> seen;
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
     // A tool bar of a document window inside the main window belongs to that window.
@@ -510,7 +525,7 @@ std::vector<SeenCommand> ProgramFixture::ReadToolBars(QWidget* window, const QSt
   return seen;
 }
 
-std::vector<SeenCommand> ProgramFixture::ReadKeys(QWidget* window) {
+std::vector<SeenCommand> ProgramFixtureBase::ReadKeys(QWidget* window) {
   std::vector<SeenCommand> seen;
   std::set<std::pair<int, QString>> known;
   auto add = [&](QAction* a) {
@@ -536,7 +551,7 @@ std::vector<SeenCommand> ProgramFixture::ReadKeys(QWidget* window) {
   return seen;
 }
 
-void ProgramFixture::PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const DialogPolicy& policy) {
+void ProgramFixtureBase::PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const DialogPolicy& policy) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr || (target != window && !window->isAncestorOf(target))) target = window;
   WithDialogs([&] { QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers); }, policy);

@@ -17,6 +17,17 @@
 // by the step's dialog policy (by default a click on the dialog's default button, then
 // Escape when the dialog stays).
 //
+// This is the one way a test starts the whole program. It starts in one of three ways,
+// all through the same start-up, windows and shut-down:
+//  - Start(file, operator): an existing year file signed in through the dialog by keys;
+//  - StartFirstTime(folder): the first start, the sign-in dialog making the year 2026 in
+//    the folder with "N.新建" and operator 101 opening it;
+//  - StartSignedIn(): the application class signs itself in (AppOnYearFile).
+// BasicProgramFixture<Services, App> takes the test's scripted services and its own
+// application class; ProgramFixture is the one with FixtureServices and CBudgetAppGui.
+// The window tests of a module library below the program start on qvtest::ModuleProgram
+// (tests/support/module_program.h), whose year-file making this fixture shares.
+//
 // Usage, for a journey:
 //   TempDir dir; ScratchHome home(dir);
 //   progtest::YearFileSpec spec; spec.variant = "xyz"; spec.folder = dir.File("home/账套");
@@ -36,16 +47,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_frame_host.h"
 #include "first_start_script.h"
 #include "scripted_qt_services.h"
+#include "shell/gui/qv_main_frm.h"
 
-class CBudgetAppGui;
 class CQvAppRunner;
 class CQvDatabase;
-class CQvMainFrm;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -100,23 +113,29 @@ struct SeenCommand {
 /// (the default answer follows).
 using DialogPolicy = std::function<bool(QWidget* dialog)>;
 
-class ProgramFixture {
+/// What the fixture does whatever its services and application class; a test makes a
+/// BasicProgramFixture (below).
+class ProgramFixtureBase {
  public:
-  ProgramFixture(const ScratchHome& home, std::string variant);
-  ~ProgramFixture();
-  ProgramFixture(const ProgramFixture&) = delete;
-  ProgramFixture& operator=(const ProgramFixture&) = delete;
+  virtual ~ProgramFixtureBase();
+  ProgramFixtureBase(const ProgramFixtureBase&) = delete;
+  ProgramFixtureBase& operator=(const ProgramFixtureBase&) = delete;
 
   /// Starts the program on the year file and signs the operator in through the dialog;
   /// false when the program did not come up signed in.
   [[nodiscard]] bool Start(const std::string& yearFile, const std::string& operatorNo,
                            const std::string& password = {});
+  /// Starts the program of an application class that signs itself in (no dialog), with
+  /// the main window width by height when they are given.
+  [[nodiscard]] bool StartSignedIn(int width = 0, int height = 0);
   /// Closes every window (changed documents are not saved) and ends the program.
   void Stop();
+  /// Ends the guard that closes a dialog left open for 30 s (a test that closes every
+  /// dialog itself).
+  void StopDialogGuard();
 
   [[nodiscard]] CBudgetAppGui& App() { return *app_; }
   [[nodiscard]] CQvMainFrm* Frame() const { return frame_; }
-  [[nodiscard]] FixtureServices& Ui() { return ui_; }
   [[nodiscard]] const std::string& Variant() const { return variant_; }
 
   // --- The template box ------------------------------------------------------------
@@ -173,21 +192,71 @@ class ProgramFixture {
   /// The dialogs the steps met so far (class and title), for telling why a step failed.
   [[nodiscard]] std::vector<std::string>& DialogsSeen() { return dialogsSeen_; }
 
+ protected:
+  ProgramFixtureBase(const ScratchHome& home, std::string variant);
+  /// The program's start-up with the arguments (the dialogs it shows answered by what
+  /// the caller scheduled); the main window shown, width by height when they are given.
+  [[nodiscard]] bool Launch(const std::vector<std::string>& args, int width, int height);
+  /// The application object of the test, made once the program's windows are installed.
+  [[nodiscard]] virtual std::unique_ptr<CBudgetAppGui> MakeApp() = 0;
+  /// The texts the program said, printed when it did not start.
+  [[nodiscard]] virtual std::vector<std::string> SaidTexts() const = 0;
+
  private:
   std::vector<SeenCommand> ReadPopupAfter(const std::function<void()>& opening, const QString& where,
                                            int clickId = 0, bool* clicked = nullptr);
 
   std::string variant_;
   std::string programPath_;
-  FixtureServices ui_;
   std::unique_ptr<QTimer> guard_;
   CFormFrameHost frames_;
   std::unique_ptr<CBudgetAppGui> app_;
   std::unique_ptr<CQvAppRunner> runner_;
   CQvMainFrm* frame_ = nullptr;
   bool started_ = false;
+  bool installed_ = false;
   std::vector<std::string> dialogsSeen_;
 };
+
+/// The program under test with the test's scripted services (installed for the fixture's
+/// life) and application class (made from the variant, or by `make` when given).
+template <typename Services = FixtureServices, typename AppClass = CBudgetAppGui>
+class BasicProgramFixture : public ProgramFixtureBase {
+ public:
+  using AppMaker = std::function<std::unique_ptr<AppClass>()>;
+  BasicProgramFixture(const ScratchHome& home, std::string variant, AppMaker make = {})
+      : ProgramFixtureBase(home, std::move(variant)), make_(std::move(make)) {}
+  ~BasicProgramFixture() override { Stop(); }
+
+  /// The first start in a scratch home: the sign-in dialog makes the year 2026 in the
+  /// folder ("N.新建", the question answered Yes ahead of the test's answers) and
+  /// operator 101 opens it.
+  [[nodiscard]] bool StartFirstTime(const std::string& folder, int width = 0, int height = 0) {
+    if constexpr (std::is_same_v<typename decltype(ui_.answers)::value_type, bool>) ui_.answers.push_front(true);
+    else ui_.answers.push_front(Answer::Yes);
+    ScriptNewYearFileAndSignIn(folder, "2026");
+    return Launch({}, width, height);
+  }
+
+  [[nodiscard]] AppClass& App() { return static_cast<AppClass&>(ProgramFixtureBase::App()); }
+  [[nodiscard]] Services& Ui() { return ui_; }
+
+ private:
+  std::unique_ptr<CBudgetAppGui> MakeApp() override {
+    if (make_) return make_();
+    if constexpr (std::is_constructible_v<AppClass, std::string>) return std::make_unique<AppClass>(Variant());
+    else return nullptr;
+  }
+  std::vector<std::string> SaidTexts() const override {
+    if constexpr (requires { ui_.Texts(); }) return ui_.Texts();
+    else return ui_.texts;
+  }
+
+  Services ui_;
+  AppMaker make_;
+};
+
+using ProgramFixture = BasicProgramFixture<>;
 
 /// Types the text into the widget as a person does: ASCII with keys, other characters as
 /// an input method commits them.

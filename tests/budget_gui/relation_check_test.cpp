@@ -15,10 +15,9 @@
 #include "foundation/db/qv_database.h"
 #include "scripted_services.h"
 #include "shell/gui/open_year_file_dlg.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/system_commands.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "temp_dir.h"
 #include "ui/program_icons.h"
 
@@ -48,11 +47,10 @@ class RelationCheckTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void anOperatorWithTheCheckRightChecksTheTopics() {
-    BasicProgramUnderTest<ScriptedServices> program(*home_, dir_.File("home") + "/Quvane数据/××单位", "bmd");
-    QVERIFY(program.Start());
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/××单位"));
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     QVERIFY(!frame->IsCommandEnabled(qvcmd::kRelationCheck));  // the administrator lacks 0003 and 0004
 
     // Operator 103 holds only right 0003; the year file has three topics.
@@ -93,7 +91,7 @@ class RelationCheckTest : public QObject {
     QVERIFY(icons[2] == Picture(qvui::ProgramIcon(702)));
 
     frame->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 

@@ -31,7 +31,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "menu_input.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "report/cell_parts.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/password_confirm_dlg.h"
@@ -136,9 +136,9 @@ class ReportJourneyTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aReportFromNothingToAWorkbook() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/报表单位", "bmd");
-    QVERIFY(program.Start(1200, 820));
-    CQvMainFrm* main = program.frame;
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/报表单位", 1200, 820));
+    CQvMainFrm* main = program.Frame();
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     CQvDatabase& db = *GetYearDatabase();
@@ -159,7 +159,7 @@ class ReportJourneyTest : public QObject {
     QVERIFY(qvtest::ClickMenuCommand(bar, qvcmd::kRelogin));
     QCOMPARE(GetSession()->Environment().GetOperatorNo(), std::string("102"));
     // The right to export (0012), granted by 101 in 操作员权限 (set up here, not the journey).
-    program.app.SetRightsText(program.app.GetRightsText() + " 0012 ");
+    program.App().SetRightsText(program.App().GetRightsText() + " 0012 ");
 
     // 报表 tab: the catalogue.
     CQvTemplateBox* box = main->TemplateBox();
@@ -169,7 +169,7 @@ class ReportJourneyTest : public QObject {
       if (tabs->tabText(i) == QStringLiteral("报表")) tab = i;
     QVERIFY(tab >= 0);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-    auto* module = dynamic_cast<CBbDataTypeGui*>(program.app.FindDataType(CBbDataType::kModuleId));
+    auto* module = dynamic_cast<CBbDataTypeGui*>(program.App().FindDataType(CBbDataType::kModuleId));
     QVERIFY(module != nullptr);
     CQvbbTree* tree = module->Tree();
     QTRY_VERIFY(tree->isVisible());
@@ -381,7 +381,7 @@ class ReportJourneyTest : public QObject {
     QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdClose));
     QTRY_VERIFY(main->MdiClient()->subWindowList().isEmpty());
     main->close();
-    program.runner.ExitInstance();
+    program.Stop();
   }
 };
 

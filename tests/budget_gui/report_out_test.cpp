@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "foundation/db/qv_database.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "shell/app_session.h"
 #include "program_steps.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -30,10 +30,10 @@ class ReportOutTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void withoutAnIdentificationCodeNothingIsReported() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/上报单位", "xyz");
-    QVERIFY(program.Start(1280, 800));
-    CBudgetAppGui& app = program.app;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/上报单位", 1280, 800));
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     app.GetYearDatabase()->Execute("Insert Into OPR(OPNO,NA,PSD) Values('102','张会计','')");
     qvtest::GrantRights(app, app.GetRightsText() + " " + ModuleRightCode(1, "41") + " ");
     // Any other dialog that opens (a question box, the export file dialog) is noted and shut.
@@ -42,9 +42,9 @@ class ReportOutTest : public QObject {
 
     // The administrator is sent to the dialog that sets the code.
     QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("国库")));
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 43813));
-    QCOMPARE(program.ui.texts,
+    QCOMPARE(program.Ui().texts,
              std::vector<std::string>{refused + "　　请使用“系统／年度文件信息”菜单功能，输入本单位的标识码，"
                                                 "标识码一般由接受数据的单位给定。"});
 
@@ -60,15 +60,13 @@ class ReportOutTest : public QObject {
     QCOMPARE(GetSession()->Environment().GetOperatorNo(), std::string("102"));
     qvtest::GrantRights(app, ModuleRightCode(1, "41") + " ");
     QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("国库")));
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 43813));
-    QCOMPARE(program.ui.texts,
+    QCOMPARE(program.Ui().texts,
              std::vector<std::string>{refused + "　　标识码由系统管理员（101）在“系统／年度文件信息”中输入，"
                                                 "请与系统管理员联系；标识码一般由接受数据的单位给定。"});
     QCOMPARE(dialogs.titles, QStringList{});
-    frame->close();
-    program.runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

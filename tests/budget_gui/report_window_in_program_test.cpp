@@ -37,11 +37,11 @@
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
 #include "app_on_year_file.h"
+#include "program_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -56,28 +56,25 @@ class ReportWindowInProgramTest : public QObject {
 
  private:
   TempDir dir_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::unique_ptr<ScratchHome> home_;
 
  private slots:
   void aReportFileOpensInTheMainWindow() {
-    for (const char* folder : {"bin", "tmp"}) std::filesystem::create_directories(dir_.File(folder));
-    for (auto [var, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                               {"TMPDIR", "tmp"}})
-      env_.push_back(std::make_unique<ScopedEnv>(var, dir_.File(folder)));
+    home_ = std::make_unique<ScratchHome>(dir_);
     const std::string year = dir_.File("home/账套/2026.bmd");
     BudgetIdentityApp maker;
     QVERIFY(maker.MakeYearFile(year, 2026));
     const std::string report = dir_.File("home/2026年收入支出决算表.QVN");
     QVERIFY(fixture::WindowReport().WriteFile(report).ok);
 
-    ScriptedServices ui;
-    AppOnYearFile app(year, Rights());
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
+    progtest::BasicProgramFixture<ScriptedServices, AppOnYearFile> program(
+        *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
+    QVERIFY(program.StartSignedIn(1100, 760));
+    ScriptedServices& ui = program.Ui();
+    AppOnYearFile& app = program.App();
     // The sign-in above skips the modules' tables: the report tables are made here.
     qvbb::CreateReportTables(*app.GetYearDatabase());
-    CQvMainFrm* main = runner.MainFrame();
-    main->resize(1100, 760);
+    CQvMainFrm* main = program.Frame();
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
 
@@ -158,11 +155,10 @@ class ReportWindowInProgramTest : public QObject {
     QVERIFY(main->MdiClient()->subWindowList().isEmpty());
     QVERIFY(main->TemplateBox() == nullptr || main->TemplateBox()->isVisible());
     QTRY_VERIFY(qvtest::MenuBarEntry(bar, qvcmd::kRelogin) != nullptr);
-    main->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 
-  void cleanupTestCase() { env_.clear(); }
+  void cleanupTestCase() { home_.reset(); }
 };
 
 QTEST_MAIN(ReportWindowInProgramTest)

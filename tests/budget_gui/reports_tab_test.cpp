@@ -13,14 +13,13 @@
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "menu_input.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
 #include "report/qvbb_doc.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "when_shown.h"
@@ -39,12 +38,11 @@ class ReportsTabTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void catalogueOfTheSignedInYearFile() {
-    BasicProgramUnderTest<ScriptedServices> program(*home_, dir_.File("home") + "/Quvane数据/报表单位", "bmd");
-    QVERIFY(program.Start());
-    ScriptedServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/报表单位"));
+    ScriptedServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
 
     // Operator 101 may not change the catalogue: sign in again as 102.
     WhenShown<COpenYearFileDlg>([](COpenYearFileDlg* dlg) {
@@ -82,7 +80,9 @@ class ReportsTabTest : public QObject {
     for (QAction* a : menu->actions())
       if (a->text() == QStringLiteral("产生当前报表的月子表")) month = a;
     QVERIFY(month != nullptr && month->isEnabled());
-    QVERIFY(qvtest::ClickContextCommand(tree->viewport(), qvtest::ItemCentre(tree, report), month->data().toInt()));
+    const int monthCommand = month->data().toInt();
+    menu.reset();  // a child of the tree, which goes with the program
+    QVERIFY(qvtest::ClickContextCommand(tree->viewport(), qvtest::ItemCentre(tree, report), monthCommand));
     report = tree->topLevelItem(0)->child(0);
     QStringList texts;
     for (int i = 0; i < report->childCount(); ++i) texts << report->child(i)->text(0);
@@ -105,7 +105,7 @@ class ReportsTabTest : public QObject {
     QCOMPARE(reports->Documents().front()->subNumber, std::string());
     QVERIFY(reports->CloseAllDocuments());
     frame->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 

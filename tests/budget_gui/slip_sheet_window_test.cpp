@@ -14,10 +14,9 @@
 #include "docframe/gui/form_frame_host.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "slip_fixture_in_program.h"
@@ -70,11 +69,11 @@ class SlipSheetWindowTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void aSlipSavedListedAndAnOverrunDeclined() {
-    BasicProgramUnderTest<SlipServices> program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
-    QVERIFY(program.Start(1280, 800));
-    SlipServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvMainFrm* frame = program.frame;
+    progtest::BasicProgramFixture<SlipServices> program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));
+    SlipServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();
     app.SetRightsText(app.GetRightsText() + " " + ModuleRightCode(CZysDataType::kModuleId, "61") + " ");
     InsertSlipFixture(db);

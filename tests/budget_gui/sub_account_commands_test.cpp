@@ -20,10 +20,10 @@
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/right_codes.h"
 #include "app_on_year_file.h"
+#include "program_fixture.h"
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
@@ -58,6 +58,7 @@ class SubAccountCommandsTest : public QObject {
   Q_OBJECT
 
  private:
+  using Program = progtest::BasicProgramFixture<ScriptedServices, AppOnYearFile>;
   TempDir dir_;
   std::unique_ptr<ScratchHome> home_;
   std::string year_;
@@ -72,10 +73,10 @@ class SubAccountCommandsTest : public QObject {
   void cleanupTestCase() { home_.reset(); }
 
   void theTableAddsTheProposedCode() {
-    ScriptedServices ui;
-    AppOnYearFile app(year_, Rights());
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
+    Program program(*home_, "bmd", [this] { return std::make_unique<AppOnYearFile>(year_, Rights()); });
+    QVERIFY(program.StartSignedIn());
+    ScriptedServices& ui = program.Ui();
+    AppOnYearFile& app = program.App();
     Seed();
     QCOMPARE(app.CommandState(43802), 1);
     QCOMPARE(app.CommandState(43811), 0);  // right "40" missing
@@ -98,21 +99,20 @@ class SubAccountCommandsTest : public QObject {
       });
       table->NewButton()->click();
     });
-    runner.MainFrame()->RunCommand(43802);
+    program.Frame()->RunCommand(43802);
     QCOMPARE(title, QStringLiteral("多维子目科目表"));
     QCOMPARE(proposed, QStringLiteral("03"));
     QCOMPARE(rowsAfter, QStringLiteral("3"));
     QCOMPARE(SqlString(GetYearDatabase(), "Select Max(NA) From PRG Where KNO='003'"), std::string("丙"));
     QVERIFY(ui.shown.empty());
-    runner.MainFrame()->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 
   void theWizardLeadsToTheBalancesOfADimension() {
-    ScriptedServices ui;
-    AppOnYearFile app(year_, Rights());
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
+    Program program(*home_, "bmd", [this] { return std::make_unique<AppOnYearFile>(year_, Rights()); });
+    QVERIFY(program.StartSignedIn());
+    ScriptedServices& ui = program.Ui();
+    AppOnYearFile& app = program.App();
     Seed();
     QCOMPARE(app.CommandState(43808), 1);
     QString direction, amount, caption;
@@ -140,14 +140,13 @@ class SubAccountCommandsTest : public QObject {
       wizard->accept();
     };
     WhenShown<COpeningBalanceWizardDlg>(onWizard);
-    runner.MainFrame()->RunCommand(43808);
+    program.Frame()->RunCommand(43808);
     QCOMPARE(wizards, 2);
     QVERIFY(totalShown);
     QCOMPARE(caption, QStringLiteral("年初余额合计："));
     QCOMPARE(direction, QStringLiteral("借"));
     QCOMPARE(amount, QStringLiteral("250.00"));
-    runner.MainFrame()->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 

@@ -27,7 +27,7 @@
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "foundation/db/qv_database.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "slip_fixture_in_program.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -110,12 +110,12 @@ class TreasuryBooksInProgramTest : public QObject {
     // The book dialogs, as the program installs them.
     qvbooks::gui::InstallBookWindows();
     qvde::gui::InstallSubLedgerWindows();
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/国库单位", "xyz");
-    QVERIFY(program.Start(1280, 800));
-    program.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program.frame));
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));
+    program.Frame()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.Frame()));
     CQvDatabase& db = *GetYearDatabase();
-    program.app.SetRightsText(program.app.GetRightsText() + " 0101 ");  // the books
+    program.App().SetRightsText(program.App().GetRightsText() + " 0101 ");  // the books
     InsertSlipFixture(db);  // 501 kept by budget account, department and unit; its items
     db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                "Values('2001','拨款','1','0','0','','0',0,0,'','','','','')");
@@ -126,7 +126,7 @@ class TreasuryBooksInProgramTest : public QObject {
                  {rn, account, f});
     db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
                "Values('20260315','0001',1,'教育经费','501','3201','801','','','9101',1,1000,0,'0','03','101','0','0','0')");
-    auto* module = dynamic_cast<CZysDataType*>(program.app.FindDataType(CZysDataType::kModuleId));
+    auto* module = dynamic_cast<CZysDataType*>(program.App().FindDataType(CZysDataType::kModuleId));
     QVERIFY(module != nullptr);
     dynamic_cast<CQvDataTypeWindows*>(module)->RefreshWindow();  // as a sign-in with the rights shows it
 
@@ -139,22 +139,22 @@ class TreasuryBooksInProgramTest : public QObject {
       (void)qvtest::ClickRow(chart->List(), QStringLiteral("2001"), true);
       if (chart->isVisible()) chart->done(QDialog::Rejected);  // refused: closed as it stands
     });
-    program.ui.texts.clear();
-    QVERIFY(OpenFromTree(program.frame, module, QStringLiteral("分类账")));
+    program.Ui().texts.clear();
+    QVERIFY(OpenFromTree(program.Frame(), module, QStringLiteral("分类账")));
     QVERIFY2(months == QStringLiteral("01-12"),
-             qPrintable(months + "|" + QString::number(program.frame->MdiClient()->subWindowList().size()) + "|" +
-                        QString::fromStdString(program.ui.texts.empty() ? "" : program.ui.texts.front())));
-    CFormChildFrm* window = OnlyWindow(program.frame);
-    QVERIFY2(window != nullptr, program.ui.texts.empty() ? "no window" : program.ui.texts.front().c_str());
-    QVERIFY(program.ui.texts.empty());
+             qPrintable(months + "|" + QString::number(program.Frame()->MdiClient()->subWindowList().size()) + "|" +
+                        QString::fromStdString(program.Ui().texts.empty() ? "" : program.Ui().texts.front())));
+    CFormChildFrm* window = OnlyWindow(program.Frame());
+    QVERIFY2(window != nullptr, program.Ui().texts.empty() ? "no window" : program.Ui().texts.front().c_str());
+    QVERIFY(program.Ui().texts.empty());
     auto* ledger = dynamic_cast<CZwSanLDoc*>(window->Document());
     QVERIFY(ledger != nullptr);
     QCOMPARE(ledger->sAccount, std::string("2001"));
     QVERIFY(Column(*ledger, qvbooks::ledgercol::kSummary).contains(QStringLiteral("教育经费")));
     window->showMaximized();
     QApplication::processEvents();
-    Shot(program.frame, "ledger-from-tree.png");
-    CloseWindows(program.frame);
+    Shot(program.Frame(), "ledger-from-tree.png");
+    CloseWindows(program.Frame());
 
     // 明细账: 501 with 包含未核凭证 ticked in the dialog.
     WhenShown<CMdSubLedgerOpenDlg>([](CMdSubLedgerOpenDlg* open) {
@@ -165,9 +165,9 @@ class TreasuryBooksInProgramTest : public QObject {
         if (button->text() == QStringLiteral("&O.打开")) QTest::mouseClick(button, Qt::LeftButton);
       if (open->isVisible()) open->reject();
     });
-    QVERIFY(OpenFromTree(program.frame, module, QStringLiteral("明细账")));
-    window = OnlyWindow(program.frame);
-    QVERIFY2(window != nullptr, program.ui.texts.empty() ? "no window" : program.ui.texts.front().c_str());
+    QVERIFY(OpenFromTree(program.Frame(), module, QStringLiteral("明细账")));
+    window = OnlyWindow(program.Frame());
+    QVERIFY2(window != nullptr, program.Ui().texts.empty() ? "no window" : program.Ui().texts.front().c_str());
     window->showMaximized();
     QApplication::processEvents();
     auto* book = dynamic_cast<CCkBookDoc*>(window->Document());
@@ -190,7 +190,7 @@ class TreasuryBooksInProgramTest : public QObject {
     QCOMPARE(Column(*book, qvbooks::ledgercol::kSummary), QStringList{QStringLiteral("教育经费")});
     QCOMPARE(Column(*book, qvbooks::ledgercol::kDebit), QStringList{QStringLiteral("1000")});
     window->Grid()->viewport()->repaint();
-    Shot(program.frame, "detail-ledger-line.png");
+    Shot(program.Frame(), "detail-ledger-line.png");
 
     // The option turned off and on again from the menu: the line goes and comes back, and
     // each opening shows the option as it is.
@@ -208,9 +208,9 @@ class TreasuryBooksInProgramTest : public QObject {
       QCOMPARE(Column(*book, qvbooks::ledgercol::kSummary),
                QStringList{on ? QStringLiteral("教育经费") : QString()});
     }
-    CloseWindows(program.frame);
-    QVERIFY(program.ui.texts.empty());
-    program.runner.ExitInstance();
+    CloseWindows(program.Frame());
+    QVERIFY(program.Ui().texts.empty());
+    program.Stop();
     qvbooks::InstallLedgerConditionsDialog(nullptr);
     qvde::InstallSubLedgerConditionsDialog(nullptr);
   }

@@ -25,14 +25,13 @@
 #include "foundation/db/qv_database.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "temp_dir.h"
 #include "treasury/gui/zys_data_type_gui.h"
 #include "when_shown.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "menu_input.h"
 
 namespace {
@@ -82,12 +81,11 @@ class VoucherInProgramTest : public QObject {
   }
 
   void aVoucherFromTheTemplateBoxTypedSavedReopenedAndPrinted() {
-    ProgramUnderTest program(*home_, dir_.File("home") + "/Quvane数据/凭证单位", "ywd");
-    QVERIFY(program.Start());
-    ScriptedQtServices& ui = program.ui;
-    CBudgetAppGui& app = program.app;
-    CQvAppRunner& runner = program.runner;
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/凭证单位"));
+    ScriptedQtServices& ui = program.Ui();
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     CQvDatabase* db = app.GetYearDatabase();
     QVERIFY(db != nullptr);
     QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, *db));
@@ -209,9 +207,7 @@ class VoucherInProgramTest : public QObject {
     }
 
     QVERIFY(doc->OnFileClose());
-    frame->close();
-    runner.ExitInstance();
-    docframe::InstallFrameHost(nullptr);
+    program.Stop();
   }
 };
 

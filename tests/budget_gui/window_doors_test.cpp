@@ -22,7 +22,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "door_steps.h"
-#include "program_under_test.h"
+#include "program_fixture.h"
 #include "real_input.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -75,18 +75,18 @@ class WindowDoorsTest : public QObject {
 
   // Without right 1270 a double click on 部门预算表 (or 打开) says why nothing opens.
   void theDepartmentBudgetTableSaysTheRightIsMissing() {
-    ProgramUnderTest program(home_.Home(), Folder("无权单位"), "bmd");
-    QVERIFY(program.Start(1024, 700));
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(home_.Home(), "bmd");
+    QVERIFY(program.StartFirstTime(Folder("无权单位"), 1024, 700));
+    CQvMainFrm* frame = program.Frame();
     CQvTemplateList* list = ShownList(frame);
     QVERIFY(list != nullptr);
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::DoubleClickRow(list, QStringLiteral("部门预算表")));
-    QCOMPARE(program.ui.texts, std::vector<std::string>{"您无部门预算数据查询权！"});
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{"您无部门预算数据查询权！"});
     QVERIFY(Windows(frame).isEmpty());
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::ClickToolBarCommand(frame->ToolBar(), 57601));
-    QCOMPARE(program.ui.texts, std::vector<std::string>{"您无部门预算数据查询权！"});
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{"您无部门预算数据查询权！"});
     QVERIFY(Windows(frame).isEmpty());
     frame->close();
   }
@@ -95,10 +95,10 @@ class WindowDoorsTest : public QObject {
   // window stays. Two windows then restore, tile and cascade; the template box comes back
   // through the window's 查看 menu and opens the second one.
   void documentWindowsAreThePlatformsWindows() {
-    ProgramUnderTest program(home_.Home(), Folder("窗口单位"), "bmd");
-    QVERIFY(program.Start(1024, 700));
-    CQvMainFrm* frame = program.frame;
-    Grant(program.app, {ModuleRightCode(12, "70")});
+    progtest::ProgramFixture program(home_.Home(), "bmd");
+    QVERIFY(program.StartFirstTime(Folder("窗口单位"), 1024, 700));
+    CQvMainFrm* frame = program.Frame();
+    Grant(program.App(), {ModuleRightCode(12, "70")});
     CQvTemplateList* list = ShownList(frame);
     QVERIFY(list != nullptr);
     QVERIFY(qvtest::DoubleClickRow(list, QStringLiteral("部门预算表")));
@@ -109,7 +109,7 @@ class WindowDoorsTest : public QObject {
     QVERIFY(!frame->TemplateBox()->isVisible());
 
     // 新建: greyed, and a click changes nothing.
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(!qvtest::ToolBarCommandEnabled(first->ToolBar(), kFileNew));
     (void)qvtest::ClickToolBarCommand(first->ToolBar(), kFileNew);
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("文件"), kFileNew), 0);
@@ -118,7 +118,7 @@ class WindowDoorsTest : public QObject {
     QCOMPARE(Windows(frame).size(), 1);
     QCOMPARE(Windows(frame).front(), first);
     QVERIFY(first->Document() != nullptr);
-    QVERIFY(program.ui.texts.empty());
+    QVERIFY(program.Ui().texts.empty());
 
     // The window's restore button.
     ClickRestoreButton(frame);
@@ -157,11 +157,11 @@ class WindowDoorsTest : public QObject {
   // The year file turns out unusable while it is brought into service: the dialog comes
   // back over a main window that shows no file, no operator and no template box.
   void aRefusedSignInLeavesTheWindowSignedOut() {
-    ProgramUnderTest program(home_.Home(), Folder("拒绝单位"), "bmd");
-    QVERIFY(program.Start(1024, 700));
-    CQvMainFrm* frame = program.frame;
+    progtest::ProgramFixture program(home_.Home(), "bmd");
+    QVERIFY(program.StartFirstTime(Folder("拒绝单位"), 1024, 700));
+    CQvMainFrm* frame = program.Frame();
     const std::string path = GetYearDatabase()->GetName();
-    const QString signedOutTitle = QString::fromStdString(DefaultFrameTitle(program.app));
+    const QString signedOutTitle = QString::fromStdString(DefaultFrameTitle(program.App()));
     QVERIFY(frame->windowTitle() != signedOutTitle);
     // An old table the program does not convert: the indicator module refuses the file.
     GetYearDatabase()->Execute("Create Table YsXm(KNO Char(10))");
@@ -183,13 +183,13 @@ class WindowDoorsTest : public QObject {
       });
       dlg->accept();
     });
-    program.ui.texts.clear();
+    program.Ui().texts.clear();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("文件"), kRelogin));
     QCOMPARE(title, signedOutTitle);
     QCOMPARE(operatorText, QString());
     QVERIFY(!boxShown);
-    QCOMPARE(program.ui.texts.size(), std::size_t{1});
-    QVERIFY(program.ui.texts.front().find(path) != std::string::npos);
+    QCOMPARE(program.Ui().texts.size(), std::size_t{1});
+    QVERIFY(program.Ui().texts.front().find(path) != std::string::npos);
     QVERIFY(frame->windowTitle() != signedOutTitle);
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
     QVERIFY(frame->TemplateBox()->isVisible());

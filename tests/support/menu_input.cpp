@@ -129,6 +129,36 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   return *outcome == 1;
 }
 
+bool ClickPopupEntry(const std::function<void()>& open, int id) {
+  bool done = false;
+  bool clicked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (done || menu == nullptr || !menu->isVisible()) return;
+    done = true;
+    QAction* entry = EntryIn(menu, id, nullptr);
+    if (entry != nullptr && entry->isEnabled()) {
+      clicked = true;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+      return;
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  poll.start();
+  open();
+  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
+  QTest::qWait(20);
+  return clicked;
+}
+
+bool ClickContextThroughWindow(QWidget* widget, QPoint pos, int id) {
+  QWidget* window = widget->window();
+  return ClickPopupEntry(
+      [&] { QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, pos)); }, id);
+}
+
 bool ClickContextCommandOnSelection(QTreeWidget* list, int id) {
   const QList<QTreeWidgetItem*> chosen = list->selectedItems();
   QPoint at(8, list->viewport()->height() - 4);

@@ -6,6 +6,7 @@
 // opens modally runs inside the click: schedule the answer first (qvtest::WhenShown).
 
 #include <QPoint>
+#include <functional>
 
 class QAction;
 class QFileDialog;
@@ -35,7 +36,24 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked);
 /// A right click on the widget at pos (widget coordinates; the platform's request for
 /// the context menu comes between press and release) and a click on the context menu's
 /// entry of the command. False when no menu opened, the entry is missing or greyed.
+/// The events go to the widget itself, so it works on any widget, in a window shown or
+/// not and wherever the point lies; but a window system would keep the window active,
+/// and here a dialog the entry opens may come up with no window active, so keys typed
+/// into it may not arrive: a test that types into it uses ClickContextThroughWindow.
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id);
+
+/// The same right click as the window system delivers it: press and release go to the
+/// shown window at the widget's point (the widget must be what lies there), the platform
+/// makes the context-menu request, the window stays active and a dialog the entry opens
+/// is activated as it comes up (the program's journeys). Tests on windows that are not
+/// shown, or on points outside them, use ClickContextCommand.
+bool ClickContextThroughWindow(QWidget* widget, QPoint pos, int id);
+
+/// Runs `open`, which brings up a popup menu (a menu of the bar, or a right-click menu
+/// that runs its own loop), and clicks the popup's entry of the command (in a submenu
+/// too). False, the menu closed with Escape, when the entry is missing or greyed; false
+/// when no menu came up within 10 s.
+bool ClickPopupEntry(const std::function<void()>& open, int id);
 
 /// A right click on the first chosen row of the list (on its empty part when none is
 /// chosen) and a click on the entry of the command; as ClickContextCommand.

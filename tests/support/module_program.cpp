@@ -27,6 +27,13 @@ class TestApp : public CQvApp {
 
 }  // namespace
 
+bool MakeYearFile(CQvApp& app, const std::string& path, int year, const std::function<bool(CQvDatabase&)>& fill) {
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return false;
+  app.CreateNewYearFile(db, year);
+  return !fill || fill(db);
+}
+
 ModuleProgram::ModuleProgram(std::function<void(CQvApp&)> modules)
     : app_(std::make_unique<TestApp>(std::move(modules))) {}
 
@@ -42,12 +49,7 @@ bool ModuleProgram::Start(const std::string& folder, const YearFileRows& rows) {
   path_ = folder + "/" + std::to_string(rows.year) + "." + rows.extension;
   std::error_code ec;
   std::filesystem::remove(path_, ec);
-  {
-    CQvDatabase db;
-    if (!CreateDatabase(&db, path_)) return false;
-    app_->CreateNewYearFile(db, rows.year);
-    if (rows.fill && !rows.fill(db)) return false;
-  }
+  if (!MakeYearFile(*app_, path_, rows.year, rows.fill)) return false;
   session_ = std::make_unique<CQvSession>(*app_, false);
   if (!session_->Environment().Open(path_, rows.operatorNo, false, rows.extension)) return false;
   db_ = session_->Environment().GetDatabase();

@@ -1,6 +1,7 @@
 #pragma once
 // The modules under test on a year file, signed in, for the window tests of a module
-// library (the whole program's start is budget_gui's ProgramFixture). The application
+// library. The whole program's start (budget_gui's progtest::ProgramFixture) sits on
+// this: it makes its year files with MakeYearFile below. The application
 // core holds the modules the test names; the year file "2026.<extension>" is made in
 // the folder by the application's own functions, the test's rows are written into it,
 // and the operator is signed in with the rights the test grants.
@@ -35,6 +36,11 @@ struct YearFileRows {
   std::string rights;                       // the signed-in operator's right codes
   std::function<bool(CQvDatabase&)> fill;  // the test's rows; false stops the start
 };
+
+/// Makes the year file at path with the application's own functions (its modules made
+/// already) and writes the test's rows; false when it could not be made or fill failed.
+[[nodiscard]] bool MakeYearFile(CQvApp& app, const std::string& path, int year,
+                                const std::function<bool(CQvDatabase&)>& fill);
 
 class ModuleProgram {
  public:
