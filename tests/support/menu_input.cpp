@@ -183,6 +183,13 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 bool ChooseFile(QFileDialog* dialog, const QString& path) {
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (name == nullptr) return false;
+  // A person types once the dialog has come up in front. Under load the platform makes
+  // it the active window a moment after it is shown; typed before that, the keys and the
+  // name's completion go astray.
+  if (!QTest::qWaitForWindowActive(dialog)) {
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) return false;
+  }
   TypeInto(name, path);
   for (int i = 0; i < 5 && dialog->isVisible(); ++i) {
     QTest::keyClick(name, Qt::Key_Return);
