@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "demo_module.h"
+#include "demo_world.h"
 #include "docframe/class_factories.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/form_frame_host.h"
@@ -43,16 +44,9 @@ class FormChildFrmTest : public QObject {
   void theDemoDocumentOpensInItsWindowAndClosesWithIt() {
     TempDir dir;
     ThreeWayServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 12));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 ");
-    docframe::InstallFrameworkClasses();
-    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    qvtest::DemoWorld<> world(dir, 12);
+    QVERIFY(world.ok);
+    auto* demo = world.module;
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
     QVERIFY(demoTemplate != nullptr);
 

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "demo_module.h"
+#include "demo_world.h"
 #include "docframe/class_factories.h"
 #include "docframe/gui/document_menu_bar.h"
 #include "docframe/gui/form_child_frm.h"
@@ -71,16 +72,9 @@ class FormFrameCommandsTest : public QObject {
   void aReadOnlyTableSaysSo() {
     TempDir dir;
     ThreeWayServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 3));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 0012 ");
-    docframe::InstallFrameworkClasses();
-    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    qvtest::DemoWorld<> world(dir, 3, "0001 0012 ");
+    QVERIFY(world.ok);
+    auto* demo = world.module;
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
     QMdiArea area;
     area.resize(900, 600);

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "demo_module.h"
+#include "demo_world.h"
 #include "docframe/class_factories.h"
 #include "docframe/find_history.h"
 #include "docframe/gui/form_page_setup_dlg.h"
@@ -53,16 +54,10 @@ class GridEditingWidgetTest : public QObject {
   void typingUndoClipboardMenuAndDialogs() {
     TempDir dir;
     ScriptedQtServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 5));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 ");
-    docframe::InstallFrameworkClasses();
-    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    qvtest::DemoWorld<> world(dir, 5);
+    QVERIFY(world.ok);
+    CQvEnvironment& env = world.env;
+    auto* demo = world.module;
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
     CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
     QVERIFY(doc != nullptr);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "demo_module.h"
+#include "demo_world.h"
 #include "docframe/class_factories.h"
 #include "docframe/gui/grid_widget.h"
 #include "docframe/grid_print_job.h"
@@ -46,16 +47,9 @@ class GridWidgetTest : public QObject {
   void theDemoDocumentShowsScrollsAndPrintsTwoPages() {
     TempDir dir;
     ScriptedQtServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 60));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 ");
-    docframe::InstallFrameworkClasses();
-    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    qvtest::DemoWorld<> world(dir, 60);
+    QVERIFY(world.ok);
+    auto* demo = world.module;
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
     QVERIFY(demoTemplate != nullptr);
     CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);

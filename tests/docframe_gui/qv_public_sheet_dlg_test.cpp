@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "demo_module.h"
+#include "demo_world.h"
 #include "docframe/class_factories.h"
 #include "docframe/gui/form_data_type_windows.h"
 #include "docframe/gui/properties_edit_dlgs.h"
@@ -46,16 +47,10 @@ class PublicSheetDlgTest : public QObject {
   void listMenuAndSheetPages() {
     TempDir dir;
     ScriptedQtServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 2));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 ");
-    docframe::InstallFrameworkClasses();
-    auto* module = static_cast<DemoGui*>(app.CreateModule(std::make_unique<DemoGui>()));
+    qvtest::DemoWorld<DemoGui> world(dir, 2);
+    QVERIFY(world.ok);
+    CQvEnvironment& env = world.env;
+    auto* module = world.module;
     QWidget box;
     QVERIFY(module->CreateModuleWindow(&box));
     auto* list = qobject_cast<CQvTemplateList*>(module->GetBoxWindow());
