@@ -106,17 +106,12 @@ class FormFrameCommandsTest : public QObject {
   void theWindowsMenusBarsAndCommands() {
     TempDir dir;
     ThreeWayServices services;
-    ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
-    const std::string year = dir.File("2026.bmd");
-    QVERIFY(CDemoDoc::MakeYearFile(year, 3));
-    CQvEnvironment env;
-    QVERIFY(env.Open(year, "101", false, "bmd"));
-    CQvApp app;
-    app.SetYearDatabase(env.GetDatabase());
-    app.SetRightsText("0001 0012 ");
-    docframe::InstallFrameworkClasses();
+    qvtest::DemoWorld<> world(dir, 3, "0001 0012 ");
+    QVERIFY(world.ok);
     docframe::InstallLogClasses();
-    auto* demo = static_cast<CDemoDataType*>(app.CreateModule(std::make_unique<CDemoDataType>()));
+    CQvApp& app = world.app;
+    CQvEnvironment& env = world.env;
+    auto* demo = world.module;
     CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
     CQvOperationLog log(&env, "bmd");
     InstallOperationLog(&log);
