@@ -19,6 +19,7 @@
 #include "foundation/db/sql_value.h"
 #include "program_fixture.h"
 #include "program_steps.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/new_year_file_dlg.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -48,17 +49,10 @@ int OtherMonth() {
 
 }  // namespace
 
-class AccountSetsTest : public QObject {
+class AccountSetsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aVoucherListRemembersItsOwnAccountSet() {
     progtest::ProgramFixture program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/甲单位", 1280, 800));

@@ -26,6 +26,7 @@
 #include "books/zw_sanl_doc.h"
 #include "docframe/module_api.h"
 #include "journey_steps.h"
+#include "scratch_home_test_case.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
@@ -125,19 +126,14 @@ CQvDoc* DocumentOf(QMdiSubWindow* window) {
 
 }  // namespace
 
-class AccountantJourneyTest : public QObject {
+class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
   std::string file_;
   QString voucherKey_;
 
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theAccountantSetsUpTheBooksAndTypesAVoucher() {
     file_ = NewYearFile("xyz", dir_.File("home/Quvane数据/财政局"));
     QVERIFY(!file_.empty());

@@ -12,6 +12,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
 #include "shell/operation_log.h"
@@ -40,17 +41,10 @@ bool ChooseFromMenuBar(QMenuBar* bar, const QString& entry) {
 
 }  // namespace
 
-class BackupInProgramTest : public QObject {
+class BackupInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aBackupIsLogged() {
     progtest::ProgramFixture program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/备份单位", 1100, 700));

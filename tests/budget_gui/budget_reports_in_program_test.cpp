@@ -14,6 +14,7 @@
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -52,17 +53,10 @@ void Shot(QWidget* frame, const char* name) {
 
 }  // namespace
 
-class BudgetReportsInProgramTest : public QObject {
+class BudgetReportsInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theReportAndThePaymentListOpenInTheirWindows() {
     progtest::ProgramFixture program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1100, 700));

@@ -26,6 +26,7 @@
 #include "indicators/gui/unit_file_dlg.h"
 #include "journey_steps.h"
 #include "menu_input.h"
+#include "scratch_home_test_case.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
@@ -76,19 +77,14 @@ void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector
 
 }  // namespace
 
-class DeptBudgetJourneyTest : public QObject {
+class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
   std::string officeFile_;
   std::string unitFile_;
 
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theOfficePreparesAUnitsFile() {
     officeFile_ = NewYearFile("xyz", dir_.File("home/Quvane数据/财政局"));
     QVERIFY(!officeFile_.empty());

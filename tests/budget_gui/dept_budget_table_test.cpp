@@ -24,6 +24,7 @@
 #include "indicators/bmys_view.h"
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/zb_data_type.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -61,13 +62,10 @@ std::string Output(const std::string& command) { return qvtest::CommandOutput(co
 
 }  // namespace
 
-class DeptBudgetTableTest : public QObject {
+class DeptBudgetTableTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
   // Opens an entry of kind 235 (0 the catalogue, else a table) in its window; a table
   // goes through dialog 936 with the unit code typed.
   static CFormChildFrm* OpenEntry(CQvMainFrm* frame, CQvDocTemplate& t, int form, const QString& unit) {
@@ -86,13 +84,9 @@ class DeptBudgetTableTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aUnitTableFromTypingToPaper() {
     progtest::ProgramFixture program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/预算单位"));
-    ScriptedQtServices& ui = program.Ui();
     CBudgetAppGui& app = program.App();
     CQvMainFrm* frame = program.Frame();
     CQvDatabase& db = *GetYearDatabase();

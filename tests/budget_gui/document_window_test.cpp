@@ -23,6 +23,7 @@
 #include "docframe/grid_print_job.h"
 #include "docframe/module_api.h"
 #include "first_start_script.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -63,17 +64,10 @@ std::string Output(const std::string& command) { return qvtest::CommandOutput(co
 
 }  // namespace
 
-class DocumentWindowTest : public QObject {
+class DocumentWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aDocumentFromTheTemplateListToPaper() {
     // The program's print runner, questions scripted.
     progtest::BasicProgramFixture<ScriptedQtServices, DemoBudgetApp> program(*home_, "bmd");

@@ -21,6 +21,7 @@
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
 #include "row_text.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -43,17 +44,10 @@ void Shot(QWidget* w, const char* name) {
 
 }  // namespace
 
-class ExtraBudgetInProgramTest : public QObject {
+class ExtraBudgetInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theMonthIsPooledAndAVoucherMarked() {
     progtest::ProgramFixture program(*home_, "ywd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/预算外", 1100, 760));

@@ -17,6 +17,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "scoped_globals.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/new_year_file_dlg.h"
@@ -32,17 +33,10 @@
 
 using qvtest::WhenShown;
 
-class FirstSignInTest : public QObject {
+class FirstSignInTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void newAccountSetAndSignIn() {
     ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";

@@ -32,6 +32,7 @@
 #include "docframe/gui/qv_template_list.h"
 #include "gallery_inspect.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_template_box.h"
@@ -284,13 +285,10 @@ void Prepare(CQvDatabase& db) {
 
 }  // namespace
 
-class GalleryTest : public QObject {
+class GalleryTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
   void RunProgram(const char* variant) {
     const std::string folder = dir_.File("home") + "/Quvane数据/" + variant;
     progtest::BasicProgramFixture<GalleryServices> program(*home_, variant);
@@ -391,9 +389,6 @@ class GalleryTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theBudgetProgram() { RunProgram("bmd"); }
   void theTreasuryVariant() { RunProgram("xyz"); }
 };

@@ -19,6 +19,7 @@
 #include "income_side.h"
 #include "program_fixture.h"
 #include "row_text.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "temp_dir.h"
 #include "treasury/gui/income_dlgs.h"
@@ -57,17 +58,10 @@ CFormChildFrm* OnlyWindow(CQvMainFrm* frame) {
 
 }  // namespace
 
-class IncomeDataWindowTest : public QObject {
+class IncomeDataWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void twoRowsTypedSavedAndShownAgain() {
     progtest::ProgramFixture program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));

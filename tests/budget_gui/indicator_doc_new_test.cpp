@@ -22,6 +22,7 @@
 #include "indicators/yszb_doc.h"
 #include "program_fixture.h"
 #include "program_steps.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/system_commands.h"
 #include "temp_dir.h"
@@ -64,17 +65,10 @@ CYsZbChildFrm* NewExpenditureDocument(CQvMainFrm* frame) {
 
 }  // namespace
 
-class IndicatorDocNewTest : public QObject {
+class IndicatorDocNewTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aNewDocumentStartsWithoutTheLastOnesTexts() {
     progtest::ProgramFixture program(*home_, "cwd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1280, 800));

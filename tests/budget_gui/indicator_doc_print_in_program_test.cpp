@@ -28,6 +28,7 @@
 #include "indicators/yszb_open_list.h"
 #include "indicators/yszb_view.h"
 #include "indicators/zb_data_type.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -49,17 +50,10 @@ void Shot(QWidget* w, const char* name) {
 
 }  // namespace
 
-class IndicatorDocPrintInProgramTest : public QObject {
+class IndicatorDocPrintInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aGeneratedNoticePrintsAsAnOfficialPaper() {
     progtest::ProgramFixture program(*home_, "cwd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1280, 800));

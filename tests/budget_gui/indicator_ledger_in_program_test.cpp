@@ -22,6 +22,7 @@
 #include "indicators/zb_book_doc.h"
 #include "indicators/zb_data_type.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -57,17 +58,10 @@ void Store(CQvDatabase& db, const std::string& dh, int kind, const std::string& 
 
 }  // namespace
 
-class IndicatorLedgerInProgramTest : public QObject {
+class IndicatorLedgerInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theThreeColumnLedgerOpensAndPrints() {
     progtest::ProgramFixture program(*home_, "cwd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/指标单位", 1100, 760));

@@ -13,6 +13,7 @@
 #include "formula/gui/relation_topic_list_ctrl.h"
 #include "formula/relation_topics.h"
 #include "foundation/db/qv_database.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/qv_main_frm.h"
@@ -35,17 +36,10 @@ QAction* FileMenuAction(CQvMainFrm* frame, const QString& text) {
 
 }  // namespace
 
-class RelationCheckTest : public QObject {
+class RelationCheckTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void anOperatorWithTheCheckRightChecksTheTopics() {
     progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/××单位"));

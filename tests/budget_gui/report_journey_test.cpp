@@ -51,6 +51,7 @@
 #include "report/report_geometry.h"
 #include "report/report_calc_commands.h"
 #include "report/report_window_commands.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
 #include "shell/gui/qv_save_as_dlg.h"
@@ -124,17 +125,10 @@ std::string Part(const CQvbbDoc& doc, int column, int row, int part) {
 
 }  // namespace
 
-class ReportJourneyTest : public QObject {
+class ReportJourneyTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void aReportFromNothingToAWorkbook() {
     progtest::ProgramFixture program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/报表单位", 1200, 820));

@@ -10,6 +10,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "program_steps.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -18,17 +19,10 @@
 #include "temp_dir.h"
 #include "when_shown.h"
 
-class ReportOutTest : public QObject {
+class ReportOutTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void withoutAnIdentificationCodeNothingIsReported() {
     progtest::ProgramFixture program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/上报单位", 1280, 800));

@@ -18,6 +18,7 @@
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
 #include "report/qvbb_doc.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/qv_main_frm.h"
@@ -26,17 +27,10 @@
 
 using qvtest::WhenShown;
 
-class ReportsTabTest : public QObject {
+class ReportsTabTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void catalogueOfTheSignedInYearFile() {
     progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/报表单位"));

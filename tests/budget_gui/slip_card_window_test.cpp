@@ -23,6 +23,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
@@ -78,17 +79,10 @@ void SelectRows(CYsBkListView* list, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-class SlipCardWindowTest : public QObject {
+class SlipCardWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theCardListsPrintsGuardsAndSaves() {
     progtest::BasicProgramFixture<SlipServices> program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));

@@ -19,6 +19,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/lists/list_commands.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
 #include "shell/gui/edit_operator_dlg.h"
@@ -83,17 +84,10 @@ QStringList MenuEntries(QMenu* menu) {
 
 }  // namespace
 
-class SystemMenuTest : public QObject {
+class SystemMenuTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void administratorAddsAnOperatorWhoSignsInWithHisPassword() {
     ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";

@@ -28,6 +28,7 @@
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "slip_fixture_in_program.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -95,17 +96,10 @@ QAction* Entry(QMenu* menu, const QString& text) {
 
 }  // namespace
 
-class TreasuryBooksInProgramTest : public QObject {
+class TreasuryBooksInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theLedgersOpenFromTheTreeWithTheirLines() {
     // The book dialogs, as the program installs them.
     qvbooks::gui::InstallBookWindows();

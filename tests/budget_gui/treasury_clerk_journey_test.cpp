@@ -38,6 +38,7 @@
 #include "menu_input.h"
 #include "real_input.h"
 #include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/system_commands.h"
 #include "temp_dir.h"
@@ -148,17 +149,10 @@ void Confirm(CYsBkFrmView* card) { QTest::mouseClick(qobject_cast<QPushButton*>(
 
 }  // namespace
 
-class TreasuryClerkJourneyTest : public QObject {
+class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void fromAnIndicatorToTheVoucherOfAPaidSlip() {
     progtest::YearFileSpec spec;
     spec.variant = "xyz";

@@ -23,6 +23,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
+#include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_data_type_windows.h"
@@ -63,17 +64,10 @@ void Type(CGridWidget* grid, int row, int kind, const QString& text) {
 
 }  // namespace
 
-class VoucherInProgramTest : public QObject {
+class VoucherInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir dir_;
-  std::unique_ptr<ScratchHome> home_;
-
  private slots:
-  void initTestCase() { home_ = std::make_unique<ScratchHome>(dir_); }
-  void cleanupTestCase() { home_.reset(); }
-
   void theOwnVariantRemovesTheTreasuryTab() {
     QVERIFY(CBudgetAppGui().IsOwnVariant());
     QVERIFY(CBudgetAppGui("BMD").IsOwnVariant());
