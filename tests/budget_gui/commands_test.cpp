@@ -153,7 +153,7 @@ class CommandsTest : public QObject {
     // The program goes on: the window is there and the next command runs.
     QVERIFY(frame->isVisible());
     ShowTemplateBox(false);
-    frame->RunCommand(kFileNewCommand);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), kFileNewCommand));
     QVERIFY(IsTemplateBoxVisible());
 
     // OK of a dialog that fails keeps the dialog open with the message.

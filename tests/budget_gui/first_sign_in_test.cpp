@@ -16,6 +16,7 @@
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "menu_input.h"
 #include "scoped_globals.h"
 #include "scratch_home_test_case.h"
 #include "scripted_services.h"
@@ -60,7 +61,7 @@ class FirstSignInTest : public progtest::ScratchHomeTestCase {
       opened = dlg->FormCode() == 9601;  // the treasury module's slip forms, the first chosen
       dlg->reject();
     });
-    frame->RunCommand(CSpecialPrintDlg::kCommand);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), CSpecialPrintDlg::kCommand));
     QVERIFY(opened);
 
     // Signing in again and cancelling keeps the same file and operator in service.

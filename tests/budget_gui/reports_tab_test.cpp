@@ -90,7 +90,7 @@ class ReportsTabTest : public progtest::ScratchHomeTestCase {
 
     ui.Clear();
     tree->setCurrentItem(report);
-    frame->RunCommand(kFileOpenCommand);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), kFileOpenCommand));
     QVERIFY(ui.shown.empty());
     auto* reports = dynamic_cast<CQvbbDocTemplate*>(CBbDataType::FindReportTemplate());
     QVERIFY(reports != nullptr);

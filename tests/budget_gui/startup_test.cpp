@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "budget/gui/budget_app_gui.h"
+#include "menu_input.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "shell/gui/mdi_client.h"
 #include "foundation/db/db_files.h"
@@ -170,7 +171,7 @@ class StartupTest : public QObject {
       QCOMPARE(GetMainFrame(), frame);
       ShowTemplateBox(false);
       QVERIFY(!IsTemplateBoxVisible());
-      frame->RunCommand(kFileNewCommand);
+      QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), kFileNewCommand));
       QVERIFY(IsTemplateBoxVisible());
       QVERIFY(frame->IsCommandEnabled(kFileOpenCommand));
       QVERIFY(frame->IsCommandEnabled(kCalculatorCommand));

@@ -17,6 +17,7 @@
 #include "first_start_script.h"
 #include "foundation/db/sql_value.h"
 #include "identity_app.h"
+#include "menu_input.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
@@ -99,7 +100,7 @@ class SubAccountCommandsTest : public QObject {
       });
       table->NewButton()->click();
     });
-    program.Frame()->RunCommand(43802);
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), 43802));
     QCOMPARE(title, QStringLiteral("多维子目科目表"));
     QCOMPARE(proposed, QStringLiteral("03"));
     QCOMPARE(rowsAfter, QStringLiteral("3"));

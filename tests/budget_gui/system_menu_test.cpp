@@ -129,7 +129,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       dlg->UnitEdit()->setText("第一中学");
       dlg->accept();
     });
-    frame->RunCommand(qvcmd::kYearFileInfo);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kYearFileInfo));
     QCOMPARE(frame->windowTitle(), QString::fromStdString("Quvane部门预算软件(A4.6)：第一中学(" + path + ")"));
 
     // SQL maintenance on the year file, committed; the standard-interface files into a folder.
@@ -139,7 +139,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       dlg->RunButton()->click();
       dlg->reject();
     });
-    frame->RunCommand(qvcmd::kSqlMaintenance);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kSqlMaintenance));
     QCOMPARE(SqlString(app.GetYearDatabase(), "Select RTrim(T13) From SYSTAB"), std::string("维护"));
     const std::string out = dir_.File("home/接口");
     std::filesystem::create_directories(out);
@@ -147,7 +147,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       dlg->FolderEdit()->setText(QString::fromStdString(out));
       dlg->accept();
     });
-    frame->RunCommand(qvcmd::kExportInterface);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kExportInterface));
     QVERIFY(std::filesystem::exists(out + "/GSSM.TXT"));
 
     // Operator 103 is added in the operators dialog.
@@ -161,7 +161,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       QVERIFY(qvtest::ClickContextCommandOnSelection(dlg->OperatorList(), qvlist::kCmdNew));
       dlg->reject();
     });
-    frame->RunCommand(qvcmd::kOperators);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kOperators));
     CQvDatabase* db = app.GetYearDatabase();
     QCOMPARE(SqlLong(db, "Select Count(*) From OPR Where OPNO='103' And NA='李四'"), 1L);
 
@@ -175,7 +175,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       dlg->SecondEdit()->setText("pw103");
       dlg->accept();
     });
-    frame->RunCommand(qvcmd::kPassword);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kPassword));
     QCOMPARE(ui.LastMessage(), std::string("您的口令设置成功，请牢记之！"));
     db = app.GetYearDatabase();
     QVERIFY(IsHashedPassword(SqlString(db, "Select RTrim(PSD) From OPR Where OPNO='103'")));
