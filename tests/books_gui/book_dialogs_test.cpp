@@ -102,9 +102,12 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg->isVisible());
   }
 
-  // Closing only: the start date and drop-idle greyed and drop-idle cleared.
+  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared.
   void ChooseClosingOnly(CAccountRangeDlg* dlg) {
     ClickBox(dlg->Control(1003));
+    TypeOver(EditOf(dlg->Control(1075)), QStringLiteral("2026"));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
+    TypeOver(EditOf(dlg->Control(1077)), QStringLiteral("28"));
     auto* dropIdle = qobject_cast<QCheckBox*>(dlg->Control(1061));
     QVERIFY(dropIdle->isEnabled());
     if (!dropIdle->isChecked()) ClickBox(dropIdle);
@@ -175,7 +178,8 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(answered);
     auto* table = DocumentOf<CZwFaShengEDoc>(window);
     QVERIFY(table != nullptr);
-    QCOMPARE(table->sStartDate, table->sEndDate);  // the start equals the end
+    QCOMPARE(table->sEndDate, std::string("20260228"));
+    QCOMPARE(table->sStartDate, std::string("20260228"));  // the start equals the end
     QCOMPARE(table->bDropIdle, 0);
     QCOMPARE(table->bWithMovements, 0);
   }

@@ -63,6 +63,7 @@ class YwVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!file.empty());
     progtest::ProgramFixture program(*home_, "ywd");
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    program.Frame()->resize(1280, 800);  // wide enough for the whole tool bar
     CYwChild* frame = NewVoucher(program, QStringLiteral("账务"));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
@@ -84,6 +85,7 @@ class YwVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(combo >= 0 && combo + 2 < actions.size());
     QVERIFY(actions[combo + 1]->isSeparator());
     QCOMPARE(frame->ToolBar()->widgetForAction(actions[combo + 2]), static_cast<QWidget*>(box));
+    QVERIFY(box->isVisible());
     QVERIFY(box->isEnabled());
     QVERIFY(!box->isChecked());
 
