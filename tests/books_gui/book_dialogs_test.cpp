@@ -16,6 +16,7 @@
 #include "books/zw_fasheng_doc.h"
 #include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
+#include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
 
@@ -150,13 +151,8 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
   void accountRangeRefusesBadDatesAndKeepsTheFocusOnThem() {
     StartProgram();
     bool answered = false;
-    QMdiSubWindow* window = program_->OpenEntry(kTreasury, QStringLiteral("余额及发生额表"), [&](QWidget* w) {
-      auto* dlg = qobject_cast<CAccountRangeDlg*>(w);
-      if (dlg == nullptr) return false;
-      RefuseThenAcceptRange(dlg);
-      answered = true;
-      return true;
-    });
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([this](auto* dlg) { RefuseThenAcceptRange(dlg); }, answered));
     QVERIFY(answered);
     auto* table = DocumentOf<CZwFaShengEDoc>(window);
     QVERIFY(table != nullptr);
@@ -168,13 +164,8 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
   void closingOnlyDisablesTheStartDateAndDropIdle() {
     StartProgram();
     bool answered = false;
-    QMdiSubWindow* window = program_->OpenEntry(kTreasury, QStringLiteral("余额及发生额表"), [&](QWidget* w) {
-      auto* dlg = qobject_cast<CAccountRangeDlg*>(w);
-      if (dlg == nullptr) return false;
-      ChooseClosingOnly(dlg);
-      answered = true;
-      return true;
-    });
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([this](auto* dlg) { ChooseClosingOnly(dlg); }, answered));
     QVERIFY(answered);
     auto* table = DocumentOf<CZwFaShengEDoc>(window);
     QVERIFY(table != nullptr);
@@ -187,13 +178,8 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
   void ledgerSearchOpensOnlyWithAConditionAndChecksIt() {
     StartProgram();
     bool answered = false;
-    QMdiSubWindow* window = program_->OpenEntry(kTreasury, QStringLiteral("分类账记录搜索"), [&](QWidget* w) {
-      auto* dlg = qobject_cast<CLedgerSearchDlg*>(w);
-      if (dlg == nullptr) return false;
-      SearchWithConditions(dlg);
-      answered = true;
-      return true;
-    });
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("分类账记录搜索"), Answering<CLedgerSearchDlg>([this](auto* dlg) { SearchWithConditions(dlg); }, answered));
     QVERIFY(answered);
     auto* search = DocumentOf<CMarkyDoc>(window);
     QVERIFY(search != nullptr);

@@ -15,6 +15,7 @@
 #include "books/interest_doc.h"
 #include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
+#include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
 
@@ -118,14 +119,9 @@ class InterestDialogsTest : public progtest::ScratchHomeTestCase {
   void conditionsRefuseBadInputAndConvertTheRate() {
     StartProgram(0);
     bool answered = false;
-    QMdiSubWindow* window =
-        program_->OpenEntry(QStringLiteral("国库"), QStringLiteral("利息计算表"), [&](QWidget* w) {
-          auto* dlg = qobject_cast<CInterestConditionDlg*>(w);
-          if (dlg == nullptr) return false;
-          RefuseThenAcceptConditions(dlg);
-          answered = true;
-          return true;
-        });
+    QMdiSubWindow* window = program_->OpenEntry(
+        QStringLiteral("国库"), QStringLiteral("利息计算表"),
+        Answering<CInterestConditionDlg>([this](auto* dlg) { RefuseThenAcceptConditions(dlg); }, answered));
     QVERIFY(answered);
     auto* frame = qobject_cast<CFormChildFrm*>(window);
     QVERIFY(frame != nullptr);

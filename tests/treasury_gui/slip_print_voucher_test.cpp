@@ -17,6 +17,7 @@
 #include "journey_steps.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
+#include "slip_fixture_in_program.h"
 #include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
@@ -39,27 +40,16 @@ void AddSlip(CQvDatabase& db, const std::string& dh, int rn, const std::string& 
              {dh, rn, summary, amount});
 }
 
-// Unit 9101 with department 801 and budget account 3201, the expenditure account 501
-// (general, group 2) and 502 (fund, group 3), the treasury deposit 101, the fiscal account 0001 (booked to 101) and
-// 9101's basic account 0002 paid by telegraphic transfer; the test's slips.
+// The treasury rows of the in-program slip tests (slip_fixture_in_program.h), the fiscal
+// account 0001 booked to the treasury deposit 101; the test's slips.
 std::string YearFile(const TempDir& dir, const std::string& unit, const std::function<void(CQvDatabase&)>& slips) {
   progtest::YearFileSpec spec;
   spec.variant = "xyz";
   spec.folder = dir.File("home/" + unit);
   spec.fill = [slips](CQvDatabase& db) {
-    for (const char* item : {"'9101','本级单位'", "'801','业务一处'", "'3201','教育支出'"})
-      db.Execute(std::string("Insert Into PRG(KNO,NA,UN,Path) Values(") + item + ",'','')");
-    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-               "Values('501','一般预算支出','1','a','0','','0',1,0,'3','8','','','9')");
-    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-               "Values('502','基金预算支出','1','a','0','','0',1,0,'4','8','','','9')");
+    InsertSlipFixture(db);
     db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('101','国库存款','1','0','0')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','101')");
-    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-               "Values('0002','9101','基本经费','300400','本级单位','工商银行','北京','20260101','','1','2','')");
+    db.Execute("Update YsBank Set KKO='101' Where KNO='0001'");
     slips(db);
   };
   return progtest::MakeYearFile(spec);
