@@ -1,63 +1,50 @@
-// The bank-account dialogs offscreen under the variant "xyz": dialog 927 with its entry
-// dialog 928 shown again after each new account, the right they need, the filter dialog
-// 929 and 银行账户表 opened through it; the 资金性质 box of a new file. With QV_SHOT_DIR
-// set the dialogs are saved as pictures there.
+// The bank-account dialogs in the running program of "xyz": dialog 927 chosen from the
+// treasury tab's 设置 → 设置银行账户, its entry dialog 928 shown again after each new
+// account (Ctrl+N), Delete on a row, the commands greyed for an operator without rights;
+// the filter dialog 929 and 银行账户表 opened through it from the tab's 银行账户 entry; the
+// 资金性质 box of a new file. With QV_SHOT_DIR set the dialogs are saved as pictures there.
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
-#include "docframe/class_factories.h"
-#include "docframe/doc_template.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
-#include "foundation/db/sql_value.h"
-#include "indicators/zb_data_type.h"
-#include "scoped_globals.h"
-#include "scripted_services.h"
+#include "program_fixture.h"
+#include "row_text.h"
+#include "scratch_home_test_case.h"
 #include "shell/qv_app.h"
-#include "shell/right_codes.h"
-#include "temp_dir.h"
-#include "treasury_year_file.h"
-#include "treasury/bank_dialog_hooks.h"
 #include "treasury/gui/bank_account_form_dlg.h"
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/ys_bank_doc.h"
-#include "treasury/zys_data_type.h"
+#include "treasury_program.h"
 #include "ui/phrase_combo.h"
-#include "ui/qv_application.h"
 #include "ui/valid_edit.h"
-#include "when_shown.h"
 
 namespace {
 
-// A year file of 2026 with the unit 9101 and its basic account 0002 and the fiscal 0001.
-struct YearFile : TreasuryYearFile {
-  YearFile() : TreasuryYearFile(Rows()) {}
-  static qvtest::YearFileRows Rows() {
-    qvtest::YearFileRows rows;
-    rows.rights = ModuleRightCode(CZysDataType::kModuleId, "11");
-    rows.fill = [](CQvDatabase& db) {
-      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
-      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                 "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
-      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                 "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
-      return true;
-    };
-    return rows;
-  }
-};
+using treasurytest::Click;
+using treasurytest::OnNextDialog;
+using treasurytest::Program;
+using treasurytest::Shot;
 
-void Shot(QWidget* widget, const char* name) {
-  const QByteArray dir = qgetenv("QV_SHOT_DIR");
-  if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+constexpr int kBankAccountsCommand = CZysDataType::kBankAccountsCommand;
+
+// The unit 9101 with its basic account 0002 and the fiscal account 0001; a slip of 5.00
+// paid from 0001 to 0002.
+std::string YearFile(const TempDir& dir, const std::string& folder) {
+  return treasurytest::YearFile(dir, "xyz", folder, [](CQvDatabase& db) {
+    db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
+    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+               "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
+    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+    db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
+               "Values('1','00001','20260301','03',0,'','','','','','','',5,'0001','0002','101','','','',0)");
+  });
 }
 
 QStringList Column(CBankAccountListCtrl& list, int column) {
@@ -66,168 +53,255 @@ QStringList Column(CBankAccountListCtrl& list, int column) {
   return out;
 }
 
+// A click on the row of the account.
+void ClickAccount(CBankAccountListCtrl& list, const std::string& code) {
+  for (int row = 0; row < list.topLevelItemCount(); ++row)
+    if (list.RowCode(row) == code) {
+      list.scrollToItem(list.topLevelItem(row));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, progtest::ItemPoint(&list, list.topLevelItem(row)));
+    }
+}
+
 }  // namespace
 
-class BankAccountsDlgTest : public QObject {
+class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
   void newAccountsFollowOneAnotherWithFreshCodes() {
-    YearFile file;
-    QVERIFY(file.ok);
-    CBankAccountsDlg dlg(0, "0002", "", -1, file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("银行账户"));
-    QCOMPARE(Column(dlg.List(), 0), (QStringList{"0001", "0002"}));
-    QCOMPARE(Column(dlg.List(), 1), (QStringList{QStringLiteral("财政账户"), QStringLiteral("本级单位")}));
-    QCOMPARE(dlg.List().GetFirstSelected(), 1);
-    Shot(&dlg, "dialog927");
+    const std::string file = YearFile(dir_, "新增账户");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
 
-    int shown = 0;
-    std::function<void(CBankAccountEditDlg*)> act = [&](CBankAccountEditDlg* edit) {
-      ++shown;
-      QCOMPARE(edit->windowTitle(), QStringLiteral("新增资金账户"));
-      if (shown == 1) {
-        QCOMPARE(edit->CodeEdit()->text(), QStringLiteral("0003"));
-        edit->KindCombo()->setCurrentIndex(3);
-        edit->NatureCombo()->setEditText(QStringLiteral("公用经费"));
-        edit->BankCombo()->setEditText(QStringLiteral("建设银行"));
-        edit->OpenDateEdit()->setText(QStringLiteral("20260201"));
-        edit->MethodCombo()->setCurrentIndex(1);
-        Shot(edit, "dialog928");
-        edit->accept();
-        qvtest::WhenShown<CBankAccountEditDlg>(act);
-      } else {
-        // The next account proposes a new code with the previous values.
-        QCOMPARE(edit->CodeEdit()->text(), QStringLiteral("0004"));
-        QCOMPARE(edit->NatureCombo()->currentText(), QStringLiteral("公用经费"));
-        QCOMPARE(edit->KindCombo()->currentIndex(), 3);
-        edit->reject();
-      }
+    QString title;
+    QStringList codes, units, editTitles;
+    int selected = -1, rowsAfterNew = -1, rowsAfterDelete = -1;
+    QString firstCode, nextCode, nextNature;
+    int nextKind = -1;
+    std::string stored, refusal;
+    std::size_t saidOnNew = 0;
+    // The first new account typed and saved; the dialog comes again with the next code
+    // and the values just typed, and is cancelled.
+    std::function<void(CBankAccountEditDlg*)> onNext = [&](CBankAccountEditDlg* edit) {
+      editTitles << edit->windowTitle();
+      nextCode = edit->CodeEdit()->text();
+      nextNature = edit->NatureCombo()->currentText();
+      nextKind = edit->KindCombo()->currentIndex();
+      (void)Click(edit, QStringLiteral("&X.取消"));
     };
-    qvtest::WhenShown<CBankAccountEditDlg>(act);
-    dlg.List().OnNew();
-    QCOMPARE(shown, 2);
-    QCOMPARE(qvtest_rows(file.db), std::string("0001;0002;0003;"));
-    QCOMPARE(dlg.List().topLevelItemCount(), 3);
-    QVERIFY(file.ui.shown.empty());
+    std::function<void(CBankAccountEditDlg*)> onFirst = [&](CBankAccountEditDlg* edit) {
+      editTitles << edit->windowTitle();
+      firstCode = edit->CodeEdit()->text();
+      treasurytest::ChooseByKeys(edit->KindCombo(), 3);
+      progtest::TypeText(edit->NatureCombo()->lineEdit(), QStringLiteral("公用经费"));
+      progtest::TypeText(edit->BankCombo()->lineEdit(), QStringLiteral("建设银行"));
+      edit->OpenDateEdit()->setFocus(Qt::TabFocusReason);
+      edit->OpenDateEdit()->selectAll();
+      progtest::TypeText(edit->OpenDateEdit(), QStringLiteral("20260201"));
+      treasurytest::ChooseByKeys(edit->MethodCombo(), 1);
+      Shot(edit, "dialog928");
+      OnNextDialog(onNext);
+      (void)Click(edit, QStringLiteral("&S.确认"));
+    };
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
+      if (dlg == nullptr) return false;
+      CBankAccountListCtrl& list = dlg->List();
+      title = dlg->windowTitle();
+      codes = Column(list, 0);
+      units = Column(list, 1);
+      ClickAccount(list, "0002");
+      selected = list.GetFirstSelected();
+      Shot(dlg, "dialog927");
 
-    // Deleting asks nothing; an account a slip names stays, with the message.
-    file.db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
-                    "Values('1','00001','20260301','03',0,'','','','','','','',5,'0001','0002','101','','','',0)");
-    for (int row = 0; row < dlg.List().topLevelItemCount(); ++row)
-      dlg.List().topLevelItem(row)->setSelected(dlg.List().RowCode(row) == "0002");
-    QVERIFY(dlg.List().IsCommandEnabled(43007));
-    dlg.List().OnDelete();
-    QCOMPARE(file.ui.OnlyMessage(), std::string("账户0002在拨款单中被引用！"));
-    QCOMPARE(dlg.List().topLevelItemCount(), 3);
+      OnNextDialog(onFirst);
+      QTest::keyClick(&list, Qt::Key_N, Qt::ControlModifier);
+      rowsAfterNew = list.topLevelItemCount();
+      stored = qvtest::QueryRows(*GetYearDatabase(), "Select KNO From YsBank Order By KNO");
 
-    // Without the right its commands are off.
-    file.app.SetRightsText("");
-    for (int command : {43004, 43006, 43007}) QVERIFY(!dlg.List().IsCommandEnabled(command));
-    dlg.close();
+      // Deleting asks nothing; an account a slip names stays, with the message.
+      saidOnNew = ui.shown.size();
+      ui.Clear();
+      ClickAccount(list, "0002");
+      QTest::keyClick(&list, Qt::Key_Delete);
+      refusal = ui.LastMessage();
+      rowsAfterDelete = list.topLevelItemCount();
+      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      return true;
+    };
+    ui.Clear();
+    QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
+    QCOMPARE(title, QStringLiteral("银行账户"));
+    QCOMPARE(codes, (QStringList{"0001", "0002"}));
+    QCOMPARE(units, (QStringList{QStringLiteral("财政账户"), QStringLiteral("本级单位")}));
+    QCOMPARE(selected, 1);
+    QCOMPARE(editTitles, (QStringList{QStringLiteral("新增资金账户"), QStringLiteral("新增资金账户")}));
+    QCOMPARE(firstCode, QStringLiteral("0003"));
+    QCOMPARE(nextCode, QStringLiteral("0004"));
+    QCOMPARE(nextNature, QStringLiteral("公用经费"));
+    QCOMPARE(nextKind, 3);
+    QCOMPARE(stored, std::string("0001;0002;0003"));
+    QCOMPARE(rowsAfterNew, 3);
+    QCOMPARE(saidOnNew, std::size_t(0));
+    QCOMPARE(refusal, std::string("账户0002在拨款单中被引用！"));
+    QCOMPARE(ui.shown.size(), std::size_t(1));
+    QCOMPARE(rowsAfterDelete, 3);
+    QCOMPARE(qvtest::QueryRows(*GetYearDatabase(), "Select KNO,Na,jb,Fs,T0 From YsBank Where KNO='0003'"),
+             std::string("0003|公用经费|3|1|20260201"));
+    program.Stop();
+  }
+
+  // An operator without the bank right finds 新增, 修改 and 删除 greyed in the list's
+  // right-click menu.
+  void withoutTheRightTheListCommandsAreOff() {
+    const std::string file = YearFile(dir_, "无权账户");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kNoRightOperator));
+    std::vector<progtest::SeenCommand> menu;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
+      if (dlg == nullptr) return false;
+      CBankAccountListCtrl& list = dlg->List();
+      ClickAccount(list, "0002");
+      menu = program.ReadContextMenu(list.viewport(), progtest::ItemPoint(&list, list.topLevelItem(1)));
+      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
+    for (int command : {43004, 43006, 43007}) {
+      bool seen = false;
+      for (const progtest::SeenCommand& entry : menu)
+        if (entry.id == command) {
+          seen = true;
+          QVERIFY2(!entry.enabled, qPrintable(entry.text));
+        }
+      QVERIFY2(seen, qPrintable(QString::number(command)));
+    }
+    program.Stop();
   }
 
   // 资金性质 must be filled, and a new file has no words in its list: the box says so
   // and where words come from; a typed word saved with the right-click menu is offered
   // from then on.
   void theFundNatureSaysWhereItsWordsComeFrom() {
-    YearFile file;
-    QVERIFY(file.ok);
-    CBankAccountEditDlg edit(true, "", file.db);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    CPhraseCombo* nature = edit.NatureCombo();
-    QCOMPARE(nature->count(), 0);
-    QVERIFY(nature->toolTip().contains(QStringLiteral("保存词语")));
-    QVERIFY(!nature->lineEdit()->placeholderText().isEmpty());
-    edit.accept();  // the code is proposed; the empty nature is refused
-    QCOMPARE(file.ui.OnlyMessage(), std::string("资金不能为空！"));
-    QTest::keyClicks(nature->lineEdit(), "jjj");
-    QTimer::singleShot(200, [] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      for (QAction* a : menu->actions())
-        if (a->text() == QStringLiteral("保存词语")) menu->setActiveAction(a);
-      QTest::keyClick(menu, Qt::Key_Return);
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), nature->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(nature, &event);
-    QCOMPARE(nature->count(), 1);
-    QVERIFY(nature->lineEdit()->placeholderText().isEmpty());
-    edit.reject();
-
-    CBankAccountEditDlg again(true, "", file.db);
-    again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.NatureCombo()->count(), 1);
-    QCOMPARE(again.NatureCombo()->itemText(0), QStringLiteral("jjj"));
-    again.reject();
+    const std::string file = YearFile(dir_, "资金性质");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    int wordsAtFirst = -1, wordsSaved = -1, wordsAgain = -1;
+    bool saysWhere = false, placeholder = false, placeholderAfter = true;
+    std::string refusal;
+    QString wordAgain;
+    const std::function<void(CBankAccountEditDlg*)> onFirst = [&](CBankAccountEditDlg* edit) {
+      CPhraseCombo* nature = edit->NatureCombo();
+      wordsAtFirst = nature->count();
+      saysWhere = nature->toolTip().contains(QStringLiteral("保存词语"));
+      placeholder = !nature->lineEdit()->placeholderText().isEmpty();
+      (void)Click(edit, QStringLiteral("&S.确认"));  // the code is proposed; the empty nature is refused
+      refusal = ui.LastMessage();
+      QTest::keyClicks(nature->lineEdit(), "jjj");
+      QTimer::singleShot(200, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* a : menu->actions())
+          if (a->text() == QStringLiteral("保存词语")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), nature->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(nature, &event);
+      wordsSaved = nature->count();
+      placeholderAfter = !nature->lineEdit()->placeholderText().isEmpty();
+      (void)Click(edit, QStringLiteral("&X.取消"));
+    };
+    const std::function<void(CBankAccountEditDlg*)> onAgain = [&](CBankAccountEditDlg* edit) {
+      wordsAgain = edit->NatureCombo()->count();
+      if (wordsAgain > 0) wordAgain = edit->NatureCombo()->itemText(0);
+      (void)Click(edit, QStringLiteral("&X.取消"));
+    };
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
+      if (dlg == nullptr) return false;
+      OnNextDialog(onFirst);
+      QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
+      OnNextDialog(onAgain);
+      QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
+      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
+    QCOMPARE(wordsAtFirst, 0);
+    QVERIFY(saysWhere);
+    QVERIFY(placeholder);
+    QCOMPARE(refusal, std::string("资金不能为空！"));
+    QCOMPARE(wordsSaved, 1);
+    QVERIFY(!placeholderAfter);
+    QCOMPARE(wordsAgain, 1);
+    QCOMPARE(wordAgain, QStringLiteral("jjj"));
+    program.Stop();
   }
 
-  void theFilterDialogsCheckBoxesExcludeEachOther() {
-    YearFile file;
-    QVERIFY(file.ok);
-    CBankAccountFilterDlg dlg(qvtreasury::FilterEntryFrom(CBankAccountRecord(), false, true), file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("打开银行账户表"));
-    QCOMPARE(dlg.KindCombo()->currentText(), QStringLiteral("单位一般账户"));
-    QCOMPARE(dlg.MethodCombo()->currentText(), QStringLiteral("0.拨款"));
-    dlg.InUseBox()->click();
-    QVERIFY(dlg.InUseBox()->isChecked());
-    QVERIFY(!dlg.ClosedBox()->isChecked());
-    QVERIFY(!dlg.CloseDateEdit()->isEnabled());
-    dlg.ClosedBox()->click();
-    QVERIFY(!dlg.InUseBox()->isChecked());
-    QVERIFY(dlg.CloseDateEdit()->isEnabled());
-    Shot(&dlg, "dialog929");
-    dlg.close();
-  }
-
+  // The tab's 银行账户 entry asks its conditions first (dialog 929, whose check boxes
+  // exclude each other); closed, no table opens; opened, the table shows the accounts.
   void theBankTableOpensThroughItsFilterOnly() {
-    YearFile file;
-    QVERIFY(file.ok);
-    qvtreasury::gui::InstallBankWindows();
-    auto& module = dynamic_cast<CZysDataType&>(*file.app.FindDataType(CZysDataType::kModuleId));
-    CQvDocTemplate* bankTemplate = module.FindTemplateByKind(qvtreasury::kBankTableKind);
-    QVERIFY(bankTemplate != nullptr);
-    CFormTemplateEntry entry = *bankTemplate->FindEntry(0);
-    QCOMPARE(entry.name, std::string("银行账户"));
-    QVERIFY(bankTemplate->OpenFormDocument(entry, false, false, false) == nullptr);
+    const std::string file = YearFile(dir_, "银行账户表");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    const QString tab = QString::fromStdString(CZysDataType::LabelFor("xyz"));
 
-    qvtest::WhenShown<CBankAccountFilterDlg>([](CBankAccountFilterDlg* filter) {
-      filter->KindCombo()->setCurrentIndex(0);
-      filter->MethodCombo()->setCurrentIndex(0);
-      filter->accept();
-    });
-    auto* doc = dynamic_cast<CYsBankDoc*>(bankTemplate->OpenFormDocument(entry, true, false, false));
+    QString title, kind, method;
+    bool inUseTicked = false, closedAfterInUse = true, dateAfterInUse = true;
+    bool inUseAfterClosed = true, dateAfterClosed = false;
+    const progtest::DialogPolicy look = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountFilterDlg*>(w);
+      if (dlg == nullptr) return false;
+      title = dlg->windowTitle();
+      kind = dlg->KindCombo()->currentText();
+      method = dlg->MethodCombo()->currentText();
+      treasurytest::ClickBox(dlg->InUseBox());
+      inUseTicked = dlg->InUseBox()->isChecked();
+      closedAfterInUse = dlg->ClosedBox()->isChecked();
+      dateAfterInUse = dlg->CloseDateEdit()->isEnabled();
+      treasurytest::ClickBox(dlg->ClosedBox());
+      inUseAfterClosed = dlg->InUseBox()->isChecked();
+      dateAfterClosed = dlg->CloseDateEdit()->isEnabled();
+      Shot(dlg, "dialog929");
+      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      return true;
+    };
+    QVERIFY(program.OpenEntry(tab, QStringLiteral("银行账户"), look) == nullptr);
+    QCOMPARE(title, QStringLiteral("打开银行账户表"));
+    QCOMPARE(kind, QStringLiteral("单位一般账户"));
+    QCOMPARE(method, QStringLiteral("0.拨款"));
+    QVERIFY(inUseTicked);
+    QVERIFY(!closedAfterInUse);
+    QVERIFY(!dateAfterInUse);
+    QVERIFY(!inUseAfterClosed);
+    QVERIFY(dateAfterClosed);
+    QVERIFY(program.Windows().empty());
+
+    const progtest::DialogPolicy open = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountFilterDlg*>(w);
+      if (dlg == nullptr) return false;
+      treasurytest::ChooseByKeys(dlg->KindCombo(), 0);
+      treasurytest::ChooseByKeys(dlg->MethodCombo(), 0);
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      return true;
+    };
+    auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(tab, QStringLiteral("银行账户"), open));
+    QVERIFY(window != nullptr);
+    auto* doc = dynamic_cast<CYsBankDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->RowCount(), 2);
     QCOMPARE(doc->RowCode(1), std::string("0002"));
     QCOMPARE(doc->Filter().jb, -1);
-    doc->OnCloseDocument();
-    qvtreasury::InstallBankDialogs(nullptr, nullptr);
-  }
-
- private:
-  static std::string qvtest_rows(CQvDatabase& db) {
-    std::string out;
-    for (const CBankAccountRecord& r : [&] {
-           std::vector<CBankAccountRecord> rows;
-           CBankAccountRecord::Query("", "Order By KNO", rows, db);
-           return rows;
-         }())
-      out += r.KNO + ";";
-    return out;
+    program.Stop();
   }
 };
 
-int main(int argc, char** argv) {
-  qvui::CQvApplication app(argc, argv);
-  BankAccountsDlgTest test;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BankAccountsDlgTest)
 #include "bank_accounts_dlg_test.moc"

@@ -1,0 +1,84 @@
+#pragma once
+// The treasury dialog tests in the running program: the year file of the variant made by
+// the program's own functions with the test's rows, the program with its messages and
+// questions scripted (ScriptedServices), and the steps a person takes to reach a dialog.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "program_fixture.h"
+#include "scripted_services.h"
+#include "temp_dir.h"
+#include "treasury/zys_data_type.h"
+
+namespace treasurytest {
+
+using Program = progtest::BasicProgramFixture<ScriptedServices>;
+
+/// The year file 2026 of the variant in its own account-set folder, with the test's rows.
+inline std::string YearFile(const TempDir& dir, const std::string& variant, const std::string& folder,
+                            std::function<void(CQvDatabase&)> fill = {}) {
+  progtest::YearFileSpec spec;
+  spec.variant = variant;
+  spec.folder = dir.File("home/" + folder);
+  spec.fill = std::move(fill);
+  return progtest::MakeYearFile(spec);
+}
+
+/// The entry of the treasury tab's 设置 menu chosen from the menu bar; the dialogs it
+/// opens are answered by the policy. False when the entry is not shown or is greyed.
+inline bool ChooseSetting(Program& program, int id, const progtest::DialogPolicy& policy) {
+  if (!program.SelectTab(QString::fromStdString(CZysDataType::LabelFor(program.Variant())))) return false;
+  return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
+}
+
+/// The dialog's button with the text, or null.
+inline QPushButton* Button(QWidget* dialog, const QString& text) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+/// Acts on the modal dialog of the class that the next step opens (a dialog opened inside
+/// a dialog the step's policy answers), as soon as it is shown and before any default
+/// answer; nothing when another dialog comes up.
+template <class T>
+void OnNextDialog(std::function<void(T*)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) act(dialog);
+  });
+}
+
+/// The combo's entry chosen with keys on the closed box (Home, then Down), as a person
+/// does inside a dialog whose buttons a step's policy clicks.
+inline void ChooseByKeys(QComboBox* combo, int index) {
+  combo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+}
+
+/// A click on the check box's square (a click beyond its text does nothing).
+inline void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+/// A click on the dialog's button with the text; false when it is not there.
+inline bool Click(QWidget* dialog, const QString& text) {
+  QPushButton* button = Button(dialog, text);
+  if (button == nullptr || !button->isEnabled()) return false;
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
+
+inline void Shot(QWidget* widget, const char* name) {
+  if (const char* dir = std::getenv("QV_SHOT_DIR")) widget->grab().save(QString(dir) + "/" + name + ".png");
+}
+
+}  // namespace treasurytest
