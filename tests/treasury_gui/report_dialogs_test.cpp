@@ -1,51 +1,41 @@
-// Dialogs 938 (payment list conditions) and 934 (budget report conditions) offscreen
-// under the variant "xyz": what they propose, their checks and what OK hands back. With
-// QV_SHOT_DIR set the dialogs are saved as pictures there.
+// Dialogs 938 (payment list conditions) and 934 (budget report conditions) in the running
+// program of "xyz", as the treasury tab's 财政支付业务清单 and 收支明细表 entries ask them:
+// what they propose (the conditions of the last opening), their checks and what OK hands
+// to the table. With QV_SHOT_DIR set the dialogs are saved as pictures there.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "docframe/class_factories.h"
-#include "doubleentry/ck_type.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
-#include "indicators/zb_data_type.h"
-#include "scoped_globals.h"
-#include "scripted_services.h"
-#include "shell/qv_app.h"
-#include "temp_dir.h"
-#include "treasury_year_file.h"
+#include "journey_steps.h"
+#include "program_fixture.h"
+#include "scratch_home_test_case.h"
+#include "treasury/bk_sheet_doc.h"
 #include "treasury/gui/open_budget_report_dlg.h"
 #include "treasury/gui/open_payment_list_dlg.h"
-#include "treasury/zys_data_type.h"
-#include "ui/qv_application.h"
+#include "treasury/zb_rpt_doc.h"
+#include "treasury_program.h"
 
 namespace {
 
-// A year file of 2026 with the departments 801 (and 80101 below it) and 802.
-struct YearFile : TreasuryYearFile {
-  YearFile() : TreasuryYearFile(Rows()) {}
-  static qvtest::YearFileRows Rows() {
-    qvtest::YearFileRows rows;
-    rows.fill = [](CQvDatabase& db) {
-      db.Execute("Delete From SysCsTab Where Cs=9150");
-      if (CCkType* module = GetDoubleEntryDataType()) module->LoadSubAccountLevels(db);
-      for (const char* item : {"801", "80101", "802"})
-        db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(item), std::string("处") + item});
-      db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                 "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
-      return true;
-    };
-    return rows;
-  }
-};
+using journey::TypeOver;
+using treasurytest::ChooseByKeys;
+using treasurytest::Click;
+using treasurytest::Program;
+using treasurytest::Shot;
 
-void Shot(QWidget* widget, const char* name) {
-  const QByteArray dir = qgetenv("QV_SHOT_DIR");
-  if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+// The departments 801 (and 80101 below it) and 802, the unit 9101's account 0002.
+std::string YearFile(const TempDir& dir, const std::string& folder) {
+  return treasurytest::YearFile(dir, "xyz", folder, [](CQvDatabase& db) {
+    db.Execute("Delete From SysCsTab Where Cs=9150");
+    for (const char* item : {"801", "80101", "802"})
+      db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {std::string(item), std::string("处") + item});
+    db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+               "Values('0002','9101','基本经费','300400','本级单位','工商银行','','20260101','','1','2','')");
+  });
 }
 
 template <class T>
@@ -53,130 +43,209 @@ T* Find(QWidget* dlg, const char* id) {
   return dlg->findChild<T*>(QString::fromLatin1(id));
 }
 
-void SetDate(QWidget* dlg, const char* y, const char* m, const char* d, const char* ys, const char* ms, const char* ds) {
-  Find<QLineEdit>(dlg, y)->setText(QString::fromUtf8(ys));
-  Find<QLineEdit>(dlg, m)->setText(QString::fromUtf8(ms));
-  Find<QLineEdit>(dlg, d)->setText(QString::fromUtf8(ds));
+void TypeDate(QWidget* dlg, const char* y, const char* m, const char* d, const char* ys, const char* ms, const char* ds) {
+  TypeOver(Find<QLineEdit>(dlg, y), QString::fromUtf8(ys));
+  TypeOver(Find<QLineEdit>(dlg, m), QString::fromUtf8(ms));
+  TypeOver(Find<QLineEdit>(dlg, d), QString::fromUtf8(ds));
+}
+
+// The index of the combo's first entry that begins with the text.
+int EntryOf(QComboBox* combo, const QString& start) {
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i).startsWith(start)) return i;
+  return -1;
+}
+
+// The entry opened with the dialog answered by the steps; the window that came up.
+template <class Dialog>
+CFormChildFrm* OpenWith(Program& program, const QString& entry, std::function<void(Dialog*)> steps, bool& answered) {
+  answered = false;
+  const progtest::DialogPolicy policy = [&](QWidget* w) {
+    auto* dlg = qobject_cast<Dialog*>(w);
+    if (dlg == nullptr) return false;
+    answered = true;
+    steps(dlg);
+    return true;
+  };
+  return qobject_cast<CFormChildFrm*>(
+      program.OpenEntry(QString::fromStdString(CZysDataType::LabelFor("xyz")), entry, policy));
 }
 
 }  // namespace
 
-class ReportDialogsTest : public QObject {
+class ReportDialogsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
   void paymentListDialogChecksDatesAndHandsBackStoredForms() {
-    YearFile file;
-    QVERIFY(file.ok);
-    qvtreasury::PaymentListConditions c;
-    c.from = "20260305";
-    c.to = "20260331";
-    c.department = "802";
-    COpenPaymentListDlg dlg(c, file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("打开支付业务清单"));
-    auto* kind = Find<QComboBox>(&dlg, "1068");
-    QCOMPARE(kind->currentText(), QStringLiteral("0～3.直接支付单据"));
-    auto* department = Find<QComboBox>(&dlg, "1078");
-    QVERIFY(department->currentText().startsWith(QStringLiteral("02")));
-    QCOMPARE(Find<QComboBox>(&dlg, "1069")->count(), 2);
-    QCOMPARE(Find<QLineEdit>(&dlg, "1077")->text(), QStringLiteral("03"));
-    Shot(&dlg, "dialog938");
+    const std::string file = YearFile(dir_, "支付清单");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    const QString entry = QStringLiteral("财政支付业务清单");
 
-    struct {
-      const char* from[3];
-      const char* to[3];
-      const char* message;
-    } refusals[] = {{{"2026", "04", "31"}, {"2026", "05", "01"}, "日期超界！"},
-                    {{"1899", "04", "01"}, {"2026", "05", "01"}, "年份超界！"},
-                    {{"2026", "", "01"}, {"2026", "05", "01"}, "月份超界！"},
-                    {{"2026", "05", "20"}, {"2026", "05", "01"}, "时间倒置！"},
-                    {{"2025", "12", "01"}, {"2026", "05", "01"}, "时间不在本会计年度内！"}};
-    for (const auto& r : refusals) {
-      file.ui.Clear();
-      SetDate(&dlg, "1076", "1077", "1079", r.from[0], r.from[1], r.from[2]);
-      SetDate(&dlg, "1083", "1084", "1085", r.to[0], r.to[1], r.to[2]);
-      dlg.accept();
-      QCOMPARE(file.ui.OnlyMessage(), std::string(r.message));
-      QVERIFY(dlg.isVisible());
-    }
-    SetDate(&dlg, "1076", "1077", "1079", "2026", "3", "1");
-    SetDate(&dlg, "1083", "1084", "1085", "2026", "03", "31");
-    kind->setCurrentIndex(6);
-    department->setCurrentIndex(1);
-    dlg.accept();
-    QVERIFY(!dlg.isVisible());
-    const qvtreasury::PaymentListConditions& out = dlg.Conditions();
+    // The first opening: 2026-03-05 to 2026-03-31, department 802.
+    bool answered = false;
+    CFormChildFrm* window = OpenWith<COpenPaymentListDlg>(program, entry, [](COpenPaymentListDlg* dlg) {
+      TypeDate(dlg, "1076", "1077", "1079", "2026", "03", "05");
+      TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
+      auto* department = Find<QComboBox>(dlg, "1078");
+      ChooseByKeys(department, EntryOf(department, QStringLiteral("02")));
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+    }, answered);
+    QVERIFY(answered);
+    QVERIFY(window != nullptr);
+    program.CloseWindow(window);
+
+    // The next opening proposes them.
+    QString title, kindText, departmentText, fromMonth;
+    int banks = -1;
+    std::vector<std::string> said;
+    std::vector<bool> stays;
+    bool closed = false;
+    window = OpenWith<COpenPaymentListDlg>(program, entry, [&](COpenPaymentListDlg* dlg) {
+      title = dlg->windowTitle();
+      auto* kind = Find<QComboBox>(dlg, "1068");
+      kindText = kind->currentText();
+      auto* department = Find<QComboBox>(dlg, "1078");
+      departmentText = department->currentText();
+      banks = Find<QComboBox>(dlg, "1069")->count();
+      fromMonth = Find<QLineEdit>(dlg, "1077")->text();
+      Shot(dlg, "dialog938");
+
+      struct {
+        const char* from[3];
+        const char* to[3];
+      } refusals[] = {{{"2026", "04", "31"}, {"2026", "05", "01"}},
+                      {{"1899", "04", "01"}, {"2026", "05", "01"}},
+                      {{"2026", "", "01"}, {"2026", "05", "01"}},
+                      {{"2026", "05", "20"}, {"2026", "05", "01"}},
+                      {{"2025", "12", "01"}, {"2026", "05", "01"}}};
+      for (const auto& r : refusals) {
+        ui.Clear();
+        TypeDate(dlg, "1076", "1077", "1079", r.from[0], r.from[1], r.from[2]);
+        TypeDate(dlg, "1083", "1084", "1085", r.to[0], r.to[1], r.to[2]);
+        (void)Click(dlg, QStringLiteral("&O.打开"));
+        said.push_back(ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages");
+        stays.push_back(dlg->isVisible());
+      }
+      TypeDate(dlg, "1076", "1077", "1079", "2026", "3", "1");
+      TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
+      ChooseByKeys(kind, 6);
+      ChooseByKeys(department, 1);
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      closed = !dlg->isVisible();
+    }, answered);
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("打开支付业务清单"));
+    QCOMPARE(kindText, QStringLiteral("0～3.直接支付单据"));
+    QVERIFY2(departmentText.startsWith(QStringLiteral("02")), qPrintable(departmentText));
+    QCOMPARE(banks, 2);
+    QCOMPARE(fromMonth, QStringLiteral("03"));
+    QCOMPARE(said, (std::vector<std::string>{"日期超界！", "年份超界！", "月份超界！", "时间倒置！", "时间不在本会计年度内！"}));
+    QCOMPARE(stays, (std::vector<bool>{true, true, true, true, true}));
+    QVERIFY(closed);
+    QVERIFY(window != nullptr);
+    auto* doc = dynamic_cast<CBkSheetDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    const qvtreasury::PaymentListConditions& out = doc->Conditions();
     QCOMPARE(out.kind, 9);
     QCOMPARE(out.unit, std::string("9"));  // an empty unit reads every unit
     QCOMPARE(out.department, std::string("801"));
     QCOMPARE(out.from, std::string("20260301"));
     QCOMPARE(out.bank, std::string());
+    program.Stop();
   }
 
   void budgetReportDialogFollowsItsChoices() {
-    YearFile file;
-    QVERIFY(file.ok);
-    qvtreasury::BudgetReportParams p;
-    p.month = "03";
-    p.selection = 2;
-    p.lower = true;
-    COpenBudgetReportDlg dlg(p, false, file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(Find<QComboBox>(&dlg, "1051")->count(), 10);
-    QCOMPARE(Find<QComboBox>(&dlg, "1050")->currentIndex(), 2);
-    auto* lower = Find<QCheckBox>(&dlg, "1059");
-    QVERIFY(lower->isChecked());
-    Shot(&dlg, "dialog934");
+    const std::string file = YearFile(dir_, "收支明细");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    const QString entry = QStringLiteral("收支明细表");
 
-    auto* department = Find<QComboBox>(&dlg, "1052");
-    QVERIFY(department->isEnabled());
-    department->setCurrentIndex(1);
-    dlg.UpdateControls();
-    QVERIFY(!lower->isChecked());
-    QVERIFY(!lower->isEnabled());
-    QVERIFY(Find<QCheckBox>(&dlg, "1058")->isChecked());
-    QVERIFY(!Find<QLineEdit>(&dlg, "1055")->isEnabled());  // the item only for a single group
+    // The first opening: month 03, 支出, the lower units' reports too.
+    bool answered = false;
+    CFormChildFrm* window = OpenWith<COpenBudgetReportDlg>(program, entry, [](COpenBudgetReportDlg* dlg) {
+      ChooseByKeys(Find<QComboBox>(dlg, "1050"), 2);
+      ChooseByKeys(Find<QComboBox>(dlg, "1051"), 2);
+      auto* lower = Find<QCheckBox>(dlg, "1059");
+      if (!lower->isChecked()) treasurytest::ClickBox(lower);
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+    }, answered);
+    QVERIFY(answered);
+    QVERIFY(window != nullptr);
+    program.CloseWindow(window);
 
-    auto* index = Find<QComboBox>(&dlg, "1057");
-    index->setCurrentIndex(1);
-    dlg.UpdateControls();
-    QVERIFY(!Find<QComboBox>(&dlg, "1060")->isEnabled());
+    int selections = -1, month = -1;
+    bool lowerAtFirst = false, departmentEnabled = false, lowerAfterDepartment = true, lowerEnabled = true;
+    bool ownAfterDepartment = false, itemEnabled = true, levelAfterIndex = true, closed = false;
+    std::vector<std::string> said;
+    window = OpenWith<COpenBudgetReportDlg>(program, entry, [&](COpenBudgetReportDlg* dlg) {
+      selections = Find<QComboBox>(dlg, "1051")->count();
+      month = Find<QComboBox>(dlg, "1050")->currentIndex();
+      auto* lower = Find<QCheckBox>(dlg, "1059");
+      lowerAtFirst = lower->isChecked();
+      Shot(dlg, "dialog934");
 
-    index->setCurrentIndex(-1);
-    dlg.accept();
-    QCOMPARE(file.ui.OnlyMessage(), std::string("未选择索引栏！"));
-    index->setCurrentIndex(0);
-    dlg.UpdateControls();
-    Find<QComboBox>(&dlg, "1060")->setCurrentIndex(-1);
-    file.ui.Clear();
-    dlg.accept();
-    QCOMPARE(file.ui.OnlyMessage(), std::string("未选择科目级次！"));
-    Find<QComboBox>(&dlg, "1060")->setCurrentIndex(3);
-    Find<QComboBox>(&dlg, "1061")->setCurrentIndex(-1);
-    file.ui.Clear();
-    dlg.accept();
-    QCOMPARE(file.ui.OnlyMessage(), std::string("未选择金额单位！"));
-    Find<QComboBox>(&dlg, "1061")->setCurrentIndex(4);
-    auto* unit = Find<QLineEdit>(&dlg, "1053");
-    unit->clear();
-    QTest::keyClicks(unit, QStringLiteral("1a0*"));  // letters are refused, wildcards kept
-    dlg.accept();
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(dlg.Params().department, std::string("01"));
-    QCOMPARE(dlg.Params().level, 3);
-    QCOMPARE(dlg.Params().amountUnit, 4);
-    QVERIFY(!dlg.Params().lower);
-    QCOMPARE(dlg.Params().unit, std::string("10*"));
+      auto* department = Find<QComboBox>(dlg, "1052");
+      departmentEnabled = department->isEnabled();
+      ChooseByKeys(department, 1);
+      lowerAfterDepartment = lower->isChecked();
+      lowerEnabled = lower->isEnabled();
+      ownAfterDepartment = Find<QCheckBox>(dlg, "1058")->isChecked();
+      itemEnabled = Find<QLineEdit>(dlg, "1055")->isEnabled();  // the item only for a single group
+
+      auto* index = Find<QComboBox>(dlg, "1057");
+      ChooseByKeys(index, 1);
+      levelAfterIndex = Find<QComboBox>(dlg, "1060")->isEnabled();
+
+      // No entry chosen in a list (a state keys cannot make: the list is emptied by hand).
+      auto refusal = [&] {
+        ui.Clear();
+        (void)Click(dlg, QStringLiteral("&O.打开"));
+        said.push_back(ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages");
+      };
+      index->setCurrentIndex(-1);
+      refusal();
+      ChooseByKeys(index, 0);
+      Find<QComboBox>(dlg, "1060")->setCurrentIndex(-1);
+      refusal();
+      ChooseByKeys(Find<QComboBox>(dlg, "1060"), 3);
+      Find<QComboBox>(dlg, "1061")->setCurrentIndex(-1);
+      refusal();
+      ChooseByKeys(Find<QComboBox>(dlg, "1061"), 4);
+      auto* unit = Find<QLineEdit>(dlg, "1053");
+      TypeOver(unit, QString());
+      QTest::keyClicks(unit, QStringLiteral("1a0*"));  // letters are refused, wildcards kept
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      closed = !dlg->isVisible();
+    }, answered);
+    QVERIFY(answered);
+    QCOMPARE(selections, 10);
+    QCOMPARE(month, 2);
+    QVERIFY(lowerAtFirst);
+    QVERIFY(departmentEnabled);
+    QVERIFY(!lowerAfterDepartment);
+    QVERIFY(!lowerEnabled);
+    QVERIFY(ownAfterDepartment);
+    QVERIFY(!itemEnabled);
+    QVERIFY(!levelAfterIndex);
+    QCOMPARE(said, (std::vector<std::string>{"未选择索引栏！", "未选择科目级次！", "未选择金额单位！"}));
+    QVERIFY(closed);
+    QVERIFY(window != nullptr);
+    auto* doc = dynamic_cast<CZbRptDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    QCOMPARE(doc->params.department, std::string("01"));
+    QCOMPARE(doc->params.level, 3);
+    QCOMPARE(doc->params.amountUnit, 4);
+    QVERIFY(!doc->params.lower);
+    QCOMPARE(doc->params.unit, std::string("10*"));
+    program.Stop();
   }
 };
 
-int main(int argc, char** argv) {
-  qvui::CQvApplication app(argc, argv);
-  ReportDialogsTest test;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ReportDialogsTest)
 #include "report_dialogs_test.moc"
