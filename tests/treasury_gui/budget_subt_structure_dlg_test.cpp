@@ -1,49 +1,41 @@
-// Dialogs 952 and 930 offscreen: the fixed rows in manage mode under "xyz" and none
-// under "ywd"; the bearer unit refused from its edit dialog; pick mode takes only an
-// account kept by unit. With QV_SHOT_DIR set the dialogs are saved as pictures there.
+// Dialogs 952 and 930 in the running program: under "xyz" the treasury tab's 设置 →
+// 特定子目结构 shows the fixed rows, the bearer unit is refused from its edit dialog, "…"
+// picks from the chart, Enter and Ctrl+M open a row; under "ywd" F2 on the account cell
+// of 拨款明细表 opens it to pick, and only an account kept by unit is taken. With
+// QV_SHOT_DIR set the dialogs are saved as pictures there.
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
-#include "docframe/class_factories.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
-#include "foundation/db/qv_database.h"
-#include "foundation/db/sql_value.h"
-#include "indicators/zb_data_type.h"
-#include "scoped_globals.h"
-#include "scripted_services.h"
-#include "shell/qv_app.h"
-#include "shell/right_codes.h"
-#include "temp_dir.h"
-#include "tree_rows.h"
 #include "accounting/gui/account_chart_dlg.h"
+#include "docframe/gui/grid_widget.h"
+#include "foundation/db/qv_database.h"
+#include "journey_steps.h"
+#include "program_fixture.h"
+#include "scratch_home_test_case.h"
+#include "tree_rows.h"
+#include "treasury/bk_doc.h"
+#include "treasury/gui/bk_child_frm.h"
 #include "treasury/gui/budget_subt_structure_dlg.h"
-#include "treasury/zys_data_type.h"
-#include "ui/qv_application.h"
+#include "treasury_program.h"
 #include "ui/valid_edit.h"
-#include "when_shown.h"
 
 namespace {
 
-struct TreasuryApp : CQvApp {
-  explicit TreasuryApp(const char* extension) { extension_ = extension; }
-  void CreateModules() override {
-    docframe::InstallFrameworkClasses();
-    CreateModule(std::make_unique<CZbDataType>());
-    CreateModule(std::make_unique<CZysDataType>());
-  }
-};
+using treasurytest::Click;
+using treasurytest::OnNextDialog;
+using treasurytest::Program;
+using treasurytest::Shot;
 
-struct YearFile {
-  explicit YearFile(const char* extension)
-      : passwords(DbPasswordList{"test-current", "test-older", "test-legacy"}), app(extension) {
-    app.CreateModules();
-    CreateDatabase(&db, dir.File(std::string("2026.") + extension));
-    app.CreateNewYearFile(db, 2026);
-    app.SetYearDatabase(&db);
+constexpr int kGroupsCommand = CZysDataType::kBudgetGroupsCommand;
+
+// The units 9101 (own level) and 92001 (lower), the expense accounts 501 (its group
+// 一般预算支出) and 502; `more` adds the test's own rows.
+std::string YearFile(const TempDir& dir, const std::string& variant, const std::string& folder,
+                     std::function<void(CQvDatabase&)> more = {}) {
+  return treasurytest::YearFile(dir, variant, folder, [more](CQvDatabase& db) {
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('92001','下级单位','','')");
     db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
@@ -51,145 +43,204 @@ struct YearFile {
     db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                "Values('502','其他','1','a','0','','0',1,0,'3','','','','')");
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,2,'一般预算支出','501')");
-    app.SetRightsText(ModuleRightCode(CZysDataType::kModuleId, "11"));
-  }
-  ~YearFile() { app.SetYearDatabase(nullptr); }
+    if (more) more(db);
+  });
+}
 
-  ScopedDbPasswords passwords;
-  TempDir dir;
-  TreasuryApp app;
-  ScriptedServices ui;
-  CQvDatabase db;
-};
-
-void Shot(QWidget* widget, const char* name) {
-  const QByteArray dir = qgetenv("QV_SHOT_DIR");
-  if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+// A click on the row.
+void ClickRow(QTreeWidget* list, int row) {
+  list->scrollToItem(list->topLevelItem(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, qvtest::RowPoint(list, list->topLevelItem(row)));
 }
 
 }  // namespace
 
-class BudgetSubtStructureDlgTest : public QObject {
+class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
   void manageModeKeepsTheFixedRowsAndRefusesAForeignBearer() {
-    YearFile file("xyz");
-    CBudgetSubtStructureDlg dlg(0, "501", file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("收、支、余、往来科目"));
-    QVERIFY(dlg.List().topLevelItemCount() >= 16);  // two fixed rows and fourteen groups
-    QCOMPARE(dlg.List().topLevelItem(0)->text(1), QStringLiteral("本级收入承载单位"));
-    QCOMPARE(dlg.List().topLevelItem(1)->text(1), QStringLiteral("地方财政收入科目"));
-    QCOMPARE(dlg.List().topLevelItem(4)->text(0), QStringLiteral("501"));
-    QCOMPARE(dlg.List().GetFirstSelected(), 4);
-    Shot(&dlg, "dialog952");
+    const std::string file = YearFile(dir_, "xyz", "子目结构");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    ui.Clear();
 
-    // The bearer row: a lower unit is refused and the edit dialog stays open.
-    bool checked = false;
-    qvtest::WhenShown<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
-      QCOMPARE(edit->windowTitle(), QStringLiteral("设置本级收入承载单位 ..."));
-      QVERIFY(edit->AccountEdit()->isEnabled());
-      QVERIFY(!edit->ByUnitBox()->isVisible());
-      Shot(edit, "dialog930");
-      edit->AccountEdit()->setText(QStringLiteral("2001"));
-      edit->accept();
-      QVERIFY(edit->isVisible());
-      checked = true;
-      edit->reject();
-    });
-    for (int row = 0; row < dlg.List().topLevelItemCount(); ++row) dlg.List().topLevelItem(row)->setSelected(row == 0);
-    dlg.List().OnModify();
-    QVERIFY(checked);
-    QCOMPARE(file.ui.OnlyMessage(), std::string("该单位不是本级单位！"));
+    QString title, bearer, income, account, bearerTitle, groupTitle, byUnitText;
+    int rows = 0;
+    bool bearerEditable = false, byUnitShown = true, stays = false, groupEditable = true, byUnitEnabled = false;
+    std::string refusal;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
+      if (dlg == nullptr) return false;
+      CBudgetGroupListCtrl& list = dlg->List();
+      title = dlg->windowTitle();
+      rows = list.topLevelItemCount();
+      bearer = list.topLevelItem(0)->text(1);
+      income = list.topLevelItem(1)->text(1);
+      account = rows > 4 ? list.topLevelItem(4)->text(0) : QString();
+      Shot(dlg, "dialog952");
 
-    // A group row: the account is fixed, the check box says what it marks.
-    for (int row = 0; row < dlg.List().topLevelItemCount(); ++row) dlg.List().topLevelItem(row)->setSelected(row == 4);
-    checked = false;
-    qvtest::WhenShown<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
-      QCOMPARE(edit->windowTitle(), QStringLiteral("设置收、支、余、往来科目 ..."));
-      QVERIFY(!edit->AccountEdit()->isEnabled());
-      QCOMPARE(edit->ByUnitBox()->text(), QStringLiteral("按支出类别核算"));
-      QVERIFY(edit->ByUnitBox()->isEnabled());
-      checked = true;
-      edit->reject();
-    });
-    dlg.List().OnModify();
-    QVERIFY(checked);
-    dlg.close();
+      // The bearer row: a lower unit is refused and the edit dialog stays open.
+      ClickRow(&list, 0);
+      OnNextDialog<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
+        bearerTitle = edit->windowTitle();
+        bearerEditable = edit->AccountEdit()->isEnabled();
+        byUnitShown = edit->ByUnitBox()->isVisible();
+        Shot(edit, "dialog930");
+        journey::TypeOver(edit->AccountEdit(), QStringLiteral("2001"));
+        (void)Click(edit, QStringLiteral("&S.确认"));
+        stays = edit->isVisible();
+        refusal = ui.LastMessage();
+        (void)Click(edit, QStringLiteral("&X.取消"));
+      });
+      QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
+
+      // A group row: the account is fixed, the check box says what it marks.
+      ClickRow(&list, 4);
+      OnNextDialog<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
+        groupTitle = edit->windowTitle();
+        groupEditable = edit->AccountEdit()->isEnabled();
+        byUnitText = edit->ByUnitBox()->text();
+        byUnitEnabled = edit->ByUnitBox()->isEnabled();
+        (void)Click(edit, QStringLiteral("&X.取消"));
+      });
+      QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
+      (void)Click(dlg, QStringLiteral("&X.取消"));
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
+    QCOMPARE(title, QStringLiteral("收、支、余、往来科目"));
+    QVERIFY(rows >= 16);  // two fixed rows and fourteen groups
+    QCOMPARE(bearer, QStringLiteral("本级收入承载单位"));
+    QCOMPARE(income, QStringLiteral("地方财政收入科目"));
+    QCOMPARE(account, QStringLiteral("501"));
+    QCOMPARE(bearerTitle, QStringLiteral("设置本级收入承载单位 ..."));
+    QVERIFY(bearerEditable);
+    QVERIFY(!byUnitShown);
+    QVERIFY(stays);
+    QCOMPARE(refusal, std::string("该单位不是本级单位！"));
+    QCOMPARE(ui.shown.size(), std::size_t(1));
+    QCOMPARE(groupTitle, QStringLiteral("设置收、支、余、往来科目 ..."));
+    QVERIFY(!groupEditable);
+    QCOMPARE(byUnitText, QStringLiteral("按支出类别核算"));
+    QVERIFY(byUnitEnabled);
+    program.Stop();
   }
 
   // "…" beside an editable account: a group not linked yet (the dialog works as new) and
   // the local fiscal income account pick from the chart; Enter on a row modifies it,
   // "&S.确认" closes the list.
   void theButtonsDoWhatTheySay() {
-    YearFile file("xyz");
-    file.db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
-                    "Values('101','预算收入','1','0','0','','0',1,0,'','','','','')");
-    CBudgetSubtStructureDlg dlg(0, "", file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    CBudgetGroupListCtrl& list = dlg.List();
-    int unlinked = -1;
-    for (int row = 2; row < list.topLevelItemCount() && unlinked < 0; ++row)
-      if (list.topLevelItem(row)->text(0).trimmed().isEmpty()) unlinked = row;
-    QStringList shown;
-    for (int row = 0; row < list.topLevelItemCount(); ++row)
-      shown << list.topLevelItem(row)->text(0) + "|" + list.topLevelItem(row)->text(1);
-    QVERIFY2(unlinked >= 2, qPrintable(shown.join(";")));
-    for (const int row : {unlinked, 1}) {
-      QString picked;
-      bool editable = false;
-      qvtest::WhenShown<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
-        editable = edit->AccountEdit()->isEnabled();
-        qvtest::WhenShown<CAccountChartDlg>([](CAccountChartDlg* chart) {
-          (void)qvtest::ClickRow(chart->List(), QStringLiteral("101"), true);
-          if (chart->isVisible()) chart->done(QDialog::Rejected);  // refused: closed as it stands
-        });
-        auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"));
-        if (pick != nullptr) QTest::mouseClick(pick, Qt::LeftButton);
-        picked = edit->AccountEdit()->text();
-        edit->reject();
-      });
-      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, qvtest::RowPoint(&list, list.topLevelItem(row)));
-      QTest::keyClick(&list, Qt::Key_Return);  // Enter opens the row's edit dialog
-      QVERIFY2(editable, qPrintable(QString::number(row)));
-      QCOMPARE(picked, QStringLiteral("101"));
-    }
-    QVERIFY(dlg.isVisible());
-    QPushButton* ok = nullptr;
-    for (QPushButton* button : dlg.findChildren<QPushButton*>())
-      if (button->text() == QStringLiteral("&S.确认")) ok = button;
-    QVERIFY(ok != nullptr);
-    bool modified = false;
-    qvtest::WhenShown<CBudgetGroupDlg>([&modified](CBudgetGroupDlg* edit) {
-      modified = true;
-      edit->reject();
+    const std::string file = YearFile(dir_, "xyz", "子目按钮", [](CQvDatabase& db) {
+      db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                 "Values('101','预算收入','1','0','0','','0',1,0,'','','','','')");
     });
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QVERIFY(!dlg.isVisible());
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+
+    int unlinked = -1;
+    QStringList shown, picked;
+    std::vector<bool> editable;
+    bool stillOpen = false, closedByOk = false, modified = false;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
+      if (dlg == nullptr) return false;
+      CBudgetGroupListCtrl& list = dlg->List();
+      for (int row = 2; row < list.topLevelItemCount() && unlinked < 0; ++row)
+        if (list.topLevelItem(row)->text(0).trimmed().isEmpty()) unlinked = row;
+      for (int row = 0; row < list.topLevelItemCount(); ++row)
+        shown << list.topLevelItem(row)->text(0) + "|" + list.topLevelItem(row)->text(1);
+      if (unlinked < 2) return false;
+      for (const int row : {unlinked, 1}) {
+        OnNextDialog<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
+          editable.push_back(edit->AccountEdit()->isEnabled());
+          OnNextDialog<CAccountChartDlg>([](CAccountChartDlg* chart) {
+            (void)qvtest::ClickRow(chart->List(), QStringLiteral("101"), true);
+            if (chart->isVisible()) QTest::keyClick(chart, Qt::Key_Escape);  // refused: closed as it stands
+          });
+          if (auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"))) QTest::mouseClick(pick, Qt::LeftButton);
+          picked << edit->AccountEdit()->text();
+          (void)Click(edit, QStringLiteral("&X.取消"));
+        });
+        ClickRow(&list, row);
+        QTest::keyClick(&list, Qt::Key_Return);  // Enter opens the row's edit dialog
+      }
+      stillOpen = dlg->isVisible();
+      OnNextDialog<CBudgetGroupDlg>([&modified](CBudgetGroupDlg* edit) {
+        modified = true;
+        (void)Click(edit, QStringLiteral("&X.取消"));
+      });
+      (void)Click(dlg, QStringLiteral("&S.确认"));
+      closedByOk = !dlg->isVisible();
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
+    QVERIFY2(unlinked >= 2, qPrintable(shown.join(";")));
+    QCOMPARE(editable, (std::vector<bool>{true, true}));
+    QCOMPARE(picked, (QStringList{"101", "101"}));
+    QVERIFY(stillOpen);
+    QVERIFY(closedByOk);
     QVERIFY(!modified);
+    program.Stop();
   }
 
+  // F2 on the account cell of a new slip in 拨款明细表: the list opens to pick, on the
+  // account typed there; OK takes only an account kept by unit.
   void pickModeTakesOnlyAnAccountKeptByUnit() {
-    YearFile file("ywd");
-    file.db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,100,'其他','502')");
-    CBudgetSubtStructureDlg dlg(1, "502", file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.List().RowsShown().front().kind == qvtreasury::BudgetGroupRow::Kind::Group);
-    QVERIFY(dlg.List().GetFirstSelected() >= 0);
-    dlg.accept();
-    QVERIFY(dlg.isVisible());  // 502 is not kept by unit
-    dlg.close();
+    // The sheet opens once both expenditure groups have an account: 502 for the second.
+    const std::string file = YearFile(dir_, "ywd", "子目选取", [](CQvDatabase& db) {
+      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'基金预算支出','502')");
+      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,100,'其他','502')");
+    });
+    QVERIFY(!file.empty());
+    Program program(*home_, "ywd");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    auto* window = qobject_cast<CBkChildFrm*>(
+        program.OpenEntry(QString::fromStdString(CZysDataType::LabelFor("ywd")), QStringLiteral("拨款明细表")));
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    QApplication::processEvents();
+    CGridWidget* grid = window->Grid();
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    const int col = doc->GetDisplayColumn(CBkDoc::kAccount);
+    QVERIFY(col >= 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(grid->View(), 0, col));
+    progtest::TypeText(grid, QStringLiteral("502"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(grid->View(), 0, col));
+
+    bool answered = false, groupFirst = false, stays = false;
+    int selected = -1;
+    QString selectedCode;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
+      if (dlg == nullptr) return false;
+      answered = true;
+      CBudgetGroupListCtrl& list = dlg->List();
+      groupFirst = !list.RowsShown().empty() && list.RowsShown().front().kind == qvtreasury::BudgetGroupRow::Kind::Group;
+      selected = list.GetFirstSelected();
+      if (selected >= 0) selectedCode = list.topLevelItem(selected)->text(0).trimmed();
+      (void)Click(dlg, QStringLiteral("&S.确认"));
+      stays = dlg->isVisible();  // 502 is not kept by unit
+      (void)Click(dlg, QStringLiteral("&X.取消"));
+      return true;
+    };
+    program.WithDialogs([grid] { QTest::keyClick(grid, Qt::Key_F2); }, policy);
+    QVERIFY(answered);
+    QVERIFY(groupFirst);  // no fixed rows in this variant
+    QVERIFY(selected >= 0);
+    QCOMPARE(selectedCode, QStringLiteral("502"));
+    QVERIFY(stays);
+    program.Ui().QueueAnswer(Answer::No);  // the slip typed is not kept
+    program.CloseWindow(window);
+    QVERIFY(program.Windows().empty());
+    program.Stop();
   }
 };
 
-int main(int argc, char** argv) {
-  qvui::CQvApplication app(argc, argv);
-  BudgetSubtStructureDlgTest test;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BudgetSubtStructureDlgTest)
 #include "budget_subt_structure_dlg_test.moc"
