@@ -1,9 +1,13 @@
-// The income windows offscreen under the variant "xyz": dialog 933 opens the lower-unit
-// income table of 92001 for month 03, two rows are typed and saved, "&W.制作" makes the
-// settlement voucher through its voucher window, and the table then opens read-only
-// with the voucher shown in 933. With QV_SHOT_DIR set the windows are saved as pictures.
+// The income windows in the running program of "xyz": dialog 933 asked by the treasury
+// tab's 收入数据 entry opens the lower-unit income table of 92001 for month 03, two rows
+// are typed into the grid and saved, "&W.制作" makes the settlement voucher through its
+// voucher window, and the table then opens read-only with the voucher shown in 933; the
+// 设置 menu's 载入上级提供的收入数据 proposes the file month's last day; the folder
+// chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in 子目.
+// With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,187 +15,225 @@
 #include <QtTest>
 
 #include "accounting/voucher_class.h"
-#include "docframe/class_factories.h"
-#include "docframe/doc_template.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "income_side.h"
-#include "indicators/zb_data_type.h"
+#include "journey_steps.h"
+#include "menu_input.h"
+#include "program_fixture.h"
 #include "row_text.h"
-#include "scoped_globals.h"
-#include "scripted_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "shell/right_codes.h"
-#include "temp_dir.h"
-#include "treasury_year_file.h"
+#include "scratch_home_test_case.h"
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zb_rpt_data_doc.h"
-#include "treasury/zys_data_type.h"
-#include "treasury/income_hooks.h"
+#include "treasury_program.h"
 #include "ui/folder_dlg.h"
-#include "ui/qv_application.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
 
 namespace {
 
-// The indicator and treasury modules on a year file of 2026 (xyz), operator 101 making
-// vouchers, with the income side's rows and the income windows.
-struct YearFile : TreasuryYearFile {
-  YearFile() : TreasuryYearFile(Rows()) {
-    if (!ok) return;
-    dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId)).Levels().SetLength(9, 1, 3);
-    InsertIncomeSide(db);
-    ok = qvacc::AddVoucherClass({"1", "转账"}, db);
-    qvtreasury::gui::InstallIncomeWindows();
-  }
-  ~YearFile() { qvtreasury::InstallIncomeDataOpenDialog(nullptr); }
-  static qvtest::YearFileRows Rows() {
-    qvtest::YearFileRows rows;
-    rows.operatorNo = "101";
-    rows.rights = "0116 ";  // voucher making
-    return rows;
-  }
-  CZbRptDataDoc* Open() {
-    auto& module = dynamic_cast<CZysDataType&>(*app.FindDataType(CZysDataType::kModuleId));
-    CQvDocTemplate* t = module.FindTemplateByKind(qvtreasury::kIncomeDataKind);
-    if (t == nullptr) return nullptr;
-    return dynamic_cast<CZbRptDataDoc*>(t->OpenFormDocument(*t->FindEntry(0), true, false, false));
-  }
-};
+using journey::TypeOver;
+using treasurytest::ChooseByKeys;
+using treasurytest::Click;
+using treasurytest::OnNextDialog;
+using treasurytest::Program;
+using treasurytest::Shot;
 
-void Shot(QWidget* widget, const char* name) {
-  const QByteArray dir = qgetenv("QV_SHOT_DIR");
-  if (!dir.isEmpty()) widget->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+constexpr int kFileSave = 57603;
+constexpr int kItemsCommand = 43802;
+
+// The income side's rows, the lower units' codes three digits long below the group digit
+// (92001), voucher class 1.
+std::string YearFile(const TempDir& dir, const std::string& folder) {
+  return treasurytest::YearFile(dir, "xyz", folder, [](CQvDatabase& db) {
+    db.Execute("Delete From SysCsTab Where Cs=9150 And CsN=55");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,55,'','3')");
+    InsertIncomeSide(db);
+    (void)qvacc::AddVoucherClass({"1", "转账"}, db);
+  });
+}
+
+QString Tab() { return QString::fromStdString(CZysDataType::LabelFor("xyz")); }
+
+// The cell of the column kind on the row clicked, the text typed and Enter.
+void TypeCell(CGridWidget* grid, int row, int kind, const QString& text) {
+  const int col = grid->View()->GetDocument()->GetDisplayColumn(kind);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(grid->View(), row, col));
+  progtest::TypeText(grid, text);
+  QTest::keyClick(grid, Qt::Key_Return);
 }
 
 }  // namespace
 
-class IncomeDlgsTest : public QObject {
+class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
-  // The folder chooser of "卸出下级单位收入数据" says what it is for.
-  void theIncomeFolderChooserSaysWhatItIsFor() {
-    YearFile f;
-    QVERIFY(f.ok);
-    QString title, prompt;
-    qvtest::WhenShown<CFolderDlg>([&](CFolderDlg* dlg) {
-      title = dlg->windowTitle();
-      prompt = dlg->PromptLabel()->isVisible() ? dlg->PromptLabel()->text() : QString();
-      dlg->reject();
-    });
-    std::string chosen;
-    QVERIFY(!qvtreasury::ChooseIncomeFolder(f.dir.File(""), chosen));
-    QCOMPARE(title, QStringLiteral("卸出下级单位收入数据"));
-    QCOMPARE(prompt, QStringLiteral("请选择存放下级单位收入数据文件的文件夹："));
-  }
-
   void theLowerUnitTableIsTypedSavedAndSettled() {
-    YearFile file;
-    QVERIFY(file.ok);
-    qvtest::WhenShown<COpenIncomeDataDlg>([](COpenIncomeDataDlg* dlg) {
-      QCOMPARE(dlg->windowTitle(), QStringLiteral("打开报表数据"));
-      dlg->LowerRadio()->click();
-      dlg->MonthCombo()->setCurrentIndex(2);
-      dlg->UnitEdit()->setText(QStringLiteral("2001"));
-      dlg->RefreshVoucherState();
-      QVERIFY(dlg->MakeButton()->isEnabled());
+    const std::string file = YearFile(dir_, "下级收入");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+
+    QString title;
+    bool makeEnabled = false;
+    const progtest::DialogPolicy choose = [&](QWidget* w) {
+      auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
+      if (dlg == nullptr) return false;
+      title = dlg->windowTitle();
+      QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
+      ChooseByKeys(dlg->MonthCombo(), 2);
+      TypeOver(dlg->UnitEdit(), QStringLiteral("2001"));
+      makeEnabled = dlg->MakeButton()->isEnabled();
       Shot(dlg, "dialog933");
-      dlg->accept();
-    });
-    CZbRptDataDoc* doc = file.Open();
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      return true;
+    };
+    auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), choose));
+    QCOMPARE(title, QStringLiteral("打开报表数据"));
+    QVERIFY(makeEnabled);
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    QApplication::processEvents();
+    auto* doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->Month(), std::string("03"));
     QCOMPARE(doc->Unit(), std::string("92001"));
     QCOMPARE(doc->Definition().sFna, std::string("下级单位收入表"));
     QVERIFY(!doc->IsReadOnlyFlag());
-    const int code = doc->GetDisplayColumn(CZbRptDataDoc::kCode);
-    const int amount = doc->GetDisplayColumn(CZbRptDataDoc::kAmount);
-    doc->AppendRows(2 - doc->RowCount());
+
+    // Two rows typed into the grid and saved with 文件 → 保存.
+    CGridWidget* grid = window->Grid();
     const std::pair<const char*, const char*> typed[] = {{"101", "120.5"}, {"1-101", "30"}};
     for (int row = 0; row < 2; ++row) {
-      doc->SetCellText(row, code, docframe::RegionName::TEXT, typed[row].first);
-      QVERIFY(doc->CommitItemCode(typed[row].first, row, code));
-      doc->SetCellText(row, amount, docframe::RegionName::TEXT, typed[row].second);
+      TypeCell(grid, row, CZbRptDataDoc::kCode, QString::fromLatin1(typed[row].first));
+      TypeCell(grid, row, CZbRptDataDoc::kAmount, QString::fromLatin1(typed[row].second));
     }
-    QVERIFY(doc->SaveToDatabase(0));
-    QCOMPARE(qvtest::QueryRows(file.db, "Select KNO,KNO0,KNO4,MY From PM Order By RN"),
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileSave));
+    QCOMPARE(qvtest::QueryRows(*GetYearDatabase(), "Select KNO,KNO0,KNO4,MY From PM Order By RN"),
              std::string("401|0101|92001|120.5;402|1101|92001|30"));
-    doc->OnCloseDocument();
+    program.CloseWindow(window);
+    QVERIFY(program.Windows().empty());
 
-    // 制作 in dialog 933: the voucher window, then the voucher shown.
-    COpenIncomeDataDlg open(qvtreasury::IncomeDataChoice{1, "03", "92001", ""}, file.db);
-    open.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&open));
-    QCOMPARE(open.UnitEdit()->text(), QStringLiteral("2001"));
-    qvtest::WhenShown<CLowerIncomeVoucherDlg>([](CLowerIncomeVoucherDlg* voucher) {
-      QCOMPARE(voucher->windowTitle(), QStringLiteral("生成下级收入凭证"));
-      voucher->DayEdit()->setText(QStringLiteral("31"));
-      voucher->AttachmentsEdit()->setText(QStringLiteral("1"));
-      Shot(voucher, "lower_income_voucher");
-      voucher->accept();
-    });
-    open.MakeButton()->click();
-    QCOMPARE(file.ui.LastMessage(), std::string("凭证生成完毕！"));
-    QVERIFY(open.VoucherEdit()->text().startsWith(QStringLiteral("03月")));
-    QVERIFY(open.VoucherEdit()->text().endsWith(QStringLiteral("号")));
-    QVERIFY(!open.MakeButton()->isEnabled());
-    Shot(&open, "dialog933_voucher");
-    open.close();
-
-    qvtest::WhenShown<COpenIncomeDataDlg>([](COpenIncomeDataDlg* dlg) { dlg->accept(); });
-    doc = file.Open();
+    // 制作 in dialog 933: the voucher window, then the voucher shown; the table opens
+    // read-only.
+    QString unitShown, voucherTitle, voucherShown;
+    bool makeAfter = true;
+    std::string said;
+    const progtest::DialogPolicy make = [&](QWidget* w) {
+      auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
+      if (dlg == nullptr) return false;
+      unitShown = dlg->UnitEdit()->text();
+      OnNextDialog<CLowerIncomeVoucherDlg>([&](CLowerIncomeVoucherDlg* voucher) {
+        voucherTitle = voucher->windowTitle();
+        TypeOver(voucher->DayEdit(), QStringLiteral("31"));
+        TypeOver(voucher->AttachmentsEdit(), QStringLiteral("1"));
+        Shot(voucher, "lower_income_voucher");
+        (void)Click(voucher, QStringLiteral("确认(&S)"));
+      });
+      ui.Clear();
+      QTest::mouseClick(dlg->MakeButton(), Qt::LeftButton);
+      said = ui.LastMessage();
+      voucherShown = dlg->VoucherEdit()->text();
+      makeAfter = dlg->MakeButton()->isEnabled();
+      Shot(dlg, "dialog933_voucher");
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      return true;
+    };
+    window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), make));
+    QCOMPARE(unitShown, QStringLiteral("2001"));
+    QCOMPARE(voucherTitle, QStringLiteral("生成下级收入凭证"));
+    QCOMPARE(said, std::string("凭证生成完毕！"));
+    QVERIFY2(voucherShown.startsWith(QStringLiteral("03月")), qPrintable(voucherShown));
+    QVERIFY2(voucherShown.endsWith(QStringLiteral("号")), qPrintable(voucherShown));
+    QVERIFY(!makeAfter);
+    QVERIFY(window != nullptr);
+    doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->TableKind(), 1);
     QVERIFY(doc->IsReadOnlyFlag());
     QCOMPARE(doc->RowCount(), 2);
-    doc->OnCloseDocument();
+    program.Stop();
   }
 
+  // An own-level unit is refused by 933 and the dialog stays; 上级 turns the unit and 制作
+  // off.
+  void anOwnLevelUnitIsRefused() {
+    const std::string file = YearFile(dir_, "本级收入");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    std::string said;
+    bool stays = false, unitAfter = true, makeAfter = true;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
+      if (dlg == nullptr) return false;
+      QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
+      ChooseByKeys(dlg->MonthCombo(), 2);
+      TypeOver(dlg->UnitEdit(), QStringLiteral("9101"));
+      ui.Clear();
+      (void)Click(dlg, QStringLiteral("&O.打开"));
+      said = ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages";
+      stays = dlg->isVisible();
+      QTest::mouseClick(dlg->UpwardRadio(), Qt::LeftButton, {}, QPoint(6, dlg->UpwardRadio()->height() / 2));
+      unitAfter = dlg->UnitEdit()->isEnabled();
+      makeAfter = dlg->MakeButton()->isEnabled();
+      (void)Click(dlg, QStringLiteral("&X.取消"));
+      return true;
+    };
+    QVERIFY(program.OpenEntry(Tab(), QStringLiteral("收入数据"), policy) == nullptr);
+    QCOMPARE(said, std::string("应录入一个下级单位！"));
+    QVERIFY(stays);
+    QVERIFY(!unitAfter);
+    QVERIFY(!makeAfter);
+    program.Stop();
+  }
+
+  // 设置 → 载入上级提供的收入数据: the file chosen, the voucher window proposes the last
+  // day of the file's month.
   void theLoadingWindowProposesTheFileMonthsLastDay() {
-    YearFile file;
-    QVERIFY(file.ok);
-    const std::string path = file.dir.File("05_甲.xjsr");
+    const std::string file = YearFile(dir_, "载入收入");
+    QVERIFY(!file.empty());
+    const std::string path = dir_.File("05_甲.xjsr");
     {
       CQvDatabase income;
       QVERIFY(CreateDatabase(&income, path));
       income.Execute("Create Table Xjsr(KNO Char(16),MY Double)");
       income.Execute("Insert Into Xjsr(KNO,MY) Values('0101',12.5)");
     }
-    qvtreasury::IncomeFileLoad load;
-    CVoucherHead head;
-    QCOMPARE(load.Start(path, head, file.db), qvtreasury::IncomeFileLoad::Step::NeedsVoucher);
-    CLoadIncomeDlg dlg(file.db, load);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("生成收入会计记账凭证"));
-    QCOMPARE(dlg.MonthEdit()->text() + "-" + dlg.DayEdit()->text(), QStringLiteral("05-31"));
-    Shot(&dlg, "load_income_voucher");
-    dlg.close();
-  }
-
-  void anOwnLevelUnitIsRefused() {
-    YearFile file;
-    QVERIFY(file.ok);
-    COpenIncomeDataDlg dlg(qvtreasury::IncomeDataChoice{1, "03", "9101", ""}, file.db);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.SaveData());
-    QCOMPARE(file.ui.OnlyMessage(), std::string("应录入一个下级单位！"));
-    dlg.UpwardRadio()->click();
-    QVERIFY(!dlg.UnitEdit()->isEnabled());
-    QVERIFY(!dlg.MakeButton()->isEnabled());
-    dlg.close();
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    bool chosen = false;
+    QString title, date;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      if (auto* files = qobject_cast<QFileDialog*>(w)) {
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return false;
+        qvtest::TypeInto(name, QString::fromStdString(path));
+        QTest::keyClick(name, Qt::Key_Return);
+        chosen = true;
+        return true;
+      }
+      auto* dlg = qobject_cast<CLoadIncomeDlg*>(w);
+      if (dlg == nullptr) return false;
+      title = dlg->windowTitle();
+      date = dlg->MonthEdit()->text() + "-" + dlg->DayEdit()->text();
+      Shot(dlg, "load_income_voucher");
+      (void)Click(dlg, QStringLiteral("取消(&X)"));
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, CZysDataType::kLoadIncomeCommand, policy));
+    QVERIFY(chosen);
+    QCOMPARE(title, QStringLiteral("生成收入会计记账凭证"));
+    QCOMPARE(date, QStringLiteral("05-31"));
+    program.Stop();
   }
 };
 
-int main(int argc, char** argv) {
-  qvui::CQvApplication app(argc, argv);
-  IncomeDlgsTest test;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(IncomeDlgsTest)
 #include "income_dlgs_test.moc"
