@@ -3,7 +3,8 @@
 // are typed into the grid and saved, "&W.制作" makes the settlement voucher through its
 // voucher window, and the table then opens read-only with the voucher shown in 933; the
 // 设置 menu's 载入上级提供的收入数据 proposes the file month's last day; the folder
-// chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in 子目.
+// chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in
+// 设置 → 数据汇总.
 // With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ using treasurytest::Program;
 using treasurytest::Shot;
 
 constexpr int kFileSave = 57603;
-constexpr int kItemsCommand = 43802;
+constexpr int kUnitDataCommand = 43815;  // 数据汇总
 
 // The income side's rows, the lower units' codes three digits long below the group digit
 // (92001), voucher class 1.
@@ -72,6 +73,43 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
+  // 设置 → 数据汇总 (the units' table), right click on the lower units (2) →
+  // 卸出下级单位收入数据: the folder chooser says what it is for.
+  void theIncomeFolderChooserSaysWhatItIsFor() {
+    const std::string file = YearFile(dir_, "卸出收入");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QString title, prompt;
+    QStringList rows;
+    bool menuClicked = false;
+    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+      if (auto* folder = qobject_cast<CFolderDlg*>(w)) {
+        title = folder->windowTitle();
+        prompt = folder->PromptLabel()->isVisible() ? folder->PromptLabel()->text() : QString();
+        QTest::keyClick(folder, Qt::Key_Escape);
+        return true;
+      }
+      auto* table = qobject_cast<CSubAccountTableDlg*>(w);
+      if (table == nullptr) return false;
+      CSubAccountListCtrl* list = table->List();
+      for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+      QTreeWidgetItem* lower = journey::RowNamed(list, QStringLiteral("2"));
+      if (lower != nullptr) {
+        journey::ClickRow(list, lower);
+        menuClicked = treasurytest::ClickContextEntry(list->viewport(), progtest::ItemPoint(list, lower), CZysDataType::kLowerIncomeFilesCommand);
+      }
+      (void)Click(table, table->CloseButton()->text());
+      return true;
+    });
+    QVERIFY(treasurytest::ChooseSetting(program, kUnitDataCommand, policy));
+    QCOMPARE(rows.join(";"), QStringLiteral("1;2"));  // own-level and lower units
+    QVERIFY(menuClicked);
+    QCOMPARE(title, QStringLiteral("卸出下级单位收入数据"));
+    QCOMPARE(prompt, QStringLiteral("请选择存放下级单位收入数据文件的文件夹："));
+    program.Stop();
+  }
+
   void theLowerUnitTableIsTypedSavedAndSettled() {
     const std::string file = YearFile(dir_, "下级收入");
     QVERIFY(!file.empty());
@@ -81,7 +119,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
 
     QString title;
     bool makeEnabled = false;
-    const progtest::DialogPolicy choose = [&](QWidget* w) {
+    const progtest::DialogPolicy choose = treasurytest::Once([&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       title = dlg->windowTitle();
@@ -92,7 +130,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       Shot(dlg, "dialog933");
       (void)Click(dlg, QStringLiteral("&O.打开"));
       return true;
-    };
+    });
     auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), choose));
     QCOMPARE(title, QStringLiteral("打开报表数据"));
     QVERIFY(makeEnabled);
@@ -124,7 +162,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QString unitShown, voucherTitle, voucherShown;
     bool makeAfter = true;
     std::string said;
-    const progtest::DialogPolicy make = [&](QWidget* w) {
+    const progtest::DialogPolicy make = treasurytest::Once([&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       unitShown = dlg->UnitEdit()->text();
@@ -143,7 +181,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       Shot(dlg, "dialog933_voucher");
       (void)Click(dlg, QStringLiteral("&O.打开"));
       return true;
-    };
+    });
     window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), make));
     QCOMPARE(unitShown, QStringLiteral("2001"));
     QCOMPARE(voucherTitle, QStringLiteral("生成下级收入凭证"));
@@ -170,7 +208,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     ScriptedServices& ui = program.Ui();
     std::string said;
     bool stays = false, unitAfter = true, makeAfter = true;
-    const progtest::DialogPolicy policy = [&](QWidget* w) {
+    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
@@ -185,7 +223,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       makeAfter = dlg->MakeButton()->isEnabled();
       (void)Click(dlg, QStringLiteral("&X.取消"));
       return true;
-    };
+    });
     QVERIFY(program.OpenEntry(Tab(), QStringLiteral("收入数据"), policy) == nullptr);
     QCOMPARE(said, std::string("应录入一个下级单位！"));
     QVERIFY(stays);
@@ -210,7 +248,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     bool chosen = false;
     QString title, date;
-    const progtest::DialogPolicy policy = [&](QWidget* w) {
+    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
       if (auto* files = qobject_cast<QFileDialog*>(w)) {
         auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name == nullptr) return false;
@@ -226,7 +264,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       Shot(dlg, "load_income_voucher");
       (void)Click(dlg, QStringLiteral("取消(&X)"));
       return true;
-    };
+    });
     QVERIFY(treasurytest::ChooseSetting(program, CZysDataType::kLoadIncomeCommand, policy));
     QVERIFY(chosen);
     QCOMPARE(title, QStringLiteral("生成收入会计记账凭证"));
