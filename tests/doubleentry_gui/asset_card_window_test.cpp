@@ -166,9 +166,7 @@ class AssetCardWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(qvtest::QueryRows(db, "Select MRY,KNO,F,MY From P0 Where TT='05' Order By RN"),
              std::string("计提05月折旧|510|1|1000;计提05月折旧|172|-1|1000"));
 
-    // The main window active again once the dialog has gone, as the window system makes it.
-    program.Frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(program.Frame()));
+    MainWindowActiveAgain(program);
 
     // New cards typed over the shown one: the card shown before stays.
     for (const char* code : {"171-02", "171-03"}) {

@@ -19,14 +19,15 @@
 #include "accounting/entry_template.h"
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
-#include "accounting/voucher_line_sources.h"
 #include "books/gui/entry_template_dlg.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
+#include <QLineEdit>
 #include "books/ledger_format.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_doc.h"
 #include "doubleentry/ck_kj_view.h"
 #include "doubleentry/ck_view.h"
-#include "doubleentry/ck_voucher_hooks.h"
 #include "doubleentry/gui/ck_pz_child.h"
 #include "foundation/db/qv_database.h"
 #include "command_output.h"
@@ -67,6 +68,19 @@ CCkpzChild* OpenVoucher(ProgramFixture& program, const std::string& key) {
     return true;
   });
   return qobject_cast<CCkpzChild*>(window);
+}
+
+// In the template list: the template's row clicked, then 打开.
+bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
+  QTreeWidget* templates = list->Templates();
+  for (int i = 0; i < templates->topLevelItemCount(); ++i)
+    for (int c = 0; c < templates->columnCount(); ++c)
+      if (templates->topLevelItem(i)->text(c) == name) {
+        ClickRow(templates, templates->topLevelItem(i));
+        Click(list, QStringLiteral("O.打开"));
+        return true;
+      }
+  return false;
 }
 
 CCkDoc* DocOf(CCkpzChild* frame) { return frame != nullptr ? dynamic_cast<CCkDoc*>(frame->Document()) : nullptr; }
@@ -114,16 +128,21 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
 
   void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
     ScriptedQtServices& ui = Program().Ui();
-    // The sub-account table as the person answers it: the item asked for in turn.
-    std::vector<std::string> picks{"501", "502"};
-    std::vector<std::string> starts;
-    qvde::InstallPostingItemPicker([&](CQvDatabase&, bool pick, const std::string& start, std::string& picked) {
-      starts.push_back(start);
-      if (!pick || picks.empty()) return false;
-      picked = picks.front();
+    // F2 opens the sub-account table on the line's group: the item wanted in turn is
+    // double-clicked.
+    std::vector<QString> picks{QStringLiteral("01"), QStringLiteral("02")};
+    std::vector<int> groups;
+    auto pickItem = [&](QWidget* w) {
+      auto* items = qobject_cast<CSubAccountTableDlg*>(w);
+      if (items == nullptr || picks.empty()) return false;
+      groups.push_back(items->state.group);
+      QTreeWidgetItem* row = RowNamed(items->List(), picks.front());
+      if (row == nullptr) return false;
       picks.erase(picks.begin());
+      items->List()->scrollToItem(row);
+      QTest::mouseDClick(items->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(items->List(), row));
       return true;
-    });
+    };
 
     CCkpzChild* frame = NewVoucher(Program());
     QVERIFY2(frame != nullptr, Program().DialogsSeen().empty() ? "no window" : Program().DialogsSeen().back().c_str());
@@ -158,12 +177,14 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
     for (int row = 0; row < 2; ++row) {
       ClickCell(grid, row, code);
-      QTest::keyClick(grid, Qt::Key_F2);
+      Program().PressKey(frame, Qt::Key_F2, Qt::NoModifier, pickItem);
+      MainWindowActiveAgain(Program());
       ClickCell(grid, row, amount);
       QTest::keyClicks(grid, row == 0 ? "60" : "40");
       QTest::keyClick(grid, Qt::Key_Down);  // leaves the cell; from the last row a row is added
     }
-    QCOMPARE(starts, (std::vector<std::string>{"5", "5"}));
+    QCOMPARE(groups, (std::vector<int>{5, 5}));
+    QVERIFY(picks.empty());
     QCOMPARE(doc->CellText(0, debit), std::string("100"));
     // The masks: a code takes digits only, an amount a number. A row without a known
     // code is left out of the sum (and of the save).
@@ -325,11 +346,6 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     };
     QVERIFY(qvacc::InsertEntryTemplateLine(5, line(1, "1001", 1, "30"), Db()));
     QVERIFY(qvacc::InsertEntryTemplateLine(5, line(2, "2001", -1, "1:60"), Db()));
-    // The template list as the person answers it: template 5.
-    qvacc::InstalledLineSources().chooseTemplate = [](CQvDatabase&, int& number) {
-      number = 5;
-      return true;
-    };
 
     CCkpzChild* frame = NewVoucher(Program());
     QVERIFY(frame != nullptr);
@@ -341,9 +357,15 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
     ClickCell(grid, 0, summary);
     std::vector<std::string> buttons;
+    bool chosen = false;
     ui.texts.clear();
     QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdEntryTemplates,
                                         [&](QWidget* w) {
+                                          // The template list: template 5 chosen, 打开.
+                                          if (auto* list = qobject_cast<CEntryTemplateSetupDlg*>(w)) {
+                                            chosen = ChooseTemplate(list, QStringLiteral("领料模板"));
+                                            return true;
+                                          }
                                           auto* dlg = qobject_cast<CEntryTemplateDlg*>(w);
                                           if (dlg == nullptr) return false;
                                           QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
@@ -353,6 +375,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
                                           return true;
                                         }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QVERIFY(chosen);
     QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));
@@ -361,9 +384,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(frame->FetchFlagCombo()->currentIndex(), 2);
     grid->viewport()->repaint();
     Shot(frame, "ck-voucher-from-template.png");
-    // The main window active again once the dialog has gone, as the window system makes it.
-    Program().Frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Program().Frame()));
+    MainWindowActiveAgain(Program());
 
     Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
@@ -380,16 +401,21 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QCoreApplication::processEvents();
     QCOMPARE(Postings(*doc, false), std::string("1001 501 701 30;1001 502 701 30;"));
 
-    // 43715 through the window: the template dialog is asked once, the lines follow.
+    // 43715 through the window: the template dialog is asked once (number 6 typed), the
+    // lines follow.
     int asked = 0;
-    qvacc::InstalledLineSources().addTemplate = [&asked](CQvDatabase& db, CEntryTemplate& proposed) {
-      ++asked;
-      proposed.N = 6;
-      return qvacc::InsertEntryTemplate(proposed, db);
-    };
     grid = frame->Grid();
     ClickCell(grid, 0, summary);
-    QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdSaveTemplate));
+    QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdSaveTemplate,
+                                        [&asked](QWidget* w) {
+                                          if (qobject_cast<CTemplateDirDlg*>(w) == nullptr) return false;
+                                          ++asked;
+                                          const auto edits = w->findChildren<QLineEdit*>();
+                                          if (edits.isEmpty()) return false;
+                                          TypeOver(edits.front(), QStringLiteral("6"));
+                                          Click(w, QStringLiteral("确认"));
+                                          return true;
+                                        }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(asked, 1);
     QCOMPARE(qvtest::QueryRows(Db(), "Select RN,KNO,F From AutCer Where N=6 Order By RN"),

@@ -49,6 +49,13 @@ inline void TypeCell(CGridWidget* grid, int row, int col, const QString& text) {
   QTest::keyClick(grid, Qt::Key_Return);
 }
 
+/// The main window made active again after a dialog has gone, as the window system does
+/// (the offscreen platform leaves no window active).
+inline void MainWindowActiveAgain(progtest::ProgramFixtureBase& program) {
+  program.Frame()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(program.Frame()));
+}
+
 inline CFormChildFrm* FrameOf(QMdiSubWindow* window) { return qobject_cast<CFormChildFrm*>(window); }
 
 }  // namespace detest
