@@ -49,6 +49,9 @@ void ClickOk(QWidget* dialog) {
   QFAIL("no OK button");
 }
 
+// A radio button clicked on its round box.
+void ClickRoundBox(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2)); }
+
 // The ledger dialog answered: the account and the first dimension's code typed, 打开.
 bool OpenLedgerOn(QWidget* w, const QString& account, const QString& code) {
   auto* dlg = qobject_cast<CMdSubLedgerOpenDlg*>(w);
@@ -135,20 +138,21 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(Program().Windows().empty());
   }
 
-  // The balance table and the detail table in their windows, their conditions given by
-  // the test (pictures in QV_SHOT_DIR).
+  // The balance table and the detail table in their windows, their conditions typed
+  // into their dialogs (pictures in QV_SHOT_DIR).
   void theBalanceAndDetailTablesShowTheItems() {
-    qvde::InstallSubBalanceDialog([](CQvDatabase&, qvde::SubBalanceConditions& c) {
-      c.account = "1001";
-      c.startDate = "20260101";
-      c.endDate = "20260228";
-      c.levels = "0";
-      c.balanceOnly = false;
-      c.outputDimension = 0;
+    QMdiSubWindow* window = Program().OpenEntry(kTab, kBalances, [](QWidget* w) {
+      auto* d = qobject_cast<CSubAccountBalanceDlg*>(w);
+      if (d == nullptr) return false;
+      // 余额及发生额表 first: the start date is open only then; 所有下级.
+      for (int id : {1003, 1048}) ClickRoundBox(d->Control(id));
+      const std::pair<int, const char*> typed[] = {{1072, "2026"}, {1073, "01"}, {1074, "01"}, {1075, "2026"},
+                                                   {1076, "02"},   {1077, "28"}, {1080, "1001"}};
+      for (const auto& [id, text] : typed) TypeOver(qobject_cast<QLineEdit*>(d->Control(id)), QString::fromUtf8(text));
+      ClickOk(d);
       return true;
     });
-    QMdiSubWindow* window = Program().OpenEntry(kTab, kBalances);
-    QVERIFY(window != nullptr);
+    QVERIFY2(window != nullptr, Program().Ui().texts.empty() ? "no window" : Program().Ui().texts.back().c_str());
     auto* balances = dynamic_cast<CCkFseDoc*>(FrameOf(window)->Document());
     QVERIFY(balances != nullptr);
     QCOMPARE(balances->RowCount(), 2);  // 501 and 50101
@@ -158,24 +162,25 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     Shot(Program().Frame(), "sub-balances-window.png");
     Program().CloseWindow(window);
 
-    qvde::InstallRptOptionsDialog([](CQvDatabase&, qvde::RptOptions& o) {
-      o.month = "02";
-      o.group = {5, -1, -1, -1, -1};
-      o.order[qvde::kAccountColumn] = 1;
+    // February, the account's items in the first column and the account after them.
+    window = Program().OpenEntry(kTab, kDetailTable, [](QWidget* w) {
+      auto* d = qobject_cast<CCkRptOptionsDlg*>(w);
+      if (d == nullptr) return false;
+      Choose(d->PeriodList(), QStringLiteral("02"));
+      Choose(d->OrderList(qvde::kAccountColumn), QStringLiteral("2"));
+      ClickOk(d);
       return true;
     });
-    window = Program().OpenEntry(kTab, kDetailTable);
-    QVERIFY(window != nullptr);
+    QVERIFY2(window != nullptr, Program().Ui().texts.empty() ? "no window" : Program().Ui().texts.back().c_str());
     auto* table = dynamic_cast<CCkRptDoc*>(FrameOf(window)->Document());
     QVERIFY(table != nullptr);
+    QCOMPARE(table->options.month, std::string("02"));
+    QCOMPARE(table->options.group[0], 5);
     QCOMPARE(table->RowCount(), 3);  // 甲, 甲一, 现金
     window->showMaximized();
     QCoreApplication::processEvents();
     Shot(Program().Frame(), "sub-detail-table-window.png");
     Program().CloseWindow(window);
-    // The program's own dialogs again.
-    qvde::gui::InstallSubBalanceWindows();
-    qvde::gui::InstallSubAccountTableWindows();
   }
 
   void theOpenDialogAsksForTheAccountAndCodes() {
