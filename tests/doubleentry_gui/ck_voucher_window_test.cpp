@@ -1,34 +1,34 @@
 // The double-entry voucher window in the treasury variant's program: the voucher above,
 // its attached table below (maximised: the voucher half the height less 5). The
 // operator with every right makes a voucher from the 记账凭证 entry's 新增 and types it
-// into the grids: line 1001 carried by two postings picked with F2 in the table; saves it
+// into the grids: line 1001 carried by two postings whose items are double-clicked in
+// the sub-account table F2 opens in the table; saves it
 // with Ctrl+S, opens it again from the voucher list (the postings are back with the
 // single leaf 701 filled in, the voucher balances), opens the sub-account ledger of a
 // posting from the table's right-click menu (查明细账) and prints it, and prints the
 // voucher to a PDF file: the attached table's page, then the voucher's. An entry
-// template fills lines and postings; the lines go back into a template with their
-// postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
+// template chosen in the template list fills lines and postings; the lines go back into
+// a template (its number typed in the new template's dialog) with their postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QtTest>
 #include <cstdlib>
 
 #include "accounting/entry_template.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
 #include "books/gui/entry_template_dlg.h"
-#include "accounting/gui/entry_template_setup_dlg.h"
-#include "doubleentry/gui/sub_account_table_dlg.h"
-#include <QLineEdit>
 #include "books/ledger_format.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_doc.h"
 #include "doubleentry/ck_kj_view.h"
 #include "doubleentry/ck_view.h"
 #include "doubleentry/gui/ck_pz_child.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "command_output.h"
 #include "row_text.h"
