@@ -10,7 +10,9 @@
 # Both sides are timed inside their own process, so that neither start-up is in the
 # figures: a headless Calc holding calc.xlsx open recalculates every formula
 # (calculateAll) and the bench runs one F5, in turns, the order alternating round by
-# round (bench/calc_recalc.py). Fifteen rounds ($QV_BENCH_PAIRS); the ratio Calc ÷ F5 is
+# round (bench/calc_recalc.py); and Calc opening calc.xlsx (recalculating on load) less
+# opening empty.xlsx against F5 with the report file read first, the measure of the first
+# baseline without the start-ups. Fifteen rounds ($QV_BENCH_PAIRS); the ratio Calc ÷ F5 is
 # the median of the rounds' ratios, printed with its quartiles. A run whose Calc time is
 # not above its noise is refused, and so is one whose values differ from those F5 wrote,
 # to the cent.
@@ -20,7 +22,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-${QV_CALC_BENCH_DIR:-/tmp/qv_calc_bench}}"
 bench="${2:-$root/build/bench/bench_report_calc_bench}"
 rounds="${QV_BENCH_PAIRS:-15}"
-for f in calc.xlsx f5.csv; do
+for f in calc.xlsx empty.xlsx f5.csv; do
   [[ -f "$dir/$f" ]] || { echo "missing $dir/$f: run bench_report_calc_bench first" >&2; exit 1; }
 done
 [[ -x "$bench" ]] || { echo "missing $bench" >&2; exit 1; }

@@ -5,14 +5,25 @@ module):
 
     python3 calc_recalc.py DIR BENCH ROUNDS
 
-A headless soffice is started with a throwaway profile and DIR/calc.xlsx loaded once; the
-F5 bench (BENCH with QV_CALC_SERVE=1) is started once and runs one F5 for every line it
-reads. Each round times one hard recalculation of every formula (calculateAll) in Calc
-and one F5, the order alternating round by round; one round of each first is not
-counted. After the rounds Calc's values are compared with DIR/f5.csv to the cent. Prints
-Calc's and F5's medians and "Calc / F5" as the median of the rounds' ratios with its
-quartiles; refuses a ratio when Calc's median is not above its noise (the distance
-between its quartiles).
+A headless soffice is started with a throwaway profile set to recalculate every Excel
+file on load, and DIR/calc.xlsx loaded once; the F5 bench (BENCH with QV_CALC_SERVE=1) is
+started once and runs one F5 for every line it reads. Two measures, each in rounds whose
+order alternates, one round of each first not counted:
+
+- recalculation: one hard recalculation of every formula (calculateAll) on the open
+  workbook against one F5 on a report already in memory;
+- opening and recalculating: Calc loading calc.xlsx (it recalculates on load) less Calc
+  loading empty.xlsx, against F5 with the report file read first (the bench's "load"
+  request): what a person waits for from opening the book to seeing its values, without
+  either program's start-up. This is the measure of the first spreadsheet baseline
+  (soffice converting calc.xlsx less converting empty.xlsx), taken inside one process so
+  that start-up noise stays out.
+
+Calc's values are compared with DIR/f5.csv to the cent, on the workbook loaded once and
+on one loaded in the second measure (proving the recalculation on load: the file holds no
+computed values). For each measure prints Calc's and F5's medians and "Calc / F5" as the
+median of the rounds' ratios with its quartiles; refuses a ratio when Calc's median is
+not above its noise (the distance between its quartiles).
 """
 
 import csv
@@ -36,7 +47,18 @@ def prop(name, value):
     return p
 
 
+RECALC_ON_LOAD = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+"""
+
+
 def start_office(profile, pipe):
+    os.makedirs(profile + "/user", exist_ok=True)
+    with open(profile + "/user/registrymodifications.xcu", "w", encoding="utf-8") as f:
+        f.write(RECALC_ON_LOAD)
     return subprocess.Popen(
         ["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--invisible", "--norestore",
          "--nologo", "--nodefault", "--accept=pipe,name=%s;urp;" % pipe],
@@ -102,27 +124,60 @@ def main():
             doc.calculateAll()
             return time.perf_counter() - start
 
-        def f5_once():
-            f5.stdin.write("\n")
+        def f5_once(request=""):
+            f5.stdin.write(request + "\n")
             f5.stdin.flush()
             answer = f5.stdout.readline().split()
             if len(answer) != 2 or answer[0] != "f5" or float(answer[1]) < 0:
                 sys.exit("the F5 bench did not answer with a time")
             return float(answer[1])
 
-        calc_once()
-        f5_once()
-        calc, ours = [], []
-        for i in range(rounds):
-            if i % 2 == 0:
-                calc.append(calc_once())
-                ours.append(f5_once())
-            else:
-                ours.append(f5_once())
-                calc.append(calc_once())
+        def load_once(name, check=False):
+            path_url = uno.systemPathToFileUrl(os.path.abspath(os.path.join(folder, name)))
+            start = time.perf_counter()
+            book = desktop.loadComponentFromURL(path_url, "_blank", 0, (prop("Hidden", True),))
+            seconds = time.perf_counter() - start
+            if book is None:
+                sys.exit("Calc did not open %s" % path_url)
+            wrong = 0
+            if check:
+                wrong, _ = check_values(book.getSheets().getByIndex(0), os.path.join(folder, "f5.csv"))
+            book.close(True)
+            return seconds, wrong
 
+        def paired(side_a, side_b):
+            a, b = [], []
+            side_a()
+            side_b()
+            for i in range(rounds):
+                if i % 2 == 0:
+                    a.append(side_a())
+                    b.append(side_b())
+                else:
+                    b.append(side_b())
+                    a.append(side_a())
+            return a, b
+
+        calc, ours = paired(calc_once, f5_once)
         bad, count = check_values(doc.getSheets().getByIndex(0), os.path.join(folder, "f5.csv"))
         doc.close(True)
+
+        _, loaded_bad = load_once("calc.xlsx", check=True)
+        bad += loaded_bad
+
+        def open_once():  # Calc loading the formulas less loading an empty book, in turns
+            if len(opened) % 2 == 0:
+                full, _ = load_once("calc.xlsx")
+                empty, _ = load_once("empty.xlsx")
+            else:
+                empty, _ = load_once("empty.xlsx")
+                full, _ = load_once("calc.xlsx")
+            opened.append((full, empty))
+            return full - empty
+
+        opened = []
+        calc_open, ours_open = paired(open_once, lambda: f5_once("load"))
+        opened = opened[1:]  # the warm-up round
         try:
             desktop.terminate()
         except Exception:  # the bridge goes down with the office
@@ -139,16 +194,29 @@ def main():
 
     if bad:
         sys.exit("%d values differ: this run does not count" % bad)
-    cq1, cmed, cq3 = quartiles(calc)
-    print("Calc recalculation (calculateAll, inside Calc): %.3f s (quartiles %.3f-%.3f); F5 (inside the bench): "
-          "%.3f s; all %d values agree to the cent" % (cmed, cq1, cq3, statistics.median(ours), count))
-    if cmed <= 0 or cmed <= cq3 - cq1:
-        print("Calc / F5: no ratio: the baseline is below its noise (%d rounds)" % rounds)
+    print("all %d values agree to the cent (on the open workbook and on one recalculated on load)" % count)
+
+    def report(title, calc_side, f5_side, detail, goal):
+        cq1, cmed, cq3 = quartiles(calc_side)
+        print("%s: Calc %.3f s (quartiles %.3f-%.3f%s); F5 %.3f s"
+              % (title, cmed, cq1, cq3, detail, statistics.median(f5_side)))
+        if cmed <= 0 or cmed <= cq3 - cq1:
+            print("  Calc / F5: no ratio: the baseline is below its noise (%d rounds)" % rounds)
+            return False
+        low, median, high = quartiles([c / f for c, f in zip(calc_side, f5_side)])
+        spread = (high - low) / 2 / median * 100
+        print("  Calc / F5: %.1f (quartiles %.1f-%.1f, spread ±%.1f%%, %d rounds)%s"
+              % (median, low, high, spread, rounds, goal))
+        return True
+
+    ok = report("recalculation (calculateAll on the open workbook; F5 on the report in memory)",
+                calc, ours, "", "")
+    full = statistics.median([f for f, _ in opened])
+    empty = statistics.median([e for _, e in opened])
+    ok = report("opening and recalculating (Calc loading calc.xlsx less empty.xlsx; F5 with the report file read)",
+                calc_open, ours_open, "; loads %.3f s and %.3f s" % (full, empty), " goal >= 20") and ok
+    if not ok:
         sys.exit(1)
-    low, median, high = quartiles([c / f for c, f in zip(calc, ours)])
-    spread = (high - low) / 2 / median * 100
-    print("Calc / F5: %.1f (quartiles %.1f-%.1f, spread ±%.1f%%, %d rounds) goal >= 20"
-          % (median, low, high, spread, rounds))
 
 
 if __name__ == "__main__":

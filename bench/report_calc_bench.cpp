@@ -14,8 +14,9 @@
 // <dir>/empty.xlsx, <dir>/f5.csv with the values F5 wrote (formula columns, row by
 // row) and <dir>/f5_seconds.txt with the best times; <dir> is $QV_CALC_BENCH_DIR or
 // /tmp/qv_calc_bench. With QV_CALC_SERVE=1 it runs one F5 for every line it reads and
-// answers "f5 <seconds>" each time, for the baseline script to pair with Calc's
-// recalculations (bench/calc_recalc.py).
+// answers "f5 <seconds>" each time (with the report file read first when the line is
+// "load"), for the baseline script to pair with Calc's recalculations and loads
+// (bench/calc_recalc.py).
 
 #include <benchmark/benchmark.h>
 
@@ -231,18 +232,32 @@ bool WriteF5Values(const fs::path& dir) {
 }  // namespace
 
 // One F5 for every line read from the input, each answered "f5 <seconds>" (-1 when F5
-// recorded no step); the document is copied from the sample before the clock starts.
+// recorded no step): for an empty line on a copy of the sample made before the clock
+// starts; for the line "load" on the report read from its file (<dir>/calc.QVN) inside the
+// time, as a person opens the report and presses F5.
 int ServeF5() {
   ReportEnvironment env;
   (void)Sample();
+  const std::string path = (OutDir() / "calc.QVN").string();
+  if (!Sample().report.WriteFile(path)) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return 1;
+  }
+  std::string line;
   for (int c = std::getchar(); c != EOF; c = std::getchar()) {
-    if (c != '\n') continue;
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    const bool load = line == "load";
+    line.clear();
     CQvbbDoc doc;
-    doc.report = Sample().report;
+    if (!load) doc.report = Sample().report;
+    const auto start = std::chrono::steady_clock::now();
+    bool done = !load || static_cast<bool>(doc.report.ReadFile(path, false));
     doc.subTable = true;
     doc.editState = qvbb::kPartSubTable;
-    const auto start = std::chrono::steady_clock::now();
-    const bool done = RunF5(doc);
+    done = done && RunF5(doc);
     std::printf("f5 %.6f\n", done ? Seconds(start) : -1.0);
     std::fflush(stdout);
   }
