@@ -170,7 +170,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(grid != nullptr);
     CQvDoc* voucher = grid->View()->GetDocument();
     const int account = voucher->GetDisplayColumn(CQvzwpzDoc::kColAccount);
-    acctest::TypeCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(grid->View(), 0, account));
     QString shownAt;
     int result = -1;

@@ -25,11 +25,7 @@ inline constexpr int kNewDocument = 43004;  // 新增 on an entry of the templat
 
 /// The treasury year file of 2026 in a folder of its own, with the test's rows.
 inline std::string YearFile(const std::string& folder, std::function<void(CQvDatabase&)> fill) {
-  progtest::YearFileSpec spec;
-  spec.variant = kVariant;
-  spec.folder = folder;
-  spec.fill = std::move(fill);
-  return progtest::MakeYearFile(spec);
+  return journey::YearFileOf(kVariant, folder, std::move(fill));
 }
 
 /// The entry clicked and Enter pressed on it, without the fixture's answers: what the
@@ -56,16 +52,6 @@ inline QMdiSubWindow* NewFromEntry(progtest::ProgramFixtureBase& program, const 
   for (QMdiSubWindow* w : program.Windows())
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return nullptr;
-}
-
-/// Clicks the cell of the document's column kind on the row, types the text and Enter.
-inline void TypeCell(CGridWidget* grid, int row, int kind, const QString& text) {
-  CForthView* view = grid->View();
-  const int col = view->GetDocument()->GetDisplayColumn(kind);
-  QVERIFY2(col >= 0, qPrintable(QString::number(kind)));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(view, row, col));
-  progtest::TypeText(grid, text);
-  QTest::keyClick(grid, Qt::Key_Return);
 }
 
 /// What the program said, one text after another ("|" between them).

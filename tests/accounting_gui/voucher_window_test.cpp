@@ -114,12 +114,12 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
 
     CGridWidget* grid = frame->Grid();
     const QString summary = QStringLiteral("收到拨款");
-    acctest::TypeCell(grid, 0, CQvzwpzDoc::kColSummary, summary);
-    acctest::TypeCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
-    acctest::TypeCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("100"));
-    acctest::TypeCell(grid, 1, CQvzwpzDoc::kColSummary, summary);
-    acctest::TypeCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
-    acctest::TypeCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("100"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, summary);
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("100"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, summary);
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("100"));
     // Fetch flag 3 marks the voucher.
     journey::Choose(frame->FetchFlagCombo(), frame->FetchFlagCombo()->itemText(3));
     QCOMPARE(doc->Head().bz, std::string("3"));
