@@ -24,6 +24,7 @@
 #include "docframe/grid_print_job.h"
 #include "docframe/module_api.h"
 #include "first_start_script.h"
+#include "journey_steps.h"
 #include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
@@ -66,14 +67,6 @@ std::string Output(const std::string& command) { return qvtest::CommandOutput(co
 const QString kTab = QStringLiteral("演示");
 const QString kEntry = QStringLiteral("演示单据");
 
-// A click on the cell, the text typed, Enter.
-void TypeCell(CGridWidget* grid, int row, int col, const QString& text) {
-  const qvdraw::Rect cell = grid->View()->GetCellRect(row, col, docframe::RegionName::TEXT, nullptr);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
-  progtest::TypeText(grid, text);
-  QTest::keyClick(grid, Qt::Key_Return);
-}
-
 }  // namespace
 
 class DocumentWindowTest : public progtest::ScratchHomeTestCase {
@@ -107,9 +100,9 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!view->IsModified());
 
     // A row typed into the grid, Ctrl+S, the window closed with its key.
-    TypeCell(window->Grid(), 0, 0, QStringLiteral("钢笔"));
-    TypeCell(window->Grid(), 0, 1, QStringLiteral("3"));
-    TypeCell(window->Grid(), 0, 2, QStringLiteral("2.5"));
+    journey::TypeCell(window->Grid(), 0, 0, QStringLiteral("钢笔"));
+    journey::TypeCell(window->Grid(), 0, 1, QStringLiteral("3"));
+    journey::TypeCell(window->Grid(), 0, 2, QStringLiteral("2.5"));
     QVERIFY(view->IsModified());
     QTest::keyClick(window->Grid(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!view->IsModified());
