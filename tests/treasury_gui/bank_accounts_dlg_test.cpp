@@ -13,6 +13,7 @@
 
 #include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-using treasurytest::Click;
 using treasurytest::OnNextDialog;
 using treasurytest::Program;
-using treasurytest::Shot;
 
 constexpr int kBankAccountsCommand = CZysDataType::kBankAccountsCommand;
 
@@ -89,7 +88,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       nextCode = edit->CodeEdit()->text();
       nextNature = edit->NatureCombo()->currentText();
       nextKind = edit->KindCombo()->currentIndex();
-      (void)Click(edit, QStringLiteral("&X.取消"));
+      journey::Click(edit, QStringLiteral("X.取消"));
     };
     std::function<void(CBankAccountEditDlg*)> onFirst = [&](CBankAccountEditDlg* edit) {
       editTitles << edit->windowTitle();
@@ -101,9 +100,9 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       edit->OpenDateEdit()->selectAll();
       progtest::TypeText(edit->OpenDateEdit(), QStringLiteral("20260201"));
       treasurytest::ChooseByKeys(edit->MethodCombo(), 1);
-      Shot(edit, "dialog928");
+      journey::Shot(edit, "dialog928.png");
       OnNextDialog(onNext);
-      (void)Click(edit, QStringLiteral("&S.确认"));
+      journey::Click(edit, QStringLiteral("S.确认"));
     };
     const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
@@ -114,7 +113,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       units = Column(list, 1);
       ClickAccount(list, "0002");
       selected = list.GetFirstSelected();
-      Shot(dlg, "dialog927");
+      journey::Shot(dlg, "dialog927.png");
 
       OnNextDialog(onFirst);
       QTest::keyClick(&list, Qt::Key_N, Qt::ControlModifier);
@@ -128,7 +127,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(&list, Qt::Key_Delete);
       refusal = ui.LastMessage();
       rowsAfterDelete = list.topLevelItemCount();
-      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
     });
     ui.Clear();
@@ -167,7 +166,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       CBankAccountListCtrl& list = dlg->List();
       ClickAccount(list, "0002");
       menu = program.ReadContextMenu(list.viewport(), progtest::ItemPoint(&list, list.topLevelItem(1)));
-      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
     });
     QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
@@ -201,7 +200,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       wordsAtFirst = nature->count();
       saysWhere = nature->toolTip().contains(QStringLiteral("保存词语"));
       placeholder = !nature->lineEdit()->placeholderText().isEmpty();
-      (void)Click(edit, QStringLiteral("&S.确认"));  // the code is proposed; the empty nature is refused
+      journey::Click(edit, QStringLiteral("S.确认"));  // the code is proposed; the empty nature is refused
       refusal = ui.LastMessage();
       QTest::keyClicks(nature->lineEdit(), "jjj");
       QTimer::singleShot(200, [] {
@@ -215,12 +214,12 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       QApplication::sendEvent(nature, &event);
       wordsSaved = nature->count();
       placeholderAfter = !nature->lineEdit()->placeholderText().isEmpty();
-      (void)Click(edit, QStringLiteral("&X.取消"));
+      journey::Click(edit, QStringLiteral("X.取消"));
     };
     const std::function<void(CBankAccountEditDlg*)> onAgain = [&](CBankAccountEditDlg* edit) {
       wordsAgain = edit->NatureCombo()->count();
       if (wordsAgain > 0) wordAgain = edit->NatureCombo()->itemText(0);
-      (void)Click(edit, QStringLiteral("&X.取消"));
+      journey::Click(edit, QStringLiteral("X.取消"));
     };
     const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
@@ -229,7 +228,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
       OnNextDialog(onAgain);
       QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
-      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
     });
     QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
@@ -269,8 +268,8 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       treasurytest::ClickBox(dlg->ClosedBox());
       inUseAfterClosed = dlg->InUseBox()->isChecked();
       dateAfterClosed = dlg->CloseDateEdit()->isEnabled();
-      Shot(dlg, "dialog929");
-      (void)Click(dlg, QStringLiteral("&X.关闭"));
+      journey::Shot(dlg, "dialog929.png");
+      journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
     });
     QVERIFY(program.OpenEntry(tab, QStringLiteral("银行账户"), look) == nullptr);
@@ -289,7 +288,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       treasurytest::ChooseByKeys(dlg->KindCombo(), 0);
       treasurytest::ChooseByKeys(dlg->MethodCombo(), 0);
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
     });
     auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(tab, QStringLiteral("银行账户"), open));

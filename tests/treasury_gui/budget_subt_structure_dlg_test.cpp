@@ -24,10 +24,8 @@
 
 namespace {
 
-using treasurytest::Click;
 using treasurytest::OnNextDialog;
 using treasurytest::Program;
-using treasurytest::Shot;
 
 constexpr int kGroupsCommand = CZysDataType::kBudgetGroupsCommand;
 
@@ -80,7 +78,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       bearer = list.topLevelItem(0)->text(1);
       income = list.topLevelItem(1)->text(1);
       account = rows > 4 ? list.topLevelItem(4)->text(0) : QString();
-      Shot(dlg, "dialog952");
+      journey::Shot(dlg, "dialog952.png");
 
       // The bearer row: a lower unit is refused and the edit dialog stays open.
       ClickRow(&list, 0);
@@ -88,12 +86,12 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
         bearerTitle = edit->windowTitle();
         bearerEditable = edit->AccountEdit()->isEnabled();
         byUnitShown = edit->ByUnitBox()->isVisible();
-        Shot(edit, "dialog930");
+        journey::Shot(edit, "dialog930.png");
         journey::TypeOver(edit->AccountEdit(), QStringLiteral("2001"));
-        (void)Click(edit, QStringLiteral("&S.确认"));
+        journey::Click(edit, QStringLiteral("S.确认"));
         stays = edit->isVisible();
         refusal = ui.LastMessage();
-        (void)Click(edit, QStringLiteral("&X.取消"));
+        journey::Click(edit, QStringLiteral("X.取消"));
       });
       QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
 
@@ -104,10 +102,10 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
         groupEditable = edit->AccountEdit()->isEnabled();
         byUnitText = edit->ByUnitBox()->text();
         byUnitEnabled = edit->ByUnitBox()->isEnabled();
-        (void)Click(edit, QStringLiteral("&X.取消"));
+        journey::Click(edit, QStringLiteral("X.取消"));
       });
       QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
-      (void)Click(dlg, QStringLiteral("&X.取消"));
+      journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
     });
     QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
@@ -163,7 +161,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
           });
           if (auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"))) QTest::mouseClick(pick, Qt::LeftButton);
           picked << edit->AccountEdit()->text();
-          (void)Click(edit, QStringLiteral("&X.取消"));
+          journey::Click(edit, QStringLiteral("X.取消"));
         });
         ClickRow(&list, row);
         QTest::keyClick(&list, Qt::Key_Return);  // Enter opens the row's edit dialog
@@ -171,9 +169,9 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       stillOpen = dlg->isVisible();
       OnNextDialog<CBudgetGroupDlg>([&modified](CBudgetGroupDlg* edit) {
         modified = true;
-        (void)Click(edit, QStringLiteral("&X.取消"));
+        journey::Click(edit, QStringLiteral("X.取消"));
       });
-      (void)Click(dlg, QStringLiteral("&S.确认"));
+      journey::Click(dlg, QStringLiteral("S.确认"));
       closedByOk = !dlg->isVisible();
       return true;
     });
@@ -224,9 +222,9 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       groupFirst = !list.RowsShown().empty() && list.RowsShown().front().kind == qvtreasury::BudgetGroupRow::Kind::Group;
       selected = list.GetFirstSelected();
       if (selected >= 0) selectedCode = list.topLevelItem(selected)->text(0).trimmed();
-      (void)Click(dlg, QStringLiteral("&S.确认"));
+      journey::Click(dlg, QStringLiteral("S.确认"));
       stays = dlg->isVisible();  // 502 is not kept by unit
-      (void)Click(dlg, QStringLiteral("&X.取消"));
+      journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
     });
     program.WithDialogs([grid] { QTest::keyClick(grid, Qt::Key_F2); }, policy);

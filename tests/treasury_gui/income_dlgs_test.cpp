@@ -38,10 +38,8 @@ namespace {
 
 using journey::TypeOver;
 using treasurytest::ChooseByKeys;
-using treasurytest::Click;
 using treasurytest::OnNextDialog;
 using treasurytest::Program;
-using treasurytest::Shot;
 
 constexpr int kFileSave = 57603;
 constexpr int kUnitDataCommand = 43815;  // 数据汇总
@@ -99,7 +97,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
         journey::ClickRow(list, lower);
         menuClicked = treasurytest::ClickContextEntry(list->viewport(), progtest::ItemPoint(list, lower), CZysDataType::kLowerIncomeFilesCommand);
       }
-      (void)Click(table, table->CloseButton()->text());
+      journey::Click(table, table->CloseButton()->text().remove('&'));
       return true;
     });
     QVERIFY(treasurytest::ChooseSetting(program, kUnitDataCommand, policy));
@@ -127,8 +125,8 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       ChooseByKeys(dlg->MonthCombo(), 2);
       TypeOver(dlg->UnitEdit(), QStringLiteral("2001"));
       makeEnabled = dlg->MakeButton()->isEnabled();
-      Shot(dlg, "dialog933");
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Shot(dlg, "dialog933.png");
+      journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
     });
     auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), choose));
@@ -170,16 +168,16 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
         voucherTitle = voucher->windowTitle();
         TypeOver(voucher->DayEdit(), QStringLiteral("31"));
         TypeOver(voucher->AttachmentsEdit(), QStringLiteral("1"));
-        Shot(voucher, "lower_income_voucher");
-        (void)Click(voucher, QStringLiteral("确认(&S)"));
+        journey::Shot(voucher, "lower_income_voucher.png");
+        journey::Click(voucher, QStringLiteral("确认(S)"));
       });
       ui.Clear();
       QTest::mouseClick(dlg->MakeButton(), Qt::LeftButton);
       said = ui.LastMessage();
       voucherShown = dlg->VoucherEdit()->text();
       makeAfter = dlg->MakeButton()->isEnabled();
-      Shot(dlg, "dialog933_voucher");
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Shot(dlg, "dialog933_voucher.png");
+      journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
     });
     window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), make));
@@ -215,13 +213,13 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       ChooseByKeys(dlg->MonthCombo(), 2);
       TypeOver(dlg->UnitEdit(), QStringLiteral("9101"));
       ui.Clear();
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
       said = ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages";
       stays = dlg->isVisible();
       QTest::mouseClick(dlg->UpwardRadio(), Qt::LeftButton, {}, QPoint(6, dlg->UpwardRadio()->height() / 2));
       unitAfter = dlg->UnitEdit()->isEnabled();
       makeAfter = dlg->MakeButton()->isEnabled();
-      (void)Click(dlg, QStringLiteral("&X.取消"));
+      journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
     });
     QVERIFY(program.OpenEntry(Tab(), QStringLiteral("收入数据"), policy) == nullptr);
@@ -261,8 +259,8 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       title = dlg->windowTitle();
       date = dlg->MonthEdit()->text() + "-" + dlg->DayEdit()->text();
-      Shot(dlg, "load_income_voucher");
-      (void)Click(dlg, QStringLiteral("取消(&X)"));
+      journey::Shot(dlg, "load_income_voucher.png");
+      journey::Click(dlg, QStringLiteral("取消(X)"));
       return true;
     });
     QVERIFY(treasurytest::ChooseSetting(program, CZysDataType::kLoadIncomeCommand, policy));

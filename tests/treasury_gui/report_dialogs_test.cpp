@@ -23,9 +23,7 @@ namespace {
 
 using journey::TypeOver;
 using treasurytest::ChooseByKeys;
-using treasurytest::Click;
 using treasurytest::Program;
-using treasurytest::Shot;
 
 // The departments 801 (and 80101 below it) and 802, the unit 9101's account 0002.
 std::string YearFile(const TempDir& dir, const std::string& folder) {
@@ -92,7 +90,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
       auto* department = Find<QComboBox>(dlg, "1078");
       ChooseByKeys(department, EntryOf(department, QStringLiteral("02")));
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
     }, answered);
     QVERIFY(answered);
     QVERIFY(window != nullptr);
@@ -112,7 +110,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       departmentText = department->currentText();
       banks = Find<QComboBox>(dlg, "1069")->count();
       fromMonth = Find<QLineEdit>(dlg, "1077")->text();
-      Shot(dlg, "dialog938");
+      journey::Shot(dlg, "dialog938.png");
 
       struct {
         const char* from[3];
@@ -126,7 +124,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
         ui.Clear();
         TypeDate(dlg, "1076", "1077", "1079", r.from[0], r.from[1], r.from[2]);
         TypeDate(dlg, "1083", "1084", "1085", r.to[0], r.to[1], r.to[2]);
-        (void)Click(dlg, QStringLiteral("&O.打开"));
+        journey::Click(dlg, QStringLiteral("O.打开"));
         said.push_back(ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages");
         stays.push_back(dlg->isVisible());
       }
@@ -134,7 +132,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
       ChooseByKeys(kind, 6);
       ChooseByKeys(department, 1);
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
       closed = !dlg->isVisible();
     }, answered);
     QVERIFY(answered);
@@ -173,7 +171,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       ChooseByKeys(Find<QComboBox>(dlg, "1051"), 2);
       auto* lower = Find<QCheckBox>(dlg, "1059");
       if (!lower->isChecked()) treasurytest::ClickBox(lower);
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
     }, answered);
     QVERIFY(answered);
     QVERIFY(window != nullptr);
@@ -188,7 +186,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       month = Find<QComboBox>(dlg, "1050")->currentIndex();
       auto* lower = Find<QCheckBox>(dlg, "1059");
       lowerAtFirst = lower->isChecked();
-      Shot(dlg, "dialog934");
+      journey::Shot(dlg, "dialog934.png");
 
       auto* department = Find<QComboBox>(dlg, "1052");
       departmentEnabled = department->isEnabled();
@@ -205,7 +203,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       // No entry chosen in a list (a state keys cannot make: the list is emptied by hand).
       auto refusal = [&] {
         ui.Clear();
-        (void)Click(dlg, QStringLiteral("&O.打开"));
+        journey::Click(dlg, QStringLiteral("O.打开"));
         said.push_back(ui.shown.size() == 1 ? ui.shown.front().text : std::to_string(ui.shown.size()) + " messages");
       };
       index->setCurrentIndex(-1);
@@ -220,7 +218,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       auto* unit = Find<QLineEdit>(dlg, "1053");
       TypeOver(unit, QString());
       QTest::keyClicks(unit, QStringLiteral("1a0*"));  // letters are refused, wildcards kept
-      (void)Click(dlg, QStringLiteral("&O.打开"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
       closed = !dlg->isVisible();
     }, answered);
     QVERIFY(answered);

@@ -7,17 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <QString>
 #include <QWidget>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "scripted_services.h"
 #include "temp_dir.h"
@@ -30,11 +29,7 @@ using Program = progtest::BasicProgramFixture<ScriptedServices>;
 /// The year file 2026 of the variant in its own account-set folder, with the test's rows.
 inline std::string YearFile(const TempDir& dir, const std::string& variant, const std::string& folder,
                             std::function<void(CQvDatabase&)> fill = {}) {
-  progtest::YearFileSpec spec;
-  spec.variant = variant;
-  spec.folder = dir.File("home/" + folder);
-  spec.fill = std::move(fill);
-  return progtest::MakeYearFile(spec);
+  return journey::YearFileOf(variant, dir.File("home/" + folder), std::move(fill));
 }
 
 /// The entry of the treasury tab's 设置 menu chosen from the menu bar; the dialogs it
@@ -42,13 +37,6 @@ inline std::string YearFile(const TempDir& dir, const std::string& variant, cons
 inline bool ChooseSetting(Program& program, int id, const progtest::DialogPolicy& policy) {
   if (!program.SelectTab(QString::fromStdString(CZysDataType::LabelFor(program.Variant())))) return false;
   return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
-}
-
-/// The dialog's button with the text, or null.
-inline QPushButton* Button(QWidget* dialog, const QString& text) {
-  for (QPushButton* button : dialog->findChildren<QPushButton*>())
-    if (button->text() == text) return button;
-  return nullptr;
 }
 
 /// The policy answering each dialog its steps take (they return false for any other)
@@ -112,17 +100,5 @@ inline bool ClickContextEntry(QWidget* widget, QPoint at, int id) {
 
 /// A click on the check box's square (a click beyond its text does nothing).
 inline void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-
-/// A click on the dialog's button with the text; false when it is not there.
-inline bool Click(QWidget* dialog, const QString& text) {
-  QPushButton* button = Button(dialog, text);
-  if (button == nullptr || !button->isEnabled()) return false;
-  QTest::mouseClick(button, Qt::LeftButton);
-  return true;
-}
-
-inline void Shot(QWidget* widget, const char* name) {
-  if (const char* dir = std::getenv("QV_SHOT_DIR")) widget->grab().save(QString(dir) + "/" + name + ".png");
-}
 
 }  // namespace treasurytest
