@@ -22,8 +22,10 @@
 #include "budget/budget_app.h"
 #include "budget/gui/budget_app_gui.h"
 #include "budget/gui/budget_program.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
-#include "module_program.h"
 #include "shell/gui/command_action.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/open_year_file_dlg.h"
@@ -69,13 +71,18 @@ class DialogAnswerer {
 
  private:
   // The answer is given after the poll returns: an answer that opens another dialog runs
-  // that dialog's loop, in which the next polls must go on.
+  // that dialog's loop, in which the next polls must go on. While it runs, the dialog it
+  // answers is left alone (no second answer, no default button under it).
   void Later(QWidget* w, std::function<void(QWidget*)> act) {
     busy_ = true;
     QPointer<QWidget> target(w);
     QTimer::singleShot(0, [this, target, act = std::move(act)] {
       busy_ = false;
-      if (target) act(target);
+      if (!target) return;
+      QWidget* answered = target;
+      inAnswer_.insert(answered);
+      act(answered);
+      inAnswer_.erase(answered);
     });
   }
 
@@ -88,25 +95,21 @@ class DialogAnswerer {
       return;
     }
     QWidget* w = QApplication::activeModalWidget();
-    if (w == nullptr || !w->isVisible()) return;
-    // Each dialog is answered once with its default; a dialog that comes back (after a
-    // dialog it opened) goes on with Escape.
-    int& tries = tries_of_[w];
-    if (w != last_ && tries == 0) {
-      last_ = w;
+    if (w == nullptr || !w->isVisible() || inAnswer_.count(w) != 0) return;
+    // Each dialog is offered to the step's policy once; one it leaves (or one without a
+    // policy) gets its default button, then Escape, and at last is closed.
+    auto [entry, first] = tries_of_.try_emplace(w, 0);
+    if (first) {
+      QObject::connect(w, &QObject::destroyed, &timer_, [this, w] { tries_of_.erase(w); });
       seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
       if (policy_) {
-        // The step's own answer first; a dialog it leaves alone gets the default one.
         DialogPolicy policy = policy_;
         Later(w, [policy](QWidget* d) { (void)policy(d); });
-        tries = -1;
+        entry->second = -1;  // one poll's grace after the policy's answer
         return;
       }
     }
-    // The dialog's default button first; a dialog that stays (a refusal) is left with
-    // Escape, and at last closed.
-    last_ = w;
-    const int attempt = tries++;
+    const int attempt = entry->second++;
     if (attempt < 0) return;
     Later(w, [attempt](QWidget* d) {
       QWidget* focus = d->focusWidget() != nullptr ? d->focusWidget() : d;
@@ -123,8 +126,8 @@ class DialogAnswerer {
   DialogPolicy policy_;
   std::vector<std::string>& seen_;
   QTimer timer_;
-  QWidget* last_ = nullptr;
   std::map<QWidget*, int> tries_of_;
+  std::set<QWidget*> inAnswer_;  // dialogs whose answer is running now
   bool busy_ = false;
 };
 
@@ -172,17 +175,18 @@ std::string MakeYearFile(const YearFileSpec& spec) {
   maker.CreateModules();
   std::vector<std::string> codes, names;
   maker.ListRights(codes, names);
-  const bool made = qvtest::MakeYearFile(maker, path, spec.year, [&](CQvDatabase& db) {
-    db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
-    // A new year file holds operator 102 already (named "×××", no rights).
-    db.Execute("Update OPR Set NA='全权',PSD='' Where OPNO=?", {std::string(kEveryRightOperator)});
-    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
-    for (const std::string& code : codes)
-      db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});
-    if (spec.fill) spec.fill(db);
-    return true;
-  });
-  return made ? path : std::string();
+  CQvDatabase db;
+  if (!CreateDatabase(&db, path)) return {};
+  maker.CreateNewYearFile(db, spec.year);
+  db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
+  // A new year file holds operator 102 already (named "×××", no rights).
+  db.Execute("Update OPR Set NA='全权',PSD='' Where OPNO=?", {std::string(kEveryRightOperator)});
+  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
+  for (const std::string& code : codes)
+    db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});
+  if (spec.fill) spec.fill(db);
+  db.Close();
+  return path;
 }
 
 std::vector<SeenCommand> MenuEntries(QMenu* menu, const QString& where) {
@@ -553,8 +557,19 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadKeys(QWidget* window) {
 }
 
 void ProgramFixtureBase::PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const DialogPolicy& policy) {
+  // Where a person's key lands: the window's widget with the focus; when the focus is
+  // elsewhere (the offscreen platform leaves none after a dialog), where the window last
+  // had it, else its grid, else the window itself.
   QWidget* target = QApplication::focusWidget();
-  if (target == nullptr || (target != window && !window->isAncestorOf(target))) target = window;
+  if (target == nullptr || (target != window && !window->isAncestorOf(target))) {
+    target = window->focusWidget();
+    auto* frame = qobject_cast<CFormChildFrm*>(window);
+    if ((target == nullptr || !target->isVisible()) && frame != nullptr && frame->Grid() != nullptr &&
+        frame->Grid()->isVisible())
+      target = frame->Grid();
+    if (target == nullptr || !target->isVisible()) target = window;
+    target->setFocus(Qt::OtherFocusReason);
+  }
   WithDialogs([&] { QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers); }, policy);
 }
 

@@ -25,8 +25,8 @@
 //  - StartSignedIn(): the application class signs itself in (AppOnYearFile).
 // BasicProgramFixture<Services, App> takes the test's scripted services and its own
 // application class; ProgramFixture is the one with FixtureServices and CBudgetAppGui.
-// The window tests of a module library below the program start on qvtest::ModuleProgram
-// (tests/support/module_program.h), whose year-file making this fixture shares.
+// The window and dialog tests of the module libraries (accounting_gui, books_gui,
+// doubleentry_gui, treasury_gui) start the program through this fixture too.
 //
 // Usage, for a journey:
 //   TempDir dir; ScratchHome home(dir);

@@ -104,7 +104,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       OnNextDialog(onNext);
       journey::Click(edit, QStringLiteral("S.确认"));
     };
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
       if (dlg == nullptr) return false;
       CBankAccountListCtrl& list = dlg->List();
@@ -129,7 +129,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       rowsAfterDelete = list.topLevelItemCount();
       journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
-    });
+    };
     ui.Clear();
     QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
     QCOMPARE(title, QStringLiteral("银行账户"));
@@ -160,7 +160,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     Program program(*home_, "xyz");
     QVERIFY(program.Start(file, progtest::kNoRightOperator));
     std::vector<progtest::SeenCommand> menu;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
       if (dlg == nullptr) return false;
       CBankAccountListCtrl& list = dlg->List();
@@ -168,7 +168,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       menu = program.ReadContextMenu(list.viewport(), progtest::ItemPoint(&list, list.topLevelItem(1)));
       journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
     for (int command : {43004, 43006, 43007}) {
       bool seen = false;
@@ -221,7 +221,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       if (wordsAgain > 0) wordAgain = edit->NatureCombo()->itemText(0);
       journey::Click(edit, QStringLiteral("X.取消"));
     };
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
       if (dlg == nullptr) return false;
       OnNextDialog(onFirst);
@@ -230,7 +230,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
       journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
     QCOMPARE(wordsAtFirst, 0);
     QVERIFY(saysWhere);
@@ -255,7 +255,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     QString title, kind, method;
     bool inUseTicked = false, closedAfterInUse = true, dateAfterInUse = true;
     bool inUseAfterClosed = true, dateAfterClosed = false;
-    const progtest::DialogPolicy look = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy look = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountFilterDlg*>(w);
       if (dlg == nullptr) return false;
       title = dlg->windowTitle();
@@ -271,7 +271,7 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       journey::Shot(dlg, "dialog929.png");
       journey::Click(dlg, QStringLiteral("X.关闭"));
       return true;
-    });
+    };
     QVERIFY(program.OpenEntry(tab, QStringLiteral("银行账户"), look) == nullptr);
     QCOMPARE(title, QStringLiteral("打开银行账户表"));
     QCOMPARE(kind, QStringLiteral("单位一般账户"));
@@ -283,14 +283,14 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(dateAfterClosed);
     QVERIFY(program.Windows().empty());
 
-    const progtest::DialogPolicy open = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy open = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountFilterDlg*>(w);
       if (dlg == nullptr) return false;
       treasurytest::ChooseByKeys(dlg->KindCombo(), 0);
       treasurytest::ChooseByKeys(dlg->MethodCombo(), 0);
       journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
-    });
+    };
     auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(tab, QStringLiteral("银行账户"), open));
     QVERIFY(window != nullptr);
     auto* doc = dynamic_cast<CYsBankDoc*>(window->Document());

@@ -69,7 +69,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     int rows = 0;
     bool bearerEditable = false, byUnitShown = true, stays = false, groupEditable = true, byUnitEnabled = false;
     std::string refusal;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
       if (dlg == nullptr) return false;
       CBudgetGroupListCtrl& list = dlg->List();
@@ -107,7 +107,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
       journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
     QCOMPARE(title, QStringLiteral("收、支、余、往来科目"));
     QVERIFY(rows >= 16);  // two fixed rows and fourteen groups
@@ -143,7 +143,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     QStringList shown, picked;
     std::vector<bool> editable;
     bool stillOpen = false, closedByOk = false, modified = false;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
       if (dlg == nullptr) return false;
       CBudgetGroupListCtrl& list = dlg->List();
@@ -174,7 +174,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       journey::Click(dlg, QStringLiteral("S.确认"));
       closedByOk = !dlg->isVisible();
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
     QVERIFY2(unlinked >= 2, qPrintable(shown.join(";")));
     QCOMPARE(editable, (std::vector<bool>{true, true}));
@@ -214,7 +214,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     bool answered = false, groupFirst = false, stays = false;
     int selected = -1;
     QString selectedCode;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
       if (dlg == nullptr) return false;
       answered = true;
@@ -226,7 +226,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       stays = dlg->isVisible();  // 502 is not kept by unit
       journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
-    });
+    };
     program.WithDialogs([grid] { QTest::keyClick(grid, Qt::Key_F2); }, policy);
     QVERIFY(answered);
     QVERIFY(groupFirst);  // no fixed rows in this variant

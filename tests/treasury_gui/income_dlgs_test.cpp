@@ -81,7 +81,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QString title, prompt;
     QStringList rows;
     bool menuClicked = false;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       if (auto* folder = qobject_cast<CFolderDlg*>(w)) {
         title = folder->windowTitle();
         prompt = folder->PromptLabel()->isVisible() ? folder->PromptLabel()->text() : QString();
@@ -95,11 +95,11 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       QTreeWidgetItem* lower = journey::RowNamed(list, QStringLiteral("2"));
       if (lower != nullptr) {
         journey::ClickRow(list, lower);
-        menuClicked = treasurytest::ClickContextEntry(list->viewport(), progtest::ItemPoint(list, lower), CZysDataType::kLowerIncomeFilesCommand);
+        menuClicked = qvtest::ClickContextThroughWindow(list->viewport(), progtest::ItemPoint(list, lower), CZysDataType::kLowerIncomeFilesCommand);
       }
       journey::Click(table, table->CloseButton()->text().remove('&'));
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, kUnitDataCommand, policy));
     QCOMPARE(rows.join(";"), QStringLiteral("1;2"));  // own-level and lower units
     QVERIFY(menuClicked);
@@ -117,7 +117,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
 
     QString title;
     bool makeEnabled = false;
-    const progtest::DialogPolicy choose = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy choose = [&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       title = dlg->windowTitle();
@@ -128,7 +128,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       journey::Shot(dlg, "dialog933.png");
       journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
-    });
+    };
     auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), choose));
     QCOMPARE(title, QStringLiteral("打开报表数据"));
     QVERIFY(makeEnabled);
@@ -160,7 +160,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QString unitShown, voucherTitle, voucherShown;
     bool makeAfter = true;
     std::string said;
-    const progtest::DialogPolicy make = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy make = [&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       unitShown = dlg->UnitEdit()->text();
@@ -179,7 +179,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       journey::Shot(dlg, "dialog933_voucher.png");
       journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
-    });
+    };
     window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), make));
     QCOMPARE(unitShown, QStringLiteral("2001"));
     QCOMPARE(voucherTitle, QStringLiteral("生成下级收入凭证"));
@@ -206,7 +206,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     ScriptedServices& ui = program.Ui();
     std::string said;
     bool stays = false, unitAfter = true, makeAfter = true;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
@@ -221,7 +221,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       makeAfter = dlg->MakeButton()->isEnabled();
       journey::Click(dlg, QStringLiteral("X.取消"));
       return true;
-    });
+    };
     QVERIFY(program.OpenEntry(Tab(), QStringLiteral("收入数据"), policy) == nullptr);
     QCOMPARE(said, std::string("应录入一个下级单位！"));
     QVERIFY(stays);
@@ -246,7 +246,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     bool chosen = false;
     QString title, date;
-    const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
       if (auto* files = qobject_cast<QFileDialog*>(w)) {
         auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name == nullptr) return false;
@@ -262,7 +262,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       journey::Shot(dlg, "load_income_voucher.png");
       journey::Click(dlg, QStringLiteral("取消(X)"));
       return true;
-    });
+    };
     QVERIFY(treasurytest::ChooseSetting(program, CZysDataType::kLoadIncomeCommand, policy));
     QVERIFY(chosen);
     QCOMPARE(title, QStringLiteral("生成收入会计记账凭证"));

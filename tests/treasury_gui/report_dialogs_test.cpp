@@ -58,13 +58,13 @@ int EntryOf(QComboBox* combo, const QString& start) {
 template <class Dialog>
 CFormChildFrm* OpenWith(Program& program, const QString& entry, std::function<void(Dialog*)> steps, bool& answered) {
   answered = false;
-  const progtest::DialogPolicy policy = treasurytest::Once([&](QWidget* w) {
+  const progtest::DialogPolicy policy = [&](QWidget* w) {
     auto* dlg = qobject_cast<Dialog*>(w);
     if (dlg == nullptr) return false;
     answered = true;
     steps(dlg);
     return true;
-  });
+  };
   return qobject_cast<CFormChildFrm*>(
       program.OpenEntry(QString::fromStdString(CZysDataType::LabelFor("xyz")), entry, policy));
 }

@@ -12,8 +12,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
-#include <set>
 #include <string>
 
 #include "journey_steps.h"
@@ -39,21 +37,6 @@ inline bool ChooseSetting(Program& program, int id, const progtest::DialogPolicy
   return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
 }
 
-/// The policy answering each dialog its steps take (they return false for any other)
-/// once: the fixture offers a dialog to the policy again when a dialog opened inside it
-/// closes, while the first answer is still running.
-inline progtest::DialogPolicy Once(progtest::DialogPolicy steps) {
-  auto answered = std::make_shared<std::set<QWidget*>>();
-  return [steps = std::move(steps), answered](QWidget* w) {
-    if (!answered->insert(w).second) return true;
-    // A later dialog may be made where this one was.
-    QObject::connect(w, &QObject::destroyed, [answered, w] { answered->erase(w); });
-    if (steps(w)) return true;
-    answered->erase(w);
-    return false;
-  };
-}
-
 /// Acts on the modal dialog of the class that the next step opens (a dialog opened inside
 /// a dialog the step's policy answers), as soon as it is shown and before any default
 /// answer; nothing when another dialog comes up.
@@ -70,32 +53,6 @@ inline void ChooseByKeys(QComboBox* combo, int index) {
   combo->setFocus(Qt::TabFocusReason);
   QTest::keyClick(combo, Qt::Key_Home);
   for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-}
-
-/// A real right click at the widget's point inside a dialog a step's policy answers, then
-/// a click on the context-menu entry with the command number; the dialogs the entry opens
-/// are left to the step's policy. False when the entry is not shown or is greyed.
-inline bool ClickContextEntry(QWidget* widget, QPoint at, int id) {
-  bool clicked = false, done = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
-    done = true;
-    for (QAction* entry : menu->actions())
-      if (entry->data().toInt() == id && entry->isEnabled() && entry->isVisible()) {
-        clicked = true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        return;
-      }
-    QTest::keyClick(menu, Qt::Key_Escape);
-  });
-  poll.start();
-  QWidget* window = widget->window();
-  // The menu runs inside the click: the entry's command has run when it returns.
-  QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at));
-  return clicked;
 }
 
 /// A click on the check box's square (a click beyond its text does nothing).
