@@ -1,19 +1,20 @@
 // Codes copied in one year file and pasted into the same table of another, with the
-// signed-in session's paste-source opener.
+// paste-source opener of the program signed in as operator 102.
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
-#include "identity_app.h"
-#include "scoped_globals.h"
+#include "program_fixture.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "shell/app_session.h"
-#include "temp_dir.h"
 #include "ui/code_entry_dlg.h"
 
 using jetsql::QuoteLiteral;
@@ -23,7 +24,7 @@ namespace {
 // A code table KMB(KM, MC) of a year file.
 class TableCodeDlg : public CCodeEntryDlg {
  public:
-  explicit TableCodeDlg(CQvDatabase* db) : CCodeEntryDlg(610, db, kMaintain) {}
+  TableCodeDlg(CQvDatabase* db, QWidget* parent) : CCodeEntryDlg(610, db, kMaintain, parent) {}
 
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
@@ -62,56 +63,51 @@ class TableCodeDlg : public CCodeEntryDlg {
   bool sourceWritable = false;
 };
 
-void MakeCodeTable(const std::string& path, std::initializer_list<const char*> codes) {
-  CQvDatabase db;
-  QVERIFY(OpenDatabase(&db, path));
-  db.Execute("Create Table KMB (KM Char(20), MC Char(40))");
-  for (const char* c : codes)
-    db.Execute("Insert Into KMB (KM, MC) Values (" + QuoteLiteral(c) + ", " + QuoteLiteral(std::string("科目") + c) + ")");
+// The year file of "bmd" in the folder with the code table KMB(KM, MC) holding the codes.
+std::string YearFileWithCodes(const std::string& folder, int year, std::initializer_list<const char*> codes,
+                              bool without102 = false) {
+  progtest::YearFileSpec spec;
+  spec.folder = folder;
+  spec.year = year;
+  std::vector<std::string> list(codes.begin(), codes.end());
+  spec.fill = [list, without102](CQvDatabase& db) {
+    db.Execute("Create Table KMB (KM Char(20), MC Char(40))");
+    for (const std::string& c : list)
+      db.Execute("Insert Into KMB (KM, MC) Values (" + QuoteLiteral(c) + ", " + QuoteLiteral("科目" + c) + ")");
+    if (without102) db.Execute("Delete From OPR Where OPNO='102'");
+  };
+  return progtest::MakeYearFile(spec);
 }
 
 }  // namespace
 
-class PasteBetweenYearFilesTest : public QObject {
+// The code dialog is the test's own (the program's code dialogs each hold their own
+// table): it is made over the running program's year file and main window.
+class PasteBetweenYearFilesTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
- private:
-  TempDir home_;
-  std::unique_ptr<ScopedEnv> homeEnv_;
-
  private slots:
-  void initTestCase() { homeEnv_ = std::make_unique<ScopedEnv>("HOME", home_.Path().string()); }
-  void cleanupTestCase() { homeEnv_.reset(); }
-
   void codesCopiedInAnotherYearFileArePastedFromItReadOnly() {
-    const std::string sets = home_.File("账套");
-    const std::string here = sets + "/2025.bmd", there = sets + "/2024.bmd", foreign = sets + "/外来/2024.bmd";
-    BudgetIdentityApp app;
-    QVERIFY(app.MakeYearFile(here, 2025));
-    QVERIFY(app.MakeYearFile(there, 2024));
-    QVERIFY(app.MakeYearFile(foreign, 2024));
-    MakeCodeTable(here, {"101", "101-01"});
-    MakeCodeTable(there, {"301", "301-07", "301-07-2"});
-    MakeCodeTable(foreign, {"401"});
-    {
-      // The year file with no operator 102.
-      CQvDatabase db;
-      QVERIFY(OpenDatabase(&db, foreign));
-      db.Execute("Delete From OPR Where OPNO='102'");
-    }
-    ScriptedServices ui;
-    CQvSession session(app, false);
-    QVERIFY(session.Environment().Open(here, "102", false, "bmd"));
-    QCOMPARE(session.Environment().GetOperatorNo(), std::string("102"));
+    const std::string sets = dir_.File("home/账套");
+    const std::string here = YearFileWithCodes(sets, 2025, {"101", "101-01"});
+    const std::string there = YearFileWithCodes(sets, 2024, {"301", "301-07", "301-07-2"});
+    // The year file with no operator 102.
+    const std::string foreign = YearFileWithCodes(sets + "/外来", 2024, {"401"}, true);
+    QVERIFY(!here.empty() && !there.empty() && !foreign.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    QVERIFY(program.Start(here, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    QCOMPARE(GetSession()->Environment().GetOperatorNo(), std::string("102"));
+    ui.Clear();
 
     CQvDatabase thereDb;
     QVERIFY(OpenDatabase(&thereDb, there));
-    TableCodeDlg source(&thereDb);
+    TableCodeDlg source(&thereDb, program.Frame());
     source.SetCurrentCode("301-07");
     source.show();
     source.Copy(false);
 
-    TableCodeDlg target(session.Environment().GetDatabase());
+    TableCodeDlg target(program.App().GetYearDatabase(), program.Frame());
     target.SetCurrentCode("101-01");  // the level of 101
     target.show();
     target.Paste();
@@ -123,7 +119,7 @@ class PasteBetweenYearFilesTest : public QObject {
     // A file whose operators do not include the signed-in one is refused.
     CQvDatabase foreignDb;
     QVERIFY(OpenDatabase(&foreignDb, foreign));
-    TableCodeDlg other(&foreignDb);
+    TableCodeDlg other(&foreignDb, program.Frame());
     other.show();
     other.Copy(false);
     target.Paste();
