@@ -1,180 +1,228 @@
-// Dialog 794 on two year files signed in as operator 102: a report and a sub-table
-// exported to a ".bbdata" file and loaded by the receiving unit, the tree's command
-// rules, and no scratch database left behind.
+// Dialog 794 from the 报表 tab's right-click menu, in the program on two year files signed
+// in as operator 102: a report and a sub-table exported to a ".bbdata" file and loaded by
+// the receiving unit, the tree's command rules, and no scratch database left behind.
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
-#include "identity_app.h"
+#include "journey_steps.h"
 #include "menu_input.h"
 #include "report/bb_data.h"
 #include "report/bb_tables.h"
 #include "report/gui/bb_exchange_tree.h"
 #include "report/gui/report_exchange_dlg.h"
 #include "report/gui/report_exchange_list.h"
+#include "report/gui/qvbb_tree.h"
 #include "row_text.h"
-#include "scoped_globals.h"
+#include "scratch_home_test_case.h"
 #include "scripted_services.h"
-#include "shell/app_session.h"
-#include "temp_dir.h"
 #include "ui/valid_edit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using Program = progtest::BasicProgramFixture<ScriptedServices>;
+using journey::Click;
+using journey::TypeOver;
+
 QTreeWidgetItem* Find(QTreeWidget& tree, const QString& text) {
   const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
   return found.isEmpty() ? nullptr : found.front();
 }
 
-bool Empty(const fs::path& folder) { return fs::is_empty(folder); }
+void SaveReport(CQvDatabase& db, int number, const std::string& name, const std::string& upward) {
+  CQvbbData report;
+  report.nColNum = 3;
+  report.nRowNum = 3;
+  report.FitArrays();
+  report.sNa = name;
+  report.srptNo = upward;
+  report.SetCellText(0, 0, "期末数");
+  QVERIFY(report.SaveToDatabase(number, "", false, db).ok);
+}
+
+// The catalogue of the 报表 tab, the tab clicked.
+CQvbbTree* Catalogue(Program& program) {
+  if (!program.SelectTab(QStringLiteral("报表"))) return nullptr;
+  return qobject_cast<CQvbbTree*>(program.ModuleWindow());
+}
+
+// The entry of the catalogue's right-click menu on the report; `answer` works in the
+// exchange dialog it opens and closes it. False when the dialog did not come up.
+bool OpenExchange(Program& program, const QString& report, int command,
+                  const std::function<void(CReportExchangeDlg*)>& answer) {
+  CQvbbTree* tree = Catalogue(program);
+  QTreeWidgetItem* item = tree != nullptr ? Find(*tree, report) : nullptr;
+  if (item == nullptr) return false;
+  bool shown = false;
+  const bool clicked =
+      program.ClickContextEntry(tree->viewport(), progtest::ItemPoint(tree, item), command, [&](QWidget* w) {
+        auto* dlg = qobject_cast<CReportExchangeDlg*>(w);
+        if (dlg == nullptr) return false;
+        shown = true;
+        answer(dlg);
+        if (dlg->isVisible()) Click(dlg, QStringLiteral("X.关闭"));
+        return true;
+      });
+  return clicked && shown;
+}
 
 }  // namespace
 
-class ReportExchangeDlgTest : public QObject {
+class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir home_;
-  TempDir temp_;
-  std::unique_ptr<ScopedEnv> homeEnv_;
-  std::unique_ptr<ScopedEnv> tempEnv_;
-  std::unique_ptr<BudgetIdentityApp> app_;
-  std::unique_ptr<ScriptedServices> ui_;
-  std::unique_ptr<CQvSession> session_;
-  CQvDatabase upper_;
   int run_ = 0;
 
-  CQvDatabase& Lower() { return *session_->Environment().GetDatabase(); }
-  static void SaveReport(CQvDatabase& db, int number, const std::string& name, const std::string& upward) {
-    CQvbbData report;
-    report.nColNum = 3;
-    report.nRowNum = 3;
-    report.FitArrays();
-    report.sNa = name;
-    report.srptNo = upward;
-    report.SetCellText(0, 0, "期末数");
-    QVERIFY(report.SaveToDatabase(number, "", false, db).ok);
+  // The files of the scratch folder the program's temporary files go to.
+  std::set<std::string> TempFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.File("tmp"))) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // The lower unit's year file with report 3 and its sub-table 1.
+  std::string LowerFile() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/下级" + std::to_string(++run_));
+    spec.year = 2025;
+    spec.fill = [](CQvDatabase& db) {
+      SaveReport(db, 3, "资产表", "5");
+      db.Execute("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(3,'1',2,2,'12.5')");
+      db.Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,'1','城区','5\\1')");
+    };
+    return progtest::MakeYearFile(spec);
   }
 
  private slots:
-  void initTestCase() {
-    homeEnv_ = std::make_unique<ScopedEnv>("HOME", home_.Path().string());
-    tempEnv_ = std::make_unique<ScopedEnv>("TMPDIR", temp_.Path().string());
-  }
-  void cleanupTestCase() {
-    tempEnv_.reset();
-    homeEnv_.reset();
-  }
-
-  // The lower unit's year file (signed in) with report 3 and its sub-table 1; the upper
-  // unit's year file with report 5.
-  void init() {
-    ui_ = std::make_unique<ScriptedServices>();
-    app_ = std::make_unique<BudgetIdentityApp>();
-    const std::string lower = home_.File("下级" + std::to_string(++run_) + "/2025.bmd");
-    const std::string upper = home_.File("上级" + std::to_string(run_) + "/2025.bmd");
-    QVERIFY(app_->MakeYearFile(lower, 2025));
-    QVERIFY(app_->MakeYearFile(upper, 2025));
-    session_ = std::make_unique<CQvSession>(*app_, false);
-    QVERIFY(session_->Environment().Open(lower, "102", false, "bmd"));
-    app_->SetYearDatabase(session_->Environment().GetDatabase());
-    qvbb::CreateReportTables(Lower());
-    SaveReport(Lower(), 3, "资产表", "5");
-    Lower().Execute("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(3,'1',2,2,'12.5')");
-    Lower().Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,'1','城区','5\\1')");
-    QVERIFY(OpenDatabase(&upper_, upper));
-    qvbb::CreateReportTables(upper_);
-    SaveReport(upper_, 5, "汇总表", "");
-  }
-  void cleanup() {
-    upper_.Close();
-    session_.reset();
-    app_.reset();
-    ui_.reset();
-  }
-
+  // 导出报表 in the lower unit's program (operator 102), then 载入报表 in the upper unit's,
+  // whose year file holds report 5.
   void exportThenLoadRoundTrip() {
-    const std::string file = home_.File("第一分局报表数据.bbdata");
+    const std::string lower = LowerFile();
+    progtest::YearFileSpec upperSpec;
+    upperSpec.folder = dir_.File("home/上级");
+    upperSpec.year = 2025;
+    upperSpec.fill = [](CQvDatabase& db) { SaveReport(db, 5, "汇总表", ""); };
+    const std::string upper = progtest::MakeYearFile(upperSpec);
+    QVERIFY(!lower.empty() && !upper.empty());
+    const std::string file = dir_.File("home/第一分局报表数据.bbdata");
     {
-      CReportExchangeDlg dlg(0, Lower());
-      dlg.show();
-      QCOMPARE(dlg.windowTitle(), QStringLiteral("导出报表"));
-      QCOMPARE(dlg.OkButton()->text(), QStringLiteral("&S.导出"));
-      // Report 3 and its sub-table into the list through the tree's open command.
-      for (const char* item : {"(3)资产表", "(1)城区"}) {
-        QTreeWidgetItem* found = Find(*dlg.Tree(), QString::fromUtf8(item));
-        QVERIFY2(found != nullptr, item);
-        QVERIFY(qvtest::ClickContextCommand(dlg.Tree()->viewport(), qvtest::ItemCentre(dlg.Tree(), found),
-                                            qvlist::kCmdOpen));
-      }
-      QCOMPARE(dlg.List()->topLevelItemCount(), 2);
-      QCOMPARE(dlg.List()->topLevelItem(1)->text(0), QStringLiteral("5\\1"));
-      // An edited upward number that is no code is refused and put back.
-      dlg.List()->topLevelItem(0)->setText(0, QStringLiteral("5;x"));
-      QCOMPARE(ui_->LastMessage(), std::string("上报表号中有非法字符！"));
-      QCOMPARE(dlg.List()->topLevelItem(0)->text(0), QStringLiteral("5"));
-      dlg.List()->topLevelItem(0)->setText(0, QStringLiteral(" 7 "));
-      QCOMPARE(dlg.List()->topLevelItem(0)->text(0), QStringLiteral("7"));
-      dlg.UnitEdit()->setText(QStringLiteral("第一分局"));
-      ui_->Clear();
-      dlg.SaveData();  // no path
-      QCOMPARE(ui_->OnlyMessage(), std::string("未指定备份件！"));
-      dlg.PathEdit()->setText(QString::fromStdString(file));
-      if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg.grab().save(QString(shots) + "/dialog-794-export.png");
-      ui_->Clear();
-      QVERIFY(!dlg.SaveData());  // the dialog stays open
-      QCOMPARE(ui_->OnlyMessage(), "已成功地将报表卸出到文件：\n\t" + file + "！");
-      QVERIFY(fs::exists(file));
-      QVERIFY(Empty(temp_.Path()));  // the scratch database is gone
-      QCOMPARE(qvtest::QueryRows(Lower(), "Select srptNo From bbInfo7 Where nNo=3 And sSubNo=''"), std::string("7"));
+      Program program(*home_, "bmd");
+      QVERIFY(program.Start(lower, progtest::kEveryRightOperator));
+      ScriptedServices& ui = program.Ui();
+      const std::set<std::string> before = TempFiles();
+      bool checked = false;
+      QVERIFY(OpenExchange(program, QStringLiteral("(3)资产表"), CQvbbTree::kCmdExportReports,
+                           [&](CReportExchangeDlg* dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("导出报表"));
+        QCOMPARE(dlg->OkButton()->text(), QStringLiteral("&S.导出"));
+        // Report 3 and its sub-table into the list through the tree's open command.
+        for (const char* item : {"(3)资产表", "(1)城区"}) {
+          QTreeWidgetItem* found = Find(*dlg->Tree(), QString::fromUtf8(item));
+          QVERIFY2(found != nullptr, item);
+          QVERIFY(qvtest::ClickContextCommand(dlg->Tree()->viewport(), qvtest::ItemCentre(dlg->Tree(), found),
+                                              qvlist::kCmdOpen));
+        }
+        QCOMPARE(dlg->List()->topLevelItemCount(), 2);
+        QCOMPARE(dlg->List()->topLevelItem(1)->text(0), QStringLiteral("5\\1"));
+        // An edited upward number that is no code is refused and put back.
+        dlg->List()->topLevelItem(0)->setText(0, QStringLiteral("5;x"));
+        QCOMPARE(ui.LastMessage(), std::string("上报表号中有非法字符！"));
+        QCOMPARE(dlg->List()->topLevelItem(0)->text(0), QStringLiteral("5"));
+        dlg->List()->topLevelItem(0)->setText(0, QStringLiteral(" 7 "));
+        QCOMPARE(dlg->List()->topLevelItem(0)->text(0), QStringLiteral("7"));
+        TypeOver(dlg->UnitEdit(), QStringLiteral("第一分局"));
+        ui.Clear();
+        Click(dlg, QStringLiteral("S.导出"));  // no path
+        QCOMPARE(ui.OnlyMessage(), std::string("未指定备份件！"));
+        TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+        journey::Shot(dlg, "dialog-794-export.png");
+        ui.Clear();
+        Click(dlg, QStringLiteral("S.导出"));
+        QVERIFY(dlg->isVisible());  // the dialog stays open
+        QCOMPARE(ui.OnlyMessage(), "已成功地将报表卸出到文件：\n\t" + file + "！");
+        QVERIFY(fs::exists(file));
+        QVERIFY(TempFiles() == before);  // the scratch database is gone
+        QCOMPARE(qvtest::QueryRows(*program.App().GetYearDatabase(),
+                                   "Select srptNo From bbInfo7 Where nNo=3 And sSubNo=''"),
+                 std::string("7"));
+        checked = true;
+      }));
+      QVERIFY(checked);
     }
-    CReportExchangeDlg dlg(1, upper_);
-    dlg.show();
-    QCOMPARE(dlg.OkButton()->text(), QStringLiteral("&S.载入"));
-    ui_->Clear();
-    dlg.SaveData();
-    QCOMPARE(ui_->OnlyMessage(), std::string("未未打开指定备份件！"));
+
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(upper, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    const std::set<std::string> before = TempFiles();
     CReportExchangeDlg::FileChooser() = [&](bool save, const std::string&, QWidget*) -> std::optional<std::string> {
       if (save) return std::nullopt;
       return file;
     };
-    ui_->Clear();
-    dlg.OnBrowse();
-    QCOMPARE(ui_->OnlyMessage(), "已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！");
-    QVERIFY(dlg.HasExchangeFile());
-    QCOMPARE(dlg.UnitEdit()->text(), QStringLiteral("第一分局"));
-    QCOMPARE(dlg.List()->topLevelItemCount(), 2);
-    QVERIFY(dlg.List()->CheckLoadLine(0));  // report 7, a new report
-    QVERIFY(dlg.List()->CheckLoadLine(1));  // 5\1 below the existing report 5
-    // The tree shows what the load would write; the operator cannot export from it.
-    QVERIFY(Find(*dlg.Tree(), QStringLiteral("(7)资产表")) != nullptr);
-    QVERIFY(Find(*dlg.Tree(), QStringLiteral("(1)第一分局")) != nullptr);
-    dlg.Tree()->setCurrentItem(Find(*dlg.Tree(), QStringLiteral("(7)资产表")));
-    QVERIFY(!dlg.Tree()->IsCommandEnabled(qvlist::kCmdOpen));
-    if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg.grab().save(QString(shots) + "/dialog-794-load.png");
-    ui_->Clear();
-    dlg.SaveData();
-    QCOMPARE(ui_->OnlyMessage(), std::string("数据载入完毕！"));
-    QCOMPARE(qvtest::QueryRows(upper_, "Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"),
-             std::string("5||汇总表;5|1|第一分局;7||资产表"));
-    QCOMPARE(qvtest::QueryRows(upper_, "Select nx,ny,sValue From bbInfo6 Where nNo=5"), std::string("2|2|12.5"));
-    QVERIFY(!Empty(temp_.Path()));  // open until the dialog closes
-    dlg.reject();
-    QVERIFY(!dlg.HasExchangeFile());
-    QVERIFY(Empty(temp_.Path()));
+    std::string scratch;
+    bool checked = false;
+    QVERIFY(OpenExchange(program, QStringLiteral("(5)汇总表"), CQvbbTree::kCmdLoadReports,
+                         [&](CReportExchangeDlg* dlg) {
+      QCOMPARE(dlg->OkButton()->text(), QStringLiteral("&S.载入"));
+      ui.Clear();
+      Click(dlg, QStringLiteral("S.载入"));
+      QCOMPARE(ui.OnlyMessage(), std::string("未未打开指定备份件！"));
+      ui.Clear();
+      auto* browse = dlg->findChild<QPushButton*>(QStringLiteral("1096"));
+      QVERIFY(browse != nullptr);
+      QTest::mouseClick(browse, Qt::LeftButton);
+      QCOMPARE(ui.OnlyMessage(), "已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！");
+      QVERIFY(dlg->HasExchangeFile());
+      scratch = dlg->ScratchPath();
+      QCOMPARE(dlg->UnitEdit()->text(), QStringLiteral("第一分局"));
+      QCOMPARE(dlg->List()->topLevelItemCount(), 2);
+      QVERIFY(dlg->List()->CheckLoadLine(0));  // report 7, a new report
+      QVERIFY(dlg->List()->CheckLoadLine(1));  // 5\1 below the existing report 5
+      // The tree shows what the load would write; the operator cannot export from it.
+      QVERIFY(Find(*dlg->Tree(), QStringLiteral("(7)资产表")) != nullptr);
+      QVERIFY(Find(*dlg->Tree(), QStringLiteral("(1)第一分局")) != nullptr);
+      journey::ClickRow(dlg->Tree(), Find(*dlg->Tree(), QStringLiteral("(7)资产表")));
+      QCOMPARE(dlg->Tree()->currentItem()->text(0), QStringLiteral("(7)资产表"));
+      QVERIFY(!dlg->Tree()->IsCommandEnabled(qvlist::kCmdOpen));
+      journey::Shot(dlg, "dialog-794-load.png");
+      ui.Clear();
+      Click(dlg, QStringLiteral("S.载入"));
+      QCOMPARE(ui.OnlyMessage(), std::string("数据载入完毕！"));
+      CQvDatabase& year = *program.App().GetYearDatabase();
+      QCOMPARE(qvtest::QueryRows(year, "Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"),
+               std::string("5||汇总表;5|1|第一分局;7||资产表"));
+      QCOMPARE(qvtest::QueryRows(year, "Select nx,ny,sValue From bbInfo6 Where nNo=5"), std::string("2|2|12.5"));
+      QVERIFY(fs::exists(scratch));  // open until the dialog closes
+      checked = true;
+    }));
     CReportExchangeDlg::FileChooser() = nullptr;
+    QVERIFY(checked);
+    QVERIFY(!scratch.empty() && !fs::exists(scratch));
+    QVERIFY(TempFiles() == before);
+    // The loaded report shows in the catalogue.
+    QVERIFY(Find(*Catalogue(program), QStringLiteral("(7)资产表")) != nullptr);
   }
 
+  // The administrator has no door to the dialog (every catalogue command but calculator,
+  // refresh and help is greyed for him): it is made over his program's year file.
   void operator101HasOnlyCalculatorRefreshAndHelp() {
-    session_->Environment().SetPathAndOperator(session_->Environment().GetDataFilePath(), "101");
-    CReportExchangeDlg dlg(0, Lower());
+    const std::string lower = LowerFile();
+    QVERIFY(!lower.empty());
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(lower, progtest::kAdministrator));
+    CReportExchangeDlg dlg(0, *program.App().GetYearDatabase(), program.Frame());
     dlg.Tree()->setCurrentItem(Find(*dlg.Tree(), QStringLiteral("(3)资产表")));
     std::unique_ptr<QMenu> menu(dlg.Tree()->CreateContextMenu());
     int enabled = 0;
