@@ -52,6 +52,21 @@ void SaveReport(CQvDatabase& db, int number, const std::string& name, const std:
   QVERIFY(report.SaveToDatabase(number, "", false, db).ok);
 }
 
+// The upward number of the list's row typed over: the row clicked, Ctrl+M (编辑上报表号), the
+// text, Enter.
+void TypeUpward(QTreeWidget* list, int row, const QString& text) {
+  journey::ClickRow(list, list->topLevelItem(row));
+  QTest::keyClick(list, Qt::Key_M, Qt::ControlModifier);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* edit : list->viewport()->findChildren<QLineEdit*>())
+    if (edit->isVisible()) editor = edit;
+  QVERIFY(editor != nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  progtest::TypeText(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the list takes the text after the key
+}
+
 // The catalogue of the 报表 tab, the tab clicked.
 CQvbbTree* Catalogue(Program& program) {
   if (!program.SelectTab(QStringLiteral("报表"))) return nullptr;
@@ -138,10 +153,10 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
         QCOMPARE(dlg->List()->topLevelItemCount(), 2);
         QCOMPARE(dlg->List()->topLevelItem(1)->text(0), QStringLiteral("5\\1"));
         // An edited upward number that is no code is refused and put back.
-        dlg->List()->topLevelItem(0)->setText(0, QStringLiteral("5;x"));
+        TypeUpward(dlg->List(), 0, QStringLiteral("5;x"));
         QCOMPARE(ui.LastMessage(), std::string("上报表号中有非法字符！"));
         QCOMPARE(dlg->List()->topLevelItem(0)->text(0), QStringLiteral("5"));
-        dlg->List()->topLevelItem(0)->setText(0, QStringLiteral(" 7 "));
+        TypeUpward(dlg->List(), 0, QStringLiteral(" 7 "));
         QCOMPARE(dlg->List()->topLevelItem(0)->text(0), QStringLiteral("7"));
         TypeOver(dlg->UnitEdit(), QStringLiteral("第一分局"));
         ui.Clear();
