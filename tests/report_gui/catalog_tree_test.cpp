@@ -149,6 +149,7 @@ class CatalogTreeTest : public progtest::ScratchHomeTestCase {
     Click(five->child(2));
     QTest::keyClick(tree_, Qt::Key_Right);
     QCOMPARE(Image(five->child(2)), 3);
+    journey::Shot(program_->Frame(), "catalogue-tab.png");
 
     std::vector<std::string> path;
     Click(five->child(2)->child(0));
