@@ -155,7 +155,7 @@ bool RunF5(CQvbbDoc& doc) {
     stages[0] = Seconds(start);
     run.Run();
     stages[1] = Seconds(start) - stages[0];
-    done = run.Done() && qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+    done = run.Done() && qvbb::ApplyCalculation(doc, run);
   }
   const double total = Seconds(start);
   stages[2] = total - stages[0] - stages[1];
