@@ -267,22 +267,25 @@ class Compiler {
 // False, for no shape, when a row is not one a reference may hold (the full compile
 // decides) or the text holds a "#" itself.
 bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows) {
-  key.clear();
   rows.clear();
+  key.resize(text.size());  // the shape is never longer than the text
+  char* out = key.data();
+  const std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < size) {
     const char c = text[i++];
     if (c == '#') return false;
-    key.push_back(c);
-    if (c < 'A' || c > 'Z' || i >= text.size() || !IsDigit(text[i])) continue;
+    *out++ = c;
+    if (c < 'A' || c > 'Z' || i >= size || !IsDigit(text[i])) continue;
     int row = 0;
     std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+    for (; i < size && IsDigit(text[i]); ++i, ++digits)
       if (digits < 3) row = row * 10 + (text[i] - '0');
     if (digits > 3 || row < 1) return false;
     rows.push_back(static_cast<std::uint16_t>(row - 1));
-    key.push_back('#');
+    *out++ = '#';
   }
+  key.resize(static_cast<std::size_t>(out - key.data()));
   return true;
 }
 
