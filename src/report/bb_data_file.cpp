@@ -120,6 +120,8 @@ void Get(QvArchiveReader& ar, qvbb::Rect& r) {
 }
 
 qvbb::Pair PairAt(const char* p) { return {QvArchiveReader::LoadInt32(p), QvArchiveReader::LoadInt32(p + 4)}; }
+constexpr auto kPairAt = [](const char* p) { return PairAt(p); };
+constexpr auto kInt32At = [](const char* p) { return QvArchiveReader::LoadInt32(p); };
 
 // `count` items of `size` bytes into `list`, each made by `make` from its bytes.
 template <class T, class Make>
@@ -229,13 +231,13 @@ qvbb::Result CQvbbData::ReadReport(QvArchiveReader& ar) {
     ++i;
   });
   ReadArray(ar, aBackColor, cells, 4, [](const char* p) { return QvArchiveReader::LoadUInt32(p); });
-  ReadArray(ar, aNumFormat, cells, 8, PairAt);
-  ReadArray(ar, aLineStyle, points, 8, PairAt);
+  ReadArray(ar, aNumFormat, cells, 8, kPairAt);
+  ReadArray(ar, aLineStyle, points, 8, kPairAt);
   ReadArray(ar, aLineColor, points, 8, [](const char* p) {
     return qvbb::ColorPair{QvArchiveReader::LoadUInt32(p), QvArchiveReader::LoadUInt32(p + 4)};
   });
-  ReadArray(ar, aColWidth, Count(nColNum), 4, QvArchiveReader::LoadInt32);
-  ReadArray(ar, aRowHeight, Count(nRowNum), 4, QvArchiveReader::LoadInt32);
+  ReadArray(ar, aColWidth, Count(nColNum), 4, kInt32At);
+  ReadArray(ar, aRowHeight, Count(nRowNum), 4, kInt32At);
   ar.ReadInt32(nLpFact);
   ar.ReadInt32(nScrFact);
   Get(ar, ptCurrent);
