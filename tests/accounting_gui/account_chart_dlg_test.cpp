@@ -1,12 +1,11 @@
-// The chart of accounts with opening balances, the voucher class and entry template
-// set-up, and the account list printed to PDF, offscreen on a year file of 2026 with
-// 1001 (sub-accounts 1001-1 debit 100 and 1001-2 credit 40) and 2001. With QV_SHOT_DIR
-// set, the windows and the printed page are saved there as pictures.
-#include <QContextMenuEvent>
+// The chart of accounts with opening balances, the account picker and the ledger's query,
+// the voucher classes and the entry templates, and the account list printed to PDF, in
+// the treasury program on a year file of 2026 with 1001 (sub-accounts 1001-1 debit 100
+// and 1001-2 credit 40) and 2001. With QV_SHOT_DIR set, the windows and the printed page
+// are saved there as pictures.
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QTimer>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdio>
@@ -18,27 +17,32 @@
 #include "accounting/gui/voucher_class_dlg.h"
 #include "accounting/opening_balance.h"
 #include "accounting/voucher_class.h"
-#include "accounting/zw_data_type.h"
+#include "accounting/voucher_doc.h"
 #include "accounting/zw_subt_prn_doc.h"
-#include "docframe/class_factories.h"
+#include "accounting_program.h"
+#include "books/gui/entry_template_dlg.h"
+#include "books/zw_sanl_doc.h"
+#include "command_output.h"
+#include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
 #include "docframe/grid_print_job.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "menu_input.h"
 #include "row_text.h"
-#include "scripted_qt_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "module_program.h"
-#include "temp_dir.h"
+#include "scratch_home_test_case.h"
 #include "tree_rows.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
-#include "command_output.h"
 
 namespace {
+
+using acctest::kTreasury;
+using journey::Click;
+using journey::TypeOver;
+
+constexpr int kOpeningBalances = 43503;  // 设置 > 年初科目余额...
+constexpr int kEntryTemplates = 43505;   // 分录模板... of the voucher's right-click menu
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -67,182 +71,239 @@ QString CutHeads(QWidget& w) {
   return cut;
 }
 
+// Class 1 收款; the chart 1001 (1001-1, 1001-2) and 2001 with the opening balances of the
+// two sub-accounts.
+void Fill(CQvDatabase& db) {
+  QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+  for (const char* code : {"1001", "1001-1", "1001-2", "2001"})
+    db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,DLF,DLW) Values(?,?,?,'0','0','0',0,0)",
+               {code, std::string("科目") + code, CQvData::CodeLevel(code)});
+  QCOMPARE(COpeningBalance().Write("1001-1", 1, 0, 100, db, {"102", false}), 1);
+  QCOMPARE(COpeningBalance().Write("1001-2", -1, 0, 40, db, {"102", false}), 1);
+}
+
+CQvDoc* DocumentOf(QMdiSubWindow* window) {
+  auto* frame = qobject_cast<CFormChildFrm*>(window);
+  return frame != nullptr ? frame->Document() : nullptr;
+}
+
+// The caption of the entry with the command number among those seen.
+QString CaptionOf(const std::vector<progtest::SeenCommand>& seen, int id) {
+  for (const progtest::SeenCommand& c : seen)
+    if (c.id == id) return c.text;
+  return {};
+}
+
 }  // namespace
 
-class AccountChartDlgTest : public QObject {
+class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
+  // The year file of the running test function, in a folder of its own.
+  std::string YearFile(const std::function<void(CQvDatabase&)>& more = {}) {
+    return acctest::YearFile(dir_.File(std::string("home/账套/") + QTest::currentTestFunction()),
+                             [more](CQvDatabase& db) {
+                               Fill(db);
+                               if (more) more(db);
+                             });
+  }
 
-  std::string OpeningLine(const std::string& code) {
-    return qvtest::QueryRows(*db_, "Select F,MY From P0 Where KNO=? And strcomp(CER,'    ',0)=0", {code});
+  static std::string OpeningLine(CQvDatabase& db, const std::string& code) {
+    return qvtest::QueryRows(db, "Select F,MY From P0 Where KNO=? And strcomp(CER,'    ',0)=0", {code});
   }
 
  private slots:
-  void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>([](CQvApp& app) {
-      docframe::InstallFrameworkClasses();
-      app.CreateModule(std::make_unique<CZwDataType>());
-    });
-    qvtest::YearFileRows rows;
-    rows.rights = "0109 0111 0112 0120 0121 0122";
-    rows.fill = [](CQvDatabase& db) {
-      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
-      for (const char* code : {"1001", "1001-1", "1001-2", "2001"})
-        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,DLF,DLW) Values(?,?,?,'0','0','0',0,0)",
-                   {code, std::string("科目") + code, CQvData::CodeLevel(code)});
-      if (COpeningBalance().Write("1001-1", 1, 0, 100, db, {"102", false}) != 1) return false;
-      if (COpeningBalance().Write("1001-2", -1, 0, 40, db, {"102", false}) != 1) return false;
-      return true;
-    };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-  }
-  void cleanup() {
-    program_.reset();
-  }
-
   void openingBalancesShowTheirTotalsAndANewAccountWritesItsLine() {
-    ScriptedQtServices ui;
-    CAccountChartDlg dlg(*db_, qvacc::AccountChartSettings::ForCommand(true));
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("设置修改账户、调整年初账户余额"));
-    dlg.List()->Logic().SelectItemByText("1001", false);
-    dlg.Forward();
-    QCOMPARE(dlg.CloseButton()->text(), QStringLiteral("&X.后退"));
-    QCOMPARE(Text(dlg.TotalLabel(0)), QStringLiteral("100.00"));
-    QCOMPARE(Text(dlg.TotalLabel(1)), QStringLiteral("40.00"));
-    QCOMPARE(Text(dlg.TotalLabel(2)), QStringLiteral("60.00"));
-    Shot(dlg, "account-chart-opening");
-    QCOMPARE(CutHeads(dlg), QString());  // 金额余额 and the other heads read whole
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    QVERIFY(program.SelectTab(kTreasury));
+    bool closed = false;
+    qvtest::WhenShown<CAccountChartDlg>([&](CAccountChartDlg* dlg) {
+      QCOMPARE(dlg->windowTitle(), QStringLiteral("设置修改账户、调整年初账户余额"));
+      journey::ClickRow(dlg->List(), journey::RowNamed(dlg->List(), QStringLiteral("1001")));
+      Click(dlg, QStringLiteral("I.进子目"));
+      QCOMPARE(dlg->CloseButton()->text(), QStringLiteral("&X.后退"));
+      QCOMPARE(Text(dlg->TotalLabel(0)), QStringLiteral("100.00"));
+      QCOMPARE(Text(dlg->TotalLabel(1)), QStringLiteral("40.00"));
+      QCOMPARE(Text(dlg->TotalLabel(2)), QStringLiteral("60.00"));
+      Shot(*dlg, "account-chart-opening");
+      QCOMPARE(CutHeads(*dlg), QString());  // 金额余额 and the other heads read whole
 
-    bool edited = false;
-    qvtest::WhenShown<CAccountEditDlg>([&](CAccountEditDlg* edit) {
-      QCOMPARE(edit->CodeEdit()->text(), QStringLiteral("3"));
-      edit->NameEdit()->setText(QStringLiteral("备用金"));
-      edit->AmountEdit()->setText(QStringLiteral("25.00"));
-      Shot(*edit, "account-edit");
-      // The entry is offered again after OK: the second one is cancelled.
-      qvtest::WhenShown<CAccountEditDlg>([](CAccountEditDlg* again) { again->reject(); });
-      edited = true;
-      edit->accept();
+      bool edited = false;
+      qvtest::WhenShown<CAccountEditDlg>([&](CAccountEditDlg* edit) {
+        QCOMPARE(edit->CodeEdit()->text(), QStringLiteral("3"));
+        TypeOver(edit->NameEdit(), QStringLiteral("备用金"));
+        TypeOver(edit->AmountEdit(), QStringLiteral("25.00"));
+        Shot(*edit, "account-edit");
+        // The entry is offered again after OK: the second one is cancelled.
+        qvtest::WhenShown<CAccountEditDlg>([](CAccountEditDlg* again) { Click(again, QStringLiteral("X.取消")); });
+        edited = true;
+        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+      });
+      QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
+      QVERIFY(edited);
+      QCOMPARE(OpeningLine(db, "1001-3"), std::string("1|25"));
+      QCOMPARE(Text(dlg->TotalLabel(0)), QStringLiteral("125.00"));
+      QCOMPARE(Text(dlg->TotalLabel(1)), QStringLiteral("40.00"));
+      QCOMPARE(Text(dlg->TotalLabel(2)), QStringLiteral("85.00"));
+      // Back to the top, then closed.
+      QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+      QCOMPARE(dlg->CloseButton()->text(), QStringLiteral("&X.关闭"));
+      QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+      closed = !dlg->isVisible();
     });
-    QTest::mouseClick(dlg.NewButton(), Qt::LeftButton);
-    QVERIFY(edited);
-    QCOMPARE(OpeningLine("1001-3"), std::string("1|25"));
-    QCOMPARE(Text(dlg.TotalLabel(0)), QStringLiteral("125.00"));
-    QCOMPARE(Text(dlg.TotalLabel(1)), QStringLiteral("40.00"));
-    QCOMPARE(Text(dlg.TotalLabel(2)), QStringLiteral("85.00"));
-    QVERIFY(ui.texts.empty());
-    // Back to the top, then closed.
-    QTest::mouseClick(dlg.CloseButton(), Qt::LeftButton);
-    QCOMPARE(dlg.CloseButton()->text(), QStringLiteral("&X.关闭"));
-    QTest::mouseClick(dlg.CloseButton(), Qt::LeftButton);
-    QVERIFY(!dlg.isVisible());
+    QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kOpeningBalances));
+    QVERIFY(closed);
+    QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
   }
 
+  // F2 on a voucher's account cell: the chart opens at the account typed there, and the
+  // account taken with Enter is the cell's.
   void thePickerReturnsTheChosenAccount() {
-    ScriptedQtServices ui;
-    qvacc::AccountChartSettings s;
-    s.kind = 2;
-    s.startCode = "2001";
-    qvtest::WhenShown<CAccountChartDlg>([](CAccountChartDlg* dlg) { dlg->accept(); });
-    AccountChartResult result;
-    QVERIFY(CAccountChartDlg::Pick(*db_, s, false, std::string(), result));
-    QCOMPARE(result.pickedCode, std::string("2001"));
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, QStringLiteral("记账凭证"));
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    CGridWidget* grid = journey::GridOf(window);
+    QVERIFY(grid != nullptr);
+    CQvDoc* voucher = grid->View()->GetDocument();
+    const int account = voucher->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellPoint(grid->View(), 0, account));
+    QString shownAt;
+    int result = -1;
+    qvtest::WhenShown<CAccountChartDlg>([&](CAccountChartDlg* dlg) {
+      CAccountListCtrl* list = dlg->List();
+      shownAt = list->currentItem() != nullptr ? list->currentItem()->text(0) : QString();
+      list->setFocus();
+      QTest::keyClick(list, Qt::Key_Return);
+      result = dlg->result();
+      if (dlg->isVisible()) Click(dlg, QStringLiteral("X.关闭"));  // refused: closed as it stands
+    });
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(shownAt, QStringLiteral("2001"));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(voucher->CellText(0, account), std::string("2001"));
+    QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
   }
 
-  // The ledger's query: the month fields open with the months asked for, and an account
-  // chosen by double click or by Enter closes the dialog with the months as typed.
+  // The ledger's query from 分类账: the month fields open with the months asked for, and an
+  // account chosen by double click or by Enter opens the ledger with the months as typed.
   void theLedgerQueryOpensWithItsMonthsAndReadsTheTypedOnes() {
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
     for (const bool doubleClick : {true, false}) {
-      ScriptedQtServices ui;
-      qvacc::AccountChartSettings s;
-      s.kind = 3;
-      s.query = true;
+      program.Ui().texts.clear();
       QString shownStart;
       QString shownEnd;
       qvtest::WhenShown<CAccountChartDlg>([&](CAccountChartDlg* dlg) {
         shownStart = dlg->StartMonthEdit()->text();
         shownEnd = dlg->EndMonthEdit()->text();
-        dlg->EndMonthEdit()->selectAll();
-        QTest::keyClicks(dlg->EndMonthEdit(), "3");
+        TypeOver(dlg->EndMonthEdit(), QStringLiteral("3"));
         CAccountListCtrl* list = dlg->List();
         QVERIFY(qvtest::ClickRow(list, QStringLiteral("2001"), doubleClick));
         if (!doubleClick) {
           list->setFocus();
           QTest::keyClick(list, Qt::Key_Return);
         }
-        if (dlg->isVisible()) dlg->done(QDialog::Rejected);  // refused: closed as it stands
+        if (dlg->isVisible()) Click(dlg, QStringLiteral("X.关闭"));  // refused: closed as it stands
       });
-      AccountChartResult result;
-      QVERIFY2(CAccountChartDlg::Pick(*db_, s, true, "20260112", result),
-               ui.texts.empty() ? "closed without a word" : ui.texts.front().c_str());
+      QMdiSubWindow* window = acctest::EnterOnEntry(program, kTreasury, QStringLiteral("分类账"));
+      QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+      auto* ledger = dynamic_cast<CZwSanLDoc*>(DocumentOf(window));
+      QVERIFY(ledger != nullptr);
+      // The second query opens with the months typed in the first.
       QCOMPARE(shownStart, QStringLiteral("01"));
-      QCOMPARE(shownEnd, QStringLiteral("12"));
-      QCOMPARE(result.startMonth, std::string("01"));
-      QCOMPARE(QString::fromStdString(result.endMonth), QStringLiteral("03"));
-      QCOMPARE(result.selectedCodes, std::vector<std::string>{"2001"});
-      QVERIFY(ui.texts.empty());
+      QCOMPARE(shownEnd, doubleClick ? QStringLiteral("12") : QStringLiteral("03"));
+      QCOMPARE(ledger->sStartMonth, std::string("01"));
+      QCOMPARE(QString::fromStdString(ledger->sEndMonth), QStringLiteral("03"));
+      QCOMPARE(ledger->saAccounts, std::vector<std::string>{"2001"});
+      QCOMPARE(ledger->sAccount, std::string("2001"));
+      QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
+      program.CloseWindow(window);
     }
   }
 
   void classesAndTemplatesAreListed() {
-    ScriptedQtServices ui;
-    CVoucherClassDlg classes(*db_);
-    classes.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&classes));
-    QCOMPARE(classes.List()->topLevelItemCount(), 1);
-    QCOMPARE(classes.List()->topLevelItem(0)->text(1), QStringLiteral("收款"));
-    Shot(classes, "voucher-classes");
-    classes.reject();
+    const std::string file = YearFile([](CQvDatabase& db) {
+      CEntryTemplate t;
+      t.N = 1;
+      t.NA = "工资";
+      QVERIFY(qvacc::InsertEntryTemplate(t, db));
+      CEntryTemplateLine line;
+      line.RN = 1;
+      line.MRY = "计提工资";
+      line.KNO = "2001";
+      line.F = -1;
+      line.FML = "zw(\"2001\")";
+      QVERIFY(qvacc::InsertEntryTemplateLine(1, line, db));
+    });
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
 
-    CEntryTemplate t;
-    t.N = 1;
-    t.NA = "工资";
-    QVERIFY(qvacc::InsertEntryTemplate(t, *db_));
-    CEntryTemplateLine line;
-    line.RN = 1;
-    line.MRY = "计提工资";
-    line.KNO = "2001";
-    line.F = -1;
-    line.FML = "zw(\"2001\")";
-    QVERIFY(qvacc::InsertEntryTemplateLine(1, line, *db_));
-    CEntryTemplateSetupDlg setup(*db_, true);
-    setup.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&setup));
-    QCOMPARE(setup.Lines()->topLevelItemCount(), 1);
-    QCOMPARE(setup.Lines()->topLevelItem(0)->text(3), QStringLiteral("贷"));
-    Shot(setup, "entry-templates");
-    setup.accept();  // picking on the template list
-    QCOMPARE(setup.ChosenTemplate(), std::string("1"));
-    QCOMPARE(setup.result(), int(QDialog::Accepted));
+    // The voucher classes have no entry in this program's menus: the dialog is opened here.
+    {
+      CVoucherClassDlg classes(*program.App().GetYearDatabase(), program.Frame());
+      classes.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&classes));
+      QCOMPARE(classes.List()->topLevelItemCount(), 1);
+      QCOMPARE(classes.List()->topLevelItem(0)->text(1), QStringLiteral("收款"));
+      Shot(classes, "voucher-classes");
+      QTest::keyClick(&classes, Qt::Key_Escape);
+      QVERIFY(!classes.isVisible());
+    }
+
+    // The templates as the voucher's 分录模板... offers them for picking.
+    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, QStringLiteral("记账凭证"));
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    CGridWidget* grid = journey::GridOf(window);
+    QVERIFY(grid != nullptr);
+    const QPoint cell = journey::CellPoint(grid->View(), 0, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    int lines = -1;
+    QString side;
+    std::string chosen;
+    int result = -1;
+    QString runner;
+    qvtest::WhenShown<CEntryTemplateSetupDlg>([&](CEntryTemplateSetupDlg* setup) {
+      lines = setup->Lines()->topLevelItemCount();
+      if (lines > 0) side = setup->Lines()->topLevelItem(0)->text(3);
+      Shot(*setup, "entry-templates");
+      // The chosen template's run comes next: its dialog is cancelled.
+      qvtest::WhenShown<CEntryTemplateDlg>([&](CEntryTemplateDlg* run) {
+        runner = run->windowTitle();
+        Click(run, QStringLiteral("取消(X)"));
+      });
+      Click(setup, QStringLiteral("O.打开"));  // picking on the template list
+      chosen = setup->ChosenTemplate();
+      result = setup->result();
+    });
+    QVERIFY(qvtest::ClickContextThroughWindow(grid->viewport(), cell, kEntryTemplates));
+    QCOMPARE(lines, 1);
+    QCOMPARE(side, QStringLiteral("贷"));
+    QCOMPARE(chosen, std::string("1"));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QTRY_COMPARE(runner, QStringLiteral("利用分录模板--(1)工资：自动生成凭证"));
   }
 
   void theAccountListPrintsToPdf() {
-    ScriptedQtServices ui;
-    CQvDocTemplate* t =
-        static_cast<CZwDataType*>(program_->App().FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
-    QVERIFY(t != nullptr);
-    CQvDoc* doc = t->OpenFormDocument(t->Entries().front(), true, true, false);
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    QMdiSubWindow* window = program.OpenEntry(kTreasury, QStringLiteral("账户表"));
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    CQvDoc* doc = DocumentOf(window);
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->RowCount(), 4);
-    CForthView* view = doc->GetFirstView();
-    QVERIFY(view != nullptr);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    Shot(*window, "account-list");
+    // Printing to a file: the view's print run with a PDF target (the print dialog is the
+    // platform's).
     const std::string pdf = dir_.File("accounts.pdf");
-    {
-      CGridWidget widget(view);
-      widget.resize(900, 600);
-      widget.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&widget));
-      view->OnInitialUpdate();
-      Shot(widget, "account-list");
-      QCOMPARE(docframe::PrintView(*view, {qvprint::PrintTarget::Pdf, pdf}), qvprint::PrintOutcome::Printed);
-    }
+    QCOMPARE(docframe::PrintView(*journey::GridOf(window)->View(), {qvprint::PrintTarget::Pdf, pdf}),
+             qvprint::PrintOutcome::Printed);
     const std::string text = Run("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
     QVERIFY2(text.find("1001-2") != std::string::npos, text.c_str());
     QVERIFY2(text.find("2001") != std::string::npos, text.c_str());
@@ -252,55 +313,36 @@ class AccountChartDlgTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       std::filesystem::copy_file(png + "-1.png", std::string(shots) + "/account-list-page.png",
                                  std::filesystem::copy_options::overwrite_existing);
-    (void)doc->OnFileClose();
+    program.CloseWindow(window);
+    QVERIFY(program.Windows().empty());
   }
 
   // "前进" and "后退" of the list's context menu reach the list, not the frame.
   void theAccountListContextMenuGoesDownAndBack() {
-    ScriptedQtServices ui;
-    CQvDocTemplate* t =
-        static_cast<CZwDataType*>(program_->App().FindDataType(1))->FindTemplateByKind(CZwSubtPrnDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CZwSubtPrnDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    QMdiSubWindow* window = program.OpenEntry(kTreasury, QStringLiteral("账户表"));
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    auto* doc = dynamic_cast<CZwSubtPrnDoc*>(DocumentOf(window));
     QVERIFY(doc != nullptr);
-    CForthView* view = doc->GetFirstView();
-    QVERIFY(view != nullptr);
-    {
-      CGridWidget widget(view);
-      widget.resize(900, 600);
-      widget.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&widget));
-      view->OnInitialUpdate();
-      const auto choose = [&widget](const QString& text) {
-        bool found = false;
-        QTimer::singleShot(200, [&found, text] {
-          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-          if (menu == nullptr) return;
-          for (QAction* action : menu->actions())
-            if (action->text() == text && action->isEnabled()) {
-              found = true;
-              menu->setActiveAction(action);
-              QTest::keyClick(menu, Qt::Key_Return);
-              return;
-            }
-          menu->close();
-        });
-        QWidget* port = widget.viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), port->mapToGlobal(QPoint(20, 20)));
-        QApplication::sendEvent(port, &event);
-        return found;
-      };
-      view->GoToCell(0, 0, 0, docframe::RegionName::TEXT, 0, 0, true);
-      QVERIFY(choose(QStringLiteral("前进")));
-      QCOMPARE(doc->CurrentCode(), std::string("1001"));
-      QCOMPARE(doc->RowKeys(), (std::vector<std::string>{"1001-1", "1001-2"}));
-      QVERIFY(choose(QStringLiteral("后退")));
-      QCOMPARE(doc->CurrentCode(), std::string());
-      QCOMPARE(view->CurrentRow(), 0);
-      QVERIFY(!choose(QStringLiteral("后退")));  // greyed at the top
-    }
-    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.front().c_str());
-    (void)doc->OnFileClose();
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    CGridWidget* grid = journey::GridOf(window);
+    CForthView* view = grid->View();
+    const QPoint first = journey::CellPoint(view, 0, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first);
+    const std::vector<progtest::SeenCommand> menu = program.ReadContextMenu(grid->viewport(), first);
+    QCOMPARE(CaptionOf(menu, CZwSubtPrnDoc::kCmdForward), QStringLiteral("前进"));
+    QCOMPARE(CaptionOf(menu, CZwSubtPrnDoc::kCmdBack), QStringLiteral("后退"));
+    QVERIFY(program.ClickContextEntry(grid->viewport(), first, CZwSubtPrnDoc::kCmdForward));
+    QCOMPARE(doc->CurrentCode(), std::string("1001"));
+    QCOMPARE(doc->RowKeys(), (std::vector<std::string>{"1001-1", "1001-2"}));
+    QVERIFY(program.ClickContextEntry(grid->viewport(), first, CZwSubtPrnDoc::kCmdBack));
+    QCOMPARE(doc->CurrentCode(), std::string());
+    QCOMPARE(view->CurrentRow(), 0);
+    QVERIFY(!program.ClickContextEntry(grid->viewport(), first, CZwSubtPrnDoc::kCmdBack));  // greyed at the top
+    QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
+    program.CloseWindow(window);
   }
 };
 

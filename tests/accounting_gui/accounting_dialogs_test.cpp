@@ -1,28 +1,32 @@
-// The generate-voucher and month-closing dialogs on a year file of 2026, offscreen.
+// The generate-voucher and month-closing dialogs in the treasury program on a year file of
+// 2026, offscreen.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
-#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "accounting/gui/gen_voucher_dlg.h"
 #include "accounting/gui/month_close_dlg.h"
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_rules.h"
 #include "accounting/voucher_store.h"
-#include "accounting/zw_data_type.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "accounting_program.h"
 #include "foundation/db/qv_database.h"
-#include "scripted_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "module_program.h"
-#include "temp_dir.h"
+#include "scratch_home_test_case.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
+#include "when_shown.h"
 
 namespace {
+
+using acctest::kTreasury;
+using acctest::Said;
+
+constexpr int kMonthClose = 43506;  // 设置 > 结账...
 
 // A module's dialog: one debit and one credit line of its data.
 class TestGenDlg : public CGenVoucherDlg {
@@ -46,117 +50,150 @@ class TestGenDlg : public CGenVoucherDlg {
   int afterSaves = 0;
 };
 
+// The voucher classes given and the accounts 1001 and 2001.
+std::function<void(CQvDatabase&)> Fill(std::vector<CCodeNamePair> classes) {
+  return [classes = std::move(classes)](CQvDatabase& db) {
+    for (const CCodeNamePair& c : classes) QVERIFY(qvacc::AddVoucherClass(c, db));
+    for (const char* code : {"1001", "2001"})
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP) Values(?,'科目',1,'0')", {code});
+  };
+}
+
+const std::vector<CCodeNamePair> kTwoClasses = {{"1", "收款"}, {"2", "付款"}};
+
+void ClickOk(CGenVoucherDlg& dlg) { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); }
+
 }  // namespace
 
-class AccountingDialogsTest : public QObject {
+// The generate-voucher dialog is the base of the modules' dialogs and has no door of its
+// own: each test opens a module's dialog of its own over the running program's year file.
+class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
+  // The year file of the running test function, in a folder of its own.
+  std::string YearFile(std::vector<CCodeNamePair> classes = kTwoClasses) {
+    return acctest::YearFile(dir_.File(std::string("home/账套/") + QTest::currentTestFunction()),
+                             Fill(std::move(classes)));
+  }
 
  private slots:
-  void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>(
-        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
-    qvtest::YearFileRows rows;
-    rows.fill = [](CQvDatabase& db) {
-      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
-      if (!qvacc::AddVoucherClass({"2", "付款"}, db)) return false;
-      for (const char* code : {"1001", "2001"})
-        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP) Values(?,'科目',1,'0')", {code});
-      return true;
-    };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-  }
-  void cleanup() {
-    program_.reset();
-  }
-
   void aGeneratedVoucherIsSavedAndAnnounced() {
-    ScriptedServices ui;
-    TestGenDlg dlg(*db_, "03", "生成拨款凭证");
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
+    TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "生成拨款凭证", program.Frame());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("生成拨款凭证"));
     QCOMPARE(dlg.YearEdit()->text(), QStringLiteral("2026"));
     QCOMPARE(dlg.MonthEdit()->text(), QStringLiteral("03"));
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("1001"));
-    // The number takes the characters of the file's class codes as well.
-    dlg.NumberEdit()->setText(QStringLiteral("1x01"));
-    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("1001"));
+    // The number takes the characters of the file's class codes only: the x is refused.
+    qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("1x01"));
+    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("101"));
+    qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("1001"));
 
-    dlg.accept();  // no day, no attachments
-    QCOMPARE(ui.OnlyMessage(), std::string("日期不合适！"));
+    ui.texts.clear();
+    ClickOk(dlg);  // no day, no attachments
+    QCOMPARE(Said(ui.texts), QStringLiteral("日期不合适！"));
     QVERIFY(dlg.isVisible());
-    ui.Clear();
-    dlg.DayEdit()->setText(QStringLiteral("15"));
-    dlg.AttachmentsEdit()->setText(QStringLiteral("2"));
-    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    QCOMPARE(ui.OnlyMessage(), std::string("凭证生成完毕！"));
+    ui.texts.clear();
+    qvtest::TypeInto(dlg.DayEdit(), QStringLiteral("15"));
+    qvtest::TypeInto(dlg.AttachmentsEdit(), QStringLiteral("2"));
+    ClickOk(dlg);
+    QCOMPARE(Said(ui.texts), QStringLiteral("凭证生成完毕！"));
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.afterSaves, 1);
     CVoucherHead head;
-    QCOMPARE(qvacc::LoadVoucherHead("03", "1001", head, *db_), 1);
+    QCOMPARE(qvacc::LoadVoucherHead("03", "1001", head, *program.App().GetYearDatabase()), 1);
     QCOMPARE(head.T + "|" + std::to_string(head.PN) + "|" + head.OPP, std::string("20260315|2|102"));
   }
 
   void theLargestNumberButtonProposesTheTypedClassesNext() {
-    ScriptedServices ui;
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
     CVoucherHead h;
     h.T = "20260401";
     h.TT = "04";
     h.CER = "2001";
-    QVERIFY(qvacc::SaveVoucher(h, *db_));
-    TestGenDlg dlg(*db_, "03", "");
+    QVERIFY(qvacc::SaveVoucher(h, *program.App().GetYearDatabase()));
+    ScriptedQtServices& ui = program.Ui();
+    ui.texts.clear();
+    TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "", program.Frame());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("生成会计记账凭证"));
-    dlg.NumberEdit()->setText(QStringLiteral("2007"));
-    dlg.MonthEdit()->setText(QStringLiteral("4"));
+    qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("2007"));
+    qvtest::TypeInto(dlg.MonthEdit(), QStringLiteral("4"));
     QTest::mouseClick(dlg.MaxNumberButton(), Qt::LeftButton);
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("2002"));
     QCOMPARE(dlg.MonthEdit()->text(), QStringLiteral("04"));
-    QVERIFY(ui.shown.empty());
-    dlg.reject();
+    QVERIFY2(ui.texts.empty(), qPrintable(Said(ui.texts)));
+    QTest::mouseClick(journey::Button(&dlg, QStringLiteral("取消(X)")), Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
   }
 
   void aNumberOfADoubleByteClassIsTypedAndSaved() {
-    ScriptedServices ui;
-    db_->Execute("Delete From CerCls");
-    QVERIFY(qvacc::AddVoucherClass({"记", "记账"}, *db_));
-    TestGenDlg dlg(*db_, "03", "");
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile({{"记", "记账"}}), progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
+    TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "", program.Frame());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记01"));
-    dlg.NumberEdit()->setText(QStringLiteral("记07"));
+    qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("记07"));
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记07"));
-    dlg.DayEdit()->setText(QStringLiteral("15"));
-    dlg.AttachmentsEdit()->setText(QStringLiteral("0"));
-    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    QCOMPARE(ui.OnlyMessage(), std::string("凭证生成完毕！"));
+    qvtest::TypeInto(dlg.DayEdit(), QStringLiteral("15"));
+    qvtest::TypeInto(dlg.AttachmentsEdit(), QStringLiteral("0"));
+    ui.texts.clear();
+    ClickOk(dlg);
+    QCOMPARE(Said(ui.texts), QStringLiteral("凭证生成完毕！"));
     CVoucherHead head;
-    QCOMPARE(qvacc::LoadVoucherHead("03", "记07", head, *db_), 1);
+    QCOMPARE(qvacc::LoadVoucherHead("03", "记07", head, *program.App().GetYearDatabase()), 1);
   }
 
   void theMonthCloseDialogOffersTheNextMonthAndClosesIt() {
-    ScriptedServices ui;
-    CMonthCloseDlg dlg(*db_);
-    dlg.show();
-    QCOMPARE(dlg.MonthText()->text(), QStringLiteral("2026 年 01 月"));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Quvane软件"));
-    ui.QueueAnswer(Answer::Yes);
-    QTest::mouseClick(dlg.OkButtonOfDialog(), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(qvacc::ClosedMonths(*db_), 1);
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    QVERIFY(program.SelectTab(kTreasury));
+    int result = -1;
+    qvtest::WhenShown<CMonthCloseDlg>([&](CMonthCloseDlg* dlg) {
+      QCOMPARE(dlg->MonthText()->text(), QStringLiteral("2026 年 01 月"));
+      QCOMPARE(dlg->windowTitle(), QStringLiteral("Quvane软件"));
+      ui.answers.push_back(true);
+      QTest::mouseClick(dlg->OkButtonOfDialog(), Qt::LeftButton);
+      result = dlg->result();
+    });
+    QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kMonthClose));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(qvacc::ClosedMonths(db), 1);
 
-    db_->Execute("Update SysTab Set MM=12");
-    CMonthCloseDlg closed(*db_);
-    ui.Clear();
-    closed.show();
-    QCOMPARE(ui.OnlyMessage(), std::string("本年度12月份已月结！"));
-    QVERIFY(!closed.isVisible());
-    QCOMPARE(closed.result(), int(QDialog::Rejected));
+    // With December closed the dialog says so and does not stay, and the command is over:
+    // a dialog still waiting for its end after 5 s is ended here and noted.
+    db.Execute("Update SysTab Set MM=12");
+    ui.texts.clear();
+    bool waiting = false;
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+      for (CMonthCloseDlg* dlg : program.Frame()->findChildren<CMonthCloseDlg*>()) {
+        waiting = true;
+        dlg->show();  // a hidden dialog's end does not reach its loop
+        dlg->done(QDialog::Rejected);
+      }
+    });
+    late.start(5000);
+    QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kMonthClose));
+    late.stop();
+    QVERIFY(!waiting);
+    QCOMPARE(Said(ui.texts), QStringLiteral("本年度12月份已月结！"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(program.Frame()->findChildren<CMonthCloseDlg*>().isEmpty());
+    QCOMPARE(qvacc::ClosedMonths(db), 12);
   }
 };
 

@@ -1,14 +1,15 @@
-// The voucher window and the voucher list on a year file of 2026, offscreen: a voucher
-// typed, saved with Ctrl+S, found in the list and reviewed by a second operator.
+// The voucher window and the voucher list in the treasury program on a year file of 2026,
+// offscreen: a voucher made from the 记账凭证 entry's 新增, typed, saved with Ctrl+S,
+// found in the list by a second operator and reviewed with F11; the list's review runs
+// and its flags.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMdiArea>
-#include <QMenuBar>
-#include <QVBoxLayout>
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "accounting/gui/voucher_child_frm.h"
 #include "accounting/gui/voucher_list_dlg.h"
@@ -16,219 +17,259 @@
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_list_logic.h"
 #include "accounting/voucher_store.h"
-#include "accounting/voucher_view.h"
 #include "accounting/zw_data_type.h"
+#include "accounting_program.h"
 #include "docframe/doc_template.h"
-#include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
-#include "scripted_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "temp_dir.h"
 #include "menu_input.h"
-#include "module_program.h"
-#include "window_bench.h"
+#include "scratch_home_test_case.h"
 #include "ui/progress_dlg.h"
+#include "when_shown.h"
 
 namespace {
+
+using acctest::kTreasury;
+using journey::Click;
+using journey::ClickRow;
+using journey::RowNamed;
+
+const QString kVouchers = QStringLiteral("记账凭证");
+constexpr int kFileClose = 57602;  // 文件 > 关闭
+constexpr const char* kReviewer = "104";
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
 }
 
-using docframe::RegionName;
+// Class 1 收款, the accounts 1001 现金 and 2001 拨款, and the reviewer 104 with a voucher
+// keeper's rights.
+void Fill(CQvDatabase& db) {
+  QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
+  for (const char* code : {"1001", "2001"})
+    db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')",
+               {code, std::string(code) == "1001" ? "现金" : "拨款"});
+  db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'李复核','')", {std::string(kReviewer)});
+  for (const char* right : {"0101", "0114", "0116", "0117", "0118"})
+    db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kReviewer), std::string(right)});
+}
 
 // Notes, for each message shown, the percentage of the progress box then on screen ("" for none).
-struct ProgressWatch : ScriptedServices {
+struct ProgressWatch : progtest::FixtureServices {
   std::vector<std::string> boxes;
   void Message(const std::string& text, const std::string& caption, MessageIcon icon) override {
     std::string seen;
     for (QWidget* w : QApplication::allWidgets())
       if (auto* box = qobject_cast<CProgressDlg*>(w); box != nullptr && box->isVisible()) seen = box->LastDrawnText();
     boxes.push_back(seen);
-    ScriptedServices::Message(text, caption, icon);
+    progtest::FixtureServices::Message(text, caption, icon);
   }
 };
 
+CQvzwpzDoc* VoucherOf(QMdiSubWindow* window) {
+  auto* frame = qobject_cast<CQvzwpzChild*>(window);
+  return frame != nullptr ? dynamic_cast<CQvzwpzDoc*>(frame->Document()) : nullptr;
+}
+
+// A click on the flag's box, where its square is.
+void ClickFlag(CVoucherListDlg* dlg, qvacc::ListFlag flag) {
+  QCheckBox* box = dlg->FlagBox(flag);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
 }  // namespace
 
-class VoucherWindowTest : public QObject {
+class VoucherWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
-
-  CQvDocTemplate* Template(int kind) { return program_->Template(kind); }
-  static void SetLine(CQvDoc& doc, int row, const char* account, const char* debit, const char* credit) {
-    while (doc.RowCount() <= row) doc.AppendRows(1);
-    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColSummary), RegionName::TEXT, "收到拨款");
-    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColAccount), RegionName::TEXT, account);
-    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColDebit), RegionName::TEXT, debit);
-    doc.SetCellText(row, doc.GetDisplayColumn(CQvzwpzDoc::kColCredit), RegionName::TEXT, credit);
+  // The year file of the running test function, in a folder of its own.
+  std::string YearFile(const std::function<void(CQvDatabase&)>& more = {}) {
+    const std::string file = acctest::YearFile(dir_.File(std::string("home/账套/") + QTest::currentTestFunction()),
+                                               [more](CQvDatabase& db) {
+                                                 Fill(db);
+                                                 if (more) more(db);
+                                               });
+    if (file.empty()) qWarning("no year file");
+    return file;
   }
 
  private slots:
-  void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>(
-        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
-    qvtest::YearFileRows rows;
-    rows.rights = "0101 0114 0116 0117 0118";
-    rows.fill = [](CQvDatabase& db) {
-      if (!qvacc::AddVoucherClass({"1", "收款"}, db)) return false;
-      for (const char* code : {"1001", "2001"})
-        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')",
-                   {code, std::string(code) == "1001" ? "现金" : "拨款"});
-      db.Execute("Insert Into OPR(OPNO,NA) Values('103','李复核')");
-      return true;
-    };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-    qvacc::gui::InstallVoucherWindows();
-  }
-  void cleanup() {
-    qvacc::InstallVoucherListDialog(nullptr);
-    qvacc::InstallAccountChooser(nullptr);
-    CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
-    program_.reset();
-  }
-
   void aVoucherIsTypedSavedFoundAndReviewed() {
-    ScriptedServices ui;
-    qvtest::WindowBench bench;
-    CFormFrameHost& host = bench.Host();
+    const std::string file = YearFile();
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
 
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
+    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, kVouchers);
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(ui.texts)));
+    auto* frame = qobject_cast<CQvzwpzChild*>(window);
     QVERIFY(frame != nullptr);
+    CQvzwpzDoc* doc = VoucherOf(window);
+    QVERIFY(doc != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
     QCOMPARE(frame->FetchFlagCombo()->count(), 10);
     QVERIFY(frame->FetchFlagCombo()->isEnabled());
 
-    SetLine(*doc, 0, "1001", "100", "");
-    SetLine(*doc, 1, "2001", "", "100");
-    auto* view = dynamic_cast<CQvzwpzView*>(doc->GetFirstView());
-    view->SetModified(true);
+    CGridWidget* grid = frame->Grid();
+    const QString summary = QStringLiteral("收到拨款");
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, summary);
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("100"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, summary);
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("100"));
     // Fetch flag 3 marks the voucher.
-    emit frame->FetchFlagCombo()->activated(3);
+    journey::Choose(frame->FetchFlagCombo(), frame->FetchFlagCombo()->itemText(3));
     QCOMPARE(doc->Head().bz, std::string("3"));
-    bench.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
+    ui.texts.clear();
+    program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), qPrintable(acctest::Said(ui.texts)));
     CVoucherHead stored;
-    QCOMPARE(qvacc::LoadVoucherHead(doc->Head().TT, doc->Head().CER, stored, *db_), 1);
+    QCOMPARE(qvacc::LoadVoucherHead(doc->Head().TT, doc->Head().CER, stored, *program.App().GetYearDatabase()), 1);
     QCOMPARE(stored.bz, std::string("3"));
-    const std::string key = doc->Head().TT + "_" + doc->Head().CER;
-    frame->Grid()->viewport()->repaint();
+    QCOMPARE(stored.OPP, std::string(progtest::kEveryRightOperator));
+    const QString key = QString::fromStdString(doc->Head().TT + "_" + doc->Head().CER);
+    grid->viewport()->repaint();
     Shot(frame, "voucher_window");
-    QVERIFY(qvtest::ClickMenuCommand(bench.Bar(), 57602));  // 文件 > 关闭
-    QCoreApplication::processEvents();
-    QVERIFY(host.FrameOf(*doc) == nullptr);
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileClose));
+    QVERIFY(program.Windows().empty());
 
-    // As 103: the list finds it; the voucher opens read-only and F11 reviews it.
-    program_->Session().Environment().SetPathAndOperator(program_->Session().Environment().GetDataFilePath(), "103");
-    int listed = 0;
-    qvacc::InstallVoucherListDialog([&](CQvDoc& d, bool summary) {
-      CVoucherListDlg dlg(d, summary);
-      dlg.show();
-      listed = dlg.List()->topLevelItemCount();
-      Shot(&dlg, "voucher_list");
-      dlg.List()->Logic().DeselectAll();
-      dlg.accept();  // nothing selected: stays open
-      if (!dlg.isVisible()) return false;
-      dlg.List()->SelectItemsByTexts({key});
-      dlg.accept();
-      return dlg.result() == QDialog::Accepted;
+    // As the reviewer: the list finds it; the voucher opens read-only and F11 reviews it.
+    journey::SignInAgain(program, QString::fromLatin1(kReviewer));
+    int listed = -1;
+    std::size_t chosenFirst = 99;
+    bool stayedOpen = false;
+    qvtest::WhenShown<CVoucherListDlg>([&](CVoucherListDlg* dlg) {
+      CVoucherListCtrl* list = dlg->List();
+      listed = list->topLevelItemCount();
+      Shot(dlg, "voucher_list");
+      for (QTreeWidgetItem* item : list->selectedItems()) ClickRow(list, item, Qt::ControlModifier);
+      chosenFirst = dlg->SelectedKeys().size();
+      Click(dlg, QStringLiteral("打开(S)"));  // nothing chosen: stays open
+      stayedOpen = dlg->isVisible();
+      if (QTreeWidgetItem* row = RowNamed(list, key)) ClickRow(list, row);
+      Click(dlg, QStringLiteral("打开(S)"));
     });
-    doc = dynamic_cast<CQvzwpzDoc*>(t->OpenFormDocument(t->Entries().front(), true, true, false));
-    QVERIFY(doc != nullptr);
+    window = acctest::EnterOnEntry(program, kTreasury, kVouchers);
     QCOMPARE(listed, 1);
-    frame = qobject_cast<CQvzwpzChild*>(host.FrameOf(*doc));
-    QVERIFY(frame != nullptr);
+    QCOMPARE(chosenFirst, std::size_t{0});
+    QVERIFY(stayedOpen);
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(ui.texts)));
+    frame = qobject_cast<CQvzwpzChild*>(window);
+    doc = VoucherOf(window);
+    QVERIFY(frame != nullptr && doc != nullptr);
     QCoreApplication::processEvents();
+    QCOMPARE(QString::fromStdString(doc->Head().TT + "_" + doc->Head().CER), key);
     QVERIFY(doc->IsReadOnlyFlag());
     QVERIFY(!frame->FetchFlagCombo()->isEnabled());
-    bench.PressKey(frame, Qt::Key_F11);  // 审核
-    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
-    QCOMPARE(doc->Head().OPN, std::string("103"));
-    QCOMPARE(doc->ReviewerText(), std::string("李复核(103)"));
-    QVERIFY(bench.CloseWithKey(frame));
+    ui.texts.clear();
+    QTest::mouseClick(frame->Grid()->viewport(), Qt::LeftButton, {},
+                      journey::CellPoint(frame->Grid()->View(), 0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary)));
+    program.PressKey(window, Qt::Key_F11);  // 审核
+    QVERIFY2(ui.texts.empty(), qPrintable(acctest::Said(ui.texts)));
+    QCOMPARE(doc->Head().OPN, std::string(kReviewer));
+    QCOMPARE(doc->ReviewerText(), std::string("李复核(104)"));
+    program.CloseWindow(window);
+    QVERIFY(program.Windows().empty());
   }
 
   // Reviewing one's own vouchers is refused voucher by voucher: more than three show a progress
   // box stepping once per voucher, gone when the run ends; three or fewer show none.
   void reviewRunsShowTheirProgress() {
-    for (const char* number : {"1001", "1002", "1003", "1004"}) {
-      CVoucherHead h;
-      h.T = "20260310";
-      h.TT = "03";
-      h.CER = number;
-      h.OPP = "102";
-      CVoucherLine debit, credit;
-      debit.MRY = credit.MRY = "收到拨款";
-      debit.KNO = "1001";
-      credit.KNO = "2001";
-      debit.F = 1;
-      credit.F = -1;
-      debit.MY = credit.MY = 100;
-      QVERIFY(qvacc::StoreVoucher(h, {debit, credit}, std::nullopt, {}, false, *db_).Stored());
-    }
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    auto* doc = t->OpenFormDocument(t->Entries().front(), false, false, false);
-    QVERIFY(doc != nullptr);
+    const std::string file = YearFile([](CQvDatabase& db) {
+      for (const char* number : {"1001", "1002", "1003", "1004"}) {
+        CVoucherHead h;
+        h.T = "20260310";
+        h.TT = "03";
+        h.CER = number;
+        h.OPP = progtest::kEveryRightOperator;
+        CVoucherLine debit, credit;
+        debit.MRY = credit.MRY = "收到拨款";
+        debit.KNO = "1001";
+        credit.KNO = "2001";
+        debit.F = 1;
+        credit.F = -1;
+        debit.MY = credit.MY = 100;
+        QVERIFY(qvacc::StoreVoucher(h, {debit, credit}, std::nullopt, {}, false, db).Stored());
+      }
+    });
+    progtest::BasicProgramFixture<ProgressWatch> program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ProgressWatch& ui = program.Ui();
     struct Case {
       int selected;
       std::vector<std::string> boxes;
     } cases[] = {{4, {"25％", "50％", "75％", "100％"}}, {3, {"", "", ""}}};
     for (const Case& c : cases) {
-      ProgressWatch ui;
-      CVoucherListDlg dlg(*doc, false);
-      dlg.show();
-      dlg.MonthCombo()->setCurrentIndex(3);
-      emit dlg.MonthCombo()->activated(3);
-      QCOMPARE(dlg.List()->topLevelItemCount(), 4);
-      std::vector<std::string> chosen = {"03_1001", "03_1002", "03_1003", "03_1004"};
-      chosen.resize(static_cast<std::size_t>(c.selected));
-      dlg.List()->Logic().DeselectAll();
-      QCOMPARE(dlg.List()->SelectItemsByTexts(chosen), c.selected);
-      // 复核登账 from the list's right-click menu, on a chosen voucher.
-      QVERIFY(qvtest::ClickContextCommandOnSelection(dlg.List(), CVoucherListCtrl::kCmdReview));
+      ui.boxes.clear();
+      int listed = -1;
+      std::size_t chosen = 0, chosenAfter = 0;
+      int listedAfter = -1;
+      bool clicked = false;
+      bool boxLeft = false;
+      qvtest::WhenShown<CVoucherListDlg>([&](CVoucherListDlg* dlg) {
+        CVoucherListCtrl* list = dlg->List();
+        journey::Choose(dlg->MonthCombo(), QStringLiteral("03"));
+        listed = list->topLevelItemCount();
+        // The first rows chosen: a click, then Ctrl and a click on each further one.
+        const char* keys[] = {"03_1001", "03_1002", "03_1003", "03_1004"};
+        for (int i = 0; i < c.selected; ++i)
+          if (QTreeWidgetItem* row = RowNamed(list, QString::fromLatin1(keys[i])))
+            ClickRow(list, row, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        chosen = dlg->SelectedKeys().size();
+        // 复核登账 from the list's right-click menu, on a chosen voucher.
+        clicked = qvtest::ClickContextCommandOnSelection(list, CVoucherListCtrl::kCmdReview);
+        for (QWidget* w : QApplication::allWidgets())
+          if (auto* box = qobject_cast<CProgressDlg*>(w)) boxLeft = boxLeft || box->isVisible();
+        chosenAfter = dlg->SelectedKeys().size();
+        listedAfter = list->topLevelItemCount();
+        Click(dlg, QStringLiteral("关闭(X)"));
+      });
+      QVERIFY(acctest::EnterOnEntry(program, kTreasury, kVouchers) == nullptr);
+      QCOMPARE(listed, 4);
+      QCOMPARE(chosen, std::size_t(c.selected));
+      QVERIFY(clicked);
       std::string seen;
       for (const std::string& b : ui.boxes) seen += "[" + b + "]";
       QVERIFY2(ui.boxes == c.boxes, seen.c_str());
-      for (QWidget* w : QApplication::allWidgets())
-        if (auto* box = qobject_cast<CProgressDlg*>(w)) QVERIFY(!box->isVisible());
+      QVERIFY(!boxLeft);
       // Nothing was reviewed; the list and its selection are as before.
-      QCOMPARE(dlg.SelectedKeys().size(), std::size_t(c.selected));
-      QCOMPARE(dlg.List()->topLevelItemCount(), 4);
-      dlg.reject();
+      QCOMPARE(chosenAfter, std::size_t(c.selected));
+      QCOMPARE(listedAfter, 4);
     }
-    doc->OnCloseDocument();
+    QCOMPARE(journey::Rows(file, "Select Count(*) From CerDir Where OPN Is Not Null And OPN<>''"), QStringLiteral("0"));
   }
 
+  // The flags 可复核 and 已复核 exclude each other; 关闭 keeps them in the template's conditions.
   void theListFlagsExcludeEachOther() {
-    ScriptedServices ui;
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    auto* doc = t->OpenFormDocument(t->Entries().front(), false, false, false);
-    QVERIFY(doc != nullptr);
-    CVoucherListDlg dlg(*doc, false);
-    dlg.show();
-    dlg.FlagBox(qvacc::ListFlag::Reviewed)->click();
-    QVERIFY(dlg.Filter().reviewed);
-    dlg.FlagBox(qvacc::ListFlag::Reviewable)->click();
-    QVERIFY(dlg.Filter().reviewable && !dlg.Filter().reviewed);
-    QVERIFY(!dlg.FlagBox(qvacc::ListFlag::Reviewed)->isChecked());
-    dlg.reject();
-    QCOMPARE(doc->RememberedConditions().at(3), std::string("1"));
-    QCOMPARE(doc->RememberedConditions().at(10), std::string("0"));
-    doc->OnCloseDocument();
+    const std::string file = YearFile();
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    bool reviewedOn = false;
+    bool reviewableOnly = false;
+    bool reviewedBoxOff = false;
+    qvtest::WhenShown<CVoucherListDlg>([&](CVoucherListDlg* dlg) {
+      ClickFlag(dlg, qvacc::ListFlag::Reviewed);
+      reviewedOn = dlg->Filter().reviewed;
+      ClickFlag(dlg, qvacc::ListFlag::Reviewable);
+      reviewableOnly = dlg->Filter().reviewable && !dlg->Filter().reviewed;
+      reviewedBoxOff = !dlg->FlagBox(qvacc::ListFlag::Reviewed)->isChecked();
+      Click(dlg, QStringLiteral("关闭(X)"));
+    });
+    QVERIFY(acctest::EnterOnEntry(program, kTreasury, kVouchers) == nullptr);
+    QVERIFY(reviewedOn);
+    QVERIFY(reviewableOnly);
+    QVERIFY(reviewedBoxOff);
+    auto* accounting = dynamic_cast<CZwDataType*>(program.App().FindDataType(1));
+    QVERIFY(accounting != nullptr);
+    CQvDocTemplate* vouchers = accounting->FindTemplateByKind(CQvzwpzDoc::kKind);
+    QVERIFY(vouchers != nullptr);
+    const std::vector<std::string>& kept = vouchers->RememberedConditions(vouchers->Entries().front().nForm);
+    QVERIFY2(kept.size() > 10, qPrintable(QString::number(kept.size())));
+    QCOMPARE(kept.at(3), std::string("1"));
+    QCOMPARE(kept.at(10), std::string("0"));
   }
 };
 

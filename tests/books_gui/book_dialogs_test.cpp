@@ -1,158 +1,193 @@
-// Dialogs 870 and 871 on a year file of 2026, offscreen: the messages a person sees, the
-// focus on the refused field, the layout and enabling rules, and what OK hands back.
+// The book condition dialogs in the running program ("xyz", operator 102) on a year file
+// of 2026, opened from the 国库 tab as a person opens the books: 余额及发生额表 asks the
+// range of dialog 870 (with the sub-account box of the double-entry books), 分类账记录搜索
+// asks dialog 871. The messages a person sees, the focus on the refused field, the layout
+// and enabling rules, and what OK hands to the window that opens.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <filesystem>
 
-#include "accounting/zw_data_type.h"
 #include "books/gui/account_range_dlg.h"
 #include "books/gui/ledger_search_dlg.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "books/marky_doc.h"
+#include "books/zw_fasheng_doc.h"
+#include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
-#include "scripted_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "module_program.h"
-#include "temp_dir.h"
-#include "ui/qv_application.h"
+#include "answering.h"
+#include "journey_steps.h"
+#include "scratch_home_test_case.h"
 
 namespace {
 
+using journey::TypeOver;
+
+const QString kTreasury = QStringLiteral("国库");
+
 QLineEdit* EditOf(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+
+// A radio button or check box clicked on its box (the button may stretch far beyond its
+// text).
+void ClickBox(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2)); }
+
+template <typename Document>
+Document* DocumentOf(QMdiSubWindow* window) {
+  auto* frame = qobject_cast<CFormChildFrm*>(window);
+  return frame != nullptr ? dynamic_cast<Document*>(frame->Document()) : nullptr;
+}
 
 }  // namespace
 
-class BookDialogsTest : public QObject {
+class BookDialogsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
+  std::unique_ptr<progtest::ProgramFixture> program_;
 
- private slots:
-  void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>(
-        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
-    qvtest::YearFileRows rows;
-    rows.fill = [](CQvDatabase& db) {
+  // The program signed in as 102 on a year file with the accounts 1001, 1002, 1002-01 and
+  // 2001 and a line of 120 on 1002-01 in February.
+  void StartProgram() {
+    static int files = 0;
+    progtest::YearFileSpec spec;
+    spec.variant = "xyz";
+    spec.folder = dir_.File("home/账套" + std::to_string(++files));
+    spec.fill = [](CQvDatabase& db) {
       for (const char* code : {"1001", "1002", "1002-01", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')", {code});
       db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                  "Values('20260210','0001',1,'','房租',?,1,120,0,'4','02','101','0','0')",
                  {"1002-01"});
-      return true;
     };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-  }
-  void cleanup() {
-    program_.reset();
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    program_ = std::make_unique<progtest::ProgramFixture>(*home_, "xyz");
+    QVERIFY(program_->Start(file, progtest::kEveryRightOperator));
   }
 
-  void accountRangeRefusesBadDatesAndKeepsTheFocusOnThem() {
-    ScriptedServices ui;
-    qvbooks::AccountRangeRequest request;
-    request.year = "2026";
-    request.startDate = "19890101";
-    request.endDate = "20260331";
-    request.closingOnly = false;
-    CAccountRangeDlg dlg(*db_, request);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  // A click on the dialog's OK; the messages it said since the last one.
+  std::vector<std::string> ClickOk(CQvDlg* dlg) {
+    std::vector<std::string>& said = program_->Ui().texts;
+    said.clear();
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    return said;
+  }
+
+  // In the range dialog: each refused date and account with its message and the focus
+  // left on it, then the accepted range.
+  void RefuseThenAcceptRange(CAccountRangeDlg* dlg) {
     // The account ledger hides the own-account and counter-account checks.
-    QVERIFY(!dlg.Control(1054)->isVisible());
-    QVERIFY(dlg.Control(1052)->isVisible());
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("起始年度不合理，请重输！"));
-    QVERIFY(dlg.isVisible());
-    QCOMPARE(QApplication::focusWidget(), dlg.Control(1072));
-    ui.Clear();
-    EditOf(dlg.Control(1072))->setText("2026");
-    EditOf(dlg.Control(1074))->setText("3a");
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("起始日不合理，请重输！"));
-    ui.Clear();
-    EditOf(dlg.Control(1074))->setText("5");
-    EditOf(dlg.Control(1080))->setText("1001");
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("科目“1001”不存在或没有子科目，请重输！"));
-    QCOMPARE(QApplication::focusWidget(), dlg.Control(1080));
-    ui.Clear();
-    EditOf(dlg.Control(1080))->setText("1002");
-    dlg.accept();
-    QVERIFY(ui.shown.empty());
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(request.startDate, std::string("20260105"));
-    QCOMPARE(request.account, std::string("1002"));
-    QVERIFY(!request.closingOnly);
+    QVERIFY(!dlg->Control(1054)->isVisible());
+    QVERIFY(dlg->Control(1052)->isVisible());
+    ClickBox(dlg->Control(1003));  // with the amounts incurred: the start date opens
+    TypeOver(EditOf(dlg->Control(1072)), QStringLiteral("1989"));
+    TypeOver(EditOf(dlg->Control(1073)), QStringLiteral("01"));
+    TypeOver(EditOf(dlg->Control(1074)), QStringLiteral("01"));
+    TypeOver(EditOf(dlg->Control(1075)), QStringLiteral("2026"));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("03"));
+    TypeOver(EditOf(dlg->Control(1077)), QStringLiteral("31"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{"起始年度不合理，请重输！"});
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(QApplication::focusWidget(), dlg->Control(1072));
+    TypeOver(EditOf(dlg->Control(1072)), QStringLiteral("2026"));
+    TypeOver(EditOf(dlg->Control(1074)), QStringLiteral("3a"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{"起始日不合理，请重输！"});
+    QCOMPARE(QApplication::focusWidget(), dlg->Control(1074));
+    TypeOver(EditOf(dlg->Control(1074)), QStringLiteral("5"));
+    TypeOver(EditOf(dlg->Control(1080)), QStringLiteral("1001"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{"会计科目“1001”不存在或没有子科目，请重输！"});
+    QCOMPARE(QApplication::focusWidget(), dlg->Control(1080));
+    TypeOver(EditOf(dlg->Control(1080)), QStringLiteral("1002"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+    QVERIFY(!dlg->isVisible());
+  }
+
+  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared.
+  void ChooseClosingOnly(CAccountRangeDlg* dlg) {
+    ClickBox(dlg->Control(1003));
+    TypeOver(EditOf(dlg->Control(1075)), QStringLiteral("2026"));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
+    TypeOver(EditOf(dlg->Control(1077)), QStringLiteral("28"));
+    auto* dropIdle = qobject_cast<QCheckBox*>(dlg->Control(1061));
+    QVERIFY(dropIdle->isEnabled());
+    if (!dropIdle->isChecked()) ClickBox(dropIdle);
+    QVERIFY(dropIdle->isChecked());
+    ClickBox(dlg->Control(1002));
+    QVERIFY(qobject_cast<QRadioButton*>(dlg->Control(1002))->isChecked());
+    QVERIFY(!dlg->Control(1072)->isEnabled());
+    QVERIFY(!dropIdle->isEnabled());
+    QVERIFY(!dropIdle->isChecked());
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+    QVERIFY(!dlg->isVisible());
+  }
+
+  // In the search dialog: no search without a condition, refused characters, the month
+  // checked, a search that finds nothing refused, then the one that finds the line.
+  void SearchWithConditions(CLedgerSearchDlg* dlg) {
+    QVERIFY(!dlg->Control(1188)->isEnabled());  // nothing to search for
+    QVERIFY(!dlg->Control(1191)->isEnabled());
+    TypeOver(EditOf(dlg->Control(1018)), QStringLiteral("房租"));
+    QTest::keyClicks(dlg->Control(1018), "'| \"");  // quotes, bar and blank are refused
+    QCOMPARE(EditOf(dlg->Control(1018))->text(), QStringLiteral("房租"));
+    QVERIFY(dlg->Control(1188)->isEnabled());
+    QTest::mouseClick(dlg->Control(1019), Qt::LeftButton);
+    QTest::keyClicks(dlg->Control(1019), "1002");
+    QVERIFY(qobject_cast<QRadioButton*>(dlg->Control(1191))->isChecked());  // an account: by account
+    TypeOver(EditOf(dlg->Control(1112)), QStringLiteral("1a"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{"起始月份不合理，请重输!"});
+    QCOMPARE(QApplication::focusWidget(), dlg->Control(1112));
+    TypeOver(EditOf(dlg->Control(1112)), QStringLiteral("3"));
+    TypeOver(EditOf(dlg->Control(1113)), QStringLiteral("12"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{"没有满足条件的记录"});
+    TypeOver(EditOf(dlg->Control(1112)), QStringLiteral("1"));
+    QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+    QVERIFY(!dlg->isVisible());
+  }
+
+ private slots:
+  void cleanup() { program_.reset(); }
+
+  void accountRangeRefusesBadDatesAndKeepsTheFocusOnThem() {
+    StartProgram();
+    bool answered = false;
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([this](auto* dlg) { RefuseThenAcceptRange(dlg); }, answered));
+    QVERIFY(answered);
+    auto* table = DocumentOf<CZwFaShengEDoc>(window);
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->sStartDate, std::string("20260105"));
+    QCOMPARE(table->sAccount, std::string("1002"));
+    QCOMPARE(table->bWithMovements, 1);
   }
 
   void closingOnlyDisablesTheStartDateAndDropIdle() {
-    ScriptedServices ui;
-    qvbooks::AccountRangeRequest request;
-    request.year = "2026";
-    request.startDate = "20260101";
-    request.endDate = "20260228";
-    request.closingOnly = false;
-    request.dropIdle = 1;
-    CAccountRangeDlg dlg(*db_, request);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(dlg.Control(1061)->isEnabled());
-    qobject_cast<QRadioButton*>(dlg.Control(1002))->setChecked(true);
-    QVERIFY(!dlg.Control(1072)->isEnabled());
-    QVERIFY(!dlg.Control(1061)->isEnabled());
-    QVERIFY(!qobject_cast<QCheckBox*>(dlg.Control(1061))->isChecked());
-    dlg.accept();
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(request.startDate, std::string("20260228"));  // the start equals the end
-    QCOMPARE(request.dropIdle, 0);
-    QVERIFY(request.closingOnly);
+    StartProgram();
+    bool answered = false;
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([this](auto* dlg) { ChooseClosingOnly(dlg); }, answered));
+    QVERIFY(answered);
+    auto* table = DocumentOf<CZwFaShengEDoc>(window);
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->sEndDate, std::string("20260228"));
+    QCOMPARE(table->sStartDate, std::string("20260228"));  // the start equals the end
+    QCOMPARE(table->bDropIdle, 0);
+    QCOMPARE(table->bWithMovements, 0);
   }
 
   void ledgerSearchOpensOnlyWithAConditionAndChecksIt() {
-    ScriptedServices ui;
-    qvbooks::LedgerSearchInput input;
-    CLedgerSearchDlg dlg(*db_, "2026", 1, input);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.Control(1188)->isEnabled());  // nothing to search for
-    QVERIFY(!dlg.Control(1191)->isEnabled());
-    EditOf(dlg.Control(1018))->setText(QStringLiteral("房租"));
-    QTest::keyClicks(dlg.Control(1018), "'| \"");  // quotes, bar and blank are refused
-    QCOMPARE(EditOf(dlg.Control(1018))->text(), QStringLiteral("房租"));
-    QVERIFY(dlg.Control(1188)->isEnabled());
-    QTest::keyClicks(dlg.Control(1019), "1002");
-    QVERIFY(qobject_cast<QRadioButton*>(dlg.Control(1191))->isChecked());  // an account: by account
-    EditOf(dlg.Control(1112))->setText("1a");
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("起始月份不合理，请重输!"));
-    QCOMPARE(QApplication::focusWidget(), dlg.Control(1112));
-    ui.Clear();
-    EditOf(dlg.Control(1112))->setText("3");
-    EditOf(dlg.Control(1113))->setText("12");
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("没有满足条件的记录"));
-    ui.Clear();
-    EditOf(dlg.Control(1112))->setText("1");
-    dlg.accept();
-    QVERIFY(ui.shown.empty());
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(input.summary, std::string("房租"));
-    QCOMPARE(input.account, std::string("1002"));
-    QVERIFY(input.byAccount);
+    StartProgram();
+    bool answered = false;
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("分类账记录搜索"), Answering<CLedgerSearchDlg>([this](auto* dlg) { SearchWithConditions(dlg); }, answered));
+    QVERIFY(answered);
+    auto* search = DocumentOf<CMarkyDoc>(window);
+    QVERIFY(search != nullptr);
+    QCOMPARE(search->Input().summary, std::string("房租"));
+    QCOMPARE(search->Input().account, std::string("1002"));
+    QVERIFY(search->Input().byAccount);
   }
 };
 
-int main(int argc, char** argv) {
-  qvui::CQvApplication app(argc, argv);
-  BookDialogsTest test;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BookDialogsTest)
 #include "book_dialogs_test.moc"

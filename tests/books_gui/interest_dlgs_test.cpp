@@ -1,26 +1,27 @@
-// Dialogs 866 and 867 of the interest table on a year file of 2026, offscreen: refused
-// input with its message and focus, the rate shown in another unit, what OK hands back.
+// Dialogs 866 and 867 of the interest table in the running program ("xyz", operator 102)
+// on a year file of 2026: 利息计算表 from the 国库 tab asks its conditions in 866 (refused
+// input with its message and focus, the rate shown in another unit, what OK hands to the
+// table); 867, the posting of the interest, with every field needed and an open month.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 #include <cstdlib>
-#include <filesystem>
 
-#include "accounting/zw_data_type.h"
 #include "books/gui/interest_dlgs.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "books/interest_doc.h"
+#include "docframe/gui/form_child_frm.h"
 #include "foundation/db/qv_database.h"
-#include "scripted_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "module_program.h"
-#include "temp_dir.h"
+#include "answering.h"
+#include "journey_steps.h"
+#include "scratch_home_test_case.h"
 
 namespace {
+
+using journey::TypeOver;
 
 QLineEdit* EditOf(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
@@ -28,77 +29,105 @@ void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
 }
 
+// A radio button clicked on its round box.
+void ClickRoundBox(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2)); }
+
+// Messages with the caption they were shown under.
+class CaptionServices : public progtest::FixtureServices {
+ public:
+  void Message(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    FixtureServices::Message(text, caption, icon);
+    captions.push_back(caption);
+  }
+  std::vector<std::string> captions;
+};
+
+using Program = progtest::BasicProgramFixture<CaptionServices>;
+
 }  // namespace
 
-class InterestDialogsTest : public QObject {
+class InterestDialogsTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
+  std::unique_ptr<Program> program_;
 
- private slots:
-  void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>(
-        [](CQvApp& app) { app.CreateModule(std::make_unique<CZwDataType>()); });
-    qvtest::YearFileRows rows;
-    rows.fill = [](CQvDatabase& db) {
+  // The program signed in as 102 on a year file with the accounts 1001, 1002 and 1002-01 and
+  // a reviewed line of 500 on 1002-01 (a year without one has no interest to work out);
+  // `closedMonths` months closed.
+  void StartProgram(int closedMonths) {
+    static int files = 0;
+    progtest::YearFileSpec spec;
+    spec.variant = "xyz";
+    spec.folder = dir_.File("home/账套" + std::to_string(++files));
+    spec.fill = [closedMonths](CQvDatabase& db) {
       for (const char* code : {"1001", "1002", "1002-01"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')", {code});
-      return true;
+      db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values('20260110','0001',1,'','存款','1002-01',1,500,0,'4','01','101','0','0')");
+      if (closedMonths > 0) db.Execute("Update SysTab Set MM=?", {closedMonths});
     };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-  }
-  void cleanup() {
-    program_.reset();
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    program_ = std::make_unique<Program>(*home_, "xyz");
+    QVERIFY(program_->Start(file, progtest::kEveryRightOperator));
   }
 
-  void conditionsRefuseBadInputAndConvertTheRate() {
-    ScriptedServices ui;
-    qvbooks::InterestConditions c;
-    c.startDate = "20260101";
-    c.endDate = "20261231";
-    CInterestConditionDlg dlg(*db_, true, c);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.Control(1054)->isVisible());
-    QVERIFY(dlg.Control(1052)->isVisible());
+  // A click on the dialog's OK; the messages it said since the last one.
+  std::vector<std::string> ClickOk(QAbstractButton* ok) {
+    program_->Ui().texts.clear();
+    program_->Ui().captions.clear();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return program_->Ui().texts;
+  }
+
+  void RefuseThenAcceptConditions(CInterestConditionDlg* dlg) {
+    QVERIFY(!dlg->Control(1054)->isVisible());
+    QVERIFY(dlg->Control(1052)->isVisible());
     // The masks keep letters out of the date fields.
-    EditOf(dlg.Control(1105))->clear();
-    QTest::keyClicks(dlg.Control(1105), "0a");
-    QCOMPARE(EditOf(dlg.Control(1105))->text(), QString("0"));
-    dlg.accept();
-    QVERIFY(dlg.isVisible());
-    QCOMPARE(ui.OnlyMessage(), std::string("起息日的年度不合理，请重输!"));
-    QCOMPARE(ui.shown.back().caption, std::string("Quvane软件"));
-    QCOMPARE(QApplication::focusWidget(), dlg.Control(1105));
-    EditOf(dlg.Control(1105))->setText("2026");
-    EditOf(dlg.Control(1202))->setText("30");
-    EditOf(dlg.Control(1201))->setText("02");
-    ui.Clear();
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("起息日的日不合理，请重输!"));
-    EditOf(dlg.Control(1201))->setText("01");
-    EditOf(dlg.Control(1211))->setText("9");
-    ui.Clear();
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("指定账户不存在，请重输!"));
-    EditOf(dlg.Control(1211))->setText("1002");
+    TypeOver(EditOf(dlg->Control(1105)), QStringLiteral("0a"));
+    QCOMPARE(EditOf(dlg->Control(1105))->text(), QString("0"));
+    QCOMPARE(ClickOk(dlg->OkButton()), std::vector<std::string>{"起息日的年度不合理，请重输!"});
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(program_->Ui().captions, std::vector<std::string>{"Quvane软件"});
+    QCOMPARE(QApplication::focusWidget(), dlg->Control(1105));
+    TypeOver(EditOf(dlg->Control(1105)), QStringLiteral("2026"));
+    TypeOver(EditOf(dlg->Control(1202)), QStringLiteral("30"));
+    TypeOver(EditOf(dlg->Control(1201)), QStringLiteral("02"));
+    QCOMPARE(ClickOk(dlg->OkButton()), std::vector<std::string>{"起息日的日不合理，请重输!"});
+    TypeOver(EditOf(dlg->Control(1201)), QStringLiteral("01"));
+    TypeOver(EditOf(dlg->Control(1211)), QStringLiteral("9"));
+    QCOMPARE(ClickOk(dlg->OkButton()), std::vector<std::string>{"指定账户不存在，请重输!"});
+    TypeOver(EditOf(dlg->Control(1211)), QStringLiteral("1002"));
 
     // Daily to yearly shows 360 times the rate, and back.
-    auto* units = qobject_cast<QComboBox*>(dlg.Control(1000));
-    units->setCurrentIndex(2);
-    emit units->activated(2);
-    QCOMPARE(EditOf(dlg.Control(1206))->text(), QString("108"));
-    qobject_cast<QRadioButton*>(dlg.Control(1210))->setChecked(true);
-    qobject_cast<QRadioButton*>(dlg.Control(1208))->setChecked(true);
-    Shot(&dlg, "interest_condition_dlg");
-    ui.Clear();
-    dlg.accept();
-    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    auto* units = qobject_cast<QComboBox*>(dlg->Control(1000));
+    journey::Choose(units, units->itemText(2));
+    QCOMPARE(EditOf(dlg->Control(1206))->text(), QString("108"));
+    ClickRoundBox(dlg->Control(1210));
+    ClickRoundBox(dlg->Control(1208));
+    QVERIFY(qobject_cast<QRadioButton*>(dlg->Control(1210))->isChecked());
+    QVERIFY(qobject_cast<QRadioButton*>(dlg->Control(1208))->isChecked());
+    Shot(dlg, "interest_condition_dlg");
+    QCOMPARE(ClickOk(dlg->OkButton()), std::vector<std::string>{});
+    QVERIFY(!dlg->isVisible());
+  }
+
+ private slots:
+  void cleanup() { program_.reset(); }
+
+  void conditionsRefuseBadInputAndConvertTheRate() {
+    StartProgram(0);
+    bool answered = false;
+    QMdiSubWindow* window = program_->OpenEntry(
+        QStringLiteral("国库"), QStringLiteral("利息计算表"),
+        Answering<CInterestConditionDlg>([this](auto* dlg) { RefuseThenAcceptConditions(dlg); }, answered));
+    QVERIFY(answered);
+    auto* frame = qobject_cast<CFormChildFrm*>(window);
+    QVERIFY(frame != nullptr);
+    auto* table = dynamic_cast<CQvxmDoc3*>(frame->Document());
+    QVERIFY(table != nullptr);
+    const qvbooks::InterestConditions& c = table->conditions;
     QCOMPARE(c.account, std::string("1002"));
     QCOMPARE(c.startDate, std::string("20260130"));
     QVERIFY(std::abs(c.dailyRate - 0.3) < 1e-12);
@@ -107,33 +136,36 @@ class InterestDialogsTest : public QObject {
     QVERIFY(!c.equalMonth);
   }
 
+  // The program's interest table posts nothing (记账 is the item ledger's, which this
+  // program does not hold), so the dialog is shown here over the program's window as the
+  // posting shows it.
   void postingNeedsEveryFieldAndAnOpenMonth() {
-    ScriptedServices ui;
-    db_->Execute("Update SysTab Set MM=2");
-    CInterestPostingDlg dlg(*db_, "20260228");
+    StartProgram(2);
+    CInterestPostingDlg dlg(*program_->App().GetYearDatabase(), "20260228", program_->Frame());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(EditOf(dlg.Control(1230))->text(), QString("2"));
     QCOMPARE(EditOf(dlg.Control(1232))->text(), QString("利息"));
-    EditOf(dlg.Control(1232))->clear();
+    auto* summary = EditOf(dlg.Control(1232));
+    TypeOver(summary, QString());
+    QVERIFY(summary->text().isEmpty());
     QVERIFY(!dlg.Control(1229)->isEnabled());
-    EditOf(dlg.Control(1232))->setText("季度利息");
-    QTest::keyClicks(dlg.Control(1232), "'|");
-    QCOMPARE(EditOf(dlg.Control(1232))->text(), QString("季度利息"));
+    TypeOver(summary, QStringLiteral("季度利息"));
+    QTest::keyClicks(summary, "'|");
+    QCOMPARE(summary->text(), QStringLiteral("季度利息"));
     QVERIFY(dlg.Control(1229)->isEnabled());
     Shot(&dlg, "interest_posting_dlg");
-    dlg.accept();
-    QCOMPARE(ui.OnlyMessage(), std::string("记账日期所在月份已月结，请重输!"));
+    QCOMPARE(ClickOk(qobject_cast<QAbstractButton*>(dlg.Control(1229))),
+             std::vector<std::string>{"记账日期所在月份已月结，请重输!"});
     QVERIFY(dlg.isVisible());
-    EditOf(dlg.Control(1230))->setText("3");
-    EditOf(dlg.Control(1231))->setText("31");
-    ui.Clear();
-    dlg.accept();
-    QVERIFY2(ui.shown.empty(), ui.LastMessage().c_str());
-    std::string date, summary;
-    dlg.GetValues(date, summary);
+    TypeOver(EditOf(dlg.Control(1230)), QStringLiteral("3"));
+    TypeOver(EditOf(dlg.Control(1231)), QStringLiteral("31"));
+    QCOMPARE(ClickOk(qobject_cast<QAbstractButton*>(dlg.Control(1229))), std::vector<std::string>{});
+    QVERIFY(!dlg.isVisible());
+    std::string date, text;
+    dlg.GetValues(date, text);
     QCOMPARE(date, std::string("20260331"));
-    QCOMPARE(summary, std::string("季度利息"));
+    QCOMPARE(text, std::string("季度利息"));
   }
 };
 

@@ -101,16 +101,6 @@ void TypeOpeningBalances(CAccountChartDlg* chart) {
   }
 }
 
-// Clicks the cell of the document's column kind on the row, types the text and Enter.
-void TypeCell(CGridWidget* grid, int row, int kind, const QString& text) {
-  CForthView* view = grid->View();
-  const int col = view->GetDocument()->GetDisplayColumn(kind);
-  QVERIFY2(col >= 0, qPrintable(QString::number(kind)));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(view, row, col));
-  TypeText(grid, text);
-  QTest::keyClick(grid, Qt::Key_Return);
-}
-
 // The trimmed texts of a column kind, row by row.
 QStringList Column(CQvDoc* doc, int kind) {
   QStringList texts;
@@ -193,12 +183,12 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
     auto* voucher = dynamic_cast<CQvzwpzDoc*>(grid->View()->GetDocument());
     QVERIFY(voucher != nullptr);
     const QString summary = QStringLiteral("提取现金");
-    TypeCell(grid, 0, CQvzwpzDoc::kColSummary, summary);
-    TypeCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
-    TypeCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("1234.56"));
-    TypeCell(grid, 1, CQvzwpzDoc::kColSummary, summary);
-    TypeCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("1002"));
-    TypeCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("1234.56"));
+    TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, summary);
+    TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+    TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("1234.56"));
+    TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, summary);
+    TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("1002"));
+    TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("1234.56"));
     program.Ui().texts.clear();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(!grid->View()->IsModified(),

@@ -1,8 +1,9 @@
-// A table document from start to print, through the main window: the program with the
-// sample module in place of the indicator module, a new account set, operator 101
-// signed in; the sample kind opened from the template list into its window, a row
-// filled in and saved, the window closed, the document opened again with its values and
-// computed amount, printed to a PDF file whose page shows the form.
+// A table document from start to print, through the main window as a person uses it: the
+// program with the sample module in place of the indicator module, a new account set,
+// operator 101 signed in; the sample kind's entry clicked and 文件 → 新建 chosen, a row
+// typed in and saved with Ctrl+S, the window closed with Ctrl+F4, the document opened
+// again from the entry with its values and computed amount, printed to a PDF file whose
+// page shows the form.
 
 #include <QComboBox>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include "docframe/grid_print_job.h"
 #include "docframe/module_api.h"
 #include "first_start_script.h"
+#include "journey_steps.h"
 #include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
 #include "shell/gui/mdi_client.h"
@@ -62,6 +64,9 @@ CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
 
 std::string Output(const std::string& command) { return qvtest::CommandOutput(command); }
 
+const QString kTab = QStringLiteral("演示");
+const QString kEntry = QStringLiteral("演示单据");
+
 }  // namespace
 
 class DocumentWindowTest : public progtest::ScratchHomeTestCase {
@@ -76,15 +81,12 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
     CQvMainFrm* frame = program.Frame();
     const QStringList mainMenus = VisibleMenus(frame->menuBar());
 
-    // The sample module's tab, its entry selected, File New.
-    int tab = -1;
+    // The sample module's tab clicked, its entry clicked, 文件 → 新建.
     DemoGui* demo = nullptr;
-    for (int i = 0; i < 16 && demo == nullptr; ++i)
-      if ((demo = dynamic_cast<DemoGui*>(GetCurrentDataType(app.Modules(), i))) != nullptr) tab = i;
+    for (int i = 0; i < 16 && demo == nullptr; ++i) demo = dynamic_cast<DemoGui*>(GetCurrentDataType(app.Modules(), i));
     QVERIFY(demo != nullptr);
-    frame->TemplateBox()->SelectModule(tab);
-    demo->GetModuleWindow()->SelectRow(0);
-    frame->RunCommand(kFileNewCommand);
+    QVERIFY(program.ClickEntry(kTab, kEntry));
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileNewCommand));
     CFormChildFrm* window = OnlyFrame(frame);
     QVERIFY(window != nullptr);
     CQvDoc* doc = window->Document();
@@ -94,18 +96,17 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
              (QStringList{"文件(&F)", "编辑(&E)", "设置(&S)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
     QVERIFY(!frame->ToolBar()->isVisible());
     QVERIFY(!frame->statusBar()->isVisible());
-
-    // A row filled in (the cells as the editing keys store them), Ctrl+S, closed.
     CForthView* view = window->Grid()->View();
-    view->SetCellText(0, 0, docframe::RegionName::TEXT, "钢笔");
-    view->SetCellText(0, 1, docframe::RegionName::TEXT, "3");
-    view->SetCellText(0, 2, docframe::RegionName::TEXT, "2.5");
-    view->SetModified(true);
-    window->Grid()->setFocus();
+    QVERIFY(!view->IsModified());
+
+    // A row typed into the grid, Ctrl+S, the window closed with its key.
+    journey::TypeCell(window->Grid(), 0, 0, QStringLiteral("钢笔"));
+    journey::TypeCell(window->Grid(), 0, 1, QStringLiteral("3"));
+    journey::TypeCell(window->Grid(), 0, 2, QStringLiteral("2.5"));
+    QVERIFY(view->IsModified());
     QTest::keyClick(window->Grid(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!view->IsModified());
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program.CloseWindow(window);
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
     QCOMPARE(VisibleMenus(frame->menuBar()), mainMenus);
     QVERIFY(frame->ToolBar()->isVisible());
@@ -113,11 +114,10 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(frame->TemplateBox()->isVisible());
     QCOMPARE(demo->GetModuleWindow()->FirstSelected(), 0);  // the entry stays selected
 
-    // Opened again: the values are there and the amount is computed.
-    CQvDocTemplate* demoTemplate = demo->FindTemplateByKind(kDemoKind);
-    QVERIFY(demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false) != nullptr);
-    window = OnlyFrame(frame);
+    // Opened again from the entry (Enter): the values are there and the amount computed.
+    window = qobject_cast<CFormChildFrm*>(program.OpenEntry(kTab, kEntry));
     QVERIFY(window != nullptr);
+    QCOMPARE(OnlyFrame(frame), window);
     doc = window->Document();
     QCOMPARE(doc->CellText(0, 0), std::string("钢笔"));
     QCOMPARE(doc->CellText(0, 1), std::string("3"));
@@ -142,7 +142,8 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
       frame->grab().save(QString(shots) + "/document-window.png");
     }
 
-    QVERIFY(doc->OnFileClose());
+    program.CloseWindow(window);
+    QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
     program.Stop();
   }
 };

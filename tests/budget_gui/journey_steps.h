@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -180,6 +181,47 @@ inline QPoint CellPoint(CForthView* view, int row, int col) {
 inline CGridWidget* GridOf(QMdiSubWindow* window) {
   auto* frame = qobject_cast<CFormChildFrm*>(window);
   return frame != nullptr ? frame->Grid() : nullptr;
+}
+
+/// Where a person clicks a grid cell: inside its text, as the grid is scrolled now.
+inline QPoint CellAt(CGridWidget* grid, int row, int col) {
+  const QPoint p = CellPoint(grid->View(), row, col);
+  return {p.x() - grid->horizontalScrollBar()->value(), p.y()};
+}
+
+inline void ClickCell(CGridWidget* grid, int row, int col) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellAt(grid, row, col));
+}
+
+/// The cell clicked, the text typed and Enter (the grid commits it and moves on).
+inline void TypeCell(CGridWidget* grid, int row, int col, const QString& text) {
+  ClickCell(grid, row, col);
+  TypeText(grid, text);
+  QTest::keyClick(grid, Qt::Key_Return);
+}
+
+/// TypeCell in the column the document shows for the column kind.
+inline void TypeKindCell(CGridWidget* grid, int row, int kind, const QString& text) {
+  const int col = grid->View()->GetDocument()->GetDisplayColumn(kind);
+  QVERIFY2(col >= 0, qPrintable(QString::number(kind)));
+  TypeCell(grid, row, col, text);
+}
+
+/// The year file of the variant, 2026, in the folder, with the test's rows.
+inline std::string YearFileOf(const std::string& variant, const std::string& folder,
+                              std::function<void(CQvDatabase&)> fill) {
+  progtest::YearFileSpec spec;
+  spec.variant = variant;
+  spec.folder = folder;
+  spec.fill = std::move(fill);
+  return progtest::MakeYearFile(spec);
+}
+
+/// The main window made active again after a dialog has gone, as the window system does
+/// (the offscreen platform leaves no window active).
+inline void MainWindowActiveAgain(progtest::ProgramFixtureBase& program) {
+  program.Frame()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(program.Frame()));
 }
 
 // Signing in again (文件 → 操作环境注册) as the operator, without a password.

@@ -174,7 +174,8 @@ std::string MakeYearFile(const YearFileSpec& spec) {
   maker.ListRights(codes, names);
   const bool made = qvtest::MakeYearFile(maker, path, spec.year, [&](CQvDatabase& db) {
     db.Execute("Update SYSTAB Set NA=?", {spec.unitName});
-    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'全权','')", {std::string(kEveryRightOperator)});
+    // A new year file holds operator 102 already (named "×××", no rights).
+    db.Execute("Update OPR Set NA='全权',PSD='' Where OPNO=?", {std::string(kEveryRightOperator)});
     db.Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,'无权','')", {std::string(kNoRightOperator)});
     for (const std::string& code : codes)
       db.Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", {std::string(kEveryRightOperator), code});

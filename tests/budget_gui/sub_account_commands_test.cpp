@@ -1,5 +1,6 @@
-// The sub-account commands of the program on a signed-in year file: 43802 keeps the
-// items, 43808 leads through the wizard to the opening balances of one dimension.
+// The sub-account commands of the program on a signed-in year file, chosen from the menu
+// bar: 43802 keeps the items, 43808 leads through the wizard to the opening balances of
+// one dimension.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -110,12 +111,18 @@ class SubAccountCommandsTest : public QObject {
   }
 
   void theWizardLeadsToTheBalancesOfADimension() {
-    Program program(*home_, "bmd", [this] { return std::make_unique<AppOnYearFile>(year_, Rights()); });
-    QVERIFY(program.StartSignedIn());
-    ScriptedServices& ui = program.Ui();
-    AppOnYearFile& app = program.App();
+    // The wizard is the treasury module's 设置 → 录入子目期初余额 (the budget-only
+    // program has no tab that shows it): a treasury year file, the operator holding every
+    // right signed in through the dialog.
+    progtest::YearFileSpec spec;
+    spec.variant = "xyz";
+    spec.folder = dir_.File("home/国库账套");
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     Seed();
-    QCOMPARE(app.CommandState(43808), 1);
+    QVERIFY(program.SelectTab(QStringLiteral("国库")));
     QString direction, amount, caption;
     bool totalShown = false;
     int wizards = 0;
@@ -141,7 +148,7 @@ class SubAccountCommandsTest : public QObject {
       wizard->accept();
     };
     WhenShown<COpeningBalanceWizardDlg>(onWizard);
-    program.Frame()->RunCommand(43808);
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), 43808));
     QCOMPARE(wizards, 2);
     QVERIFY(totalShown);
     QCOMPARE(caption, QStringLiteral("年初余额合计："));

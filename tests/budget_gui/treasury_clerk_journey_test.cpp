@@ -61,6 +61,7 @@ using journey::RightClick;
 using journey::RowNamed;
 using journey::Rows;
 using journey::Shot;
+using journey::TypeCell;
 using journey::TypeOver;
 using progtest::ProgramFixture;
 using progtest::TypeText;
@@ -96,13 +97,6 @@ void TypeOverIn(QWidget* form, int id, const QString& text) {
   auto* edit = qobject_cast<QLineEdit*>(form->findChild<QWidget*>(QString::number(id)));
   QVERIFY2(edit != nullptr, qPrintable(QString::number(id)));
   TypeOver(edit, text);
-}
-
-// The grid cell clicked, the text typed and Enter.
-void TypeCell(CGridWidget* grid, int row, int col, const QString& text) {
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid->View(), row, col));
-  TypeText(grid, text);
-  QTest::keyClick(grid, Qt::Key_Return);
 }
 
 // The question's box answered by its button; its text kept.

@@ -1,160 +1,153 @@
-// The double-entry voucher window offscreen: the voucher above, its attached table below
-// (maximised: the voucher half the height less 5). Operator 101 types a voucher whose
-// line 1001 is carried by two postings picked with F2 in the table, saves it with Ctrl+S,
-// opens it again (the postings are back with the single leaf 401 filled in, the voucher
-// balances), opens the sub-account ledger of a posting (43111) and prints it, and prints
-// the voucher to a PDF file: the attached table's page, then the voucher's. An entry
-// template fills lines and postings; the lines go back into a template with their
-// postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
+// The double-entry voucher window in the treasury variant's program: the voucher above,
+// its attached table below (maximised: the voucher half the height less 5). The
+// operator with every right makes a voucher from the 记账凭证 entry's 新增 and types it
+// into the grids: line 1001 carried by two postings whose items are double-clicked in
+// the sub-account table F2 opens in the table; saves it
+// with Ctrl+S, opens it again from the voucher list (the postings are back with the
+// single leaf 701 filled in, the voucher balances), opens the sub-account ledger of a
+// posting from the table's right-click menu (查明细账) and prints it, and prints the
+// voucher to a PDF file: the attached table's page, then the voucher's. An entry
+// template chosen in the template list fills lines and postings; the lines go back into
+// a template (its number typed in the new template's dialog) with their postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
-#include <QMdiArea>
-#include <QPointer>
-#include <QMenuBar>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 #include <QtTest>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "accounting/entry_template.h"
+#include "accounting/gui/entry_template_setup_dlg.h"
+#include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
-#include "accounting/voucher_line_sources.h"
 #include "books/gui/entry_template_dlg.h"
 #include "books/ledger_format.h"
-#include "docframe/doc_template.h"
-#include "docframe/gui/form_child_frm.h"
-#include "docframe/gui/form_frame_host.h"
-#include "docframe/gui/grid_widget.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_doc.h"
 #include "doubleentry/ck_kj_view.h"
-#include "doubleentry/ck_type.h"
 #include "doubleentry/ck_view.h"
-#include "doubleentry/ck_voucher_classes.h"
-#include "doubleentry/ck_voucher_hooks.h"
 #include "doubleentry/gui/ck_pz_child.h"
-#include "doubleentry/gui/ck_voucher_windows.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
-#include "foundation/db/sql_value.h"
-#include "row_text.h"
-#include "scripted_qt_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "temp_dir.h"
-#include "menu_input.h"
-#include "module_program.h"
-#include "window_bench.h"
 #include "command_output.h"
-#include "when_shown.h"
+#include "row_text.h"
+#include "scratch_home_test_case.h"
+#include "shell/app_session.h"
+#include "treasury_program.h"
 
 namespace {
 
+using namespace detest;
+
+const QString kVoucherEntry = QStringLiteral("记账凭证");
+constexpr int kNewDocument = 43004;
+constexpr int kClose = 57602;
+
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
-void Shot(QWidget* w, const char* name) {
-  if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
+// A new voucher from the entry's right-click menu (新增); null when none came up.
+CCkpzChild* NewVoucher(ProgramFixture& program) {
+  if (!program.ClickEntry(kTab, kVoucherEntry)) return nullptr;
+  auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+  if (entries == nullptr || entries->currentItem() == nullptr) return nullptr;
+  if (!program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()), kNewDocument))
+    return nullptr;
+  return qobject_cast<CCkpzChild*>(program.ActiveWindow());
 }
 
-using docframe::RegionName;
+// The voucher of `key` ("TT_CER") opened from the entry's voucher list.
+CCkpzChild* OpenVoucher(ProgramFixture& program, const std::string& key) {
+  QMdiSubWindow* window = program.OpenEntry(kTab, kVoucherEntry, [&key](QWidget* w) {
+    auto* list = qobject_cast<CVoucherListDlg*>(w);
+    if (list == nullptr) return false;
+    QTreeWidgetItem* row = RowNamed(list->List(), QString::fromStdString(key));
+    if (row == nullptr) return false;
+    ClickRow(list->List(), row);
+    Click(list, QStringLiteral("打开(S)"));
+    return true;
+  });
+  return qobject_cast<CCkpzChild*>(window);
+}
 
-// The main window of 1000 by 700 the voucher windows open in.
-struct MainWindow : qvtest::WindowBench {
-  MainWindow() : WindowBench(QSize(1000, 700)) {}
-  QWidget& window = Window();
-  CFormFrameHost& host = Host();
-};
+// In the template list: the template's row clicked, then 打开.
+bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
+  QTreeWidget* templates = list->Templates();
+  for (int i = 0; i < templates->topLevelItemCount(); ++i)
+    for (int c = 0; c < templates->columnCount(); ++c)
+      if (templates->topLevelItem(i)->text(c) == name) {
+        ClickRow(templates, templates->topLevelItem(i));
+        Click(list, QStringLiteral("O.打开"));
+        return true;
+      }
+  return false;
+}
+
+CCkDoc* DocOf(CCkpzChild* frame) { return frame != nullptr ? dynamic_cast<CCkDoc*>(frame->Document()) : nullptr; }
+
+// The postings of the voucher with an amount: account, two codes, side and amount.
+std::string Postings(const CCkDoc& doc, bool withSide) {
+  std::string postings;
+  for (const CCkDoc::PostingEntry& e : doc.Postings())
+    if (e.record.MY != 0)
+      postings += e.record.KNO + " " + e.record.KNOn[0] + " " + e.record.KNOn[1] + " " +
+                  (withSide ? std::to_string(e.record.F) + " " : std::string()) + e.amount + ";";
+  return postings;
+}
 
 }  // namespace
 
-class CkVoucherWindowTest : public QObject {
+class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private:
-  TempDir dir_;
-  std::unique_ptr<qvtest::ModuleProgram> program_;
-  CQvDatabase* db_ = nullptr;
+  std::unique_ptr<ProgramFixture> program_;
 
-  CQvDocTemplate* Template(int kind) { return program_->Template(kind); }
-  // The voucher of `key` ("TT_CER") opened in its window, or a new one when the key is
-  // empty; null when either is missing.
-  CCkpzChild* OpenVoucher(CFormFrameHost& host, CCkDoc*& doc, const std::string& key = {}) {
-    CQvDocTemplate* t = Template(CQvzwpzDoc::kKind);
-    doc = t == nullptr ? nullptr
-          : key.empty() ? dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false))
-                        : dynamic_cast<CCkDoc*>(t->OpenFormDocumentWithParams(t->Entries().front(), {key}, true));
-    return doc == nullptr ? nullptr : qobject_cast<CCkpzChild*>(host.FrameOf(*doc));
-  }
-  // A cell of the voucher typed and left, as the grid commits it.
-  static void TypeVoucher(CCkView& voucher, int row, int kind, const std::string& text) {
-    CQvDoc& doc = *voucher.GetDocument();
-    if (doc.RowCount() <= row) {
-      while (doc.RowCount() <= row) doc.AppendRows(1);
-      voucher.InitLayout();
-      voucher.UpdateScrollSizes(true);
-    }
-    const int col = doc.GetDisplayColumn(kind);
-    voucher.GoToCell(row, col, 0, RegionName::TEXT, 0, 0, true);
-    doc.SetCellText(row, col, RegionName::TEXT, text);
-    voucher.OnCellCommitted(text, row, col, RegionName::TEXT);
-    voucher.SyncEditCell();
-    voucher.SetModified(true);
-  }
+  ProgramFixture& Program() { return *program_; }
+  CQvDatabase& Db() { return *GetYearDatabase(); }
 
  private slots:
   void init() {
-    program_ = std::make_unique<qvtest::ModuleProgram>([](CQvApp& app) {
-      qvde::InstallVoucherClasses();
-      app.CreateModule(std::make_unique<CCkType>());
-    });
-    qvtest::YearFileRows rows;
-    rows.operatorNo = "101";
-    rows.rights = "0101 0114 0116 0117 0118";
-    rows.fill = [](CQvDatabase& db) {
-      if (!qvacc::AddVoucherClass({"1", "转账"}, db)) return false;
-      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','3','4')");
-      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
-      db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'车间','0')");
-      for (const auto& [code, name] : {std::pair{"301", "一车间"}, {"302", "二车间"}, {"401", "甲产品"}})
-        db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
-      return true;
-    };
-    QVERIFY(program_->Start(dir_.Path().string(), rows));
-    db_ = program_->Db();
-    qvde::gui::InstallVoucherWindows();
+    static int made = 0;
+    const std::string file =
+        YearFile(dir_.File("home/Quvane数据/凭证单位" + std::to_string(++made)), [](CQvDatabase& db) {
+          QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
+          // Groups 5 and 7 keep two-digit codes in this program (0 to 4 are the budget
+          // accounts' three-digit ones); group 5 is named for the workshops.
+          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','5','7')");
+          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
+          db.Execute("Update SysCsTab Set CsNa='车间' Where Cs=9011 And CsN=5");
+          for (const auto& [code, name] : {std::pair{"501", "一车间"}, {"502", "二车间"}, {"701", "甲产品"}})
+            db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
+        });
+    QVERIFY(!file.empty());
+    program_ = std::make_unique<ProgramFixture>(*home_, kVariant);
+    QVERIFY(program_->Start(file, progtest::kEveryRightOperator));
   }
-  void cleanup() {
-    CFormFrameHost::InstallFrameClass("CCkpzChild", nullptr);
-    CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
-    qvde::InstallPostingItemPicker(nullptr);
-    qvde::InstallPostingBeep(nullptr);
-    qvde::InstallTemplateVoucherSource(nullptr);
-    qvacc::InstalledLineSources() = {};
-    program_.reset();
-  }
+  void cleanup() { program_.reset(); }
 
   void aVoucherWithPostingsIsTypedSavedReopenedAndPrinted() {
-    ScriptedQtServices ui;
-    MainWindow main;
-    auto& window = main.window;
-    auto& host = main.host;
-    // The sub-account table as the person answers it: the item asked for in turn.
-    std::vector<std::string> picks{"301", "302"};
-    std::vector<std::string> starts;
-    qvde::InstallPostingItemPicker([&](CQvDatabase&, bool pick, const std::string& start, std::string& picked) {
-      starts.push_back(start);
-      if (!pick || picks.empty()) return false;
-      picked = picks.front();
+    ScriptedQtServices& ui = Program().Ui();
+    // F2 opens the sub-account table on the line's group: the item wanted in turn is
+    // double-clicked.
+    std::vector<QString> picks{QStringLiteral("01"), QStringLiteral("02")};
+    std::vector<int> groups;
+    auto pickItem = [&](QWidget* w) {
+      auto* items = qobject_cast<CSubAccountTableDlg*>(w);
+      if (items == nullptr || picks.empty()) return false;
+      groups.push_back(items->state.group);
+      QTreeWidgetItem* row = RowNamed(items->List(), picks.front());
+      if (row == nullptr) return false;
       picks.erase(picks.begin());
+      items->List()->scrollToItem(row);
+      QTest::mouseDClick(items->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(items->List(), row));
       return true;
-    });
+    };
 
-    CCkDoc* doc = nullptr;
-    CCkpzChild* frame = OpenVoucher(host, doc);
-    QVERIFY(frame != nullptr);
+    CCkpzChild* frame = NewVoucher(Program());
+    QVERIFY2(frame != nullptr, Program().DialogsSeen().empty() ? "no window" : Program().DialogsSeen().back().c_str());
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -163,86 +156,90 @@ class CkVoucherWindowTest : public QObject {
     QVERIFY(panes != nullptr);
     QCOMPARE(panes->orientation(), Qt::Vertical);
     QCOMPARE(panes->sizes().front(), panes->height() / 2 - 5);
-    auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    CGridWidget* voucherGrid = frame->Grid();
     CCkKjView* table = frame->AttachedView();
-    QVERIFY(voucher != nullptr && table != nullptr && table->IsReady());
+    QVERIFY(table != nullptr && table->IsReady());
+    const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
 
     // 1001 debit, carried by two postings picked with F2; 2001 credit 100.
-    TypeVoucher(*voucher, 0, CQvzwpzDoc::kColSummary, "领料");
-    TypeVoucher(*voucher, 0, CQvzwpzDoc::kColAccount, "1001");
-    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
+    TypeCell(voucherGrid, 0, summary, QStringLiteral("领料"));
+    TypeCell(voucherGrid, 0, account, QStringLiteral("1001"));
+    ClickCell(voucherGrid, 0, debit);
     QVERIFY(table->IsEditable());
-    main.PressKey(frame, Qt::Key_F6);  // to the attached table
+    Program().PressKey(frame, Qt::Key_F6);  // to the attached table
     CGridWidget* grid = frame->AttachedGrid();
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus == grid || (focus != nullptr && grid->isAncestorOf(focus)));
     const int code = doc->GetColumnOf(0);
     const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
     for (int row = 0; row < 2; ++row) {
-      table->GoToCell(row, code, 0, RegionName::TEXT, 0, 0, true);
-      QTest::keyClick(grid, Qt::Key_F2);
-      table->GoToCell(row, amount, 0, RegionName::TEXT, 0, 0, true);
+      ClickCell(grid, row, code);
+      Program().PressKey(frame, Qt::Key_F2, Qt::NoModifier, pickItem);
+      MainWindowActiveAgain(Program());
+      ClickCell(grid, row, amount);
       QTest::keyClicks(grid, row == 0 ? "60" : "40");
       QTest::keyClick(grid, Qt::Key_Down);  // leaves the cell; from the last row a row is added
     }
-    QCOMPARE(starts, (std::vector<std::string>{"3", "3"}));
-    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("100"));
+    QCOMPARE(groups, (std::vector<int>{5, 5}));
+    QVERIFY(picks.empty());
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
     // The masks: a code takes digits only, an amount a number. A row without a known
     // code is left out of the sum (and of the save).
-    table->GoToCell(2, code, 0, RegionName::TEXT, 0, 0, true);
+    ClickCell(grid, 2, code);
     QTest::keyClicks(grid, "'*ab");
     QCOMPARE(doc->AttachedCellText(2, code), std::string());
-    table->GoToCell(2, amount, 0, RegionName::TEXT, 0, 0, true);
+    ClickCell(grid, 2, amount);
     QTest::keyClicks(grid, "abc1e4");
     QCOMPARE(doc->AttachedCellText(2, amount), std::string("14"));
     QTest::keyClick(grid, Qt::Key_Up);
-    QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("100"));
-    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColSummary, "领料");
-    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColAccount, "2001");
-    TypeVoucher(*voucher, 1, CQvzwpzDoc::kColCredit, "100");
-    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
-    frame->Grid()->viewport()->repaint();
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+    TypeCell(voucherGrid, 1, summary, QStringLiteral("领料"));
+    TypeCell(voucherGrid, 1, account, QStringLiteral("2001"));
+    TypeCell(voucherGrid, 1, credit, QStringLiteral("100"));
+    ClickCell(voucherGrid, 0, debit);
+    voucherGrid->viewport()->repaint();
     grid->viewport()->repaint();
-    Shot(frame, "ck-voucher-window");
+    Shot(frame, "ck-voucher-window.png");
 
-    main.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
-    QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"),
-             std::string("1001|1|100;2001|-1|100"));
-    QVERIFY(qvtest::ClickMenuCommand(main.Bar(), 57602));  // 文件 > 关闭
-    QCoreApplication::processEvents();
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|100;2001|-1|100"));
+    QVERIFY(Program().ClickMenuEntry(kFileMenu, kClose));
+    QVERIFY(Program().Windows().empty());
 
     // Opened again: the postings with the single leaf, the voucher balanced.
-    frame = OpenVoucher(host, doc, key);
-    QVERIFY(frame != nullptr);
+    frame = OpenVoucher(Program(), key);
+    QVERIFY2(frame != nullptr, Program().DialogsSeen().empty() ? "no window" : Program().DialogsSeen().back().c_str());
+    doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
+    frame->showMaximized();
     QCoreApplication::processEvents();
-    std::string postings;
-    for (const CCkDoc::PostingEntry& e : doc->Postings())
-      if (e.record.MY != 0)
-        postings += e.record.KNO + " " + e.record.KNOn[0] + " " + e.record.KNOn[1] + " " +
-                    std::to_string(e.record.F) + " " + e.amount + ";";
-    QCOMPARE(postings, std::string("1001 301 401 1 60;1001 302 401 1 40;"));
-    voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
-    double debit = 0;
-    double credit = 0;
-    voucher->SumAmounts(0, doc->RowCount() - 1, debit, credit);
-    QCOMPARE(debit, 100.0);
-    QCOMPARE(credit, 100.0);
+    QCOMPARE(Postings(*doc, true), std::string("1001 501 701 1 60;1001 502 701 1 40;"));
+    auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
+    QVERIFY(voucher != nullptr);
+    double debits = 0;
+    double credits = 0;
+    voucher->SumAmounts(0, doc->RowCount() - 1, debits, credits);
+    QCOMPARE(debits, 100.0);
+    QCOMPARE(credits, 100.0);
 
-    // 43111 on the 301 posting: the sub-account ledger of 1001 and 301 with the 60.00 line.
-    CCkKjView* attached = frame->AttachedView();
-    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit), 0, RegionName::TEXT, 0, 0, true);
-    attached->GoToCell(0, doc->GetColumnOf(0), 0, RegionName::TEXT, 0, 0, true);
-    QVERIFY(attached->RunModuleCommand(CCkKjView::kCmdLedger));
-    QCoreApplication::processEvents();
-    CQvDocTemplate* ledgers = Template(CCkBookDoc::kKind);
-    QVERIFY(ledgers != nullptr);
-    QCOMPARE(ledgers->Documents().size(), std::size_t{1});
-    auto* ledger = dynamic_cast<CCkBookDoc*>(ledgers->Documents().front());
+    // 查明细账 on the 501 posting: the sub-account ledger of 1001 and 501 with the 60.00 line.
+    voucherGrid = frame->Grid();
+    grid = frame->AttachedGrid();
+    ClickCell(voucherGrid, 0, debit);
+    ClickCell(grid, 0, code);
+    QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, code), CCkKjView::kCmdLedger));
+    QCOMPARE(Program().Windows().size(), std::size_t{2});
+    CFormChildFrm* ledgerFrame = FrameOf(Program().ActiveWindow());
+    QVERIFY(ledgerFrame != nullptr);
+    auto* ledger = dynamic_cast<CCkBookDoc*>(ledgerFrame->Document());
     QVERIFY(ledger != nullptr);
-    QCOMPARE(ledger->items[0].KNO, std::string("301"));
-    QCOMPARE(ledger->items[1].KNO, std::string("401"));
+    QCOMPARE(ledger->items[0].KNO, std::string("501"));
+    QCOMPARE(ledger->items[1].KNO, std::string("701"));
     const int ledgerBalance = ledger->GetDisplayColumn(qvbooks::ledgercol::kBalance);
     const int ledgerDebit = ledger->GetDisplayColumn(qvbooks::ledgercol::kDebit);
     QVERIFY(ledgerBalance >= 0 && ledgerDebit >= 0);
@@ -250,11 +247,9 @@ class CkVoucherWindowTest : public QObject {
     for (int r = 0; r < ledger->RowCount(); ++r)
       lines += ledger->CellText(r, ledgerDebit) + "/" + ledger->CellText(r, ledgerBalance) + ";";
     QVERIFY2(lines.rfind("60/60;", 0) == 0, lines.c_str());
-    CFormChildFrm* ledgerFrame = host.FrameOf(*ledger);
-    QVERIFY(ledgerFrame != nullptr);
     ledgerFrame->showMaximized();
     QCoreApplication::processEvents();
-    Shot(&window, "ck-voucher-ledger");
+    Shot(Program().Frame(), "ck-voucher-ledger.png");
     auto* ledgerView = dynamic_cast<CCkBookView*>(ledgerFrame->Grid()->View());
     QVERIFY(ledgerView != nullptr);
     const std::string ledgerPdf = dir_.File("ledger.pdf");
@@ -265,8 +260,8 @@ class CkVoucherWindowTest : public QObject {
       QVERIFY2(ledgerText.find(expected) != std::string::npos, (std::string(expected) + "\n" + ledgerText).c_str());
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       Run("pdftoppm -r 60 -png '" + ledgerPdf + "' '" + std::string(shots) + "/ck-voucher-ledger-print'");
-    ledgerFrame->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Program().CloseWindow(ledgerFrame);
+    QCOMPARE(Program().Windows().size(), std::size_t{1});
 
     // Printed with the option on: the attached table's page, then the voucher's.
     QVERIFY(doc->GetOption(CCkDoc::Option::PrintAttachedTables));
@@ -280,36 +275,29 @@ class CkVoucherWindowTest : public QObject {
              second.c_str());
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       Run("pdftoppm -r 60 -png '" + pdf + "' '" + std::string(shots) + "/ck-voucher-print'");
-    QVERIFY(main.CloseWithKey(frame));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
   }
 
   // A key typed on the debit cell of a multi-dimensional line, whose amount is the sum
   // of its postings: the person is told where the amount goes and the caret goes to
   // the table, where the posting is typed; the line takes its sum.
   void anAmountTypedOnTheLineGoesToThePostings() {
-    ScriptedQtServices ui;
-    MainWindow main;
-    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
-    auto& window = main.window;
-    auto& host = main.host;
-    CCkDoc* doc = nullptr;
-    CCkpzChild* frame = OpenVoucher(host, doc);
+    ScriptedQtServices& ui = Program().Ui();
+    CCkpzChild* frame = NewVoucher(Program());
     QVERIFY(frame != nullptr);
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
     CGridWidget* voucherGrid = frame->Grid();
     CGridWidget* tableGrid = frame->AttachedGrid();
-    auto click = [](CGridWidget* grid, int row, int col) {
-      const qvdraw::Rect cell = grid->View()->GetCellRect(row, col, RegionName::TEXT, nullptr);
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
-    };
     const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
     const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
-    voucherGrid->setFocus();
-    click(voucherGrid, 0, account);
+    ClickCell(voucherGrid, 0, account);
     QTest::keyClicks(voucherGrid, "1001");
-    click(voucherGrid, 0, debit);
+    ClickCell(voucherGrid, 0, debit);
+    ui.texts.clear();
     QTest::keyClick(voucherGrid, Qt::Key_1);
     QVERIFY2(ui.texts.size() == 1, (doc->CellText(0, debit) + "|" + std::to_string(ui.texts.size())).c_str());
     QVERIFY2(ui.texts.front().find("按多维子目核算") != std::string::npos, ui.texts.front().c_str());
@@ -322,35 +310,31 @@ class CkVoucherWindowTest : public QObject {
     CForthView* table = tableGrid->View();
     QVERIFY(table->IsEditable());
     QCOMPARE(table->CurrentCol(), doc->GetColumnOf(0));
-    Shot(frame, "ck-voucher-amount-to-table");
+    Shot(frame, "ck-voucher-amount-to-table.png");
 
-    // Typed in the table: item 01 of group 3 and the amount; the line takes the sum.
+    // Typed in the table: item 01 of group 5 and the amount; the line takes the sum.
     QTest::keyClicks(tableGrid, "01");
-    click(tableGrid, 0, doc->GetColumnOf(CCkDoc::kPartAmount));
+    ClickCell(tableGrid, 0, doc->GetColumnOf(CCkDoc::kPartAmount));
     QTest::keyClicks(tableGrid, "100");
     QTest::keyClick(tableGrid, Qt::Key_Down);
     QCOMPARE(doc->CellText(0, debit), std::string("100"));
     QCOMPARE(ui.texts.size(), std::size_t{1});
-    voucher->SetModified(false);  // closed without saving
-    table->SetModified(false);
-    // Closed with the window's own key, as a person closes it.
-    QPointer<CCkpzChild> open(frame);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
-    QTRY_VERIFY(open.isNull() || !open->isVisible());
+    // Closed with the window's own key, the save question answered No.
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
   }
 
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
   // postings of each item; the voucher saves balanced and reopens with its postings.
   // "保存为分录模板" (43715) then runs once and keeps each posting as a template line.
   void aTemplateFillsLinesAndPostings() {
-    ScriptedQtServices ui;
-    MainWindow main;
-    auto& host = main.host;
+    ScriptedQtServices& ui = Program().Ui();
     CEntryTemplate stored;
     stored.N = 5;
     stored.NA = "领料模板";
     stored.bz = 2;
-    QVERIFY(qvacc::InsertEntryTemplate(stored, *db_));
+    QVERIFY(qvacc::InsertEntryTemplate(stored, Db()));
     auto line = [](int rn, const char* account, int f, const char* amount) {
       CEntryTemplateLine l;
       l.RN = rn;
@@ -360,70 +344,84 @@ class CkVoucherWindowTest : public QObject {
       l.FML = amount;
       return l;
     };
-    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(1, "1001", 1, "30"), *db_));
-    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(2, "2001", -1, "1:60"), *db_));
-    qvacc::InstalledLineSources().chooseTemplate = [](CQvDatabase&, int& number) {
-      number = 5;
-      return true;
-    };
-    program_->App().SetRightsText("0101 0114 0116 0117 0118 0121 0122");  // templates used and kept
+    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(1, "1001", 1, "30"), Db()));
+    QVERIFY(qvacc::InsertEntryTemplateLine(5, line(2, "2001", -1, "1:60"), Db()));
 
-    CCkDoc* doc = nullptr;
-    CCkpzChild* frame = OpenVoucher(host, doc);
+    CCkpzChild* frame = NewVoucher(Program());
     QVERIFY(frame != nullptr);
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
-    auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
-    QVERIFY(voucher != nullptr);
-    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary), 0, RegionName::TEXT, 0, 0, true);
+    CGridWidget* grid = frame->Grid();
+    const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+    ClickCell(grid, 0, summary);
     std::vector<std::string> buttons;
-    qvtest::WhenShown<CEntryTemplateDlg>([&](CEntryTemplateDlg* dlg) {
-      dlg->StartButton()->click();
-      buttons.push_back(dlg->StartButton()->text().toStdString());
-      Shot(dlg, "ck-entry-template-dlg");
-      dlg->StartButton()->click();
-    });
-    QVERIFY(main.ContextCommandAtCaret(frame, CQvzwpzView::kCmdEntryTemplates));
+    bool chosen = false;
+    ui.texts.clear();
+    QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdEntryTemplates,
+                                        [&](QWidget* w) {
+                                          // The template list: template 5 chosen, 打开.
+                                          if (auto* list = qobject_cast<CEntryTemplateSetupDlg*>(w)) {
+                                            chosen = ChooseTemplate(list, QStringLiteral("领料模板"));
+                                            return true;
+                                          }
+                                          auto* dlg = qobject_cast<CEntryTemplateDlg*>(w);
+                                          if (dlg == nullptr) return false;
+                                          QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+                                          buttons.push_back(dlg->StartButton()->text().toStdString());
+                                          Shot(dlg, "ck-entry-template-dlg.png");
+                                          QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+                                          return true;
+                                        }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QVERIFY(chosen);
     QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("60"));
     QCOMPARE(doc->Head().bz, std::string("2"));
     QCOMPARE(frame->FetchFlagCombo()->currentIndex(), 2);
-    frame->Grid()->viewport()->repaint();
-    Shot(frame, "ck-voucher-from-template");
+    grid->viewport()->repaint();
+    Shot(frame, "ck-voucher-from-template.png");
+    MainWindowActiveAgain(Program());
 
-    main.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
-    QCOMPARE(qvtest::QueryRows(*db_, "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|60;2001|-1|60"));
-    QVERIFY(main.CloseWithKey(frame));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|60;2001|-1|60"));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
+    QVERIFY(ui.texts.empty());  // saved: closed without a question
 
-    frame = OpenVoucher(host, doc, key);
+    frame = OpenVoucher(Program(), key);
     QVERIFY(frame != nullptr);
+    doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
     QCoreApplication::processEvents();
-    std::string postings;
-    for (const CCkDoc::PostingEntry& e : doc->Postings())
-      if (e.record.MY != 0)
-        postings += e.record.KNO + " " + e.record.KNOn[0] + " " + e.record.KNOn[1] + " " + e.amount + ";";
-    QCOMPARE(postings, std::string("1001 301 401 30;1001 302 401 30;"));
+    QCOMPARE(Postings(*doc, false), std::string("1001 501 701 30;1001 502 701 30;"));
 
-    // 43715 through the window: the template dialog is asked once, the lines follow.
+    // 43715 through the window: the template dialog is asked once (number 6 typed), the
+    // lines follow.
     int asked = 0;
-    qvacc::InstalledLineSources().addTemplate = [&asked](CQvDatabase& db, CEntryTemplate& proposed) {
-      ++asked;
-      proposed.N = 6;
-      return qvacc::InsertEntryTemplate(proposed, db);
-    };
-    voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
-    voucher->GoToCell(0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary), 0, RegionName::TEXT, 0, 0, true);
-    QVERIFY(main.ContextCommandAtCaret(frame, CQvzwpzView::kCmdSaveTemplate));
+    grid = frame->Grid();
+    ClickCell(grid, 0, summary);
+    QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdSaveTemplate,
+                                        [&asked](QWidget* w) {
+                                          if (qobject_cast<CTemplateDirDlg*>(w) == nullptr) return false;
+                                          ++asked;
+                                          const auto edits = w->findChildren<QLineEdit*>();
+                                          if (edits.isEmpty()) return false;
+                                          TypeOver(edits.front(), QStringLiteral("6"));
+                                          Click(w, QStringLiteral("确认"));
+                                          return true;
+                                        }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(asked, 1);
-    QCOMPARE(qvtest::QueryRows(*db_, "Select RN,KNO,F From AutCer Where N=6 Order By RN"),
-             std::string("1|1001\\301\\401\\\\\\|1;2|1001\\302\\401\\\\\\|1;3|2001|-1"));
-    QVERIFY(main.CloseWithKey(frame));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select RN,KNO,F From AutCer Where N=6 Order By RN"),
+             std::string("1|1001\\501\\701\\\\\\|1;2|1001\\502\\701\\\\\\|1;3|2001|-1"));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
   }
 };
 

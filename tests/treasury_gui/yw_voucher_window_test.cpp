@@ -1,107 +1,77 @@
-// The treasury voucher window (template 100) offscreen: under "ywd" the tool-bar box
-// "统筹" (1101) marks the voucher for pooling and the screen shows the yellow box (never
-// the printout); a voucher of another source shows the box disabled; under "xyz" the
-// window has no box. With QV_SHOT_DIR set the marked voucher is saved as a picture.
+// The treasury voucher window (template 100) in the running program, a new voucher from
+// the 记账凭证 entry's 新增: under "ywd" the tool-bar box "统筹" (1101) marks the voucher
+// for pooling and the screen shows the yellow box (never the printout); a voucher of
+// another source shows the box disabled; under "xyz" the window has no box and the tab no
+// 计提统筹. With QV_SHOT_DIR set the marked voucher is saved as a picture.
 
 #include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMdiArea>
-#include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "accounting/voucher_class.h"
-#include "docframe/class_factories.h"
-#include "docframe/doc_template.h"
 #include "docframe/draw_context.h"
-#include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
 #include "doubleentry/ck_doc.h"
-#include "doubleentry/ck_voucher_classes.h"
-#include "doubleentry/ck_voucher_hooks.h"
-#include "doubleentry/gui/ck_voucher_windows.h"
-#include "foundation/db/db_files.h"
-#include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
-#include "indicators/zb_data_type.h"
+#include "program_fixture.h"
 #include "recording_painter.h"
-#include "scripted_qt_services.h"
-#include "shell/app_session.h"
-#include "shell/qv_app.h"
-#include "temp_dir.h"
-#include "module_program.h"
-#include "window_bench.h"
-#include "treasury/gui/extra_budget_windows.h"
+#include "scratch_home_test_case.h"
 #include "treasury/gui/yw_child.h"
 #include "treasury/yw_view.h"
-#include "treasury/zys_data_type.h"
 
 namespace {
+
+constexpr int kNewDocument = 43004;
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
 }
 
-// The indicator and treasury modules signed in on a fresh year file of the variant, with
-// the voucher windows.
-struct Program : qvtest::ModuleProgram {
-  Program(const std::string& extension, const TempDir& dir)
-      : ModuleProgram([](CQvApp& app) {
-          docframe::InstallFrameworkClasses();
-          qvde::InstallVoucherClasses();
-          app.CreateModule(std::make_unique<CZbDataType>());
-          app.CreateModule(std::make_unique<CZysDataType>());
-        }) {
-    qvtest::YearFileRows rows;
-    rows.extension = extension;
-    rows.operatorNo = "101";
-    rows.rights = "0101 0114 0116 0117 0118";
-    rows.fill = [](CQvDatabase& db) { return qvacc::AddVoucherClass({"1", "转账"}, db); };
-    opened = Start(dir.Path().string(), rows);
-    qvde::gui::InstallVoucherWindows();
-    qvtreasury::gui::InstallExtraBudgetWindows();
-  }
-  ~Program() {
-    CFormFrameHost::InstallFrameClass("CYwChild", nullptr);
-    CFormFrameHost::InstallFrameClass("CCkpzChild", nullptr);
-    CFormFrameHost::InstallFrameClass("CQvzwpzChild", nullptr);
-    qvde::InstallPostingItemPicker(nullptr);
-    qvde::InstallPostingBeep(nullptr);
-  }
-  bool opened = false;
-};
+// The year file of the variant with voucher class 1.
+std::string YearFile(const TempDir& dir, const std::string& variant) {
+  progtest::YearFileSpec spec;
+  spec.variant = variant;
+  spec.folder = dir.File("home/" + variant);
+  spec.fill = [](CQvDatabase& db) { (void)qvacc::AddVoucherClass({"1", "转账"}, db); };
+  return progtest::MakeYearFile(spec);
+}
 
-// The main window of 1000 by 700 the voucher windows open in.
-struct Window : qvtest::WindowBench {
-  Window() : WindowBench(QSize(1000, 700)) {}
-  CFormFrameHost& host = Host();
-};
+// A new voucher from the right-click menu of the tab's 记账凭证 entry.
+CYwChild* NewVoucher(progtest::ProgramFixture& program, const QString& tab) {
+  if (!program.ClickEntry(tab, QStringLiteral("记账凭证"))) return nullptr;
+  auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+  if (entries == nullptr ||
+      !program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()),
+                                 kNewDocument))
+    return nullptr;
+  return qobject_cast<CYwChild*>(program.ActiveWindow());
+}
 
 }  // namespace
 
-class YwVoucherWindowTest : public QObject {
+class YwVoucherWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
  private slots:
   void thePoolingBoxMarksTheVoucherUnderYwd() {
-    TempDir dir;
-    ScriptedQtServices ui;
-    Program program("ywd", dir);
-    QVERIFY(program.opened);
-    Window window;
-    CQvDocTemplate* t = program.Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CYwChild*>(window.host.FrameOf(*doc));
+    const std::string file = YearFile(dir_, "ywd");
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    program.Frame()->resize(1280, 800);  // wide enough for the whole tool bar
+    CYwChild* frame = NewVoucher(program, QStringLiteral("账务"));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();
+    auto* doc = dynamic_cast<CCkDoc*>(frame->Document());
+    QVERIFY(doc != nullptr);
     QVERIFY(dynamic_cast<CYwKjView*>(frame->AttachedView()) != nullptr);
-    auto* view = dynamic_cast<CYwView*>(doc->GetFirstView());
+    auto* view = dynamic_cast<CYwView*>(frame->Grid()->View());
     QVERIFY(view != nullptr);
 
     // The box stands right after the fetch-flag combo (a separator between).
@@ -115,11 +85,12 @@ class YwVoucherWindowTest : public QObject {
     QVERIFY(combo >= 0 && combo + 2 < actions.size());
     QVERIFY(actions[combo + 1]->isSeparator());
     QCOMPARE(frame->ToolBar()->widgetForAction(actions[combo + 2]), static_cast<QWidget*>(box));
+    QVERIFY(box->isVisible());
     QVERIFY(box->isEnabled());
     QVERIFY(!box->isChecked());
 
     // Ticked: LY "d", the voucher changed; ticked again: "0".
-    view->SetModified(false);
+    QVERIFY(!view->IsModified());
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(doc->Head().LY, std::string("d"));
     QVERIFY(box->isChecked());
@@ -149,8 +120,9 @@ class YwVoucherWindowTest : public QObject {
     QVERIFY(frame->AttachedView()->RunModuleCommand(CYwView::kCmdPooling));
     QCOMPARE(doc->Head().LY, std::string("d"));
 
-    // A voucher of another source cannot be marked: the greyed box takes no click, and the
-    // command passed on by the attached table is refused too.
+    // A voucher of another source (its mark set on the document, as a stored voucher of
+    // that source opens) cannot be marked: the greyed box takes no click, and the command
+    // passed on by the attached table is refused too.
     doc->Head().LY = "3";
     frame->SyncPooling();
     QVERIFY(!box->isEnabled());
@@ -163,30 +135,26 @@ class YwVoucherWindowTest : public QObject {
     QVERIFY(!box->isEnabled());  // only the exact marks may change
     QVERIFY(box->isChecked());
 
-    view->SetModified(false);
-    doc->Head().LY = "0";
-    doc->OnCloseDocument();
-    QCoreApplication::processEvents();
+    program.CloseWindow(frame);  // the save question answered No
+    QVERIFY(program.Windows().empty());
+    program.Stop();
   }
 
   void theWindowHasNoBoxInOtherVariants() {
-    TempDir dir;
-    ScriptedQtServices ui;
-    Program program("xyz", dir);
-    QVERIFY(program.opened);
-    Window window;
-    CQvDocTemplate* t = program.Template(CQvzwpzDoc::kKind);
-    QVERIFY(t != nullptr);
-    auto* doc = dynamic_cast<CCkDoc*>(t->OpenFormDocument(t->Entries().front(), false, true, false));
-    QVERIFY(doc != nullptr);
-    auto* frame = qobject_cast<CYwChild*>(window.host.FrameOf(*doc));
+    const std::string file = YearFile(dir_, "xyz");
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(QStringLiteral("国库")));
+    QVERIFY(program.EntryNames().contains(QStringLiteral("记账凭证")));
+    QVERIFY(!program.EntryNames().contains(QStringLiteral("计提统筹")));
+    CYwChild* frame = NewVoucher(program, QStringLiteral("国库"));
     QVERIFY(frame != nullptr);
     QVERIFY(frame->PoolingBox() == nullptr);
     QVERIFY(frame->findChild<QCheckBox*>(QStringLiteral("1101")) == nullptr);
-    QVERIFY(dynamic_cast<CYwView*>(doc->GetFirstView()) != nullptr);
-    QVERIFY(program.Template(238) == nullptr);
-    doc->OnCloseDocument();
-    QCoreApplication::processEvents();
+    QVERIFY(dynamic_cast<CYwView*>(frame->Grid()->View()) != nullptr);
+    program.CloseWindow(frame);
+    program.Stop();
   }
 };
 

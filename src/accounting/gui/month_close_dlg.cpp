@@ -45,14 +45,28 @@ CMonthCloseDlg::CMonthCloseDlg(CQvDatabase& yearDb, QWidget* parent) : CQvDlg(kD
   layout->addLayout(buttons);
 }
 
-void CMonthCloseDlg::OnInitDialog() {
-  CQvDlg::OnInitDialog();
+bool CMonthCloseDlg::ReadMonth() {
+  month_.clear();
   qvui::Guarded([this] {
     month_ = qvacc::MonthToClose(db_);
     year_ = qvacc::FileYear(db_);
   });
-  if (month_.empty() || month_ > "12") {
-    if (!month_.empty()) ShowMessage("本年度12月份已月结！", MessageIcon::None);
+  if (!month_.empty() && month_ <= "12") return true;
+  if (!month_.empty()) ShowMessage("本年度12月份已月结！", MessageIcon::None);
+  return false;
+}
+
+int CMonthCloseDlg::exec() {
+  if (!ReadMonth()) {
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+  }
+  return CQvDlg::exec();
+}
+
+void CMonthCloseDlg::OnInitDialog() {
+  CQvDlg::OnInitDialog();
+  if (!ReadMonth()) {
     done(QDialog::Rejected);
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The month-closing dialog (879): shows the month the next closing closes and, on
 // "&S.确认", closes it after its checks and the warning (accounting/month_close.h).
-// With December closed it says so and ends at once.
+// With December closed it says so and ends at once; run modally, it then never shows.
 
 #include <string>
 
@@ -29,11 +29,17 @@ class CMonthCloseDlg : public CQvDlg {
   /// closed, else with Cancel.
   void CloseMonth();
   void accept() override;
+  /// Modal run: with nothing left to close the message alone, and Cancel (a dialog that
+  /// ended while being shown would leave exec() waiting).
+  int exec() override;
 
  protected:
   void OnInitDialog() override;
 
  private:
+  /// Reads the month to close; false (December closed said) when there is none.
+  bool ReadMonth();
+
   CQvDatabase& db_;
   QLabel* monthText_;
   QPushButton* ok_;
