@@ -66,7 +66,7 @@ class BudgetFileDialogTest : public progtest::ScratchHomeTestCase {
     bool answered = false;
     ui.QueueAnswer(Answer::Yes);
     QVERIFY(program.ClickContextEntry(grid->viewport(), journey::CellAt(grid, 0, 0), kImport,
-                                      indtest::Answer<QFileDialog>([&](QFileDialog* dlg) {
+                                      Answering<QFileDialog>([&](QFileDialog* dlg) {
       filters = dlg->nameFilters();
       proposed = dlg->selectedFiles().value(0);
       ClickFileButton(dlg, QDialogButtonBox::Open);
@@ -83,7 +83,7 @@ class BudgetFileDialogTest : public progtest::ScratchHomeTestCase {
     answered = false;
     journey::MainWindowActiveAgain(program);
     QVERIFY(program.ClickContextEntry(grid->viewport(), journey::CellAt(grid, 0, 0), kImport,
-                                      indtest::Answer<QFileDialog>([](QFileDialog* dlg) {
+                                      Answering<QFileDialog>([](QFileDialog* dlg) {
       ClickFileButton(dlg, QDialogButtonBox::Cancel);
     }, answered)));
     QVERIFY(answered);

@@ -64,7 +64,7 @@ class DocNumberWordDlgTest : public progtest::ScratchHomeTestCase {
       ScriptedServices& ui = program.Ui();
       bool answered = false;
       QVERIFY(indtest::ChooseSetting(program, CZbDataType::kDocNumberWordsCommand,
-                                     indtest::Answer<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
+                                     Answering<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
         QCOMPARE(dlg->windowTitle(), QStringLiteral("注册文号字"));
         QCOMPARE(Rows(dlg), QStringList{QStringLiteral("财预")});
 
@@ -117,7 +117,7 @@ class DocNumberWordDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kNoRightOperator));
     bool answered = false;
     QVERIFY(indtest::ChooseSetting(program, CZbDataType::kDocNumberWordsCommand,
-                                   indtest::Answer<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
+                                   Answering<CDocNumberWordDlg>([&](CDocNumberWordDlg* dlg) {
       QCOMPARE(Rows(dlg), QStringList{QStringLiteral("财预")});
       PressOnList(dlg, Qt::Key_N, Qt::ControlModifier);
       QCOMPARE(dlg->List().topLevelItemCount(), 1);

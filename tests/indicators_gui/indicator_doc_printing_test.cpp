@@ -28,7 +28,7 @@ class IndicatorDocPrintingTest : public progtest::ScratchHomeTestCase {
 
     bool answered = false;
     (void)program.OpenEntry(QStringLiteral("预算"), QStringLiteral("支出指标文书（一）"),
-                            indtest::Answer<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
+                            Answering<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
       CIndicatorDocListCtrl* list = dlg->List();
       // A row the dialog chose itself is let go with Ctrl held.
       for (QTreeWidgetItem* row : list->selectedItems()) journey::ClickRow(list, row, Qt::ControlModifier);

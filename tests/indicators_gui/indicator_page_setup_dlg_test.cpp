@@ -47,7 +47,7 @@ class IndicatorPageSetupDlgTest : public progtest::ScratchHomeTestCase {
       ScriptedServices& ui = program.Ui();
       bool answered = false;
       QVERIFY(indtest::ChooseSetting(program, qvind::kPageSetupCommand,
-                                     indtest::Answer<CIndicatorPageSetupDlg>([&](CIndicatorPageSetupDlg* dlg) {
+                                     Answering<CIndicatorPageSetupDlg>([&](CIndicatorPageSetupDlg* dlg) {
         QCOMPARE(dlg->windowTitle(), QStringLiteral("指标文书页面设置"));
         QCOMPARE(dlg->PaperBox()->currentText(), QStringLiteral("2000 x 2800 自定义"));
         QVERIFY(dlg->OkButton()->isEnabled());
@@ -111,7 +111,7 @@ class IndicatorPageSetupDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kNoRightOperator));
     bool answered = false;
     QVERIFY(indtest::ChooseSetting(program, qvind::kPageSetupCommand,
-                                   indtest::Answer<CIndicatorPageSetupDlg>([](CIndicatorPageSetupDlg* dlg) {
+                                   Answering<CIndicatorPageSetupDlg>([](CIndicatorPageSetupDlg* dlg) {
       QVERIFY(!dlg->OkButton()->isEnabled());
       QCOMPARE(dlg->PaperBox()->currentIndex(), 1);
       QTest::keyClick(dlg, Qt::Key_Escape);

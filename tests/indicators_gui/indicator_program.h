@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "../books_gui/answering.h"
 #include "indicators/indicator_record.h"
 #include "indicators/yszb_open_list.h"
 #include "journey_steps.h"
@@ -33,19 +34,6 @@ inline std::string YearFile(const TempDir& dir, const std::string& variant, cons
 inline bool ChooseSetting(progtest::ProgramFixtureBase& program, int id, const progtest::DialogPolicy& policy) {
   if (!program.SelectTab(QStringLiteral("预算"))) return false;
   return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
-}
-
-/// The policy that answers the dialog of the class with the steps (any other dialog gets
-/// the default answer); `answered` tells that it came up.
-template <typename Dialog>
-progtest::DialogPolicy Answer(std::function<void(Dialog*)> steps, bool& answered) {
-  return [steps = std::move(steps), &answered](QWidget* w) {
-    auto* dlg = qobject_cast<Dialog*>(w);
-    if (dlg == nullptr) return false;
-    steps(dlg);
-    answered = true;
-    return true;
-  };
 }
 
 /// The combo's entry reached with the arrow keys from the current one, as a person does

@@ -60,7 +60,7 @@ class OpenIndicatorDocDlgTest : public progtest::ScratchHomeTestCase {
 
     // 00002 opened once, so the dialog selects it next time.
     bool answered = false;
-    QMdiSubWindow* window = program.OpenEntry(kTab, kEntry, indtest::Answer<COpenIndicatorDocDlg>([](COpenIndicatorDocDlg* dlg) {
+    QMdiSubWindow* window = program.OpenEntry(kTab, kEntry, Answering<COpenIndicatorDocDlg>([](COpenIndicatorDocDlg* dlg) {
       ClickDocument(dlg->List(), QStringLiteral("00002"));
       QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     }, answered));
@@ -70,7 +70,7 @@ class OpenIndicatorDocDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Windows().empty());
 
     answered = false;
-    window = program.OpenEntry(kTab, kEntry, indtest::Answer<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
+    window = program.OpenEntry(kTab, kEntry, Answering<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
       QCOMPARE(dlg->windowTitle(), QStringLiteral("打开支出指标文书（一）"));
       CIndicatorDocListCtrl* list = dlg->List();
       QStringList heads;
