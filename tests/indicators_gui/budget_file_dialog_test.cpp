@@ -1,7 +1,8 @@
 // The department-budget import in the running program of "bmd": 导入单位数据 on the right-click
 // menu of 部门预算表 brings up the file dialog, which proposes the remembered file and
 // offers only .bmd files; the chosen unit file is imported after the question, and
-// Cancel in the file dialog does nothing.
+// Cancel in the file dialog does nothing. With QV_SHOT_DIR set the file dialog is saved
+// as a picture there.
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -69,6 +70,7 @@ class BudgetFileDialogTest : public progtest::ScratchHomeTestCase {
                                       Answering<QFileDialog>([&](QFileDialog* dlg) {
       filters = dlg->nameFilters();
       proposed = dlg->selectedFiles().value(0);
+      journey::Shot(dlg, "import-file-dialog.png");
       ClickFileButton(dlg, QDialogButtonBox::Open);
     }, answered)));
     QVERIFY(answered);

@@ -1,7 +1,8 @@
 // Dialog 920 in the running program of "xyz", chosen from the 预算 tab's 设置 menu: words
 // are added (Ctrl+N) and renamed by editing the list in place; Escape abandons an edit
 // without leaving a row; Enter never closes the dialog; Delete keeps the place in the
-// list; an operator without the module's right edits nothing.
+// list; an operator without the module's right edits nothing. With QV_SHOT_DIR set the
+// dialog is saved as a picture there.
 #include <QLineEdit>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ class DocNumberWordDlgTest : public progtest::ScratchHomeTestCase {
         Type(dlg, QStringLiteral(" 教财 "), Qt::Key_Return);
         QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财")}));
         QVERIFY(ui.shown.empty());
+        journey::Shot(dlg, "doc-number-words-920.png");
 
         // A refused word keeps the list as it was; the new row goes.
         PressOnList(dlg, Qt::Key_N, Qt::ControlModifier);
