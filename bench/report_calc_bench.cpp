@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "formula/formula_environment.h"
 #include "foundation/code_text.h"
@@ -129,6 +130,16 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 double g_f5 = 1e9;
 double g_f5Load = 1e9;
+std::vector<double> g_f5Times;
+std::vector<double> g_f5LoadTimes;
+std::vector<double> g_readTimes;  // reading the report file alone, in BM_F5WithLoad
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 // The stages of the quickest F5: the runner's preparation, the run, the write-back (with
 // taking the values and letting the runner go).
 double g_stages[3] = {0, 0, 0};
@@ -144,7 +155,7 @@ bool RunF5(CQvbbDoc& doc) {
     stages[0] = Seconds(start);
     run.Run();
     stages[1] = Seconds(start) - stages[0];
-    done = run.Done() && qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+    done = run.Done() && qvbb::ApplyCalculation(doc, run);
   }
   const double total = Seconds(start);
   stages[2] = total - stages[0] - stages[1];
@@ -166,10 +177,11 @@ void BM_F5(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
-    g_f5 = std::min(g_f5, Seconds(start));
+    g_f5Times.push_back(Seconds(start));
+    g_f5 = std::min(g_f5, g_f5Times.back());
   }
 }
-BENCHMARK(BM_F5)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_F5)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_F5WithLoad(benchmark::State& state) {
   ReportEnvironment env;
@@ -186,13 +198,15 @@ void BM_F5WithLoad(benchmark::State& state) {
       state.SkipWithError("report file not read");
       break;
     }
+    g_readTimes.push_back(Seconds(start));
     doc.subTable = true;
     doc.editState = qvbb::kPartSubTable;
     if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
-    g_f5Load = std::min(g_f5Load, Seconds(start));
+    g_f5LoadTimes.push_back(Seconds(start));
+    g_f5Load = std::min(g_f5Load, g_f5LoadTimes.back());
   }
 }
-BENCHMARK(BM_F5WithLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_F5WithLoad)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 bool WriteWorkbooks(const fs::path& dir) {
   qvsheet::XlsxSheetWriter calc((dir / "calc.xlsx").string());
@@ -283,6 +297,8 @@ int main(int argc, char** argv) {
   times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
   std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",
               kRows * (kColumns - kInputColumns), g_f5, g_f5Load, dir.string().c_str());
+  std::printf("medians: F5 %.1f ms, with the .QVN load %.1f ms, the load alone %.1f ms\n", Median(g_f5Times) * 1e3,
+              Median(g_f5LoadTimes) * 1e3, Median(g_readTimes) * 1e3);
   std::printf("the quickest F5: preparation %.1f ms, run %.1f ms, write-back %.1f ms\n", g_stages[0] * 1e3,
               g_stages[1] * 1e3, g_stages[2] * 1e3);
   return 0;

@@ -133,6 +133,10 @@ class CCaculateChild : public CVarCaculate {
   /// array the default context holds, made by the caller as a mutable vector (one held
   /// outside this evaluator's contexts too is still copied before the first write).
   void OwnDefaultCells(const std::shared_ptr<std::vector<std::string>>& cells);
+  /// The default report's cells: moved out of an array SetDefaultCellText writes in place
+  /// (the contexts then show an empty report), copied from any other. For taking the
+  /// results once a calculation is over.
+  [[nodiscard]] std::vector<std::string> TakeDefaultCells();
   /// Sets the reference date of all seven contexts.
   void SetReferenceDate(const formula::CalendarDate& date);
   /// Makes the current context hold the designated report: the default report, a
@@ -188,6 +192,8 @@ class CCaculateChild : public CVarCaculate {
   };
   // The contexts for reading (made when there are none yet).
   const ContextSet& SharedContexts() const;
+  // Whether the default report's array is this evaluator's own, held by its contexts alone.
+  [[nodiscard]] bool WritesDefaultCellsInPlace() const;
   // The contexts for changing: a private copy first when nested evaluators share them.
   ContextSet& Contexts();
 

@@ -39,15 +39,7 @@ void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
   if (column < 0 || row < 0 || column >= preset.columns_ || row >= preset.rows_) return;
   const std::size_t count = static_cast<std::size_t>(preset.rows_) * static_cast<std::size_t>(preset.columns_);
   const std::vector<std::string>* array = preset.cells_.get();
-  long heldHere = 0;
-  if (array)
-    for (const CFormulaFileContext& context : set.items)
-      if (context.cells_.get() == array) ++heldHere;
-  // The same control block (a weak pointer keeps it, so it is never another array's),
-  // compared without the atomic counting of a lock().
-  const bool owned = array && !ownedDefaultCells_.expired() && !ownedDefaultCells_.owner_before(preset.cells_) &&
-                     !preset.cells_.owner_before(ownedDefaultCells_);
-  if (!owned || preset.cells_.use_count() > heldHere || array->size() < count) {
+  if (!WritesDefaultCellsInPlace() || array->size() < count) {
     auto own = array ? std::make_shared<std::vector<std::string>>(*array) : std::make_shared<std::vector<std::string>>();
     own->resize(std::max(own->size(), count));
     for (CFormulaFileContext& context : set.items)
@@ -60,6 +52,29 @@ void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
   auto& cells = const_cast<std::vector<std::string>&>(*preset.cells_);
   cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(preset.columns_) + static_cast<std::size_t>(column)] =
       std::move(text);
+}
+
+bool CCaculateChild::WritesDefaultCellsInPlace() const {
+  const ContextSet& set = SharedContexts();
+  const CFormulaFileContext& preset = set.items[kDefault];
+  const std::vector<std::string>* array = preset.cells_.get();
+  if (!array) return false;
+  long heldHere = 0;
+  for (const CFormulaFileContext& context : set.items)
+    if (context.cells_.get() == array) ++heldHere;
+  // The same control block (a weak pointer keeps it, so it is never another array's),
+  // compared without the atomic counting of a lock().
+  const bool owned = !ownedDefaultCells_.expired() && !ownedDefaultCells_.owner_before(preset.cells_) &&
+                     !preset.cells_.owner_before(ownedDefaultCells_);
+  return owned && preset.cells_.use_count() <= heldHere;
+}
+
+std::vector<std::string> CCaculateChild::TakeDefaultCells() {
+  const CFormulaFileContext& preset = DefaultContext();
+  if (!preset.cells_) return {};
+  if (!WritesDefaultCellsInPlace()) return *preset.cells_;
+  // Made here as a mutable vector, held by these contexts alone: it may be emptied.
+  return std::move(const_cast<std::vector<std::string>&>(*preset.cells_));
 }
 
 void CCaculateChild::OwnDefaultCells(const std::shared_ptr<std::vector<std::string>>& cells) {

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 4096;
+// Large enough that a report file of the largest grid takes a few dozen reads.
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 std::string SystemErrorText(int error) {
   switch (error) {
@@ -315,6 +316,16 @@ bool QvArchiveReader::ReadRawText(std::string& bytes) {
 }
 
 bool QvArchiveReader::ReadText(std::string& utf8) {
+  // The usual case: a short text whose bytes are in the buffer.
+  if (pos_ < end_) {
+    const auto length = static_cast<unsigned char>(*pos_);
+    if (length < 0xFF && static_cast<std::size_t>(end_ - pos_) > length) {
+      utf8.assign(pos_ + 1, length);
+      pos_ += 1 + length;
+      GbkToUtf8(utf8);
+      return true;
+    }
+  }
   if (!ReadRawText(utf8)) return false;
   GbkToUtf8(utf8);
   return true;

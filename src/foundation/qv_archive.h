@@ -37,8 +37,8 @@ class QvArchiveReader {
   QvArchiveReader(const QvArchiveReader&) = delete;
   QvArchiveReader& operator=(const QvArchiveReader&) = delete;
 
-  /// Opens a regular file and reads it through a 4096-byte buffer. False, with Error()
-  /// set, when it cannot be opened or is no regular file.
+  /// Opens a regular file and reads it through a 64 KiB buffer. False, with Error() set,
+  /// when it cannot be opened or is no regular file.
   [[nodiscard]] bool OpenFile(const std::string& path);
 
   /// True until a read has failed.
@@ -63,6 +63,33 @@ class QvArchiveReader {
   bool ReadCount(std::int32_t& count, std::uint64_t minBytesEach, std::int64_t limit = INT32_MAX);
   /// Fails unless at least `bytes` are left (for sizes the caller computes).
   bool Require(std::uint64_t bytes);
+  /// `count` items of `size` bytes each (1 .. 4096), the bytes of each handed to
+  /// `each(const char*)` in turn, for long arrays of fixed-size items (read the numbers
+  /// with LoadInt32). Fails, reading nothing, unless all of them are left.
+  template <class Each>
+  bool ReadItems(std::size_t count, std::size_t size, Each&& each) {
+    if (size == 0 || size > 4096 || count > UINT64_MAX / size) {
+      Fail("读文件出错（数组项的大小不合理）");
+      return false;
+    }
+    if (!Require(count * size)) return false;
+    while (count > 0) {
+      if (!Fill(size)) return false;
+      std::size_t fit = static_cast<std::size_t>(end_ - pos_) / size;
+      if (fit > count) fit = count;
+      for (std::size_t i = 0; i < fit; ++i, pos_ += size) each(static_cast<const char*>(pos_));
+      count -= fit;
+    }
+    return true;
+  }
+  /// The little-endian 32-bit number at `p`.
+  [[nodiscard]] static std::uint32_t LoadUInt32(const char* p) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+  }
+  [[nodiscard]] static std::int32_t LoadInt32(const char* p) { return static_cast<std::int32_t>(LoadUInt32(p)); }
   /// Marks the archive failed with the message (the first failure is kept).
   void Fail(std::string message);
 

@@ -180,6 +180,10 @@ class CQvbbData {
   /// 0 keeps each cell's leading codes); false, nothing changed, for another length.
   /// `before`, when given, keeps the text of each cell the write changes.
   bool SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before = nullptr);
+  /// The same for the listed cell indices only (the caller knows every other cell holds
+  /// its text already); false, nothing changed, when the list has another length.
+  bool SetListedParts(const std::vector<std::string>& texts, int part, const std::vector<std::size_t>& cells,
+                      CellTextsBefore* before = nullptr);
 
   // ---- format changes (text_format.h) --------------------------------------------
   /// The format at the selection and the kinds of code that vary inside it.
@@ -195,6 +199,8 @@ class CQvbbData {
   [[nodiscard]] qvbb::Selection Selection() const;
 
  private:
+  // One cell's part for SetAllParts and SetListedParts (`replaced` is working room).
+  void SetOnePart(std::size_t i, const std::string& text, int part, CellTextsBefore* before, std::string& replaced);
   // Writes every group (saved == nullptr) or those that differ from saved, in one transaction.
   [[nodiscard]] qvbb::Result SaveGroups(const CQvbbData* saved, int nNo, const std::string& subNo, bool valuesOnly,
                                         CQvDatabase& db) const;

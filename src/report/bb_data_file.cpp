@@ -108,10 +108,6 @@ void Put(QvArchiveWriter& ar, const qvbb::Rect& r) {
   ar.WriteInt32(r.right);
   ar.WriteInt32(r.bottom);
 }
-void Get(QvArchiveReader& ar, qvbb::Pair& p) {
-  ar.ReadInt32(p.first);
-  ar.ReadInt32(p.second);
-}
 void Get(QvArchiveReader& ar, qvbb::Point& p) {
   ar.ReadInt32(p.x);
   ar.ReadInt32(p.y);
@@ -122,10 +118,17 @@ void Get(QvArchiveReader& ar, qvbb::Rect& r) {
   ar.ReadInt32(r.right);
   ar.ReadInt32(r.bottom);
 }
-void GetColor(QvArchiveReader& ar, QvColor& c) {
-  std::uint32_t v = 0;
-  ar.ReadUInt32(v);
-  c = v;
+
+qvbb::Pair PairAt(const char* p) { return {QvArchiveReader::LoadInt32(p), QvArchiveReader::LoadInt32(p + 4)}; }
+constexpr auto kPairAt = [](const char* p) { return PairAt(p); };
+constexpr auto kInt32At = [](const char* p) { return QvArchiveReader::LoadInt32(p); };
+
+// `count` items of `size` bytes into `list`, each made by `make` from its bytes.
+template <class T, class Make>
+void ReadArray(QvArchiveReader& ar, std::vector<T>& list, std::size_t count, std::size_t size, Make&& make) {
+  list.resize(count);
+  std::size_t i = 0;
+  ar.ReadItems(count, size, [&](const char* p) { list[i++] = make(p); });
 }
 
 template <class T>
@@ -216,29 +219,25 @@ qvbb::Result CQvbbData::ReadReport(QvArchiveReader& ar) {
     return r;
   const std::size_t cells = aCell.size();
   const std::size_t points = (Count(nRowNum) + 1) * (Count(nColNum) + 1);
+  // The arrays item by item straight from the read buffer (ReadCells made sure they fit).
   aLayout.resize(cells);
   aBlockFirst.resize(cells);
   aBlockLast.resize(cells);
-  for (std::size_t i = 0; i < cells; ++i) {
-    Get(ar, aLayout[i]);
-    Get(ar, aBlockFirst[i]);
-    Get(ar, aBlockLast[i]);
-  }
-  aBackColor.resize(cells);
-  for (QvColor& c : aBackColor) GetColor(ar, c);
-  aNumFormat.resize(cells);
-  for (qvbb::Pair& p : aNumFormat) Get(ar, p);
-  aLineStyle.resize(points);
-  for (qvbb::Pair& p : aLineStyle) Get(ar, p);
-  aLineColor.resize(points);
-  for (qvbb::ColorPair& p : aLineColor) {
-    GetColor(ar, p.first);
-    GetColor(ar, p.second);
-  }
-  aColWidth.resize(Count(nColNum));
-  for (std::int32_t& w : aColWidth) ar.ReadInt32(w);
-  aRowHeight.resize(Count(nRowNum));
-  for (std::int32_t& h : aRowHeight) ar.ReadInt32(h);
+  std::size_t i = 0;
+  ar.ReadItems(cells, 24, [&](const char* p) {
+    aLayout[i] = PairAt(p);
+    aBlockFirst[i] = PairAt(p + 8);
+    aBlockLast[i] = PairAt(p + 16);
+    ++i;
+  });
+  ReadArray(ar, aBackColor, cells, 4, [](const char* p) { return QvArchiveReader::LoadUInt32(p); });
+  ReadArray(ar, aNumFormat, cells, 8, kPairAt);
+  ReadArray(ar, aLineStyle, points, 8, kPairAt);
+  ReadArray(ar, aLineColor, points, 8, [](const char* p) {
+    return qvbb::ColorPair{QvArchiveReader::LoadUInt32(p), QvArchiveReader::LoadUInt32(p + 4)};
+  });
+  ReadArray(ar, aColWidth, Count(nColNum), 4, kInt32At);
+  ReadArray(ar, aRowHeight, Count(nRowNum), 4, kInt32At);
   ar.ReadInt32(nLpFact);
   ar.ReadInt32(nScrFact);
   Get(ar, ptCurrent);

@@ -59,18 +59,33 @@ bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part, Cel
     before->cells.reserve(texts.size());
   }
   std::string replaced;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    std::string& cell = aCell[i];
-    if (qvbb::PartHolds(cell, texts[i], part)) continue;
-    std::string text = part == qvbb::kPartReport ? qvbb::ApplyCodesOf(qvbb::PartOf(cell, 0), texts[i]) : texts[i];
-    if (!qvbb::WithPart(cell, text, part, replaced) || replaced == cell) continue;
-    if (before != nullptr && !before->kept[i]) {
-      before->kept[i] = 1;
-      before->cells.emplace_back(i, std::move(cell));
-    }
-    cell = std::move(replaced);
-  }
+  for (std::size_t i = 0; i < texts.size(); ++i) SetOnePart(i, texts[i], part, before, replaced);
   return true;
+}
+
+bool CQvbbData::SetListedParts(const std::vector<std::string>& texts, int part, const std::vector<std::size_t>& cells,
+                               CellTextsBefore* before) {
+  if (static_cast<std::int64_t>(texts.size()) != CellCount() || aCell.size() < texts.size()) return false;
+  if (before != nullptr && before->kept.size() < texts.size()) before->kept.resize(texts.size(), 0);
+  std::string replaced;
+  for (const std::size_t i : cells)
+    if (i < texts.size()) SetOnePart(i, texts[i], part, before, replaced);
+  return true;
+}
+
+void CQvbbData::SetOnePart(std::size_t i, const std::string& text, int part, CellTextsBefore* before,
+                           std::string& replaced) {
+  std::string& cell = aCell[i];
+  if (qvbb::PartHolds(cell, text, part)) return;
+  const bool built = part == qvbb::kPartReport
+                         ? qvbb::WithPart(cell, qvbb::ApplyCodesOf(qvbb::PartOf(cell, 0), text), part, replaced)
+                         : qvbb::WithPart(cell, text, part, replaced);
+  if (!built || replaced == cell) return;
+  if (before != nullptr && !before->kept[i]) {
+    before->kept[i] = 1;
+    before->cells.emplace_back(i, std::move(cell));
+  }
+  cell = std::move(replaced);
 }
 
 // ---- format changes ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "report/cell_parts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/format_codes.h"
@@ -139,10 +140,10 @@ void ReplacePart(std::string& stored, const std::string& text, int part) {
 
 bool WithPart(const std::string& stored, const std::string& text, int part, std::string& out) {
   if (part < 0) return false;
+  const std::string_view all = stored;
   // The parts of the stored text, found without splitting it.
-  std::size_t count = 1;
-  for (const char c : stored)
-    if (c == kPartSeparator) ++count;
+  const std::size_t have = 1 + static_cast<std::size_t>(std::count(all.begin(), all.end(), kPartSeparator));
+  std::size_t count = have;
   std::string_view t = text;
   if ((part == kPartReport || part == kPartSubTable) && ShowsReportText(stored)) {
     if (part == kPartSubTable) t = {};  // a cell that shows report text takes no sub-table value
@@ -151,25 +152,26 @@ bool WithPart(const std::string& stored, const std::string& text, int part, std:
   std::string stripped;
   if (part != kPartReport) t = WithoutCodes(t, stripped);
   const auto index = static_cast<std::size_t>(part);
-  if (index >= count) {
-    if (t.empty()) return false;  // an empty text into a missing part: nothing to write
-    count = index + 1;
-  }
   std::string built;
-  built.reserve(stored.size() + t.size() + count);
-  std::size_t from = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0) built.push_back(kPartSeparator);
-    // Part k of the stored text (empty past its last part).
-    std::string_view piece;
-    if (from <= stored.size()) {
-      const std::size_t sep = stored.find(kPartSeparator, from);
-      const std::size_t end = sep == std::string::npos ? stored.size() : sep;
-      piece = std::string_view(stored).substr(from, end - from);
-      from = sep == std::string::npos ? stored.size() + 1 : sep + 1;
-    }
-    if (k == index) built.append(t);
-    else built.append(piece);
+  if (index >= have) {
+    if (t.empty()) return false;  // an empty text into a missing part: nothing to write
+    // Empty parts up to the new one.
+    built.reserve(all.size() + (index - have + 1) + t.size());
+    built.append(all);
+    built.append(index - have + 1, kPartSeparator);
+    built.append(t);
+  } else {
+    // The stored text with the part replaced, cut after part count - 1.
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < index; ++k) begin = all.find(kPartSeparator, begin) + 1;
+    const std::size_t next = all.find(kPartSeparator, begin);
+    const std::size_t end = next == std::string_view::npos ? all.size() : next;
+    const std::size_t last = count < have ? all.rfind(kPartSeparator) : all.size();
+    const std::string_view after = end < last ? all.substr(end, last - end) : std::string_view();
+    built.reserve(begin + t.size() + after.size());
+    built.append(all.substr(0, begin));
+    built.append(t);
+    built.append(after);
   }
   out = std::move(built);
   return true;

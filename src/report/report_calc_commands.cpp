@@ -47,6 +47,15 @@ bool ApplyCalculation(CQvbbDoc& doc, const std::vector<std::string>& values, con
   });
 }
 
+bool ApplyCalculation(CQvbbDoc& doc, CReportCalcRunner& run) {
+  const int part = ValuePart(doc);
+  const std::vector<std::string> values = run.TakeValues();
+  return ApplyResults(doc, UndoKind::Calculation, [&](CQvbbData& r, CellTextsBefore& before) {
+    (void)r.SetAllParts(values, part, &before);
+    (void)r.SetListedParts(run.Formulas(), kPartFetch, run.ChangedFormulas(), &before);
+  });
+}
+
 bool ApplySummary(CQvbbDoc& doc, const std::vector<std::string>& values) {
   const int part = ValuePart(doc);
   return ApplyResults(doc, UndoKind::Block,

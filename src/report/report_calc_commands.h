@@ -13,6 +13,8 @@ class CQvbbDoc;
 
 namespace qvbb {
 
+class CReportCalcRunner;
+
 /// Command ids of the report view.
 inline constexpr int kCmdVariables = 43119;
 inline constexpr int kCmdCalculate = 43319;
@@ -37,6 +39,9 @@ inline constexpr int kCmdFormulaEditor = 33359;
 /// step of kind 102. An array whose size is not rows × columns is skipped. True when a
 /// step was recorded.
 bool ApplyCalculation(CQvbbDoc& doc, const std::vector<std::string>& values, const std::vector<std::string>& formulas);
+/// The same from a finished run on this document, unchanged since the run was made: its
+/// values are taken, and only the formulas it reports changed are compared and written.
+bool ApplyCalculation(CQvbbDoc& doc, CReportCalcRunner& run);
 /// The same for the summary: the values only, kind 2.
 bool ApplySummary(CQvbbDoc& doc, const std::vector<std::string>& values);
 /// The same for the audit: the audit formulas into part 2, kind 103.

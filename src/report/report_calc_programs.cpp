@@ -21,6 +21,7 @@ using Step = CReportCalcPrograms::Step;
 constexpr std::size_t kLongestFormula = 4096;
 constexpr int kDeepest = 24;      // brackets and function calls inside each other
 constexpr int kHighestStack = 64;  // numbers waiting on the program's stack
+constexpr std::size_t kMostShapes = 4096;  // programs kept by shape
 
 constexpr std::uint8_t kSumKnown = 1;
 constexpr std::uint8_t kGetKnown = 2;
@@ -74,12 +75,17 @@ int TakeLabel(std::string_view& text) {
   return label;
 }
 
+using RowUse = CReportCalcPrograms::RowUse;
+constexpr std::uint8_t kRowB = 1;
+constexpr std::uint8_t kRowD = 2;
+
 // Recursive descent over the evaluator's grammar, restricted to what a program holds;
 // false for anything else.
 class Compiler {
  public:
-  Compiler(std::string_view text, std::vector<Step>& out, std::vector<double>& constants, int depth)
-      : s_(text), out_(out), constants_(constants), depth_(depth) {}
+  Compiler(std::string_view text, std::vector<Step>& out, std::vector<double>& constants,
+           std::vector<RowUse>& rows, int depth)
+      : s_(text), out_(out), constants_(constants), rows_(rows), depth_(depth) {}
 
   // The whole text as one expression, as the evaluator evaluates a formula or an argument.
   bool Expression() {
@@ -197,6 +203,7 @@ class Compiler {
     Step step;
     step.op = Op::Get;
     if (!ReadCellRef(args, step.a, step.b)) return false;
+    rows_.push_back({static_cast<std::uint32_t>(out_.size()), kRowB});
     out_.push_back(step);
     readsCells_ = true;
     return true;
@@ -210,9 +217,13 @@ class Compiler {
       if (!ReadCellRef(args, step.a, step.b)) return false;
       step.c = step.a;
       step.d = step.b;
+      rows_.push_back({static_cast<std::uint32_t>(out_.size()), kRowB | kRowD});
     } else if (!ReadCellRef(args.substr(0, colon), step.a, step.b) ||
                !ReadCellRef(args.substr(colon + 1), step.c, step.d)) {
       return false;
+    } else {
+      rows_.push_back({static_cast<std::uint32_t>(out_.size()), kRowB});
+      rows_.push_back({static_cast<std::uint32_t>(out_.size()), kRowD});
     }
     out_.push_back(step);
     readsCells_ = true;
@@ -230,7 +241,7 @@ class Compiler {
       else if (!end && args[i] == ')') --level;
       if (!end && (args[i] != ',' || level != 0)) continue;
       if (++count > 3) return false;
-      Compiler argument(args.substr(from, i - from), out_, constants_, depth_ + 1);
+      Compiler argument(args.substr(from, i - from), out_, constants_, rows_, depth_ + 1);
       if (!argument.Expression()) return false;  // an empty argument too
       readsCells_ = readsCells_ || argument.ReadsCells();
       from = i + 1;
@@ -241,11 +252,42 @@ class Compiler {
 
   std::string_view s_;
   std::vector<Step>& out_;
+  std::vector<RowUse>& rows_;
   std::vector<double>& constants_;
   int depth_;
   std::size_t pos_ = 0;
   bool readsCells_ = false;
 };
+
+// The shape of a formula: its text with each run of digits that follows a capital letter
+// (the row of a cell reference, "A7") written "#", and those rows from 0 in the order of
+// the text. Two formulas of one shape differ only in those rows, and a formula compiles
+// only when every capital letter in it starts a reference, so they compile alike: to the
+// same program but for the rows of its references, taken in the order of the text.
+// False, for no shape, when a row is not one a reference may hold (the full compile
+// decides) or the text holds a "#" itself.
+bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows) {
+  rows.clear();
+  key.resize(text.size());  // the shape is never longer than the text
+  char* out = key.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const char c = text[i++];
+    if (c == '#') return false;
+    *out++ = c;
+    if (c < 'A' || c > 'Z' || i >= size || !IsDigit(text[i])) continue;
+    int row = 0;
+    std::size_t digits = 0;
+    for (; i < size && IsDigit(text[i]); ++i, ++digits)
+      if (digits < 3) row = row * 10 + (text[i] - '0');
+    if (digits > 3 || row < 1) return false;
+    rows.push_back(static_cast<std::uint16_t>(row - 1));
+    *out++ = '#';
+  }
+  key.resize(static_cast<std::size_t>(out - key.data()));
+  return true;
+}
 
 // The program's stack depth; false when it does not leave one number.
 bool CheckStack(const Step* steps, std::size_t count) {
@@ -293,6 +335,24 @@ bool CReportCalcPrograms::Compile(const std::string& formula, int& label) {
   steps_.clear();
   constants_.clear();
   if (formula.size() > kLongestFormula) return false;
+  // A formula of a shape compiled before takes that program with its own rows.
+  const bool shaped = ShapeOf(formula, shapeKey_, shapeRows_);
+  if (shaped) {
+    const auto found = shapes_.find(shapeKey_);
+    if (found != shapes_.end() && found->second.rows.size() == shapeRows_.size()) {
+      const Shape& shape = found->second;
+      steps_ = shape.steps;
+      constants_ = shape.constants;
+      for (std::size_t i = 0; i < shape.rows.size(); ++i) {
+        Step& step = steps_[shape.rows[i].step];
+        if (shape.rows[i].fields & kRowB) step.b = shapeRows_[i];
+        if (shape.rows[i].fields & kRowD) step.d = shapeRows_[i];
+      }
+      readsCells_ = shape.readsCells;
+      label = shape.label;
+      return true;
+    }
+  }
   // Statement processing changes nothing in a formula without comments, notes or texts.
   char last = 0;
   for (const char c : formula) {
@@ -301,9 +361,12 @@ bool CReportCalcPrograms::Compile(const std::string& formula, int& label) {
   }
   std::string_view text = formula;
   label = TakeLabel(text);
-  Compiler compiler(text, steps_, constants_, 0);
+  rowUses_.clear();
+  Compiler compiler(text, steps_, constants_, rowUses_, 0);
   if (!compiler.Expression() || !CheckStack(steps_.data(), steps_.size())) return false;
   readsCells_ = compiler.ReadsCells();
+  if (shaped && rowUses_.size() == shapeRows_.size() && shapes_.size() < kMostShapes)
+    shapes_.emplace(shapeKey_, Shape{steps_, constants_, rowUses_, readsCells_, label});
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CCaculateChild;
@@ -57,6 +58,12 @@ class CReportCalcPrograms {
     // Get: column a, row b; Sum: corners (a, b) and (c, d); Number: the constant a + 65536 b.
     std::uint16_t a = 0, b = 0, c = 0, d = 0;
   };
+  /// Where the row of a cell reference went in a program: step `step`, field b (1) and/or
+  /// d (2).
+  struct RowUse {
+    std::uint32_t step = 0;
+    std::uint8_t fields = 0;
+  };
 
  private:
   struct CellNumber {
@@ -79,9 +86,22 @@ class CReportCalcPrograms {
   }
   void ReadCell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need, CellNumber& n);
 
+  // A program kept for its shape: the formula with the rows of its references left out.
+  struct Shape {
+    std::vector<Step> steps;
+    std::vector<double> constants;
+    std::vector<RowUse> rows;
+    bool readsCells = false;
+    int label = 0;
+  };
+
   bool enabled_;
   std::vector<Step> steps_;  // the program compiled last
   std::vector<double> constants_;
+  std::vector<RowUse> rowUses_;
+  std::unordered_map<std::string, Shape> shapes_;
+  std::string shapeKey_;
+  std::vector<std::uint16_t> shapeRows_;
   bool readsCells_ = false;
   std::vector<CellNumber> numbers_;
   const void* cellArray_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/code_text.h"
+#include "foundation/format_codes.h"
 #include "foundation/numbers.h"
 #include "report/bb_data.h"
 #include "report/cell_parts.h"
@@ -36,7 +37,22 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   title_ = EvaluationTitle(doc);
   areas_ = BuildCalcAreas(report);
   columns_ = report.nColNum;
-  formulas_ = report.GetAllPlainParts(kPartFetch);
+  // The fetch formulas without codes, as GetAllPlainParts gives them; the cells whose
+  // stored formula has codes are written back even when not corrected.
+  formulas_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(report.CellCount(), 0)));
+  for (int r = 0; r < report.nRowNum; ++r)
+    for (int c = 0; c < report.nColNum; ++c) {
+      bool exists = false;
+      const std::string_view stored = PartOf(report.CellText(c, r), kPartFetch, &exists);
+      if (!exists) {
+        formulas_.emplace_back();
+      } else if (stored.find(fontcode::kEsc) == std::string_view::npos) {
+        formulas_.emplace_back(stored);
+      } else {
+        changedFormulas_.push_back(formulas_.size());
+        formulas_.push_back(StripCodes(stored));
+      }
+    }
   numberFormats_.reserve(report.aNumFormat.size());
   for (const Pair& p : report.aNumFormat) numberFormats_.emplace_back(p.first, p.second);
   formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true);
@@ -177,6 +193,7 @@ void CReportCalcRunner::Run() {
 void CReportCalcRunner::Continue(const std::string& formula) {
   if (Done()) return;
   formulas_[Index()] = formula;
+  changedFormulas_.push_back(Index());
   Run();
 }
 

@@ -11,7 +11,7 @@
 //
 //   qvbb::CReportCalcRunner run(doc);
 //   run.Run();                                  // "&B.开始" / "&C.继续"
-//   if (run.Done()) qvbb::ApplyCalculation(doc, run.Values(), run.Formulas());
+//   if (run.Done()) qvbb::ApplyCalculation(doc, run);
 
 #include <functional>
 #include <memory>
@@ -79,8 +79,15 @@ class CReportCalcRunner {
   // ---- results ----
   /// Every cell's fetch formula, row by row (corrections included).
   [[nodiscard]] const std::vector<std::string>& Formulas() const { return formulas_; }
+  /// The indices of the cells whose formula in Formulas() may differ from the fetch part
+  /// stored in the document (corrected, or stored with codes); every other one is the
+  /// stored part itself.
+  [[nodiscard]] const std::vector<std::size_t>& ChangedFormulas() const { return changedFormulas_; }
   /// Every cell's value, row by row, as the run left it.
   [[nodiscard]] std::vector<std::string> Values() const;
+  /// The same moved out of the runner, for writing them back once the run is over: the
+  /// runner shows no values afterwards and is only let go.
+  [[nodiscard]] std::vector<std::string> TakeValues() { return evaluator_->TakeDefaultCells(); }
   [[nodiscard]] CCaculateChild& Evaluator() { return *evaluator_; }
 
  private:
@@ -96,6 +103,7 @@ class CReportCalcRunner {
   std::string title_;
   CalcAreas areas_;
   std::vector<std::string> formulas_;
+  std::vector<std::size_t> changedFormulas_;
   std::vector<std::pair<int, int>> numberFormats_;
   int columns_ = 0;
   std::size_t areaIndex_ = 0;

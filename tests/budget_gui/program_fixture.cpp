@@ -33,6 +33,7 @@
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "ui/qv_application.h"
 #include "ui/qv_dlg.h"
 #include "ui/valid_edit.h"
 #include "when_shown.h"
@@ -217,6 +218,9 @@ bool ProgramFixtureBase::Launch(const std::vector<std::string>& args, int width,
   }();
   (void)quiet;
   if (started_ || app_ != nullptr) return false;
+  // Qt's own texts (standard buttons, the file dialog) in Chinese, as the program's
+  // application object loads them.
+  (void)qvui::LoadQtTranslations();
   guard_ = StartDialogGuard();
   InstallProgramWindows(frames_);
   installed_ = true;

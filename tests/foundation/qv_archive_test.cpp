@@ -135,6 +135,12 @@ TEST(QvArchive, CountsAreCheckedAgainstTheBytesLeft) {
   EXPECT_EQ(tooMany.Error(), "文件第0字节处的个数3不合理（文件余下12字节）");
   QvArchiveReader overLimit(w.Bytes());
   EXPECT_FALSE(overLimit.ReadCount(n, 1, 2));
+  // Items that do not all fit: none is read.
+  QvArchiveReader items(w.Bytes());
+  int read = 0;
+  EXPECT_FALSE(items.ReadItems(5, 4, [&](const char*) { ++read; }));
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(items.Error(), "文件在第0字节处意外结束（还需要20字节）");
   QvArchiveWriter negative;
   negative.WriteInt32(-1);
   QvArchiveReader r(negative.Bytes());
@@ -149,7 +155,13 @@ TEST(QvArchive, FileReadThroughTheBufferMatchesMemory) {
     w.WriteInt32(i);
     w.WriteText(std::string(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26)));
   }
-  w.WriteText(std::string(9000, 'q'));  // longer than the buffer
+  w.WriteText(std::string(70000, 'q'));  // longer than the buffer
+  // Items of 12 bytes, some of them across the buffer's end.
+  for (int i = 0; i < 30000; ++i) {
+    w.WriteInt32(i);
+    w.WriteInt32(-i);
+    w.WriteUInt32(0xFFFFFF00u + static_cast<std::uint32_t>(i % 256));
+  }
   ASSERT_TRUE(w.Commit());
   QvArchiveReader r;
   ASSERT_TRUE(r.OpenFile(dir.File("a.bin")));
@@ -162,7 +174,16 @@ TEST(QvArchive, FileReadThroughTheBufferMatchesMemory) {
   }
   std::string last;
   EXPECT_TRUE(r.ReadText(last));
-  EXPECT_EQ(last, std::string(9000, 'q'));
+  EXPECT_EQ(last, std::string(70000, 'q'));
+  int items = 0;
+  bool same = true;
+  EXPECT_TRUE(r.ReadItems(30000, 12, [&](const char* p) {
+    same = same && QvArchiveReader::LoadInt32(p) == items && QvArchiveReader::LoadInt32(p + 4) == -items &&
+           QvArchiveReader::LoadUInt32(p + 8) == 0xFFFFFF00u + static_cast<std::uint32_t>(items % 256);
+    ++items;
+  }));
+  EXPECT_EQ(items, 30000);
+  EXPECT_TRUE(same);
   EXPECT_EQ(r.Remaining(), 0u);
   std::int32_t beyond = 0;
   EXPECT_FALSE(r.ReadInt32(beyond));

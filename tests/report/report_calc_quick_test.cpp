@@ -99,6 +99,13 @@ TEST_F(ReportCalcQuick, FormulasGiveTheEvaluatorsValuesAndMessages) {
     ExpectSame(std::vector<std::string>(formulas.begin() + static_cast<std::ptrdiff_t>(i),
                                         formulas.begin() + static_cast<std::ptrdiff_t>(i + 16)),
                "block " + std::to_string(i));
+  // Formulas of one shape with other rows (a program is reused for them), rows that no
+  // reference may hold, and a "#" where a row goes.
+  ExpectSame({"get(A1)*2+sum(B1)", "get(A2)*2+sum(B2)", "get(A0)*2+sum(B2)", "get(A1000)*2+sum(B1)",
+              "get(A0001)*2+sum(B1)", "get(A01)*2+sum(B02)", "sum(A1:B2)-get(H1)", "sum(A2:B1)-get(H4)",
+              "sum(A9:B1)-get(H1)", "#get(A1)*2+sum(B1)", "get(A#)*2+sum(B1)", "sum(A1:B1)/3", "sum(A3:B3)/3",
+              "sum(A4:B4)/3", "1:get(A3)+get(B4)", "1:get(A4)+get(B3)"},
+             "one shape, other rows");
 }
 
 // Formulas put together from pieces at random, as a person might type them.

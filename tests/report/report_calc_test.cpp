@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "calc_fixture.h"
 #include "foundation/db/db_files.h"
+#include "foundation/format_codes.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "report/bb_tables.h"
@@ -174,6 +177,49 @@ TEST_F(ReportCalc, ResultsAreOneUndoStepAndAnUnchangedRunRecordsNone) {
   EXPECT_FALSE(qvbb::ApplyCalculation(doc, {"1"}, {"2"}));
   (void)doc.UndoRedo(true);
   EXPECT_EQ(doc.report.aCell, original.aCell);
+}
+
+// The write-back from the run itself (values taken, only the formulas it changed
+// compared) leaves the same cells and the same undo step as the one from whole arrays,
+// and undoing and redoing it brings back every cell.
+TEST_F(ReportCalc, WriteBackFromTheRunEqualsTheOneFromWholeArrays) {
+  CQvbbDoc doc = MakeDoc(3, 3);
+  SetPart(doc, "A1", kPartFetch, "2");
+  SetPart(doc, "B1", kPartFetch, "get(A1)+nofn(1)");
+  SetPart(doc, "C1", kPartFetch, "1: get(B1)*10");
+  SetPart(doc, "A2", kPartSubTable, "7");
+  SetPart(doc, "B3", kPartReport, "标题");
+  // A stored formula with a code: the write-back stores it without.
+  ASSERT_TRUE(doc.report.SetCellText(2, 2, std::string("\x01") + fontcode::kBold + "get(A2)-1"));
+  CQvbbDoc whole = doc;
+  const CQvbbData original = doc.report;
+  auto run = [](CQvbbDoc& d) {
+    auto made = std::make_unique<qvbb::CReportCalcRunner>(d);
+    made->stopAtError = true;
+    made->Run();
+    EXPECT_EQ(made->CellName(), "B1");
+    made->Continue("get(A1)+4");
+    EXPECT_TRUE(made->Done());
+    return made;
+  };
+  {
+    auto r = run(whole);
+    ASSERT_TRUE(qvbb::ApplyCalculation(whole, r->Values(), r->Formulas()));
+  }
+  {
+    auto r = run(doc);
+    ASSERT_TRUE(qvbb::ApplyCalculation(doc, *r));
+  }
+  EXPECT_EQ(Part(doc, "B1", kPartFetch), "get(A1)+4");
+  EXPECT_EQ(doc.report.CellText(2, 2), "\x01get(A2)-1\x01\x01" "6.00");
+  EXPECT_EQ(doc.report.aCell, whole.report.aCell);
+  ASSERT_EQ(doc.UndoList().size(), 1u);
+  EXPECT_EQ(doc.UndoList(), whole.UndoList());
+  const std::vector<std::string> after = doc.report.aCell;
+  (void)doc.UndoRedo(true);
+  EXPECT_EQ(doc.report.aCell, original.aCell);
+  (void)doc.UndoRedo(false);
+  EXPECT_EQ(doc.report.aCell, after);
 }
 
 TEST_F(ReportCalc, CommandsAreEnabledByStateSubTableAndStorage) {

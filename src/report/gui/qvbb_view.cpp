@@ -406,7 +406,7 @@ void CQvbbView::OnVariables() {
 void CQvbbView::OnCalculate() {
   CReportCalcDlg dlg(document_, this);
   if (dlg.exec() != QDialog::Accepted) return;
-  (void)qvbb::ApplyCalculation(document_, dlg.Runner().Values(), dlg.Runner().Formulas());
+  (void)qvbb::ApplyCalculation(document_, dlg.Runner());
   AfterBlockResult();
 }
 
