@@ -225,7 +225,7 @@ inline void MainWindowActiveAgain(progtest::ProgramFixtureBase& program) {
 }
 
 // Signing in again (文件 → 操作环境注册) as the operator, without a password.
-inline void SignInAgain(ProgramFixture& program, const QString& operatorNo) {
+inline void SignInAgain(progtest::ProgramFixtureBase& program, const QString& operatorNo) {
   bool answered = false;
   qvtest::WhenShown<COpenYearFileDlg>(
       [&](COpenYearFileDlg* dlg) {

@@ -82,17 +82,6 @@ class CatalogTreeTest : public progtest::ScratchHomeTestCase {
   std::vector<progtest::SeenCommand> MenuOn(QTreeWidgetItem* item) {
     return program_->ReadContextMenu(tree_->viewport(), At(item));
   }
-  // 文件 → 操作环境注册 as the operator, without a password.
-  void SignInAgain(const QString& operatorNo) {
-    qvtest::WhenShown<COpenYearFileDlg>(
-        [&](COpenYearFileDlg* dlg) {
-          progtest::ChooseOperator(dlg->Operators(), operatorNo);
-          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
-        },
-        [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
-    QVERIFY(journey::ClickMenu(program_->Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
-    QTRY_COMPARE(QString::fromStdString(journey::SignedInOperator()), operatorNo);
-  }
 
  private slots:
   // The program (operator 102) on a fresh year file without unit items, with reports 2, 5
@@ -198,7 +187,7 @@ class CatalogTreeTest : public progtest::ScratchHomeTestCase {
 
     // The administrator, signed in again, sees everything greyed but calculator, refresh
     // and help.
-    SignInAgain(QStringLiteral("101"));
+    journey::SignInAgain(*program_, QStringLiteral("101"));
     QVERIFY(program_->SelectTab(QStringLiteral("报表")));
     tree_ = qobject_cast<CQvbbTree*>(program_->ModuleWindow());
     QVERIFY(tree_ != nullptr);
