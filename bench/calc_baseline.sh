@@ -12,8 +12,10 @@
 # (calculateAll) and the bench runs one F5, in turns, the order alternating round by
 # round (bench/calc_recalc.py); and Calc opening calc.xlsx (recalculating on load) less
 # opening empty.xlsx against F5 with the report file read first, the measure of the first
-# baseline without the start-ups. Fifteen rounds ($QV_BENCH_PAIRS); the ratio Calc ÷ F5 is
-# the median of the rounds' ratios, printed with its quartiles. A run whose Calc time is
+# baseline without the start-ups (with QV_CALC_PROCESS_ROUNDS=N also that baseline itself,
+# whole soffice processes, which soffice's start-up buries on this machine). Fifteen
+# rounds ($QV_BENCH_PAIRS); the ratio Calc ÷ F5 is the median of the rounds' ratios,
+# printed with its quartiles. A run whose Calc time is
 # not above its noise is refused, and so is one whose values differ from those F5 wrote,
 # to the cent.
 set -euo pipefail

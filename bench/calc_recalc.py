@@ -1,4 +1,4 @@
-"""Calc's recalculation against F5, both timed inside their own process, in pairs.
+"""Calc's recalculation against F5, in pairs.
 
 Started by bench/calc_baseline.sh with the system Python (it holds LibreOffice's uno
 module):
@@ -7,21 +7,25 @@ module):
 
 A headless soffice is started with a throwaway profile set to recalculate every Excel
 file on load, and DIR/calc.xlsx loaded once; the F5 bench (BENCH with QV_CALC_SERVE=1) is
-started once and runs one F5 for every line it reads. Two measures, each in rounds whose
-order alternates, one round of each first not counted:
+started once and runs one F5 for every line it reads. The measures, each in rounds whose
+order alternates (one round of each of the first two not counted):
 
 - recalculation: one hard recalculation of every formula (calculateAll) on the open
   workbook against one F5 on a report already in memory;
 - opening and recalculating: Calc loading calc.xlsx (it recalculates on load) less Calc
   loading empty.xlsx, against F5 with the report file read first (the bench's "load"
-  request): what a person waits for from opening the book to seeing its values, without
-  either program's start-up. This is the measure of the first spreadsheet baseline
-  (soffice converting calc.xlsx less converting empty.xlsx), taken inside one process so
-  that start-up noise stays out.
+  request): what a person waits for from opening the book to seeing its values in a
+  program already running;
+- whole programs: soffice converting calc.xlsx to CSV (recalculating on load) less
+  converting empty.xlsx, each a process of its own in a profile of its own, against F5
+  with the report file read, when QV_CALC_PROCESS_ROUNDS names a number of rounds (none by
+  default). This is how the first spreadsheet baseline measured Calc's recalculation; on
+  this machine soffice's start-up (about 5 s, spread over 1 s) buries the difference (about
+  0.5 s), so the run is refused as below its noise.
 
-Calc's values are compared with DIR/f5.csv to the cent, on the workbook loaded once and
-on one loaded in the second measure (proving the recalculation on load: the file holds no
-computed values). For each measure prints Calc's and F5's medians and "Calc / F5" as the
+Calc's values are compared with DIR/f5.csv to the cent: on the workbook loaded once, on one
+loaded in the second measure and in the CSV of the third (proving the recalculation on
+load: the file holds no computed values). For each measure prints Calc's and F5's medians and "Calc / F5" as the
 median of the rounds' ratios with its quartiles; refuses a ratio when Calc's median is
 not above its noise (the distance between its quartiles).
 """
@@ -104,6 +108,23 @@ def check_values(sheet, f5_csv):
     return bad, rows * columns
 
 
+def check_csv(calc_csv, f5_csv):
+    """Values of Calc's CSV against F5's, to the cent; the number that differ."""
+    rows = list(csv.reader(open(calc_csv, encoding="utf-8")))
+    ours = list(csv.reader(open(f5_csv, encoding="utf-8")))
+    first = len(rows[0]) - len(ours[0])  # the formula columns follow the inputs
+    bad = 0
+    for r, line in enumerate(ours):
+        for c, text in enumerate(line):
+            mine = float(text) if text else 0.0
+            theirs = float(rows[r][first + c] or 0)
+            if abs(round(theirs, 2) - mine) > 0.005:
+                bad += 1
+                if bad <= 5:
+                    print("CSV row %d column %d: F5 %r, Calc %r" % (r + 1, first + c + 1, text, rows[r][first + c]))
+    return bad
+
+
 def main():
     folder, bench, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
     work = tempfile.mkdtemp()
@@ -182,6 +203,49 @@ def main():
             desktop.terminate()
         except Exception:  # the bridge goes down with the office
             pass
+        try:
+            office.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            office.kill()
+
+        # Whole soffice processes converting each book to CSV, in a profile of their own.
+        convert_profile = work + "/convert"
+        os.makedirs(convert_profile + "/user", exist_ok=True)
+        with open(convert_profile + "/user/registrymodifications.xcu", "w", encoding="utf-8") as f:
+            f.write(RECALC_ON_LOAD)
+
+        def convert_once(name):
+            start = time.perf_counter()
+            subprocess.run(["soffice", "-env:UserInstallation=file://" + convert_profile, "--headless",
+                            "--convert-to", "csv", "--outdir", work + "/csv", os.path.join(folder, name)],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            return time.perf_counter() - start
+
+        converted = []
+        process_rounds = int(os.environ.get("QV_CALC_PROCESS_ROUNDS", "0"))
+        if process_rounds > 0:
+            convert_once("empty.xlsx")  # the profile made, not counted
+
+        def process_once():
+            if len(converted) % 2 == 0:
+                full = convert_once("calc.xlsx")
+                empty = convert_once("empty.xlsx")
+            else:
+                empty = convert_once("empty.xlsx")
+                full = convert_once("calc.xlsx")
+            converted.append((full, empty))
+            return full - empty
+
+        calc_process, ours_process = [], []
+        for i in range(process_rounds):
+            if i % 2 == 0:
+                calc_process.append(process_once())
+                ours_process.append(f5_once("load"))
+            else:
+                ours_process.append(f5_once("load"))
+                calc_process.append(process_once())
+        if converted:
+            bad += check_csv(work + "/csv/calc.csv", os.path.join(folder, "f5.csv"))
     finally:
         f5.stdin.close()
         f5.wait()
@@ -211,10 +275,28 @@ def main():
 
     ok = report("recalculation (calculateAll on the open workbook; F5 on the report in memory)",
                 calc, ours, "", "")
+    process_noise = 0.0
+    if len(converted) >= 2:
+        fq1, _, fq3 = quartiles([f for f, _ in converted])
+        eq1, _, eq3 = quartiles([e for _, e in converted])
+        process_noise = (fq3 - fq1) + (eq3 - eq1)
     full = statistics.median([f for f, _ in opened])
     empty = statistics.median([e for _, e in opened])
     ok = report("opening and recalculating (Calc loading calc.xlsx less empty.xlsx; F5 with the report file read)",
                 calc_open, ours_open, "; loads %.3f s and %.3f s" % (full, empty), " goal >= 20") and ok
+    if converted:
+        cmed = statistics.median(calc_process)
+        print("whole programs (soffice converting calc.xlsx to CSV less converting empty.xlsx, each a process of "
+              "its own; F5 with the report file read): Calc %.3f s (soffice %.3f s and %.3f s; noise %.3f s); F5 %.3f s"
+              % (cmed, statistics.median([f for f, _ in converted]), statistics.median([e for _, e in converted]),
+                 process_noise, statistics.median(ours_process)))
+        if cmed <= process_noise or cmed <= 0:
+            print("  Calc / F5: no ratio: the baseline is below its noise (%d rounds)" % len(converted))
+            ok = False
+        else:
+            low, median, high = quartiles([c / f for c, f in zip(calc_process, ours_process)])
+            print("  Calc / F5: %.1f (quartiles %.1f-%.1f, %d rounds)"
+                  % (median, low, high, len(converted)))
     if not ok:
         sys.exit(1)
 
