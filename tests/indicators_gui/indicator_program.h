@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "../books_gui/answering.h"
+#include "answering.h"
 #include "indicators/indicator_record.h"
 #include "indicators/yszb_open_list.h"
 #include "journey_steps.h"

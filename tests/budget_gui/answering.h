@@ -1,7 +1,7 @@
 #pragma once
-// A step's dialog policy for the book window tests: the dialog of one class is answered by
-// the test's steps (any other dialog gets the fixture's default answer), and `answered`
-// tells that it came up.
+// A step's dialog policy for the program tests: the dialog of one class is answered by the
+// test's steps (any other dialog gets the fixture's default answer), and `answered` tells
+// that it came up.
 
 #include <QWidget>
 #include <functional>
