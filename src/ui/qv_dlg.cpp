@@ -32,10 +32,23 @@ void CQvDlg::LoadBackground() {
 void CQvDlg::showEvent(QShowEvent* e) {
   if (!initialised_) {
     initialised_ = true;
+    initialising_ = true;
     OnInitDialog();
+    initialising_ = false;
   }
   qvui::LinkMnemonicLabels(this);
   QDialog::showEvent(e);
+}
+
+void CQvDlg::done(int result) {
+  // QDialog::exec shows the dialog (which sets it up) before it starts its loop: a dialog
+  // that ended itself then would leave the loop waiting for ever.
+  if (initialising_) {
+    setResult(result);
+    QMetaObject::invokeMethod(this, [this, result] { QDialog::done(result); }, Qt::QueuedConnection);
+    return;
+  }
+  QDialog::done(result);
 }
 
 void CQvDlg::SetOkButton(QAbstractButton* button) {

@@ -66,6 +66,9 @@ class CQvDlg : public QDialog {
  public slots:
   // OK: the check-and-apply contract.
   void accept() override;
+  // Ends the dialog. Called while the dialog is being set up (OnInitDialog refusing), the
+  // end waits for the dialog's own loop, which a modal run starts only after the set-up.
+  void done(int result) override;
   void OnCalculator();
   void OnChangeBackground();
 
@@ -90,6 +93,7 @@ class CQvDlg : public QDialog {
   int iconId_;
   bool enterMovesFocus_ = true;
   bool initialised_ = false;
+  bool initialising_ = false;
   CDlgPicture picture_;
   QPointer<QAbstractButton> okButton_;
 };

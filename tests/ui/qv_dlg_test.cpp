@@ -83,6 +83,32 @@ class QvDlgTest : public QObject {
  private slots:
   void initTestCase() { qvui::InitDialogKit(); }
 
+  // A dialog whose set-up refuses ends its modal run (instead of leaving the command that
+  // opened it waiting) and its modeless showing alike.
+  void aDialogThatEndsInItsSetUpEndsItsRun() {
+    struct Refusing : CQvDlg {
+      Refusing() : CQvDlg(0) {}
+      void OnInitDialog() override {
+        CQvDlg::OnInitDialog();
+        done(QDialog::Rejected);
+      }
+    };
+    Refusing modal;
+    bool stuck = false;
+    QTimer::singleShot(5000, &modal, [&] {
+      stuck = true;  // the loop ended for the test to fail, not hang
+      modal.show();
+      modal.QDialog::done(QDialog::Accepted);
+    });
+    QCOMPARE(modal.exec(), int(QDialog::Rejected));
+    QVERIFY(!stuck);
+    QVERIFY(!modal.isVisible());
+    Refusing modeless;
+    modeless.show();
+    QTRY_VERIFY(!modeless.isVisible());
+    QCOMPARE(modeless.result(), int(QDialog::Rejected));
+  }
+
   void refusedOkKeepsDialogOpenWithInput() {
     TwoFieldDlg<CQvDlg> dlg(900);
     dlg.show();
