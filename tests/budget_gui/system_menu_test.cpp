@@ -15,6 +15,7 @@
 #include <sodium.h>
 
 #include "budget/gui/budget_app_gui.h"
+#include "program_fixture.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
@@ -28,7 +29,6 @@
 #include "shell/gui/operator_list.h"
 #include "shell/gui/operator_rights_dlg.h"
 #include "shell/gui/password_dlg.h"
-#include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
@@ -89,16 +89,13 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
 
  private slots:
   void administratorAddsAnOperatorWhoSignsInWithHisPassword() {
-    ScriptedServices ui;
     const std::string folder = dir_.File("home") + "/Quvane数据/××单位";
     const std::string path = folder + "/2026.bmd";
-    auto guard = StartDialogGuard();
-    ui.QueueAnswer(Answer::Yes);  // make 2026 in the folder
-    ScriptNewYearFileAndSignIn(folder, "2026");
-    CBudgetAppGui app;
-    CQvAppRunner runner(app, app, dir_.File("bin/qvbm"));
-    QVERIFY(runner.InitInstance({}));
-    CQvMainFrm* frame = runner.MainFrame();
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.StartFirstTime(folder));  // 2026 made in the folder, 101 signed in
+    CBudgetAppGui& app = program.App();
+    CQvMainFrm* frame = program.Frame();
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
 
     // The menus come from the command tables; the administrator's commands are on,
@@ -186,8 +183,7 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
     SignInAs(app, "103", "pw103", "pw104");
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：103,李四"));
 
-    frame->close();
-    runner.ExitInstance();
+    program.Stop();
   }
 };
 
