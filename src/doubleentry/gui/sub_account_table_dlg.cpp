@@ -34,16 +34,6 @@ using qvui::S;
 CSubAccountListCtrl::CSubAccountListCtrl(CSubAccountTableDlg& owner, QWidget* parent)
     : CCodeLogicListCtrl(owner, parent), owner_(owner) {}
 
-void CSubAccountListCtrl::OnNew() { qvui::Guarded([this] { owner_.RunCommand(kCmdNew); }); }
-void CSubAccountListCtrl::OnOpen() { qvui::Guarded([this] { owner_.OnOk(); }); }
-void CSubAccountListCtrl::OnModify() { qvui::Guarded([this] { owner_.RunCommand(kCmdModify); }); }
-void CSubAccountListCtrl::OnDelete() { qvui::Guarded([this] { owner_.RunCommand(kCmdDelete); }); }
-void CSubAccountListCtrl::Cut() { qvui::Guarded([this] { owner_.Copy(true); }); }
-void CSubAccountListCtrl::Copy() { qvui::Guarded([this] { owner_.Copy(false); }); }
-void CSubAccountListCtrl::Paste() { qvui::Guarded([this] { owner_.Paste(); }); }
-void CSubAccountListCtrl::GoBack() { qvui::Guarded([this] { owner_.RunCommand(kCmdBack); }); }
-void CSubAccountListCtrl::GoForward() { qvui::Guarded([this] { owner_.RunCommand(kCmdForward); }); }
-
 void CSubAccountListCtrl::CustomizeContextMenu(QMenu* menu) {
   docframe::CommandList extra;
   owner_.CustomizeMenu(extra, 0);

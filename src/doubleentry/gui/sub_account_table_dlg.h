@@ -22,16 +22,9 @@ class CSubAccountListCtrl : public CCodeLogicListCtrl {
   Q_OBJECT
  public:
   CSubAccountListCtrl(CSubAccountTableDlg& owner, QWidget* parent);
+  /// The code-table menu with the table's own entries; the commands themselves go to the
+  /// table's logic through the base.
   void CustomizeContextMenu(QMenu* menu) override;
-  void OnNew() override;
-  void OnOpen() override;
-  void OnModify() override;
-  void OnDelete() override;
-  void Cut() override;
-  void Copy() override;
-  void Paste() override;
-  void GoBack() override;
-  void GoForward() override;
 
  protected:
   void OnActivate(bool doubleClick) override;
