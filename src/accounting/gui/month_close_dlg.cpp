@@ -56,14 +56,6 @@ bool CMonthCloseDlg::ReadMonth() {
   return false;
 }
 
-int CMonthCloseDlg::exec() {
-  if (!ReadMonth()) {
-    setResult(QDialog::Rejected);
-    return QDialog::Rejected;
-  }
-  return CQvDlg::exec();
-}
-
 void CMonthCloseDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
   if (!ReadMonth()) {

@@ -29,9 +29,6 @@ class CMonthCloseDlg : public CQvDlg {
   /// closed, else with Cancel.
   void CloseMonth();
   void accept() override;
-  /// Modal run: with nothing left to close the message alone, and Cancel (a dialog that
-  /// ended while being shown would leave exec() waiting).
-  int exec() override;
 
  protected:
   void OnInitDialog() override;
