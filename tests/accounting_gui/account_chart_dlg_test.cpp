@@ -164,7 +164,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
   void thePickerReturnsTheChosenAccount() {
     progtest::ProgramFixture program(*home_, acctest::kVariant);
     QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
-    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, QStringLiteral("记账凭证"));
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, QStringLiteral("记账凭证"));
     QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
     CGridWidget* grid = journey::GridOf(window);
     QVERIFY(grid != nullptr);
@@ -256,7 +256,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     }
 
     // The templates as the voucher's 分录模板... offers them for picking.
-    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, QStringLiteral("记账凭证"));
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, QStringLiteral("记账凭证"));
     QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
     CGridWidget* grid = journey::GridOf(window);
     QVERIFY(grid != nullptr);

@@ -21,7 +21,6 @@ namespace acctest {
 
 inline const QString kTreasury = QStringLiteral("国库");
 inline constexpr const char* kVariant = "xyz";
-inline constexpr int kNewDocument = 43004;  // 新增 on an entry of the template list
 
 /// The treasury year file of 2026 in a folder of its own, with the test's rows.
 inline std::string YearFile(const std::string& folder, std::function<void(CQvDatabase&)> fill) {
@@ -35,20 +34,6 @@ inline QMdiSubWindow* EnterOnEntry(progtest::ProgramFixtureBase& program, const 
   const std::vector<QMdiSubWindow*> before = program.Windows();
   QTest::keyClick(program.ModuleWindow(), Qt::Key_Return);
   QApplication::processEvents();
-  for (QMdiSubWindow* w : program.Windows())
-    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-  return nullptr;
-}
-
-/// 新增 from the right-click menu of the entry: the new document's window, or null.
-inline QMdiSubWindow* NewFromEntry(progtest::ProgramFixtureBase& program, const QString& tab, const QString& entry) {
-  if (!program.ClickEntry(tab, entry)) return nullptr;
-  auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
-  if (entries == nullptr) return nullptr;
-  const std::vector<QMdiSubWindow*> before = program.Windows();
-  if (!program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()),
-                                 kNewDocument))
-    return nullptr;
   for (QMdiSubWindow* w : program.Windows())
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return nullptr;

@@ -101,7 +101,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     ScriptedQtServices& ui = program.Ui();
 
-    QMdiSubWindow* window = acctest::NewFromEntry(program, kTreasury, kVouchers);
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
     QVERIFY2(window != nullptr, qPrintable(acctest::Said(ui.texts)));
     auto* frame = qobject_cast<CQvzwpzChild*>(window);
     QVERIFY(frame != nullptr);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNewDocument = 43004;
 constexpr int kClose = 57602;
 const QString kTreasury = QStringLiteral("国库");
 
@@ -110,12 +109,7 @@ class VoucherLinesTest : public progtest::ScratchHomeTestCase {
     CQvDatabase& db = *program.App().GetYearDatabase();
 
     // A new voucher from the entry's right-click menu.
-    QVERIFY(program.ClickEntry(kTreasury, QStringLiteral("记账凭证")));
-    auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
-    QVERIFY(entries != nullptr);
-    QVERIFY(program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()),
-                                      kNewDocument));
-    auto* frame = qobject_cast<CQvzwpzChild*>(program.ActiveWindow());
+    auto* frame = qobject_cast<CQvzwpzChild*>(program.NewFromEntry(kTreasury, QStringLiteral("记账凭证")));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
     QCoreApplication::processEvents();

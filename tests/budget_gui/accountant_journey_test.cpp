@@ -37,7 +37,6 @@ using namespace journey;
 
 constexpr int kAccounts = 43502;
 constexpr int kOpeningBalances = 43503;
-constexpr int kNewDocument = 43004;
 
 const QString kTreasury = QStringLiteral("国库");
 const QString kSettings = QStringLiteral("设置(&S)");
@@ -172,12 +171,8 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
              QStringLiteral("1001|1|3000|4;1002|1|125600.45|4;3001|-1|128600.45|4"));
 
     // 4. A voucher from the 记账凭证 entry's 新增: two lines typed, Ctrl+S, closed.
-    QVERIFY(program.ClickEntry(kTreasury, QStringLiteral("记账凭证")));
-    auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
-    QVERIFY(entries != nullptr);
-    QVERIFY(RightClick(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()), kNewDocument));
-    QTRY_VERIFY(program.ActiveWindow() != nullptr);
-    QMdiSubWindow* window = program.ActiveWindow();
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, QStringLiteral("记账凭证"));
+    QVERIFY(window != nullptr);
     CGridWidget* grid = GridOf(window);
     QVERIFY(grid != nullptr);
     auto* voucher = dynamic_cast<CQvzwpzDoc*>(grid->View()->GetDocument());

@@ -366,6 +366,18 @@ QMdiSubWindow* ProgramFixtureBase::OpenEntry(const QString& tab, const QString& 
   return nullptr;
 }
 
+QMdiSubWindow* ProgramFixtureBase::NewFromEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
+  if (!ClickEntry(tab, entry)) return nullptr;
+  auto* list = qobject_cast<QTreeWidget*>(ModuleWindow());
+  if (list == nullptr || list->currentItem() == nullptr) return nullptr;
+  const std::vector<QMdiSubWindow*> before = Windows();
+  constexpr int kNewDocument = 43004;
+  if (!ClickContextEntry(list->viewport(), ItemPoint(list, list->currentItem()), kNewDocument, policy)) return nullptr;
+  for (QMdiSubWindow* w : Windows())
+    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return nullptr;
+}
+
 QMdiSubWindow* ProgramFixtureBase::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
 
 std::vector<QMdiSubWindow*> ProgramFixtureBase::Windows() const {

@@ -151,6 +151,9 @@ class ProgramFixtureBase {
   /// Clicks the entry's row and presses Enter; the dialogs on the way are answered by
   /// the policy. The document window that came up, or null.
   QMdiSubWindow* OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy = {});
+  /// Clicks the entry's row, right-clicks it and clicks 新增 (43004); the dialogs on the
+  /// way are answered by the policy. The new document's window, or null.
+  QMdiSubWindow* NewFromEntry(const QString& tab, const QString& entry, const DialogPolicy& policy = {});
 
   // --- Document windows ------------------------------------------------------------
   [[nodiscard]] QMdiSubWindow* ActiveWindow() const;

@@ -70,7 +70,6 @@ class ReportWindowInProgramTest : public QObject {
     progtest::BasicProgramFixture<ScriptedServices, AppOnYearFile> program(
         *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
     QVERIFY(program.StartSignedIn(1100, 760));
-    ScriptedServices& ui = program.Ui();
     AppOnYearFile& app = program.App();
     // The sign-in above skips the modules' tables: the report tables are made here.
     qvbb::CreateReportTables(*app.GetYearDatabase());

@@ -41,19 +41,13 @@ namespace {
 using namespace detest;
 
 const QString kVoucherEntry = QStringLiteral("记账凭证");
-constexpr int kNewDocument = 43004;
 constexpr int kClose = 57602;
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
 // A new voucher from the entry's right-click menu (新增); null when none came up.
 CCkpzChild* NewVoucher(ProgramFixture& program) {
-  if (!program.ClickEntry(kTab, kVoucherEntry)) return nullptr;
-  auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
-  if (entries == nullptr || entries->currentItem() == nullptr) return nullptr;
-  if (!program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()), kNewDocument))
-    return nullptr;
-  return qobject_cast<CCkpzChild*>(program.ActiveWindow());
+  return qobject_cast<CCkpzChild*>(program.NewFromEntry(kTab, kVoucherEntry));
 }
 
 // The voucher of `key` ("TT_CER") opened from the entry's voucher list.

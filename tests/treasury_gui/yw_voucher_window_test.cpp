@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNewDocument = 43004;
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(dir) + "/" + name + ".png");
@@ -43,13 +42,7 @@ std::string YearFile(const TempDir& dir, const std::string& variant) {
 
 // A new voucher from the right-click menu of the tab's 记账凭证 entry.
 CYwChild* NewVoucher(progtest::ProgramFixture& program, const QString& tab) {
-  if (!program.ClickEntry(tab, QStringLiteral("记账凭证"))) return nullptr;
-  auto* entries = qobject_cast<QTreeWidget*>(program.ModuleWindow());
-  if (entries == nullptr ||
-      !program.ClickContextEntry(entries->viewport(), progtest::ItemPoint(entries, entries->currentItem()),
-                                 kNewDocument))
-    return nullptr;
-  return qobject_cast<CYwChild*>(program.ActiveWindow());
+  return qobject_cast<CYwChild*>(program.NewFromEntry(tab, QStringLiteral("记账凭证")));
 }
 
 }  // namespace
