@@ -217,6 +217,31 @@ inline std::string YearFileOf(const std::string& variant, const std::string& fol
   return progtest::MakeYearFile(spec);
 }
 
+/// The entry of the tab's 设置 menu chosen from the menu bar; the dialogs it opens are
+/// answered by the policy. False when the tab or the entry is missing, or it is greyed.
+inline bool ChooseSetting(progtest::ProgramFixtureBase& program, const QString& tab, int id,
+                          const progtest::DialogPolicy& policy = {}) {
+  if (!program.SelectTab(tab)) return false;
+  return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
+}
+
+/// The combo's entry reached with the arrow keys from the current one, as a person does
+/// inside a dialog (an editable box too: its line ignores the arrows).
+inline void ChooseByArrows(QComboBox* combo, int index) {
+  combo->setFocus(Qt::TabFocusReason);
+  while (combo->currentIndex() < index) {
+    const int before = combo->currentIndex();
+    QTest::keyClick(combo, Qt::Key_Down);
+    if (combo->currentIndex() == before) break;
+  }
+  while (combo->currentIndex() > index) {
+    const int before = combo->currentIndex();
+    QTest::keyClick(combo, Qt::Key_Up);
+    if (combo->currentIndex() == before) break;
+  }
+  QCOMPARE(combo->currentIndex(), index);
+}
+
 /// The main window made active again after a dialog has gone, as the window system does
 /// (the offscreen platform leaves no window active).
 inline void MainWindowActiveAgain(progtest::ProgramFixtureBase& program) {

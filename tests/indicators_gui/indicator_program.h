@@ -29,29 +29,12 @@ inline std::string YearFile(const TempDir& dir, const std::string& variant, cons
   return journey::YearFileOf(variant, dir.File("home/" + folder), std::move(fill));
 }
 
-/// The entry of the 预算 tab's 设置 menu chosen from the menu bar; the dialogs it opens
-/// are answered by the policy. False when the entry is not shown or is greyed.
+/// The entry of the 预算 tab's 设置 menu chosen from the menu bar.
 inline bool ChooseSetting(progtest::ProgramFixtureBase& program, int id, const progtest::DialogPolicy& policy) {
-  if (!program.SelectTab(QStringLiteral("预算"))) return false;
-  return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
+  return journey::ChooseSetting(program, QStringLiteral("预算"), id, policy);
 }
 
-/// The combo's entry reached with the arrow keys from the current one, as a person does
-/// inside a dialog (an editable box too: its line ignores the arrows).
-inline void ChooseByArrows(QComboBox* combo, int index) {
-  combo->setFocus(Qt::TabFocusReason);
-  while (combo->currentIndex() < index) {
-    const int before = combo->currentIndex();
-    QTest::keyClick(combo, Qt::Key_Down);
-    if (combo->currentIndex() == before) break;
-  }
-  while (combo->currentIndex() > index) {
-    const int before = combo->currentIndex();
-    QTest::keyClick(combo, Qt::Key_Up);
-    if (combo->currentIndex() == before) break;
-  }
-  QCOMPARE(combo->currentIndex(), index);
-}
+using journey::ChooseByArrows;
 
 /// An expenditure indicator document of 2026-03-15 made by operator 102: word 财预, the
 /// number and summary from the handling number, a notice's title and body, and one row of

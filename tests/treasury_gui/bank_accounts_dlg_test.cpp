@@ -93,13 +93,13 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     std::function<void(CBankAccountEditDlg*)> onFirst = [&](CBankAccountEditDlg* edit) {
       editTitles << edit->windowTitle();
       firstCode = edit->CodeEdit()->text();
-      treasurytest::ChooseByKeys(edit->KindCombo(), 3);
+      journey::ChooseByArrows(edit->KindCombo(), 3);
       progtest::TypeText(edit->NatureCombo()->lineEdit(), QStringLiteral("公用经费"));
       progtest::TypeText(edit->BankCombo()->lineEdit(), QStringLiteral("建设银行"));
       edit->OpenDateEdit()->setFocus(Qt::TabFocusReason);
       edit->OpenDateEdit()->selectAll();
       progtest::TypeText(edit->OpenDateEdit(), QStringLiteral("20260201"));
-      treasurytest::ChooseByKeys(edit->MethodCombo(), 1);
+      journey::ChooseByArrows(edit->MethodCombo(), 1);
       journey::Shot(edit, "dialog928.png");
       OnNextDialog(onNext);
       journey::Click(edit, QStringLiteral("S.确认"));
@@ -286,8 +286,8 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     const progtest::DialogPolicy open = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBankAccountFilterDlg*>(w);
       if (dlg == nullptr) return false;
-      treasurytest::ChooseByKeys(dlg->KindCombo(), 0);
-      treasurytest::ChooseByKeys(dlg->MethodCombo(), 0);
+      journey::ChooseByArrows(dlg->KindCombo(), 0);
+      journey::ChooseByArrows(dlg->MethodCombo(), 0);
       journey::Click(dlg, QStringLiteral("O.打开"));
       return true;
     };

@@ -37,7 +37,6 @@
 namespace {
 
 using journey::TypeOver;
-using treasurytest::ChooseByKeys;
 using treasurytest::OnNextDialog;
 using treasurytest::Program;
 
@@ -122,7 +121,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       title = dlg->windowTitle();
       QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
-      ChooseByKeys(dlg->MonthCombo(), 2);
+      journey::ChooseByArrows(dlg->MonthCombo(), 2);
       TypeOver(dlg->UnitEdit(), QStringLiteral("2001"));
       makeEnabled = dlg->MakeButton()->isEnabled();
       journey::Shot(dlg, "dialog933.png");
@@ -210,7 +209,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
       if (dlg == nullptr) return false;
       QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
-      ChooseByKeys(dlg->MonthCombo(), 2);
+      journey::ChooseByArrows(dlg->MonthCombo(), 2);
       TypeOver(dlg->UnitEdit(), QStringLiteral("9101"));
       ui.Clear();
       journey::Click(dlg, QStringLiteral("O.打开"));

@@ -22,7 +22,6 @@
 namespace {
 
 using journey::TypeOver;
-using treasurytest::ChooseByKeys;
 using treasurytest::Program;
 
 // The departments 801 (and 80101 below it) and 802, the unit 9101's account 0002.
@@ -89,7 +88,7 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       TypeDate(dlg, "1076", "1077", "1079", "2026", "03", "05");
       TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
       auto* department = Find<QComboBox>(dlg, "1078");
-      ChooseByKeys(department, EntryOf(department, QStringLiteral("02")));
+      journey::ChooseByArrows(department, EntryOf(department, QStringLiteral("02")));
       journey::Click(dlg, QStringLiteral("O.打开"));
     }, answered);
     QVERIFY(answered);
@@ -130,8 +129,8 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       }
       TypeDate(dlg, "1076", "1077", "1079", "2026", "3", "1");
       TypeDate(dlg, "1083", "1084", "1085", "2026", "03", "31");
-      ChooseByKeys(kind, 6);
-      ChooseByKeys(department, 1);
+      journey::ChooseByArrows(kind, 6);
+      journey::ChooseByArrows(department, 1);
       journey::Click(dlg, QStringLiteral("O.打开"));
       closed = !dlg->isVisible();
     }, answered);
@@ -167,8 +166,8 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
     // The first opening: month 03, 支出, the lower units' reports too.
     bool answered = false;
     CFormChildFrm* window = OpenWith<COpenBudgetReportDlg>(program, entry, [](COpenBudgetReportDlg* dlg) {
-      ChooseByKeys(Find<QComboBox>(dlg, "1050"), 2);
-      ChooseByKeys(Find<QComboBox>(dlg, "1051"), 2);
+      journey::ChooseByArrows(Find<QComboBox>(dlg, "1050"), 2);
+      journey::ChooseByArrows(Find<QComboBox>(dlg, "1051"), 2);
       auto* lower = Find<QCheckBox>(dlg, "1059");
       if (!lower->isChecked()) treasurytest::ClickBox(lower);
       journey::Click(dlg, QStringLiteral("O.打开"));
@@ -190,14 +189,14 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
 
       auto* department = Find<QComboBox>(dlg, "1052");
       departmentEnabled = department->isEnabled();
-      ChooseByKeys(department, 1);
+      journey::ChooseByArrows(department, 1);
       lowerAfterDepartment = lower->isChecked();
       lowerEnabled = lower->isEnabled();
       ownAfterDepartment = Find<QCheckBox>(dlg, "1058")->isChecked();
       itemEnabled = Find<QLineEdit>(dlg, "1055")->isEnabled();  // the item only for a single group
 
       auto* index = Find<QComboBox>(dlg, "1057");
-      ChooseByKeys(index, 1);
+      journey::ChooseByArrows(index, 1);
       levelAfterIndex = Find<QComboBox>(dlg, "1060")->isEnabled();
 
       // No entry chosen in a list (a state keys cannot make: the list is emptied by hand).
@@ -208,13 +207,13 @@ class ReportDialogsTest : public progtest::ScratchHomeTestCase {
       };
       index->setCurrentIndex(-1);
       refusal();
-      ChooseByKeys(index, 0);
+      journey::ChooseByArrows(index, 0);
       Find<QComboBox>(dlg, "1060")->setCurrentIndex(-1);
       refusal();
-      ChooseByKeys(Find<QComboBox>(dlg, "1060"), 3);
+      journey::ChooseByArrows(Find<QComboBox>(dlg, "1060"), 3);
       Find<QComboBox>(dlg, "1061")->setCurrentIndex(-1);
       refusal();
-      ChooseByKeys(Find<QComboBox>(dlg, "1061"), 4);
+      journey::ChooseByArrows(Find<QComboBox>(dlg, "1061"), 4);
       auto* unit = Find<QLineEdit>(dlg, "1053");
       TypeOver(unit, QString());
       QTest::keyClicks(unit, QStringLiteral("1a0*"));  // letters are refused, wildcards kept

@@ -33,8 +33,7 @@ inline std::string YearFile(const TempDir& dir, const std::string& variant, cons
 /// The entry of the treasury tab's 设置 menu chosen from the menu bar; the dialogs it
 /// opens are answered by the policy. False when the entry is not shown or is greyed.
 inline bool ChooseSetting(Program& program, int id, const progtest::DialogPolicy& policy) {
-  if (!program.SelectTab(QString::fromStdString(CZysDataType::LabelFor(program.Variant())))) return false;
-  return program.ClickMenuEntry(QStringLiteral("设置(&S)"), id, policy);
+  return journey::ChooseSetting(program, QString::fromStdString(CZysDataType::LabelFor(program.Variant())), id, policy);
 }
 
 /// Acts on the modal dialog of the class that the next step opens (a dialog opened inside
@@ -45,14 +44,6 @@ void OnNextDialog(std::function<void(T*)> act) {
   QTimer::singleShot(0, [act = std::move(act)] {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) act(dialog);
   });
-}
-
-/// The combo's entry chosen with keys on the closed box (Home, then Down), as a person
-/// does inside a dialog whose buttons a step's policy clicks.
-inline void ChooseByKeys(QComboBox* combo, int index) {
-  combo->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
 }
 
 /// A click on the check box's square (a click beyond its text does nothing).
