@@ -180,9 +180,10 @@ class CQvbbData {
   /// 0 keeps each cell's leading codes); false, nothing changed, for another length.
   /// `before`, when given, keeps the text of each cell the write changes.
   bool SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before = nullptr);
-  /// The same for the listed cell indices only (the caller knows every other cell holds
-  /// its text already); false, nothing changed, when the list has another length.
-  bool SetListedParts(const std::vector<std::string>& texts, int part, const std::vector<std::size_t>& cells,
+  /// The same for the listed cells only, each given by its index (row × nColNum +
+  /// column) and its text (the caller knows every other cell holds its text already);
+  /// indices outside the grid are passed over.
+  void SetListedParts(const std::vector<std::pair<std::size_t, std::string_view>>& texts, int part,
                       CellTextsBefore* before = nullptr);
 
   // ---- format changes (text_format.h) --------------------------------------------
@@ -200,7 +201,7 @@ class CQvbbData {
 
  private:
   // One cell's part for SetAllParts and SetListedParts (`replaced` is working room).
-  void SetOnePart(std::size_t i, const std::string& text, int part, CellTextsBefore* before, std::string& replaced);
+  void SetOnePart(std::size_t i, std::string_view text, int part, CellTextsBefore* before, std::string& replaced);
   // Writes every group (saved == nullptr) or those that differ from saved, in one transaction.
   [[nodiscard]] qvbb::Result SaveGroups(const CQvbbData* saved, int nNo, const std::string& subNo, bool valuesOnly,
                                         CQvDatabase& db) const;

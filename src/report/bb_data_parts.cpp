@@ -63,20 +63,18 @@ bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part, Cel
   return true;
 }
 
-bool CQvbbData::SetListedParts(const std::vector<std::string>& texts, int part, const std::vector<std::size_t>& cells,
+void CQvbbData::SetListedParts(const std::vector<std::pair<std::size_t, std::string_view>>& texts, int part,
                                CellTextsBefore* before) {
-  if (static_cast<std::int64_t>(texts.size()) != CellCount() || aCell.size() < texts.size()) return false;
-  if (before != nullptr && before->kept.size() < texts.size()) before->kept.resize(texts.size(), 0);
+  const std::size_t cells = std::min(static_cast<std::size_t>(std::max(CellCount(), 0)), aCell.size());
+  if (before != nullptr && before->kept.size() < cells) before->kept.resize(cells, 0);
   std::string replaced;
-  for (const std::size_t i : cells)
-    if (i < texts.size()) SetOnePart(i, texts[i], part, before, replaced);
-  return true;
+  for (const auto& [i, text] : texts)
+    if (i < cells) SetOnePart(i, text, part, before, replaced);
 }
 
-void CQvbbData::SetOnePart(std::size_t i, const std::string& text, int part, CellTextsBefore* before,
+void CQvbbData::SetOnePart(std::size_t i, std::string_view text, int part, CellTextsBefore* before,
                            std::string& replaced) {
   std::string& cell = aCell[i];
-  if (qvbb::PartHolds(cell, text, part)) return;
   const bool built = part == qvbb::kPartReport
                          ? qvbb::WithPart(cell, qvbb::ApplyCodesOf(qvbb::PartOf(cell, 0), text), part, replaced)
                          : qvbb::WithPart(cell, text, part, replaced);

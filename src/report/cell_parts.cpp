@@ -102,9 +102,8 @@ std::string GetPlainPart(std::string_view stored, int part) {
 
 namespace {
 
-// Whether the report text shows anything: codes, commas and blanks do not count.
-bool ShowsReportText(std::string_view stored) {
-  const std::string_view part0 = PartOf(stored, 0);
+// Whether a report text shows anything: codes, commas and blanks do not count.
+bool ShowsText(std::string_view part0) {
   std::size_t i = 0;
   while (i < part0.size()) {
     if (part0[i] == kEsc) {
@@ -124,28 +123,47 @@ std::string_view WithoutCodes(std::string_view text, std::string& buffer) {
   return buffer;
 }
 
-}  // namespace
+// The separators of a stored text, found in one pass: how many, where the first few and
+// the last are.
+struct Separators {
+  static constexpr std::size_t kKept = 4;
+  std::size_t count = 0;
+  std::size_t first[kKept] = {};
+  std::size_t last = std::string_view::npos;
 
-bool PartHolds(std::string_view stored, std::string_view text, int part) {
-  if (part < 0) return true;
-  if (part == kPartReport || (part == kPartSubTable && ShowsReportText(stored))) return false;
-  std::string buffer;
-  return PartOf(stored, part) == WithoutCodes(text, buffer);
-}
+  explicit Separators(std::string_view all) {
+    for (std::size_t at = all.find(kPartSeparator); at != std::string_view::npos;
+         at = all.find(kPartSeparator, at + 1)) {
+      if (count < kKept) first[count] = at;
+      last = at;
+      ++count;
+    }
+  }
+  // Where separator k (from 0, below count) is.
+  [[nodiscard]] std::size_t At(std::string_view all, std::size_t k) const {
+    if (k < kKept) return first[k];
+    std::size_t at = first[kKept - 1];
+    for (std::size_t i = kKept - 1; i < k; ++i) at = all.find(kPartSeparator, at + 1);
+    return at;
+  }
+};
+
+}  // namespace
 
 void ReplacePart(std::string& stored, const std::string& text, int part) {
   std::string replaced;
   if (WithPart(stored, text, part, replaced)) stored = std::move(replaced);
 }
 
-bool WithPart(const std::string& stored, const std::string& text, int part, std::string& out) {
+bool WithPart(const std::string& stored, std::string_view text, int part, std::string& out) {
   if (part < 0) return false;
   const std::string_view all = stored;
-  // The parts of the stored text, found without splitting it.
-  const std::size_t have = 1 + static_cast<std::size_t>(std::count(all.begin(), all.end(), kPartSeparator));
+  const Separators separators(all);
+  const std::size_t have = separators.count + 1;  // the parts of the stored text
   std::size_t count = have;
   std::string_view t = text;
-  if ((part == kPartReport || part == kPartSubTable) && ShowsReportText(stored)) {
+  if ((part == kPartReport || part == kPartSubTable) &&
+      ShowsText(all.substr(0, separators.count > 0 ? separators.first[0] : all.size()))) {
     if (part == kPartSubTable) t = {};  // a cell that shows report text takes no sub-table value
     else if (count > 3) --count;        // writing the report text drops the last part
   }
@@ -162,11 +180,10 @@ bool WithPart(const std::string& stored, const std::string& text, int part, std:
     built.append(t);
   } else {
     // The stored text with the part replaced, cut after part count - 1.
-    std::size_t begin = 0;
-    for (std::size_t k = 0; k < index; ++k) begin = all.find(kPartSeparator, begin) + 1;
-    const std::size_t next = all.find(kPartSeparator, begin);
-    const std::size_t end = next == std::string_view::npos ? all.size() : next;
-    const std::size_t last = count < have ? all.rfind(kPartSeparator) : all.size();
+    const std::size_t begin = index == 0 ? 0 : separators.At(all, index - 1) + 1;
+    const std::size_t end = index < separators.count ? separators.At(all, index) : all.size();
+    if (count == have && all.substr(begin, end - begin) == t) return false;  // it holds the text already
+    const std::size_t last = count < have ? separators.last : all.size();
     const std::string_view after = end < last ? all.substr(end, last - end) : std::string_view();
     built.reserve(begin + t.size() + after.size());
     built.append(all.substr(0, begin));

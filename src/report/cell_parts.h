@@ -52,12 +52,9 @@ std::string GetPlainPart(std::string_view stored, int part);
 /// - missing parts before it are added empty; writing "" into a missing part changes
 ///   nothing.
 void ReplacePart(std::string& stored, const std::string& text, int part);
-/// Whether writing text as that part would leave the stored text as it is (false also
-/// when it cannot tell cheaply: part 0, or a sub-table part over a report text).
-[[nodiscard]] bool PartHolds(std::string_view stored, std::string_view text, int part);
 /// The stored text with that part replaced, into `out`; false (out untouched) when the
-/// write changes nothing by the rules above.
-bool WithPart(const std::string& stored, const std::string& text, int part, std::string& out);
+/// write changes nothing by the rules above or the part holds that text already.
+bool WithPart(const std::string& stored, std::string_view text, int part, std::string& out);
 
 /// Swaps a and b when b is smaller.
 void OrderPair(int& a, int& b);

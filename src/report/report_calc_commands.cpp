@@ -50,9 +50,12 @@ bool ApplyCalculation(CQvbbDoc& doc, const std::vector<std::string>& values, con
 bool ApplyCalculation(CQvbbDoc& doc, CReportCalcRunner& run) {
   const int part = ValuePart(doc);
   const std::vector<std::string> values = run.TakeValues();
+  std::vector<std::pair<std::size_t, std::string_view>> formulas;
+  formulas.reserve(run.ChangedFormulas().size());
+  for (const std::size_t cell : run.ChangedFormulas()) formulas.emplace_back(cell, run.FormulaAt(cell));
   return ApplyResults(doc, UndoKind::Calculation, [&](CQvbbData& r, CellTextsBefore& before) {
     (void)r.SetAllParts(values, part, &before);
-    (void)r.SetListedParts(run.Formulas(), kPartFetch, run.ChangedFormulas(), &before);
+    r.SetListedParts(formulas, kPartFetch, &before);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "formula/caculate_child.h"
@@ -22,6 +23,7 @@ constexpr std::size_t kLongestFormula = 4096;
 constexpr int kDeepest = 24;      // brackets and function calls inside each other
 constexpr int kHighestStack = 64;  // numbers waiting on the program's stack
 constexpr std::size_t kMostShapes = 4096;  // programs kept by shape
+constexpr std::size_t kFirstShapeSlots = 16;   // a power of two, doubled as shapes come
 
 constexpr std::uint8_t kSumKnown = 1;
 constexpr std::uint8_t kGetKnown = 2;
@@ -266,7 +268,10 @@ class Compiler {
 // same program but for the rows of its references, taken in the order of the text.
 // False, for no shape, when a row is not one a reference may hold (the full compile
 // decides) or the text holds a "#" itself.
-bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows) {
+// `hash` receives the key's hash.
+bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows, std::uint64_t& hash) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+  std::uint64_t h = 0xcbf29ce484222325ULL;
   rows.clear();
   key.resize(text.size());  // the shape is never longer than the text
   char* out = key.data();
@@ -286,6 +291,16 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>
     *out++ = '#';
   }
   key.resize(static_cast<std::size_t>(out - key.data()));
+  // Eight bytes a step: a multiplication per byte would cost more than making the key.
+  std::size_t k = 0;
+  for (; k + 8 <= key.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + k, 8);
+    h = (h ^ word) * kPrime;
+    h ^= h >> 29;
+  }
+  for (; k < key.size(); ++k) h = (h ^ static_cast<unsigned char>(key[k])) * kPrime;
+  hash = h ^ (h >> 32);
   return true;
 }
 
@@ -331,25 +346,26 @@ void CReportCalcPrograms::CellWritten(std::size_t cell) {
   if (cell < numbers_.size()) numbers_[cell].known = 0;
 }
 
-bool CReportCalcPrograms::Compile(const std::string& formula, int& label) {
+bool CReportCalcPrograms::Compile(std::string_view formula, int& label) {
   steps_.clear();
   constants_.clear();
+  program_ = nullptr;
   if (formula.size() > kLongestFormula) return false;
   // A formula of a shape compiled before takes that program with its own rows.
-  const bool shaped = ShapeOf(formula, shapeKey_, shapeRows_);
-  if (shaped) {
-    const auto found = shapes_.find(shapeKey_);
-    if (found != shapes_.end() && found->second.rows.size() == shapeRows_.size()) {
-      const Shape& shape = found->second;
-      steps_ = shape.steps;
-      constants_ = shape.constants;
+  const bool shaped = ShapeOf(formula, shapeKey_, shapeRows_, shapeHash_);
+  ShapeSlot* slot = shaped ? &SlotOf(shapeKey_, shapeHash_) : nullptr;
+  if (slot != nullptr && !slot->key.empty()) {
+    if (slot->shape.rows.size() == shapeRows_.size()) {
+      // The kept program takes this formula's rows and runs where it is.
+      Shape& shape = slot->shape;
       for (std::size_t i = 0; i < shape.rows.size(); ++i) {
-        Step& step = steps_[shape.rows[i].step];
+        Step& step = shape.steps[shape.rows[i].step];
         if (shape.rows[i].fields & kRowB) step.b = shapeRows_[i];
         if (shape.rows[i].fields & kRowD) step.d = shapeRows_[i];
       }
       readsCells_ = shape.readsCells;
       label = shape.label;
+      program_ = &shape;
       return true;
     }
   }
@@ -365,12 +381,38 @@ bool CReportCalcPrograms::Compile(const std::string& formula, int& label) {
   Compiler compiler(text, steps_, constants_, rowUses_, 0);
   if (!compiler.Expression() || !CheckStack(steps_.data(), steps_.size())) return false;
   readsCells_ = compiler.ReadsCells();
-  if (shaped && rowUses_.size() == shapeRows_.size() && shapes_.size() < kMostShapes)
-    shapes_.emplace(shapeKey_, Shape{steps_, constants_, rowUses_, readsCells_, label});
+  if (slot != nullptr && slot->key.empty() && !shapeKey_.empty() && rowUses_.size() == shapeRows_.size() &&
+      shapeCount_ < kMostShapes) {
+    if (2 * (shapeCount_ + 1) > shapes_.size()) {
+      GrowShapes();
+      slot = &SlotOf(shapeKey_, shapeHash_);
+    }
+    slot->hash = shapeHash_;
+    slot->key = shapeKey_;
+    slot->shape = Shape{steps_, constants_, rowUses_, readsCells_, label};
+    ++shapeCount_;
+  }
   return true;
 }
 
-CReportCalcPrograms::Outcome CReportCalcPrograms::Run(const std::string& formula, int wantedLabel,
+CReportCalcPrograms::ShapeSlot& CReportCalcPrograms::SlotOf(const std::string& key, std::uint64_t hash) {
+  if (shapes_.empty()) shapes_.resize(kFirstShapeSlots);
+  // Linear probing; the table is never more than half full, so a free slot ends the walk.
+  const std::size_t mask = shapes_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    ShapeSlot& slot = shapes_[i];
+    if (slot.key.empty() || (slot.hash == hash && slot.key == key)) return slot;
+  }
+}
+
+void CReportCalcPrograms::GrowShapes() {
+  std::vector<ShapeSlot> old(shapes_.size() * 2);
+  old.swap(shapes_);
+  for (ShapeSlot& slot : old)
+    if (!slot.key.empty()) SlotOf(slot.key, slot.hash) = std::move(slot);
+}
+
+CReportCalcPrograms::Outcome CReportCalcPrograms::Run(std::string_view formula, int wantedLabel,
                                                       CCaculateChild& evaluator, double& number, int& label) {
   if (!enabled_) return Outcome::Interpret;
   int read = 0;
@@ -440,11 +482,13 @@ bool CReportCalcPrograms::Execute(CCaculateChild& evaluator, double& number) {
   bool grouped = false;
   int groupColumn = 0;
   int groupRow = 0;
-  const Step* step = steps_.data();
-  const Step* end = step + steps_.size();
+  const std::vector<Step>& steps = program_ != nullptr ? program_->steps : steps_;
+  const std::vector<double>& constants = program_ != nullptr ? program_->constants : constants_;
+  const Step* step = steps.data();
+  const Step* end = step + steps.size();
   for (; step != end; ++step) {
     switch (step->op) {
-      case Op::Number: stack[top++] = constants_[step->a + (static_cast<std::size_t>(step->b) << 16)]; break;
+      case Op::Number: stack[top++] = constants[step->a + (static_cast<std::size_t>(step->b) << 16)]; break;
       case Op::Get: {
         if (step->a >= columns_ || step->b >= rows_) return false;  // the function's -200
         const CellNumber& n = Cell(evaluator, step->a, step->b, kGetKnown);

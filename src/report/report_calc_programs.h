@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 class CCaculateChild;
@@ -44,7 +44,7 @@ class CReportCalcPrograms {
   };
   /// Compiles the formula and runs it against the evaluator's default report. `label`
   /// receives the formula's label when it compiled.
-  Outcome Run(const std::string& formula, int wantedLabel, CCaculateChild& evaluator, double& number, int& label);
+  Outcome Run(std::string_view formula, int wantedLabel, CCaculateChild& evaluator, double& number, int& label);
   /// The cell's text in the default report was written: its number is read again.
   void CellWritten(std::size_t cell);
   /// The evaluator evaluated a text: the report it located last may have changed.
@@ -73,7 +73,7 @@ class CReportCalcPrograms {
   };
 
   // Into steps_ and constants_; false for a formula outside what a program holds.
-  bool Compile(const std::string& formula, int& label);
+  bool Compile(std::string_view formula, int& label);
   bool Execute(CCaculateChild& evaluator, double& number);
   // Starts the cell numbers afresh for the default report's array `array` (another one, or the
   // one before was replaced).
@@ -96,11 +96,24 @@ class CReportCalcPrograms {
   };
 
   bool enabled_;
-  std::vector<Step> steps_;  // the program compiled last
+  std::vector<Step> steps_;  // the program compiled last, unless it is a kept one:
+  const Shape* program_ = nullptr;  // the kept program taken last (nullptr: steps_)
   std::vector<double> constants_;
   std::vector<RowUse> rowUses_;
-  std::unordered_map<std::string, Shape> shapes_;
+  // The programs by shape, in an open-addressed table at most half full, found by the
+  // shape's hash: a formula's shape is hashed as it is made, which costs less than
+  // hashing the key again in a map.
+  struct ShapeSlot {
+    std::uint64_t hash = 0;
+    std::string key;  // empty: a free slot
+    Shape shape;
+  };
+  [[nodiscard]] ShapeSlot& SlotOf(const std::string& key, std::uint64_t hash);
+  void GrowShapes();
+  std::vector<ShapeSlot> shapes_;
+  std::size_t shapeCount_ = 0;
   std::string shapeKey_;
+  std::uint64_t shapeHash_ = 0;
   std::vector<std::uint16_t> shapeRows_;
   bool readsCells_ = false;
   std::vector<CellNumber> numbers_;

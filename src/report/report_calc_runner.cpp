@@ -13,7 +13,7 @@ namespace qvbb {
 
 namespace {
 
-bool IsBlankFormula(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlankFormula(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 std::size_t AreaCells(const Rect& r) {
   return static_cast<std::size_t>(r.right - r.left + 1) * static_cast<std::size_t>(r.bottom - r.top + 1);
@@ -39,20 +39,20 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   columns_ = report.nColNum;
   // The fetch formulas without codes, as GetAllPlainParts gives them; the cells whose
   // stored formula has codes are written back even when not corrected.
-  formulas_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(report.CellCount(), 0)));
-  for (int r = 0; r < report.nRowNum; ++r)
-    for (int c = 0; c < report.nColNum; ++c) {
-      bool exists = false;
-      const std::string_view stored = PartOf(report.CellText(c, r), kPartFetch, &exists);
-      if (!exists) {
-        formulas_.emplace_back();
-      } else if (stored.find(fontcode::kEsc) == std::string_view::npos) {
-        formulas_.emplace_back(stored);
-      } else {
-        changedFormulas_.push_back(formulas_.size());
-        formulas_.push_back(StripCodes(stored));
-      }
+  const auto cells = static_cast<std::size_t>(std::max<std::int64_t>(report.CellCount(), 0));
+  formulaAt_.resize(cells);
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < cells && i < report.aCell.size(); ++i) bytes += report.aCell[i].size();
+  formulaText_.reserve(bytes);
+  for (std::size_t i = 0; i < cells && i < report.aCell.size(); ++i) {
+    const std::string_view stored = PartOf(report.aCell[i], kPartFetch);
+    if (stored.find(fontcode::kEsc) == std::string_view::npos) {
+      SetFormula(i, stored);
+    } else {
+      changedFormulas_.push_back(i);
+      SetFormula(i, StripCodes(stored));
     }
+  }
   numberFormats_.reserve(report.aNumFormat.size());
   for (const Pair& p : report.aNumFormat) numberFormats_.emplace_back(p.first, p.second);
   formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true);
@@ -90,9 +90,26 @@ std::string CReportCalcRunner::CellName() const {
   return Done() ? std::string() : ColumnIndexToLetters(column_) + std::to_string(row_ + 1);
 }
 
-const std::string& CReportCalcRunner::Formula() const {
-  static const std::string kNone;
-  return !Done() && Index() < formulas_.size() ? formulas_[Index()] : kNone;
+std::string_view CReportCalcRunner::CurrentFormula() const {
+  return Done() ? std::string_view() : FormulaAt(Index());
+}
+
+std::string_view CReportCalcRunner::FormulaAt(std::size_t cell) const {
+  if (cell >= formulaAt_.size()) return {};
+  return std::string_view(formulaText_).substr(formulaAt_[cell].first, formulaAt_[cell].second);
+}
+
+void CReportCalcRunner::SetFormula(std::size_t cell, std::string_view formula) {
+  if (formula.size() > UINT32_MAX) formula = formula.substr(0, UINT32_MAX);  // never on a report's cell
+  formulaAt_[cell] = {formulaText_.size(), static_cast<std::uint32_t>(formula.size())};
+  formulaText_.append(formula);
+}
+
+std::vector<std::string> CReportCalcRunner::Formulas() const {
+  std::vector<std::string> all;
+  all.reserve(formulaAt_.size());
+  for (std::size_t i = 0; i < formulaAt_.size(); ++i) all.emplace_back(FormulaAt(i));
+  return all;
 }
 
 void CReportCalcRunner::LoadCurrentCell() {
@@ -108,7 +125,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   labelFound_ = 0;
   result_.clear();
   hint_.clear();
-  const std::string& formula = Formula();
+  const std::string_view formula = CurrentFormula();
   if (IsBlankFormula(formula)) {
     hint_ = "无公式!";
     return true;
@@ -129,7 +146,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   std::string value;
   int type = 0;
   programs_->EvaluatorUsed();
-  const bool ok = evaluator_->Evaluate(value, type, formula);
+  const bool ok = evaluator_->Evaluate(value, type, std::string(formula));
   labelFound_ = evaluator_->LabelRead();
   if (labelFound_ != label_) return true;  // another pass evaluates it
   if (!ok) {
@@ -192,7 +209,7 @@ void CReportCalcRunner::Run() {
 
 void CReportCalcRunner::Continue(const std::string& formula) {
   if (Done()) return;
-  formulas_[Index()] = formula;
+  SetFormula(Index(), formula);
   changedFormulas_.push_back(Index());
   Run();
 }

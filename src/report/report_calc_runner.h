@@ -13,9 +13,11 @@
 //   run.Run();                                  // "&B.开始" / "&C.继续"
 //   if (run.Done()) qvbb::ApplyCalculation(doc, run);
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formula/caculate_child.h"
@@ -47,7 +49,7 @@ class CReportCalcRunner {
   /// The current cell ("B7"); empty once done.
   [[nodiscard]] std::string CellName() const;
   /// The current cell's formula; empty once done.
-  [[nodiscard]] const std::string& Formula() const;
+  [[nodiscard]] std::string Formula() const { return std::string(CurrentFormula()); }
   [[nodiscard]] const std::string& Result() const { return result_; }
   [[nodiscard]] const std::string& Hint() const { return hint_; }
   /// No area left: the run is complete.
@@ -77,11 +79,13 @@ class CReportCalcRunner {
   void Step();
 
   // ---- results ----
-  /// Every cell's fetch formula, row by row (corrections included).
-  [[nodiscard]] const std::vector<std::string>& Formulas() const { return formulas_; }
-  /// The indices of the cells whose formula in Formulas() may differ from the fetch part
-  /// stored in the document (corrected, or stored with codes); every other one is the
-  /// stored part itself.
+  /// Every cell's fetch formula, row by row (corrections included), made on each call.
+  [[nodiscard]] std::vector<std::string> Formulas() const;
+  /// Cell `cell`'s fetch formula (row × columns + column), as in Formulas(); valid until
+  /// the next Continue.
+  [[nodiscard]] std::string_view FormulaAt(std::size_t cell) const;
+  /// The indices of the cells whose formula may differ from the fetch part stored in the
+  /// document (corrected, or stored with codes); every other one is the stored part itself.
   [[nodiscard]] const std::vector<std::size_t>& ChangedFormulas() const { return changedFormulas_; }
   /// Every cell's value, row by row, as the run left it.
   [[nodiscard]] std::vector<std::string> Values() const;
@@ -97,12 +101,19 @@ class CReportCalcRunner {
   bool Advance();  // false when every area is done
   void StartPass();
   [[nodiscard]] std::size_t Index() const;
+  [[nodiscard]] std::string_view CurrentFormula() const;
+  // Appends a cell's formula to formulaText_ and points the cell at it.
+  void SetFormula(std::size_t cell, std::string_view formula);
 
   std::unique_ptr<CCaculateChild> evaluator_;
   formula::Preparation preparation_;
   std::string title_;
   CalcAreas areas_;
-  std::vector<std::string> formulas_;
+  // Every cell's formula, back to back in one text (a string per cell made 36,000 small
+  // allocations on a large sub-table): cell i's starts at formulaAt_[i].first and is
+  // formulaAt_[i].second bytes long. A correction is appended and the cell pointed at it.
+  std::string formulaText_;
+  std::vector<std::pair<std::size_t, std::uint32_t>> formulaAt_;
   std::vector<std::size_t> changedFormulas_;
   std::vector<std::pair<int, int>> numberFormats_;
   int columns_ = 0;
