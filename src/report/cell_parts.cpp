@@ -83,6 +83,19 @@ std::string_view PartOf(std::string_view stored, int part, bool* exists) {
   return stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+int SplitParts(std::string_view stored, std::string_view (&parts)[kPartCount]) {
+  int count = 0;
+  std::size_t start = 0;
+  while (count < kPartCount) {
+    const std::size_t end = stored.find(kPartSeparator, start);
+    parts[count++] = stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  for (int k = count; k < kPartCount; ++k) parts[k] = {};
+  return count;
+}
+
 std::string GetPartText(std::string_view stored, int part, bool keepCodes) {
   std::string_view part0 = PartOf(stored, 0);
   std::string_view wanted = PartOf(stored, part);

@@ -36,6 +36,11 @@ std::string LeadingCodes(std::string_view text);
 /// The leading codes of source followed by text.
 std::string ApplyCodesOf(std::string_view source, std::string_view text);
 
+/// The number of parts a stored text has room for.
+inline constexpr int kPartCount = 4;
+/// Parts 0 to 3 of a stored text in one pass, into `parts` ("" for missing ones, as
+/// PartOf gives them); returns how many of them the text has (1 to 4).
+int SplitParts(std::string_view stored, std::string_view (&parts)[kPartCount]);
 /// Part `part` of a stored text ("" when missing); `exists` tells whether it is there.
 std::string_view PartOf(std::string_view stored, int part, bool* exists = nullptr);
 /// The text of a part as shown. keepCodes: part 0 as stored for part 0 or an empty part,

@@ -39,23 +39,31 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   columns_ = report.nColNum;
   // The fetch formulas without codes, as GetAllPlainParts gives them; the cells whose
   // stored formula has codes are written back even when not corrected.
+  // One pass over the cells takes both their formulas and their values (as
+  // GetAllPlainParts gives them).
   const auto cells = static_cast<std::size_t>(std::max<std::int64_t>(report.CellCount(), 0));
+  const std::size_t stored = std::min(cells, report.aCell.size());
+  const int valuePart = ValuePart(doc);
   formulaAt_.resize(cells);
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < cells && i < report.aCell.size(); ++i) bytes += report.aCell[i].size();
+  for (std::size_t i = 0; i < stored; ++i) bytes += report.aCell[i].size();
   formulaText_.reserve(bytes);
-  for (std::size_t i = 0; i < cells && i < report.aCell.size(); ++i) {
-    const std::string_view stored = PartOf(report.aCell[i], kPartFetch);
-    if (stored.find(fontcode::kEsc) == std::string_view::npos) {
-      SetFormula(i, stored);
+  std::vector<std::string> values(cells);
+  for (std::size_t i = 0; i < stored; ++i) {
+    std::string_view parts[kPartCount];
+    const int count = SplitParts(report.aCell[i], parts);
+    if (valuePart < count) values[i] = StripCodes(parts[valuePart]);
+    const std::string_view formula = parts[kPartFetch];
+    if (formula.find(fontcode::kEsc) == std::string_view::npos) {
+      SetFormula(i, formula);
     } else {
       changedFormulas_.push_back(i);
-      SetFormula(i, StripCodes(stored));
+      SetFormula(i, StripCodes(formula));
     }
   }
   numberFormats_.reserve(report.aNumFormat.size());
   for (const Pair& p : report.aNumFormat) numberFormats_.emplace_back(p.first, p.second);
-  formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true);
+  formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true, std::move(values));
   preparation_ = made;
   evaluator_ = std::move(made.evaluator);
   programs_ = std::make_unique<CReportCalcPrograms>(quickPath && CReportCalcPrograms::ReportFunctionsAnswer());

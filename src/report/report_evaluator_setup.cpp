@@ -24,6 +24,11 @@ std::string EvaluationTitle(const CQvbbDoc& doc) {
 }
 
 formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labelFilter) {
+  return PrepareReportEvaluator(doc, labelFilter, doc.report.GetAllPlainParts(ValuePart(doc)));
+}
+
+formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labelFilter,
+                                                  std::vector<std::string> values) {
   const CQvbbData& report = doc.report;
   formula::EvaluatorOptions options;
   options.database = doc.YearDatabase();
@@ -35,7 +40,7 @@ formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labe
   preset.cells.rows = report.nRowNum;
   preset.cells.columns = report.nColNum;
   // Made mutable, so that the calculation writes its results into it in place.
-  auto cells = std::make_shared<std::vector<std::string>>(report.GetAllPlainParts(ValuePart(doc)));
+  auto cells = std::make_shared<std::vector<std::string>>(std::move(values));
   preset.cells.cells = cells;
   options.defaultReport = std::move(preset);
   formula::PreparedEvaluator made = formula::MakeEvaluator(options);

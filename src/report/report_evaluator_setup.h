@@ -30,6 +30,11 @@ namespace qvbb {
 /// `labelFilter` the label filter wanting label 0. The default report's current cell is
 /// the document's current cell.
 [[nodiscard]] formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labelFilter);
+/// The same with the value texts made by the caller: `values` must be what
+/// doc.report.GetAllPlainParts(ValuePart(doc)) gives (the calculation reads them in the
+/// one pass over the cells that takes their formulas).
+[[nodiscard]] formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labelFilter,
+                                                                std::vector<std::string> values);
 
 /// The areas a calculation or audit walks and the text that names them.
 struct CalcAreas {

@@ -30,6 +30,17 @@ TEST(CellParts, ReadingAPart) {
   for (const Case& c : cases) EXPECT_EQ(qvbb::GetPartText(c.stored, c.part, c.keepCodes), c.shown) << c.stored;
   EXPECT_EQ(qvbb::GetPlainPart(kBold + "abc" + S + "f()", 0), "abc");
   EXPECT_EQ(qvbb::GetPlainPart("abc", 2), "");
+  // All four parts in one pass read as each read alone.
+  for (const std::string& stored : {std::string("abc"), S, "a" + S + "f()", "a" + S + S + "c" + S + "5",
+                                    "a" + S + "b" + S + "c" + S + "d" + S + "e", std::string()}) {
+    std::string_view parts[qvbb::kPartCount];
+    const int count = qvbb::SplitParts(stored, parts);
+    for (int part = 0; part < qvbb::kPartCount; ++part) {
+      bool exists = false;
+      EXPECT_EQ(parts[part], qvbb::PartOf(stored, part, &exists)) << stored << " part " << part;
+      EXPECT_EQ(part < count, exists) << stored << " part " << part;
+    }
+  }
 }
 
 TEST(CellParts, WritingAPart) {
@@ -55,7 +66,15 @@ TEST(CellParts, WritingAPart) {
     std::string stored = c.stored;
     qvbb::ReplacePart(stored, c.text, c.part);
     EXPECT_EQ(stored, c.result) << c.stored << " part " << c.part;
+    // WithPart says whether anything changes, and leaves `out` alone when nothing does.
+    std::string out = "untouched";
+    EXPECT_EQ(qvbb::WithPart(c.stored, c.text, c.part, out), c.result != c.stored) << c.stored << " part " << c.part;
+    EXPECT_EQ(out, c.result != c.stored ? c.result : "untouched");
   }
+  std::string out = "untouched";
+  EXPECT_FALSE(qvbb::WithPart("a" + S + "f()" + S + S + "5", "f()", 1, out));  // the part holds it already
+  EXPECT_FALSE(qvbb::WithPart(S + "f()" + S + S + "5", kBold + "5", 3, out));  // codes do not count
+  EXPECT_EQ(out, "untouched");
 }
 
 TEST(CellParts, CodesInFront) {
