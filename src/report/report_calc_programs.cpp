@@ -459,6 +459,13 @@ void CReportCalcPrograms::ReadCell(const CCaculateChild& evaluator, int column, 
     preset.PlainCellText(copy);
     text = &copy;
   }
+  // A number text in its plain form reads as the same number through get() and sum():
+  // one reading gives both.
+  if (formula::IsPlainNumberForm(*text)) {
+    n.sum = n.get = formula::ReadNumber(*text);
+    n.known = kSumKnown | kGetKnown;
+    return;
+  }
   if (need & kSumKnown) {
     n.sum = formula::ReadNumber(*text);
     n.known |= kSumKnown;
