@@ -13,17 +13,17 @@
 # round (bench/calc_recalc.py); and Calc opening calc.xlsx (recalculating on load) less
 # opening empty.xlsx against F5 with the report file read first, the measure of the first
 # baseline without the start-ups (with QV_CALC_PROCESS_ROUNDS=N also that baseline itself,
-# whole soffice processes, which soffice's start-up buries on this machine). Fifteen
-# rounds ($QV_BENCH_PAIRS); the ratio Calc ÷ F5 is the median of the rounds' ratios,
-# printed with its quartiles. A run whose Calc time is
-# not above its noise is refused, and so is one whose values differ from those F5 wrote,
-# to the cent.
+# whole soffice processes, which soffice's start-up buries on this machine). Thirty-one
+# rounds ($QV_BENCH_PAIRS), so that the median holds still from run to run; the ratio
+# Calc ÷ F5 is the median of the rounds' ratios, printed with its quartiles. A run whose
+# Calc time is not above its noise is refused, and so is one whose values differ from
+# those F5 wrote, to the cent.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-${QV_CALC_BENCH_DIR:-/tmp/qv_calc_bench}}"
 bench="${2:-$root/build/bench/bench_report_calc_bench}"
-rounds="${QV_BENCH_PAIRS:-15}"
+rounds="${QV_BENCH_PAIRS:-31}"
 for f in calc.xlsx empty.xlsx f5.csv; do
   [[ -f "$dir/$f" ]] || { echo "missing $dir/$f: run bench_report_calc_bench first" >&2; exit 1; }
 done

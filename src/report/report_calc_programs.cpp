@@ -268,6 +268,14 @@ class Compiler {
 // same program but for the rows of its references, taken in the order of the text.
 // False, for no shape, when a row is not one a reference may hold (the full compile
 // decides) or the text holds a "#" itself.
+// Capital letters and "#": the characters ShapeOf looks at.
+constexpr auto kShapeMark = [] {
+  std::array<bool, 256> set{};
+  for (char c = 'A'; c <= 'Z'; ++c) set[static_cast<unsigned char>(c)] = true;
+  set[static_cast<unsigned char>('#')] = true;
+  return set;
+}();
+
 // `hash` receives the key's hash.
 bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows, std::uint64_t& hash) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
@@ -278,10 +286,17 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
+    // The characters up to the next capital letter or "#" are copied as they are.
+    std::size_t plain = i;
+    while (plain < size && !kShapeMark[static_cast<unsigned char>(text[plain])]) ++plain;
+    std::memcpy(out, text.data() + i, plain - i);
+    out += plain - i;
+    i = plain;
+    if (i >= size) break;
     const char c = text[i++];
     if (c == '#') return false;
     *out++ = c;
-    if (c < 'A' || c > 'Z' || i >= size || !IsDigit(text[i])) continue;
+    if (i >= size || !IsDigit(text[i])) continue;
     int row = 0;
     std::size_t digits = 0;
     for (; i < size && IsDigit(text[i]); ++i, ++digits)
