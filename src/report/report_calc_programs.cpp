@@ -314,7 +314,11 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>
     h = (h ^ word) * kPrime;
     h ^= h >> 29;
   }
-  for (; k < key.size(); ++k) h = (h ^ static_cast<unsigned char>(key[k])) * kPrime;
+  if (k < key.size()) {  // the last bytes as one word, with the length
+    std::uint64_t word = static_cast<std::uint64_t>(key.size()) << 56;
+    std::memcpy(&word, key.data() + k, key.size() - k);
+    h = (h ^ word) * kPrime;
+  }
   hash = h ^ (h >> 32);
   return true;
 }
