@@ -102,25 +102,23 @@ bool ScaledRounding(double value, int decimals, bool nudge, std::int64_t& scaled
   const double unit = PowerOfTen(decimals);
   const double p = x * unit;
   if (!(p < 0x1p50)) return false;
-  // p is the product rounded; err the exact rest (x * unit = p + err), at most half a
-  // unit in the last place of p, which is at most 1/16 below 2^50.
-  const double err = ProductRest(x, unit, p);
-  const double whole = std::floor(p);
-  const double fraction = p - whole;  // exact
+  // p is the product rounded; the exact rest err (x * unit = p + err) is at most half a
+  // unit in the last place of p, which is at most 1/16 below 2^50. In [0, 2^50) p's
+  // floor is its truncation, and the whole number and the fraction are exact.
+  const auto whole = static_cast<std::int64_t>(p);
+  const double fraction = p - static_cast<double>(whole);
   bool up = false;
-  if (fraction < 0.25) {
-    up = false;  // with err below 1/16 the exact fraction stays below a half
+  if (fraction != 0.5) {
+    // The fraction and a half are multiples of p's last place: when they differ they
+    // differ by more than err, which cannot carry the exact value across the half. (No
+    // branch on the side: which side a value lies on is not to be foreseen.)
+    up = fraction > 0.5;
   } else {
-    // Exact (Sterbenz); a multiple of p's last place, so a non-zero u outweighs err.
-    const double u = fraction - 0.5;
-    if (u != 0) {
-      up = u > 0;
-    } else {
-      if (err == 0) return false;  // a true half: printing decides
-      up = err > 0;
-    }
+    const double err = ProductRest(x, unit, p);
+    if (err == 0) return false;  // a true half: printing decides
+    up = err > 0;
   }
-  const auto n = static_cast<std::int64_t>(whole) + (up ? 1 : 0);
+  const std::int64_t n = whole + (up ? 1 : 0);
   scaled = value < 0 ? -n : n;
   return true;
 }
