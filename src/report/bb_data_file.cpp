@@ -126,9 +126,11 @@ constexpr auto kInt32At = [](const char* p) { return QvArchiveReader::LoadInt32(
 // `count` items of `size` bytes into `list`, each made by `make` from its bytes.
 template <class T, class Make>
 void ReadArray(QvArchiveReader& ar, std::vector<T>& list, std::size_t count, std::size_t size, Make&& make) {
-  list.resize(count);
-  std::size_t i = 0;
-  ar.ReadItems(count, size, [&](const char* p) { list[i++] = make(p); });
+  // Each item written once, as it is read (no zeroed array written over).
+  list.clear();
+  list.reserve(count);
+  ar.ReadItems(count, size, [&](const char* p) { list.push_back(make(p)); });
+  list.resize(count);  // what a failed read left out
 }
 
 template <class T>
@@ -220,16 +222,16 @@ qvbb::Result CQvbbData::ReadReport(QvArchiveReader& ar) {
   const std::size_t cells = aCell.size();
   const std::size_t points = (Count(nRowNum) + 1) * (Count(nColNum) + 1);
   // The arrays item by item straight from the read buffer (ReadCells made sure they fit).
-  aLayout.resize(cells);
-  aBlockFirst.resize(cells);
-  aBlockLast.resize(cells);
-  std::size_t i = 0;
+  for (std::vector<qvbb::Pair>* list : {&aLayout, &aBlockFirst, &aBlockLast}) {
+    list->clear();
+    list->reserve(cells);
+  }
   ar.ReadItems(cells, 24, [&](const char* p) {
-    aLayout[i] = PairAt(p);
-    aBlockFirst[i] = PairAt(p + 8);
-    aBlockLast[i] = PairAt(p + 16);
-    ++i;
+    aLayout.push_back(PairAt(p));
+    aBlockFirst.push_back(PairAt(p + 8));
+    aBlockLast.push_back(PairAt(p + 16));
   });
+  for (std::vector<qvbb::Pair>* list : {&aLayout, &aBlockFirst, &aBlockLast}) list->resize(cells);
   ReadArray(ar, aBackColor, cells, 4, [](const char* p) { return QvArchiveReader::LoadUInt32(p); });
   ReadArray(ar, aNumFormat, cells, 8, kPairAt);
   ReadArray(ar, aLineStyle, points, 8, kPairAt);
