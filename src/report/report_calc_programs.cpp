@@ -268,6 +268,31 @@ class Compiler {
 // same program but for the rows of its references, taken in the order of the text.
 // False, for no shape, when a row is not one a reference may hold (the full compile
 // decides) or the text holds a "#" itself.
+// Whether ShapeOf would make `key` of the text; `rows` then holds the rows it would give.
+bool MatchShape(std::string_view text, std::string_view key, std::vector<std::uint16_t>& rows) {
+  rows.clear();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (std::size_t j = 0; j < key.size(); ++j) {
+    const char k = key[j];
+    if (k == '#') {  // a row: the digits after the capital letter before it
+      int row = 0;
+      std::size_t digits = 0;
+      for (; i < size && IsDigit(text[i]); ++i, ++digits)
+        if (digits < 3) row = row * 10 + (text[i] - '0');
+      if (digits == 0 || digits > 3 || row < 1) return false;
+      rows.push_back(static_cast<std::uint16_t>(row - 1));
+      continue;
+    }
+    if (i >= size || text[i] != k) return false;
+    ++i;
+    // Digits after a capital letter are a row in the key too.
+    if (k >= 'A' && k <= 'Z' && i < size && IsDigit(text[i]) && (j + 1 >= key.size() || key[j + 1] != '#'))
+      return false;
+  }
+  return i == size;
+}
+
 // Capital letters and "#": the characters ShapeOf looks at.
 constexpr auto kShapeMark = [] {
   std::array<bool, 256> set{};
@@ -365,28 +390,30 @@ void CReportCalcPrograms::CellWritten(std::size_t cell) {
   if (cell < numbers_.size()) numbers_[cell].known = 0;
 }
 
-bool CReportCalcPrograms::Compile(std::string_view formula, int& label) {
+bool CReportCalcPrograms::Compile(std::string_view formula, int column, int& label) {
   steps_.clear();
   constants_.clear();
   program_ = nullptr;
   if (formula.size() > kLongestFormula) return false;
-  // A formula of a shape compiled before takes that program with its own rows.
+  // A formula of a shape compiled before takes that program with its own rows: first the
+  // shapes met last in its column, then any.
+  if (column >= 0 && static_cast<std::size_t>(column) < recent_.size()) {
+    for (const std::int32_t k : recent_[static_cast<std::size_t>(column)]) {
+      if (k < 0) break;
+      ShapeSlot& known = shapes_[static_cast<std::size_t>(k)];
+      if (MatchShape(formula, known.key, shapeRows_) && known.shape.rows.size() == shapeRows_.size()) {
+        TakeKept(known, label);
+        MetInColumn(column, &known);
+        return true;
+      }
+    }
+  }
   const bool shaped = ShapeOf(formula, shapeKey_, shapeRows_, shapeHash_);
   ShapeSlot* slot = shaped ? &SlotOf(shapeKey_, shapeHash_) : nullptr;
-  if (slot != nullptr && !slot->key.empty()) {
-    if (slot->shape.rows.size() == shapeRows_.size()) {
-      // The kept program takes this formula's rows and runs where it is.
-      Shape& shape = slot->shape;
-      for (std::size_t i = 0; i < shape.rows.size(); ++i) {
-        Step& step = shape.steps[shape.rows[i].step];
-        if (shape.rows[i].fields & kRowB) step.b = shapeRows_[i];
-        if (shape.rows[i].fields & kRowD) step.d = shapeRows_[i];
-      }
-      readsCells_ = shape.readsCells;
-      label = shape.label;
-      program_ = &shape;
-      return true;
-    }
+  if (slot != nullptr && !slot->key.empty() && slot->shape.rows.size() == shapeRows_.size()) {
+    TakeKept(*slot, label);
+    MetInColumn(column, slot);
+    return true;
   }
   // Statement processing changes nothing in a formula without comments, notes or texts.
   char last = 0;
@@ -410,8 +437,40 @@ bool CReportCalcPrograms::Compile(std::string_view formula, int& label) {
     slot->key = shapeKey_;
     slot->shape = Shape{steps_, constants_, rowUses_, readsCells_, label};
     ++shapeCount_;
+    MetInColumn(column, slot);
   }
   return true;
+}
+
+void CReportCalcPrograms::TakeKept(ShapeSlot& slot, int& label) {
+  // The kept program takes this formula's rows and runs where it is.
+  Shape& shape = slot.shape;
+  for (std::size_t i = 0; i < shape.rows.size(); ++i) {
+    Step& step = shape.steps[shape.rows[i].step];
+    if (shape.rows[i].fields & kRowB) step.b = shapeRows_[i];
+    if (shape.rows[i].fields & kRowD) step.d = shapeRows_[i];
+  }
+  readsCells_ = shape.readsCells;
+  label = shape.label;
+  program_ = &shape;
+}
+
+void CReportCalcPrograms::MetInColumn(int column, const ShapeSlot* slot) {
+  if (column < 0 || column > 0xFFFF) return;
+  const auto c = static_cast<std::size_t>(column);
+  if (recent_.size() <= c) {
+    std::array<std::int32_t, kRecentShapes> none;
+    none.fill(-1);
+    recent_.resize(c + 1, none);
+  }
+  auto& met = recent_[c];
+  const auto k = static_cast<std::int32_t>(slot - shapes_.data());
+  // Moved to the front; the others keep their order behind it.
+  std::int32_t carried = k;
+  for (std::int32_t& entry : met) {
+    std::swap(entry, carried);
+    if (carried == k) break;
+  }
 }
 
 CReportCalcPrograms::ShapeSlot& CReportCalcPrograms::SlotOf(const std::string& key, std::uint64_t hash) {
@@ -425,17 +484,18 @@ CReportCalcPrograms::ShapeSlot& CReportCalcPrograms::SlotOf(const std::string& k
 }
 
 void CReportCalcPrograms::GrowShapes() {
+  recent_.clear();  // slot numbers change
   std::vector<ShapeSlot> old(shapes_.size() * 2);
   old.swap(shapes_);
   for (ShapeSlot& slot : old)
     if (!slot.key.empty()) SlotOf(slot.key, slot.hash) = std::move(slot);
 }
 
-CReportCalcPrograms::Outcome CReportCalcPrograms::Run(std::string_view formula, int wantedLabel,
+CReportCalcPrograms::Outcome CReportCalcPrograms::Run(std::string_view formula, int column, int wantedLabel,
                                                       CCaculateChild& evaluator, double& number, int& label) {
   if (!enabled_) return Outcome::Interpret;
   int read = 0;
-  if (!Compile(formula, read)) return Outcome::Interpret;
+  if (!Compile(formula, column, read)) return Outcome::Interpret;
   label = read;
   if (label != wantedLabel) return Outcome::Skip;
   if (readsCells_) {

@@ -17,6 +17,7 @@
 // Cell numbers are read once and kept until the cell is written (the runner says so) or
 // the evaluator's default report is replaced.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,9 +43,10 @@ class CReportCalcPrograms {
     Skip,       // compiled with another label than the wanted one
     Number,     // compiled and run: `number` holds the result
   };
-  /// Compiles the formula and runs it against the evaluator's default report. `label`
-  /// receives the formula's label when it compiled.
-  Outcome Run(std::string_view formula, int wantedLabel, CCaculateChild& evaluator, double& number, int& label);
+  /// Compiles the formula of a cell in column `column` and runs it against the
+  /// evaluator's default report. `label` receives the formula's label when it compiled.
+  Outcome Run(std::string_view formula, int column, int wantedLabel, CCaculateChild& evaluator, double& number,
+              int& label);
   /// The cell's text in the default report was written: its number is read again.
   void CellWritten(std::size_t cell);
   /// The evaluator evaluated a text: the report it located last may have changed.
@@ -73,7 +75,7 @@ class CReportCalcPrograms {
   };
 
   // Into steps_ and constants_; false for a formula outside what a program holds.
-  bool Compile(std::string_view formula, int& label);
+  bool Compile(std::string_view formula, int column, int& label);
   bool Execute(CCaculateChild& evaluator, double& number);
   // Starts the cell numbers afresh for the default report's array `array` (another one, or the
   // one before was replaced).
@@ -110,8 +112,17 @@ class CReportCalcPrograms {
   };
   [[nodiscard]] ShapeSlot& SlotOf(const std::string& key, std::uint64_t hash);
   void GrowShapes();
+  // The kept program of `slot` with the rows of shapeRows_, as the program to run.
+  void TakeKept(ShapeSlot& slot, int& label);
+  // Puts the slot first among those met last in the column.
+  void MetInColumn(int column, const ShapeSlot* slot);
   std::vector<ShapeSlot> shapes_;
   std::size_t shapeCount_ = 0;
+  // The slots of the shapes met last in each column, latest first (-1: none): formulas
+  // down a column repeat a few shapes, and matching a formula against a shape costs less
+  // than making its shape and finding that. Cleared when the table grows.
+  static constexpr int kRecentShapes = 3;
+  std::vector<std::array<std::int32_t, kRecentShapes>> recent_;
   std::string shapeKey_;
   std::uint64_t shapeHash_ = 0;
   std::vector<std::uint16_t> shapeRows_;

@@ -141,7 +141,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   const std::size_t k = Index();
   const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
   double number = 0;
-  switch (programs_->Run(formula, label_, *evaluator_, number, labelFound_)) {
+  switch (programs_->Run(formula, column_, label_, *evaluator_, number, labelFound_)) {
     case CReportCalcPrograms::Outcome::Skip: return true;  // another pass evaluates it
     case CReportCalcPrograms::Outcome::Number:
       hint_ = "正确!";

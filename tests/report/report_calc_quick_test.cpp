@@ -106,6 +106,12 @@ TEST_F(ReportCalcQuick, FormulasGiveTheEvaluatorsValuesAndMessages) {
               "sum(A9:B1)-get(H1)", "#get(A1)*2+sum(B1)", "get(A#)*2+sum(B1)", "sum(A1:B1)/3", "sum(A3:B3)/3",
               "sum(A4:B4)/3", "1:get(A3)+get(B4)", "1:get(A4)+get(B3)"},
              "one shape, other rows");
+  // The same down columns (row 3 over row 4): a shape met in the column, another that
+  // starts alike, rows no reference may hold, a "#".
+  ExpectSame({"get(A1)*2+sum(B1)", "get(A1)*2", "get(A1)*2+1", "sum(A1:B2)", "get(A1)*2", "get(B1)+1",
+              "get(C1)*3", "get(A1)-get(B1)", "get(A2)*2+sum(B2)", "get(A1)*2+1", "get(A1)*2", "sum(A1:B0)",
+              "get(A1000)*2", "get(B12)+1", "get(C1#)*3", "get(A1)-get(B1)-get(C1)"},
+             "shapes down a column");
 }
 
 // Formulas put together from pieces at random, as a person might type them.
