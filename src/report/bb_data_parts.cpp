@@ -78,7 +78,7 @@ void CQvbbData::SetOnePart(std::size_t i, std::string_view text, int part, CellT
   const bool built = part == qvbb::kPartReport
                          ? qvbb::WithPart(cell, qvbb::ApplyCodesOf(qvbb::PartOf(cell, 0), text), part, replaced)
                          : qvbb::WithPart(cell, text, part, replaced);
-  if (!built || replaced == cell) return;
+  if (!built) return;  // WithPart writes nothing that leaves the text as it is
   if (before != nullptr && !before->kept[i]) {
     before->kept[i] = 1;
     before->cells.emplace_back(i, std::move(cell));
