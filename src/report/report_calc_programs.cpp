@@ -261,38 +261,6 @@ class Compiler {
   bool readsCells_ = false;
 };
 
-// The shape of a formula: its text with each run of digits that follows a capital letter
-// (the row of a cell reference, "A7") written "#", and those rows from 0 in the order of
-// the text. Two formulas of one shape differ only in those rows, and a formula compiles
-// only when every capital letter in it starts a reference, so they compile alike: to the
-// same program but for the rows of its references, taken in the order of the text.
-// False, for no shape, when a row is not one a reference may hold (the full compile
-// decides) or the text holds a "#" itself.
-// Whether ShapeOf would make `key` of the text; `rows` then holds the rows it would give.
-bool MatchShape(std::string_view text, std::string_view key, std::vector<std::uint16_t>& rows) {
-  rows.clear();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (std::size_t j = 0; j < key.size(); ++j) {
-    const char k = key[j];
-    if (k == '#') {  // a row: the digits after the capital letter before it
-      int row = 0;
-      std::size_t digits = 0;
-      for (; i < size && IsDigit(text[i]); ++i, ++digits)
-        if (digits < 3) row = row * 10 + (text[i] - '0');
-      if (digits == 0 || digits > 3 || row < 1) return false;
-      rows.push_back(static_cast<std::uint16_t>(row - 1));
-      continue;
-    }
-    if (i >= size || text[i] != k) return false;
-    ++i;
-    // Digits after a capital letter are a row in the key too.
-    if (k >= 'A' && k <= 'Z' && i < size && IsDigit(text[i]) && (j + 1 >= key.size() || key[j + 1] != '#'))
-      return false;
-  }
-  return i == size;
-}
-
 // Capital letters and "#": the characters ShapeOf looks at.
 constexpr auto kShapeMark = [] {
   std::array<bool, 256> set{};
@@ -301,6 +269,13 @@ constexpr auto kShapeMark = [] {
   return set;
 }();
 
+// The shape of a formula: its text with each run of digits that follows a capital letter
+// (the row of a cell reference, "A7") written "#", and those rows from 0 in the order of
+// the text. Two formulas of one shape differ only in those rows, and a formula compiles
+// only when every capital letter in it starts a reference, so they compile alike: to the
+// same program but for the rows of its references, taken in the order of the text.
+// False, for no shape, when a row is not one a reference may hold (the full compile
+// decides) or the text holds a "#" itself.
 // `hash` receives the key's hash.
 bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows, std::uint64_t& hash) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
@@ -346,6 +321,31 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>
   }
   hash = h ^ (h >> 32);
   return true;
+}
+
+// Whether ShapeOf would make `key` of the text; `rows` then holds the rows it would give.
+bool MatchShape(std::string_view text, std::string_view key, std::vector<std::uint16_t>& rows) {
+  rows.clear();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (std::size_t j = 0; j < key.size(); ++j) {
+    const char k = key[j];
+    if (k == '#') {  // a row: the digits after the capital letter before it
+      int row = 0;
+      std::size_t digits = 0;
+      for (; i < size && IsDigit(text[i]); ++i, ++digits)
+        if (digits < 3) row = row * 10 + (text[i] - '0');
+      if (digits == 0 || digits > 3 || row < 1) return false;
+      rows.push_back(static_cast<std::uint16_t>(row - 1));
+      continue;
+    }
+    if (i >= size || text[i] != k) return false;
+    ++i;
+    // Digits after a capital letter are a row in the key too.
+    if (k >= 'A' && k <= 'Z' && i < size && IsDigit(text[i]) && (j + 1 >= key.size() || key[j + 1] != '#'))
+      return false;
+  }
+  return i == size;
 }
 
 // The program's stack depth; false when it does not leave one number.
