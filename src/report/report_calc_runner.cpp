@@ -37,10 +37,9 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   title_ = EvaluationTitle(doc);
   areas_ = BuildCalcAreas(report);
   columns_ = report.nColNum;
-  // The fetch formulas without codes, as GetAllPlainParts gives them; the cells whose
-  // stored formula has codes are written back even when not corrected.
-  // One pass over the cells takes both their formulas and their values (as
-  // GetAllPlainParts gives them).
+  // One pass over the cells takes their fetch formulas and their values, without codes
+  // as GetAllPlainParts gives them; the cells whose stored formula has codes are written
+  // back even when not corrected.
   const auto cells = static_cast<std::size_t>(std::max<std::int64_t>(report.CellCount(), 0));
   const std::size_t stored = std::min(cells, report.aCell.size());
   const int valuePart = ValuePart(doc);

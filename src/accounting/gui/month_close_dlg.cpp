@@ -45,20 +45,14 @@ CMonthCloseDlg::CMonthCloseDlg(CQvDatabase& yearDb, QWidget* parent) : CQvDlg(kD
   layout->addLayout(buttons);
 }
 
-bool CMonthCloseDlg::ReadMonth() {
-  month_.clear();
+void CMonthCloseDlg::OnInitDialog() {
+  CQvDlg::OnInitDialog();
   qvui::Guarded([this] {
     month_ = qvacc::MonthToClose(db_);
     year_ = qvacc::FileYear(db_);
   });
-  if (!month_.empty() && month_ <= "12") return true;
-  if (!month_.empty()) ShowMessage("本年度12月份已月结！", MessageIcon::None);
-  return false;
-}
-
-void CMonthCloseDlg::OnInitDialog() {
-  CQvDlg::OnInitDialog();
-  if (!ReadMonth()) {
+  if (month_.empty() || month_ > "12") {
+    if (!month_.empty()) ShowMessage("本年度12月份已月结！", MessageIcon::None);
     done(QDialog::Rejected);
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The month-closing dialog (879): shows the month the next closing closes and, on
 // "&S.确认", closes it after its checks and the warning (accounting/month_close.h).
-// With December closed it says so and ends at once; run modally, it then never shows.
+// With December closed it says so and ends at once.
 
 #include <string>
 
@@ -34,9 +34,6 @@ class CMonthCloseDlg : public CQvDlg {
   void OnInitDialog() override;
 
  private:
-  /// Reads the month to close; false (December closed said) when there is none.
-  bool ReadMonth();
-
   CQvDatabase& db_;
   QLabel* monthText_;
   QPushButton* ok_;
