@@ -24,6 +24,7 @@ std::string BodyAsText(const CQvDoc& document) {
 
 std::string ExportBodyText(const CQvDoc& document, const std::string& path) {
   qvexport::CExportFile file(path);
+  if (!file.Made()) return file.Error();
   const std::string bytes = gbk::FromUtf8(BodyAsText(document));
   {
     std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);

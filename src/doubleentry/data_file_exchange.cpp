@@ -12,7 +12,9 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/app_session.h"
 #include "shell/file_replace.h"
 #include "shell/qv_environment.h"
@@ -192,13 +194,12 @@ bool DataFileExchange::Export(const std::string& path) {
     ShowMessage(e.Message(), MessageIcon::Error);
     return false;
   }
-  const std::string work = qvshell::WorkFileName(path, "part");
-  std::error_code ec;
-  fs::remove(work, ec);
+  qvfiles::WorkFile work(path, "part");
   try {
     CQvDatabase file;
     try {
-      file.Create(work);
+      if (!work.IsOpen()) throw CQvDbException(qvfiles::SystemErrorText(work.Error()));
+      file.Create(work.Path(), CreateIn::EmptyFile);
     } catch (const CQvDbException&) {
       ShowMessage("创建数据文件" + path + "失败！", MessageIcon::Error);
       return false;
@@ -216,13 +217,12 @@ bool DataFileExchange::Export(const std::string& path) {
     }
     file.Close();
   } catch (const CQvDbException& e) {
-    fs::remove(work, ec);
     ShowMessage(e.Message(), MessageIcon::Error);
-    return false;
+    return false;  // the work file goes with work
   }
   std::string cause;
   if (!qvshell::ReplaceWithFile(work, path, cause)) {
-    fs::remove(work, ec);
+    work.Remove();
     ShowMessage("创建数据文件" + path + "失败！" + cause, MessageIcon::Error);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 
 namespace {
@@ -132,7 +133,7 @@ bool CCaculateChild::CallFunction(const std::string& name, const std::string& ar
   } catch (const std::bad_alloc&) {
     return Fail(calc_error::kTooComplex);
   } catch (const std::exception& e) {
-    return FailWithDetail(fetch_error::kQuery, e.what());
+    return FailWithDetail(fetch_error::kQuery, qvfiles::ExceptionText(e));
   }
 }
 

@@ -10,27 +10,15 @@
 #include <cstring>
 
 #include "foundation/gbk.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
-#include "foundation/work_files.h"
 
 namespace {
 
 // Large enough that a report file of the largest grid takes a few dozen reads.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-std::string SystemErrorText(int error) {
-  switch (error) {
-    case ENOENT: return "文件或文件夹不存在";
-    case EACCES:
-    case EPERM: return "没有访问权限";
-    case ENOSPC: return "磁盘空间不足";
-    case EDQUOT: return "超出磁盘配额";
-    case EROFS: return "磁盘只读";
-    case EISDIR: return "这是一个文件夹";
-    case EIO: return "读写设备出错";
-    default: return FormatString("系统错误 %d", error);
-  }
-}
+using qvfiles::SystemErrorText;
 
 std::uint32_t LoadU32(const char* p) {
   std::uint32_t v = 0;
@@ -369,29 +357,22 @@ bool QvArchiveWriter::OpenFile(const std::string& path) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string pattern = qvfiles::WorkFilePattern(target_);
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    error_ = "无法创建文件（" + SystemErrorText(errno) + "）";
+  qvfiles::WorkFile work(target_, "part", mode);
+  if (!work.IsOpen()) {
+    error_ = "无法创建文件（" + SystemErrorText(work.Error()) + "）";
     return false;
   }
-  ::fchmod(fd, mode);
-  fd_ = fd;
-  temp_ = pattern;
+  ::fchmod(work.Descriptor(), mode);
+  fd_ = work.Descriptor();
+  work_ = std::move(work);
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
 }
 
 void QvArchiveWriter::Abandon() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
+  fd_ = -1;
+  work_.Remove();
   buffer_.clear();
 }
 
@@ -465,18 +446,14 @@ void QvArchiveWriter::WriteText(std::string_view utf8) {
 }
 
 bool QvArchiveWriter::Commit() {
-  if (fd_ < 0) return Ok() && temp_.empty();
+  if (fd_ < 0) return Ok() && !work_.IsOpen();
   bool ok = Flush();
   if (ok && ::fsync(fd_) != 0) {
     error_ = "写文件出错（" + SystemErrorText(errno) + "）";
     ok = false;
   }
-  if (::close(fd_) != 0 && ok) {
-    error_ = "写文件出错（" + SystemErrorText(errno) + "）";
-    ok = false;
-  }
-  fd_ = -1;
-  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  // The work file keeps its lock until it has the target's name.
+  if (ok && ::rename(work_.Path().c_str(), target_.c_str()) != 0) {
     error_ = "无法替换文件（" + SystemErrorText(errno) + "）";
     ok = false;
   }
@@ -484,7 +461,8 @@ bool QvArchiveWriter::Commit() {
     Abandon();
     return false;
   }
-  temp_.clear();
+  fd_ = -1;
+  work_.Release();
   // The new name must reach the disk too.
   std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

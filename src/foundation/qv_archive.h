@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/work_files.h"
+
 class QvArchiveReader {
  public:
   /// A reader over bytes the caller keeps alive while reading.
@@ -148,9 +150,9 @@ class QvArchiveWriter {
   void Put(const char* data, std::size_t count);
   bool Flush();
 
-  int fd_ = -1;
+  int fd_ = -1;  // the work file's
   std::string target_;
-  std::string temp_;
+  qvfiles::WorkFile work_;
   std::string buffer_;
   std::string memory_;
   std::string error_;

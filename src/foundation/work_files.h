@@ -1,31 +1,97 @@
 #pragma once
-// The names of the files the program makes on the way to a finished file (a new year
-// file, a restore, a copy, an export, an archive), and the removal of those a killed
-// program left behind. Every such name carries the id of the process that makes it, so
-// a left-over is told from a file still being written by the process being gone.
+// The files the program makes on the way to a finished file (a new year file, a
+// restore, a copy, an export, an archive, a report's save journal), and the removal of
+// those a killed program left behind.
+//
+// A work file is proven the program's own and unused before it is removed, never judged
+// by its name alone: its name carries a random part and the program's marker
+// ("<finished name>.<tag>.qvw-<12 letters or digits>"), it is created exclusively (never
+// over an existing name, never through a link), and its writer holds a lock on the file
+// itself for as long as it lives. A file whose lock can be taken is left over; one whose
+// lock is held is in use, whatever process or computer holds it.
+//
+// The lock is an open-file-description lock (F_OFD_SETLK) on one byte just below the
+// range the database engine locks (it takes its POSIX byte-range locks from 0x40000000
+// on, the year file's own lock lies at 0x3FFFFF00). Many work files are databases the
+// engine opens and closes by name: a classic POSIX lock of this process would be dropped
+// the moment the engine closed its own descriptor of the file, and flock is carried out
+// as a whole-file POSIX lock on network file systems, where it would block the engine.
+// An OFD lock belongs to the descriptor it was taken on, conflicts with nothing the engine
+// takes, and goes only when that descriptor is closed (or the process ends).
+//
+// The writer locks right after the exclusive creation and then checks that the name
+// still is its file; a look at the same moment holds the lock itself while it checks and
+// removes, so a file in that gap is either given up by its writer or left alone.
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 namespace qvfiles {
 
-/// A name beside path for a file this process is making: "<path>.<tag><process id>".
-[[nodiscard]] std::string WorkFileName(const std::string& path, const std::string& tag);
+/// The marker in every work file's name, before its random part.
+inline constexpr const char* kWorkMarker = ".qvw-";
 
-/// The pattern of a unique name beside path for mkstemp: "<path>.part<process id>-XXXXXX".
-[[nodiscard]] std::string WorkFilePattern(const std::string& path);
+/// A work file beside a finished one, held (and locked) for as long as the object lives.
+///
+/// Mind one rule of POSIX locks: closing any descriptor of a file drops every classic
+/// lock the process holds on it, the engine's included. Close the database a work file
+/// holds before the work file is removed or released, and release it before its finished
+/// file is opened by the engine again (PlaceNewFile and ReplaceWithFile of the shell do).
+class WorkFile {
+ public:
+  WorkFile() = default;
+  /// Makes a new, empty file "<path>.<tag>.qvw-<random>" in path's folder, created
+  /// exclusively with mode (less the user's mask), and locks it. IsOpen() tells whether
+  /// it was made, Error() why not (errno).
+  WorkFile(const std::string& path, const std::string& tag, mode_t mode = 0666);
+  /// Removes the file unless it was released.
+  ~WorkFile();
+  WorkFile(WorkFile&& other) noexcept;
+  WorkFile& operator=(WorkFile&& other) noexcept;
+  WorkFile(const WorkFile&) = delete;
+  WorkFile& operator=(const WorkFile&) = delete;
 
-/// Removes from the folder (not below it) the work files whose process has ended:
-/// "<name>.new<pid>", "<name>.copy<pid>", "<name>.restore<pid>", "<name>.part<pid>" and
-/// "<name>.part<pid>-xxxxxx" (and the engine's "-journal" of such a file), where <name>
-/// ends in one of the extensions (without the dot, any case). Only regular files of
-/// this user go; a name of any other form, or
-/// whose process runs (or might: one of another user), stays. Returns the paths
-/// removed.
+  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] int Error() const { return error_; }
+  /// The work file's full name ("" when it was not made).
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  /// The descriptor that holds the lock, open for reading and writing.
+  [[nodiscard]] int Descriptor() const { return fd_; }
+
+  /// Lets go of the file without removing it: it has taken its finished name.
+  void Release();
+  /// Removes the file, and the engine's journal beside it, when the name still is the
+  /// file made (not when it was renamed or replaced meanwhile), and lets go of it.
+  void Remove();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+/// Removes from the folder (not below it) the work files left over: names of the form
+/// above whose finished name ends in one of the extensions (without the dot, any case),
+/// regular files of this user with one name only, not held by this process, whose lock
+/// can be taken; with each the engine's "-journal", "-wal" and "-shm" beside it (regular
+/// files of this user). Nothing else is touched: no other name, no link, no folder, no
+/// file of another user, none in use. Returns the paths removed.
 std::vector<std::string> RemoveLeftoverWorkFiles(const std::string& folder, const std::vector<std::string>& extensions);
 
-/// Whether a process of that id may still be running (this one, another that exists,
-/// or one this user may not look at).
-[[nodiscard]] bool ProcessMayRun(long pid);
+/// Outcome of an attempt on a work file's lock.
+enum class WorkLock {
+  Taken,        // the lock is this descriptor's now
+  Held,         // another descriptor (another process or computer) holds it
+  Unsupported,  // the file system keeps no such locks
+};
+
+/// Takes the work-file lock on the open file: the writer's (exclusive; fd open for
+/// writing) or a look's (shared; fd open for reading), which both exclude the writer's.
+[[nodiscard]] WorkLock LockWorkFile(int fd, bool writer);
+
+/// count random letters and digits, for names nobody else picks.
+[[nodiscard]] std::string RandomLetters(int count);
 
 }  // namespace qvfiles

@@ -15,8 +15,8 @@
 #include "foundation/db/table_copy.h"
 #include "foundation/interface_services.h"
 #include "foundation/path_names.h"
+#include "foundation/system_error_text.h"
 #include "indicators/dept_budget_record.h"
-#include "shell/db_file_fault.h"
 #include "shell/qv_app.h"
 #include "shell/year_file_copy.h"
 
@@ -118,7 +118,7 @@ bool WriteUnitBudgetFile(CQvApp& app, CQvDatabase& yearDb, const CCkKm& unit, co
     return false;
   };
   fs::create_directories(fs::path(target).parent_path(), ec);
-  if (ec) return fail(qvshell::SystemCauseText(ec.value()));
+  if (ec) return fail(qvfiles::SystemErrorText(ec.value()));
   const std::string partial = target + ".qvpart";
   fs::remove(partial, ec);
   std::string reason;
@@ -128,7 +128,7 @@ bool WriteUnitBudgetFile(CQvApp& app, CQvDatabase& yearDb, const CCkKm& unit, co
   }
   fs::rename(partial, target, ec);
   if (ec) {
-    const std::string cause = qvshell::SystemCauseText(ec.value());
+    const std::string cause = qvfiles::SystemErrorText(ec.value());
     fs::remove(partial, ec);
     return fail(cause);
   }

@@ -1,17 +1,16 @@
 #include "report/file_batch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
 #include "report/file_batch_journal.h"
 
@@ -55,28 +54,27 @@ mode_t ModeFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// Writes the journal under a work name, locks it and gives it its name without
-// replacing another; fd keeps it locked. EEXIST: a journal stands there already.
-bool PlaceJournal(const std::string& report, const std::string& path, const std::string& text, int& fd) {
-  const std::string work = SideName(report, "batch");
-  fd = ::open(work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  int error = 0;
-  if (!WriteAll(fd, text) || !Sync(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
-  if (error == 0) {
-    if (::link(work.c_str(), path.c_str()) == 0) {
-      ::unlink(work.c_str());
-    } else if (errno == EEXIST) {
-      error = EEXIST;
-    } else if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-      error = errno;  // no hard links and no safe rename: nothing to place it with
-    }
+// Writes the journal as a work file, locked from its making, and gives it its name
+// without replacing another; work keeps it locked from then on. error: why not (EEXIST:
+// a journal, or something else, stands there already).
+bool PlaceJournal(const std::string& path, const std::string& text, qvfiles::WorkFile& work, int& error) {
+  work = qvfiles::WorkFile(path, "part", 0600);
+  if (!work.IsOpen()) {
+    error = work.Error();
+    return false;
+  }
+  error = 0;
+  if (!WriteAll(work.Descriptor(), text) || !Sync(work.Descriptor())) {
+    error = errno;
+  } else if (::link(work.Path().c_str(), path.c_str()) == 0) {
+    ::unlink(work.Path().c_str());
+  } else if (errno == EEXIST) {
+    error = EEXIST;
+  } else if (::renameat2(AT_FDCWD, work.Path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;  // no hard links and no safe rename: nothing to place it with
   }
   if (error != 0) {
-    ::close(fd);
-    fd = -1;
-    ::unlink(work.c_str());
-    errno = error;
+    work.Remove();
     return false;
   }
   SyncFolder(FolderOf(path));
@@ -84,87 +82,189 @@ bool PlaceJournal(const std::string& report, const std::string& path, const std:
 }
 
 // Removes what a batch made (new files, kept copies) and its journal.
-void Discard(const std::vector<Entry>& entries, const std::string& journal, int fd) {
+void Discard(const std::vector<Entry>& entries, const std::string& journal, qvfiles::WorkFile& lock) {
   for (const Entry& e : entries) {
     ::unlink(e.made.c_str());
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
   }
   ::unlink(journal.c_str());
-  if (fd >= 0) ::close(fd);
+  lock.Release();
   SyncFolder(FolderOf(journal));
 }
 
-enum class Recovery { None, Busy, Done, Failed };
+// A descriptor closed with its holder.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int Get() const { return fd_; }
 
-// Finishes or undoes the batch of the journal at path. message: why it failed.
-Recovery RecoverJournal(const std::string& path, std::string& message) {
+ private:
+  int fd_;
+};
+
+// The folders a journal's entries lie in, opened from the journal's folder one name at a
+// time without following a link: what recovery renames and removes lies exactly there.
+class EntryFolders {
+ public:
+  explicit EntryFolders(int base) : base_(base) {}
+  ~EntryFolders() {
+    for (const auto& [folder, opened] : folders_)
+      if (opened.first >= 0) ::close(opened.first);
+  }
+  EntryFolders(const EntryFolders&) = delete;
+  EntryFolders& operator=(const EntryFolders&) = delete;
+
+  // The folder of a relative path; -1 with error set when it cannot be opened (ENOENT:
+  // not there; ELOOP or ENOTDIR: a part is a link or no folder).
+  int Of(const std::string& relative, int& error) {
+    const std::string folder = FolderOf(relative);
+    error = 0;
+    if (folder == ".") return base_;
+    const auto found = folders_.find(folder);
+    if (found != folders_.end()) {
+      error = found->second.second;
+      return found->second.first;
+    }
+    int current = base_;
+    for (std::size_t start = 0; current >= 0;) {
+      const std::size_t end = folder.find('/', start);
+      const std::string part = folder.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (next < 0) error = errno;
+      if (current != base_) ::close(current);
+      current = next;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    folders_[folder] = {current, error};
+    return current;
+  }
+
+ private:
+  int base_;
+  std::map<std::string, std::pair<int, int>> folders_;
+};
+
+// Why a named entry may not be touched by recovery ("" when it may, also when it is not
+// there): only regular files of this user, never a link or a folder.
+std::string RefusedEntry(EntryFolders& folders, const std::string& relative) {
+  if (relative.empty()) return {};
+  int error = 0;
+  const int dir = folders.Of(relative, error);
+  if (dir < 0) {
+    if (error == ENOENT) return {};
+    if (error == ELOOP || error == ENOTDIR) return "列出的文件夹“" + FolderOf(relative) + "”是符号链接或不是文件夹";
+    return "列出的文件夹“" + FolderOf(relative) + "”打不开（" + qvfiles::SystemErrorText(error) + "）";
+  }
+  struct stat st {};
+  if (::fstatat(dir, NameOf(relative).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? std::string() : "列出的“" + relative + "”无法查看（" + qvfiles::SystemErrorText(errno) + "）";
+  if (S_ISLNK(st.st_mode)) return "列出的“" + relative + "”是一个符号链接";
+  if (S_ISDIR(st.st_mode)) return "列出的“" + relative + "”是一个文件夹";
+  if (!S_ISREG(st.st_mode)) return "列出的“" + relative + "”不是普通文件";
+  if (st.st_uid != ::geteuid()) return "列出的“" + relative + "”属于别的用户";
+  return {};
+}
+
+bool Present(EntryFolders& folders, const std::string& relative) {
+  int error = 0;
+  const int dir = folders.Of(relative, error);
+  struct stat st {};
+  return dir >= 0 && ::fstatat(dir, NameOf(relative).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void RemoveEntry(EntryFolders& folders, const std::string& relative) {
+  int error = 0;
+  const int dir = folders.Of(relative, error);
+  if (dir >= 0 && !relative.empty()) ::unlinkat(dir, NameOf(relative).c_str(), 0);
+}
+
+enum class Recovery { None, Busy, Done, Failed, Refused };
+
+// Finishes or undoes the batch of the journal at path, the report's (named reportName).
+// why: the reason a journal is refused and left as it is; message: why a batch failed.
+Recovery RecoverJournal(const std::string& path, const std::string& reportName, std::string& why,
+                        std::string& message) {
+  const std::string folder = FolderOf(path);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return Recovery::None;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return Recovery::Busy;  // its program is still writing it
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+      if (errno == ENOENT) return Recovery::None;
+      why = "无法查看（" + qvfiles::SystemErrorText(errno) + "）";
+      return Recovery::Refused;
     }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
-      ::close(fd);  // finished and replaced meanwhile: look again
-      continue;
+    if (S_ISLNK(named.st_mode)) why = "是一个符号链接";
+    else if (S_ISDIR(named.st_mode)) why = "是一个文件夹";
+    else if (!S_ISREG(named.st_mode)) why = "不是普通文件";
+    else if (named.st_uid != ::geteuid()) why = "属于别的用户";
+    else if (named.st_size > kJournalLimit) why = "不是本程序写的，或者已经损坏";
+    if (!why.empty()) return Recovery::Refused;
+    const Descriptor fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+      if (errno == ENOENT) continue;
+      why = "打不开（" + qvfiles::SystemErrorText(errno) + "）";
+      return Recovery::Refused;
     }
-    if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid() || held.st_size > kJournalLimit) {
-      ::close(fd);
-      return Recovery::None;  // not one this user's program wrote
-    }
+    struct stat held {};
+    if (::fstat(fd.Get(), &held) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) continue;
+    if (qvfiles::LockWorkFile(fd.Get(), true) == qvfiles::WorkLock::Held) return Recovery::Busy;  // its writer works
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev)
+      continue;  // finished and replaced meanwhile: look again
     std::string text(static_cast<std::size_t>(held.st_size), '\0');
-    const bool read = ::pread(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
-    const std::optional<Journal> journal = read ? Decode(text, FolderOf(path)) : std::nullopt;
+    const bool read = ::pread(fd.Get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    const std::optional<Journal> journal = read ? Decode(text) : std::nullopt;
     if (!journal) {
-      // Cut short or not of this program: nothing in it can be trusted to act on.
-      ::unlink(path.c_str());
-      ::close(fd);
-      return Recovery::Done;
+      why = "不是本程序写的，或者已经损坏";
+      return Recovery::Refused;
     }
-    if (journal->state == kPrepared) {
-      Discard(journal->entries, path, fd);
-      return Recovery::Done;
+    why = StrangerIn(journal->entries, reportName);
+    if (!why.empty()) return Recovery::Refused;
+    const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (base.Get() < 0) {
+      why = "所在的文件夹打不开（" + qvfiles::SystemErrorText(errno) + "）";
+      return Recovery::Refused;
     }
-    for (const Entry& e : journal->entries) {
-      if (!Exists(e.made)) continue;  // already in place
-      if (std::rename(e.made.c_str(), e.target.c_str()) != 0) {
-        message = "文件“" + e.target + "”上次没有保存完，现在也无法完成：" + Reason(errno) + "！";
-        ::close(fd);
-        return Recovery::Failed;
-      }
-    }
-    SyncFolders(journal->entries, FolderOf(path));
+    EntryFolders folders(base.Get());
+    // Everything it names is looked at before anything is touched.
     for (const Entry& e : journal->entries)
-      if (!e.kept.empty()) ::unlink(e.kept.c_str());
-    ::unlink(path.c_str());
-    ::close(fd);
-    SyncFolder(FolderOf(path));
+      for (const std::string* name : {&e.target, &e.made, &e.kept})
+        if (why = RefusedEntry(folders, *name); !why.empty()) return Recovery::Refused;
+    if (journal->state == kCommitted) {
+      for (const Entry& e : journal->entries) {
+        if (!Present(folders, e.made)) continue;  // already in place
+        int error = 0;
+        const int dir = folders.Of(e.target, error);
+        if (::renameat(dir, NameOf(e.made).c_str(), dir, NameOf(e.target).c_str()) != 0) {
+          message = "文件“" + (folder == "/" ? folder : folder + "/") + e.target + "”上次没有保存完，现在也无法完成：" +
+                    qvfiles::SystemErrorText(errno) + "！";
+          return Recovery::Failed;
+        }
+      }
+      if (FileBatch::SyncToDisk())
+        for (const Entry& e : journal->entries) {
+          int error = 0;
+          if (const int dir = folders.Of(e.target, error); dir >= 0) ::fsync(dir);
+        }
+    } else {
+      for (const Entry& e : journal->entries) RemoveEntry(folders, e.made);
+    }
+    for (const Entry& e : journal->entries) RemoveEntry(folders, e.kept);
+    ::unlinkat(base.Get(), NameOf(path).c_str(), 0);
+    SyncFolder(folder);
     return Recovery::Done;
   }
   return Recovery::Busy;
 }
 
-// The process id in a side name of a batch (".<name>.<kind><pid>-xxxxxx"), 0 when the
-// name is none.
-long SidePid(const std::string& name) {
-  if (name.size() < 10 || name[0] != '.') return 0;
-  const std::size_t dash = name.rfind('-');
-  if (dash == std::string::npos || name.size() != dash + 7) return 0;
-  std::size_t digits = dash;
-  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
-  if (digits == dash || dash - digits > 9) return 0;
-  for (const char* kind : {".new", ".old", ".batch"}) {
-    const std::string k = kind;
-    if (digits > k.size() + 1 && name.compare(digits - k.size(), k.size(), k) == 0) {
-      const std::string target = name.substr(1, digits - k.size() - 1);
-      if (!IsSideNameOf(name, target, kind + 1)) return 0;
-      return std::stol(name.substr(digits, dash - digits));
-    }
-  }
-  return 0;
+// The messages of a journal left alone.
+std::string RefusedJournal(const std::string& report, const std::string& journal, const std::string& why) {
+  return "报表“" + report + "”的存盘日志“" + journal + "”" + why + "，程序没有处理它";
 }
 
 }  // namespace
@@ -194,22 +294,34 @@ Result FileBatch::Commit() {
   }
   const std::string& report = files_.back().path;
   const std::string journalPath = JournalPath(entries.back().target);
+  const std::string folder = FolderOf(journalPath);
+  const std::string reportName = NameOf(entries.back().target);
+  // Only the report's own set in its folder, which is all a journal may name (a file
+  // that is a link to another folder is no part of it).
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!InReportSet(Relative(entries[i].target, folder), reportName))
+      return Result::Fail("文件“" + files_[i].path + "”不在报表“" + report + "”的文件夹中，不能和报表一起保存" +
+                          kUnchanged);
 
   // 1. The journal, placed before anything is written; one a killed save left behind
   // is finished first.
   Journal journal{kPrepared, static_cast<long>(::getpid()), entries};
-  const std::string text = Encode(journal, FolderOf(journalPath));
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    if (PlaceJournal(entries.back().target, journalPath, text, fd)) break;
-    const int error = errno;
-    std::string message;
-    const Recovery r = error == EEXIST && attempt < 2 ? RecoverJournal(journalPath, message) : Recovery::Failed;
+  const std::string text = Encode(journal, folder);
+  qvfiles::WorkFile lock;
+  for (int attempt = 0;; ++attempt) {
+    int error = 0;
+    if (PlaceJournal(journalPath, text, lock, error)) break;
+    if (error != EEXIST || attempt >= 2)
+      return Result::Fail("无法创建文件“" + journalPath + "”：" + qvfiles::SystemErrorText(error) + kUnchanged);
+    std::string why, message;
+    const Recovery r = RecoverJournal(journalPath, reportName, why, message);
     if (r == Recovery::Done || r == Recovery::None) continue;
     if (r == Recovery::Busy) return Result::Fail("报表“" + report + "”正由别的程序存盘，请稍后再试" + kUnchanged);
-    if (!message.empty()) return Result::Fail(message);
-    return Result::Fail("无法创建文件“" + journalPath + "”：" + Reason(error) + kUnchanged);
+    if (r == Recovery::Refused)
+      return Result::Fail(RefusedJournal(report, journalPath, why) + "，报表没有保存。请查明后移走该文件" + kUnchanged);
+    return Result::Fail(message);
   }
+  const int fd = lock.Descriptor();
 
   // 2. Every new file beside its target, every old one kept aside, all on the disk.
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -222,8 +334,8 @@ Result FileBatch::Commit() {
     }
     if (error == 0 && !e.kept.empty() && !KeepOld(e.target, e.kept)) error = errno;
     if (error != 0) {
-      Discard(entries, journalPath, fd);
-      return Result::Fail("文件“" + files_[i].path + "”没有保存：" + Reason(error) + kUnchanged);
+      Discard(entries, journalPath, lock);
+      return Result::Fail("文件“" + files_[i].path + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
     }
   }
   SyncFolders(entries, FolderOf(journalPath));
@@ -232,8 +344,8 @@ Result FileBatch::Commit() {
   const char mark = kCommitted;
   if (::pwrite(fd, &mark, 1, kStateOffset) != 1 || !Sync(fd)) {
     const int error = errno;
-    Discard(entries, journalPath, fd);
-    return Result::Fail("文件“" + journalPath + "”没有保存：" + Reason(error) + kUnchanged);
+    Discard(entries, journalPath, lock);
+    return Result::Fail("文件“" + journalPath + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
   }
 
   // 4. One rename per target; a refused one puts back every target placed before it.
@@ -255,16 +367,16 @@ Result FileBatch::Commit() {
       // Undone: the journal says so before the new files go, lest a kill meanwhile have
       // the next open put some of them in place again.
       const char undo = kPrepared;
-      if (::pwrite(fd, &undo, 1, kStateOffset) == 1 && Sync(fd)) Discard(entries, journalPath, fd);
-      else ::close(fd);  // the journal still says committed: the next open finishes the save
+      if (::pwrite(fd, &undo, 1, kStateOffset) == 1 && Sync(fd)) Discard(entries, journalPath, lock);
+      else lock.Release();  // the journal still says committed: the next open finishes the save
       if (::access(journalPath.c_str(), F_OK) == 0)
-        return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + Reason(error) +
+        return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + qvfiles::SystemErrorText(error) +
                             "。下次打开该报表时将完成保存。");
-      return Result::Fail("文件“" + files_[i].path + "”没有保存：" + Reason(error) + kUnchanged);
+      return Result::Fail("文件“" + files_[i].path + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
     }
     // Neither way through now: the journal stays, and the next open finishes the save.
-    ::close(fd);
-    return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + Reason(error) +
+    lock.Release();
+    return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + qvfiles::SystemErrorText(error) +
                         "。下次打开该报表时将完成保存。");
   }
 
@@ -273,38 +385,21 @@ Result FileBatch::Commit() {
   for (const Entry& e : entries)
     if (!e.kept.empty()) ::unlink(e.kept.c_str());
   ::unlink(journalPath.c_str());
-  ::close(fd);
-  SyncFolder(FolderOf(journalPath));
+  lock.Release();
+  SyncFolder(folder);
   return Result::Ok();
 }
 
-std::vector<std::string> RecoverFileBatches(const std::string& folder) {
-  std::vector<std::string> messages;
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* d = ::readdir(dir)) names.emplace_back(d->d_name);
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  const std::string prefix = folder == "/" ? folder : folder + "/";
-  bool pending = false;
-  for (const std::string& name : names) {
-    if (!IsJournalName(name)) continue;
-    std::string message;
-    const Recovery r = RecoverJournal(prefix + name, message);
-    if (r == Recovery::Failed) messages.push_back(message);
-    pending = pending || r == Recovery::Failed || r == Recovery::Busy;
-  }
-  if (pending) return messages;  // their files are still needed
-  // Files of batches whose program ended before its journal was placed.
-  for (const std::string& name : names) {
-    const long pid = SidePid(name);
-    if (pid == 0 || qvfiles::ProcessMayRun(pid)) continue;
-    struct stat st {};
-    const std::string path = prefix + name;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
-  }
-  return messages;
+std::string RecoverFileBatch(const std::string& reportPath) {
+  const std::string report = Target(reportPath);
+  const std::string journal = JournalPath(report);
+  std::string why, message;
+  const Recovery r = RecoverJournal(journal, NameOf(report), why, message);
+  // Journals whose writer was killed before they had their name.
+  (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(journal), {"batch"});
+  if (r == Recovery::Refused)
+    return RefusedJournal(reportPath, journal, why) + "，也没有改动它列出的文件。";
+  return r == Recovery::Failed ? message : std::string();
 }
 
 }  // namespace qvbb

@@ -6,8 +6,8 @@
 // without a whole file. A small journal beside the last file (the report) names the new
 // files and the old ones kept aside; it is placed before anything is written and marked
 // committed once every new file is on the disk. From that mark on the batch is rolled
-// forward: a save killed half way is finished by the next open of the report or of its
-// folder (RecoverFileBatches); one killed before the mark is undone there.
+// forward: a save killed half way is finished by the next open of the report
+// (RecoverFileBatch); one killed before the mark is undone there.
 
 #include <cstddef>
 #include <functional>
@@ -30,9 +30,13 @@ class FileBatch {
   /// kept aside (all synced), the commit mark, then one rename per target. A failure
   /// before the mark, or a rename refused after it, puts every target back as it was
   /// and removes the files of the batch; the result then names the file and the reason.
-  /// A target that is a symbolic link has the file it points to replaced. A batch of
-  /// another program still running on the same report is waited for by nobody: the
-  /// save is refused with a message.
+  /// A target that is a symbolic link has the file it points to replaced; every target
+  /// must be of the report's own set in the report's folder (the report's, its
+  /// "<title>.BSJ" beside it, those below its folder "<title>"), else nothing is written.
+  /// A batch of another program still running on the same report is waited for by
+  /// nobody: the save is refused with a message, as it is when the journal's place holds
+  /// something recovery must leave alone (a link, a folder, a file of another user or
+  /// not of the program), which the message names.
   [[nodiscard]] Result Commit();
 
   /// For tests: asked before each rename with the file's index (of every batch of the
@@ -50,11 +54,17 @@ class FileBatch {
   std::vector<File> files_;
 };
 
-/// Finishes or undoes the batches a killed program left in the folder: a committed one
-/// is rolled forward (every new file renamed over its target), one not yet committed
-/// is undone (its new files and kept copies removed). Batches of programs still running
-/// are left alone. Returns the messages of batches that could not be finished (each
-/// names the report); empty when there was nothing to do or all went well.
-[[nodiscard]] std::vector<std::string> RecoverFileBatches(const std::string& folder);
+/// Finishes or undoes the batch a killed program left for the report at reportPath (its
+/// journal ".<report>.batch" beside it): a committed one is rolled forward (every new
+/// file renamed over its target), one not yet committed is undone (its new files and kept
+/// copies removed); a batch of a program still running is left alone. Only the report's
+/// own journal is looked at, and it is acted on only when it is a regular file of this
+/// user naming the report's own set (report/file_batch_journal.h), every file it names
+/// a regular file of this user or absent, reached through no link: otherwise it is left
+/// as it is, with everything it names. Then the work files of journals whose writer was
+/// killed before they had their name go. Returns the message for the person, naming the
+/// report and the journal: why a journal was left alone, or why a batch could not be
+/// finished; "" when there was nothing to do or all went well.
+[[nodiscard]] std::string RecoverFileBatch(const std::string& reportPath);
 
 }  // namespace qvbb

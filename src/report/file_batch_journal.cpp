@@ -7,9 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <random>
 
+#include "foundation/work_files.h"
 #include "report/file_batch.h"
 
 namespace qvbb::batch {
@@ -20,18 +19,6 @@ constexpr const char* kHead = "QVBATCH 1\n";
 constexpr const char* kJournalSuffix = ".batch";
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
-
-// The path as written into the journal: relative to folder when it lies below it.
-std::string Relative(const std::string& path, const std::string& folder) {
-  const std::string prefix = folder == "/" ? folder : folder + "/";
-  if (!path.empty() && StartsWith(path, prefix) && path.size() > prefix.size()) return path.substr(prefix.size());
-  return path;
-}
-
-std::string Absolute(const std::string& path, const std::string& folder) {
-  if (!path.empty() && path[0] == '/') return path;
-  return folder == "/" ? "/" + path : folder + "/" + path;
-}
 
 void PutField(std::string& out, const std::string& value) {
   out += std::to_string(value.size());
@@ -74,21 +61,36 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-// A path of the journal: no empty name, no "." or ".." part, no NUL.
-bool PlainPath(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
-  std::size_t start = path[0] == '/' ? 1 : 0;
-  while (start <= path.size()) {
+// A relative path of plain names: none empty, no "." or "..", no NUL.
+bool PlainRelativePath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find('\0') != std::string::npos) return false;
+  for (std::size_t start = 0;;) {
     const std::size_t end = path.find('/', start);
     const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) return true;
     start = end + 1;
   }
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
+bool EndsNoCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && SameNoCase(text.substr(text.size() - end.size()), end);
+}
+
 }  // namespace
+
+std::string Relative(const std::string& path, const std::string& folder) {
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  if (!path.empty() && StartsWith(path, prefix) && path.size() > prefix.size()) return path.substr(prefix.size());
+  return path;
+}
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -106,12 +108,6 @@ std::string JournalPath(const std::string& report) {
   return (folder == "/" ? folder : folder + "/") + "." + NameOf(report) + kJournalSuffix;
 }
 
-bool IsJournalName(const std::string& name) {
-  const std::string suffix = kJournalSuffix;
-  return name.size() > suffix.size() + 1 && name[0] == '.' &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string Encode(const Journal& journal, const std::string& folder) {
   std::string out = kHead;
   out += journal.state;
@@ -127,7 +123,7 @@ std::string Encode(const Journal& journal, const std::string& folder) {
   return out;
 }
 
-std::optional<Journal> Decode(const std::string& text, const std::string& folder) {
+std::optional<Journal> Decode(const std::string& text) {
   if (!StartsWith(text, kHead) || text.size() <= static_cast<std::size_t>(kStateOffset)) return std::nullopt;
   Reader reader(text);
   std::string line;
@@ -140,24 +136,35 @@ std::optional<Journal> Decode(const std::string& text, const std::string& folder
   for (long i = 0; i < count; ++i) {
     Entry e;
     if (!reader.Field(e.target) || !reader.Field(e.made) || !reader.Field(e.kept)) return std::nullopt;
-    if (!PlainPath(e.target) || !PlainPath(e.made) || (!e.kept.empty() && !PlainPath(e.kept))) return std::nullopt;
-    e.target = Absolute(e.target, folder);
-    e.made = Absolute(e.made, folder);
-    if (!e.kept.empty()) e.kept = Absolute(e.kept, folder);
-    // Only the batch's own files beside their targets are ever renamed or removed.
-    if (!IsSideNameOf(e.made, e.target, "new") || (!e.kept.empty() && !IsSideNameOf(e.kept, e.target, "old")))
-      return std::nullopt;
     journal.entries.push_back(std::move(e));
   }
   if (!reader.Line(line) || line != "END" || !reader.AtEnd()) return std::nullopt;
   return journal;
 }
 
+// The sub-tables: "<title>.BSJ" beside the report, or a ".BSJ" below the folder "<title>".
+bool InReportSet(const std::string& path, const std::string& reportName) {
+  if (!PlainRelativePath(path)) return false;
+  if (path == reportName) return true;
+  const std::string title = reportName.substr(0, reportName.rfind('.'));
+  const std::size_t slash = path.find('/');
+  if (slash == std::string::npos) return SameNoCase(path, title + ".BSJ");
+  return SameNoCase(path.substr(0, slash), title) && EndsNoCase(path, ".BSJ");
+}
+
+std::string StrangerIn(const std::vector<Entry>& entries, const std::string& reportName) {
+  if (entries.empty() || entries.back().target != reportName) return "不是该报表的存盘日志";
+  for (const Entry& e : entries) {
+    if (!InReportSet(e.target, reportName)) return "列出了报表以外的文件“" + e.target + "”";
+    // Only the batch's own files beside their targets are ever renamed or removed.
+    if (!IsSideNameOf(e.made, e.target, "new")) return "列出了报表以外的文件“" + e.made + "”";
+    if (!e.kept.empty() && !IsSideNameOf(e.kept, e.target, "old")) return "列出了报表以外的文件“" + e.kept + "”";
+  }
+  return {};
+}
+
 std::string SideName(const std::string& target, const char* kind) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::mt19937 random{std::random_device{}()};
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  const std::string suffix = qvfiles::RandomLetters(6);
   const std::string folder = FolderOf(target);
   return (folder == "/" ? folder : folder + "/") + "." + NameOf(target) + "." + kind + std::to_string(::getpid()) +
          "-" + suffix;
@@ -204,8 +211,6 @@ void SyncFolder(const std::string& folder) {
   ::fsync(fd);
   ::close(fd);
 }
-
-std::string Reason(int error) { return std::strerror(error); }
 
 bool KeepOld(const std::string& target, const std::string& kept) {
   if (::link(target.c_str(), kept.c_str()) == 0) return true;

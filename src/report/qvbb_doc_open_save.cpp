@@ -140,9 +140,9 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     ShowMessage(path + "\n\n该文件名无效!", MessageIcon::None);
     return false;
   }
-  // A save of this folder's reports that a killed program left half done is finished
-  // (or undone) before anything is read.
-  for (const std::string& message : qvbb::RecoverFileBatches(FolderOf(parent)))
+  // A save of this report that a killed program left half done is finished (or undone)
+  // before anything is read.
+  if (const std::string message = qvbb::RecoverFileBatch(parent); !message.empty())
     ShowMessage(message, MessageIcon::Error);
   // Archives a killed program left half written beside the reports go.
   (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(parent), {"QVN", "BSJ"});

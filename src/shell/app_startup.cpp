@@ -12,6 +12,7 @@
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
 #include "shell/engine_check.h"
@@ -96,7 +97,7 @@ bool CQvAppStartup::OpenParameterDatabase() {
     fs::rename(path, aside, ec);
     if (ec) {
       ShowMessage(FormatString("无法把参数数据库“%s”改名为“%s”（%s）！", p, aside.c_str(),
-                               qvshell::SystemCauseText(ec.value()).c_str()),
+                               qvfiles::SystemErrorText(ec.value()).c_str()),
                   MessageIcon::Error);
       return false;
     }

@@ -13,6 +13,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
 
 namespace fs = std::filesystem;
@@ -47,11 +48,16 @@ DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path) {
   return problem;
 }
 
-DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path) {
-  std::error_code ec;
-  if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return {DbFault::Unusable, "文件已存在"};
+DbFileProblem CreateDatabaseFile(CQvDatabase& db, const qvfiles::WorkFile& made) {
+  if (!made.IsOpen()) {
+    const int error = made.Error();
+    if (error == EACCES || error == EPERM || error == EROFS)
+      return {DbFault::Unusable, qvdb::EngineErrorCause(SQLITE_READONLY_DIRECTORY, {})};
+    return {DbFault::Unusable, qvfiles::SystemErrorText(error)};
+  }
+  const std::string& path = made.Path();
   try {
-    CreateDatabaseOrThrow(&db, path);
+    CreateDatabaseOrThrow(&db, path, CreateIn::EmptyFile);
     return {};
   } catch (const CQvDbException& e) {
     DbFileProblem problem = ProblemOf(e);
@@ -64,13 +70,14 @@ DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path) {
   }
 }
 
-bool PlaceNewFile(const std::string& made, const std::string& path, std::string& cause) {
+bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause) {
+  const std::string& from = made.Path();
   int error = 0;
-  if (::link(made.c_str(), path.c_str()) == 0) {
-    ::unlink(made.c_str());
+  if (::link(from.c_str(), path.c_str()) == 0) {
+    ::unlink(from.c_str());
   } else if (errno == EEXIST) {
     error = EEXIST;
-  } else if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+  } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
     // Placed without hard links (FAT media, some network shares).
   } else if (errno != EINVAL && errno != ENOSYS) {
     error = errno;
@@ -78,12 +85,13 @@ bool PlaceNewFile(const std::string& made, const std::string& path, std::string&
     // Not even a rename that keeps an existing file: a plain one after a last look.
     std::error_code ec;
     if (fs::exists(path, ec) || fs::is_symlink(path, ec)) error = EEXIST;
-    else if (::rename(made.c_str(), path.c_str()) != 0) error = errno;
+    else if (::rename(from.c_str(), path.c_str()) != 0) error = errno;
   }
   if (error != 0) {
-    cause = SystemCauseText(error);
+    cause = qvfiles::SystemErrorText(error);
     return false;
   }
+  made.Release();
   const std::string folder = fs::path(path).parent_path().string();
   if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
@@ -91,23 +99,6 @@ bool PlaceNewFile(const std::string& made, const std::string& path, std::string&
   }
   return true;
 }
-
-std::string SystemCauseText(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: return "没有权限";
-    case EROFS: return "文件系统是只读的";
-    case ENOSPC:
-    case EDQUOT: return "磁盘已满";
-    case ENOENT: return "文件或文件夹不存在";
-    case EEXIST: return "文件已存在";
-    case EBUSY:
-    case ETXTBSY: return "文件正在使用";
-    default: return "系统错误 " + std::to_string(error);
-  }
-}
-
-std::string NewFileName(const std::string& path) { return qvfiles::WorkFileName(path, "new"); }
 
 std::string AsideName(const std::string& path, const std::string& stamp) {
   const std::string base = path + "." + stamp;

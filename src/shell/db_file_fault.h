@@ -10,6 +10,10 @@
 class CQvDatabase;
 class CQvDbException;
 
+namespace qvfiles {
+class WorkFile;
+}
+
 namespace qvshell {
 
 enum class DbFault {
@@ -39,25 +43,18 @@ struct DbFileProblem {
 /// exactly when the result is None.
 [[nodiscard]] DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path);
 
-/// Creates a new, empty database file as CreateDatabase does (with the current key).
-/// When that fails, nothing is left at the path and the result tells why (a folder
-/// that cannot be written is named as the cause). A file at the path already is
-/// refused without being touched.
-[[nodiscard]] DbFileProblem CreateDatabaseFile(CQvDatabase& db, const std::string& path);
+/// Creates a new, empty database in the empty work file made for it, as CreateDatabase
+/// does (with the current key). When that fails, db is closed, the file is left to made
+/// (which removes it) and the result tells why (a folder that cannot be written is named
+/// as the cause); a work file that could not be made is told so too.
+[[nodiscard]] DbFileProblem CreateDatabaseFile(CQvDatabase& db, const qvfiles::WorkFile& made);
 
-/// Gives a finished file its final name in the same folder without ever replacing a
-/// file there: a hard link, or where the file system has none a rename that refuses an
-/// existing name. The folder is flushed so that the name outlasts a power cut. False
-/// (with the cause) when the name is taken or the file cannot be placed; the made file
-/// then stays where it is for the caller to remove.
-[[nodiscard]] bool PlaceNewFile(const std::string& made, const std::string& path, std::string& cause);
-
-/// The cause of a failed system call (errno), as qvdb::CauseText gives an engine error's.
-[[nodiscard]] std::string SystemCauseText(int error);
-
-/// The name a new file is made under before PlaceNewFile gives it its own: beside it,
-/// "<path>.new<process id>", so that no other program takes it for a finished file.
-[[nodiscard]] std::string NewFileName(const std::string& path);
+/// Gives a finished work file (its database closed) its final name in the same folder
+/// without ever replacing a file there: a hard link, or where the file system has none a
+/// rename that refuses an existing name; then lets go of the work file. The folder is
+/// flushed so that the name outlasts a power cut. False (with the cause) when the name is
+/// taken or the file cannot be placed; made is then still held, for its owner to remove.
+[[nodiscard]] bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause);
 
 /// A free name beside the file to keep a damaged one under: path.<stamp>.damaged, then
 /// path.<stamp>-2.damaged and so on.

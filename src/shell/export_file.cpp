@@ -10,23 +10,19 @@
 
 #include "foundation/qv_text_file.h"
 #include "foundation/sheet/xlsx_sheet_writer.h"
-#include "shell/db_file_fault.h"
+#include "foundation/system_error_text.h"
 #include "shell/file_replace.h"
 
 namespace fs = std::filesystem;
 
 namespace qvexport {
 
-CExportFile::CExportFile(std::string target)
-    : target_(std::move(target)), temp_(qvshell::WorkFileName(target_, "part")) {}
-
-CExportFile::~CExportFile() {
-  if (committed_) return;
-  std::error_code ec;
-  fs::remove(temp_, ec);
+CExportFile::CExportFile(std::string target) : target_(std::move(target)), temp_(target_, "part") {
+  if (!temp_.IsOpen()) error_ = "写文件“" + target_ + "”失败：" + qvfiles::SystemErrorText(temp_.Error());
 }
 
 bool CExportFile::Commit() {
+  if (!temp_.IsOpen()) return false;
   error_.clear();
   std::error_code ec;
   if (fs::is_directory(target_, ec)) {
@@ -38,23 +34,26 @@ bool CExportFile::Commit() {
     error_ = "写文件“" + target_ + "”失败：" + cause;
     return false;
   }
-  committed_ = true;
   return true;
 }
 
 bool WriteWholeTextFile(const std::string& target, const std::string& text, bool unicode, std::string& error) {
   CExportFile file(target);
+  if (!file.Made()) {
+    error = file.Error();
+    return false;
+  }
   CQvTextFile out;
   QvFileError openError;
   if (!out.OpenText(file.TempPath(), qvfile::kModeCreate | qvfile::kModeWrite, unicode, &openError)) {
-    error = "写文件“" + target + "”失败：" + qvshell::SystemCauseText(openError.errorNumber);
+    error = "写文件“" + target + "”失败：" + qvfiles::SystemErrorText(openError.errorNumber);
     return false;
   }
   errno = 0;
   const bool written = out.WriteText(text, true);
   const bool closed = out.Close();
   if (!written || !closed) {
-    error = "写文件“" + target + "”失败：" + qvshell::SystemCauseText(errno != 0 ? errno : EIO);
+    error = "写文件“" + target + "”失败：" + qvfiles::SystemErrorText(errno != 0 ? errno : EIO);
     return false;
   }
   if (!file.Commit()) {
@@ -67,19 +66,17 @@ bool WriteWholeTextFile(const std::string& target, const std::string& text, bool
 bool WriteWorkbookFile(const std::string& target, const std::function<void(qvsheet::SheetWriter&)>& fill,
                        std::string& error) {
   CExportFile file(target);
-  const std::string failed = "写文件“" + target + "”失败：";
-  const int fd = ::open(file.TempPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = failed + qvshell::SystemCauseText(errno);
+  if (!file.Made()) {
+    error = file.Error();
     return false;
   }
-  ::close(fd);
+  const std::string failed = "写文件“" + target + "”失败：";
   {
     qvsheet::XlsxSheetWriter writer(file.TempPath());
     fill(writer);
     errno = 0;
     if (!writer.Close()) {
-      error = failed + (errno != 0 ? qvshell::SystemCauseText(errno) : "工作簿写入出错（" + writer.Error() + "）");
+      error = failed + (errno != 0 ? qvfiles::SystemErrorText(errno) : "工作簿写入出错（" + writer.Error() + "）");
       return false;
     }
   }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/work_files.h"
+
 namespace qvsheet {
 class SheetWriter;
 }
@@ -19,19 +21,22 @@ namespace qvexport {
 
 class CExportFile {
  public:
-  /// target: the full path of the file to make. Nothing on the disk is touched yet.
+  /// target: the full path of the file to make. The temporary file is made at once (a
+  /// work file, qvfiles::WorkFile); when it cannot be, Made() is false and Error() says
+  /// why. The target is not touched yet.
   explicit CExportFile(std::string target);
   /// Removes the temporary file unless Commit succeeded.
-  ~CExportFile();
+  ~CExportFile() = default;
   CExportFile(const CExportFile&) = delete;
   CExportFile& operator=(const CExportFile&) = delete;
 
   const std::string& Target() const { return target_; }
-  /// Where the writer writes: "<target>.part<process id>", in the target's folder.
-  const std::string& TempPath() const { return temp_; }
+  [[nodiscard]] bool Made() const { return temp_.IsOpen(); }
+  /// Where the writer writes: "<target>.part.qvw-<random>", in the target's folder.
+  const std::string& TempPath() const { return temp_.Path(); }
 
-  /// Flushes the written temporary file to the disk and renames it over the target.
-  /// False when there is no written file or it cannot take the target's place; the
+  /// Flushes the temporary file, as the writer left it, to the disk and renames it over
+  /// the target. False when it was not made or cannot take the target's place; the
   /// target is then as it was and Error() holds the message for the person
   /// ("写文件“<target>”失败：" and the cause).
   [[nodiscard]] bool Commit();
@@ -39,9 +44,8 @@ class CExportFile {
 
  private:
   std::string target_;
-  std::string temp_;
+  qvfiles::WorkFile temp_;
   std::string error_;
-  bool committed_ = false;
 };
 
 /// Writes a whole text file through CExportFile: UTF-16 little-endian with its

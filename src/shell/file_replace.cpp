@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
-#include "shell/db_file_fault.h"
 
 namespace fs = std::filesystem;
 
@@ -25,17 +25,10 @@ bool SyncPath(const std::string& path, int flags) {
   return ok;
 }
 
-}  // namespace
-
-std::string WorkFileName(const std::string& path, const std::string& tag) { return qvfiles::WorkFileName(path, tag); }
-
-bool ReplaceWithFile(const std::string& made, const std::string& path, std::string& cause) {
-  if (!SyncPath(made, O_RDONLY)) {
-    cause = SystemCauseText(errno);
-    return false;
-  }
+// Renames the synced file made over path and syncs the folder.
+bool RenameOver(const std::string& made, const std::string& path, std::string& cause) {
   if (::rename(made.c_str(), path.c_str()) != 0) {
-    cause = SystemCauseText(errno);
+    cause = qvfiles::SystemErrorText(errno);
     return false;
   }
   const std::string folder = fs::path(path).parent_path().string();
@@ -43,22 +36,42 @@ bool ReplaceWithFile(const std::string& made, const std::string& path, std::stri
   return true;
 }
 
+}  // namespace
+
+bool ReplaceWithFile(const std::string& made, const std::string& path, std::string& cause) {
+  if (!SyncPath(made, O_RDONLY)) {
+    cause = qvfiles::SystemErrorText(errno);
+    return false;
+  }
+  return RenameOver(made, path, cause);
+}
+
+bool ReplaceWithFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause) {
+  if (::fsync(made.Descriptor()) != 0 && errno != EINVAL && errno != EROFS) {
+    cause = qvfiles::SystemErrorText(errno);
+    return false;
+  }
+  if (!RenameOver(made.Path(), path, cause)) return false;
+  made.Release();
+  return true;
+}
+
 bool CopyFileOver(const std::string& from, const std::string& to, std::string& cause) {
-  const std::string made = WorkFileName(to, "copy");
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    cause = SystemCauseText(errno);
+    cause = qvfiles::SystemErrorText(errno);
     return false;
   }
   struct stat st {};
   mode_t mode = 0644;
   if (::fstat(in, &st) == 0) mode = st.st_mode & 0777;
-  int out = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (out < 0) {
-    cause = SystemCauseText(errno);
+  qvfiles::WorkFile made(to, "copy", mode);
+  if (!made.IsOpen()) {
+    cause = qvfiles::SystemErrorText(made.Error());
     ::close(in);
     return false;
   }
+  const int out = made.Descriptor();
   char buffer[1 << 16];
   int error = 0;
   for (;;) {
@@ -81,12 +94,9 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string& c
     if (error != 0) break;
   }
   ::close(in);
-  if (::close(out) != 0 && error == 0) error = errno;
   if (error == 0 && ReplaceWithFile(made, to, cause)) return true;
-  if (error != 0) cause = SystemCauseText(error);
-  std::error_code ec;
-  fs::remove(made, ec);
-  return false;
+  if (error != 0) cause = qvfiles::SystemErrorText(error);
+  return false;  // the copy goes with made
 }
 
 }  // namespace qvshell

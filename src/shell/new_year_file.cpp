@@ -16,6 +16,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/db_file_fault.h"
 #include "shell/qv_app.h"
 #include "shell/text_case.h"
@@ -36,11 +37,10 @@ bool IsUsableFile(const fs::directory_entry& entry) {
 }
 
 // Closes both databases and removes what was made of the new file.
-void Discard(CQvDatabase& target, CQvDatabase* source, const std::string& path) {
+void Discard(CQvDatabase& target, CQvDatabase* source, qvfiles::WorkFile& made) {
   if (source) source->Close();
   target.Close();
-  std::error_code ec;
-  fs::remove(path, ec);
+  made.Remove();
 }
 
 }  // namespace
@@ -161,9 +161,9 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   };
   const std::string& ext = app.GetDataFileExtension();
   const std::string path = folder + year + "." + ext;
-  // Built under a name of this process and given its own only when complete, so that
-  // the folder never holds a half-made year file under a year's name.
-  const std::string made = qvshell::NewFileName(path);
+  // Built as a work file and given its own name only when complete, so that the folder
+  // never holds a half-made year file under a year's name.
+  qvfiles::WorkFile made;
   const int newYear = TextToInt(year);
   CQvDatabase target;
   CQvDatabase source;
@@ -180,8 +180,8 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
 
   wait(true);
   std::error_code ec;
-  fs::remove(made, ec);
   if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return failed("该文件已存在");
+  made = qvfiles::WorkFile(path, "new");
   if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(target, made); p.fault != qvshell::DbFault::None)
     return failed(p.cause);
   try {

@@ -10,7 +10,9 @@
 #include "foundation/db/sys_param.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/db_file_fault.h"
 #include "shell/qv_environment.h"
 
@@ -71,10 +73,9 @@ void CQvOperationLog::StoreSwitch(CQvDatabase* parameterDb, bool on) {
 // place, so that an instance starting at the same moment never finds a half-made log
 // (which it would take for a damaged one); when it was quicker, its log is used.
 bool CQvOperationLog::CreateNew(const std::string& path) {
-  const std::string made = qvshell::NewFileName(path);
   std::error_code ec;
-  fs::remove(made, ec);
   std::string cause;
+  qvfiles::WorkFile made(path, "new");
   {
     CQvDatabase fresh;
     qvshell::DbFileProblem problem = qvshell::CreateDatabaseFile(fresh, made);
@@ -89,7 +90,7 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
   }
   // Another instance that placed its log first wins: that log is used.
   const bool placed = cause.empty() && (qvshell::PlaceNewFile(made, path, cause) || fs::exists(path, ec));
-  fs::remove(made, ec);
+  made.Remove();
   if (!placed) {
     lastError_ = FormatString("无法建立操作日志文件“%s”（%s）！", path.c_str(), cause.c_str());
     return false;
@@ -109,7 +110,7 @@ bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const std::stri
   fs::rename(path, aside, ec);
   if (ec) {
     lastError_ = FormatString("操作日志文件“%s”已损坏（%s），无法改名保存（%s）！", path.c_str(), cause.c_str(),
-                              qvshell::SystemCauseText(ec.value()).c_str());
+                              qvfiles::SystemErrorText(ec.value()).c_str());
     return false;
   }
   if (!CreateNew(path)) return false;

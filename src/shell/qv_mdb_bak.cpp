@@ -19,6 +19,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/qv_archive.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/app_session.h"
 #include "shell/db_file_fault.h"
 #include "shell/file_replace.h"
@@ -257,13 +258,12 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     }
   }
 
-  // The new file, beside the target, under a name of this process.
-  const std::string made = qvshell::WorkFileName(target, "restore");
-  fs::remove(made, ec);
+  // The new file, beside the target, as a work file.
+  qvfiles::WorkFile made(target, "restore");
   CQvDatabase fresh;
   auto discard = [&] {
     fresh.Close();
-    fs::remove(made, ec);
+    made.Remove();
   };
   if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(fresh, made); p.fault != qvshell::DbFault::None) {
     ShowMessage(std::string(kCreateFailed) + "\n原因：" + p.cause + "。", MessageIcon::Error);
@@ -289,7 +289,7 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
 
   // Only now the target changes: one rename puts the complete file in its place, with
   // the permissions the old file had.
-  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::chmod(made.c_str(), st.st_mode & 07777);
+  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::fchmod(made.Descriptor(), st.st_mode & 07777);
   if (boundOnTarget) db_->Close();
   std::string cause;
   if (!qvshell::ReplaceWithFile(made, target, cause)) {

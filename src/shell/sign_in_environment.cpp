@@ -14,28 +14,14 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/qv_operator.h"
-#include "shell/year_file_lock.h"
 
 namespace {
 
 // What programs killed while making a file beside the year file left behind (a new year
-// file, a restore, a copy, a log, an archive) goes once their process is gone; a
-// compacted copy of the year file or its log goes when nobody else has the year file
-// open (only a compaction makes one, under the file's exclusive use).
+// file, a restore, a copy, a log, an archive) goes: work files proven the program's and
+// unused (foundation/work_files.h), nothing else.
 void RemoveLeftovers(CQvEnvironment& env, const std::string& ext) {
-  const std::string folder = env.GetFolder();
-  (void)qvfiles::RemoveLeftoverWorkFiles(folder, {ext, "slg", "bak"});
-  const std::string year = std::to_string(env.GetYear());
-  const std::string copies[] = {folder + "/" + year + "." + ext + "_qvCopy",
-                                folder + "/" + year + "_" + ext + ".slg_qvCopy"};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(copies[0], ec)) &&
-      !std::filesystem::is_regular_file(std::filesystem::symlink_status(copies[1], ec)))
-    return;
-  qvshell::CExclusiveYearFileUse use(env.GetDataFilePath(), &env.YearFileLock());
-  if (!use.Granted()) return;
-  for (const std::string& copy : copies)
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(copy, ec))) std::filesystem::remove(copy, ec);
+  (void)qvfiles::RemoveLeftoverWorkFiles(env.GetFolder(), {ext, "slg", "bak"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
@@ -54,7 +55,8 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
   } catch (const CQvDbException& e) {
     ShowMessage(CQvEnvironment::DbFaultText(e, path), MessageIcon::Error);
   } catch (const std::exception& e) {
-    ShowMessage(FormatString("年度数据文件“%s”不能投入使用（%s）！", path.c_str(), e.what()), MessageIcon::Error);
+    ShowMessage(FormatString("年度数据文件“%s”不能投入使用（%s）！", path.c_str(), qvfiles::ExceptionText(e).c_str()),
+                MessageIcon::Error);
   }
   return refuse();
 }

@@ -8,7 +8,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
-#include "shell/db_file_fault.h"
+#include "foundation/system_error_text.h"
 #include "shell/export_file.h"
 
 namespace qvshell {
@@ -47,7 +47,7 @@ bool ReadSqlFile(const std::string& path, std::string& text, std::string& error)
   std::string bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) {
-    error = "读文件“" + path + "”失败：" + SystemCauseText(errno != 0 ? errno : EIO);
+    error = "读文件“" + path + "”失败：" + qvfiles::SystemErrorText(errno != 0 ? errno : EIO);
     return false;
   }
   std::string utf8 = gbk::ToUtf8(bytes);

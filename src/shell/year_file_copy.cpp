@@ -13,7 +13,7 @@
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
 #include "foundation/path_names.h"
-#include "shell/db_file_fault.h"
+#include "foundation/system_error_text.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +94,7 @@ bool CopyOpenDatabase(CQvDatabase& db, const std::string& target, std::string& r
   }
   fs::rename(partial, target, ec);
   if (ec) {
-    reason = qvshell::SystemCauseText(ec.value());
+    reason = qvfiles::SystemErrorText(ec.value());
     fs::remove(partial, ec);
     return false;
   }

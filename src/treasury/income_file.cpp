@@ -18,8 +18,10 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/file_replace.h"
 
 namespace fs = std::filesystem;
@@ -59,12 +61,12 @@ bool WriteUnitIncomeFile(const std::string& month, const std::string& folder, co
                              "KNO0", postings, db);
   if (postings.empty()) return false;
   const std::string path = IncomeFileName(folder, month, unit.KNO, unit.NA);
-  const std::string work = qvshell::WorkFileName(path, "part");
+  qvfiles::WorkFile work(path, "part");
   std::error_code ec;
-  fs::remove(work, ec);
   try {
     CQvDatabase file;
-    CreateDatabaseOrThrow(&file, work);
+    if (!work.IsOpen()) throw CQvDbException(qvfiles::SystemErrorText(work.Error()));
+    CreateDatabaseOrThrow(&file, work.Path(), CreateIn::EmptyFile);
     file.Execute("Create Table Xjsr(KNO Char(16),MY Double)", {}, dbFailOnError);
     ScopedTransaction trans(file);
     for (const CPostingRecord& row : postings)
@@ -72,13 +74,12 @@ bool WriteUnitIncomeFile(const std::string& month, const std::string& folder, co
     trans.Commit();
     file.Close();
   } catch (const CQvDbException&) {
-    fs::remove(work, ec);
     ShowMessage(FormatString("创建数据文件“%s”失败！", path.c_str()), MessageIcon::Error);
-    return false;
+    return false;  // the work file goes with work
   }
   std::string cause;
   if (!qvshell::ReplaceWithFile(work, path, cause)) {
-    fs::remove(work, ec);
+    work.Remove();
     const bool existed = fs::exists(path, ec);
     ShowMessage(existed ? FormatString("删除文件%s失败！", path.c_str())
                         : FormatString("创建数据文件“%s”失败！", path.c_str()),

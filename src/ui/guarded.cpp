@@ -1,9 +1,11 @@
 #include "ui/guarded.h"
 
 #include <iostream>
+#include <system_error>
 
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 
 namespace qvui {
 
@@ -12,8 +14,10 @@ std::string ExceptionMessage(std::exception_ptr error) {
     if (error) std::rethrow_exception(error);
   } catch (const CQvDbException& e) {
     return "数据库错误，操作未完成：\n" + e.Message();
+  } catch (const std::system_error& e) {
+    return "系统错误，操作未完成：\n" + qvfiles::ExceptionText(e);
   } catch (const std::exception& e) {
-    return std::string("程序错误，操作未完成：\n") + e.what();
+    return "程序错误，操作未完成：\n" + qvfiles::ExceptionText(e);
   } catch (...) {
   }
   return "程序错误，操作未完成。";

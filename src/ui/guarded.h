@@ -11,7 +11,9 @@
 namespace qvui {
 
 /// The message an exception ends an operation with: the database layer's text after
-/// "数据库错误，操作未完成：", any other error's after "程序错误，操作未完成：".
+/// "数据库错误，操作未完成：", a system error's Chinese cause (qvfiles::ExceptionText: a
+/// file operation's names the file) after "系统错误，操作未完成：", any other error's
+/// after "程序错误，操作未完成：".
 [[nodiscard]] std::string ExceptionMessage(std::exception_ptr error);
 
 /// Shows the message of the exception (error icon). An exception while the message is

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "ui/ui_kit.h"
 
 CPhraseCombo::CPhraseCombo(QWidget* parent) : QComboBox(parent) {
@@ -28,7 +29,7 @@ void CPhraseCombo::Init(int keyNumber, int keyNameNumber, qvui::PhraseStore* sto
   try {
     list_.Init(keyNumber, keyNameNumber, store);
   } catch (const std::exception& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    ShowMessage(qvfiles::ExceptionText(e), MessageIcon::Error);
   }
   for (const std::string& p : list_.Entries()) addItem(qvui::Q(p));
   setCurrentIndex(-1);
@@ -64,7 +65,7 @@ void CPhraseCombo::SavePhrase() {
   try {
     index = list_.Save(qvui::S(text));
   } catch (const std::exception& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    ShowMessage(qvfiles::ExceptionText(e), MessageIcon::Error);
     index = static_cast<int>(list_.Entries().size()) - 1;
   }
   if (static_cast<int>(list_.Entries().size()) == count()) return;
@@ -78,7 +79,7 @@ void CPhraseCombo::DeletePhrase() {
   try {
     list_.Delete(qvui::S(text));
   } catch (const std::exception& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    ShowMessage(qvfiles::ExceptionText(e), MessageIcon::Error);
   }
   if (static_cast<int>(list_.Entries().size()) == count()) return;
   clear();

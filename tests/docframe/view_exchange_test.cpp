@@ -14,6 +14,7 @@
 #include "command_output.h"
 #include "docframe/view_exchange.h"
 #include "docframe_fixture.h"
+#include "file_faults.h"
 #include "foundation/gbk.h"
 #include "recording_sheet_writer.h"
 
@@ -178,9 +179,16 @@ TEST_F(ViewExchangeTest, SaveAsWritesTextOrWorkbookAndLogsOnlyAWrittenFile) {
   // A file that cannot be written: the message, no log row, the old file as it was.
   const std::size_t logged = LogRows().size();
   const std::string old = FileBytes(chosen);
-  std::filesystem::create_directory(chosen + ".part" + std::to_string(::getpid()));
+  const auto folder = std::filesystem::path(chosen).parent_path();
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   services_.Clear();
-  EXPECT_FALSE(docframe::OnSaveViewAs(view, prompt));
+  {
+    testfaults::ScopedFileModes modes;
+    EXPECT_FALSE(docframe::OnSaveViewAs(view, prompt));
+  }
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   EXPECT_EQ(services_.shown.size(), 1u);
   EXPECT_EQ(services_.shown.back().icon, MessageIcon::Error);
   EXPECT_NE(services_.LastMessage().find(chosen), std::string::npos);

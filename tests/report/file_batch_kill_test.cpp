@@ -108,7 +108,7 @@ TEST(FileBatchKill, EverySetStaysWholeAndOfOneShape) {
     for (const auto& e : fs::directory_iterator(dir.Path()))
       interrupted += e.path().filename().string() == ".月报.QVN.batch" ? 1 : 0;
 
-    EXPECT_TRUE(qvbb::RecoverFileBatches(dir.Path().string()).empty());
+    EXPECT_EQ(qvbb::RecoverFileBatch(report), "");
     int rows = -1;
     bool same = true;
     for (const std::string& f : files) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "backup_fixture.h"
 #include "foundation/dates.h"
@@ -13,6 +14,7 @@
 #include "scoped_globals.h"
 #include "shell/operation_log.h"
 #include "shell/qv_environment.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -178,4 +180,32 @@ TEST_F(AutoBackupTest, TheArchiveIsLogged) {
             1);
   log.EndWork("");
   InstallOperationLog(nullptr);
+}
+
+// Before the archive is made, what killed backups left in the backup folder goes: work
+// files of the program whose writer has ended. A person's files named like the work
+// files of every earlier form stay, as does an archive another program is writing.
+TEST_F(AutoBackupTest, OnlyLeftOversOfKilledBackupsLeaveTheBackupFolder) {
+  OpenEnvironment();
+  fs::create_directories(folder);
+  const std::string archive = folder + "/测试单位20261216_2026_bmd.bak";
+  const std::string left = testwork::LeftOver(archive, "part");
+  testwork::LiveWriter writing(archive, "part");
+  ASSERT_FALSE(left.empty());
+  ASSERT_FALSE(writing.Path().empty());
+  std::vector<std::string> kept = testwork::OldWorkFileShapes("测试单位20261216_2026_bmd.bak");
+  for (std::string& f : kept) {
+    f = folder + "/" + f;
+    std::ofstream(f) << "mine";
+  }
+  CSysParam row;
+  row.Set(0, 1, "最近一次数据备份时间", "20200101");
+  CSysParam(env.GetDatabase()).Insert(row, env.GetDatabase(), dbFailOnError);
+  EXPECT_TRUE(env.AutoBackup(app));
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(writing.Path()));
+  for (const std::string& f : kept) {
+    std::ifstream in(f, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine") << f;
+  }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "file_faults.h"
 #include "foundation/qv_reg_key.h"
 #include "scripted_services.h"
 #include "shell/export_file.h"
@@ -193,10 +194,29 @@ TEST_F(ExportTest, AnExportReplacesTheTargetOnlyWhenComplete) {
   EXPECT_EQ(Bytes(target), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.File("out")), fs::directory_iterator()), 1);
 
-  qvexport::CExportFile unwritten(target);
-  EXPECT_FALSE(unwritten.Commit());
-  EXPECT_EQ(unwritten.Error().rfind("写文件“" + target + "”失败：", 0), 0u) << unwritten.Error();
+  // A folder that refuses the new name, or any new file: the target as it was, the
+  // cause told, nothing left behind.
+  const auto writable = [&](bool on) {
+    fs::permissions(dir_.File("out"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    on ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  {
+    qvexport::CExportFile refused(target);
+    Put(refused.TempPath(), "newer");
+    writable(false);
+    {
+      testfaults::ScopedFileModes modes;
+      EXPECT_FALSE(refused.Commit());
+      qvexport::CExportFile unmade(target);
+      EXPECT_FALSE(unmade.Made());
+      EXPECT_FALSE(unmade.Commit());
+      EXPECT_EQ(unmade.Error(), "写文件“" + target + "”失败：没有权限");
+    }
+    writable(true);
+    EXPECT_EQ(refused.Error(), "写文件“" + target + "”失败：没有权限");
+  }
   EXPECT_EQ(Bytes(target), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.File("out")), fs::directory_iterator()), 1);
 
   std::string error;
   EXPECT_FALSE(qvexport::WriteWholeTextFile(dir_.File("missing/表.txt"), "x", false, error));

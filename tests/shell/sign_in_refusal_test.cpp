@@ -18,10 +18,16 @@
 #include "shell/sign_in_sequence.h"
 #include "sign_in_fixture.h"
 #include "sign_in_app.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class SignInRefusalTest : public SignInFileTest {
  protected:
@@ -214,25 +220,29 @@ TEST_F(SignInRefusalTest, ALockedLogIsWaitedForAndReportedButNeverSetAside) {
 }
 
 // What killed programs left beside the year file goes at the next sign-in: work files
-// whose process has ended, and compacted copies once nobody else has the file open.
-TEST_F(SignInRefusalTest, TheSignInRemovesWhatKilledProgramsLeftBeside) {
+// of the program whose writer has ended. Files a person named like the work files of
+// every earlier form stay, as do a work file whose writer in another process still works
+// and the compaction's copies (a stale one is the compaction's own business).
+TEST_F(SignInRefusalTest, TheSignInRemovesOnlyWhatKilledProgramsLeftBeside) {
   const std::string year = YearFile("leftovers");
   const std::string folder = fs::path(year).parent_path().string();
-  const pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-  const std::string gone = std::to_string(ended);
-  const std::vector<std::string> left = {year + ".restore" + gone, year + ".new" + gone, LogOf(year) + ".new" + gone,
-                                         year + "_qvCopy", LogOf(year) + "_qvCopy"};
-  const std::vector<std::string> kept = {year + ".new" + std::to_string(getpid()), folder + "/2025.bmd_qvCopy",
-                                         folder + "/readme.new" + gone};
-  for (const std::string& f : left) std::ofstream(f) << "x";
-  for (const std::string& f : kept) std::ofstream(f) << "x";
+  const std::vector<std::string> left = {testwork::LeftOver(year, "restore"), testwork::LeftOver(year, "new"),
+                                         testwork::LeftOver(LogOf(year), "new"),
+                                         testwork::LeftOver(folder + "/单位20261216_2026_bmd.bak", "part")};
+  testwork::LiveWriter writing(year, "new");
+  ASSERT_FALSE(writing.Path().empty());
+  std::vector<std::string> kept = {"2026.bmd_qvCopy", "2026_bmd.slg_qvCopy", "2025.bmd_qvCopy", "readme.new1"};
+  for (const std::string& name : {"2026.bmd", "2026_bmd.slg", "单位20261216_2026_bmd.bak"})
+    for (const std::string& shape : testwork::OldWorkFileShapes(name)) kept.push_back(shape);
+  for (std::string& f : kept) {
+    f = folder + "/" + f;
+    std::ofstream(f) << "mine";
+  }
   int dialogs = 0;
   ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
   for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
-  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_EQ(Contents(f), "mine") << f;
+  EXPECT_TRUE(fs::exists(writing.Path()));
   SignOut();
 }
 

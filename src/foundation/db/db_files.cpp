@@ -77,16 +77,19 @@ bool CreateDatabase(CQvDatabase* db, const std::string& path) {
   }
 }
 
-void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path) {
+void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path, CreateIn where) {
   db->Close();
-  db->Create(path);  // leaves nothing behind when it fails, and never touches an existing file
+  db->Create(path, where);  // leaves nothing behind when it fails, and never touches an existing file
   try {
     WriteDbKey(*db, DbPasswords().current);
   } catch (const CQvDbException&) {
-    // A file without its key (a full disk, say) is no database of the program: it goes.
+    // A file without its key (a full disk, say) is no database of the program: it goes
+    // (a work file with its maker).
     db->Close();
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    if (where == CreateIn::NewFile) {
+      std::error_code ec;
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    }
     throw;
   }
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CQvDatabase;
+#include "foundation/db/qv_database.h"
 
 // Opens the file in shared mode, accepting it when its key matches a password of the
 // list (current, then older) or when it has none. True at once when db is already open
@@ -21,8 +21,9 @@ bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path);
 // the password cannot be written.
 bool CreateDatabase(CQvDatabase* db, const std::string& path);
 // As CreateDatabase, but the failure raises CQvDbException (db closed, no file left
-// behind; an existing file is refused untouched).
-void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path);
+// behind; an existing file is refused untouched). CreateIn::EmptyFile: in the empty
+// work file at path (see CQvDatabase::Create), which a failure leaves to its maker.
+void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path, CreateIn where = CreateIn::NewFile);
 // Changes the open file's password: the old one must be the file's (the empty password
 // for a file without one). True when the change was made.
 bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword);

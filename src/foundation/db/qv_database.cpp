@@ -55,11 +55,16 @@ void CQvDatabase::Open(const std::string& path, bool exclusive, bool readOnly) {
   }
 }
 
-void CQvDatabase::Create(const std::string& path) {
+void CQvDatabase::Create(const std::string& path, CreateIn where) {
   Close();
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) || ec)
+  if (where == CreateIn::EmptyFile) {
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, ec) != 0 || ec)
+      throw CQvDbException("文件不是空文件：" + path);
+  } else if (std::filesystem::exists(path, ec) || ec) {
     throw CQvDbException("文件已存在：" + path);
+  }
   db_ = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, this);
   path_ = path;
   try {
@@ -71,7 +76,7 @@ void CQvDatabase::Create(const std::string& path) {
     if (rc != SQLITE_OK) ThrowError(rc);
   } catch (...) {
     Close();
-    std::filesystem::remove(path, ec);
+    if (where == CreateIn::NewFile) std::filesystem::remove(path, ec);
     throw;
   }
 }

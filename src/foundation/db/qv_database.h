@@ -43,6 +43,9 @@ struct QueryGuard {
 constexpr int dbOpenDynaset = 2;
 constexpr int dbOpenSnapshot = 4;
 
+// Where CQvDatabase::Create makes its database: a new file, or an empty one made for it.
+enum class CreateIn { NewFile, EmptyFile };
+
 class CQvDatabase {
  public:
   CQvDatabase();
@@ -54,7 +57,10 @@ class CQvDatabase {
   // the file while this one has it open. Raises CQvDbException on failure.
   void Open(const std::string& path, bool exclusive = false, bool readOnly = false);
   // Creates a new, empty file and opens it; raises when the file exists or cannot be made.
-  void Create(const std::string& path);
+  // CreateIn::EmptyFile makes the database in an empty file made for it (a work file of
+  // qvfiles::WorkFile, which keeps its lock): a file that is not empty, not a regular file
+  // or a link is refused untouched, and a failure leaves the file to its maker.
+  void Create(const std::string& path, CreateIn where = CreateIn::NewFile);
   // Closes the file; open recordsets on it are closed first. Harmless when not open.
   void Close();
   bool IsOpen() const { return db_ != nullptr; }

@@ -45,7 +45,7 @@ Loaded Load() {
          Find(handle, "format_set_align", x.format_set_align, e) & Find(handle, "format_set_text_wrap", x.format_set_text_wrap, e) &
          Find(handle, "format_set_num_format", x.format_set_num_format, e) & Find(handle, "format_set_left", x.format_set_left, e) &
          Find(handle, "format_set_top", x.format_set_top, e) & Find(handle, "format_set_right", x.format_set_right, e) &
-         Find(handle, "format_set_bottom", x.format_set_bottom, e) & Find(handle, "lxw_strerror", x.lxw_strerror, e);
+         Find(handle, "format_set_bottom", x.format_set_bottom, e);
   return l;
 }
 

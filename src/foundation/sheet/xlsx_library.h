@@ -33,7 +33,6 @@ struct XlsxLibrary {
   decltype(&::format_set_top) format_set_top = nullptr;
   decltype(&::format_set_right) format_set_right = nullptr;
   decltype(&::format_set_bottom) format_set_bottom = nullptr;
-  decltype(&::lxw_strerror) lxw_strerror = nullptr;
 
   /// The library, loaded on the first call; null when it cannot be loaded (Error says why).
   static const XlsxLibrary* Get();

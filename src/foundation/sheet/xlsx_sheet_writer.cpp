@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace qvsheet {
 
@@ -37,6 +38,28 @@ std::uint8_t Border(BorderStyle style) {
   return LXW_BORDER_NONE;
 }
 
+// The library's error in Chinese (its own texts are English).
+std::string LibraryErrorText(int error) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "无法建立工作簿文件";
+    case LXW_ERROR_CREATING_TMPFILE: return "无法建立临时文件";
+    case LXW_ERROR_READING_TMPFILE: return "读临时文件出错";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return "压缩工作簿文件出错";
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "文字太长";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "单元格超出了工作表的范围";
+    default: return "工作簿库出错（错误码 " + std::to_string(error) + "）";
+  }
+}
+
 }  // namespace
 
 XlsxSheetWriter::XlsxSheetWriter(const std::string& path, const std::string& sheetName) : impl_(new Impl) {
@@ -60,7 +83,7 @@ XlsxSheetWriter::~XlsxSheetWriter() { (void)Close(); }
 void XlsxSheetWriter::Note(int libraryError) {
   if (libraryError == LXW_NO_ERROR || !ok_) return;
   ok_ = false;
-  error_ = impl_->library->lxw_strerror(static_cast<lxw_error>(libraryError));
+  error_ = LibraryErrorText(libraryError);
 }
 
 void* XlsxSheetWriter::FormatOf(const CellFormat& f) {
@@ -166,7 +189,7 @@ bool XlsxSheetWriter::Close() {
   impl_->sheet = nullptr;
   if (rc != LXW_NO_ERROR && ok_) {
     ok_ = false;
-    error_ = x.lxw_strerror(rc);
+    error_ = LibraryErrorText(rc);
   }
   return ok_;
 }

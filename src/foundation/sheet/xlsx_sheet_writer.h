@@ -34,7 +34,7 @@ class XlsxSheetWriter final : public SheetWriter {
 
   /// Writes the workbook file. False when it could not be written (or the workbook
   /// could not even be made, or a cell was refused); Error() then holds the library's
-  /// reason. Later calls answer the first result.
+  /// reason in Chinese. Later calls answer the first result.
   [[nodiscard]] bool Close();
   [[nodiscard]] const std::string& Error() const { return error_; }
 
