@@ -20,6 +20,8 @@
 #include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report_fixture.h"
+#include "scoped_globals.h"
+#include "scoped_qt_locale.h"
 #include "scripted_qt_services.h"
 
 namespace {
@@ -200,6 +202,32 @@ class ReportEditingTest : public QObject {
     QCOMPARE(dlg.Request().height, 2000);
     QCOMPARE((dlg.Request().range.top), 2);
     QCOMPARE((dlg.Request().range.bottom), 5);
+  }
+
+  // A user whose locale writes a decimal comma sees and types millimetres with a point.
+  void sizesDialogUnderACommaLocale() {
+    ScopedCommaLocale comma;
+    const ::testing::AssertionResult installed = comma.Installed();
+    QVERIFY2(installed, installed.message());
+    ScopedQtLocale german(QLocale(QLocale::German, QLocale::Germany));
+    ScriptedQtServices services;
+    qvbb::SizeQuery query;
+    query.range = {1, 2, 3, 5};
+    query.width = 250;
+    query.height = 70;
+    query.widthsEqual = true;
+    query.heightsEqual = true;
+    const std::vector<std::int32_t> heights(8, 70);
+    const std::vector<std::int32_t> widths(4, 250);
+    CRowColSizeDlg dlg(heights, widths, query);
+    QCOMPARE(dlg.Height()->text(), QStringLiteral("7.0"));
+    QCOMPARE(dlg.Width()->text(), QStringLiteral("25.0"));
+    dlg.Height()->selectAll();
+    QTest::keyClicks(dlg.Height(), QStringLiteral("12.5"));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Request().height, 125);
+    QCOMPARE(dlg.Request().width, 250);
   }
 };
 
