@@ -167,6 +167,7 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
 
 bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
   const std::string me = GetOperatorText();
+  const bool sameLog = db_.IsOpen() && db_.GetName() == GetDatabasePath();
   if (!db_.IsOpen()) {
     if (!OpenDatabase()) return false;
     task_ = CQvLogEntry();
@@ -181,15 +182,21 @@ bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
       // The old log's end stays unwritten; it does not keep anybody from the new file.
     }
     if (!OpenDatabase()) return false;
-  } else {
-    if (previousOperatorText == me) return true;
-    if (!previousOperatorText.empty())
-      CQvLogEntry::InsertRow(task_.m_nTask, previousOperatorText, CQvLogEntry::GetTimeStamp(), 0,
-                             "操作员：" + previousOperatorText + " 结束工作", &db_);
+  } else if (previousOperatorText == me) {
+    return true;
   }
+  // The task's row, its first row (after the last one of the operator before, on the
+  // same log) and the operator's name go in together: a program killed halfway leaves
+  // no task without its beginning. The write lock is taken first, so the task's number
+  // is free when it is written.
+  ScopedTransaction tx(db_, /*immediate=*/true);
+  if (sameLog && !previousOperatorText.empty())
+    CQvLogEntry::InsertRow(task_.m_nTask, previousOperatorText, CQvLogEntry::GetTimeStamp(), 0,
+                           "操作员：" + previousOperatorText + " 结束工作", &db_);
   CQvLogEntry::OpenTask(task_, &db_);
   Write(0, "操作员：" + me + " 开始工作");
   CQvLogEntry::RegisterOperator(me, &db_);
+  tx.Commit();
   return true;
 }
 

@@ -430,12 +430,12 @@ bool CQvEnvironment::SaveSessionSettings(const std::string& dataFile, const std:
                                          const std::string& internalName, const std::string& versionName,
                                          const std::string& dataRoot, int fileDialogMode, int listStyle) {
   const std::string key = SessionSettingsKey(internalName, versionName);
-  const std::pair<const char*, std::string> values[] = {{"DataDir", dataFile},
-                                                        {"Opno", operatorNo},
-                                                        {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
-                                                        {"ListStyle", std::to_string(listStyle)},
-                                                        {"RootDir", dataRoot}};
-  for (const auto& [name, value] : values)
-    if (!CQvRegKey().WriteString(RegRoot::CurrentUser, key, name, value)) return false;
-  return true;
+  // One change: a program killed halfway never remembers one file with the operator or
+  // data root of another.
+  return CQvRegKey().WriteStrings(RegRoot::CurrentUser, key,
+                                  {{"DataDir", dataFile},
+                                   {"Opno", operatorNo},
+                                   {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
+                                   {"ListStyle", std::to_string(listStyle)},
+                                   {"RootDir", dataRoot}});
 }
