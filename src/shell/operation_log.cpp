@@ -101,21 +101,23 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
   return true;
 }
 
-bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const std::string& cause) {
-  // Kept aside rather than deleted: it may still hold rows somebody needs.
+bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const qvshell::DbFileProblem& problem) {
+  // Kept aside rather than deleted: it may still hold rows somebody needs. A sound
+  // database of another program is not called damaged.
   db_.Close();
+  const std::string what = FormatString(problem.fault == qvshell::DbFault::Foreign
+                                            ? "操作日志文件“%s”不是本软件的日志文件（%s）"
+                                            : "操作日志文件“%s”已损坏（%s）",
+                                        path.c_str(), problem.cause.c_str());
   const std::string aside = qvshell::AsideName(path, CQvLogEntry::GetTimeStamp());
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) {
-    lastError_ = FormatString("操作日志文件“%s”已损坏（%s），无法改名保存（%s）！", path.c_str(), cause.c_str(),
-                              qvshell::SystemCauseText(ec.value()).c_str());
+    lastError_ = what + FormatString("，无法改名保存（%s）！", qvshell::SystemCauseText(ec.value()).c_str());
     return false;
   }
   if (!CreateNew(path)) return false;
-  ShowMessage(FormatString("操作日志文件“%s”已损坏（%s），已改名为“%s”保存，并建立了新的日志文件！", path.c_str(),
-                           cause.c_str(), aside.c_str()),
-              MessageIcon::Information);
+  ShowMessage(what + FormatString("，已改名为“%s”保存，并建立了新的日志文件！", aside.c_str()), MessageIcon::Information);
   return true;
 }
 
@@ -141,7 +143,7 @@ bool CQvOperationLog::OpenDatabase() {
     lastError_ = UseFailure(path, p);
     return false;
   }
-  return SetAsideAndCreate(path, p.cause);
+  return SetAsideAndCreate(path, p);
 }
 
 bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
@@ -159,7 +161,7 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
         return false;
       }
       // Damaged inside: kept aside, and the task starts on a new log.
-      if (!SetAsideAndCreate(path, problem.cause)) return false;
+      if (!SetAsideAndCreate(path, problem)) return false;
       db_.Close();
     }
   }
