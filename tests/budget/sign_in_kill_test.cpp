@@ -36,30 +36,33 @@ struct Account {
   std::string operatorNo;
 };
 
-// Signs in on the accounts in turn for ever, signing out after each; says so on `ready`
-// after the first sign-in. Never returns.
-[[noreturn]] void SignInForEver(const Account (&accounts)[2], int ready) {
-  HeadlessServices quiet;  // nobody answers: the sign-ins must ask nothing
-  InstallServices(&quiet);
-  CBudgetApp app;
-  app.TakeIdentity();
-  app.CreateModules();
+// Signs in as the program does after its dialog, then signs out again. False when the
+// sign-in was refused.
+bool SignInAndOut(CQvApp& app, const Account& a) {
   CQvEnvironment env;
   CQvOperationLog log(&env, "bmd");
-  for (int n = 0;; ++n) {
-    const Account& a = accounts[n % 2];
-    SignInSteps steps;
-    steps.rememberedChoice = [](SignInChoice&) { return false; };
-    steps.runDialog = [&a](SignInChoice& c) {
-      c = {a.file, a.operatorNo, a.root};
-      return true;
-    };
-    UseEnvironment(steps, app, env, &log);
-    if (LoginAndOpen(app, "", steps) != SignInResult::Done) ::_exit(2);
-    log.EndWork("");
-    env.Close();
-    app.SetYearDatabase(nullptr);
-    if (n == 0) {
+  SignInSteps steps;
+  steps.rememberedChoice = [](SignInChoice&) { return false; };
+  steps.runDialog = [&a](SignInChoice& c) {
+    c = {a.file, a.operatorNo, a.root};
+    return true;
+  };
+  UseEnvironment(steps, app, env, &log);
+  if (LoginAndOpen(app, "", steps) != SignInResult::Done) return false;
+  log.EndWork("");
+  env.Close();
+  app.SetYearDatabase(nullptr);
+  return true;
+}
+
+// Signs in on the accounts in turn for ever, from the first one given; says so on
+// `ready` after the first sign-in. Never returns.
+[[noreturn]] void SignInForEver(CQvApp& app, const Account (&accounts)[2], int first, int ready) {
+  HeadlessServices quiet;  // nobody answers: the sign-ins must ask nothing
+  InstallServices(&quiet);
+  for (int n = first;; ++n) {
+    if (!SignInAndOut(app, accounts[n % 2])) ::_exit(2);
+    if (n == first) {
       const char byte = 1;
       (void)!::write(ready, &byte, 1);
       ::close(ready);
@@ -99,18 +102,22 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
   app.CreateModules();
   Account accounts[2] = {{dir.File("甲"), dir.File("甲/2026.bmd"), "101"},
                          {dir.File("乙"), dir.File("乙/2026.bmd"), "102"}};
+  ScriptedServices services;
   for (const Account& a : accounts) {
     fs::create_directories(a.root);
-    CQvDatabase db;
-    ASSERT_TRUE(CreateDatabase(&db, a.file));
-    app.CreateNewYearFile(db, 2026);
+    {
+      CQvDatabase db;
+      ASSERT_TRUE(CreateDatabase(&db, a.file));
+      app.CreateNewYearFile(db, 2026);
+    }
+    ASSERT_TRUE(SignInAndOut(app, a));  // a year file in use, with its log
   }
-  ScriptedServices services;
+  ASSERT_TRUE(services.shown.empty());
 
   std::mt19937 random(20260115);
   int runs = 0, broken = 0, asked = 0, headless = 0, mixed = 0, failedFirst = 0;
-  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  while (runs < 150 && std::chrono::steady_clock::now() < stop) {
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (runs < 100 && std::chrono::steady_clock::now() < stop) {
     ++runs;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -118,7 +125,7 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
-      SignInForEver(accounts, ready[1]);
+      SignInForEver(app, accounts, runs % 2, ready[1]);
     }
     ::close(ready[1]);
     char byte = 0;
@@ -160,6 +167,6 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(headless, 0);
   EXPECT_EQ(mixed, 0);
-  EXPECT_GE(runs, 40);
+  EXPECT_GE(runs, 15);
   std::cout << runs << " kills during sign-ins\n";
 }

@@ -259,7 +259,7 @@ TEST(RowsColumns, TheUserLocaleChangesNoSize) {
   EXPECT_EQ(check.request.width, 125);
   EXPECT_EQ(qvbb::CentimetreTotal(doc.report.aRowHeight), "1.5厘米");
   form.width = "12,5";
-  EXPECT_EQ(qvbb::CheckSizeForm(form, 5, 4).message, "栏宽不合理！");
+  EXPECT_EQ(qvbb::CheckSizeForm(form, 5, 4).message, "行高或栏宽不合理！");
 }
 
 TEST(RowsColumns, WidthsFromPixels) {
