@@ -153,8 +153,7 @@ class ReportCalcWindowTest : public QObject {
   // result of F5.
   void f5KeepsTheDecimalsUnderACommaLocale() {
     ScopedCommaLocale comma;
-    const ::testing::AssertionResult installed = comma.Installed();
-    QVERIFY2(installed, installed.message());
+    QVERIFY2(comma.Installed(), comma.Installed().message());
     Window w;
     w.doc.report.SetCellPartText(2, 1, qvbb::kPartFetch, "abs(2.675)");
     w.doc.report.SetCellPartText(2, 2, qvbb::kPartFetch, "iif(1,1234.5,0)");

@@ -66,6 +66,21 @@ struct Pane {
   CQvbbView* view = nullptr;
 };
 
+// The sizes dialog on rows 3 to 6 and columns B to D of a report of 8 rows of 7 mm and 4
+// columns of 25 mm.
+struct SizesOfBlock {
+  explicit SizesOfBlock(bool sizesEqual) {
+    query.range = {1, 2, 3, 5};
+    query.width = 250;
+    query.height = 70;
+    query.widthsEqual = sizesEqual;
+    query.heightsEqual = sizesEqual;
+  }
+  qvbb::SizeQuery query;
+  const std::vector<std::int32_t> heights = std::vector<std::int32_t>(8, 70);
+  const std::vector<std::int32_t> widths = std::vector<std::int32_t>(4, 250);
+};
+
 }  // namespace
 
 class ReportEditingTest : public QObject {
@@ -173,15 +188,8 @@ class ReportEditingTest : public QObject {
 
   void sizesDialog() {
     ScriptedQtServices services;
-    qvbb::SizeQuery query;
-    query.range = {1, 2, 3, 5};
-    query.width = 250;
-    query.height = 70;
-    query.widthsEqual = false;
-    query.heightsEqual = false;
-    const std::vector<std::int32_t> heights(8, 70);
-    const std::vector<std::int32_t> widths(4, 250);
-    CRowColSizeDlg dlg(heights, widths, query);
+    const SizesOfBlock block(false);
+    CRowColSizeDlg dlg(block.heights, block.widths, block.query);
     QVERIFY(dlg.KeepHeights()->isChecked());
     QVERIFY(!dlg.FirstRow()->isEnabled());
     QCOMPARE(dlg.Height()->value(), 8.0);
@@ -207,19 +215,11 @@ class ReportEditingTest : public QObject {
   // A user whose locale writes a decimal comma sees and types millimetres with a point.
   void sizesDialogUnderACommaLocale() {
     ScopedCommaLocale comma;
-    const ::testing::AssertionResult installed = comma.Installed();
-    QVERIFY2(installed, installed.message());
+    QVERIFY2(comma.Installed(), comma.Installed().message());
     ScopedQtLocale german(QLocale(QLocale::German, QLocale::Germany));
     ScriptedQtServices services;
-    qvbb::SizeQuery query;
-    query.range = {1, 2, 3, 5};
-    query.width = 250;
-    query.height = 70;
-    query.widthsEqual = true;
-    query.heightsEqual = true;
-    const std::vector<std::int32_t> heights(8, 70);
-    const std::vector<std::int32_t> widths(4, 250);
-    CRowColSizeDlg dlg(heights, widths, query);
+    const SizesOfBlock block(true);
+    CRowColSizeDlg dlg(block.heights, block.widths, block.query);
     QCOMPARE(dlg.Height()->text(), QStringLiteral("7.0"));
     QCOMPARE(dlg.Width()->text(), QStringLiteral("25.0"));
     dlg.Height()->selectAll();

@@ -166,8 +166,7 @@ class ReportWindowTest : public QObject {
   // A user whose locale writes a decimal comma sees and types lengths with a point.
   void pageSetupUnderACommaLocale() {
     ScopedCommaLocale comma;
-    const ::testing::AssertionResult installed = comma.Installed();
-    QVERIFY2(installed, installed.message());
+    QVERIFY2(comma.Installed(), comma.Installed().message());
     ScopedQtLocale german(QLocale(QLocale::German, QLocale::Germany));
     ThreeWayServices services;
     CQvbbData report = fixture::WindowReport();
