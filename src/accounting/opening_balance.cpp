@@ -11,6 +11,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "foundation/numbers.h"
 #include "foundation/records/qv_data.h"
 #include "foundation/text_helpers.h"
 #include "shell/app_session.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Opening lines: no voucher number (a blank fixed-width text compares equal to '').
 constexpr const char* kOpening = "strcomp(CER,'    ',0)=0";
-
-double Fixed(double value, int decimals) { return std::strtod(FormatString("%.*f", decimals, value).c_str(), nullptr); }
 
 double OrZero(double value) { return value == QV_Dbset::kNullDouble ? 0.0 : value; }
 
@@ -106,8 +105,8 @@ int COpeningBalance::Write(const std::string& code, int direction, double q, dou
   if (std::fabs(q) + std::fabs(a) > 0.0001) {
     db.Execute("Insert Into " + table +
                    "(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,'',0,'',?,?,?,?,?,'4','01',?,'0','0')",
-               {start, context.previousYearExists ? "上 年 结 转" : "期 初 余 额", code, direction, Fixed(a, 2),
-                Fixed(q, 4), context.operatorNo});
+               {start, context.previousYearExists ? "上 年 结 转" : "期 初 余 额", code, direction,
+                ValueAsPrinted(a, 2), ValueAsPrinted(q, 4), context.operatorNo});
   }
   trans.Commit();
   return 1;

@@ -11,16 +11,13 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "shell/app_session.h"
 
 namespace qvacc {
 
 namespace {
-
-// The value as it reads back from its text with that many decimals (how the amounts of
-// the opening lines have always been written).
-double Fixed(double value, int decimals) { return std::strtod(FormatString("%.*f", decimals, value).c_str(), nullptr); }
 
 double OrZero(double value) { return value == QV_Dbset::kNullDouble ? 0.0 : value; }
 
@@ -69,7 +66,8 @@ CarryResult CarryExchangeRates(CQvDatabase& source, CQvDatabase& target, const P
     if (rate.IsEOF()) continue;
     target.Execute("Delete From Wbr Where WNo=? And T=?", {l.currency, l.date});
     target.Execute("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)",
-                   {l.currency, l.date, Fixed(OrZero(rate.m_dValues[0]), 6), Fixed(OrZero(rate.m_dValues[1]), 6)});
+                   {l.currency, l.date, ValueAsPrinted(OrZero(rate.m_dValues[0]), 6),
+                    ValueAsPrinted(OrZero(rate.m_dValues[1]), 6)});
     ++result.carried;
   }
   trans.Commit();
@@ -112,7 +110,7 @@ CarryResult CarryLedgerBalances(LedgerKind kind, CQvDatabase& source, CQvDatabas
       target.Execute("Insert Into " + lines +
                          "(TT,T,CER,RN,DZ,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) Values('01',?,'',0,'','上年结转',?,'',1,?,?,"
                          "'4','0','0')",
-                     {date, b.account, Fixed(b.amount, 2), Fixed(b.quantity, 6)});
+                     {date, b.account, ValueAsPrinted(b.amount, 2), ValueAsPrinted(b.quantity, 6)});
       ++result.carried;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "shell/form_print_settings.h"
 
@@ -19,7 +20,7 @@ bool ReadMillimetres(std::string_view text, double& value) {
       value = -1;
       return false;
     }
-  value = std::strtod(std::string(text).c_str(), nullptr);
+  value = StrToDoubleC(std::string(text).c_str());
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "doubleentry/ck_km.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 
 using docframe::RegionName;
@@ -21,7 +22,7 @@ double Number(const std::string& text) {
   std::string t = Trim(text);
   std::erase(t, ',');
   char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
+  const double v = StrToDoubleC(t.c_str(), &end);
   return end == t.c_str() || !std::isfinite(v) ? 0 : v;
 }
 

@@ -8,15 +8,6 @@
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 
-namespace {
-
-// The value a "%.<decimals>lf" text of it reads back as.
-double Rounded(double value, int decimals) {
-  return std::strtod(FormatString("%.*f", decimals, value).c_str(), nullptr);
-}
-
-}  // namespace
-
 void CPostingRecord::ReadFromRecordset(const QV_Dbset& rs) {
   F = rs.m_lValues[1];
   MY = rs.m_dValues[0];
@@ -39,7 +30,7 @@ bool CPostingRecord::Insert(int jc, int lineNumber, CQvDatabase& db) const {
   db.Execute(
       "Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,LY,bz) "
       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-      {std::to_string(jc), lineNumber, F, Rounded(MY, 2), Rounded(NU, 4), T, TT, Cer, Mry, KNO, KNOn[0], KNOn[1],
-       KNOn[2], KNOn[3], KNOn[4], std::to_string(Mk), Opno, LY, bz});
+      {std::to_string(jc), lineNumber, F, ValueAsPrinted(MY, 2), ValueAsPrinted(NU, 4), T, TT, Cer, Mry, KNO,
+       KNOn[0], KNOn[1], KNOn[2], KNOn[3], KNOn[4], std::to_string(Mk), Opno, LY, bz});
   return true;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 
 #include "foundation/text_helpers.h"
 
@@ -278,6 +279,15 @@ bool IsNumberText(std::string_view text, int maxInt, int maxDec) {
   if (maxInt > 0 && intPart.size() > static_cast<std::size_t>(maxInt)) return false;
   if (maxDec > 0 && decPart.size() > static_cast<std::size_t>(maxDec)) return false;
   return true;
+}
+
+double StrToDoubleC(const char* text, char** end) {
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(text, end, c);
+}
+
+double ValueAsPrinted(double value, int decimals) {
+  return StrToDoubleC(FormatString("%.*f", decimals, value).c_str());
 }
 
 double TextToDouble(std::string_view text) {

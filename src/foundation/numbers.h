@@ -54,6 +54,13 @@ bool IsNumberText(std::string_view text, int maxInt, int maxDec);
 
 // The number of a number text; 0.0 for any other text (not trimmed).
 double TextToDouble(std::string_view text);
+// The value a "%.<decimals>f" text of it reads back as (the rounding printf makes of
+// the binary value), in the C locale.
+double ValueAsPrinted(double value, int decimals);
+// strtod as the C locale reads, whatever locale the program runs in: leading white space,
+// a sign, a decimal or hexadecimal number with its exponent, "inf" and "nan". *end (when
+// given) points after the last character read, at the text itself when none was.
+double StrToDoubleC(const char* text, char** end = nullptr);
 // The integer part of a number text; def when the text is blank, 0 when it is not a
 // number text (the text itself is not trimmed: " 12 " gives 0).
 int TextToInt(std::string_view text, int def = 0);

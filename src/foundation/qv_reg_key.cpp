@@ -65,6 +65,15 @@ bool CQvRegKey::WriteString(RegRoot, const std::string& subKey, const std::strin
   return ok;
 }
 
+bool CQvRegKey::WriteStrings(RegRoot, const std::string& subKey,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+  Close();
+  store_ = SettingsStore();
+  bool ok = store_.WriteValues(SettingsStore::NormalKey(subKey), values, /*createKey=*/true) == regerr::kOk;
+  Close();
+  return ok;
+}
+
 bool CQvRegKey::DeleteValue(RegRoot root, const std::string& subKey, const std::string& valueName) {
   bool ok = Open(root, subKey) == regerr::kOk && store_.DeleteValue(key_, valueName) == regerr::kOk;
   Close();

@@ -6,6 +6,7 @@
 // success). Objects live on the stack of the operation that uses them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/settings_store.h"
@@ -43,6 +44,9 @@ class CQvRegKey {
   // afterwards.
   bool WriteString(RegRoot root, const std::string& subKey, const std::string& valueName,
                    const std::string& value);
+  // The same for several values of one key, all written in one change or none.
+  bool WriteStrings(RegRoot root, const std::string& subKey,
+                    const std::vector<std::pair<std::string, std::string>>& values);
   // True when the key opens and the value was deleted.
   bool DeleteValue(RegRoot root, const std::string& subKey, const std::string& valueName);
 

@@ -253,16 +253,23 @@ long SettingsStore::ReadValue(const std::string& key, const std::string& name,
 
 long SettingsStore::WriteValue(const std::string& key, const std::string& name,
                                const std::string& value, bool createKey) {
+  return WriteValues(key, {{name, value}}, createKey);
+}
+
+long SettingsStore::WriteValues(const std::string& key,
+                                const std::vector<std::pair<std::string, std::string>>& values, bool createKey) {
   std::string path = NormalKey(key);
   return Write(file_, [&](CQvDatabase& db) -> long {
     if (createKey) InsertKeyLevels(db, path);
     else if (!path.empty() && !KeyExistsIn(db, path)) return regerr::kNotFound;
-    // An existing value keeps its place in the enumeration order (and its name's case).
-    if (db.Execute(std::string("Update ") + kValueTable + " Set ValueText = " + Quote(value) +
-                   ValueWhere(path, name)) > 0)
-      return regerr::kOk;
-    db.Execute(std::string("Insert Into ") + kValueTable + "(KeyId, NameId, ValueName, ValueText) Values(" +
-               Id(path) + ", " + Id(name) + ", " + Quote(name) + ", " + Quote(value) + ")");
+    for (const auto& [name, value] : values) {
+      // An existing value keeps its place in the enumeration order (and its name's case).
+      if (db.Execute(std::string("Update ") + kValueTable + " Set ValueText = " + Quote(value) +
+                     ValueWhere(path, name)) > 0)
+        continue;
+      db.Execute(std::string("Insert Into ") + kValueTable + "(KeyId, NameId, ValueName, ValueText) Values(" +
+                 Id(path) + ", " + Id(name) + ", " + Quote(name) + ", " + Quote(value) + ")");
+    }
     return regerr::kOk;
   });
 }

@@ -41,6 +41,9 @@ class SettingsStore {
   // the same change.
   long WriteValue(const std::string& key, const std::string& name, const std::string& value,
                   bool createKey = false);
+  // Several values of one key as one change: all are written or none.
+  long WriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
+                   bool createKey = false);
   long DeleteValue(const std::string& key, const std::string& name);
   // (name, value) pairs of the key in first-write order.
   long ListValues(const std::string& key,

@@ -103,11 +103,7 @@ std::map<const void*, Remembered>& RememberedChoices() {
 std::string Trimmed(const std::string& text) { return TrimChars(text, " \n\t\r"); }
 
 // "%.*f" of the value.
-std::string Fixed(double value, int decimals) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 15), value);
-  return buffer;
-}
+std::string Fixed(double value, int decimals) { return FormatString("%.*f", std::clamp(decimals, 0, 15), value); }
 
 double CellNumber(const std::string& text) {
   const double value = TextToDouble(RemoveChars(text, ","));

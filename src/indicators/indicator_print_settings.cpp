@@ -3,7 +3,6 @@
 #include "indicators/indicator_print_settings.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "foundation/db/qv_database.h"
@@ -86,11 +85,7 @@ std::vector<std::string> qvind::SplitRuleLines(const std::string& text) {
 
 namespace {
 
-std::string SpacingText(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%lf", v);
-  return buffer;
-}
+std::string SpacingText(double v) { return FormatString("%lf", v); }
 
 // One stored row: CsN, caption, value.
 struct Row {

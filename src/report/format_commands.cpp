@@ -1,11 +1,11 @@
 #include "report/format_commands.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "foundation/code_text.h"
 #include "foundation/format_codes.h"
 #include "foundation/gbk.h"
+#include "foundation/text_helpers.h"
 #include "report/text_format.h"
 
 namespace qvbb {
@@ -157,11 +157,7 @@ std::string CellPositionText(int column, int row) {
 }
 
 namespace {
-std::string Millimetres(double mm) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f", mm);
-  return buffer;
-}
+std::string Millimetres(double mm) { return FormatString("%.1f", mm); }
 }  // namespace
 
 std::string RowResizeText(int row, double millimetres) {

@@ -58,7 +58,7 @@ std::vector<std::string> NumberFormatModel::PreviewLines() const {
   static const std::string kSample = "123.1234567";
   for (int decimals : cuts) {
     const std::string sample = kSample.substr(0, 4 + static_cast<std::size_t>(decimals));
-    lines.push_back(sample + " --> " + FormatNumber(std::strtod(sample.c_str(), nullptr), 0, least_, most_));
+    lines.push_back(sample + " --> " + FormatNumber(StrToDoubleC(sample.c_str()), 0, least_, most_));
   }
   return lines;
 }

@@ -162,7 +162,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   }
   hint_ = "正确!";
   if (type == kTypeNumber) {
-    result_ = FormatPlainNumber(std::strtod(value.c_str(), nullptr), least, most);
+    result_ = FormatPlainNumber(StrToDoubleC(value.c_str()), least, most);
   } else {
     result_ = value;
   }

@@ -219,7 +219,9 @@ ParseOutcome ExpandBlock(const Block& block, const SummaryTarget& target, Summar
   auto cancelled = [&target] { return target.cancelled && target.cancelled(); };
 
   for (const std::string& folderItem : SplitItems(folders)) {
-    std::string root = Trim(folderItem);
+    // A location ends at its first NUL, as the system reads a name: the bytes after it
+    // would name no folder, and every folder below would list the same one again.
+    std::string root = Trim(folderItem.substr(0, folderItem.find('\0')));
     if (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
     if (root.empty()) continue;
     const std::string resolved = files.ResolvedPath(root);
@@ -277,6 +279,8 @@ class DiskFiles final : public SummaryFiles {
                    const std::function<bool()>& cancelled) override {
     SummaryWalk walk;
     struct stat st {};
+    // A name holding a NUL is no folder (the system would see only its part before it).
+    if (folder.find('\0') != std::string::npos) return walk;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return walk;
     long entries = 0;
     Collect(folder, 0, st.st_dev, extension, cancelled, entries, walk);

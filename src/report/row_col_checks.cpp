@@ -1,10 +1,11 @@
 #include "report/row_col_checks.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/code_text.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 
 namespace qvbb {
 
@@ -24,18 +25,12 @@ RowColCheck CheckRowColRequest(RowColMode mode, int rows, int columns, const Row
   return {};
 }
 
-std::string MillimetreText(int tenths) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
-  return text;
-}
+std::string MillimetreText(int tenths) { return FormatString("%.1f", tenths / 10.0); }
 
 std::string CentimetreTotal(const std::vector<std::int32_t>& sizes) {
   double sum = 0;
   for (std::int32_t s : sizes) sum += s;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f厘米", sum * 0.01);
-  return text;
+  return FormatString("%.1f厘米", sum * 0.01);
 }
 
 void SetRowsActive(SizeForm& form, const SizeQuery& query, bool active) {
@@ -87,7 +82,7 @@ bool ReadInt(const std::string& text, int& value) {
 // Millimetres as typed, in 0.1 mm; false for anything that is no number.
 bool ReadTenths(const std::string& text, int& value) {
   char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
+  const double v = StrToDoubleC(text.c_str(), &end);
   if (text.empty() || end == text.c_str() || !std::isfinite(v)) return false;
   while (*end == ' ') ++end;
   if (*end != '\0' || std::fabs(v) > 1e6) return false;

@@ -102,21 +102,23 @@ bool CQvOperationLog::CreateNew(const std::string& path) {
   return true;
 }
 
-bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const std::string& cause) {
-  // Kept aside rather than deleted: it may still hold rows somebody needs.
+bool CQvOperationLog::SetAsideAndCreate(const std::string& path, const qvshell::DbFileProblem& problem) {
+  // Kept aside rather than deleted: it may still hold rows somebody needs. A sound
+  // database of another program is not called damaged.
   db_.Close();
+  const std::string what = FormatString(problem.fault == qvshell::DbFault::Foreign
+                                            ? "操作日志文件“%s”不是本软件的日志文件（%s）"
+                                            : "操作日志文件“%s”已损坏（%s）",
+                                        path.c_str(), problem.cause.c_str());
   const std::string aside = qvshell::AsideName(path, CQvLogEntry::GetTimeStamp());
   std::error_code ec;
   fs::rename(path, aside, ec);
   if (ec) {
-    lastError_ = FormatString("操作日志文件“%s”已损坏（%s），无法改名保存（%s）！", path.c_str(), cause.c_str(),
-                              qvfiles::SystemErrorText(ec.value()).c_str());
+    lastError_ = what + FormatString("，无法改名保存（%s）！", qvfiles::SystemErrorText(ec.value()).c_str());
     return false;
   }
   if (!CreateNew(path)) return false;
-  ShowMessage(FormatString("操作日志文件“%s”已损坏（%s），已改名为“%s”保存，并建立了新的日志文件！", path.c_str(),
-                           cause.c_str(), aside.c_str()),
-              MessageIcon::Information);
+  ShowMessage(what + FormatString("，已改名为“%s”保存，并建立了新的日志文件！", aside.c_str()), MessageIcon::Information);
   return true;
 }
 
@@ -142,7 +144,7 @@ bool CQvOperationLog::OpenDatabase() {
     lastError_ = UseFailure(path, p);
     return false;
   }
-  return SetAsideAndCreate(path, p.cause);
+  return SetAsideAndCreate(path, p);
 }
 
 bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
@@ -160,7 +162,7 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
         return false;
       }
       // Damaged inside: kept aside, and the task starts on a new log.
-      if (!SetAsideAndCreate(path, problem.cause)) return false;
+      if (!SetAsideAndCreate(path, problem)) return false;
       db_.Close();
     }
   }
@@ -168,6 +170,7 @@ bool CQvOperationLog::StartWork(const std::string& previousOperatorText) {
 
 bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
   const std::string me = GetOperatorText();
+  const bool sameLog = db_.IsOpen() && db_.GetName() == GetDatabasePath();
   if (!db_.IsOpen()) {
     if (!OpenDatabase()) return false;
     task_ = CQvLogEntry();
@@ -182,15 +185,21 @@ bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
       // The old log's end stays unwritten; it does not keep anybody from the new file.
     }
     if (!OpenDatabase()) return false;
-  } else {
-    if (previousOperatorText == me) return true;
-    if (!previousOperatorText.empty())
-      CQvLogEntry::InsertRow(task_.m_nTask, previousOperatorText, CQvLogEntry::GetTimeStamp(), 0,
-                             "操作员：" + previousOperatorText + " 结束工作", &db_);
+  } else if (previousOperatorText == me) {
+    return true;
   }
+  // The task's row, its first row (after the last one of the operator before, on the
+  // same log) and the operator's name go in together: a program killed halfway leaves
+  // no task without its beginning. The write lock is taken first, so the task's number
+  // is free when it is written.
+  ScopedTransaction tx(db_, /*immediate=*/true);
+  if (sameLog && !previousOperatorText.empty())
+    CQvLogEntry::InsertRow(task_.m_nTask, previousOperatorText, CQvLogEntry::GetTimeStamp(), 0,
+                           "操作员：" + previousOperatorText + " 结束工作", &db_);
   CQvLogEntry::OpenTask(task_, &db_);
   Write(0, "操作员：" + me + " 开始工作");
   CQvLogEntry::RegisterOperator(me, &db_);
+  tx.Commit();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/db/qv_database.h"
+#include "shell/db_file_fault.h"
 #include "shell/log_entry.h"
 
 class CQvEnvironment;
@@ -60,7 +61,9 @@ class CQvOperationLog {
 
  private:
   bool CreateNew(const std::string& path);
-  bool SetAsideAndCreate(const std::string& path, const std::string& cause);
+  // Keeps a damaged log, or a database of another program in its place, under another
+  // name and starts a new one; the message says which of the two it was.
+  bool SetAsideAndCreate(const std::string& path, const qvshell::DbFileProblem& problem);
   bool BeginTask(const std::string& previousOperatorText);
 
   CQvEnvironment* env_;

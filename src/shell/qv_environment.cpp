@@ -79,6 +79,11 @@ std::string MissingYearTables(CQvDatabase& db, const std::string& path) {
   return {};
 }
 
+// A message about a file's contents, naming the file: the sign-in looks into many.
+std::string AboutFile(const CQvDatabase& db, const std::string& text) {
+  return "年度数据文件“" + db.GetName() + "”：" + text;
+}
+
 }  // namespace
 
 bool IsFileFault(int code) {
@@ -203,12 +208,10 @@ bool CQvEnvironment::ReadSysTab(bool showErrors) {
     rs.m_lNames[1] = "MM";
     for (int i = 0; i < 6; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i + 2);
     rs.Open("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13),PY & '' FROM SYSTAB");
-    // The messages of a file's contents name the file: the sign-in looks into many.
-    const std::string named = "年度数据文件“" + db_.GetName() + "”：";
-    if (rs.IsEOF()) return Fail(openerr::kNoSysTab, showErrors, named + OpenErrorText(openerr::kNoSysTab));
+    if (rs.IsEOF()) return Fail(openerr::kNoSysTab, showErrors, AboutFile(db_, OpenErrorText(openerr::kNoSysTab)));
     if (rs.m_lValues[0] < kFirstYear)
       return Fail(openerr::kBadSysTabYear, showErrors,
-                  named + FormatString("记载的账务年度“%s”无效！", rs.m_strValues[5].c_str()));
+                  AboutFile(db_, FormatString("记载的账务年度“%s”无效！", rs.m_strValues[5].c_str())));
     if (rs.m_lValues[0] != year_) {
       year_ = rs.m_lValues[0];
       return Fail(openerr::kYearMismatch, showErrors, OpenErrorText(openerr::kYearMismatch, year_, extension_));
@@ -232,7 +235,9 @@ bool CQvEnvironment::FindOperator(bool showErrors) {
     rs.m_strNames[0] = "Expr1000";
     rs.m_strNames[1] = "Expr1001";
     rs.Open("select trim(na),trim(psd) from opr where opno=?", {operatorNo_});
-    if (rs.IsEOF()) return Fail(openerr::kNoSuchOperator, showErrors, OpenErrorText(openerr::kNoSuchOperator));
+    // Named like the message that follows it when the operator table is empty.
+    if (rs.IsEOF())
+      return Fail(openerr::kNoSuchOperator, showErrors, AboutFile(db_, OpenErrorText(openerr::kNoSuchOperator)));
     operatorName_ = rs.m_strValues[0];
     password_ = rs.m_strValues[1];
     return true;
@@ -250,8 +255,7 @@ bool CQvEnvironment::FindDefaultOperator(bool showErrors) {
     for (int i = 0; i < 3; ++i) rs.m_strNames[i] = "Expr100" + std::to_string(i);
     rs.Open("select trim(opno),trim(na),trim(psd) from opr order by opno");
     if (rs.IsEOF())
-      return Fail(openerr::kNoOperators, showErrors,
-                  "年度数据文件“" + db_.GetName() + "”：" + OpenErrorText(openerr::kNoOperators));
+      return Fail(openerr::kNoOperators, showErrors, AboutFile(db_, OpenErrorText(openerr::kNoOperators)));
     // The administrator is the default only when he is the only operator.
     if (rs.m_strValues[0] == "101") {
       rs.MoveNext();
@@ -430,12 +434,12 @@ bool CQvEnvironment::SaveSessionSettings(const std::string& dataFile, const std:
                                          const std::string& internalName, const std::string& versionName,
                                          const std::string& dataRoot, int fileDialogMode, int listStyle) {
   const std::string key = SessionSettingsKey(internalName, versionName);
-  const std::pair<const char*, std::string> values[] = {{"DataDir", dataFile},
-                                                        {"Opno", operatorNo},
-                                                        {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
-                                                        {"ListStyle", std::to_string(listStyle)},
-                                                        {"RootDir", dataRoot}};
-  for (const auto& [name, value] : values)
-    if (!CQvRegKey().WriteString(RegRoot::CurrentUser, key, name, value)) return false;
-  return true;
+  // One change: a program killed halfway never remembers one file with the operator or
+  // data root of another.
+  return CQvRegKey().WriteStrings(RegRoot::CurrentUser, key,
+                                  {{"DataDir", dataFile},
+                                   {"Opno", operatorNo},
+                                   {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
+                                   {"ListStyle", std::to_string(listStyle)},
+                                   {"RootDir", dataRoot}});
 }

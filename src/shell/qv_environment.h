@@ -129,6 +129,7 @@ class CQvEnvironment {
   static bool LoadSessionSettings(std::string& dataFile, std::string& operatorNo, const std::string& internalName,
                                   const std::string& versionName, std::string& dataRoot, int& fileDialogMode,
                                   int& listStyle);
+  // Writes the five values as one change (all or none).
   static bool SaveSessionSettings(const std::string& dataFile, const std::string& operatorNo,
                                   const std::string& internalName, const std::string& versionName,
                                   const std::string& dataRoot, int fileDialogMode, int listStyle);

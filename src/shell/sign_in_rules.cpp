@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -67,19 +68,26 @@ std::string ProductVersionText(const CQvApp& app) {
 }
 
 void StampYearFileVersion(CQvDatabase& db, const CQvApp& app) {
+  // One transaction: a program killed between the removal of the old stamp and the
+  // writing of the new one would leave a file without a stamp, which every later
+  // sign-in takes for one of an older program. The write lock is taken first, so that
+  // the product text compared is the one replaced.
+  ScopedTransaction tx(db, /*immediate=*/true);
   CSysParam param(&db);
   param.Delete(kVersionStampCode, 1);
   CSysParam stamp;
   stamp.Set(kVersionStampCode, 1, "0", app.GetVersionStamp());
-  param.Insert(stamp);
+  param.Insert(stamp, nullptr, dbFailOnError);
 
   const std::string product = ProductVersionText(app);
   CSysParam stored;
-  if (param.Load(kVersionStampCode, 2, &stored) > 0 && AsciiUpper(stored.m_strCsVal) == AsciiUpper(product)) return;
-  param.Delete(kVersionStampCode, 2);
-  CSysParam row;
-  row.Set(kVersionStampCode, 2, "", product);
-  param.Insert(row);
+  if (param.Load(kVersionStampCode, 2, &stored) <= 0 || AsciiUpper(stored.m_strCsVal) != AsciiUpper(product)) {
+    param.Delete(kVersionStampCode, 2);
+    CSysParam row;
+    row.Set(kVersionStampCode, 2, "", product);
+    param.Insert(row, nullptr, dbFailOnError);
+  }
+  tx.Commit();
 }
 
 bool EnsureWholeCalendar(CQvDatabase& db, int year) {

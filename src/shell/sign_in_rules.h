@@ -37,7 +37,8 @@ bool AcceptFileVersion(const FileVersionStamp& stamp, int major, int minor);
 // The product text stamped into year files: title, "（", long version, "版）".
 std::string ProductVersionText(const CQvApp& app);
 
-// Stamps the open year file with the program's version and product text.
+// Stamps the open year file with the program's version and product text, both rows in
+// one transaction (never a file left without its stamp).
 void StampYearFileVersion(CQvDatabase& db, const CQvApp& app);
 
 // Rebuilds the calendar with the default of the year when it does not hold exactly 13

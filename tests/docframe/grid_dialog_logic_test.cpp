@@ -8,6 +8,7 @@
 #include "docframe_fixture.h"
 #include "foundation/db/sql_value.h"
 #include "grid_test_view.h"
+#include "scoped_globals.h"
 
 using docframe::PageField;
 using docframe::RegionName;
@@ -100,6 +101,24 @@ TEST(PageSetupCheck, NarrowPagesAndTurnedPaper) {
   EXPECT_EQ(back[CFormPrintSettings::PageWidth], 2100);
   EXPECT_EQ(back[CFormPrintSettings::PageLength], 2970);
   EXPECT_EQ(back[CFormPrintSettings::PageCopies], 0);
+}
+
+// The program runs in the user's locale: one whose decimal mark is a comma reads and
+// shows the same millimetres.
+TEST(PageSetupCheck, TheUserLocaleChangesNoMillimetre) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  docframe::PageSetupTexts texts = A4Texts();
+  texts.top = "25.3";
+  texts.width = "210.5";
+  CFormPrintSettings settings;
+  ASSERT_TRUE(docframe::ApplyPageSetup(texts, true, settings).accepted);
+  EXPECT_EQ(settings.page[CFormPrintSettings::PageTop], 253);
+  EXPECT_EQ(settings.page[CFormPrintSettings::PageRow], 25);
+  EXPECT_EQ(settings.page[CFormPrintSettings::PageWidth], 2105);
+  EXPECT_EQ(docframe::PageSetupTextsOf(settings).width, "210.5");
+  double value = 0;
+  EXPECT_FALSE(docframe::ReadMillimetres("1,5", value));
 }
 
 TEST(PageSetupCheck, SpinStepsAndTheirRefusals) {

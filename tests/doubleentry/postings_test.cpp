@@ -3,6 +3,7 @@
 #include "accounting/zw_subt.h"
 #include "de_fixture.h"
 #include "doubleentry/postings.h"
+#include "scoped_globals.h"
 
 namespace detest {
 namespace {
@@ -41,6 +42,15 @@ TEST_F(DoubleEntry, InsertingNumbersOnlyWrittenRows) {
   EXPECT_EQ(read[1].Mry, "摘要'\"%s");
   EXPECT_EQ(read[1].Mk, 4);
   EXPECT_EQ(read[1].F, 1);
+}
+
+// The program runs in the user's locale: one whose decimal mark is a comma stores the
+// same amounts and quantities.
+TEST_F(DoubleEntry, PostingsKeepTheirDecimalsUnderACommaLocale) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  EXPECT_EQ(qvde::InsertPostings(0, {Posting("301", 1234.56, 2.123456)}, db_), 1);
+  EXPECT_EQ(Rows(db_, "Select MY,NU From PM"), "1234.56|2.1235");
 }
 
 TEST_F(DoubleEntry, SummaryOfReviewedPostings) {

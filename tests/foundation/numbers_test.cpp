@@ -1,13 +1,14 @@
 #include "foundation/numbers.h"
 
-#include <locale.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
 
 #include <gtest/gtest.h>
+
+#include "foundation/text_helpers.h"
+#include "scoped_globals.h"
 
 TEST(Numbers, RoundToHalfAwayFromZero) {
   struct Case {
@@ -98,17 +99,30 @@ TEST(Numbers, Parsers) {
 }
 
 TEST(Numbers, IgnoreTheUserLocale) {
-  // The program may run with a locale whose decimal mark is a comma.
-  const char* previous = setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous ? previous : "C";
-  bool commaLocale = false;
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
-    if ((commaLocale = setlocale(LC_NUMERIC, name) != nullptr)) break;
-  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
+  // The program runs in the user's locale (setlocale(LC_ALL, "")), whose decimal mark may
+  // be a comma; the numbers it stores, types and prints keep their point.
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
   EXPECT_EQ(FormatNumber(1234.5, 0, 2, 2), "1,234.50");
   EXPECT_DOUBLE_EQ(TextToDouble("12.5"), 12.5);
   EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);
-  setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(FormatString("%.2f|%g|%lf", 2.5, 0.125, 1.5), "2.50|0.125|1.500000");
+  EXPECT_DOUBLE_EQ(ValueAsPrinted(2.675, 2), 2.67);  // printf's rounding of the binary value
+  EXPECT_DOUBLE_EQ(ValueAsPrinted(1234.5, 2), 1234.5);
+
+  // strtod's reading: what it reads and where it stops.
+  struct Case {
+    const char* text;
+    double value;
+    std::size_t used;
+  } cases[] = {
+      {"2.675", 2.675, 5}, {" -1.5e2x", -150, 7}, {"3,5", 3, 1}, {"0x1p3", 8, 5}, {"abc", 0, 0}, {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    char* end = nullptr;
+    EXPECT_DOUBLE_EQ(StrToDoubleC(c.text, &end), c.value) << c.text;
+    EXPECT_EQ(static_cast<std::size_t>(end - c.text), c.used) << c.text;
+  }
 }
 
 TEST(Numbers, SignsAndFixedIntegers) {

@@ -10,6 +10,7 @@
 #include "indicators/indicator_print_settings.h"
 #include "recording_painter.h"
 #include "row_text.h"
+#include "scoped_globals.h"
 
 namespace indtest {
 namespace {
@@ -46,6 +47,20 @@ TEST_F(PrintSettings, DefaultsAreStoredAsNoRowsAndChangesAsTheirOwnRows) {
   CIndicatorPrintSettings back;
   back.Load(db_);
   EXPECT_EQ(back, s);
+}
+
+// A user's locale whose decimal mark is a comma stores and reads the same line spacing.
+TEST_F(PrintSettings, TheUserLocaleChangesNoStoredSpacing) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  CIndicatorPrintSettings s;
+  s.Load(db_);
+  s.lineSpacing = 1.5;
+  s.Save(db_);
+  EXPECT_EQ(StoredRows(db_), "0|1.500000");
+  CIndicatorPrintSettings back;
+  back.Load(db_);
+  EXPECT_DOUBLE_EQ(back.lineSpacing, 1.5);
 }
 
 TEST_F(PrintSettings, AFailedSaveKeepsTheStoredSettings) {

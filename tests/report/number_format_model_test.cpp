@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_globals.h"
+
 namespace {
 
 using qvbb::NumberFormatModel;
@@ -44,12 +46,16 @@ TEST(NumberFormatModel, SpinsKeepLeastAtMostAndSixAtTheTop) {
 }
 
 TEST(NumberFormatModel, Preview) {
-  EXPECT_EQ(NumberFormatModel(2, 4, true).PreviewLines(),
-            (std::vector<std::string>{"123 --> 123.00", "123.12 --> 123.12", "123.123 --> 123.123",
-                                      "123.1234 --> 123.1234", "123.12345 --> 123.1235"}));
+  const std::vector<std::string> twoToFour = {"123 --> 123.00", "123.12 --> 123.12", "123.123 --> 123.123",
+                                              "123.1234 --> 123.1234", "123.12345 --> 123.1235"};
+  EXPECT_EQ(NumberFormatModel(2, 4, true).PreviewLines(), twoToFour);
   EXPECT_EQ(NumberFormatModel(0, 0, true).PreviewLines(), (std::vector<std::string>{"123 --> 123", "123.1 --> 123"}));
   EXPECT_EQ(NumberFormatModel(0, 1, true).PreviewLines(),
             (std::vector<std::string>{"123 --> 123", "123.1 --> 123.1", "123.12 --> 123.1"}));
+  // The same samples in a user's locale whose decimal mark is a comma.
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  EXPECT_EQ(NumberFormatModel(2, 4, true).PreviewLines(), twoToFour);
 }
 
 }  // namespace

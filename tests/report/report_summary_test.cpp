@@ -314,6 +314,19 @@ TEST_F(SummaryRun, DiskExpansionSkipsLinkLoopsAndOpensReadOnly) {
   EXPECT_TRUE(sources.empty());
 }
 
+// A location holding a NUL ends there, as the system reads a name: the folder before it
+// is walked once, never listed again under every folder below it.
+TEST_F(SummaryRun, ALocationEndsAtItsFirstNul) {
+  std::unique_ptr<qvbb::SummaryFiles> files = qvbb::MakeDiskSummaryFiles({12, 1000});
+  std::vector<std::string> sources;
+  const qvbb::SummaryTarget target{dir_.File("2026.bmd"), "bmd", 4, "01"};
+  const std::string program = "开始 账套位置 " + dir_.File("units") + std::string("\0/x", 3) + " 子表号 0? 结束";
+  const qvbb::ParseOutcome outcome = qvbb::ParseSummaryProgram(program, target, *files, sources);
+  EXPECT_TRUE(outcome.ok) << outcome.message;
+  EXPECT_EQ(sources, (std::vector<std::string>{yearA_ + "\\4\\01", yearB_ + "\\4\\01", yearB_ + "\\4\\02"}));
+  EXPECT_TRUE(files->Walk(dir_.File("units") + std::string("\0", 1), "bmd", {}).folders.empty());
+}
+
 // On the disk: another program's database named like a year file is named and passed
 // over; a walk goes no deeper than its bound and stops with a message past its entries.
 TEST_F(SummaryRun, DiskWalkIsBoundedAndForeignDatabasesArePassedOver) {

@@ -5,6 +5,7 @@
 #include "report/qvbb_doc.h"
 #include "report/row_col_checks.h"
 #include "report_window_fixture.h"
+#include "scoped_globals.h"
 
 namespace {
 
@@ -235,6 +236,30 @@ TEST(RowsColumns, SizeFormChecks) {
     EXPECT_EQ(check.message, c.message) << c.height << c.width;
     EXPECT_EQ(check.ok, c.message.empty());
   }
+}
+
+// The program runs in the user's locale: one whose decimal mark is a comma shows and
+// reads the same sizes.
+TEST(RowsColumns, TheUserLocaleChangesNoSize) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  CQvbbDoc doc = Doc(5, 4);  // heights 10, 20, ...; widths 200
+  doc.report.nSelMode = qvbb::kSelectRange;
+  doc.report.ptAnchor = {2, 3};
+  doc.report.ptRangeEnd = {1, 1};
+  qvbb::SizeForm form = qvbb::OpenSizeForm(doc.GetSizes());
+  EXPECT_EQ(form.width, "20.0");
+  qvbb::SetRowsActive(form, doc.GetSizes(), true);
+  EXPECT_EQ(form.height, "2.0");
+  form.height = "3.5";
+  form.width = "12.5";
+  const qvbb::SizeCheck check = qvbb::CheckSizeForm(form, 5, 4);
+  ASSERT_TRUE(check.ok) << check.message;
+  EXPECT_EQ(check.request.height, 35);
+  EXPECT_EQ(check.request.width, 125);
+  EXPECT_EQ(qvbb::CentimetreTotal(doc.report.aRowHeight), "1.5厘米");
+  form.width = "12,5";
+  EXPECT_EQ(qvbb::CheckSizeForm(form, 5, 4).message, "行高或栏宽不合理！");
 }
 
 TEST(RowsColumns, WidthsFromPixels) {

@@ -25,6 +25,7 @@
 #include "report/gui/report_calc_dlg.h"
 #include "report/gui/report_summary_dlg.h"
 #include "report/qvbb_doc.h"
+#include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "when_shown.h"
@@ -146,6 +147,27 @@ class ReportCalcWindowTest : public QObject {
     QTest::keyClick(w.view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.Part(2, 1, qvbb::kPartSubTable), std::string());
     QCOMPARE(w.Part(2, 2, qvbb::kPartFetch), std::string("get(B3)*nofn(1)"));
+  }
+
+  // The program runs in the user's locale: one whose decimal mark is a comma changes no
+  // result of F5.
+  void f5KeepsTheDecimalsUnderACommaLocale() {
+    ScopedCommaLocale comma;
+    QVERIFY2(comma.Installed(), comma.Installed().message());
+    Window w;
+    w.doc.report.SetCellPartText(2, 1, qvbb::kPartFetch, "abs(2.675)");
+    w.doc.report.SetCellPartText(2, 2, qvbb::kPartFetch, "iif(1,1234.5,0)");
+    qvtest::WhenShown<CReportCalcDlg>([](CReportCalcDlg* dlg) {
+      dlg->MainButton()->click();  // start: runs to the end
+      if (dlg->Runner().Done())
+        dlg->MainButton()->click();  // confirm
+      else
+        dlg->reject();
+    });
+    QTest::keyClick(w.view, Qt::Key_F5);
+    QCOMPARE(w.Part(2, 1, qvbb::kPartSubTable), std::string("2.68"));
+    QCOMPARE(w.Part(2, 2, qvbb::kPartSubTable), std::string("1234.50"));
+    QCOMPARE(w.Part(3, 4, qvbb::kPartSubTable), std::string("1837.18"));  // with C4 = 600.00
   }
 
   void cancelLeavesReportAndJournalAndF5IsOffInTheAuditState() {

@@ -20,6 +20,8 @@
 #include "report/gui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report_fixture.h"
+#include "scoped_globals.h"
+#include "scoped_qt_locale.h"
 #include "scripted_qt_services.h"
 
 namespace {
@@ -62,6 +64,21 @@ struct Pane {
   QWidget window;
   CQvbbPaneGrid* panes = nullptr;
   CQvbbView* view = nullptr;
+};
+
+// The sizes dialog on rows 3 to 6 and columns B to D of a report of 8 rows of 7 mm and 4
+// columns of 25 mm.
+struct SizesOfBlock {
+  explicit SizesOfBlock(bool sizesEqual) {
+    query.range = {1, 2, 3, 5};
+    query.width = 250;
+    query.height = 70;
+    query.widthsEqual = sizesEqual;
+    query.heightsEqual = sizesEqual;
+  }
+  qvbb::SizeQuery query;
+  const std::vector<std::int32_t> heights = std::vector<std::int32_t>(8, 70);
+  const std::vector<std::int32_t> widths = std::vector<std::int32_t>(4, 250);
 };
 
 }  // namespace
@@ -171,15 +188,8 @@ class ReportEditingTest : public QObject {
 
   void sizesDialog() {
     ScriptedQtServices services;
-    qvbb::SizeQuery query;
-    query.range = {1, 2, 3, 5};
-    query.width = 250;
-    query.height = 70;
-    query.widthsEqual = false;
-    query.heightsEqual = false;
-    const std::vector<std::int32_t> heights(8, 70);
-    const std::vector<std::int32_t> widths(4, 250);
-    CRowColSizeDlg dlg(heights, widths, query);
+    const SizesOfBlock block(false);
+    CRowColSizeDlg dlg(block.heights, block.widths, block.query);
     QVERIFY(dlg.KeepHeights()->isChecked());
     QVERIFY(!dlg.FirstRow()->isEnabled());
     QCOMPARE(dlg.Height()->value(), 8.0);
@@ -200,6 +210,24 @@ class ReportEditingTest : public QObject {
     QCOMPARE(dlg.Request().height, 2000);
     QCOMPARE((dlg.Request().range.top), 2);
     QCOMPARE((dlg.Request().range.bottom), 5);
+  }
+
+  // A user whose locale writes a decimal comma sees and types millimetres with a point.
+  void sizesDialogUnderACommaLocale() {
+    ScopedCommaLocale comma;
+    QVERIFY2(comma.Installed(), comma.Installed().message());
+    ScopedQtLocale german(QLocale(QLocale::German, QLocale::Germany));
+    ScriptedQtServices services;
+    const SizesOfBlock block(true);
+    CRowColSizeDlg dlg(block.heights, block.widths, block.query);
+    QCOMPARE(dlg.Height()->text(), QStringLiteral("7.0"));
+    QCOMPARE(dlg.Width()->text(), QStringLiteral("25.0"));
+    dlg.Height()->selectAll();
+    QTest::keyClicks(dlg.Height(), QStringLiteral("12.5"));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Request().height, 125);
+    QCOMPARE(dlg.Request().width, 250);
   }
 };
 

@@ -30,6 +30,8 @@
 #include "report/qvbb_doc.h"
 #include "report/qvbb_print_job.h"
 #include "report_fixture.h"
+#include "scoped_globals.h"
+#include "scoped_qt_locale.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 
@@ -159,6 +161,25 @@ class ReportWindowTest : public QObject {
     QVERIFY(dlg.Store(report));
     QCOMPARE(report.aRowBreak, (std::vector<std::int32_t>{4}));
     QCOMPARE(report.sizePaper.cx, 400);
+  }
+
+  // A user whose locale writes a decimal comma sees and types lengths with a point.
+  void pageSetupUnderACommaLocale() {
+    ScopedCommaLocale comma;
+    QVERIFY2(comma.Installed(), comma.Installed().message());
+    ScopedQtLocale german(QLocale(QLocale::German, QLocale::Germany));
+    ThreeWayServices services;
+    CQvbbData report = fixture::WindowReport();
+    report.bIsRowFirst = 0;
+    report.sizePaper = {2100, 2970};
+    CReportPageSetupDlg dlg;
+    dlg.Load(report);
+    QCOMPARE(dlg.Field(1005)->text(), QStringLiteral("210.00"));
+    dlg.Field(1005)->selectAll();
+    QTest::keyClicks(dlg.Field(1005), QStringLiteral("200.5"));
+    QVERIFY(dlg.SaveData());
+    QVERIFY(dlg.Store(report));
+    QCOMPARE(report.sizePaper, (qvbb::Size{2005, 2970}));
   }
 
   void pageSetupShowsTurnedPaperUpright() {

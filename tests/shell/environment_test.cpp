@@ -115,10 +115,18 @@ TEST_F(EnvironmentTest, UnknownOperatorIsReportedAndTheDefaultOneSignsIn) {
   const std::string path = MakeYearFile("2004.bmd", 2004);
   CQvEnvironment env;
   ASSERT_TRUE(env.Open(path, "105", true, "bmd"));
-  EXPECT_EQ(services_.OnlyMessage(), "无此操作员！");
+  EXPECT_EQ(services_.OnlyMessage(), Named(path, "无此操作员！"));
   EXPECT_EQ(CQvEnvironment::OpenErrorText(-12), "无此操作员！");
   EXPECT_EQ(env.GetOperatorNo(), "102");
   EXPECT_EQ(env.GetOperatorName(), "张三");
+
+  // An empty operator table: both messages say which file they are about.
+  services_.Clear();
+  const std::string empty = MakeYearFile("2005.bmd", 2005, {});
+  EXPECT_FALSE(env.Open(empty, "101", true, "bmd"));
+  ASSERT_EQ(services_.shown.size(), 2u);
+  EXPECT_EQ(services_.shown[0].text, Named(empty, "无此操作员！"));
+  EXPECT_EQ(services_.shown[1].text, Named(empty, "本账套无操作员！"));
 }
 
 TEST_F(EnvironmentTest, DefaultOperatorPassesOverTheAdministratorOnlyWhenAnotherExists) {

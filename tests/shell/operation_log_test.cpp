@@ -280,6 +280,27 @@ TEST_F(OperationLogTest, DamagedLogIsKeptAsideAndReplaced) {
   }
 }
 
+// A task is written with its first row or not at all: here a log whose notes are too
+// narrow refuses the row after the task's, as a program killed between the two would
+// have left it.
+TEST_F(OperationLogTest, ATaskIsWrittenWithItsFirstRowOrNotAtAll) {
+  const std::string path = log_.GetDatabasePath();
+  {
+    CQvDatabase db;
+    ASSERT_TRUE(CreateDatabase(&db, path));
+    db.Execute("Create Table QvTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),sComputer Char(240),"
+               "sUser Char(240))");
+    db.Execute("Create Table QvLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,sNote Char(4))");
+    db.Execute("Create Table QvLogOp(sOp Char(20))");
+  }
+  EXPECT_FALSE(log_.StartWork(""));
+  EXPECT_EQ(log_.LastError(), "无法使用操作日志文件“" + path + "”（字段“sNote”的内容超长（最多4个字节））！");
+  CQvDatabase db;
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From QvTask"), 0);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From QvLogOp"), 0);
+}
+
 // Two programs start on one year file at the same moment: both make or open the shared
 // log and take task numbers as fast as they can.
 TEST_F(OperationLogTest, TwoProcessesNeverShareATaskNumber) {

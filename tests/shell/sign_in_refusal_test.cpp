@@ -1,6 +1,7 @@
 // A sign-in whose log or year file turns out unusable is refused with a message naming
 // the file and the cause, and the dialog comes back; a damaged log is set aside, a
 // locked one never.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,22 +167,45 @@ TEST_F(SignInRefusalTest, AFullDiskRefusesTheSignInWithoutLeavingAHalfMadeLog) {
   }
 }
 
+// A damaged log, or a sound database of another program in its place, is set aside,
+// said for what it is, and the sign-in goes on with a new log.
 TEST_F(SignInRefusalTest, ADamagedLogIsSetAsideAndTheSignInGoesOn) {
-  const std::string year = YearFile("damaged-log");
-  int dialogs = 0;
-  ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
-  SignOut();
-  const std::string log = LogOf(year);
-  testfaults::DamagePage(log, testfaults::RootPage(log, "QvTask"));
-  services_.Clear();
-  ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
-  EXPECT_EQ(dialogs, 1);
-  const std::vector<std::string> aside = Leftovers(dir_.File("damaged-log"), ".damaged");
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”已损坏（文件内部结构有错），已改名为“" +
-                                         aside[0] + "”保存，并建立了新的日志文件！");
-  EXPECT_EQ(SqlLong(log_->GetDatabase(), "Select Count(*) From QvLog"), 1);
-  SignOut();
+  const struct {
+    const char* folder;
+    std::function<void(const std::string& log)> spoil;
+    const char* what;  // after the log's name
+  } cases[] = {
+      {"damaged-log",
+       [](const std::string& log) { testfaults::DamagePage(log, testfaults::RootPage(log, "QvTask")); },
+       "已损坏（文件内部结构有错）"},
+      {"long-statement",
+       [](const std::string& log) {
+         sqlite3* db = nullptr;
+         sqlite3_open(log.c_str(), &db);
+         const std::string sql = "CREATE TABLE notes(x /*" + std::string(1 << 20, 'x') + "*/)";
+         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "不是本软件的日志文件（“notes”的结构语句太长，超过了32KB）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string year = YearFile(c.folder);
+    int dialogs = 0;
+    ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
+    SignOut();
+    const std::string log = LogOf(year);
+    c.spoil(log);
+    services_.Clear();
+    ASSERT_EQ(SignIn(year, dialogs), SignInResult::Done);
+    EXPECT_EQ(dialogs, 1);
+    const std::vector<std::string> aside = Leftovers(dir_.File(c.folder), ".damaged");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(services_.OnlyMessage(), "操作日志文件“" + log + "”" + c.what + "，已改名为“" + aside[0] +
+                                           "”保存，并建立了新的日志文件！");
+    EXPECT_EQ(SqlLong(log_->GetDatabase(), "Select Count(*) From QvLog"), 1);
+    SignOut();
+  }
 }
 
 // Another program holds the log locked: the sign-in waits, tries again, and reports;

@@ -100,6 +100,10 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
        [](const std::string& p) { return Foreign(p, "含有本软件没有建立的触发器“wipe”"); }},
       {"a view added by another tool", [&] { return WholeFileWith("view", "CREATE VIEW who AS SELECT * FROM OPR"); },
        [](const std::string& p) { return Foreign(p, "含有本软件没有建立的视图“who”"); }},
+      // Sound, but its statement is over the bound the schema is read with.
+      {"a table of a 1 MB statement added by another tool",
+       [&] { return WholeFileWith("long", "CREATE TABLE notes(x /*" + std::string(1 << 20, 'x') + "*/)"); },
+       [](const std::string& p) { return Foreign(p, "“notes”的结构语句太长，超过了32KB"); }},
       {"damaged entity page",
        [&] {
          std::string p = WholeFile("systab");

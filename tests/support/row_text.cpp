@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-
 #include "foundation/db/qv_query.h"
+#include "foundation/text_helpers.h"
 
 namespace qvtest {
 
@@ -17,11 +16,8 @@ std::string ValueText(sqlite3_stmt* s, int col) {
       return "NULL";
     case SQLITE_INTEGER:
       return std::to_string(sqlite3_column_int64(s, col));
-    case SQLITE_FLOAT: {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.15g", sqlite3_column_double(s, col));
-      return buffer;
-    }
+    case SQLITE_FLOAT:
+      return FormatString("%.15g", sqlite3_column_double(s, col));  // a point in every locale
     default:
       return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
                          static_cast<std::size_t>(sqlite3_column_bytes(s, col)));

@@ -19,7 +19,8 @@ class CQvDbException : public std::runtime_error {
   /// The code of a statement stopped by the work limit of a query guard.
   static constexpr int kWorkLimitCode = -1000;
   /// The code of a file refused at opening for a trigger or view the program did not
-  /// create (the message names the object).
+  /// create, or for a schema statement too long for the program's files (the message
+  /// names the object): a sound database, but none of the program's.
   static constexpr int kForeignSchemaCode = -1001;
 
   int Code() const { return code_; }

@@ -35,6 +35,19 @@ constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中�
 constexpr int kSchemaStatementBytes = 32 * 1024;
 constexpr int kSchemaExpressionDepth = 100;
 
+// The engine calls a schema statement longer than kSchemaStatementBytes malformed
+// ("malformed database schema (T) - string or blob too big"): the file is sound, the
+// statement only too long for a file of this program. Its object's name; nullopt for
+// any other error.
+std::optional<std::string> OversizedSchemaObject(const CQvDbException& e) {
+  constexpr std::string_view kHead = "malformed database schema (", kTail = ") - string or blob too big";
+  const std::string& text = e.Detail();
+  if ((e.Code() & 0xff) != SQLITE_CORRUPT || text.rfind(kHead, 0) != 0 || text.size() < kHead.size() + kTail.size() ||
+      text.compare(text.size() - kTail.size(), kTail.size(), kTail) != 0)
+    return std::nullopt;
+  return text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+}
+
 }  // namespace
 
 CQvDatabase::CQvDatabase() : schema_(std::make_unique<DbSchema>(*this)) {}
@@ -97,16 +110,24 @@ void CQvDatabase::Configure(bool exclusive) {
   // Reading the schema once proves the file is a database.
   const int statementBytes = sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, kSchemaStatementBytes);
   const int expressionDepth = sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, kSchemaExpressionDepth);
+  const auto restoreLimits = [&] {
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, statementBytes);
+    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
+  };
   try {
     CheckSchemaVersion();
     RefuseForeignSchemaObjects();
+  } catch (const CQvDbException& e) {
+    restoreLimits();
+    if (const std::optional<std::string> object = OversizedSchemaObject(e))
+      throw CQvDbException("“" + *object + "”的结构语句太长，超过了" + std::to_string(kSchemaStatementBytes / 1024) + "KB",
+                           CQvDbException::kForeignSchemaCode);
+    throw;
   } catch (...) {
-    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, statementBytes);
-    sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
+    restoreLimits();
     throw;
   }
-  sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, statementBytes);
-  sqlite3_limit(db_, SQLITE_LIMIT_EXPR_DEPTH, expressionDepth);
+  restoreLimits();
 }
 
 void CQvDatabase::RefuseForeignSchemaObjects() {

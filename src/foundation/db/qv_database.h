@@ -54,7 +54,9 @@ class CQvDatabase {
   CQvDatabase& operator=(const CQvDatabase&) = delete;
 
   // Opens an existing file (never creates one). exclusive: no other connection may use
-  // the file while this one has it open. Raises CQvDbException on failure.
+  // the file while this one has it open. Raises CQvDbException on failure; a sound file
+  // whose schema holds a trigger, a view or a statement over 32 KB is refused with
+  // kForeignSchemaCode, never called damaged.
   void Open(const std::string& path, bool exclusive = false, bool readOnly = false);
   // Creates a new, empty file and opens it; raises when the file exists or cannot be made.
   // CreateIn::EmptyFile makes the database in an empty file made for it (a work file of

@@ -3,11 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/jetsql/jet_function_support.h"
+#include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 
 namespace jetsql::detail {
 namespace {
@@ -72,9 +73,7 @@ void CSng(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultError(ctx, kOverflow);
     return;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", x);
-  ResultReal(ctx, std::strtod(buf, nullptr));
+  ResultReal(ctx, StrToDoubleC(FormatString("%.7g", x).c_str()));
 }
 
 }  // namespace

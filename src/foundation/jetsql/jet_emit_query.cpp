@@ -6,6 +6,7 @@
 #include "foundation/jetsql/jet_function_map.h"
 #include "foundation/jetsql/jet_names.h"
 #include "foundation/jetsql/jet_types.h"
+#include "foundation/numbers.h"
 
 namespace jetsql::detail {
 
@@ -371,7 +372,7 @@ void Translator::RunTransform(Stmt* s) {
         val.name = *v;
         char* end = nullptr;
         bool numeric = s->pivot->type == Type::Number && !v->empty() &&
-                       (std::strtod(v->c_str(), &end), end && *end == '\0');
+                       (StrToDoubleC(v->c_str(), &end), end && *end == '\0');
         val.literal = numeric ? *v : QuoteLiteral(*v);
       }
       values.push_back(std::move(val));

@@ -163,8 +163,7 @@ std::string FormatNumberSection(double x, std::string_view section, bool& rounde
     x = RoundHalfAway(x, fracCount);
   }
   roundedToZero = x == 0;
-  std::string all(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", fracCount, x)), '\0');
-  std::snprintf(all.data(), all.size() + 1, "%.*f", fracCount, x);
+  const std::string all = FormatString("%.*f", fracCount, x);
   std::size_t dot = all.find('.');
   std::string intDigits = all.substr(0, dot);
   std::string fracDigits = dot == std::string::npos ? std::string() : all.substr(dot + 1);

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "foundation/text_helpers.h"
 
 
 namespace jetsql::detail {
@@ -16,12 +17,9 @@ bool AnyNull(int argc, sqlite3_value** argv) {
 
 std::string NumberText(double d) {
   if (d == 0) return "0";
-  char buf[40];
-  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-    std::snprintf(buf, sizeof buf, "%.0f", d);
-  else
-    std::snprintf(buf, sizeof buf, "%.15G", d);
-  return buf;
+  // In the C locale: the text may become part of a statement or be read back as a number.
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return FormatString("%.0f", d);
+  return FormatString("%.15G", d);
 }
 
 TextArg::TextArg(sqlite3_value* v) {

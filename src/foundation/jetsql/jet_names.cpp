@@ -1,7 +1,6 @@
 #include "foundation/text_helpers.h"
 #include "foundation/jetsql/jet_names.h"
 
-#include <cstdio>
 
 #include "foundation/jetsql/jet_word_table.h"
 
@@ -292,12 +291,10 @@ std::optional<double> DayNumberOfDateLiteral(std::string_view inside) {
 }
 
 void AppendDayNumber(std::string& out, double days) {
-  char buf[40];
-  int n = std::snprintf(buf, sizeof buf, "%.15g", days);
-  out.append(buf, static_cast<std::size_t>(n));
-  bool hasPoint = false;
-  for (int i = 0; i < n; ++i) hasPoint = hasPoint || buf[i] == '.' || buf[i] == 'e';
-  if (!hasPoint) out += ".0";
+  // In the C locale: a decimal comma would split the number in the statement.
+  const std::string number = FormatString("%.15g", days);
+  out += number;
+  if (number.find_first_of(".e") == std::string::npos) out += ".0";
 }
 
 }  // namespace jetsql::detail

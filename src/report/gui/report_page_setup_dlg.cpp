@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -22,6 +23,8 @@ namespace {
 
 QDoubleSpinBox* Length(QWidget* parent, int id) {
   auto* box = new QDoubleSpinBox(parent);
+  // Lengths are typed and shown with a decimal point, whatever the user's locale.
+  box->setLocale(QLocale::c());
   box->setDecimals(2);
   box->setRange(-9999, 9999);
   box->setSingleStep(0.1);

@@ -5,10 +5,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "foundation/interface_services.h"
+#include "foundation/numbers.h"
 #include "report/gui/column_letter_spin.h"
 #include "ui/ok_cancel_row.h"
 
@@ -17,6 +19,8 @@ namespace {
 QDoubleSpinBox* SizeSpin(QWidget* parent, const char* name) {
   auto* spin = new QDoubleSpinBox(parent);
   spin->setObjectName(name);
+  // Millimetres are typed and shown with a decimal point, whatever the user's locale.
+  spin->setLocale(QLocale::c());
   spin->setDecimals(1);
   spin->setSingleStep(0.1);
   // Wider than what is accepted: OK says why a size is refused.
@@ -108,10 +112,10 @@ void CRowColSizeDlg::ShowForm(const qvbb::SizeForm& form) {
   lastRow_->setSpecialValueText(form.rowsActive ? QString() : QStringLiteral(" "));
   firstRow_->setValue(form.rowsActive ? std::stoi(form.firstRow) : firstRow_->minimum());
   lastRow_->setValue(form.rowsActive ? std::stoi(form.lastRow) : lastRow_->minimum());
-  height_->setValue(std::stod(form.height));
+  height_->setValue(StrToDoubleC(form.height.c_str()));
   firstColumn_->setValue(form.columnsActive ? query_.range.left : 0);
   lastColumn_->setValue(form.columnsActive ? query_.range.right : 0);
-  width_->setValue(std::stod(form.width));
+  width_->setValue(StrToDoubleC(form.width.c_str()));
 }
 
 qvbb::SizeForm CRowColSizeDlg::ReadForm() const {

@@ -157,6 +157,30 @@ TEST_F(JetSemanticsTest, CrosstabColumnsFollowTheDataOfEachRun) {
   EXPECT_EQ(Rows(crosstab), "abc|10|7|1");
 }
 
+// A user's locale with a decimal comma (the program runs in the user's locale) changes
+// neither the statements the layer writes nor what its functions give: a date with a
+// time of day stays one number in the statement, CSng, CStr and Format keep their point.
+TEST_F(JetSemanticsTest, NumbersIgnoreTheUserLocale) {
+  ScopedCommaLocale comma;
+  ASSERT_TRUE(comma.Installed());
+  const struct {
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {"Select CDbl(#2026-01-15 12:00:00#)", "46037.5"},
+      {"Select CSng(2.675), CStr(2.5), CStr(1E+20), Format(1234.5,'#,##0.00')", "2.675|2.5|1E+20|1,234.50"},
+  };
+  for (const auto& c : cases) {
+    std::string rows;
+    try {
+      rows = Rows(c.sql);
+    } catch (const CQvDbException& e) {
+      rows = e.Message();
+    }
+    EXPECT_EQ(rows, c.rows) << c.sql;
+  }
+}
+
 TEST_F(JetSemanticsTest, TooLongTextsAreRefused) {
   const std::string insert = "Insert Into CerCls(CNO,NA) Values ('ABC','现金')";
   EXPECT_THROW(db_.Execute(insert), CQvDbException);
