@@ -22,11 +22,15 @@ void ShowFailure(const CQvDbException& e) {
 }  // namespace
 
 MaintenanceOutcome RunMaintenanceStatement(CQvDatabase& db, const std::string& statement,
-                                           const std::function<void()>& beforeQuestion) {
+                                           const std::function<void()>& beforeQuestion,
+                                           const std::function<bool()>& cancelRequested) {
   if (statement.find_first_not_of(" \t\r\n") == std::string::npos) return MaintenanceOutcome::Empty;
   try {
     ScopedTransaction transaction(db);
-    db.Execute(statement, dbFailOnError);
+    {
+      ScopedStatementWatch watch(db, cancelRequested);
+      db.Execute(statement, dbFailOnError);
+    }
     if (beforeQuestion) beforeQuestion();
     if (!AskYesNo("SQL语句处理完毕！提交吗？")) {
       transaction.Rollback();
@@ -35,7 +39,12 @@ MaintenanceOutcome RunMaintenanceStatement(CQvDatabase& db, const std::string& s
     transaction.Commit();  // a commit that cannot be written rolls back and raises
     return MaintenanceOutcome::Committed;
   } catch (const CQvDbException& e) {
+    // The transaction has been rolled back by now.
     if (beforeQuestion) beforeQuestion();
+    if (e.IsCancelled()) {
+      ShowMessage(kMaintenanceCancelledText, MessageIcon::Information);
+      return MaintenanceOutcome::Cancelled;
+    }
     ShowFailure(e);
     return MaintenanceOutcome::Failed;
   }

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "ui/ui_kit.h"
 
@@ -18,22 +22,56 @@ std::vector<CWaitBox*>& LiveBoxes() {
   static std::vector<CWaitBox*> boxes;
   return boxes;
 }
+
+// The box never closes itself: Escape and the window's close ask the work to stop when
+// the box offers that, and do nothing otherwise.
+class WaitDialog : public QDialog {
+ public:
+  explicit WaitDialog(std::function<void()> escape)
+      : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), escape_(std::move(escape)) {}
+  void reject() override {
+    if (escape_) escape_();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    reject();
+  }
+
+ private:
+  std::function<void()> escape_;
+};
 }  // namespace
 
-CWaitBox::CWaitBox() {
+CWaitBox::CWaitBox(WaitCancel cancel) {
   LiveBoxes().push_back(this);
-  box_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+  const bool offered = cancel == WaitCancel::Offered;
+  box_ = std::make_unique<WaitDialog>(offered ? std::function<void()>([this] { RequestCancel(); }) : nullptr);
   box_->setObjectName(QStringLiteral("CWaitBox"));
   box_->setFont(qvui::DialogFont(QStringLiteral("宋体"), 11));
   auto* frame = new QFrame(box_.get());
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* icon = new QLabel(frame);
   icon->setPixmap(box_->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
-  auto* text = new QLabel(QStringLiteral("正在处理，请稍候……"), frame);
-  auto* inner = new QHBoxLayout(frame);
+  text_ = new QLabel(QStringLiteral("正在处理，请稍候……"), frame);
+  auto* line = new QHBoxLayout;
+  line->addWidget(icon);
+  line->addWidget(text_);
+  auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(18, 14, 18, 14);
-  inner->addWidget(icon);
-  inner->addWidget(text);
+  inner->addLayout(line);
+  if (offered) {
+    // Modal: while the work runs, no menu, window or key of the program starts another.
+    box_->setWindowModality(Qt::ApplicationModal);
+    cancel_ = new QPushButton(QStringLiteral("取消"), frame);
+    cancel_->setAutoDefault(false);  // Enter pressed twice does not stop the work
+    QObject::connect(cancel_, &QPushButton::clicked, box_.get(), [this] { RequestCancel(); });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(cancel_);
+    inner->addLayout(row);
+  }
   auto* outer = new QVBoxLayout(box_.get());
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -53,9 +91,11 @@ CWaitBox::~CWaitBox() {
 }
 
 void CWaitBox::Show() {
-  if (!busyCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  // Over a box that can be stopped the pointer stays an arrow with the busy sign.
+  if (!busyCursor_) QGuiApplication::setOverrideCursor(cancel_ ? Qt::BusyCursor : Qt::WaitCursor);
   busyCursor_ = true;
   box_->show();
+  if (cancel_) box_->activateWindow();
   box_->repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -65,6 +105,18 @@ void CWaitBox::Hide() {
   busyCursor_ = false;
   box_->hide();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CWaitBox::RequestCancel() {
+  if (cancelRequested_ || !cancel_) return;
+  cancelRequested_ = true;
+  cancel_->setEnabled(false);
+  text_->setText(QStringLiteral("正在取消，请稍候……"));
+}
+
+bool CWaitBox::CancellableShown() {
+  return std::any_of(LiveBoxes().begin(), LiveBoxes().end(),
+                     [](const CWaitBox* box) { return box->cancel_ && box->box_->isVisible(); });
 }
 
 CWaitBoxPause::CWaitBoxPause() {

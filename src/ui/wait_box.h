@@ -2,15 +2,27 @@
 // "Please wait": a small box with the busy cursor for the lifetime of a local object.
 //
 //   { CWaitBox wait; LongOperation(); }
+//
+// A box that offers "取消" is modal: while it shows, no other window of the program takes
+// input, and the person can only ask the work to stop (the button, or Escape). The work
+// asks CancelRequested() when it has the chance (a statement under a
+// ScopedStatementWatch, its events pumped by qvui::DatabaseEventPump).
 
 #include <memory>
 #include <vector>
 
 class QDialog;
+class QLabel;
+class QPushButton;
+
+enum class WaitCancel {
+  NotOffered,  // the box only says that the program works
+  Offered,     // the box has "取消" and keeps every other window from input
+};
 
 class CWaitBox {
  public:
-  CWaitBox();
+  explicit CWaitBox(WaitCancel cancel = WaitCancel::NotOffered);
   ~CWaitBox();
   CWaitBox(const CWaitBox&) = delete;
   CWaitBox& operator=(const CWaitBox&) = delete;
@@ -21,10 +33,23 @@ class CWaitBox {
   // repaint.
   void Hide();
   QDialog* Box() const { return box_.get(); }
+  // "取消" of a box that offers it, else null.
+  QPushButton* CancelButton() const { return cancel_; }
+  // True once the person asked the work to stop.
+  [[nodiscard]] bool CancelRequested() const { return cancelRequested_; }
+
+  // Whether a box that offers "取消" shows now: the person's input goes to it alone, so
+  // the events may be handled whole while the work goes on.
+  [[nodiscard]] static bool CancellableShown();
 
  private:
   friend class CWaitBoxPause;
+  void RequestCancel();
+
   std::unique_ptr<QDialog> box_;
+  QLabel* text_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  bool cancelRequested_ = false;
   bool busyCursor_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "scripted_services.h"
 #include "shell/sql_maintenance.h"
@@ -54,6 +55,35 @@ TEST_F(SqlMaintenanceTest, TheMaintainerCommitsOrRollsBack) {
   services_.Clear();
   EXPECT_EQ(qvshell::RunMaintenanceStatement(db_, " \r\n\t"), MaintenanceOutcome::Empty);
   EXPECT_TRUE(services_.shown.empty());
+}
+
+TEST_F(SqlMaintenanceTest, AStatementStoppedByTheMaintainerIsRolledBackAndSaysSo) {
+  {
+    ScopedTransaction rows(db_);
+    for (int i = 0; i < 100; ++i) db_.Execute("Insert Into KM(DM,JE) Values (?,1)", {"k" + std::to_string(i)});
+    rows.Commit();
+  }
+  const std::string before = State();
+  int hidden = 0;
+  int asked = 0;
+  // Every row changed, each after a count over a three-fold join (seconds of work).
+  const std::string heavy = "Update KM Set JE=JE+1 Where (Select Count(*) From KM a, KM b, KM c Where a.JE+b.JE+c.JE<=KM.JE) >= 0";
+  EXPECT_EQ(qvshell::RunMaintenanceStatement(db_, heavy, [&] { ++hidden; }, [&] { return ++asked == 2; }),
+            MaintenanceOutcome::Cancelled);
+  ASSERT_EQ(services_.shown.size(), 1u) << "no question, no engine error";
+  EXPECT_EQ(services_.shown[0].text, "SQL语句已停止执行，数据没有改变。");
+  EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
+  EXPECT_EQ(hidden, 1) << "the wait box goes before the message";
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+
+  // The next statement runs and is committed as ever.
+  services_.Clear();
+  services_.QueueAnswer(Answer::Yes);
+  EXPECT_EQ(qvshell::RunMaintenanceStatement(db_, "Update KM Set JE=2 Where DM='101'", {}, [] { return false; }),
+            MaintenanceOutcome::Committed);
+  EXPECT_EQ(SqlDouble(&db_, "Select Sum(JE) From KM Where DM='101'"), 2.0);
 }
 
 TEST_F(SqlMaintenanceTest, RefusedStatementsShowWhyAndChangeNothing) {

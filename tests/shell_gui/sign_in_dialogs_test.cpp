@@ -2,10 +2,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,7 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
+#include "ui/database_event_pump.h"
 #include "ui/progress_dlg.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
@@ -45,6 +48,25 @@ QPushButton* Button(QWidget& dlg, const QString& text) {
     if (b->text() == text) return b;
   return nullptr;
 }
+
+// Tells each paint of a widget while it lives.
+class PaintCount : public QObject {
+ public:
+  PaintCount(QWidget& widget, std::function<void()> painted) : widget_(widget), painted_(std::move(painted)) {
+    widget_.installEventFilter(this);
+  }
+  ~PaintCount() override { widget_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &widget_ && event->type() == QEvent::Paint) painted_();
+    return false;
+  }
+
+ private:
+  QWidget& widget_;
+  std::function<void()> painted_;
+};
 
 QStringList TreeLines(QTreeWidget* tree) {
   QStringList lines;
@@ -233,6 +255,53 @@ class SignInDialogsTest : public QObject {
     QCOMPARE(told.back(), std::make_pair(false, false));
     QCOMPARE(ui.Texts(), std::vector<std::string>{"年度数据文件“" + path + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+  }
+
+  // A year file another program locks while the dialog shows: 打开 waits for it as the
+  // program does (its event pump in place), and meanwhile the windows go on: timers fire
+  // and the dialog repaints, but the window manager's close does not take the dialog
+  // away from under the wait. The wait ends with the lock message; the dialog stays.
+  void aLockedYearFileKeepsTheDialogPaintingWhileWaitedFor() {
+    const std::string path = root + "/己单位/2026.bmd";
+    QVERIFY(app.MakeYearFile(path, 2026));
+    const int timeout = CQvDatabase::DefaultBusyTimeout();
+    CQvDatabase::DefaultBusyTimeout() = 1000;
+    qvui::DatabaseEventPump pump;
+    bool waiting = false;
+    CQvDatabase::LockWaitHook() = [&waiting](bool now) { waiting = now; };
+    ScriptedServices ui;
+    int ticks = 0;   // timer ticks while the program waited
+    int paints = 0;  // paints of the dialog while the program waited
+    {
+      COpenYearFileDlg dlg(app, "", path, root);
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      QVERIFY(dlg.Operators()->count() > 0);
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!waiting) return;
+        if (++ticks == 1) {
+          QCloseEvent close;  // as the window system sends it
+          QSpontaneKeyEvent::setSpontaneous(&close);
+          QCoreApplication::sendEvent(dlg.windowHandle(), &close);
+        }
+        dlg.update();
+      });
+      tick.start(50);
+      PaintCount painted(dlg, [&] { paints += waiting ? 1 : 0; });
+      sqlite3* other = nullptr;
+      QCOMPARE(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+      QTest::mouseClick(Button(dlg, "&O.打开"), Qt::LeftButton);
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      QVERIFY(dlg.isVisible());
+    }
+    CQvDatabase::LockWaitHook() = nullptr;
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+    QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"年度数据文件“" + path + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
   }
 
   void manyClearPasswordsAreConvertedUnderTheProgressBox() {

@@ -86,25 +86,9 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
 }
 
 // Waits for another connection's lock as the engine's own timeout does (growing pauses
-// up to the owner's busy timeout), telling the hook when a wait begins and when it
-// ends in vain.
-int WaitForLock(void* user, int count) {
-  static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-  constexpr int kSteps = static_cast<int>(std::size(kPauses));
-  const int timeout = user ? static_cast<CQvDatabase*>(user)->BusyTimeout() : kBusyTimeoutMs;
-  int waited = 0;
-  for (int i = 0; i < std::min(count, kSteps); ++i) waited += kPauses[i];
-  if (count > kSteps) waited += (count - kSteps) * kPauses[kSteps - 1];
-  std::function<void(bool)>& hook = CQvDatabase::LockWaitHook();
-  if (waited >= timeout) {
-    if (count > 0 && hook) hook(false);
-    return 0;
-  }
-  const int pause = std::min(count < kSteps ? kPauses[count] : kPauses[kSteps - 1], timeout - waited);
-  if (count == 0 && hook) hook(true);
-  sqlite3_sleep(pause);
-  return 1;
-}
+// up to the owner's busy timeout; the owner tells the hook and gives the interface its
+// turns).
+int WaitForLock(void* user, int count) { return user && static_cast<CQvDatabase*>(user)->OnLockWait(count) ? 1 : 0; }
 
 }  // namespace
 

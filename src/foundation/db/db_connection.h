@@ -16,8 +16,9 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // double-quoted strings off, defensive mode, no extensions, an authorizer refusing
 // ATTACH, DETACH, extension loading, pragmas that change the file, and every statement
 // that touches the key table (unless the owner's keyAccess_ is set), a wait for other
-// programs' locks of the owner's busy timeout (LockWaitHook is told when one begins), and
-// the Jet functions and text collation. Raises CQvDbException on failure.
+// programs' locks of the owner's busy timeout (CQvDatabase::OnLockWait: LockWaitHook is
+// told when one begins, the interface takes its turns between short pauses), and the Jet
+// functions and text collation. Raises CQvDbException on failure.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
 
 // Lets the statements prepared and run while it lives reach the key table of db. Only

@@ -22,10 +22,17 @@ class CQvDbException : public std::runtime_error {
   /// create, or for a schema statement too long for the program's files (the message
   /// names the object): a sound database, but none of the program's.
   static constexpr int kForeignSchemaCode = -1001;
+  /// The code of a statement the person stopped (ScopedStatementWatch).
+  static constexpr int kCancelledCode = -1002;
+  /// The code of a use of a database refused while one of its statements waits and the
+  /// interface has its turn (CQvDatabase::SetEventPump).
+  static constexpr int kBusyInUseCode = -1003;
 
   int Code() const { return code_; }
   /// The statement was stopped because it went over the installed work limit.
   bool IsWorkLimit() const { return code_ == kWorkLimitCode; }
+  /// The statement was stopped because the person asked so; nothing of it was written.
+  bool IsCancelled() const { return code_ == kCancelledCode; }
   int Position() const { return position_; }
   // The text shown to the user (the same as what()).
   std::string Message() const { return what(); }

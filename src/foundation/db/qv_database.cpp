@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <thread>
 
 #include "foundation/db/db_connection.h"
 #include "foundation/db/db_error_text.h"
@@ -28,6 +31,8 @@ std::string TranslationMessage(const jetsql::TranslateError& err) {
 bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
+constexpr const char* kCancelledText = "操作已取消，修改没有写入。";
+constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
 
 // Limits while a file's schema is first read: the engine parses every statement the file
 // keeps, and a file from outside must not make it hold much memory doing so. The
@@ -169,12 +174,19 @@ void CQvDatabase::ThrowError(int rc, const std::string& context) {
     workLimitHit_ = false;
     throw CQvDbException("查询的运算量超过了允许的限度，已停止", CQvDbException::kWorkLimitCode);
   }
+  // Stopped by the watch: an interrupted statement, or a lock wait given up.
+  if (cancelHit_) {
+    cancelHit_ = false;
+    if ((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY)
+      throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
+  }
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
 }
 
 sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
   if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const char* end = sqliteSql.c_str() + sqliteSql.size();
@@ -191,6 +203,7 @@ sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
 
 void CQvDatabase::ExecNative(const std::string& sqliteSql) {
   if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
   int rc = sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) ThrowError(rc);
 }
@@ -206,6 +219,7 @@ void CQvDatabase::CheckSchemaVersion() {
   // Inside a transaction the first check takes a read lock that lasts to its end, so
   // no other connection can change the schema meanwhile; the layer's own DDL forgets
   // the schema itself.
+  RefuseWhileWaiting();
   if (depth_ > 0 && versionCheckedInTrans_ && schemaVersion_ >= 0) return;
   if (depth_ > 0) versionCheckedInTrans_ = true;
   if (!versionStmt_) {
@@ -363,29 +377,138 @@ namespace {
 // The engine calls the progress handler every this many virtual-machine steps.
 constexpr int kStepsPerProgressCall = 1000;
 
-int ProgressHandler(void* user) { return static_cast<CQvDatabase*>(user)->CountWork() ? 0 : 1; }
+int ProgressHandler(void* user) { return static_cast<CQvDatabase*>(user)->OnProgress() ? 0 : 1; }
+
+// The pauses of the engine's own busy handler between tries of a lock, in milliseconds.
+constexpr int kLockPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+// The longest pause between two turns of the interface while a lock is waited for.
+constexpr int kLockPauseWithTurnsMs = 20;
+
+// The pump and its thread. Other threads (parted reads) only compare the thread; the
+// function itself is read and written on its own thread alone.
+struct EventPump {
+  std::function<void()> pump;
+  std::atomic<std::thread::id> thread;
+};
+
+EventPump& InstalledPump() {
+  static EventPump pump;
+  return pump;
+}
+
+// The interface takes its turns only on its own thread.
+bool PumpsHere() {
+  EventPump& installed = InstalledPump();
+  return installed.thread.load(std::memory_order_relaxed) == std::this_thread::get_id() && installed.pump;
+}
 
 }  // namespace
+
+std::function<void()> CQvDatabase::SetEventPump(std::function<void()> pump) {
+  EventPump& installed = InstalledPump();
+  installed.thread.store(std::thread::id(), std::memory_order_relaxed);
+  std::function<void()> previous = std::move(installed.pump);
+  installed.pump = std::move(pump);
+  if (installed.pump) installed.thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  return previous;
+}
+
+void CQvDatabase::RefuseWhileWaiting() const {
+  if (interfaceTurn_) throw CQvDbException(kBusyInUseText, CQvDbException::kBusyInUseCode);
+}
+
+bool CQvDatabase::InterfaceTurn() {
+  // Nothing may unwind through the engine's frames below this call.
+  try {
+    if (!interfaceTurn_ && PumpsHere()) {
+      const std::function<void()> pump = InstalledPump().pump;  // it may be replaced meanwhile
+      interfaceTurn_ = true;
+      try {
+        pump();
+      } catch (...) {
+      }
+      interfaceTurn_ = false;
+    }
+    return watch_ && *watch_ && (*watch_)();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CQvDatabase::OnLockWait(int count) {
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) lockWaitStart_ = now;
+  const long long waited = std::chrono::duration_cast<milliseconds>(now - lockWaitStart_).count();
+  std::function<void(bool)>& hook = LockWaitHook();
+  if (waited >= busyTimeoutMs_) {
+    if (count > 0 && hook) hook(false);
+    return false;
+  }
+  if (count == 0 && hook) hook(true);
+  constexpr int kSteps = static_cast<int>(std::size(kLockPauses));
+  long long pause = std::min<long long>(kLockPauses[std::min(count, kSteps - 1)], busyTimeoutMs_ - waited);
+  // The window keeps painting: the wait goes in short pauses with the interface's turn
+  // between them, not in one sleep.
+  if (PumpsHere()) pause = std::min<long long>(pause, kLockPauseWithTurnsMs);
+  sqlite3_sleep(static_cast<int>(pause));
+  if (InterfaceTurn()) {
+    cancelHit_ = true;
+    if (hook) hook(false);
+    return false;
+  }
+  return true;
+}
+
+void CQvDatabase::UpdateProgressHandler() {
+  if (!db_) return;
+  if ((guard_ && guard_->workLimit > 0) || watch_)
+    sqlite3_progress_handler(db_, kStepsPerProgressCall, ProgressHandler, this);
+  else
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+}
 
 void CQvDatabase::SetQueryGuard(const QueryGuard* guard) {
   guard_ = guard;
   work_ = 0;
   workLimitHit_ = false;
   if (!db_) return;
-  if (guard && guard->workLimit > 0)
-    sqlite3_progress_handler(db_, kStepsPerProgressCall, ProgressHandler, this);
-  else
-    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  UpdateProgressHandler();
   // A limit above the engine's hard bound is cut to that bound: INT_MAX restores it.
   sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, guard && guard->lengthLimit > 0 ? guard->lengthLimit : INT_MAX);
 }
 
-bool CQvDatabase::CountWork() {
-  if (!guard_ || guard_->workLimit <= 0) return true;
-  work_ += kStepsPerProgressCall;
-  if (work_ <= guard_->workLimit) return true;
-  workLimitHit_ = true;
-  return false;
+bool CQvDatabase::OnProgress() {
+  if (guard_ && guard_->workLimit > 0) {
+    work_ += kStepsPerProgressCall;
+    if (work_ > guard_->workLimit) {
+      workLimitHit_ = true;
+      return false;
+    }
+  }
+  if (watch_ && std::chrono::steady_clock::now() - lastTurn_ >= std::chrono::milliseconds(kEventPumpIntervalMs)) {
+    const bool cancel = InterfaceTurn();
+    lastTurn_ = std::chrono::steady_clock::now();
+    if (cancel) {
+      cancelHit_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+ScopedStatementWatch::ScopedStatementWatch(CQvDatabase& db, std::function<bool()> cancelRequested)
+    : db_(db), cancelRequested_(std::move(cancelRequested)), previous_(db.watch_) {
+  db_.watch_ = &cancelRequested_;
+  db_.cancelHit_ = false;
+  db_.lastTurn_ = std::chrono::steady_clock::now();
+  db_.UpdateProgressHandler();
+}
+
+ScopedStatementWatch::~ScopedStatementWatch() {
+  db_.watch_ = previous_;
+  db_.cancelHit_ = false;
+  db_.UpdateProgressHandler();
 }
 
 ScopedQueryGuard::ScopedQueryGuard(CQvDatabase& db, const QueryGuard& guard)
@@ -407,6 +530,7 @@ void CQvDatabase::CheckIntegrity() {
 
 void CQvDatabase::BeginTrans(bool immediate) {
   if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
   if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
     // A transaction the engine still holds after a rollback that failed: a new one
     // would only be a savepoint inside it and write nothing.
@@ -425,6 +549,7 @@ void CQvDatabase::BeginTrans(bool immediate) {
 void CQvDatabase::CommitTrans() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
   if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
   if (sqlite3_get_autocommit(db_)) {
     // The engine has already rolled the whole transaction back: nothing of this level
     // can be written any more.
@@ -457,11 +582,14 @@ void CQvDatabase::AbandonTransaction(int rc) {
   depth_ = 0;
   immediate_ = false;
   ForgetSchema();
+  // A commit whose lock wait the person gave up.
+  if (std::exchange(cancelHit_, false)) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
   throw error;
 }
 
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
+  RefuseWhileWaiting();
   std::optional<CQvDbException> error;
   // The engine may already have rolled the whole transaction back (an interrupt, an I/O
   // error, a full disk): its savepoints are gone with it, and each level still ends here.

@@ -4,6 +4,7 @@
 // Jet's execution options; transactions nest. The object stays the same across close
 // and reopen (compaction, restore and re-keying reopen it while others hold pointers).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -110,8 +111,20 @@ class CQvDatabase {
   /// Told true whenever a statement (or an opening) of any database begins to wait for
   /// another program's lock, before the first pause, so that the interface shows at once
   /// that the program waits; told false when such a wait ends in vain (the statement
-  /// then fails as busy). Empty: nothing is told.
+  /// then fails as busy) or is cancelled. Empty: nothing is told.
   [[nodiscard]] static std::function<void(bool waiting)>& LockWaitHook();
+
+  /// Installs the interface's turn while the program waits for the engine: a function
+  /// that lets the windows paint and the timers run and returns at once (what it lets
+  /// the person do meanwhile is its business). It is called between the short pauses of
+  /// every wait for another program's lock, and about every kEventPumpIntervalMs of the
+  /// work of a statement run under a ScopedStatementWatch; only on the thread that
+  /// installed it (a wait on another thread just sleeps). While it runs, the database
+  /// whose statement waits refuses every other use (the engine allows none): such a call
+  /// raises CQvDbException (kBusyInUseCode). Returns the function installed before; an
+  /// empty one removes it.
+  static std::function<void()> SetEventPump(std::function<void()> pump);
+  static constexpr int kEventPumpIntervalMs = 40;
 
   // Writes a compacted copy of the open file into path, which must not exist (the
   // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
@@ -161,8 +174,15 @@ class CQvDatabase {
   // CompactInto writes).
   std::string internalAttach_;
 
-  // The progress handler's count: false when the installed guard's work limit is reached.
-  bool CountWork();
+  // The progress handler: false stops the statement (the installed guard's work limit
+  // is reached, or the watch's cancellation asked for).
+  bool OnProgress();
+  // The busy handler: whether to try the lock again after the count-th wait of one
+  // locking attempt (pauses as the engine's own handler, up to the busy timeout).
+  bool OnLockWait(int count);
+  // Raises (kBusyInUseCode) while the interface has its turn inside a statement of this
+  // database.
+  void RefuseWhileWaiting() const;
   // While set, the authorizer lets statements reach the key table (only the layer's key
   // code sets it, through KeyTableAccess).
   bool keyAccess_ = false;
@@ -195,6 +215,40 @@ class CQvDatabase {
   const QueryGuard* guard_ = nullptr;
   long long work_ = 0;
   bool workLimitHit_ = false;
+
+  friend class ScopedStatementWatch;
+  // Installs the engine's progress handler while a guard's work limit or a watch needs it.
+  void UpdateProgressHandler();
+  // The interface's turn (the installed event pump, on its own thread); true when the
+  // watch's cancellation is asked for afterwards.
+  bool InterfaceTurn();
+  const std::function<bool()>* watch_ = nullptr;  // the installed watch's question
+  bool cancelHit_ = false;      // a statement was stopped because the watch asked so
+  bool interfaceTurn_ = false;  // the event pump runs inside a statement of this database
+  std::chrono::steady_clock::time_point lastTurn_;
+  std::chrono::steady_clock::time_point lockWaitStart_;
+};
+
+/// A statement the person watches and may stop (a maintainer's own statement that may
+/// run for minutes): while the object lives, the statements run on the database give the
+/// interface its turn (CQvDatabase::SetEventPump) about every kEventPumpIntervalMs of
+/// their work and between the pauses of a lock wait, and ask cancelRequested after each
+/// turn. Once it says true, the statement stops and raises CQvDbException with
+/// IsCancelled(), also while it waits for a lock; the engine takes back what the
+/// statement did (a change inside a transaction takes the whole transaction with it),
+/// and the caller rolls his transaction back. A watch made inside another stands for it
+/// until it goes.
+class ScopedStatementWatch {
+ public:
+  ScopedStatementWatch(CQvDatabase& db, std::function<bool()> cancelRequested);
+  ~ScopedStatementWatch();
+  ScopedStatementWatch(const ScopedStatementWatch&) = delete;
+  ScopedStatementWatch& operator=(const ScopedStatementWatch&) = delete;
+
+ private:
+  CQvDatabase& db_;
+  std::function<bool()> cancelRequested_;
+  const std::function<bool()>* previous_;
 };
 
 /// Installs a query guard on a database for the life of the object and puts the one

@@ -78,6 +78,7 @@ void CQvQuery::Close() {
 
 bool CQvQuery::Step() {
   if (!stmt_) throw CQvDbException("记录集没有打开");
+  db_->RefuseWhileWaiting();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

@@ -13,6 +13,7 @@
 
 #include "shell/app_startup.h"
 #include "shell/program_files.h"
+#include "ui/database_event_pump.h"
 
 class CQvApp;
 class CQvAppWindows;
@@ -38,6 +39,9 @@ class CQvAppRunner {
   std::function<void(CQvMainFrm*)> mainWindowCreated;
 
  private:
+  // The windows paint while a statement waits for a lock or runs watched, from the
+  // sign-in dialog on.
+  qvui::DatabaseEventPump eventPump_;
   CQvApp& app_;
   CQvAppWindows& windows_;
   CQvAppStartup startup_;

@@ -73,9 +73,18 @@ bool CSqlMaintenanceDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CSqlMaintenanceDlg::SaveData() {
+  // The box is modal while the statement runs, so nothing starts a second one; a key
+  // that came before it showed finds the first still running.
+  if (running_) return false;
+  running_ = true;
   {
-    CWaitBox wait;
-    (void)qvshell::RunMaintenanceStatement(db_, statement_, [&wait] { wait.Hide(); });
+    struct Running {
+      bool& flag;
+      ~Running() { flag = false; }
+    } running{running_};
+    CWaitBox wait(WaitCancel::Offered);
+    (void)qvshell::RunMaintenanceStatement(
+        db_, statement_, [&wait] { wait.Hide(); }, [&wait] { return wait.CancelRequested(); });
   }
   edit_->setFocus();
   return false;

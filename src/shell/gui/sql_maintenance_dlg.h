@@ -1,7 +1,8 @@
 #pragma once
 // "SQL语言数据维护": the maintainer types (or reads from a ".sql" file) one Jet SQL
 // statement and runs it on the open year data file; after it ran he commits or rolls it
-// back (qvshell::RunMaintenanceStatement). The dialog stays open for the next
+// back (qvshell::RunMaintenanceStatement). While it runs, a modal wait box offers
+// "取消", which stops it and rolls it back. The dialog stays open for the next
 // statement and closes only with "&X.关闭". Enter in the statement runs it;
 // Ctrl+Enter begins a new line.
 
@@ -46,6 +47,7 @@ class CSqlMaintenanceDlg : public CQvDlg {
 
   CQvDatabase& db_;
   std::string statement_;
+  bool running_ = false;  // a statement runs (its wait box has the person's input)
   QPlainTextEdit* edit_;
   QPushButton* read_;
   QPushButton* save_;
