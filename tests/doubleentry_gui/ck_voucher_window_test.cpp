@@ -10,6 +10,7 @@
 // template chosen in the template list fills lines and postings; the lines go back into
 // a template (its number typed in the new template's dialog) with their postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
+#include "accounting/voucher_store.h"
 #include "books/gui/entry_template_dlg.h"
 #include "books/ledger_format.h"
 #include "doubleentry/ck_book_doc.h"
@@ -317,6 +319,105 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     Program().CloseWindow(frame);
     QVERIFY(Program().Windows().empty());
     QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+  }
+
+  // The caret on the credit cell of a multi-dimensional debit line, then back on its debit
+  // cell: the amount stays on the debit side with its posting (the sum of the postings
+  // goes into the cell entered, not into the one left), and the voucher saves.
+  void theAmountStaysOnItsSideWhenTheCaretComesBack() {
+    ScriptedQtServices& ui = Program().Ui();
+    CCkpzChild* frame = NewVoucher(Program());
+    QVERIFY(frame != nullptr);
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    CGridWidget* voucherGrid = frame->Grid();
+    CGridWidget* tableGrid = frame->AttachedGrid();
+    const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+    TypeCell(voucherGrid, 0, summary, QStringLiteral("领料"));
+    TypeCell(voucherGrid, 0, account, QStringLiteral("1001"));
+    ClickCell(voucherGrid, 0, debit);
+    const int code = doc->GetColumnOf(0);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    ClickCell(tableGrid, 0, code);
+    QTest::keyClicks(tableGrid, "01");
+    ClickCell(tableGrid, 0, amount);
+    QTest::keyClicks(tableGrid, "100");
+    QTest::keyClick(tableGrid, Qt::Key_Down);
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+
+    ClickCell(voucherGrid, 0, credit);
+    ClickCell(voucherGrid, 0, debit);
+    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+    QCOMPARE(doc->CellText(0, credit), std::string());
+    QCOMPARE(doc->AttachedCellText(0, amount), std::string("100"));
+    QVERIFY(tableGrid->View()->IsEditable());
+
+    TypeCell(voucherGrid, 1, summary, QStringLiteral("领料"));
+    TypeCell(voucherGrid, 1, account, QStringLiteral("2001"));
+    TypeCell(voucherGrid, 1, credit, QStringLiteral("100"));
+    ui.texts.clear();
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|100;2001|-1|100"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM"), std::string("1001|501|1|100"));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // A voucher whose multi-dimensional line stands on the credit side while its postings
+  // stand on the debit side: the caret on the line moves the postings to the credit side
+  // and says so; the table shows them, and the voucher saves with them.
+  void thePostingsFollowTheSideOfTheirLine() {
+    ScriptedQtServices& ui = Program().Ui();
+    CVoucherHead head;
+    const QDate today = QDate::currentDate();
+    head.T = today.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    head.TT = today.toString(QStringLiteral("MM")).toStdString();
+    head.CER = "1001";
+    head.OPP = progtest::kEveryRightOperator;
+    CVoucherLine material, grant;
+    material.MRY = grant.MRY = "退料";
+    material.KNO = "1001";
+    grant.KNO = "2001";
+    material.F = -1;
+    grant.F = 1;
+    material.MY = grant.MY = 80;
+    QVERIFY(qvacc::StoreVoucher(head, {grant, material}, std::nullopt, {}, false, Db()).Stored());
+    Db().Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                 "Values(?,?,1,'退料','1001','501','701','','','',1,80,0,'0',?,?,'0','0','0')",
+                 {head.T, head.CER, head.TT, head.OPP});
+
+    CCkpzChild* frame = OpenVoucher(Program(), head.TT + "_" + head.CER);
+    QVERIFY2(frame != nullptr, Program().DialogsSeen().empty() ? "no window" : Program().DialogsSeen().back().c_str());
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    CGridWidget* voucherGrid = frame->Grid();
+    const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+    QCOMPARE(doc->CellText(1, credit), std::string("80"));
+    ui.texts.clear();
+    ClickCell(voucherGrid, 1, credit);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(ui.texts.front(), std::string("科目“1001”的金额在贷方，它的多维子目随之移到贷方。"));
+    QCOMPARE(doc->CountLinePostings(), 1);
+    QCOMPARE(doc->AttachedCellText(0, doc->GetColumnOf(CCkDoc::kPartAmount)), std::string("80"));
+    QVERIFY(frame->AttachedGrid()->View()->IsEditable());
+    // Nothing more is said when the caret comes back to the line.
+    ClickCell(voucherGrid, 0, credit);
+    ClickCell(voucherGrid, 1, credit);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM"), std::string("1001|501|-1|80"));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
   }
 
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the
