@@ -15,7 +15,9 @@
 #include "books/marky_doc.h"
 #include "books/zw_fasheng_doc.h"
 #include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "ui/qt_painter.h"
 #include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
@@ -36,6 +38,17 @@ template <typename Document>
 Document* DocumentOf(QMdiSubWindow* window) {
   auto* frame = qobject_cast<CFormChildFrm*>(window);
   return frame != nullptr ? dynamic_cast<Document*>(frame->Document()) : nullptr;
+}
+
+// The texts the window's grid draws on the screen, "|" before and after each.
+QString DrawnTexts(QMdiSubWindow* window) {
+  auto* frame = qobject_cast<CFormChildFrm*>(window);
+  if (frame == nullptr) return {};
+  QString texts = QStringLiteral("|");
+  qvui::SetDrawnTextObserver([&texts](const qvui::DrawnText& t) { texts += t.text + QStringLiteral("|"); });
+  frame->Grid()->viewport()->repaint();
+  qvui::SetDrawnTextObserver({});
+  return texts;
 }
 
 }  // namespace
@@ -173,6 +186,41 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(table->sStartDate, std::string("20260228"));  // the start equals the end
     QCOMPARE(table->bDropIdle, 0);
     QCOMPARE(table->bWithMovements, 0);
+  }
+
+  // The heading of 余额及发生额表 writes its period in words: one date for the closing
+  // balances, a range within a year shortened after its first date.
+  void theHeadingWritesThePeriodInWords() {
+    StartProgram();
+    const struct {
+      bool closingOnly;
+      const char* start[3];
+      const char* end[3];
+      QString heading;
+    } cases[] = {
+        {false, {"2026", "01", "05"}, {"2026", "03", "20"}, QStringLiteral("2026年01月05日～03月20日")},
+        {true, {"", "", ""}, {"2026", "12", "31"}, QStringLiteral("2026年12月31日")},
+    };
+    for (const auto& c : cases) {
+      bool answered = false;
+      QMdiSubWindow* window = program_->OpenEntry(
+          kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([&c, this](auto* dlg) {
+            ClickBox(dlg->Control(c.closingOnly ? 1002 : 1003));
+            for (int i = 0; i < 3; ++i) {
+              if (!c.closingOnly) TypeOver(EditOf(dlg->Control(1072 + i)), QString::fromUtf8(c.start[i]));
+              TypeOver(EditOf(dlg->Control(1075 + i)), QString::fromUtf8(c.end[i]));
+            }
+            QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+          }, answered));
+      QVERIFY(answered);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      QCoreApplication::processEvents();
+      const QString drawn = DrawnTexts(window);
+      QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
+      QVERIFY2(!drawn.contains(QStringLiteral("2026～")), qPrintable(drawn));
+      program_->CloseWindow(window);
+    }
   }
 
   void ledgerSearchOpensOnlyWithAConditionAndChecksIt() {
