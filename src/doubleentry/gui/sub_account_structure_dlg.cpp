@@ -107,7 +107,8 @@ void CSubAccountStructureDlg::NewStructure() {
     CSubAccountAssignDlg dlg(logic, this);
     if (dlg.exec() != QDialog::Accepted) return;
     Reload(logic.accountCode);
-    proposal = logic.accountCode;
+    // The account just saved is multi-dimensional now: the next one starts empty.
+    proposal.clear();
   }
 }
 
