@@ -217,6 +217,7 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
       window->showMaximized();
       QCoreApplication::processEvents();
       const QString drawn = DrawnTexts(window);
+      journey::Shot(window, c.closingOnly ? "balances-heading-closing.png" : "balances-heading-range.png");
       QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
       QVERIFY2(!drawn.contains(QStringLiteral("2026～")), qPrintable(drawn));
       program_->CloseWindow(window);

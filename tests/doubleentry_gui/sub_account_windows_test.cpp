@@ -71,6 +71,7 @@ class SubAccountWindowsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(ChooseSetting(program, kTab, kStructures, [&](QWidget* w) {
       if (auto* assign = qobject_cast<CSubAccountAssignDlg*>(w)) {
         proposed.push_back(assign->AccountEdit()->text());
+        if (proposed.size() == 2) Shot(assign, "sub-account-structure-next.png");
         if (proposed.size() == 1) {
           TypeOver(assign->AccountEdit(), QStringLiteral("601"));
           Click(assign, QStringLiteral("S.确认"));  // dimension 1 keeps the group proposed
@@ -86,6 +87,7 @@ class SubAccountWindowsTest : public progtest::ScratchHomeTestCase {
       if (first == nullptr) return false;
       ClickRow(list->List(), first);
       if (!qvtest::ClickContextCommandOnSelection(list->List(), qvlist::kCmdNew)) return false;
+      Shot(list, "sub-account-structures.png");
       structure501 = Cell(list->List(), QStringLiteral("501"), 2);
       structure601 = Cell(list->List(), QStringLiteral("601"), 2);
       direction601 = Cell(list->List(), QStringLiteral("601"), 3);
