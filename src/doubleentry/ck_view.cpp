@@ -147,7 +147,10 @@ void CCkView::OnEnterCell(int row, int col, RegionName region) {
       (doc->LineDirection() == 1 && col == colDebit) || (doc->LineDirection() == -1 && col == colCredit);
   attached->SetAttachedEditable(editable);
   // Into the cell entered: the voucher's current cell is still the one the caret leaves.
-  if (editable) attached->UpdateVoucherAmount(row, col);
+  // A line whose table holds no amount yet keeps what was typed on it (the save says
+  // when the two differ).
+  if (editable && std::fabs(doc->SumLinePostings(0, doc->CountLinePostings())) > 0.0001)
+    attached->UpdateVoucherAmount(row, col);
 }
 
 void CCkView::FollowLineSide(int row, RegionName region) {
