@@ -81,6 +81,31 @@ bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
 
 CCkDoc* DocOf(CCkpzChild* frame) { return frame != nullptr ? dynamic_cast<CCkDoc*>(frame->Document()) : nullptr; }
 
+// A new voucher's window, maximised: its document, both grids and the voucher's columns.
+struct VoucherWindow {
+  CCkpzChild* frame = nullptr;
+  CCkDoc* doc = nullptr;
+  CGridWidget* voucher = nullptr;
+  CGridWidget* table = nullptr;
+  int summary = -1, account = -1, debit = -1, credit = -1;
+};
+
+VoucherWindow NewVoucherWindow(ProgramFixture& program) {
+  VoucherWindow w;
+  w.frame = NewVoucher(program);
+  w.doc = DocOf(w.frame);
+  if (w.doc == nullptr) return w;
+  w.frame->showMaximized();
+  QCoreApplication::processEvents();
+  w.voucher = w.frame->Grid();
+  w.table = w.frame->AttachedGrid();
+  w.summary = w.doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+  w.account = w.doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+  w.debit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+  w.credit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+  return w;
+}
+
 // The postings of the voucher with an amount: account, two codes, side and amount.
 std::string Postings(const CCkDoc& doc, bool withSide) {
   std::string postings;
@@ -280,16 +305,14 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
   // the table, where the posting is typed; the line takes its sum.
   void anAmountTypedOnTheLineGoesToThePostings() {
     ScriptedQtServices& ui = Program().Ui();
-    CCkpzChild* frame = NewVoucher(Program());
-    QVERIFY(frame != nullptr);
-    CCkDoc* doc = DocOf(frame);
-    QVERIFY(doc != nullptr);
-    frame->showMaximized();
-    QCoreApplication::processEvents();
-    CGridWidget* voucherGrid = frame->Grid();
-    CGridWidget* tableGrid = frame->AttachedGrid();
-    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
-    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkpzChild* frame = w.frame;
+    CCkDoc* doc = w.doc;
+    CGridWidget* voucherGrid = w.voucher;
+    CGridWidget* tableGrid = w.table;
+    const int account = w.account;
+    const int debit = w.debit;
     ClickCell(voucherGrid, 0, account);
     QTest::keyClicks(voucherGrid, "1001");
     ClickCell(voucherGrid, 0, debit);
@@ -326,46 +349,36 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
   // goes into the cell entered, not into the one left), and the voucher saves.
   void theAmountStaysOnItsSideWhenTheCaretComesBack() {
     ScriptedQtServices& ui = Program().Ui();
-    CCkpzChild* frame = NewVoucher(Program());
-    QVERIFY(frame != nullptr);
-    CCkDoc* doc = DocOf(frame);
-    QVERIFY(doc != nullptr);
-    frame->showMaximized();
-    QCoreApplication::processEvents();
-    CGridWidget* voucherGrid = frame->Grid();
-    CGridWidget* tableGrid = frame->AttachedGrid();
-    const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
-    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
-    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
-    const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
-    TypeCell(voucherGrid, 0, summary, QStringLiteral("领料"));
-    TypeCell(voucherGrid, 0, account, QStringLiteral("1001"));
-    ClickCell(voucherGrid, 0, debit);
-    const int code = doc->GetColumnOf(0);
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    TypeCell(w.voucher, 0, w.summary, QStringLiteral("领料"));
+    TypeCell(w.voucher, 0, w.account, QStringLiteral("1001"));
+    ClickCell(w.voucher, 0, w.debit);
     const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
-    ClickCell(tableGrid, 0, code);
-    QTest::keyClicks(tableGrid, "01");
-    ClickCell(tableGrid, 0, amount);
-    QTest::keyClicks(tableGrid, "100");
-    QTest::keyClick(tableGrid, Qt::Key_Down);
-    QCOMPARE(doc->CellText(0, debit), std::string("100"));
+    ClickCell(w.table, 0, doc->GetColumnOf(0));
+    QTest::keyClicks(w.table, "01");
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "100");
+    QTest::keyClick(w.table, Qt::Key_Down);
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
 
-    ClickCell(voucherGrid, 0, credit);
-    ClickCell(voucherGrid, 0, debit);
-    QCOMPARE(doc->CellText(0, debit), std::string("100"));
-    QCOMPARE(doc->CellText(0, credit), std::string());
+    ClickCell(w.voucher, 0, w.credit);
+    ClickCell(w.voucher, 0, w.debit);
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+    QCOMPARE(doc->CellText(0, w.credit), std::string());
     QCOMPARE(doc->AttachedCellText(0, amount), std::string("100"));
-    QVERIFY(tableGrid->View()->IsEditable());
+    QVERIFY(w.table->View()->IsEditable());
 
-    TypeCell(voucherGrid, 1, summary, QStringLiteral("领料"));
-    TypeCell(voucherGrid, 1, account, QStringLiteral("2001"));
-    TypeCell(voucherGrid, 1, credit, QStringLiteral("100"));
+    TypeCell(w.voucher, 1, w.summary, QStringLiteral("领料"));
+    TypeCell(w.voucher, 1, w.account, QStringLiteral("2001"));
+    TypeCell(w.voucher, 1, w.credit, QStringLiteral("100"));
     ui.texts.clear();
-    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|100;2001|-1|100"));
     QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM"), std::string("1001|501|1|100"));
-    Program().CloseWindow(frame);
+    Program().CloseWindow(w.frame);
     QVERIFY(Program().Windows().empty());
   }
 
