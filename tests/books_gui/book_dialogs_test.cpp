@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
+#include "accounting/gui/account_chart_dlg.h"
 #include "books/gui/account_range_dlg.h"
 #include "books/gui/ledger_search_dlg.h"
 #include "books/marky_doc.h"
@@ -40,12 +43,16 @@ Document* DocumentOf(QMdiSubWindow* window) {
   return frame != nullptr ? dynamic_cast<Document*>(frame->Document()) : nullptr;
 }
 
-// The texts the window's grid draws on the screen, "|" before and after each.
-QString DrawnTexts(QMdiSubWindow* window) {
+// The texts the window's grid draws on the screen, "|" before and after each; `cut`
+// collects those drawn cut off.
+QString DrawnTexts(QMdiSubWindow* window, QStringList* cut = nullptr) {
   auto* frame = qobject_cast<CFormChildFrm*>(window);
   if (frame == nullptr) return {};
   QString texts = QStringLiteral("|");
-  qvui::SetDrawnTextObserver([&texts](const qvui::DrawnText& t) { texts += t.text + QStringLiteral("|"); });
+  qvui::SetDrawnTextObserver([&texts, cut](const qvui::DrawnText& t) {
+    texts += t.text + QStringLiteral("|");
+    if (cut != nullptr && t.cutOff) cut->append(t.text);
+  });
   frame->Grid()->viewport()->repaint();
   qvui::SetDrawnTextObserver({});
   return texts;
@@ -61,17 +68,18 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
 
   // The program signed in as 102 on a year file with the accounts 1001, 1002, 1002-01 and
   // 2001 and a line of 120 on 1002-01 in February.
-  void StartProgram() {
+  void StartProgram(const std::function<void(CQvDatabase&)>& more = {}) {
     static int files = 0;
     progtest::YearFileSpec spec;
     spec.variant = "xyz";
     spec.folder = dir_.File("home/账套" + std::to_string(++files));
-    spec.fill = [](CQvDatabase& db) {
+    spec.fill = [&more](CQvDatabase& db) {
       for (const char* code : {"1001", "1002", "1002-01", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')", {code});
       db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                  "Values('20260210','0001',1,'','房租',?,1,120,0,'4','02','101','0','0')",
                  {"1002-01"});
+      if (more) more(db);
     };
     const std::string file = progtest::MakeYearFile(spec);
     QVERIFY(!file.empty());
@@ -220,6 +228,60 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
       journey::Shot(window, c.closingOnly ? "balances-heading-closing.png" : "balances-heading-range.png");
       QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
       QVERIFY2(!drawn.contains(QStringLiteral("2026～")), qPrintable(drawn));
+      program_->CloseWindow(window);
+    }
+  }
+
+  // 分类账 of the summary account 1002, as its three-column ledger and with 多栏账 ticked
+  // (a column per sub-account): every amount, balance and total is drawn whole, its last
+  // digit included (a right-aligned amount lost it: "5,000.0").
+  void theLedgersDrawTheirAmountsWhole() {
+    StartProgram([](CQvDatabase& db) {
+      db.Execute("Update SUBT Set CLAS=2,NA='房租' Where KNO='1002-01'");
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('1002-02','差旅费',2,'0','0')");
+      const std::pair<const char*, double> lines[] = {{"1002-01", 5000}, {"1002-02", 12345678.9}, {"1002-01", 98765.43}};
+      int line = 1;
+      for (const auto& [code, amount] : lines)
+        db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('20260305','0002',?,'','办公',?,1,?,0,'4','03','101','0','0')",
+                   {++line, code, amount});
+    });
+    const struct {
+      bool multiColumn;
+      std::vector<const char*> amounts;
+    } cases[] = {
+        {false, {"12,449,444.33", "12,449,564.33"}},  // the month's movement and the balance
+        {true, {"5,000.00", "12,345,678.90", "98,765.43", "12,449,564.33"}},
+    };
+    for (const auto& c : cases) {
+      const bool multiColumn = c.multiColumn;
+      bool ticked = !multiColumn;
+      QMdiSubWindow* window = program_->OpenEntry(kTreasury, QStringLiteral("分类账"), [&](QWidget* w) {
+        auto* chart = qobject_cast<CAccountChartDlg*>(w);
+        if (chart == nullptr) return false;
+        TypeOver(chart->StartMonthEdit(), QStringLiteral("1"));
+        TypeOver(chart->EndMonthEdit(), QStringLiteral("12"));
+        QTreeWidgetItem* row = journey::RowNamed(chart->List(), QStringLiteral("1002"));
+        if (row == nullptr) return false;
+        journey::ClickRow(chart->List(), row);
+        for (auto* box : chart->findChildren<QCheckBox*>())
+          if (multiColumn && box->text() == QStringLiteral("多栏账") && box->isVisible()) {
+            ClickBox(box);
+            ticked = box->isChecked();
+          }
+        QTest::mouseDClick(chart->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(chart->List(), row));
+        return true;
+      });
+      QVERIFY(ticked);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      QCoreApplication::processEvents();
+      QStringList cut;
+      const QString drawn = DrawnTexts(window, &cut);
+      journey::Shot(window, multiColumn ? "ledger-multi-column.png" : "ledger-three-column.png");
+      for (const char* amount : c.amounts)
+        QVERIFY2(drawn.contains(QStringLiteral("|%1|").arg(QLatin1String(amount))), qPrintable(drawn));
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
       program_->CloseWindow(window);
     }
   }
