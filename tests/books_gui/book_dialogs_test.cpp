@@ -1,8 +1,9 @@
 // The book condition dialogs in the running program ("xyz", operator 102) on a year file
 // of 2026, opened from the 国库 tab as a person opens the books: 余额及发生额表 asks the
 // range of dialog 870 (with the sub-account box of the double-entry books), 分类账记录搜索
-// asks dialog 871. The messages a person sees, the focus on the refused field, the layout
-// and enabling rules, and what OK hands to the window that opens.
+// asks dialog 871, 分类账 the chart of accounts. The messages a person sees, the focus on
+// the refused field, the layout and enabling rules, what OK hands to the window that opens,
+// and what that window draws.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
