@@ -113,8 +113,9 @@ void MarkVoucher(const std::string& month, const std::string& number, const std:
   }
 }
 
+// The first line names the voucher; the reason follows on the next line, flush left.
 std::string Prefix(const std::string& month, const std::string& number) {
-  return "凭证：" + month + "_" + number + "\n\t";
+  return "凭证：" + month + "_" + number + "\n";
 }
 
 }  // namespace

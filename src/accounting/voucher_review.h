@@ -5,7 +5,7 @@
 // "CERDIR_UPDATE_OPNO" and "CERDIR_UPDATE_MK"). The reviewer is the signed-in operator.
 // Checks and writes run in one immediate transaction, so what was checked is what is
 // marked, whole or not at all. Refusals set the message, which starts with
-// "凭证：<month>_<number>\n\t", and write nothing; engine errors raise.
+// "凭证：<month>_<number>\n", and write nothing; engine errors raise.
 
 #include <string>
 

@@ -20,6 +20,10 @@
 namespace {
 // A cell text without surrounding blanks.
 std::string Trim(std::string_view text) { return TrimChars(text, " \t\r\n"); }
+
+// The two right-click entries F2 may run; the key stands beside one of them at a time.
+constexpr const char* kNextFreeNumberText = "查找连续可用凭证号(&Y)";
+constexpr const char* kAccountChartText = "会计科目...(&S)";
 }  // namespace
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
@@ -281,9 +285,9 @@ void CQvzwpzView::AddContextMenuCommands(docframe::CommandList& menu) {
   docframe::CommandItem separator;
   separator.separator = true;
   const docframe::CommandItem items[] = {
-      {kCmdNextFreeNumber, "查找连续可用凭证号(&Y)\tF2"},
+      {kCmdNextFreeNumber, kNextFreeNumberText},
       {kCmdMaxNumber, "查找最大凭证号(&M)\tCtrl+F2"},
-      {kCmdAccountChart, "会计科目...(&S)\tF2"},
+      {kCmdAccountChart, std::string(kAccountChartText) + "\tF2"},
       {kCmdEntryTemplates, "分录模板..."},
       {kCmdSaveTemplate, "保存为分录模板..."},
       {kCmdLedger, "查分类账"},
@@ -301,7 +305,20 @@ void CQvzwpzView::AddContextMenuCommands(docframe::CommandList& menu) {
   for (const auto& item : items) add(item);
 }
 
-bool CQvzwpzView::UpdateContextMenuCommands(int command) { return IsVoucherCommandEnabled(command); }
+bool CQvzwpzView::UpdateContextMenuCommands(int command) {
+  if (command == kCmdNextFreeNumber) ShowPickKey();
+  return IsVoucherCommandEnabled(command);
+}
+
+void CQvzwpzView::ShowPickKey() {
+  // F2 picks: on the voucher number it finds the next free number, elsewhere it opens the
+  // chart of accounts. The menu names the key beside the one entry it runs from here.
+  const bool onNumber = m_region != RegionName::TEXT && IsNumberNote(m_nRow, m_nCol, m_region);
+  if (docframe::CommandItem* item = m_contextMenu.FindItem(kCmdNextFreeNumber))
+    item->text = std::string(kNextFreeNumberText) + (onNumber ? "\tF2" : "");
+  if (docframe::CommandItem* item = m_contextMenu.FindItem(kCmdAccountChart))
+    item->text = std::string(kAccountChartText) + (onNumber ? "" : "\tF2");
+}
 
 bool CQvzwpzView::IsVoucherCommandEnabled(int id) {
   CQvzwpzDoc* doc = GetVoucherDoc();

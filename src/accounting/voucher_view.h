@@ -62,6 +62,9 @@ class CQvzwpzView : public CForthView {
   bool RunVoucherCommand(int id);
   /// Whether a voucher command is enabled now.
   [[nodiscard]] bool IsVoucherCommandEnabled(int id);
+  /// Puts "F2" beside the right-click entry the key runs at the caret: 查找连续可用凭证号
+  /// on the voucher number, 会计科目... elsewhere.
+  void ShowPickKey();
   void CommitVoucherNumber(int row, int col, docframe::RegionName region);
   void CommitLineAccount(const std::string& code, int row);
   void CommitLineNumber(int col, int row, const std::string& committed);

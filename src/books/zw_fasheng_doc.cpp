@@ -388,7 +388,7 @@ void CZwFaShengEView::GetHeadNoteValue(CFormHeadNote& note) {
   else if (note.sNote == "账户名称")
     note.sWords = doc->sAccountName;
   else if (note.sNote == "日期")
-    note.sWords = FormatDateRange(doc->sStartDate, doc->sEndDate, "～", true);
+    note.sWords = FormatDateRange(doc->sStartDate, doc->sEndDate, "", true);  // in words: 年, 月, 日
 }
 
 void CZwFaShengEView::AddContextMenuCommands(docframe::CommandList& menu) {

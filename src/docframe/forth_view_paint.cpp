@@ -190,12 +190,14 @@ void CForthView::DrawFormattedText(int row, int col, DrawContext& dc, const std:
     run.x = right - width;
   else
     run.x = left + (right - width - left) / 2;
-  // No text reaches the cell's last half character.
-  run.clip = qvdraw::Rect{cell.left, cell.top, right - 1, cell.bottom};
+  // No text reaches the cell's last half character. The clip ends where the text area
+  // ends (its right edge excluded): a right-aligned amount ends exactly there, and a clip
+  // one pixel short shaved the last digit ("5,000.0").
+  run.clip = qvdraw::Rect{cell.left, cell.top, right, cell.bottom};
   run.opaque = true;
   run.background = kBackground;
   dc.Painter().DrawText(run);
-  dc.Painter().FillRect({right - 1, cell.top, cell.right, cell.bottom}, kBackground);
+  dc.Painter().FillRect({right, cell.top, cell.right, cell.bottom}, kBackground);
 }
 
 void CForthView::DrawCellFrame(int row, int col, RegionName region, DrawContext& dc, bool highlight) {

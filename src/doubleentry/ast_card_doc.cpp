@@ -157,6 +157,8 @@ void CAstCardDoc::LookupNames() {
       const std::string found = SqlString(m_pDatabase, "Select RTrim(NA) From SUBT Where KNO=?", {*code});
       if (!found.empty()) *name = found;
     }
+    // 原值 and 已提折旧 are the ledger's figures of the codes now on the card.
+    card_.LoadBalances(*m_pDatabase);
   }
   BuildCardLayout(false);
 }

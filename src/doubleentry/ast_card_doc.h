@@ -75,7 +75,8 @@ class CAstCardDoc : public CQvCardDoc {
   /// refills the list. False without right 30, without codes or on No.
   bool DeleteCards(const std::vector<std::string>& codes);
   /// The names of the card code, MO and ZO looked up again (a code not found keeps the
-  /// name shown) and the card laid out for the screen.
+  /// name shown), the book cost and the depreciation to date read again for the codes
+  /// typed, and the card laid out for the screen.
   void LookupNames();
 
   [[nodiscard]] const std::string& AccountCode() const { return accountCode_; }

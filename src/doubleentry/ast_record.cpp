@@ -74,6 +74,10 @@ void CAstRecord::LoadExtras(CQvDatabase& db) {
   cardName = AccountName(code, db);
   moName = AccountName(moAccount, db);
   zoName = AccountName(zoAccount, db);
+  LoadBalances(db);
+}
+
+void CAstRecord::LoadBalances(CQvDatabase& db) {
   bookCost = code.empty()
                  ? 0.0
                  : SqlDouble(&db, "Select iif(Count(*)>0,sum(f*my),0) From P0 Where KNO=? And Mk='4'", {code});

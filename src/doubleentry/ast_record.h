@@ -22,6 +22,9 @@ class CAstRecord {
   bool Load(const std::string& cardCode, bool withExtras, CQvDatabase& db);
   /// Reads the names and balances of the codes the record holds now (see Load).
   void LoadExtras(CQvDatabase& db);
+  /// Reads the two balances of the codes the record holds now (see Load): 0 for an
+  /// empty code.
+  void LoadBalances(CQvDatabase& db);
   /// Inserts the card as a new AST row; every value bound, doubles at full precision.
   /// Engine errors raise CQvDbException.
   void Insert(CQvDatabase& db) const;

@@ -106,6 +106,12 @@ class CCkDoc : public CQvzwpzDoc {
   /// 10 + shown group columns + 10 x quantity flag + 5 x summary option.
   [[nodiscard]] int GetAttachedFormNumber() const;
 
+  /// The line's amount stands on its side (the direction taken from its own amount
+  /// cell) while every posting of its account stands on the other side and no other line
+  /// of the account carries an amount there: those postings move to the line's side.
+  /// Returns how many moved (0 when nothing was to move).
+  int FollowLineSide(int row);
+
   /// Rows of the table (postings of the current account and direction).
   [[nodiscard]] int CountLinePostings() const;
   /// The index in Postings() of a row; the postings count when there is no such row.

@@ -93,6 +93,39 @@ int CCkDoc::SelectLine(int row, RegionName region) {
   return 2;
 }
 
+int CCkDoc::FollowLineSide(int row) {
+  const int colAccount = GetDisplayColumn(kColAccount);
+  const int colDebit = GetDisplayColumn(kColDebit);
+  const int colCredit = GetDisplayColumn(kColCredit);
+  if (colAccount < 0 || colDebit < 0 || colCredit < 0 || row < 0 || row >= RowCount()) return 0;
+  if (!m_lineMultiDim || m_direction == 0 || m_lineAccount != Trim(CellText(row, colAccount))) return 0;
+  // The direction must be the line's own amount, not one borrowed from another line.
+  if (!HasAmount(CellText(row, m_direction > 0 ? colDebit : colCredit))) return 0;
+  const int other = -m_direction;
+  auto filled = [](const PostingEntry& entry) {
+    if (!Trim(entry.record.Mry).empty() || std::fabs(entry.record.MY) > 0.00001 || std::fabs(entry.record.NU) > 0.00001)
+      return true;
+    for (const std::string& code : entry.record.KNOn)
+      if (code.size() > 1) return true;
+    return false;
+  };
+  int moving = 0;
+  for (const PostingEntry& entry : m_postings) {
+    if (entry.record.KNO != m_lineAccount || !filled(entry)) continue;
+    if (entry.record.F == m_direction) return 0;  // the line has postings of its own
+    if (entry.record.F == other) ++moving;
+  }
+  if (moving == 0) return 0;
+  // Postings of the other side that another line of the account owns stay with it.
+  for (int r = 0; r < RowCount(); ++r)
+    if (r != row && Trim(CellText(r, colAccount)) == m_lineAccount &&
+        HasAmount(CellText(r, other > 0 ? colDebit : colCredit)))
+      return 0;
+  for (PostingEntry& entry : m_postings)
+    if (entry.record.KNO == m_lineAccount && entry.record.F == other) entry.record.F = m_direction;
+  return moving;
+}
+
 bool CCkDoc::HasGroupColumn(int slot) const {
   return slot >= 0 && slot < 5 && m_groupColumns[static_cast<std::size_t>(slot)];
 }

@@ -242,6 +242,12 @@ void CCkKjView::CommitNumber(int row, int part) {
 }
 
 void CCkKjView::UpdateVoucherAmount() {
+  CQvzwpzView* voucher = VoucherPane();
+  if (voucher == nullptr || voucher->CurrentRegion() != RegionName::TEXT) return;
+  UpdateVoucherAmount(voucher->CurrentRow(), voucher->CurrentCol());
+}
+
+void CCkKjView::UpdateVoucherAmount(int row, int col) {
   CCkDoc* doc = GetCkDoc();
   CQvzwpzView* voucher = VoucherPane();
   if (!m_bEditable || doc == nullptr || voucher == nullptr) return;
@@ -249,23 +255,21 @@ void CCkKjView::UpdateVoucherAmount() {
   const int colDebit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
   const int colCredit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
   if (doc->LineDirection() == 0 && std::fabs(sum) > 0.0001) {
-    const int direction = voucher->CurrentCol() == colCredit ? -1 : 1;
+    const int direction = col == colCredit ? -1 : 1;
     doc->SetLineDirection(direction);
     for (CCkDoc::PostingEntry& entry : doc->Postings())
       if (entry.record.KNO == doc->LineAccount() && entry.record.F == 0) entry.record.F = direction;
   }
-  const int row = voucher->CurrentRow();
-  const int col = voucher->CurrentCol();
-  if (voucher->CurrentRegion() != RegionName::TEXT || row < 0 || row >= doc->RowCount() ||
-      (col != colDebit && col != colCredit))
-    return;
+  if (row < 0 || row >= doc->RowCount() || (col != colDebit && col != colCredit)) return;
   const std::string text = qvacc::VoucherNumberText(sum, 2);
   if (Trim(doc->CellText(row, col)) == text) return;
   doc->SetCellText(row, col, RegionName::TEXT, text);
   voucher->CommitLineNumber(col, row, text);
   voucher->RedrawBodyCell(row, col);
   voucher->RedrawTotals();
-  voucher->SyncEditCell();
+  // The cell the caret is entering is not current yet: the editor reads it again as the
+  // caret leaves it.
+  if (row == voucher->CurrentRow() && col == voucher->CurrentCol()) voucher->SyncEditCell();
   voucher->SetModified(true);
 }
 

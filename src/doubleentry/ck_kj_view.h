@@ -85,6 +85,9 @@ class CCkKjView : public CForthView {
   /// pane's current cell, committed there as a number (a line without direction takes
   /// the side of the voucher's caret first). Called on every change of the postings.
   void UpdateVoucherAmount();
+  /// The same into the voucher cell given: the cell the voucher's caret is entering (the
+  /// voucher's current cell is still the one it leaves).
+  void UpdateVoucherAmount(int row, int col);
   /// Set by the voucher pane: editable only on the amount cell of the line's direction.
   void SetAttachedEditable(bool editable) { m_bEditable = editable; }
   /// The voucher pane's print settings with the table's own key; its column widths kept

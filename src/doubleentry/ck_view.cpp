@@ -125,6 +125,7 @@ void CCkView::OnEnterCell(int row, int col, RegionName region) {
   attached->ShowLine(row, region);
   if (!m_bEditable) return;
   attached->SetAttachedEditable(false);
+  FollowLineSide(row, region);
   const int kind = ColumnKind(col);
   if (!doc->IsMultiDimensionalLine() || region != RegionName::TEXT || kind < CQvzwpzDoc::kColDebit) return;
   const int colDebit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
@@ -145,7 +146,25 @@ void CCkView::OnEnterCell(int row, int col, RegionName region) {
   const bool editable =
       (doc->LineDirection() == 1 && col == colDebit) || (doc->LineDirection() == -1 && col == colCredit);
   attached->SetAttachedEditable(editable);
-  if (editable) attached->UpdateVoucherAmount();
+  // Into the cell entered: the voucher's current cell is still the one the caret leaves.
+  // A line whose table holds no amount yet keeps what was typed on it (the save says
+  // when the two differ).
+  if (editable && std::fabs(doc->SumLinePostings(0, doc->CountLinePostings())) > 0.0001)
+    attached->UpdateVoucherAmount(row, col);
+}
+
+void CCkView::FollowLineSide(int row, RegionName region) {
+  CCkDoc* doc = GetCkDoc();
+  CCkKjView* attached = AttachedPane();
+  if (doc == nullptr || attached == nullptr || region != RegionName::TEXT || !doc->IsMultiDimensionalLine()) return;
+  if (doc->FollowLineSide(row) == 0) return;
+  // The table would stand empty, its rows on the other side, and take the amount from
+  // nothing at the next save: the rows follow the amount, and the person is told.
+  attached->ShowLine(row, region);
+  m_bModified = true;
+  const char* side = doc->LineDirection() > 0 ? "借方" : "贷方";
+  ShowMessage(FormatString("科目“%s”的金额在%s，它的多维子目随之移到%s。", doc->LineAccount().c_str(), side, side),
+              MessageIcon::Information);
 }
 
 void CCkView::OnCellCommitted(const std::string& text, int row, int col, RegionName region) {

@@ -42,7 +42,8 @@ class CCkView : public CQvzwpzView {
   /// The attached table's first update (after the voucher's), on the caret's line.
   void OnViewReady() override;
   /// The table follows the caret's line; it becomes editable only on the amount cell of
-  /// the line's side (a line without side takes the side of the cell first).
+  /// the line's side (a line without side takes the side of the cell first), and then
+  /// writes the sum of the line's postings into that cell.
   void OnEnterCell(int row, int col, docframe::RegionName region) override;
   /// The voucher's commands, then "窗口切换\tF6" and a separator before Cut.
   void AddContextMenuCommands(docframe::CommandList& menu) override;
@@ -77,5 +78,10 @@ class CCkView : public CQvzwpzView {
   [[nodiscard]] std::unique_ptr<CQvzwpzView> NewPrintView() const override;
 
  private:
+  /// A multi-dimensional line whose amount stands on one side and its postings on the
+  /// other (CCkDoc::FollowLineSide): the postings move to the amount's side, the table
+  /// shows them, and the person is told.
+  void FollowLineSide(int row, docframe::RegionName region);
+
   std::pair<int, int> m_postingsCell{-1, -1};  ///< the line's amount cell to return to
 };

@@ -25,14 +25,15 @@ void WriteSummaryAccount(const std::string& oldCode, const std::string& code, co
 }  // namespace
 
 std::string StructureText(const CZwSubt& account, const std::vector<std::string>& captions) {
+  // Read as a list of the groups used: free dimensions leave no mark behind.
   std::string text;
   for (int i = 0; i < 5; ++i) {
-    if (i > 0) text += "\\";
     const std::string& mark = account.K(i);
     const int group = mark.empty() ? -1 : mark[0] - '0';
-    if (group >= 0 && group < static_cast<int>(captions.size())) text += captions[static_cast<std::size_t>(group)];
+    if (group < 0 || group >= static_cast<int>(captions.size())) continue;
+    if (!text.empty()) text += "、";
+    text += captions[static_cast<std::size_t>(group)];
   }
-  for (int cut = 0; cut < 4 && !text.empty() && text.back() == '\\'; ++cut) text.pop_back();
   return text;
 }
 

@@ -24,8 +24,8 @@ struct StructureRow {
 
 /// Every multi-dimensional account in code order.
 [[nodiscard]] std::vector<StructureRow> ListStructures(CQvDatabase& db);
-/// The structure text: the groups' captions joined by "\", free dimensions empty,
-/// trailing separators of free last dimensions cut.
+/// The structure text: the captions of the used dimensions' groups in dimension order,
+/// joined by "、" ("3一般预算支出、8业务部门、9单位"); a free dimension adds nothing.
 [[nodiscard]] std::string StructureText(const CZwSubt& account, const std::vector<std::string>& captions);
 /// Ends the account's multi-dimensional mode and removes its 9138 row, in one
 /// transaction; false (after the refusal's message) while PM holds its lines.

@@ -579,7 +579,9 @@ void SubAccountTableLogic::RunBatch(UnitBatchKind kind) {
   const UnitBatchOutcome outcome = RunUnitBatch(kind, folder, CodeListLogic().SelectedTexts(), *Database());
   ShowWait(false);
   const std::string text = UnitBatchReport(outcome);
-  if (!text.empty()) ShowMessage(text, MessageIcon::None);
+  // Every box carries a picture: the information one when every unit went through, the
+  // warning one when some could not be handled.
+  if (!text.empty()) ShowMessage(text, outcome.failed.empty() ? MessageIcon::Information : MessageIcon::Warning);
 }
 
 }  // namespace qvde

@@ -130,8 +130,9 @@ void QtPainter::DrawText(const qvdraw::TextRun& run) {
     bool cut = false;
     if (run.clip && !text.trimmed().isEmpty()) {
       const qvdraw::Rect& c = *run.clip;
-      // Half a pixel either way is anti-aliasing, not a lost character.
-      cut = x < c.left - 1.0 || x + width > c.right + 1.0 || run.y + fm.height() > c.bottom + 2.0 ||
+      // Across, the text's advance must lie inside the clip (a pixel off a digit of a small
+      // font is its last stroke); down, two pixels of the line's leading may go.
+      cut = x < c.left - 0.01 || x + width > c.right + 0.01 || run.y + fm.height() > c.bottom + 2.0 ||
             run.y < c.top - 2.0;
     }
     observe(DrawnText{text, painter_.device(), cut});

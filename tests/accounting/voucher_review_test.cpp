@@ -85,7 +85,7 @@ TEST_F(VoucherReview, EveryCheckRefusesWithItsReasonAndWritesNothing) {
   SignInAs("103");
   for (const Case& c : cases) {
     const std::string before = Snapshot(db_);
-    const std::string expected = c.reason[0] ? "凭证：03_" + std::string(c.number) + "\n\t" + c.reason : "OK unchanged";
+    const std::string expected = c.reason[0] ? "凭证：03_" + std::string(c.number) + "\n" + c.reason : "OK unchanged";
     EXPECT_EQ(Review(c.number), expected);
     if (c.reason[0]) {
       EXPECT_EQ(Snapshot(db_), before) << c.number;
@@ -97,14 +97,14 @@ TEST_F(VoucherReview, EveryCheckRefusesWithItsReasonAndWritesNothing) {
 
 TEST_F(VoucherReview, TheHeadDecidesBeforeAnyLineIsRead) {
   WriteRaw("1001", {{"1001", 1, 5}, {"2001", -1, 5}});
-  EXPECT_EQ(Review("1001"), "凭证：03_1001\n\t操作员与复核员相同，不能复核！");
-  EXPECT_EQ(Review("1099"), "凭证：03_1099\n\t不存在！");
+  EXPECT_EQ(Review("1001"), "凭证：03_1001\n操作员与复核员相同，不能复核！");
+  EXPECT_EQ(Review("1099"), "凭证：03_1099\n不存在！");
   SignInAs("103");
   db_.Execute("Update SysTab Set MM=3");
-  EXPECT_EQ(Review("1001"), "凭证：03_1001\n\t已被月结，不能复核！");
+  EXPECT_EQ(Review("1001"), "凭证：03_1001\n已被月结，不能复核！");
   db_.Execute("Update SysTab Set MM=0");
   EXPECT_EQ(Review("1001"), "OK unchanged");
-  EXPECT_EQ(Review("1001"), "凭证：03_1001\n\t已经被复核！");
+  EXPECT_EQ(Review("1001"), "凭证：03_1001\n已经被复核！");
 }
 
 TEST_F(VoucherReview, ModulesMarkTheirRowsAndACancelNeedsTheReviewerInAnOpenMonth) {
@@ -121,16 +121,16 @@ TEST_F(VoucherReview, ModulesMarkTheirRowsAndACancelNeedsTheReviewerInAnOpenMont
   EXPECT_EQ(Rows(db_, "Select MRY From P0 Where RN=1"), "a'b\"c\td%s");
 
   SignInAs("104");
-  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n\t非您复核的凭证，不能取消它的复核！");
+  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n非您复核的凭证，不能取消它的复核！");
   SignInAs("103");
   db_.Execute("Update SysTab Set MM=3");
-  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n\t已被月结，不能取消它的复核！");
+  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n已被月结，不能取消它的复核！");
   db_.Execute("Update SysTab Set MM=2");
   EXPECT_EQ(Cancel("1001"), "OK unchanged");
   EXPECT_EQ(Rows(db_, "Select MK,OPN From CerDir"), "0|");
   EXPECT_EQ(Rows(db_, "Select MK From P0 Order By RN"), "0;0");
   EXPECT_EQ(Rows(db_, "Select MK,OPN,Kind From FKV Order By Kind"), "0||m;0||x");
-  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n\t没有被复核！不必取消它的复核！");
+  EXPECT_EQ(Cancel("1001"), "凭证：03_1001\n没有被复核！不必取消它的复核！");
 }
 
 }  // namespace acctest

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_list_logic.h"
 #include "accounting/voucher_store.h"
+#include "accounting/voucher_view.h"
 #include "accounting/zw_data_type.h"
 #include "accounting_program.h"
 #include "docframe/doc_template.h"
@@ -204,6 +206,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     } cases[] = {{4, {"25％", "50％", "75％", "100％"}}, {3, {"", "", ""}}};
     for (const Case& c : cases) {
       ui.boxes.clear();
+      ui.texts.clear();
       int listed = -1;
       std::size_t chosen = 0, chosenAfter = 0;
       int listedAfter = -1;
@@ -235,11 +238,56 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
       for (const std::string& b : ui.boxes) seen += "[" + b + "]";
       QVERIFY2(ui.boxes == c.boxes, seen.c_str());
       QVERIFY(!boxLeft);
+      // Each refusal names its voucher, then gives the reason on a line of its own.
+      QVERIFY(!ui.texts.empty());
+      QCOMPARE(ui.texts.front(), std::string("凭证：03_1001\n操作员与复核员相同，不能复核！"));
       // Nothing was reviewed; the list and its selection are as before.
       QCOMPARE(chosenAfter, std::size_t(c.selected));
       QCOMPARE(listedAfter, 4);
     }
     QCOMPARE(journey::Rows(file, "Select Count(*) From CerDir Where OPN Is Not Null And OPN<>''"), QStringLiteral("0"));
+  }
+
+  // F2 picks where the caret stands: on the voucher number it finds the next free number,
+  // in the lines it opens the chart of accounts. The right-click menu shows the key beside
+  // that one entry only.
+  void theRightClickMenuShowsF2BesideTheEntryItRuns() {
+    const std::string file = YearFile();
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    auto* frame = qobject_cast<CQvzwpzChild*>(window);
+    CQvzwpzDoc* doc = VoucherOf(window);
+    QVERIFY(frame != nullptr && doc != nullptr);
+    CGridWidget* grid = frame->Grid();
+    int noteRow = 0, noteCell = 0;
+    bool foot = false;
+    QVERIFY(doc->FindNote("凭证号", noteRow, noteCell, foot));
+    const qvdraw::Rect number =
+        grid->View()->GetCellRect(noteRow, noteCell, foot ? docframe::RegionName::FOOT : docframe::RegionName::HEAD,
+                                  nullptr);
+    const struct {
+      const char* where;
+      QPoint at;
+      int withKey;
+    } cases[] = {
+        {"summary", journey::CellAt(grid, 0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary)),
+         CQvzwpzView::kCmdAccountChart},
+        {"number", QPoint(number.left + 4 - grid->horizontalScrollBar()->value(), number.top + 4),
+         CQvzwpzView::kCmdNextFreeNumber},
+    };
+    for (const auto& c : cases) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, c.at);
+      QStringList withF2;
+      for (const progtest::SeenCommand& seen : program.ReadContextMenu(grid->viewport(), c.at))
+        if (seen.text.endsWith(QStringLiteral("\tF2"))) withF2 << QString::number(seen.id) + ":" + seen.text;
+      QVERIFY2(withF2.size() == 1 && withF2.front().startsWith(QString::number(c.withKey) + ":"),
+               qPrintable(QString::fromLatin1(c.where) + " " + withF2.join(QLatin1Char('|'))));
+    }
+    program.CloseWindow(window);
   }
 
   // The flags 可复核 and 已复核 exclude each other; 关闭 keeps them in the template's conditions.

@@ -1,21 +1,27 @@
 // The book condition dialogs in the running program ("xyz", operator 102) on a year file
 // of 2026, opened from the 国库 tab as a person opens the books: 余额及发生额表 asks the
 // range of dialog 870 (with the sub-account box of the double-entry books), 分类账记录搜索
-// asks dialog 871. The messages a person sees, the focus on the refused field, the layout
-// and enabling rules, and what OK hands to the window that opens.
+// asks dialog 871, 分类账 the chart of accounts. The messages a person sees, the focus on
+// the refused field, the layout and enabling rules, what OK hands to the window that opens,
+// and what that window draws.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
+#include "accounting/gui/account_chart_dlg.h"
 #include "books/gui/account_range_dlg.h"
 #include "books/gui/ledger_search_dlg.h"
 #include "books/marky_doc.h"
 #include "books/zw_fasheng_doc.h"
 #include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "ui/qt_painter.h"
 #include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
@@ -38,6 +44,21 @@ Document* DocumentOf(QMdiSubWindow* window) {
   return frame != nullptr ? dynamic_cast<Document*>(frame->Document()) : nullptr;
 }
 
+// The texts the window's grid draws on the screen, "|" before and after each; `cut`
+// collects those drawn cut off.
+QString DrawnTexts(QMdiSubWindow* window, QStringList* cut = nullptr) {
+  auto* frame = qobject_cast<CFormChildFrm*>(window);
+  if (frame == nullptr) return {};
+  QString texts = QStringLiteral("|");
+  qvui::SetDrawnTextObserver([&texts, cut](const qvui::DrawnText& t) {
+    texts += t.text + QStringLiteral("|");
+    if (cut != nullptr && t.cutOff) cut->append(t.text);
+  });
+  frame->Grid()->viewport()->repaint();
+  qvui::SetDrawnTextObserver({});
+  return texts;
+}
+
 }  // namespace
 
 class BookDialogsTest : public progtest::ScratchHomeTestCase {
@@ -48,17 +69,18 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
 
   // The program signed in as 102 on a year file with the accounts 1001, 1002, 1002-01 and
   // 2001 and a line of 120 on 1002-01 in February.
-  void StartProgram() {
+  void StartProgram(const std::function<void(CQvDatabase&)>& more = {}) {
     static int files = 0;
     progtest::YearFileSpec spec;
     spec.variant = "xyz";
     spec.folder = dir_.File("home/账套" + std::to_string(++files));
-    spec.fill = [](CQvDatabase& db) {
+    spec.fill = [&more](CQvDatabase& db) {
       for (const char* code : {"1001", "1002", "1002-01", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')", {code});
       db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                  "Values('20260210','0001',1,'','房租',?,1,120,0,'4','02','101','0','0')",
                  {"1002-01"});
+      if (more) more(db);
     };
     const std::string file = progtest::MakeYearFile(spec);
     QVERIFY(!file.empty());
@@ -173,6 +195,96 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(table->sStartDate, std::string("20260228"));  // the start equals the end
     QCOMPARE(table->bDropIdle, 0);
     QCOMPARE(table->bWithMovements, 0);
+  }
+
+  // The heading of 余额及发生额表 writes its period in words: one date for the closing
+  // balances, a range within a year shortened after its first date.
+  void theHeadingWritesThePeriodInWords() {
+    StartProgram();
+    const struct {
+      bool closingOnly;
+      const char* start[3];
+      const char* end[3];
+      QString heading;
+    } cases[] = {
+        {false, {"2026", "01", "05"}, {"2026", "03", "20"}, QStringLiteral("2026年01月05日～03月20日")},
+        {true, {"", "", ""}, {"2026", "12", "31"}, QStringLiteral("2026年12月31日")},
+    };
+    for (const auto& c : cases) {
+      bool answered = false;
+      QMdiSubWindow* window = program_->OpenEntry(
+          kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([&c, this](auto* dlg) {
+            ClickBox(dlg->Control(c.closingOnly ? 1002 : 1003));
+            for (int i = 0; i < 3; ++i) {
+              if (!c.closingOnly) TypeOver(EditOf(dlg->Control(1072 + i)), QString::fromUtf8(c.start[i]));
+              TypeOver(EditOf(dlg->Control(1075 + i)), QString::fromUtf8(c.end[i]));
+            }
+            QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+          }, answered));
+      QVERIFY(answered);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      QCoreApplication::processEvents();
+      const QString drawn = DrawnTexts(window);
+      journey::Shot(window, c.closingOnly ? "balances-heading-closing.png" : "balances-heading-range.png");
+      QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
+      QVERIFY2(!drawn.contains(QStringLiteral("2026～")), qPrintable(drawn));
+      program_->CloseWindow(window);
+    }
+  }
+
+  // 分类账 of the summary account 1002, as its three-column ledger and with 多栏账 ticked
+  // (a column per sub-account): every amount, balance and total is drawn whole, its last
+  // digit included (a right-aligned amount lost it: "5,000.0").
+  void theLedgersDrawTheirAmountsWhole() {
+    StartProgram([](CQvDatabase& db) {
+      db.Execute("Update SUBT Set CLAS=2,NA='房租' Where KNO='1002-01'");
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('1002-02','差旅费',2,'0','0')");
+      const std::pair<const char*, double> lines[] = {{"1002-01", 5000}, {"1002-02", 12345678.9}, {"1002-01", 98765.43}};
+      int line = 1;
+      for (const auto& [code, amount] : lines)
+        db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('20260305','0002',?,'','办公',?,1,?,0,'4','03','101','0','0')",
+                   {++line, code, amount});
+    });
+    const struct {
+      bool multiColumn;
+      std::vector<const char*> amounts;
+    } cases[] = {
+        {false, {"12,449,444.33", "12,449,564.33"}},  // the month's movement and the balance
+        {true, {"5,000.00", "12,345,678.90", "98,765.43", "12,449,564.33"}},
+    };
+    for (const auto& c : cases) {
+      const bool multiColumn = c.multiColumn;
+      bool ticked = !multiColumn;
+      QMdiSubWindow* window = program_->OpenEntry(kTreasury, QStringLiteral("分类账"), [&](QWidget* w) {
+        auto* chart = qobject_cast<CAccountChartDlg*>(w);
+        if (chart == nullptr) return false;
+        TypeOver(chart->StartMonthEdit(), QStringLiteral("1"));
+        TypeOver(chart->EndMonthEdit(), QStringLiteral("12"));
+        QTreeWidgetItem* row = journey::RowNamed(chart->List(), QStringLiteral("1002"));
+        if (row == nullptr) return false;
+        journey::ClickRow(chart->List(), row);
+        for (auto* box : chart->findChildren<QCheckBox*>())
+          if (multiColumn && box->text() == QStringLiteral("多栏账") && box->isVisible()) {
+            ClickBox(box);
+            ticked = box->isChecked();
+          }
+        QTest::mouseDClick(chart->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(chart->List(), row));
+        return true;
+      });
+      QVERIFY(ticked);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      QCoreApplication::processEvents();
+      QStringList cut;
+      const QString drawn = DrawnTexts(window, &cut);
+      journey::Shot(window, multiColumn ? "ledger-multi-column.png" : "ledger-three-column.png");
+      for (const char* amount : c.amounts)
+        QVERIFY2(drawn.contains(QStringLiteral("|%1|").arg(QLatin1String(amount))), qPrintable(drawn));
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+      program_->CloseWindow(window);
+    }
   }
 
   void ledgerSearchOpensOnlyWithAConditionAndChecksIt() {

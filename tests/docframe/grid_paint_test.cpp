@@ -138,23 +138,26 @@ TEST_F(GridPaintTest, OneLineTextsAcrossTheBody) {
 
 TEST_F(GridPaintTest, ACellTextStopsHalfACharacterBeforeItsRightLine) {
   DrawContext dc(painter_, false);
-  // Cell (0, 0): [17, 274); half a character is 5.
+  // Cell (0, 0): [17, 274); half a character is 5, so the text area is [22, 269).
   view_.DrawFormattedText(0, 0, dc, std::string(40, 'W'), "LEFT", RegionName::TEXT, 0);
   const DrawOp text = painter_.TextOp(std::string(40, 'W'));
   EXPECT_EQ(text.text.x, 22);
   ASSERT_TRUE(text.text.clip.has_value());
-  EXPECT_EQ(text.text.clip->right, 268);
+  EXPECT_EQ(text.text.clip->right, 269);
   EXPECT_TRUE(text.text.opaque);
   const auto fills = painter_.Of(DrawOp::Fill);
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].rect.left, 268);
+  EXPECT_EQ(fills[0].rect.left, 269);
   EXPECT_EQ(fills[0].rect.right, 274);
-  // "RIGHT" ends at the same place, "MID" centres between the two.
+  // "RIGHT" ends at the same place, whole inside its clip (its last pixel not shaved).
   RecordingPainter right;
   DrawContext rdc(right, false);
   view_.DrawFormattedText(0, 0, rdc, "12", "RIGHT", RegionName::TEXT, 3);
-  EXPECT_EQ(right.TextOp("12").text.x, 269 - 20);
-  EXPECT_EQ(right.TextOp("12").text.y, 113);
+  const DrawOp amount = right.TextOp("12");
+  EXPECT_EQ(amount.text.x, 269 - 20);
+  EXPECT_EQ(amount.text.y, 113);
+  ASSERT_TRUE(amount.text.clip.has_value());
+  EXPECT_LE(amount.text.x + 20, amount.text.clip->right);
 }
 
 TEST_F(GridPaintTest, BlockTextsBreakAtABackslash) {

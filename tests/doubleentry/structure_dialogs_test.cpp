@@ -70,7 +70,7 @@ TEST_F(Structures, AssignWritesTheStructureAndTheSummaryAccount) {
 
   auto rows = qvde::ListStructures(db_);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].structure, "0\\2\\\\\\9单位");
+  EXPECT_EQ(rows[0].structure, "0、2、9单位");
   EXPECT_EQ(rows[0].direction, "贷");
 
   qvde::SubAccountAssignLogic modify(db_, false, "601");

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <cstdlib>
+#include <tuple>
 
 #include "accounting/gui/account_chart_dlg.h"
 #include "accounting/voucher_class.h"
@@ -202,6 +203,63 @@ class AssetCardWindowTest : public progtest::ScratchHomeTestCase {
     program.CloseWindow(window);  // closes without a question: nothing changed
     QVERIFY(program.Windows().empty());
     QCOMPARE(ui.texts.size(), std::size_t{2});
+    program.Stop();
+  }
+
+  // 原值 and 已提折旧 are the reviewed balances of the codes on the card: typed into a new
+  // card they show at once, and stay after the card is saved (a voucher not yet reviewed
+  // does not count).
+  void theCardShowsTheLedgerFiguresOfTheCodesTyped() {
+    const std::string file = YearFile(dir_.File("home/Quvane数据/原值单位"), [](CQvDatabase& db) {
+      const std::pair<const char*, const char*> accounts[] = {
+          {"151", "固定资产"}, {"151-1", "电脑"}, {"172", "累计折旧"}, {"510", "折旧费"}};
+      for (const auto& [code, name] : accounts)
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {code, name});
+      const std::tuple<const char*, const char*, int, double, const char*> lines[] = {
+          {"0001", "151-1", 1, 12000, "4"}, {"0001", "172", -1, 3000, "4"}, {"0002", "151-1", 1, 500, "0"}};
+      int rn = 0;
+      for (const auto& [cer, code, f, amount, mark] : lines)
+        db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('20260110',?,?,'','购入',?,?,?,0,?,'01','102','0','0')",
+                   {std::string(cer), ++rn, std::string(code), f, amount, std::string(mark)});
+    });
+    QVERIFY(!file.empty());
+    ProgramFixture program(*home_, kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
+    QMdiSubWindow* window = program.OpenEntry(kTab, QStringLiteral("固定资产卡片"), [](QWidget* w) {
+      auto* chart = qobject_cast<CAccountChartDlg*>(w);
+      return chart != nullptr && qvtest::ClickRow(chart->List(), QStringLiteral("151"), true);
+    });
+    auto* frame = qobject_cast<CAstCardChildFrm*>(window);
+    QVERIFY2(frame != nullptr, program.DialogsSeen().empty() ? "no window" : program.DialogsSeen().back().c_str());
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    auto* doc = dynamic_cast<CAstCardDoc*>(frame->Document());
+    QVERIFY(doc != nullptr);
+    CAstCardFrmView* form = frame->Form();
+    // What the card shows in a cell that has no field of its own.
+    auto shown = [doc](int cell) { return doc->CardPage().cells.at(static_cast<std::size_t>(cell)).text; };
+    QCOMPARE(shown(11), std::string());
+
+    TypeOverControl(form->Control(1012), QStringLiteral("151-1"));
+    QCOMPARE(shown(3), std::string("电脑"));
+    QCOMPARE(shown(11), std::string("12,000.00"));
+    TypeOverControl(form->Control(1020), QStringLiteral("172"));
+    QCOMPARE(shown(37), std::string("3,000.00"));
+    Shot(frame, "asset-card-book-cost.png");
+
+    const std::pair<int, const char*> typed[] = {{1015, "1"},  {1030, "台"},      {1017, "11000"}, {1021, "510"},
+                                                 {1022, "202512"}, {1024, "5"}, {1025, "1"}};
+    for (const auto& [id, text] : typed) TypeOverControl(form->Control(id), QString::fromUtf8(text));
+    ui.texts.clear();
+    program.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(*GetYearDatabase(), "Select KNO,mmy From AST"), std::string("151-1|11000"));
+    QCOMPARE(shown(11), std::string("12,000.00"));
+    QCOMPARE(shown(37), std::string("3,000.00"));
+    program.CloseWindow(window);
+    QVERIFY(program.Windows().empty());
     program.Stop();
   }
 };

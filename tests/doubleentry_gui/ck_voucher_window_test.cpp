@@ -10,6 +10,7 @@
 // template chosen in the template list fills lines and postings; the lines go back into
 // a template (its number typed in the new template's dialog) with their postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "accounting/gui/entry_template_setup_dlg.h"
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
+#include "accounting/voucher_store.h"
 #include "books/gui/entry_template_dlg.h"
 #include "books/ledger_format.h"
 #include "doubleentry/ck_book_doc.h"
@@ -78,6 +80,31 @@ bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
 }
 
 CCkDoc* DocOf(CCkpzChild* frame) { return frame != nullptr ? dynamic_cast<CCkDoc*>(frame->Document()) : nullptr; }
+
+// A new voucher's window, maximised: its document, both grids and the voucher's columns.
+struct VoucherWindow {
+  CCkpzChild* frame = nullptr;
+  CCkDoc* doc = nullptr;
+  CGridWidget* voucher = nullptr;
+  CGridWidget* table = nullptr;
+  int summary = -1, account = -1, debit = -1, credit = -1;
+};
+
+VoucherWindow NewVoucherWindow(ProgramFixture& program) {
+  VoucherWindow w;
+  w.frame = NewVoucher(program);
+  w.doc = DocOf(w.frame);
+  if (w.doc == nullptr) return w;
+  w.frame->showMaximized();
+  QCoreApplication::processEvents();
+  w.voucher = w.frame->Grid();
+  w.table = w.frame->AttachedGrid();
+  w.summary = w.doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+  w.account = w.doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+  w.debit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+  w.credit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+  return w;
+}
 
 // The postings of the voucher with an amount: account, two codes, side and amount.
 std::string Postings(const CCkDoc& doc, bool withSide) {
@@ -278,16 +305,14 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
   // the table, where the posting is typed; the line takes its sum.
   void anAmountTypedOnTheLineGoesToThePostings() {
     ScriptedQtServices& ui = Program().Ui();
-    CCkpzChild* frame = NewVoucher(Program());
-    QVERIFY(frame != nullptr);
-    CCkDoc* doc = DocOf(frame);
-    QVERIFY(doc != nullptr);
-    frame->showMaximized();
-    QCoreApplication::processEvents();
-    CGridWidget* voucherGrid = frame->Grid();
-    CGridWidget* tableGrid = frame->AttachedGrid();
-    const int account = doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
-    const int debit = doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkpzChild* frame = w.frame;
+    CCkDoc* doc = w.doc;
+    CGridWidget* voucherGrid = w.voucher;
+    CGridWidget* tableGrid = w.table;
+    const int account = w.account;
+    const int debit = w.debit;
     ClickCell(voucherGrid, 0, account);
     QTest::keyClicks(voucherGrid, "1001");
     ClickCell(voucherGrid, 0, debit);
@@ -317,6 +342,95 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     Program().CloseWindow(frame);
     QVERIFY(Program().Windows().empty());
     QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+  }
+
+  // The caret on the credit cell of a multi-dimensional debit line, then back on its debit
+  // cell: the amount stays on the debit side with its posting (the sum of the postings
+  // goes into the cell entered, not into the one left), and the voucher saves.
+  void theAmountStaysOnItsSideWhenTheCaretComesBack() {
+    ScriptedQtServices& ui = Program().Ui();
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    TypeCell(w.voucher, 0, w.summary, QStringLiteral("领料"));
+    TypeCell(w.voucher, 0, w.account, QStringLiteral("1001"));
+    ClickCell(w.voucher, 0, w.debit);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    ClickCell(w.table, 0, doc->GetColumnOf(0));
+    QTest::keyClicks(w.table, "01");
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "100");
+    QTest::keyClick(w.table, Qt::Key_Down);
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+
+    ClickCell(w.voucher, 0, w.credit);
+    ClickCell(w.voucher, 0, w.debit);
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+    QCOMPARE(doc->CellText(0, w.credit), std::string());
+    QCOMPARE(doc->AttachedCellText(0, amount), std::string("100"));
+    QVERIFY(w.table->View()->IsEditable());
+
+    TypeCell(w.voucher, 1, w.summary, QStringLiteral("领料"));
+    TypeCell(w.voucher, 1, w.account, QStringLiteral("2001"));
+    TypeCell(w.voucher, 1, w.credit, QStringLiteral("100"));
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1001|1|100;2001|-1|100"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM"), std::string("1001|501|1|100"));
+    Program().CloseWindow(w.frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // A voucher whose multi-dimensional line stands on the credit side while its postings
+  // stand on the debit side: the caret on the line moves the postings to the credit side
+  // and says so; the table shows them, and the voucher saves with them.
+  void thePostingsFollowTheSideOfTheirLine() {
+    ScriptedQtServices& ui = Program().Ui();
+    CVoucherHead head;
+    const QDate today = QDate::currentDate();
+    head.T = today.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    head.TT = today.toString(QStringLiteral("MM")).toStdString();
+    head.CER = "1001";
+    head.OPP = progtest::kEveryRightOperator;
+    CVoucherLine material, grant;
+    material.MRY = grant.MRY = "退料";
+    material.KNO = "1001";
+    grant.KNO = "2001";
+    material.F = -1;
+    grant.F = 1;
+    material.MY = grant.MY = 80;
+    QVERIFY(qvacc::StoreVoucher(head, {grant, material}, std::nullopt, {}, false, Db()).Stored());
+    Db().Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                 "Values(?,?,1,'退料','1001','501','701','','','',1,80,0,'0',?,?,'0','0','0')",
+                 {head.T, head.CER, head.TT, head.OPP});
+
+    CCkpzChild* frame = OpenVoucher(Program(), head.TT + "_" + head.CER);
+    QVERIFY2(frame != nullptr, Program().DialogsSeen().empty() ? "no window" : Program().DialogsSeen().back().c_str());
+    CCkDoc* doc = DocOf(frame);
+    QVERIFY(doc != nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    CGridWidget* voucherGrid = frame->Grid();
+    const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
+    QCOMPARE(doc->CellText(1, credit), std::string("80"));
+    ui.texts.clear();
+    ClickCell(voucherGrid, 1, credit);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(ui.texts.front(), std::string("科目“1001”的金额在贷方，它的多维子目随之移到贷方。"));
+    QCOMPARE(doc->CountLinePostings(), 1);
+    QCOMPARE(doc->AttachedCellText(0, doc->GetColumnOf(CCkDoc::kPartAmount)), std::string("80"));
+    QVERIFY(frame->AttachedGrid()->View()->IsEditable());
+    // Nothing more is said when the caret comes back to the line.
+    ClickCell(voucherGrid, 0, credit);
+    ClickCell(voucherGrid, 1, credit);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts.size(), std::size_t{1});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM"), std::string("1001|501|-1|80"));
+    Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
   }
 
   // "分录模板" (43505) in the double-entry voucher: dialog 877 fills the lines and the

@@ -77,7 +77,7 @@ CSubAccountStructureDlg::CSubAccountStructureDlg(int mode, const std::string& ac
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 1);
   layout->addLayout(buttons.layout);
-  resize(540, 360);
+  resize(580, 360);
 }
 
 void CSubAccountStructureDlg::OnInitDialog() {
@@ -85,8 +85,8 @@ void CSubAccountStructureDlg::OnInitDialog() {
   list_->Init();
   AddListExtendedStyle(list_, kListGridLines | kListFullRowSelect);
   list_->SetSingleSelection(true);
-  // The structure text names every group with its levels: it takes the room it needs.
-  list_->InsertColumns({90, 150, 260, 72}, {"会计科目", "名称", "子目结构", "余额方向"});
+  // Every column shows whole: the structure names up to five groups.
+  list_->InsertColumns({90, 150, 220, 72}, {"会计科目", "名称", "子目结构", "余额方向"});
   qvui::Guarded([this] { Reload(account_.KNO()); });
 }
 
@@ -107,7 +107,8 @@ void CSubAccountStructureDlg::NewStructure() {
     CSubAccountAssignDlg dlg(logic, this);
     if (dlg.exec() != QDialog::Accepted) return;
     Reload(logic.accountCode);
-    proposal = logic.accountCode;
+    // The account just saved is multi-dimensional now: the next one starts empty.
+    proposal.clear();
   }
 }
 
