@@ -6,7 +6,7 @@
 // another folder) before it is closed. The same run lists, in "findings.txt" beside the
 // pictures, every visible text that is cut off, shows an "&" or holds an English word,
 // and every tool bar button or message box without a picture; it fails on the cut-off
-// texts, the "&" and the missing pictures.
+// texts, the "&", the missing pictures and the Alt letters claimed twice in a window.
 
 #include <QApplication>
 #include <QDateTime>
@@ -164,6 +164,7 @@ class Gallery {
     list("显示不全", f.cutOff, true);
     list("显示&", f.ampersand, true);
     list("缺图标", f.noIcon, true);
+    list("快捷字母重复", f.mnemonicTwice, true);
     list("英文", f.english, false);
   }
 
