@@ -36,10 +36,17 @@ QAbstractFileIconProvider* TypeNames() {
 }
 
 // The file list's sizes in Chinese units and its dates as "2026/12/16 09:30" (the model
-// writes both in the language of the system, which may not be the program's).
+// writes both in the language of the system, which may not be the program's), under
+// column heads of the program's own words.
 class ChineseSizesAndDates : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static const char* const heads[] = {"名称", "大小", "类型", "修改日期"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+      return QString::fromUtf8(heads[section]);
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3))
       if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {

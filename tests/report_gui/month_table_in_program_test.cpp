@@ -218,8 +218,9 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
   }
 
   // 文件 → 另存为 of the month table: the file box names types in Chinese without numbers
-  // in front ("文本文件(*.txt)"), folders "文件夹", sizes in 字节/KB/MB, and its size,
-  // type and date columns are as wide as what they show.
+  // in front ("文本文件(*.txt)"), its columns 名称, 大小, 类型 and 修改日期, folders
+  // "文件夹", sizes in 字节/KB/MB, and its size, type and date columns are as wide as
+  // what they show.
   void theSaveAsBoxSpeaksChinese() {
     const std::string folder = dir_.File("home/导出");
     std::filesystem::create_directories(folder + "/上年");
@@ -230,7 +231,7 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(window != nullptr);
     QStringList types;
     QMap<QString, QStringList> rows;  // name -> size, type, date as shown
-    QStringList cut;
+    QStringList cut, heads;
     bool shown = false;
     QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), qvbb::kCmdSaveAs, [&](QWidget* w) {
       auto* dlg = qobject_cast<CQvSaveAsDlg*>(w);
@@ -246,6 +247,7 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
       for (int wait = 0; wait < 100 && view->model()->rowCount(view->rootIndex()) < 2; ++wait) QTest::qWait(50);
       QTest::qWait(100);
       QAbstractItemModel* model = view->model();
+      for (int c = 0; c < view->header()->count(); ++c) heads << model->headerData(c, Qt::Horizontal).toString();
       for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
         QStringList shownTexts;
         for (int c = 1; c < 4; ++c) {
@@ -261,6 +263,8 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     }));
     QVERIFY(shown);
     QCOMPARE(types, (QStringList{QStringLiteral("文本文件(*.txt)"), QStringLiteral("Excel文件(*.xlsx)")}));
+    QCOMPARE(heads, (QStringList{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"),
+                                 QStringLiteral("修改日期")}));
     QCOMPARE(rows.value(QStringLiteral("上年")).value(1), QStringLiteral("文件夹"));
     QCOMPARE(rows.value(QStringLiteral("收支明细.txt")).mid(0, 2), (QStringList{QStringLiteral("1.18 MB"), QStringLiteral("TXT文件")}));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("、"))));
