@@ -225,27 +225,21 @@ TEST_F(EnvironmentTest, EachKindOfYearFileRemembersItsOwnSignIn) {
     const char* file;
     const char* opno;
   };
-  const Case before[] = {{"bmd", true, "/old/2025.bmd", "103"}, {"xyz", true, "/t/2026.xyz", "102"},
-                         {"ywd", false, "", ""}};
-  for (const Case& c : before) {
-    std::string file, opno, root;
-    int mode = 0, style = 0;
-    EXPECT_EQ(CQvEnvironment::LoadSessionSettings(file, opno, "Qvbm", "A4.6", root, mode, style, c.extension), c.found)
-        << c.extension;
-    EXPECT_EQ(file, c.file) << c.extension;
-    EXPECT_EQ(opno, c.opno) << c.extension;
-  }
+  const auto expect = [](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      std::string file, opno, root;
+      int mode = 0, style = 0;
+      EXPECT_EQ(CQvEnvironment::LoadSessionSettings(file, opno, "Qvbm", "A4.6", root, mode, style, c.extension),
+                c.found)
+          << c.extension;
+      EXPECT_EQ(file, c.file) << c.extension;
+      EXPECT_EQ(opno, c.opno) << c.extension;
+    }
+  };
+  expect({{"bmd", true, "/old/2025.bmd", "103"}, {"xyz", true, "/t/2026.xyz", "102"}, {"ywd", false, "", ""}});
   // A sign-in on a .bmd file now: the .xyz program still proposes its own.
   ASSERT_TRUE(CQvEnvironment::SaveSessionSettings("/u/2026.bmd", "101", "Qvbm", "A4.6", "/u", 0, 0, "bmd"));
-  const Case after[] = {{"bmd", true, "/u/2026.bmd", "101"}, {"xyz", true, "/t/2026.xyz", "102"}};
-  for (const Case& c : after) {
-    std::string file, opno, root;
-    int mode = 0, style = 0;
-    EXPECT_EQ(CQvEnvironment::LoadSessionSettings(file, opno, "Qvbm", "A4.6", root, mode, style, c.extension), c.found)
-        << c.extension;
-    EXPECT_EQ(file, c.file) << c.extension;
-    EXPECT_EQ(opno, c.opno) << c.extension;
-  }
+  expect({{"bmd", true, "/u/2026.bmd", "101"}, {"xyz", true, "/t/2026.xyz", "102"}});
 
   if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
