@@ -192,8 +192,9 @@ class CQvbbData {
                           std::string& mask) const;
   /// Sets the mask's attributes on the selection: the whole texts of every cell of a
   /// range (mode 2), else the current cell's text selection (or an empty range at the
-  /// caret). The result tells whether several cells changed and holds the change that
-  /// undoes it.
+  /// caret). Outside edit state 0 (formulas, sub-table values, which keep no codes) the
+  /// whole report text of each cell takes them, and with it the cell's font. The result
+  /// tells whether several cells changed and holds the change that undoes it.
   qvbb::FormatResult ApplyFormat(const qvbb::FormatState& state, const std::string& mask, int editState,
                              const qvbb::Selection& selection);
   /// The model's own selection fields as a selection.

@@ -134,6 +134,18 @@ void CQvbbData::GetSelectionFormat(int editState, const qvbb::Selection& selecti
 qvbb::FormatResult CQvbbData::ApplyFormat(const qvbb::FormatState& state, const std::string& mask, int editState,
                                           const qvbb::Selection& selection) {
   auto apply = [&](int c, int r, int first, int last) {
+    if (editState != qvbb::kPartReport) {
+      // Only the report text keeps format codes: the formulas and the sub-table values
+      // are shown in the font its leading codes give the cell. There the change goes to
+      // the whole of the cell's report text, every other part kept as it is.
+      std::string stored = CellText(c, r);
+      const std::size_t separator = stored.find(qvbb::kPartSeparator);
+      const std::string report = stored.substr(0, separator);
+      std::string formatted = qvbb::ApplyFormatToText(report, 0, qvbb::VisibleLength(report), state, mask);
+      if (separator != std::string::npos) formatted.append(stored, separator, std::string::npos);
+      SetCellText(c, r, formatted);
+      return;
+    }
     std::string part = GetCellPart(c, r, editState);
     SetCellPartText(c, r, editState, qvbb::ApplyFormatToText(part, first, last, state, mask));
   };

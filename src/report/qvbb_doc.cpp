@@ -205,16 +205,20 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     if (reportNumber < 0) {
       int chosen = -1;
       std::string name = report.sNa;
-      if (!hooks.askNewReport || !hooks.askNewReport(chosen, name) || chosen < 0) return false;
-      // A failed save leaves the report new, under its old name.
+      std::string upward = report.srptNo;
+      if (!hooks.askNewReport || !hooks.askNewReport(chosen, name, upward) || chosen < 0) return false;
+      // A failed save leaves the report new, under its old name and upward number.
       const int oldNumber = number;
       const std::string oldName = report.sNa;
+      const std::string oldUpward = report.srptNo;
       report.sNa = name;
+      report.srptNo = upward;
       number = chosen;
       compare = false;
       if (SaveToDatabase(false)) return true;
       number = oldNumber;
       report.sNa = oldName;
+      report.srptNo = oldUpward;
       compare = true;
       return false;
     } else {

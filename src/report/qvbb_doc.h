@@ -43,9 +43,9 @@ struct QvbbDocHooks {
   /// The save dialog for a report file (filter "Quvane报表文件(*.QVN)|*.QVN||", extension
   /// "QVN", overwrite prompt); none when cancelled.
   std::function<std::optional<std::string>()> chooseSaveFile;
-  /// The number and name of a new database report (the sub-table dialog of a new report);
-  /// false when cancelled.
-  std::function<bool(int& number, std::string& name)> askNewReport;
+  /// The number, name and upward-report number (上报表号) of a new database report (the
+  /// sub-table dialog of a new report); false when cancelled.
+  std::function<bool(int& number, std::string& name, std::string& upward)> askNewReport;
   /// After a database save: the catalogue selects the report (number, sub-table number)
   /// and is filled again.
   std::function<void(int number, const std::string& subNumber)> catalogueChanged;

@@ -13,7 +13,7 @@ namespace qvbb {
 
 CReportAuditRunner::CReportAuditRunner(const CQvbbDoc& doc) {
   const CQvbbData& report = doc.report;
-  title_ = doc.subTable && !report.sShowName.empty() ? report.sShowName : report.sNa;
+  title_ = RunDialogTitle(doc);
   areas_ = BuildCalcAreas(report);
   columns_ = report.nColNum;
   formulas_ = report.GetAllPlainParts(kPartAudit);

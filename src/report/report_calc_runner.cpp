@@ -34,7 +34,7 @@ std::string EvaluationFailureText(CCaculate& evaluator) {
 
 CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   const CQvbbData& report = doc.report;
-  title_ = EvaluationTitle(doc);
+  title_ = RunDialogTitle(doc);
   areas_ = BuildCalcAreas(report);
   columns_ = report.nColNum;
   // One pass over the cells takes their fetch formulas and their values, without codes

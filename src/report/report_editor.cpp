@@ -267,7 +267,12 @@ void ReportEditor::MoveVertically(EditKey key, KeyMods mods) {
   const bool extend = mods.shift || dragging_;
   const Point from = extend ? r.ptRangeEnd : r.ptCurrent;
   const int next = NextVisibleRow(key, mods.ctrl, from.y);
-  if (next < 0) return;
+  if (next < 0) {
+    // Enter on the last row has no cell below to go to: the cell's edit ends in place,
+    // its whole text selected, so that what is typed next replaces it.
+    if (key == EditKey::Enter && !extend) SelectWholeText();
+    return;
+  }
   if (extend) {
     r.nSelMode = kSelectRange;
     r.ptRangeEnd = {from.x, next};
@@ -293,6 +298,16 @@ void ReportEditor::MoveVertically(EditKey key, KeyMods mods) {
     r.ptCurrent = {from.x, next};
     GoToCurrent();
   }
+}
+
+void ReportEditor::SelectWholeText() {
+  CQvbbData& r = doc_.report;
+  const int length = VisibleLength(PlainText());
+  r.nFirstChar = 0;
+  r.nTextSelStart = 0;
+  r.nCaret = r.nTextSelEnd = length;
+  r.nSelMode = length > 0 ? kSelectText : kSelectCell;
+  view_.ShowCurrentCell();
 }
 
 void ReportEditor::MoveHorizontally(EditKey key, KeyMods mods) {

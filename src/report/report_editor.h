@@ -159,6 +159,9 @@ class ReportEditor {
   void GoToCurrent();
   void DeleteCharacter(EditKey key);
   void MoveVertically(EditKey key, KeyMods mods);
+  // The current cell's whole text selected (the caret at its end); an empty cell keeps
+  // its caret.
+  void SelectWholeText();
   void MoveHorizontally(EditKey key, KeyMods mods);
   void MovePage(EditKey key, KeyMods mods);
   void MoveHomeEnd(EditKey key, KeyMods mods);

@@ -23,6 +23,17 @@ std::string EvaluationTitle(const CQvbbDoc& doc) {
   return doc.report.sNa;
 }
 
+std::string RunDialogTitle(const CQvbbDoc& doc) {
+  const CQvbbData& report = doc.report;
+  if (doc.storage != ReportStorage::Database) return doc.subTable && !report.sShowName.empty() ? report.sShowName : report.sNa;
+  std::string title = "(" + std::to_string(doc.number) + ")" + report.sNa;
+  if (doc.subTable) {
+    title += "\\" + doc.subNumber;
+    if (!report.sShowName.empty()) title += " " + report.sShowName;
+  }
+  return title;
+}
+
 formula::PreparedEvaluator PrepareReportEvaluator(const CQvbbDoc& doc, bool labelFilter) {
   return PrepareReportEvaluator(doc, labelFilter, doc.report.GetAllPlainParts(ValuePart(doc)));
 }

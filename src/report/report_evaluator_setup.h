@@ -24,6 +24,12 @@ namespace qvbb {
 /// when none is open).
 [[nodiscard]] std::string EvaluationTitle(const CQvbbDoc& doc);
 
+/// What the calculation and audit dialogs name after "报表计算：" and "报表审核：": a report
+/// of the year database as its window names it, "(5)收支表", with an open sub-table's
+/// number and name, "(5)收支表\1 月"; a report file by the open sub-table's name (the
+/// report's name when none is open).
+[[nodiscard]] std::string RunDialogTitle(const CQvbbDoc& doc);
+
 /// A fresh evaluator over the document's report: its value texts (ValuePart, without
 /// format codes) attached as the default report under EvaluationTitle with its size, a
 /// copy of its variables, statement mode, the year database for queries, and with

@@ -88,6 +88,15 @@ int AddExportLine(std::vector<ExchangeLine>& lines, const ExchangeLine& line) {
   return static_cast<int>(lines.size()) - 1;
 }
 
+std::string MissingUpwardNumbersQuestion(const std::vector<ExchangeLine>& lines) {
+  std::string listed;
+  for (const ExchangeLine& line : lines)
+    if (Trim(line.upward).empty()) listed += "\t" + line.key + "  " + line.name + "\n";
+  if (listed.empty()) return {};
+  return "以下报表没有上报表号，接收单位载入时会被拒绝（“没有可载入的报表！”）：\n" + listed +
+         "\n上报表号可在列表中用“编辑上报表号”（Ctrl+M）填写。\n不填上报表号，继续吗？";
+}
+
 Result ExportRows(CQvDatabase& year, CQvDatabase& exchange, const std::vector<ExchangeLine>& lines,
                   const std::string& unitName, int& copied) {
   copied = 0;

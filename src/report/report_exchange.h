@@ -54,6 +54,11 @@ inline constexpr int kUnitNameBytes = 40;
 /// Adds the line unless its key is listed already; the index of the line with that key.
 int AddExportLine(std::vector<ExchangeLine>& lines, const ExchangeLine& line);
 
+/// The receiving unit loads a line only under its upward-report number: the question
+/// before an export that has lines without one, listing them by key and name ("" when
+/// every line has its number).
+[[nodiscard]] std::string MissingUpwardNumbersQuestion(const std::vector<ExchangeLine>& lines);
+
 /// Copies the lines into the exchange database: a changed upward-report number is first
 /// stored in the year file's catalogue; a report goes whole (its catalogue row carrying
 /// the line's upward number), a sub-table whose report exists as its texts and catalogue

@@ -88,6 +88,8 @@ bool ExportReportsToFile(CQvDatabase& year, const std::vector<ExchangeLine>& lin
     ShowMessage("未选择源报表！", MessageIcon::Error);
     return false;
   }
+  if (const std::string question = MissingUpwardNumbersQuestion(lines); !question.empty() && !AskYesNo(question, {}, false))
+    return false;
   ExchangeScratch scratch;
   if (!scratch.Create()) return false;
   int copied = 0;

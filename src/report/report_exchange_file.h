@@ -44,7 +44,9 @@ class ExchangeScratch {
 /// "<unit>报表数据.bbdata" in the exchange folder, the unit name made a safe file name.
 [[nodiscard]] std::string DefaultExchangePath(const std::string& unitName);
 
-/// Export: "未选择源报表！" for no lines; otherwise the lines go into a new exchange
+/// Export: "未选择源报表！" for no lines; lines without an upward-report number are named
+/// in a question whose default is No (MissingUpwardNumbersQuestion), and No exports
+/// nothing; otherwise the lines go into a new exchange
 /// database whose archive replaces the file at path only when complete, then
 /// "已成功地将报表卸出到文件：\n\t%s！". The scratch database is removed in every case.
 /// True on success; every failure has been shown.

@@ -1,5 +1,8 @@
 #include "shell/app_startup.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "foundation/numbers.h"
 #include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/db_file_fault.h"
 #include "shell/engine_check.h"
 #include "shell/program_files.h"
@@ -51,6 +55,29 @@ namespace {
 
 constexpr const char* kUnusable = "无法使用数据库，请重新安装软件！";
 
+// A user without a parameter database starts from a copy of the first seed file there
+// is; the copy is made under a work name and takes the database's name only when whole
+// and only while that name is free. Nothing is done when no seed copies.
+void SeedParameterDatabase(const std::string& path, const std::vector<std::string>& seeds) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) return;
+  for (const std::string& seed : seeds) {
+    if (seed == path || !fs::is_regular_file(seed, ec)) continue;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::string work = qvfiles::WorkFileName(path, "copy");
+    fs::remove(work, ec);
+    if (fs::copy_file(seed, work, ec) && !ec) {
+      // link() refuses a name that exists meanwhile (another instance made it first).
+      if (::link(work.c_str(), path.c_str()) != 0 && errno != EEXIST)
+        std::cerr << "qvbm: cannot start " << path << " from " << seed << '\n';
+    } else {
+      std::cerr << "qvbm: cannot copy " << seed << ": " << ec.message() << '\n';
+    }
+    fs::remove(work, ec);
+    return;
+  }
+}
+
 void CreateSettingsTable(CQvDatabase& db) {
   ScopedTransaction tx(db);
   db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))", dbFailOnError);
@@ -63,9 +90,10 @@ void CreateSettingsTable(CQvDatabase& db) {
 bool CQvAppStartup::OpenParameterDatabase() {
   std::string path = ParameterDatabasePath(programPath_);
   if (path.empty()) {
-    std::cerr << "qvbm: the program's own path is unknown\n";
+    std::cerr << "qvbm: the program's own path or the user's configuration folder is unknown\n";
     return false;
   }
+  SeedParameterDatabase(path, ParameterDatabaseSeeds(programPath_));
   // A second round after a damaged file was set aside starts on a new one.
   for (int round = 0; round < 2; ++round) {
     qvshell::DbFileProblem problem = OpenOrCreate(path);

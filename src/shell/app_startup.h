@@ -50,7 +50,10 @@ class CQvAppStartup {
 
   const std::string& ProgramPath() const { return programPath_; }
 
-  // Opens the parameter database, creating it with its one table when missing; checks
+  // Opens the user's parameter database (in his configuration folder), starting a
+  // missing one from a copy of the first seed there is (ParameterDatabaseSeeds: an
+  // earlier version's, then the installed defaults beside the program, which are only
+  // read), else creating it with its one table; checks
   // it whole, loads the window places and reads the log switch. A damaged file (or one
   // of another installation) is named with its cause, and on the person's word kept
   // under another name while a new one is made. False (after the message, or with the

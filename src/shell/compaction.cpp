@@ -126,9 +126,10 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
   result.ok = true;
   result.after = std::min(result.before, after);
   if (hooks.log) hooks.log(yearTarget ? kCompactYearFileLogCode : kCompactLogFileLogCode);
+  // A finished compaction is news, not a warning.
   ShowMessage(std::string(yearTarget ? "当前年度文件：“" : "当前日志文件：“") + source + "”\n" +
                   CompactSizeLines(result.before, result.after),
-              MessageIcon::None);
+              MessageIcon::Information);
   return result;
 }
 

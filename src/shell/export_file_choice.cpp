@@ -61,13 +61,13 @@ std::string TrimSlashes(const std::string& folder) {
 std::string ExtensionOf(ExportType type) { return type == ExportType::Workbook ? "xlsx" : "txt"; }
 
 std::string FilterEntryOf(ExportType type) {
-  return type == ExportType::Workbook ? "1 Excel文件(*.xlsx)" : "0 文本文件(*.txt)";
+  return type == ExportType::Workbook ? "Excel文件(*.xlsx)" : "文本文件(*.txt)";
 }
 
 std::optional<ExportType> TypeOfFilterEntry(std::string_view entry) {
-  const std::string number(entry.substr(0, entry.find(' ')));
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return TypeOfNumber(std::stol(number));
+  for (ExportType type : {ExportType::Text, ExportType::Workbook})
+    if (entry == FilterEntryOf(type)) return type;
+  return std::nullopt;
 }
 
 std::optional<ExportType> TypeOfExtension(std::string_view extension) {

@@ -25,10 +25,10 @@ enum class ExportType {
 
 /// "txt", "xlsx".
 [[nodiscard]] std::string ExtensionOf(ExportType type);
-/// The type's entry in the dialog's type list: the type's number, a blank and its name
-/// ("0 文本文件(*.txt)", "1 Excel文件(*.xlsx)").
+/// The type's entry in the dialog's type list, its name and pattern as a person reads
+/// them ("文本文件(*.txt)", "Excel文件(*.xlsx)").
 [[nodiscard]] std::string FilterEntryOf(ExportType type);
-/// The type of a type-list entry, read from the number in front of its first blank.
+/// The type of a type-list entry (one FilterEntryOf gives); none for any other text.
 [[nodiscard]] std::optional<ExportType> TypeOfFilterEntry(std::string_view entry);
 /// The type an extension (without the dot) stands for, whatever its case.
 [[nodiscard]] std::optional<ExportType> TypeOfExtension(std::string_view extension);

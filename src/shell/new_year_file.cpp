@@ -17,6 +17,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
+#include "foundation/user_folders.h"
 #include "shell/db_file_fault.h"
 #include "shell/qv_app.h"
 #include "shell/text_case.h"
@@ -75,7 +76,17 @@ std::string ChooseSourceYear(const std::vector<std::string>& listed, const std::
   return before.empty() ? earliest : before;
 }
 
-bool NormaliseAccountFolder(const std::string& typed, std::string& folder) {
+std::string ExpandHomeFolder(const std::string& typed) {
+  if (typed.empty() || typed[0] != '~' || (typed.size() > 1 && typed[1] != '/')) return typed;
+  const std::string home = userdirs::HomeFolder();
+  if (home.empty()) return typed;
+  std::string expanded = home;
+  while (expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
+  return expanded + typed.substr(1);
+}
+
+bool NormaliseAccountFolder(const std::string& typedText, std::string& folder) {
+  const std::string typed = ExpandHomeFolder(typedText);
   if (typed.size() < 2 || typed[0] != '/' || typed[1] == '/') return false;
   if (typed.find_first_of("*?\"<>|:\\") != std::string::npos) return false;
   std::string out = typed;
@@ -145,8 +156,9 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
                                const std::vector<std::string>& listed, const NewYearHooks& hooks) {
   NewYearResult result;
   if (!IsNewYearAllowed(year, listed)) return result;
-  if (!AskYesNo(FormatString("真的要在：\n%s\n位置下建立%s年的数据文件吗？", typedFolder.c_str(), year.c_str()), {},
-                false))
+  if (!AskYesNo(FormatString("真的要在：\n%s\n位置下建立%s年的数据文件吗？", ExpandHomeFolder(typedFolder).c_str(),
+                             year.c_str()),
+                {}, false))
     return result;
   std::string folder;
   if (!NormaliseAccountFolder(typedFolder, folder) || !CreateAccountFolders(folder)) {

@@ -33,7 +33,11 @@ bool IsNewYearAllowed(const std::string& year, const std::vector<std::string>& l
 // listed year is later, the earliest. "" when nothing is listed.
 std::string ChooseSourceYear(const std::vector<std::string>& listed, const std::string& newYear);
 
-// The folder as typed made sound: an absolute path whose first folder exists, without
+// The folder as typed with a leading "~" (alone or before "/") standing for the user's
+// home folder, as in a shell; any other text unchanged.
+std::string ExpandHomeFolder(const std::string& typed);
+
+// The folder as typed (after ExpandHomeFolder) made sound: an absolute path whose first folder exists, without
 // the characters * ? " < > | : \ and without an empty folder name ("//"), ending with
 // "/". False for anything else (a network path "//server/..." among them).
 bool NormaliseAccountFolder(const std::string& typed, std::string& folder);

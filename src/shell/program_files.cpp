@@ -1,7 +1,5 @@
 #include "shell/program_files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -42,16 +40,20 @@ std::string ParameterDatabaseName(const std::string& programPath) {
 }
 
 std::string ParameterDatabasePath(const std::string& programPath) {
-  std::string beside = ParameterDatabaseName(programPath);
-  if (beside.empty()) return beside;
-  std::string parent = ProgramFolder(beside);
-  const char* folder = parent.empty() ? "." : parent.c_str();
-  // The database engine writes its journal beside the file, so the folder itself must
-  // take new files.
-  if (::access(folder, W_OK | X_OK) == 0) return beside;
-  std::string data = userdirs::ProgramDataFolder();
-  if (data.empty()) return beside;
-  return (fs::path(data) / fs::path(beside).filename()).string();
+  const std::string name = ParameterDatabaseName(programPath);
+  const std::string config = userdirs::ConfigHome();
+  if (name.empty() || config.empty()) return std::string();
+  return (fs::path(config) / "Quvane" / fs::path(name).filename()).string();
+}
+
+std::vector<std::string> ParameterDatabaseSeeds(const std::string& programPath) {
+  std::vector<std::string> seeds;
+  const std::string beside = ParameterDatabaseName(programPath);
+  if (beside.empty()) return seeds;
+  if (const std::string data = userdirs::ProgramDataFolder(); !data.empty())
+    seeds.push_back((fs::path(data) / fs::path(beside).filename()).string());
+  seeds.push_back(beside);
+  return seeds;
 }
 
 std::string BackgroundPicturePath(const std::string& programPath) {

@@ -412,16 +412,38 @@ std::string CQvEnvironment::SessionSettingsKey(const std::string& internalName, 
   return "Software\\RoZuziv\\" + internalName + "\\" + versionName;
 }
 
+namespace {
+
+// The five values of a sign-in under the key; false when the key or a value is missing.
+bool ReadSession(const std::string& keyPath, std::string& file, std::string& number, std::string& root,
+                 std::string& mode, std::string& style) {
+  CQvRegKey key;
+  if (key.Open(RegRoot::CurrentUser, keyPath) != 0) return false;
+  return key.QueryString("DataDir", file) == 0 && key.QueryString("Opno", number) == 0 &&
+         key.QueryString("RootDir", root) == 0 && key.QueryString("IsFileDialogOpenMode", mode) == 0 &&
+         key.QueryString("ListStyle", style) == 0;
+}
+
+// Whether the file's name ends in ".<extension>" (any letter case).
+bool HasExtension(const std::string& file, const std::string& extension) {
+  const std::size_t slash = file.rfind('/');
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  return EqualsNoCase(file.substr(dot + 1), extension);
+}
+
+}  // namespace
+
 bool CQvEnvironment::LoadSessionSettings(std::string& dataFile, std::string& operatorNo,
                                          const std::string& internalName, const std::string& versionName,
-                                         std::string& dataRoot, int& fileDialogMode, int& listStyle) {
-  CQvRegKey key;
-  if (key.Open(RegRoot::CurrentUser, SessionSettingsKey(internalName, versionName)) != 0) return false;
+                                         std::string& dataRoot, int& fileDialogMode, int& listStyle,
+                                         const std::string& extension) {
+  const std::string key = SessionSettingsKey(internalName, versionName);
   std::string file, number, root, mode, style;
-  if (key.QueryString("DataDir", file) != 0 || key.QueryString("Opno", number) != 0 ||
-      key.QueryString("RootDir", root) != 0 || key.QueryString("IsFileDialogOpenMode", mode) != 0 ||
-      key.QueryString("ListStyle", style) != 0)
-    return false;
+  if (extension.empty() || !ReadSession(key + "\\" + extension, file, number, root, mode, style)) {
+    if (!ReadSession(key, file, number, root, mode, style)) return false;
+    if (!extension.empty() && !HasExtension(file, extension)) return false;
+  }
   dataFile = file;
   operatorNo = number;
   dataRoot = root;
@@ -432,8 +454,10 @@ bool CQvEnvironment::LoadSessionSettings(std::string& dataFile, std::string& ope
 
 bool CQvEnvironment::SaveSessionSettings(const std::string& dataFile, const std::string& operatorNo,
                                          const std::string& internalName, const std::string& versionName,
-                                         const std::string& dataRoot, int fileDialogMode, int listStyle) {
-  const std::string key = SessionSettingsKey(internalName, versionName);
+                                         const std::string& dataRoot, int fileDialogMode, int listStyle,
+                                         const std::string& extension) {
+  std::string key = SessionSettingsKey(internalName, versionName);
+  if (!extension.empty()) key += "\\" + extension;
   // One change: a program killed halfway never remembers one file with the operator or
   // data root of another.
   return CQvRegKey().WriteStrings(RegRoot::CurrentUser, key,

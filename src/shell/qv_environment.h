@@ -125,14 +125,19 @@ class CQvEnvironment {
   void SetListStyle(int style) { listStyle_ = style; }
 
   // ---- per-user settings (use only their arguments) ----
+  // The last sign-in of one kind of year file (its extension: the variants of a program
+  // share its key, and each proposes its own last file): kept in the key's sub key named
+  // by the extension. Without a sub key of the kind, the key itself is read (the settings
+  // of earlier versions), and taken only when its file is of this kind.
   // True only when the key and all five values were read; the outputs are changed only then.
   static bool LoadSessionSettings(std::string& dataFile, std::string& operatorNo, const std::string& internalName,
                                   const std::string& versionName, std::string& dataRoot, int& fileDialogMode,
-                                  int& listStyle);
+                                  int& listStyle, const std::string& extension = {});
   // Writes the five values as one change (all or none).
   static bool SaveSessionSettings(const std::string& dataFile, const std::string& operatorNo,
                                   const std::string& internalName, const std::string& versionName,
-                                  const std::string& dataRoot, int fileDialogMode, int listStyle);
+                                  const std::string& dataRoot, int fileDialogMode, int listStyle,
+                                  const std::string& extension = {});
   // The settings key of a product: "Software\RoZuziv\<internal name>\<version name>".
   static std::string SessionSettingsKey(const std::string& internalName, const std::string& versionName);
 

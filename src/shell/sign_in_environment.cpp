@@ -43,7 +43,8 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
   if (!steps.rememberedChoice) steps.rememberedChoice = [&app, &env, ext](SignInChoice& c) {
     std::string file, op, root = env.GetDataRoot();
     int mode = env.GetFileDialogMode(), style = env.GetListStyle();
-    if (!CQvEnvironment::LoadSessionSettings(file, op, app.GetInternalName(), app.GetVersionName(), root, mode, style)) {
+    if (!CQvEnvironment::LoadSessionSettings(file, op, app.GetInternalName(), app.GetVersionName(), root, mode, style,
+                                             ext)) {
       c.dataRoot = env.GetDataRoot();
       return false;
     }
@@ -80,10 +81,10 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
     env.LoadRights();
     app.SetRightsText(env.GetRights());
   };
-  if (!steps.saveSettings) steps.saveSettings = [&app, &env](const SignInChoice&) {
+  if (!steps.saveSettings) steps.saveSettings = [&app, &env, ext](const SignInChoice&) {
     CQvEnvironment::SaveSessionSettings(env.GetDataFilePath(), env.GetOperatorNo(), app.GetInternalName(),
                                         app.GetVersionName(), env.GetDataRoot(), env.GetFileDialogMode(),
-                                        env.GetListStyle());
+                                        env.GetListStyle(), ext);
   };
   if (!steps.startWork) steps.startWork = [log, previousText] {
     if (log == nullptr || log->StartWork(*previousText)) return true;

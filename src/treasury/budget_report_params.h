@@ -52,7 +52,7 @@ struct BudgetReportParams {
 struct ReportControls {
   bool department = true;  ///< the department list
   bool item = false;       ///< the item edit and its button
-  bool lower = true;       ///< "&1.下级单位报表"
+  bool lower = true;       ///< "&2.下级单位报表"
   bool level = true;       ///< the level list
 };
 /// The department list only for expenditure selections (2, 3, 7, 8, 9; otherwise the

@@ -8,12 +8,15 @@
 #include <QUrl>
 
 #include "foundation/qv_color.h"
+#include "ui/file_dialog_setup.h"
 #include "ui/logic/font_codes.h"
 #include "ui/logic/program_files.h"
 
 namespace qvui {
 
 void InitDialogKit() {
+  // Each application object gets the file dialogs' set-up (a test may make several).
+  InstallFileDialogSetUp();
   static bool done = false;
   if (done) return;
   done = true;

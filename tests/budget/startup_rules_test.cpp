@@ -9,7 +9,9 @@
 #include "foundation/db/qv_database.h"
 #include "file_faults.h"
 #include "foundation/db/sys_param.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
+#include "foundation/db/sql_value.h"
 #include "shell/app_startup.h"
 #include "shell/command_line.h"
 #include "shell/program_files.h"
@@ -38,25 +40,82 @@ TEST(ProgramFiles, ParameterDatabaseAndPictureNames) {
   EXPECT_EQ(UpdaterPath("/opt/quvane/bin/qvbm"), "/opt/quvane/QvnUp");
 }
 
-TEST(ProgramFiles, ParameterDatabaseMovesToTheUserDataFolderWhenTheProgramFolderCannotTakeIt) {
+// The user's parameter database is in his configuration folder wherever the program is
+// and whether or not its folder takes files; the files it may start from are read only.
+TEST(ProgramFiles, ParameterDatabaseIsTheUsersOwn) {
   TempDir dir;
-  EXPECT_EQ(ParameterDatabasePath(dir.File("qvbm")), dir.File("qvbm.PST"));
-  std::string missing = dir.File("gone") + "/qvbm";
-  EXPECT_EQ(ParameterDatabasePath(missing), TestUserFolder() + "/data/Quvane/qvbm.PST");
+  const std::string own = TestUserFolder() + "/config/Quvane/qvbm.PST";
+  EXPECT_EQ(ParameterDatabasePath(dir.File("qvbm")), own);
+  EXPECT_EQ(ParameterDatabasePath(dir.File("gone") + "/qvbm"), own);
+  EXPECT_EQ(ParameterDatabaseSeeds(dir.File("qvbm")),
+            (std::vector<std::string>{TestUserFolder() + "/data/Quvane/qvbm.PST", dir.File("qvbm.PST")}));
+  EXPECT_EQ(ParameterDatabasePath(""), "");
 }
 
 class ParameterDatabase : public ::testing::Test {
  protected:
-  std::string Program() const { return dir_.File("qvbm"); }
+  std::string Program() const { return dir_.File("bin/qvbm"); }
+  // Where the user's parameter database is.
+  std::string Path() const { return dir_.File("config/Quvane/qvbm.PST"); }
   TempDir dir_;
+  ScopedEnv config_{"XDG_CONFIG_HOME", dir_.File("config")};
+  ScopedEnv data_{"XDG_DATA_HOME", dir_.File("data")};
   ScriptedServices ui_;
 };
+
+// A file that holds one marked row.
+void MakeSettingsFile(const std::string& path, const std::string& mark) {
+  fs::create_directories(fs::path(path).parent_path());
+  CQvDatabase db;
+  ASSERT_TRUE(CreateDatabase(&db, path));
+  db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+  db.Execute("Insert Into SysCsTab Values (77,1,'mark','" + mark + "')");
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A first start of the user: his file starts as a copy of the one an earlier version
+// kept in his data folder, else of the one installed beside the program; what he
+// changes goes into his own file, and the installed one stays as it was.
+TEST_F(ParameterDatabase, AUserStartsFromACopyAndWritesOnlyHisOwn) {
+  const std::string installed = dir_.File("bin/qvbm.PST");
+  const std::string earlier = dir_.File("data/Quvane/qvbm.PST");
+  MakeSettingsFile(installed, "installed");
+  const std::string before = FileBytes(installed);
+  struct Case {
+    bool earlierFile;
+    const char* mark;
+  } cases[] = {{false, "installed"}, {true, "earlier"}};
+  for (const Case& c : cases) {
+    fs::remove(Path());
+    if (c.earlierFile) MakeSettingsFile(earlier, "earlier");
+    CBudgetApp app;
+    CQvAppStartup startup(app, Program());
+    ASSERT_TRUE(startup.OpenParameterDatabase());
+    EXPECT_EQ(SqlString(&startup.ParameterDatabase(), "Select RTrim(CsVal) From SysCsTab Where Cs=77"), c.mark);
+    startup.SaveBoxPlace(300, 200, 59420);
+    startup.ExitInstance();
+    CQvDatabase own;
+    ASSERT_TRUE(OpenDatabase(&own, Path()));
+    EXPECT_EQ(SqlLong(&own, "Select Count(*) From SysCsTab Where Cs=1201"), 1L) << c.mark;
+    EXPECT_EQ(FileBytes(installed), before) << c.mark;
+    EXPECT_EQ(std::vector<std::string>{"qvbm.PST"}, [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(dir_.File("bin"))) names.push_back(e.path().filename().string());
+      return names;
+    }()) << "nothing else beside the program";
+  }
+  EXPECT_TRUE(ui_.shown.empty());
+}
 
 TEST_F(ParameterDatabase, ANewOneHoldsOnlyTheSettingsTableWithItsIndex) {
   CBudgetApp app;
   CQvAppStartup startup(app, Program());
   ASSERT_TRUE(startup.OpenParameterDatabase());
-  EXPECT_TRUE(fs::exists(dir_.File("qvbm.PST")));
+  EXPECT_TRUE(fs::exists(Path()));
   EXPECT_EQ(app.GetParameterDatabase(), &startup.ParameterDatabase());
   EXPECT_EQ(startup.ParameterDatabase().TableNames(), std::vector<std::string>{"SYSCSTAB"});
   sqlite3_stmt* st = startup.ParameterDatabase().PrepareNative(
@@ -99,8 +158,9 @@ TEST_F(ParameterDatabase, LogSwitchIsOffOnlyForExactlyZero) {
 
 TEST_F(ParameterDatabase, AFileWithoutTheSettingsTableGetsItBack) {
   {
+    fs::create_directories(fs::path(Path()).parent_path());
     CQvDatabase empty;
-    ASSERT_TRUE(CreateDatabase(&empty, dir_.File("qvbm.PST")));
+    ASSERT_TRUE(CreateDatabase(&empty, Path()));
   }
   CBudgetApp app;
   CQvAppStartup startup(app, Program());
@@ -111,12 +171,12 @@ TEST_F(ParameterDatabase, AFileWithoutTheSettingsTableGetsItBack) {
 }
 
 TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
-  fs::create_directories(dir_.File("qvbm.PST"));  // a folder where the file should be
+  fs::create_directories(Path());  // a folder where the file should be
   CBudgetApp app;
   CQvAppStartup startup(app, Program());
   EXPECT_FALSE(startup.OpenParameterDatabase());
   const std::string message = ui_.OnlyMessage();
-  EXPECT_EQ(message.rfind("无法使用数据库，请重新安装软件！\n参数数据库“" + dir_.File("qvbm.PST") + "”：", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("无法使用数据库，请重新安装软件！\n参数数据库“" + Path() + "”：", 0), 0u) << message;
   EXPECT_EQ(message.substr(message.size() - 3), "！");
   EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Error);
 }
@@ -124,7 +184,7 @@ TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
 // A damaged page in the parameter database: named with its cause at the start; on the
 // person's word kept under another name and replaced, else the start ends untouched.
 TEST_F(ParameterDatabase, ADamagedOneIsNamedAndOnlyOnRequestSetAsideAndReplaced) {
-  const std::string path = dir_.File("qvbm.PST");
+  const std::string path = Path();
   {
     CBudgetApp app;
     CQvAppStartup startup(app, Program());

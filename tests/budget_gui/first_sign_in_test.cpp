@@ -74,7 +74,9 @@ class FirstSignInTest : public progtest::ScratchHomeTestCase {
     runner.ExitInstance();
 
     CQvDatabase param;
-    QVERIFY(OpenDatabase(&param, dir_.File("bin/qvbm.PST")));
+    // The settings of the run are the user's own: nothing is written beside the program.
+    QVERIFY(std::filesystem::is_empty(dir_.File("bin")));
+    QVERIFY(OpenDatabase(&param, dir_.File("home/.config/Quvane/qvbm.PST")));
     QCOMPARE(SqlLong(&param, "Select Count(*) From SysCsTab Where CS=1201 And CSN=-1"), 1L);
     QCOMPARE(SqlLong(&param, "Select Count(*) From SysCsTab Where CS=1201 And CSN=-2"), 1L);
     CQvDatabase log;
@@ -85,7 +87,7 @@ class FirstSignInTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(SqlLong(&log, "Select Count(*) From QvLog Where sNote Like '*结束工作*'"), 1L);
     std::string file, op, root;
     int mode = 0, style = 0;
-    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", root, mode, style));
+    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", root, mode, style, "bmd"));
     QCOMPARE(file, path);
 
     // The new file holds the accounting tables of the live accounting module.

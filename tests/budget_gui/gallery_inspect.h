@@ -2,7 +2,8 @@
 // What the gallery of windows looks for in a window as a person sees it: visible texts
 // that are cut off (a label, a button, a head, a tab, a group title or a drawn cell
 // narrower than its text), texts that still show an "&", texts that hold an English
-// word, and tool bar buttons and message boxes without a picture.
+// word, tool bar buttons and message boxes without a picture, and an Alt letter
+// (mnemonic) that two controls of one window, or two entries of one menu, both claim.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +40,7 @@ struct Findings {
   QStringList ampersand;  // texts that show an "&"
   QStringList english;    // texts that hold an English word
   QStringList noIcon;     // tool bar buttons and message boxes without a picture
+  QStringList mnemonicTwice;  // Alt letters claimed by more than one control or entry
 };
 
 // The English words of a text that a person may meet; key names, file kinds, units of
@@ -44,7 +49,7 @@ inline QStringList EnglishWords(const QString& text) {
   static const std::set<QString> allowed = {
       "Ctrl", "Alt", "Shift", "Del", "Delete", "Enter", "Esc", "Tab", "Home", "End", "Ins", "PgUp", "PgDn", "Space",
       "SQL", "PDF", "Excel", "Access", "xls", "xlsx", "txt", "bak", "bmd", "sql", "qvn", "bsj", "zbb", "ybb",
-      "xjsr", "ckbb", "bbdata", "slg", "Quvane", "CAP", "NUM", "SCRL", "OVR", "mm", "yyyymmdd", "yyyy", "mmdd", "dd",
+      "xjsr", "ckbb", "bbdata", "slg", "Quvane", "SCRL", "OVR", "mm", "yyyymmdd", "yyyy", "mmdd", "dd",
       "KB", "MB", "GB", "OK"};
   QStringList words;
   static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
@@ -75,6 +80,42 @@ inline void Note(Findings& out, const QString& where, const QString& text, bool 
 
 inline bool Visible(QWidget* w, QWidget* window) { return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0; }
 
+// The Alt letter of a text ("&S.确认", "保存(&S)"), upper-cased; null when it has none.
+inline QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toUpper();
+  }
+  return {};
+}
+
+// Collects the Alt letters of one window (or one menu) and notes those claimed twice.
+class Mnemonics {
+ public:
+  void Add(const QString& text) {
+    const QChar letter = Mnemonic(text);
+    if (!letter.isNull()) texts_[letter] << WithoutMnemonicText(text);
+  }
+  void AddActions(const QList<QAction*>& actions) {
+    for (QAction* a : actions)
+      if (!a->isSeparator() && a->isVisible()) Add(a->text().section(QLatin1Char('\t'), 0, 0));
+  }
+  void Report(const QString& where, QStringList& out) const {
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+      if (it.value().size() > 1)
+        out << where + QStringLiteral("：Alt+") + it.key() + QStringLiteral("（") + it.value().join(QStringLiteral("、")) +
+                   QStringLiteral("）");
+  }
+
+ private:
+  static QString WithoutMnemonicText(const QString& text) { return qvui::WithoutMnemonic(text); }
+  QMap<QChar, QStringList> texts_;
+};
+
 }  // namespace detail
 
 // Looks at the visible widgets of the window and at the texts drawn while it was grabbed.
@@ -84,11 +125,18 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
   Note(out, QStringLiteral("标题"), window->windowTitle(), false, false);
   if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->icon() == QMessageBox::NoIcon)
     out.noIcon << QStringLiteral("提示框：“") + box->text() + QStringLiteral("”");
+  detail::Mnemonics mnemonics;
+  if (auto* menu = qobject_cast<QMenu*>(window)) mnemonics.AddActions(menu->actions());
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
     if (!detail::Visible(w, window)) continue;
     const QFontMetrics fm(w->font());
-    if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      // The menu bar's titles are a set of their own (Alt opens them from anywhere).
+      detail::Mnemonics titles;
+      titles.AddActions(bar->actions());
+      titles.Report(QStringLiteral("菜单栏"), out.mnemonicTwice);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
       if (label->text().isEmpty()) continue;
       if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
         QTextDocument doc;
@@ -97,6 +145,7 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
         continue;
       }
       const bool mnemonic = label->buddy() != nullptr;
+      if (mnemonic) mnemonics.Add(label->text());
       const QString shown = detail::Shown(label->text(), mnemonic);
       const QRect r = label->contentsRect();
       bool cut = false;
@@ -118,10 +167,12 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
       else if (qobject_cast<QPushButton*>(w))
         need += 6;
       const bool tool = qobject_cast<QToolButton*>(w) != nullptr;
+      if (!tool) mnemonics.Add(button->text());
       const bool cut = !tool && need > button->width() + 1;
       Note(out, tool ? QStringLiteral("工具按钮") : QStringLiteral("按钮"), button->text(), cut, !tool);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
       if (group->title().isEmpty()) continue;
+      mnemonics.Add(group->title());
       const bool cut = fm.horizontalAdvance(qvui::WithoutMnemonic(group->title())) + 16 > group->width();
       Note(out, QStringLiteral("框"), group->title(), cut, true);
     } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
@@ -137,6 +188,7 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
       }
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) {
+        mnemonics.Add(tabs->tabText(i));
         const QFontMetrics tfm(tabs->font());
         const bool cut = tfm.horizontalAdvance(qvui::WithoutMnemonic(tabs->tabText(i))) + 12 > tabs->tabRect(i).width();
         Note(out, QStringLiteral("标签页"), tabs->tabText(i), cut, true);
@@ -180,6 +232,8 @@ inline void Inspect(QWidget* window, const std::vector<qvui::DrawnText>& drawn, 
     if (!w->toolTip().isEmpty()) Note(out, QStringLiteral("提示"), w->toolTip(), false, false);
   }
   for (const qvui::DrawnText& t : drawn) Note(out, QStringLiteral("格子"), t.text, t.cutOff, false);
+  mnemonics.Report(qobject_cast<QMenu*>(window) != nullptr ? QStringLiteral("菜单") : QStringLiteral("窗口"),
+                   out.mnemonicTwice);
 }
 
 }  // namespace gallery

@@ -5,8 +5,10 @@
 // it in the build folder ("gallery/<variant>/NNN-<title>.png"; QV_GALLERY_DIR names
 // another folder) before it is closed. The same run lists, in "findings.txt" beside the
 // pictures, every visible text that is cut off, shows an "&" or holds an English word,
-// and every tool bar button or message box without a picture; it fails on the cut-off
-// texts, the "&" and the missing pictures.
+// every tool bar button or message box without a picture and every Alt letter claimed
+// twice in one window or menu; it fails on the cut-off texts, the "&" and the missing
+// pictures. (Some windows' captions carry a letter twice by design, as 工具栏(G) and
+// 模板框(G) in 查看: those are listed for a person to judge.)
 
 #include <QApplication>
 #include <QDateTime>
@@ -164,6 +166,7 @@ class Gallery {
     list("显示不全", f.cutOff, true);
     list("显示&", f.ampersand, true);
     list("缺图标", f.noIcon, true);
+    list("快捷字母重复", f.mnemonicTwice, false);
     list("英文", f.english, false);
   }
 

@@ -255,6 +255,11 @@ bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& o
   return Launch({yearFile}, 0, 0) && signedIn;
 }
 
+bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer) {
+  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); });
+  return Launch({}, 0, 0);
+}
+
 bool ProgramFixtureBase::StartSignedIn(int width, int height) { return Launch({}, width, height); }
 
 void ProgramFixtureBase::StopDialogGuard() { guard_.reset(); }

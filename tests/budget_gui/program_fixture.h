@@ -57,6 +57,7 @@
 #include "scripted_qt_services.h"
 #include "shell/gui/qv_main_frm.h"
 
+class COpenYearFileDlg;
 class CQvAppRunner;
 class CQvDatabase;
 class QAction;
@@ -125,6 +126,11 @@ class ProgramFixtureBase {
   /// false when the program did not come up signed in.
   [[nodiscard]] bool Start(const std::string& yearFile, const std::string& operatorNo,
                            const std::string& password = {});
+  /// Starts the program with no year file on its command line: the sign-in dialog comes
+  /// up with what the program proposes (the file and operator remembered from the last
+  /// sign-in), and `answer` looks at it and answers it by input. False when the program
+  /// did not come up signed in.
+  [[nodiscard]] bool StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer);
   /// Starts the program of an application class that signs itself in (no dialog), with
   /// the main window width by height when they are given.
   [[nodiscard]] bool StartSignedIn(int width = 0, int height = 0);

@@ -180,7 +180,9 @@ class StartupTest : public QObject {
       QVERIFY(frame->close());
       QCOMPARE(runner.ExitInstance(), 0);
     }
-    const std::string pst = dir_.File("bin/qvbm.PST");
+    // The rows are the user's: in his configuration folder, never beside the program.
+    QVERIFY(!std::filesystem::exists(dir_.File("bin/qvbm.PST")));
+    const std::string pst = dir_.File("config/Quvane/qvbm.PST");
     QCOMPARE(QString::fromStdString(Row(-2, pst)), QStringLiteral("初始模块标签索引|1"));
     QString place = QString::fromStdString(Row(-1, pst));
     QVERIFY2(place.startsWith(QStringLiteral("|")) && place.endsWith(QStringLiteral(" 59420")), qPrintable(place));

@@ -185,6 +185,29 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
 
     program.Stop();
   }
+
+  // 系统 → 整理当前年度数据文件 / 整理当前年度日志文件: a compaction that went through says
+  // so with the information icon, not a warning's.
+  void aFinishedCompactionIsReportedAsInformation() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/Quvane数据/整理单位");
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    const struct {
+      int command;
+      const char* head;
+    } cases[] = {{qvcmd::kCompactDataFile, "当前年度文件：“"}, {qvcmd::kCompactLogFile, "当前日志文件：“"}};
+    for (const auto& c : cases) {
+      ui.Clear();
+      QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), c.command));
+      QCOMPARE(ui.shown.size(), std::size_t{1});
+      QVERIFY2(ui.shown[0].text.rfind(c.head, 0) == 0, ui.shown[0].text.c_str());
+      QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
+    }
+  }
 };
 
 QTEST_MAIN(SystemMenuTest)

@@ -61,6 +61,35 @@ TEST(FormatCommands, BoldOnAMixedSelectionSetsThenRemoves) {
   }
 }
 
+// A month sub-table's values (part 3) and the formulas keep no codes of their own: bold
+// in those edit states goes to the front of the cell's report text, so the cell shows
+// bold, and every other part stays as it was.
+TEST(FormatCommands, BoldOutsideTheReportTextMakesTheCellBold) {
+  const std::string values = std::string("\x01") + "sum(B1:B2)" + "\x01" + "\x01" + "1200";
+  struct Case {
+    int editState;
+    qvbb::Selection selection;
+  };
+  qvbb::Selection caret;
+  caret.current = {1, 0};
+  caret.caret = 2;  // inside the value "1200"
+  const Case cases[] = {{qvbb::kPartSubTable, caret}, {qvbb::kPartSubTable, Range(1, 0, 1, 0)}, {qvbb::kPartFetch, caret}};
+  for (const Case& c : cases) {
+    CQvbbData r = Grid(2, 1);
+    r.SetCellText(0, 0, "工资");
+    r.SetCellText(1, 0, values);
+    const CQvbbData before = r;
+    const qvbb::ToggleResult on = qvbb::ToggleFont(r, c.editState, c.selection, qvbb::FontToggle::Bold);
+    EXPECT_TRUE(on.shown) << c.editState;
+    EXPECT_EQ(r.CellText(1, 0), kBold + values) << c.editState;
+    EXPECT_EQ(r.CellText(0, 0), "工资");
+    EXPECT_TRUE(qvbb::ReadFormatBarState(r, c.editState, c.selection).bold) << c.editState;
+    EXPECT_EQ(qvbb::GetPlainPart(r.CellText(1, 0), qvbb::kPartSubTable), "1200");
+    r.ApplyChange(on.format.undo);
+    EXPECT_TRUE(r.SameCells(before)) << c.editState;
+  }
+}
+
 TEST(FormatCommands, FaceAndSizeFromTheCombos) {
   CQvbbData r = Grid(2, 1);
   r.SetCellText(0, 0, "ab");

@@ -215,7 +215,7 @@ TEST_F(QvbbDocDatabase, ANewReportAsksForItsNumberAndNameThenSavesAndReopens) {
   ScriptedServices services;
   CQvbbDoc doc = DatabaseDoc();
   rw::Put(doc.report, 0, 0, "项目");
-  doc.hooks.askNewReport = [](int& number, std::string& name) {
+  doc.hooks.askNewReport = [](int& number, std::string& name, std::string&) {
     number = 5;
     name = "收支表";
     return true;
@@ -236,7 +236,7 @@ TEST_F(QvbbDocDatabase, AFailedSaveIsShownAndKeepsTheReportChanged) {
   // No report tables: the engine refuses the save.
   ScriptedServices services;
   CQvbbDoc doc = DatabaseDoc();
-  doc.hooks.askNewReport = [](int& number, std::string& name) {
+  doc.hooks.askNewReport = [](int& number, std::string& name, std::string&) {
     number = 5;
     name = "收支表";
     return true;

@@ -2,6 +2,7 @@
 // in as operator 102: a report and a sub-table exported to a ".bbdata" file and loaded by
 // the receiving unit, the tree's command rules, and no scratch database left behind.
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -20,6 +21,14 @@
 #include "report/bb_data.h"
 #include "report/bb_tables.h"
 #include "report/gui/bb_exchange_tree.h"
+#include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
+#include "report/gui/row_col_dlg.h"
+#include "report/gui/step_limited_spin.h"
+#include "report/gui/sub_table_dlg.h"
+#include "report/qvbb_doc.h"
+#include "shell/gui/mdi_client.h"
 #include "report/gui/report_exchange_dlg.h"
 #include "report/gui/report_exchange_list.h"
 #include "report/gui/qvbb_tree.h"
@@ -228,6 +237,90 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(TempFiles() == before);
     // The loaded report shows in the catalogue.
     QVERIFY(Find(*Catalogue(program), QStringLiteral("(7)资产表")) != nullptr);
+  }
+
+  // A new report saved with Ctrl+S: the 上报表号 typed in 保存母表 stays with it and is its
+  // line's number in the export list. A report without one is named before the export,
+  // since the receiving unit could not load it: No writes nothing, Yes the file.
+  void theUpwardNumberTypedWhenSavingIsKept() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/新报表单位");
+    spec.year = 2025;
+    spec.fill = [](CQvDatabase& db) { SaveReport(db, 3, "资产表", ""); };
+    const std::string year = progtest::MakeYearFile(spec);
+    QVERIFY(!year.empty());
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(year, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    CQvbbTree* tree = Catalogue(program);
+    QVERIFY(tree != nullptr);
+
+    // 新增 on "我的报表", 2 rows and 2 columns (编辑 → 增加行、栏), a label, Ctrl+S.
+    QVERIFY(program.ClickContextEntry(tree->viewport(), progtest::ItemPoint(tree, tree->topLevelItem(0)),
+                                      qvlist::kCmdNew));
+    auto* frame = qobject_cast<CQvbbChildFrm*>(program.Frame()->MdiClient()->activeSubWindow());
+    QVERIFY(frame != nullptr);
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("编辑(&E)"), 43302, [](QWidget* w) {
+      auto* dlg = qobject_cast<CRowColDlg*>(w);
+      if (dlg == nullptr) return false;
+      qvtest::TypeInto(dlg->RowCount()->findChild<QLineEdit*>(), QStringLiteral("2"));
+      qvtest::TypeInto(dlg->ColumnCount()->findChild<QLineEdit*>(), QStringLiteral("2"));
+      QTest::mouseClick(static_cast<QPushButton*>(dlg->OkButton()), Qt::LeftButton);
+      return true;
+    }));
+    QCOMPARE(frame->Document().report.nRowNum, 2);
+    CQvbbView* view = frame->Panes()->View(0);
+    qvtest::CommitText(view, QStringLiteral("收入"));
+    bool named = false;
+    QString title;
+    program.PressKey(view, Qt::Key_S, Qt::ControlModifier, [&](QWidget* w) {
+      auto* dlg = qobject_cast<CSubTableDlg*>(w);
+      if (dlg == nullptr) return false;
+      title = dlg->windowTitle();
+      TypeOver(dlg->Field(qvbb::SubTableField::ParentName), QStringLiteral("收入表"));
+      TypeOver(dlg->Field(qvbb::SubTableField::ParentUpward), QStringLiteral("8"));
+      QTest::mouseClick(static_cast<QPushButton*>(dlg->OkButton()), Qt::LeftButton);
+      named = true;
+      return true;
+    });
+    QVERIFY(named);
+    QCOMPARE(title, QStringLiteral("保存母表"));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("(4)收入表"));
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    QCOMPARE(qvtest::QueryRows(db, "Select sNa,srptNo From bbInfo7 Where nNo=4"), std::string("收入表|8"));
+    program.CloseWindow(program.ActiveWindow());
+
+    const std::string file = dir_.File("home/新报表单位报表数据.bbdata");
+    bool checked = false;
+    QVERIFY(OpenExchange(program, QStringLiteral("(4)收入表"), CQvbbTree::kCmdExportReports,
+                         [&](CReportExchangeDlg* dlg) {
+      for (const char* item : {"(4)收入表", "(3)资产表"}) {
+        QTreeWidgetItem* found = Find(*dlg->Tree(), QString::fromUtf8(item));
+        QVERIFY2(found != nullptr, item);
+        QVERIFY(qvtest::ClickContextCommand(dlg->Tree()->viewport(), qvtest::ItemCentre(dlg->Tree(), found),
+                                            qvlist::kCmdOpen));
+      }
+      QCOMPARE(dlg->List()->topLevelItemCount(), 2);
+      QCOMPARE(dlg->List()->topLevelItem(0)->text(0), QStringLiteral("8"));
+      QCOMPARE(dlg->List()->topLevelItem(1)->text(0), QString());
+      TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+      const std::string question =
+          "以下报表没有上报表号，接收单位载入时会被拒绝（“没有可载入的报表！”）：\n\t3  资产表\n"
+          "\n上报表号可在列表中用“编辑上报表号”（Ctrl+M）填写。\n不填上报表号，继续吗？";
+      ui.Clear();
+      ui.QueueAnswer(Answer::No);
+      Click(dlg, QStringLiteral("S.导出"));
+      QCOMPARE(ui.OnlyMessage(), question);
+      QVERIFY(ui.shown[0].question);
+      QVERIFY(!fs::exists(file));
+      ui.Clear();
+      ui.QueueAnswer(Answer::Yes);
+      Click(dlg, QStringLiteral("S.导出"));
+      QCOMPARE(ui.Texts(), (std::vector<std::string>{question, "已成功地将报表卸出到文件：\n\t" + file + "！"}));
+      QVERIFY(fs::exists(file));
+      checked = true;
+    }));
+    QVERIFY(checked);
   }
 
   // The administrator has no door to the dialog (every catalogue command but calculator,

@@ -218,4 +218,39 @@ TEST_F(EnvironmentTest, SessionSettingsRoundTrip) {
   else unsetenv("XDG_CONFIG_HOME");
 }
 
+// The variants of a program share its key: each kind of year file keeps its own last
+// sign-in, and the settings of earlier versions (the key itself) serve only their kind.
+TEST_F(EnvironmentTest, EachKindOfYearFileRemembersItsOwnSignIn) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+
+  ASSERT_TRUE(CQvEnvironment::SaveSessionSettings("/old/2025.bmd", "103", "Qvbm", "A4.6", "/old", 0, 0));
+  ASSERT_TRUE(CQvEnvironment::SaveSessionSettings("/t/2026.xyz", "102", "Qvbm", "A4.6", "/t", 0, 0, "xyz"));
+  struct Case {
+    const char* extension;
+    bool found;
+    const char* file;
+    const char* opno;
+  };
+  const auto expect = [](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      std::string file, opno, root;
+      int mode = 0, style = 0;
+      EXPECT_EQ(CQvEnvironment::LoadSessionSettings(file, opno, "Qvbm", "A4.6", root, mode, style, c.extension),
+                c.found)
+          << c.extension;
+      EXPECT_EQ(file, c.file) << c.extension;
+      EXPECT_EQ(opno, c.opno) << c.extension;
+    }
+  };
+  expect({{"bmd", true, "/old/2025.bmd", "103"}, {"xyz", true, "/t/2026.xyz", "102"}, {"ywd", false, "", ""}});
+  // A sign-in on a .bmd file now: the .xyz program still proposes its own.
+  ASSERT_TRUE(CQvEnvironment::SaveSessionSettings("/u/2026.bmd", "101", "Qvbm", "A4.6", "/u", 0, 0, "bmd"));
+  expect({{"bmd", true, "/u/2026.bmd", "101"}, {"xyz", true, "/t/2026.xyz", "102"}});
+
+  if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace

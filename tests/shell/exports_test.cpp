@@ -109,7 +109,9 @@ TEST(ExportFileChoice, PickingATypeChangesTheExtension) {
   };
   for (const auto& c : cases) EXPECT_EQ(qvexport::ChangeExportExtension(c.name, c.type), c.after) << c.name;
   EXPECT_EQ(qvexport::TypeOfFilterEntry(qvexport::FilterEntryOf(ExportType::Workbook)), ExportType::Workbook);
-  EXPECT_EQ(qvexport::FilterEntryOf(ExportType::Text), "0 文本文件(*.txt)");
+  EXPECT_EQ(qvexport::TypeOfFilterEntry(qvexport::FilterEntryOf(ExportType::Text)), ExportType::Text);
+  EXPECT_EQ(qvexport::FilterEntryOf(ExportType::Text), "文本文件(*.txt)");
+  EXPECT_EQ(qvexport::TypeOfFilterEntry("0 文本文件(*.txt)"), std::nullopt);
 }
 
 TEST(ExportFileChoice, ChosenNamesAreChecked) {

@@ -13,6 +13,7 @@
 
 #include "file_faults.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/book_folders.h"
 #include "shell/new_year_file.h"
@@ -64,6 +65,9 @@ TEST(NewYearRules, SourceYearIsTheNearestEarlierOne) {
 TEST(NewYearRules, FolderNormalised) {
   TempDir dir;
   const std::string base = dir.Path().string();
+  // "~" is the home folder, as the README's example types it.
+  fs::create_directories(base + "/家");
+  const ScopedEnv home("HOME", base + "/家");
   struct Case {
     std::string typed;
     bool ok;
@@ -79,6 +83,10 @@ TEST(NewYearRules, FolderNormalised) {
       {base + "/a\\b", false, ""},
       {"/无此根/账套", false, ""},
       {"", false, ""},
+      {"~/Quvane数据/××单位", true, base + "/家/Quvane数据/××单位/"},
+      {"~", true, base + "/家/"},
+      {"~other/账套", false, ""},
+      {base + "/~/账套", true, base + "/~/账套/"},
   };
   for (const Case& c : cases) {
     std::string folder;

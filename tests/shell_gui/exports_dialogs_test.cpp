@@ -106,7 +106,7 @@ class ExportsDialogsTest : public QObject {
     dlg.NameEdit()->setText(QStringLiteral("收支表.dat"));
     dlg.TypeCombo()->setFocus();
     QTest::keyClick(dlg.TypeCombo(), Qt::Key_Down);
-    QCOMPARE(dlg.TypeCombo()->currentText(), QString("1 Excel文件(*.xlsx)"));
+    QCOMPARE(dlg.TypeCombo()->currentText(), QString("Excel文件(*.xlsx)"));
     QCOMPARE(dlg.Type(), qvexport::ExportType::Workbook);
     QCOMPARE(dlg.NameEdit()->text(), QString("收支表.dat.xlsx"));
     QCOMPARE(dlg.defaultSuffix(), QString("xlsx"));

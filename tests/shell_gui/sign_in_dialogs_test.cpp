@@ -420,7 +420,7 @@ class SignInDialogsTest : public QObject {
     // Remembered for the next start.
     std::string file, op, dataRoot;
     int mode = 0, style = 0;
-    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", dataRoot, mode, style));
+    QVERIFY(CQvEnvironment::LoadSessionSettings(file, op, "Qvbm", "A4.6", dataRoot, mode, style, "bmd"));
     QCOMPARE(file, path);
     QCOMPARE(op, std::string("101"));
 

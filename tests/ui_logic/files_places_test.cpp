@@ -4,6 +4,7 @@
 
 #include "scripted_services.h"
 #include "temp_dir.h"
+#include "ui/logic/file_type_names.h"
 #include "ui/logic/folder_check.h"
 #include "ui/logic/program_files.h"
 #include "ui/logic/window_place.h"
@@ -26,6 +27,9 @@ TEST(ProgramFiles, PerDialogPictureWinsOverGeneralOne) {
   Touch(dir.Path() / "data" / "qvbm_Dlg800.bmp");
   EXPECT_EQ(files.DialogPicture(800), dir.Path() / "data" / "qvbm_Dlg800.bmp");
   EXPECT_EQ(files.DialogPicture(801), dir.Path() / "bin" / "qvbm_Dlg.bmp");
+  // The user's own picture of a name stands before the installed one.
+  Touch(dir.Path() / "data" / "qvbm_Dlg.bmp");
+  EXPECT_EQ(files.DialogPicture(801), dir.Path() / "data" / "qvbm_Dlg.bmp");
   EXPECT_EQ(ProgramFiles(dir.Path() / "QVBM.EXE", dir.Path()).ProgramStem(), "QVBM");
 }
 
@@ -45,8 +49,24 @@ TEST(ProgramFiles, ChangedPictureGoesToTheWritableFolder) {
   EXPECT_EQ(ChangeDialogPicture(files, 803, dir.File("absent.bmp")), PictureChange::Failed);
   EXPECT_EQ(ui.OnlyMessage(), "拷贝文件失败！");
 
+  // A program folder that could take files is not written either: it holds what was
+  // installed, for every user.
   ProgramFiles writable(dir.Path() / "qvbm", dir.Path() / "data2");
-  EXPECT_EQ(writable.WritablePath("x.bmp"), dir.Path() / "x.bmp");
+  EXPECT_EQ(writable.WritablePath("x.bmp"), dir.Path() / "data2" / "x.bmp");
+}
+
+// The file dialogs' type and size columns in Chinese, whatever the system's language.
+TEST(FileDialogColumns, TypesAndSizesInChinese) {
+  EXPECT_EQ(FileTypeName(true, "d"), "文件夹");
+  EXPECT_EQ(FileTypeName(false, "bmd"), "BMD文件");
+  EXPECT_EQ(FileTypeName(false, ""), "文件");
+  const struct {
+    long long bytes;
+    const char* shown;
+  } sizes[] = {{0, "0 字节"},          {3, "3 字节"},          {1023, "1023 字节"},
+               {1024, "1 KB"},         {1536, "1.5 KB"},       {356352, "348 KB"},
+               {1234567, "1.18 MB"},   {1048576, "1 MB"},      {5LL << 30, "5 GB"}};
+  for (const auto& s : sizes) EXPECT_EQ(FileSizeText(s.bytes), s.shown) << s.bytes;
 }
 
 TEST(WindowPlaces, DialogOffTheWorkAreaIsCentred) {

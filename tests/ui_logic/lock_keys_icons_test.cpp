@@ -13,10 +13,10 @@ TEST(LockPanes, NameALockOnlyWhileItIsOn) {
   } cases[] = {
       {U, U, {"", ""}},  // the platform cannot tell (offscreen, no X11): nothing claimed
       {F, F, {"", ""}},
-      {O, F, {"CAP", ""}},
-      {F, O, {"", "NUM"}},
-      {O, O, {"CAP", "NUM"}},
-      {O, U, {"CAP", ""}},
+      {O, F, {"大写", ""}},
+      {F, O, {"", "数字"}},
+      {O, O, {"大写", "数字"}},
+      {O, U, {"大写", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(LockPaneTextsOf({c.caps, c.num}), c.shown);
 }

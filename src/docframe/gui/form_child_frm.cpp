@@ -135,7 +135,7 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   readOnlyPane_->setToolTip(QStringLiteral("本表只能查看，不能修改"));
   status_->addPermanentWidget(readOnlyPane_);
   for (QLabel* pane : {capsPane_, numPane_}) {
-    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("CAPW")));
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromUtf8(qvui::kCapsLockText)) + 8);
     pane->setAlignment(Qt::AlignCenter);
     status_->addPermanentWidget(pane);
   }

@@ -167,7 +167,8 @@ CSubAccountAssignDlg::CSubAccountAssignDlg(qvde::SubAccountAssignLogic& logic, Q
   directions->addWidget(credit_);
   grid->addWidget(new QLabel(QStringLiteral("&Y.余额方向："), this), 3, 0);
   grid->addLayout(directions, 3, 1);
-  grid->addWidget(new QLabel(QStringLiteral("&H.位置     科目组"), this), 4, 0, 1, 3);
+  auto* placesLabel = new QLabel(QStringLiteral("&W.位置     科目组"), this);
+  grid->addWidget(placesLabel, 4, 0, 1, 3);
   entries_ = qvde::DimensionComboEntries(logic_.Database());
   for (int i = 0; i < 5; ++i) {
     auto* position = new CValidEdit(this);
@@ -179,6 +180,7 @@ CSubAccountAssignDlg::CSubAccountAssignDlg(qvde::SubAccountAssignLogic& logic, Q
     grid->addWidget(position, 5 + i, 0);
     grid->addWidget(group, 5 + i, 1, 1, 2);
   }
+  placesLabel->setBuddy(positions_[0]);  // the head of the rows below: Alt+W to the first
   connect(account_, &QLineEdit::textChanged, this, [this] {
     logic_.accountCode = S(account_->text());
     name_->setText(Q(logic_.AccountName()));

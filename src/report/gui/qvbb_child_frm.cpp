@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <QMdiArea>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "shell/gui/command_action.h"
 #include "shell/qv_app.h"
 #include "ui/guarded.h"
+#include "ui/lock_key_reader.h"
 
 namespace {
 
@@ -178,9 +180,7 @@ void CQvbbChildFrm::BuildStatusBar() {
     statusPanes_[i] = new QLabel(status_);
     statusPanes_[i]->setObjectName(QStringLiteral("reportStatusPane%1").arg(i));
   }
-  statusPanes_[3]->setText(QStringLiteral("CAP"));
-  statusPanes_[4]->setText(QStringLiteral("NUM"));
-  const int lockWidth = statusPanes_[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAPS")) + 8;
+  const int lockWidth = statusPanes_[3]->fontMetrics().horizontalAdvance(QString::fromUtf8(qvui::kCapsLockText)) + 8;
   statusPanes_[3]->setFixedWidth(lockWidth);
   statusPanes_[4]->setFixedWidth(lockWidth);
   statusPanes_[2]->setMinimumWidth(lockWidth * 5 / 2);
@@ -190,6 +190,19 @@ void CQvbbChildFrm::BuildStatusBar() {
   status_->addPermanentWidget(statusPanes_[3]);
   status_->addPermanentWidget(statusPanes_[4]);
   inner_->setStatusBar(status_);
+  // The lock panes name a lock only while it is on (the keys change in any window).
+  ShowLockKeys();
+  auto* lockTimer = new QTimer(this);
+  connect(lockTimer, &QTimer::timeout, this, [this] {
+    if (isVisible()) ShowLockKeys();
+  });
+  lockTimer->start(500);
+}
+
+void CQvbbChildFrm::ShowLockKeys() {
+  const qvui::LockPaneTexts texts = qvui::LockPaneTextsOf(qvui::ReadLockKeys());
+  statusPanes_[3]->setText(QString::fromStdString(texts.caps));
+  statusPanes_[4]->setText(QString::fromStdString(texts.num));
 }
 
 QLabel* CQvbbChildFrm::StatusPane(int index) const { return index >= 0 && index < 5 ? statusPanes_[index] : nullptr; }

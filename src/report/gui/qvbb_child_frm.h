@@ -100,6 +100,8 @@ class CQvbbChildFrm : public CQvChildFrm {
  private:
   void BuildToolBar();
   void BuildStatusBar();
+  // The Caps Lock and Num Lock panes (3 and 4) as the keyboard stands.
+  void ShowLockKeys();
   void BuildMenus();
   void UpdateMenu(QMenu* menu) const;
   bool PrintTo(int commandId);

@@ -56,7 +56,7 @@ void InstallProgramHooks() {
       return dlg.selectedFiles().front().toStdString();
     };
   if (!hooks.askNewReport)
-    hooks.askNewReport = [](int& number, std::string& name) {
+    hooks.askNewReport = [](int& number, std::string& name, std::string& upward) {
       // The sub-table dialog in its mode for the first save of a report.
       CQvDatabase* db = GetYearDatabase();
       if (db == nullptr) return false;
@@ -64,6 +64,7 @@ void InstallProgramHooks() {
       if (dlg.exec() != QDialog::Accepted) return false;
       number = dlg.ParentEntry().nNo;
       if (!dlg.ParentEntry().sNa.empty()) name = dlg.ParentEntry().sNa;
+      upward = dlg.ParentEntry().srptNo;
       return true;
     };
   if (!hooks.askPassword)

@@ -20,6 +20,8 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
   buttons.ok->setText(QStringLiteral("确定"));
   buttons.cancel->setText(QStringLiteral("取消"));
   buttons.ok->setDefault(true);
+  // One field: Return in it confirms, as the default button says.
+  SetEnterMovesFocus(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
   layout->addWidget(new QLabel(QStringLiteral("密码："), this));

@@ -110,7 +110,7 @@ std::vector<std::string> CNewYearFileDlg::Listed() const {
 void CNewYearFileDlg::ListYearFiles() {
   list_->clear();
   const std::string ext = app_.GetDataFileExtension();
-  for (const std::string& year : ::ListYearFiles(folder_, ext, [&](const std::string& p) {
+  for (const std::string& year : ::ListYearFiles(ExpandHomeFolder(folder_), ext, [&](const std::string& p) {
          CQvEnvironment env;
          bool ok = env.Open(p, "101", false, ext);
          env.Close();
@@ -175,7 +175,8 @@ void CNewYearFileDlg::OnDeleteListed() {
     SignInFocus focus;
     return ConfirmAdministrator(env, path, "101", typed, ext, focus);
   };
-  if (DeleteListedYearFile(folder_, S(item->text()), ext, admin)) delete list_->takeItem(list_->row(item));
+  if (DeleteListedYearFile(ExpandHomeFolder(folder_), S(item->text()), ext, admin))
+    delete list_->takeItem(list_->row(item));
   OnYearChange();
 }
 

@@ -114,7 +114,7 @@ void CQvMainFrm::CreateBars() {
   numPane_ = new QLabel(status);
   operatorPane_ = new QLabel(status);
   // The lock panes keep the width of their text, so the bar does not jump.
-  const int lockWidth = QFontMetrics(status->font()).horizontalAdvance(QStringLiteral("NUM")) + 8;
+  const int lockWidth = QFontMetrics(status->font()).horizontalAdvance(QString::fromUtf8(qvui::kCapsLockText)) + 8;
   capsPane_->setMinimumWidth(lockWidth);
   numPane_->setMinimumWidth(lockWidth);
   operatorPane_->setMinimumWidth(5 * lockWidth);

@@ -59,7 +59,7 @@ class CQvMainFrm : public QMainWindow {
   // Null until CreateToolBar.
   QToolBar* ToolBar() const { return toolBar_; }
   QLabel* OperatorPane() const { return operatorPane_; }
-  // The Caps Lock and Num Lock panes: "CAP" / "NUM" while the lock is on, empty when it
+  // The Caps Lock and Num Lock panes: "大写" / "数字" while the lock is on, empty when it
   // is off or the platform cannot tell.
   QLabel* CapsPane() const { return capsPane_; }
   QLabel* NumPane() const { return numPane_; }

@@ -63,7 +63,7 @@ COpenBudgetReportDlg::COpenBudgetReportDlg(const qvtreasury::BudgetReportParams&
   index_ = List(this, "1057", qvtreasury::ReportIndexEntries());
   own_ = new QCheckBox(QStringLiteral("&1.本账单据凭证"), this);
   own_->setObjectName(QStringLiteral("1058"));
-  lower_ = new QCheckBox(QStringLiteral("&1.下级单位报表"), this);
+  lower_ = new QCheckBox(QStringLiteral("&2.下级单位报表"), this);
   lower_->setObjectName(QStringLiteral("1059"));
   level_ = List(this, "1060", qvtreasury::ReportLevelEntries());
   amountUnit_ = List(this, "1061", qvtreasury::ReportAmountUnitEntries());

@@ -3,7 +3,7 @@
 namespace qvui {
 
 LockPaneTexts LockPaneTextsOf(const LockKeys& keys) {
-  return {keys.caps == LockState::On ? "CAP" : "", keys.num == LockState::On ? "NUM" : ""};
+  return {keys.caps == LockState::On ? kCapsLockText : "", keys.num == LockState::On ? kNumLockText : ""};
 }
 
 }  // namespace qvui

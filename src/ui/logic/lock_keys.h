@@ -1,7 +1,7 @@
 #pragma once
-// The Caps Lock and Num Lock panes of the main window's status bar: a pane names its
-// lock only while the lock is on. Where the platform cannot tell the state the pane
-// stays empty rather than claim one.
+// The Caps Lock and Num Lock panes of the status bars (main window, table and report
+// windows): a pane names its lock, in Chinese, only while the lock is on. Where the
+// platform cannot tell the state the pane stays empty rather than claim one.
 
 #include <string>
 
@@ -20,7 +20,11 @@ struct LockPaneTexts {
   bool operator==(const LockPaneTexts&) const = default;
 };
 
-/// "CAP" and "NUM" for a lock that is on; "" for one that is off or unknown.
+/// The panes' texts while a lock is on.
+inline constexpr const char* kCapsLockText = "大写";
+inline constexpr const char* kNumLockText = "数字";
+
+/// "大写" and "数字" for a lock that is on; "" for one that is off or unknown.
 [[nodiscard]] LockPaneTexts LockPaneTextsOf(const LockKeys& keys);
 
 }  // namespace qvui

@@ -1,9 +1,6 @@
 #include "foundation/text_helpers.h"
 #include "ui/logic/program_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "foundation/interface_services.h"
@@ -43,26 +40,15 @@ std::string ProgramFiles::ProgramStem() const {
 
 std::optional<fs::path> ProgramFiles::Find(const std::string& fileName) const {
   std::error_code ec;
-  for (const fs::path& folder : {ProgramFolder(), userData_}) {
+  // The user's own file stands before the one installed with the program.
+  for (const fs::path& folder : {userData_, ProgramFolder()}) {
     fs::path p = folder / fileName;
     if (fs::is_regular_file(p, ec)) return p;
   }
   return std::nullopt;
 }
 
-bool ProgramFiles::CanCreateFileIn(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return false;
-  fs::path probe = folder / (".qv_write_probe_" + std::to_string(::getpid()));
-  int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  fs::remove(probe, ec);
-  return true;
-}
-
 fs::path ProgramFiles::WritablePath(const std::string& fileName) const {
-  if (CanCreateFileIn(ProgramFolder())) return ProgramFolder() / fileName;
   std::error_code ec;
   fs::create_directories(userData_, ec);
   return userData_ / fileName;

@@ -1,8 +1,9 @@
 #pragma once
 // Files that belong "next to the program": background pictures and the help document.
-// They are looked up in the program's folder and then in the per-user data folder
-// ($XDG_DATA_HOME or ~/.local/share, then Quvane/), because an installed program's folder
-// is usually not writable; files the user changes go to the first of the two that is.
+// They are looked up in the per-user data folder ($XDG_DATA_HOME or ~/.local/share, then
+// Quvane/) and then in the program's folder, which holds what was installed with the
+// program and is only read: files the user changes go to his own folder, so they are his
+// alone and an installed program's folder is never written.
 
 #include <filesystem>
 #include <optional>
@@ -28,10 +29,9 @@ class ProgramFiles {
   // The program's name without a ".exe" ending: the stem of files named after it.
   std::string ProgramStem() const;
 
-  // The file in the program's folder, else in the user data folder; nullopt when neither has it.
+  // The file in the user data folder, else in the program's folder; nullopt when neither has it.
   std::optional<std::filesystem::path> Find(const std::string& fileName) const;
-  // Where a file the user changes is written: the program's folder when a file can be
-  // created there, otherwise the user data folder (created when missing).
+  // Where a file the user changes is written: the user data folder (created when missing).
   std::filesystem::path WritablePath(const std::string& fileName) const;
 
   // "<stem>_Dlg<id>.bmp" when present, else "<stem>_Dlg.bmp" when present.
@@ -39,7 +39,6 @@ class ProgramFiles {
   std::string DialogPictureName(int dialogId) const;
 
  private:
-  static bool CanCreateFileIn(const std::filesystem::path& folder);
   std::filesystem::path program_;
   std::filesystem::path userData_;
 };

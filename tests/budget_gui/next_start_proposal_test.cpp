@@ -1,0 +1,91 @@
+// What the sign-in dialog proposes when the program starts with no file named: the year
+// file and operator of the last sign-in of that program, whatever was done in between —
+// the treasury variant's program signed in on its own kind of file, a file outside the
+// data folder, another operator chosen by signing in again (文件 → 操作环境注册). Each
+// start is the real program in the same scratch home, answered by keys and clicks.
+#include <QComboBox>
+#include <QtTest>
+
+#include "journey_steps.h"
+#include "program_fixture.h"
+#include "scratch_home_test_case.h"
+#include "shell/gui/book_dir_tree.h"
+#include "shell/gui/open_year_file_dlg.h"
+
+namespace {
+
+// What the dialog shows when it comes up: the year file selected in the tree (empty when
+// only a folder is selected) and the operator chosen in the list.
+struct Proposal {
+  QString file;
+  QString operatorText;
+};
+
+}  // namespace
+
+class NextStartProposalTest : public progtest::ScratchHomeTestCase {
+  Q_OBJECT
+
+ private:
+  // Starts the variant's program with nothing on its command line and reads what the
+  // sign-in dialog proposes; the dialog is then answered with 取消, which ends the start.
+  Proposal Proposed(const std::string& variant) {
+    Proposal seen;
+    progtest::ProgramFixture program(*home_, variant);
+    const bool started = program.StartFromProposal([&](COpenYearFileDlg* dlg) {
+      std::string file;
+      if (dlg->Tree()->GetSelectedFile(file)) seen.file = QString::fromStdString(file);
+      seen.operatorText = dlg->Operators()->currentText();
+      journey::Click(dlg, QStringLiteral("X.取消"));
+    });
+    if (started) qWarning("the program signed in although the dialog was cancelled");
+    return seen;
+  }
+
+  std::string File(const std::string& variant, const std::string& folder) {
+    progtest::YearFileSpec spec;
+    spec.variant = variant;
+    spec.folder = folder;
+    return progtest::MakeYearFile(spec);
+  }
+
+ private slots:
+  // The unit's program and the treasury variant's program are used in turns: each
+  // proposes its own last file, not the other's (whose folder alone it showed before).
+  void eachProgramProposesItsOwnLastFile() {
+    const std::string treasury = File("xyz", dir_.File("home/Quvane数据/国库"));
+    const std::string unit = File("bmd", dir_.File("home/Quvane数据/教育局"));
+    QVERIFY(!treasury.empty() && !unit.empty());
+    {
+      progtest::ProgramFixture program(*home_, "xyz");
+      QVERIFY(program.Start(treasury, progtest::kEveryRightOperator));
+    }
+    {
+      progtest::ProgramFixture program(*home_, "bmd");
+      QVERIFY(program.Start(unit, progtest::kNoRightOperator));
+    }
+    const Proposal xyz = Proposed("xyz");
+    QCOMPARE(xyz.file, QString::fromStdString(treasury));
+    QCOMPARE(xyz.operatorText, QStringLiteral("102 全权"));
+    const Proposal bmd = Proposed("bmd");
+    QCOMPARE(bmd.file, QString::fromStdString(unit));
+    QCOMPARE(bmd.operatorText, QStringLiteral("103 无权"));
+  }
+
+  // A file outside the data folder, and another operator chosen by signing in again.
+  void aFileElsewhereAndASignInAgain() {
+    const std::string elsewhere = File("bmd", dir_.File("U盘/单位账套"));
+    QVERIFY(!elsewhere.empty());
+    {
+      progtest::ProgramFixture program(*home_, "bmd");
+      QVERIFY(program.Start(elsewhere, progtest::kEveryRightOperator));
+      journey::SignInAgain(program, QStringLiteral("103"));
+    }
+    const Proposal seen = Proposed("bmd");
+    QCOMPARE(seen.file, QString::fromStdString(elsewhere));
+    QCOMPARE(seen.operatorText, QStringLiteral("103 无权"));
+  }
+};
+
+QTEST_MAIN(NextStartProposalTest)
+#include "next_start_proposal_test.moc"
