@@ -180,22 +180,23 @@ void CForthView::DrawFormattedText(int row, int col, DrawContext& dc, const std:
   const int u = GetUnitWidth(region, printing);
   const qvdraw::Rect cell = GetCellRect(row, col, region, &dc);
   const int left = cell.left + u / 2;
-  const int right = cell.right - u / 2;
+  // No text reaches the cell's last half character: texts end at `end`, where the clip
+  // ends, so a right-aligned amount keeps its last digit whole.
+  const int end = cell.right - u / 2 - 1;
   run.color = GetCellTextColor(col, row, region);
   dc.Painter().SetFont(font);
   const int width = dc.Metrics().TextExtent(text).width;
   if (format == "LEFT")
     run.x = left;
   else if (format == "RIGHT")
-    run.x = right - width;
+    run.x = end - width;
   else
-    run.x = left + (right - width - left) / 2;
-  // No text reaches the cell's last half character.
-  run.clip = qvdraw::Rect{cell.left, cell.top, right - 1, cell.bottom};
+    run.x = left + (end - width - left) / 2;
+  run.clip = qvdraw::Rect{cell.left, cell.top, end, cell.bottom};
   run.opaque = true;
   run.background = kBackground;
   dc.Painter().DrawText(run);
-  dc.Painter().FillRect({right - 1, cell.top, cell.right, cell.bottom}, kBackground);
+  dc.Painter().FillRect({end, cell.top, cell.right, cell.bottom}, kBackground);
 }
 
 void CForthView::DrawCellFrame(int row, int col, RegionName region, DrawContext& dc, bool highlight) {

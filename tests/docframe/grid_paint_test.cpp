@@ -149,12 +149,17 @@ TEST_F(GridPaintTest, ACellTextStopsHalfACharacterBeforeItsRightLine) {
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].rect.left, 268);
   EXPECT_EQ(fills[0].rect.right, 274);
-  // "RIGHT" ends at the same place, "MID" centres between the two.
+  // "RIGHT" ends at the same place, inside its clip: the last digit of an amount is
+  // drawn whole. "MID" centres between the two.
   RecordingPainter right;
   DrawContext rdc(right, false);
   view_.DrawFormattedText(0, 0, rdc, "12", "RIGHT", RegionName::TEXT, 3);
-  EXPECT_EQ(right.TextOp("12").text.x, 269 - 20);
-  EXPECT_EQ(right.TextOp("12").text.y, 113);
+  const DrawOp amount = right.TextOp("12");
+  EXPECT_EQ(amount.text.x, 268 - 20);
+  EXPECT_EQ(amount.text.y, 113);
+  ASSERT_TRUE(amount.text.clip.has_value());
+  EXPECT_EQ(amount.text.x + 20, amount.text.clip->right);
+  for (const DrawOp& fill : right.Of(DrawOp::Fill)) EXPECT_GE(fill.rect.left, amount.text.x + 20);
 }
 
 TEST_F(GridPaintTest, BlockTextsBreakAtABackslash) {
