@@ -1,5 +1,7 @@
 #include "docframe/form_definition.h"
 
+#include <algorithm>
+
 #include "foundation/gbk.h"
 #include "foundation/text_helpers.h"
 
@@ -37,6 +39,18 @@ int CFormDefinition::CountNoteRows(bool tail, bool countAll) const {
     if (note.nRow > largest) largest = note.nRow;
   }
   return largest + 1;
+}
+
+std::vector<int> CFormDefinition::InputNotesOfRow(bool tail, int row) const {
+  std::vector<int> fields;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const CFormHeadNote& note = notes[i];
+    if ((note.bIsTail != 0) == tail && note.nRow == row && note.bIsSystem != 0) fields.push_back(static_cast<int>(i));
+  }
+  std::stable_sort(fields.begin(), fields.end(), [this](int a, int b) {
+    return notes[static_cast<std::size_t>(a)].PositionPercent() < notes[static_cast<std::size_t>(b)].PositionPercent();
+  });
+  return fields;
 }
 
 bool CFormDefinition::Equals(const CFormDefinition& other) const {

@@ -79,6 +79,11 @@ class CFormDefinition {
   /// only notes in use unless countAll; 0 when there are none. Rows outside 0 to
   /// kMaxNoteRows - 1 are not counted.
   [[nodiscard]] int CountNoteRows(bool tail, bool countAll) const;
+  /// The input fields (system notes) of one row of the area, as indexes into `notes`,
+  /// from left to right: by their position on the line, notes at the same place in
+  /// their stored order. The order in which clicks find a field and keys move between
+  /// them, whatever order the notes were defined in.
+  [[nodiscard]] std::vector<int> InputNotesOfRow(bool tail, int row) const;
 
   /// Kind, number, name, nOpen, nTopNum, mark and every column, block and note equal (the
   /// database is not compared).

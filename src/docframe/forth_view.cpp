@@ -57,9 +57,10 @@ void CForthView::InitLayout() {
     const int rows = tail ? m_nFootRows : m_nHeadRows;
     for (int row = 0; row < rows; ++row) {
       CRegionRowCells cells;
-      for (const CFormHeadNote& note : m_definition.notes)
-        if ((note.bIsTail != 0) == tail && note.nRow == row && note.bIsSystem != 0)
-          cells.push_back({note.PositionPercent() * 10, note.FieldWidth()});
+      for (int index : m_definition.InputNotesOfRow(tail, row)) {
+        const CFormHeadNote& note = m_definition.notes[static_cast<std::size_t>(index)];
+        cells.push_back({note.PositionPercent() * 10, note.FieldWidth()});
+      }
       if (!cells.empty()) SetRowCellList(tail ? RegionName::TAIL : RegionName::HEAD, row, cells);
     }
   }

@@ -169,13 +169,11 @@ void CQvDoc::BuildNoteAreas() {
     cells.assign(static_cast<std::size_t>(rows), {});
     values.assign(static_cast<std::size_t>(rows), {});
     flags.assign(static_cast<std::size_t>(rows), std::string());
-    for (std::size_t i = 0; i < m_definition.notes.size(); ++i) {
-      const CFormHeadNote& note = m_definition.notes[i];
-      if ((note.bIsTail != 0) != tail || note.bIsSystem == 0 || note.nRow < 0 || note.nRow >= rows) continue;
-      const auto row = static_cast<std::size_t>(note.nRow);
-      cells[row].push_back(static_cast<int>(i));
-      values[row].emplace_back();
-      flags[row] += '0';
+    for (int row = 0; row < rows; ++row) {
+      const auto at = static_cast<std::size_t>(row);
+      cells[at] = m_definition.InputNotesOfRow(tail, row);
+      values[at].assign(cells[at].size(), std::string());
+      flags[at].assign(cells[at].size(), '0');
     }
   };
   build(true, m_footCells, m_footValues, m_footFlags);

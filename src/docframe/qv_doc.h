@@ -330,6 +330,10 @@ class CQvDoc {
   /// The template's remembered conditions of the document's template number (kept for
   /// the run, stored when the document closes).
   [[nodiscard]] std::vector<std::string>& RememberedConditions();
+  /// Writes the remembered conditions into their SysCsTab 9000 rows of the year file (one
+  /// transaction; a database error is shown and nothing else happens), as closing does:
+  /// for a document that keeps a choice although it does not open.
+  void StoreRememberedConditions();
   /// Shown without a window of its own (a hidden opening).
   [[nodiscard]] bool IsEmbedded() const { return m_bEmbedded; }
 

@@ -75,20 +75,23 @@ bool CQvDoc::SaveModified() {
   return false;
 }
 
-void CQvDoc::OnCloseDocument() {
+void CQvDoc::StoreRememberedConditions() {
   CQvDatabase* year = HasApp() ? GetApp().GetYearDatabase() : nullptr;
-  if (year != nullptr && year->IsOpen()) {
-    try {
-      ScopedTransaction transaction(*year);
-      CSysParam store;
-      store.DeleteList(kWindowStateCode, m_nKind, m_entry.nForm, year);
-      store.SaveList(kWindowStateCode, m_nKind, m_entry.nForm, RememberedConditions(), year);
-      transaction.Commit();
-    } catch (const CQvDbException& e) {
-      // The document closes all the same; only its remembered conditions are not kept.
-      ShowDatabaseError(e);
-    }
+  if (year == nullptr || !year->IsOpen()) return;
+  try {
+    ScopedTransaction transaction(*year);
+    CSysParam store;
+    store.DeleteList(kWindowStateCode, m_nKind, m_entry.nForm, year);
+    store.SaveList(kWindowStateCode, m_nKind, m_entry.nForm, RememberedConditions(), year);
+    transaction.Commit();
+  } catch (const CQvDbException& e) {
+    // Whatever the caller goes on with, only the remembered conditions are not kept.
+    ShowDatabaseError(e);
   }
+}
+
+void CQvDoc::OnCloseDocument() {
+  StoreRememberedConditions();
   if (HasApp())
     if (auto* module = dynamic_cast<CFormDataType*>(GetApp().FindDataType(m_nModule)))
       module->RefillKeepingSelection();

@@ -30,6 +30,17 @@ qvprint::PrintRunner& InterfaceServices::PrintRunner() {
   return headless;
 }
 
+Answer InterfaceServices::AskYesNoCancelWith(const std::string& text, const std::string& caption,
+                                             const QuestionLook& look) {
+  // The look holds for this question only, whether the services take it or not.
+  look_ = look;
+  struct Forget {
+    std::optional<QuestionLook>& slot;
+    ~Forget() { slot.reset(); }
+  } forget{look_};
+  return AskYesNoCancel(text, caption);
+}
+
 void HeadlessServices::Message(const std::string& text, const std::string& caption, MessageIcon) {
   std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
 }
@@ -38,7 +49,7 @@ bool HeadlessServices::AskYesNo(const std::string& text, const std::string& capt
   return false;
 }
 Answer HeadlessServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
-  Message(text, caption, MessageIcon::Question);
+  Message(text, caption, TakeQuestionLook().icon);
   return Answer::Cancel;
 }
 std::string HeadlessServices::ClipboardText() { return clipText_; }
@@ -78,4 +89,7 @@ bool AskYesNo(const std::string& text, const std::string& caption, bool defaultY
 }
 Answer AskYesNoCancel(const std::string& text, const std::string& caption) {
   return Services().AskYesNoCancel(text, caption);
+}
+Answer AskYesNoCancel(const std::string& text, const QuestionLook& look, const std::string& caption) {
+  return Services().AskYesNoCancelWith(text, caption, look);
 }

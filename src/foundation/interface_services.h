@@ -6,6 +6,7 @@
 // messages to standard error and answers every question with No / Cancel.
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace qvprint {
@@ -16,6 +17,13 @@ class PrintRunner;
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class Answer { Yes, No, Cancel };
 
+// How a Yes/No/Cancel question looks: the button that Enter (and the first focus) takes,
+// and the picture beside the text.
+struct QuestionLook {
+  Answer defaultButton = Answer::Yes;
+  MessageIcon icon = MessageIcon::Question;
+};
+
 class InterfaceServices {
  public:
   virtual ~InterfaceServices() = default;
@@ -25,6 +33,10 @@ class InterfaceServices {
   // A Yes/No question; true for Yes.
   virtual bool AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) = 0;
   virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) = 0;
+  // The same question with the caller's default button and picture: AskYesNoCancel asks
+  // it, and the services that show it take its look with TakeQuestionLook (services that
+  // script their answers need nothing more).
+  Answer AskYesNoCancelWith(const std::string& text, const std::string& caption, const QuestionLook& look);
 
   // Plain clipboard text (UTF-8).
   virtual std::string ClipboardText() = 0;
@@ -45,6 +57,19 @@ class InterfaceServices {
   // them (by default nothing: a run shows that it cannot start).
   virtual qvprint::PrinterInfo& Printers();
   virtual qvprint::PrintRunner& PrintRunner();
+
+ protected:
+  // The look of the Yes/No/Cancel question being asked, taken once at its start: the
+  // caller's within AskYesNoCancelWith, else the plain one (Yes the default, the question
+  // mark). A question asked while it shows gets the plain look.
+  [[nodiscard]] QuestionLook TakeQuestionLook() {
+    const QuestionLook look = look_.value_or(QuestionLook{});
+    look_.reset();
+    return look;
+  }
+
+ private:
+  std::optional<QuestionLook> look_;
 };
 
 // The installed services (the headless default when none is installed).
@@ -81,3 +106,4 @@ void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::Warnin
 bool AskYesNo(const std::string& text, const std::string& caption = std::string(),
               bool defaultYes = true);
 Answer AskYesNoCancel(const std::string& text, const std::string& caption = std::string());
+Answer AskYesNoCancel(const std::string& text, const QuestionLook& look, const std::string& caption = std::string());

@@ -111,6 +111,13 @@ int CBudgetAccountItem::BuildGroupList(std::vector<CBudgetAccountItem>& list, CQ
   return static_cast<int>(list.size());
 }
 
+std::string CBudgetAccountItem::GroupName(int group) {
+  const bool ywd = IsExtraBudgetary();
+  const GroupRow* rows = ywd ? kExtraBudgetary : kStandard;
+  const int count = ywd ? static_cast<int>(std::size(kExtraBudgetary)) : static_cast<int>(std::size(kStandard));
+  return group >= 0 && group < count ? rows[group].name : std::string();
+}
+
 bool CBudgetAccountItem::FindGroup(const std::string& account, CQvDatabase& db) {
   std::vector<CBudgetAccountItem> list;
   BuildGroupList(list, db);

@@ -35,6 +35,9 @@ class CBudgetAccountItem {
   /// one entry per special structure. Rows of 9136 naming no fixed group and below 100
   /// are ignored. Returns the count.
   static int BuildGroupList(std::vector<CBudgetAccountItem>& list, CQvDatabase& db);
+  /// The name of a fixed group (its role in budget accounting, e.g. "一般预算支出"), of
+  /// the variant's list; "" for a number that is no fixed group.
+  [[nodiscard]] static std::string GroupName(int group);
   /// Copies in the first entry linked to the account (byte-wise); false when none.
   [[nodiscard]] bool FindGroup(const std::string& account, CQvDatabase& db);
   /// A fixed group: copies in its entry, true when it is linked. A special group: the

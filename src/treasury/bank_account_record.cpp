@@ -264,7 +264,7 @@ std::vector<std::string> CBankAccountRecord::UnitAccountEntries(const std::strin
   basicIndex = 0;
   for (const CBankAccountRecord& row : rows) {
     if (row.jb == kUnitBasic) basicIndex = static_cast<int>(entries.size());
-    entries.push_back(row.KNO + " " + row.NA);
+    entries.push_back(row.KNO + " " + row.HolderName());
   }
   return entries;
 }
@@ -273,6 +273,6 @@ std::vector<std::string> CBankAccountRecord::FiscalAccountEntries(CQvDatabase& d
   std::vector<CBankAccountRecord> rows;
   (void)Query("Where jb='2'", "Order By KNO", rows, db);
   std::vector<std::string> entries;
-  for (const CBankAccountRecord& row : rows) entries.push_back(row.KNO + " " + row.NA);
+  for (const CBankAccountRecord& row : rows) entries.push_back(row.KNO + " " + row.HolderName());
   return entries;
 }

@@ -88,12 +88,15 @@ class CBankAccountRecord {
   [[nodiscard]] static std::string PaymentMethodText(int method);
   /// Bank names of the accounts other than fiscal ones, distinct, in order.
   [[nodiscard]] static std::vector<std::string> ListBankNames(CQvDatabase& db);
-  /// "code nature" of every common and temporary account and of the unit's own general
-  /// and basic accounts, by code; `basicIndex` the entry of the unit's basic account
-  /// (the last one), 0 when it has none.
+  /// Whom the account belongs to as a slip names its payer or payee: the account holder
+  /// (户名), or the fund nature when no holder is kept.
+  [[nodiscard]] std::string HolderName() const { return BkHa.empty() ? NA : BkHa; }
+  /// "code holder" (HolderName) of every common and temporary account and of the unit's
+  /// own general and basic accounts, by code; `basicIndex` the entry of the unit's basic
+  /// account (the last one), 0 when it has none.
   [[nodiscard]] static std::vector<std::string> UnitAccountEntries(const std::string& unit, CQvDatabase& db,
                                                                    int& basicIndex);
-  /// "code nature" of every fiscal account, by code.
+  /// "code holder" (HolderName) of every fiscal account, by code.
   [[nodiscard]] static std::vector<std::string> FiscalAccountEntries(CQvDatabase& db);
 
   int jb = 0;

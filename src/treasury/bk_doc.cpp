@@ -273,7 +273,7 @@ void CBkDoc::OnNoteChanged(int noteIndex, std::string& value, bool fetch) {
       accountNames_[which].clear();
       CBankAccountRecord account;
       if (!value.empty() && m_pDatabase != nullptr && account.LoadByCode(value, *m_pDatabase))
-        accountNames_[which] = account.NA;
+        accountNames_[which] = account.HolderName();
     } else {
       head_.MNO[which] = value;
     }

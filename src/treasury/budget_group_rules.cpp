@@ -38,8 +38,13 @@ std::vector<BudgetGroupRow> BuildGroupRows(GroupListMode mode, bool extraBudgeta
   }
   std::vector<CBudgetAccountItem> groups;
   CBudgetAccountItem::BuildGroupList(groups, db);
+  // A fixed group is named by its role, not by the account linked to it; a special
+  // structure by the name it was given.
   for (const CBudgetAccountItem& item : groups)
-    rows.push_back({BudgetGroupRow::Kind::Group, item.structure.KNO(), item.structure.NA(), item.group});
+    rows.push_back({BudgetGroupRow::Kind::Group, item.structure.KNO(),
+                    item.group < CBudgetAccountItem::kSpecialGroup ? CBudgetAccountItem::GroupName(item.group)
+                                                                   : item.structure.NA(),
+                    item.group});
   return rows;
 }
 

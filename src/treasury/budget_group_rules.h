@@ -27,7 +27,8 @@ struct BudgetGroupRow {
 };
 
 /// The fixed rows (manage mode outside the extra-budgetary form), then every group of
-/// CBudgetAccountItem::BuildGroupList with its account and name.
+/// CBudgetAccountItem::BuildGroupList with its account and the group's name (a fixed
+/// group's role, a special structure's own name; never the linked account's name).
 [[nodiscard]] std::vector<BudgetGroupRow> BuildGroupRows(GroupListMode mode, bool extraBudgetary, CQvDatabase& db);
 
 /// Deletes a row: the bearer ("该单位已在使用！" while the unit is used anywhere but

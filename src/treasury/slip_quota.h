@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/interface_services.h"
 #include "treasury/slip_record.h"
 
 class CQvDatabase;
@@ -75,6 +76,8 @@ struct QuotaOverrun {
 
 /// "下列（单位 - 科目）金额超标：\n\n<list>\n继续吗？", one "<text>\n" per overrun.
 [[nodiscard]] std::string QuotaQuestion(const std::vector<QuotaOverrun>& overruns);
+/// How the question looks: 否 the default button, the information picture.
+[[nodiscard]] inline QuestionLook QuotaQuestionLook() { return {Answer::No, MessageIcon::Information}; }
 
 /// The statement of one line ("" when its account is in no shown group or the unit has
 /// two characters or fewer).

@@ -133,7 +133,8 @@ bool SaveSlip(SlipStoreRequest request, CQvDatabase& db) {
       ShowMessage(r.message, MessageIcon::Error);
       return false;
     }
-    if (AskYesNoCancel(QuotaQuestion(r.overruns)) != Answer::Yes) return false;
+    // Only a deliberate 是 stores an overspend: Enter answers 否.
+    if (AskYesNoCancel(QuotaQuestion(r.overruns), QuotaQuestionLook()) != Answer::Yes) return false;
     request.accepted = std::move(r.overruns);
   }
 }

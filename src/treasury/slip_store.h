@@ -65,7 +65,8 @@ struct SlipStoreResult {
 [[nodiscard]] SlipStoreResult StoreSlip(const SlipStoreRequest& request, CQvDatabase& db);
 
 /// The save of a slip document: StoreSlip; OverQuota asks QuotaQuestion (Yes, No,
-/// Cancel; information) and on Yes stores again with the overruns accepted; a refusal
+/// Cancel; information picture, No the default so that Enter stores nothing) and on Yes
+/// stores again with the overruns accepted; a refusal
 /// shows its message (error icon). True when stored.
 [[nodiscard]] bool SaveSlip(SlipStoreRequest request, CQvDatabase& db);
 

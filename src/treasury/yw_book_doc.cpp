@@ -100,22 +100,24 @@ bool CYwBookDoc::AskConditions(bool open) {
   std::string unit;
   std::string account;
   if (!Picker()(*m_pDatabase, start, accounts, selected, unit, account)) return false;
-  // Only a unit item is a unit of this ledger.
-  if (unit.size() < 2 || unit[0] != '9' || !IsAllDigits(unit)) {
-    ShowMessage("未选择单位，不能列出支付业务明细账！", MessageIcon::Warning);
-    return false;
-  }
-  if (const std::string refusal = qvind::ExtraBudgetLedgerRefusal(account, *m_pDatabase); !refusal.empty()) {
-    ShowMessage(refusal, MessageIcon::Warning);
-    return false;
-  }
-  m_unit = unit;
+  // What was chosen is what the next opening proposes, also when this one is refused:
+  // the account as chosen, the unit when it is one.
+  const bool isUnit = unit.size() >= 2 && unit[0] == '9' && IsAllDigits(unit);
   m_account = account;
+  if (isUnit) m_unit = unit;
   std::vector<std::string>& texts = RememberedConditions();
   if (texts.size() < 2) texts.resize(2);
   texts[0] = m_account;
   texts[1] = m_unit;
-  return true;
+  // Only a unit item is a unit of this ledger.
+  std::string refusal = isUnit ? qvind::ExtraBudgetLedgerRefusal(m_account, *m_pDatabase)
+                               : std::string("未选择单位，不能列出支付业务明细账！");
+  if (refusal.empty()) return true;
+  // A refused document never closes: the choice is stored here, or the next opening
+  // would read back the one of the last ledger shown.
+  StoreRememberedConditions();
+  ShowMessage(refusal, MessageIcon::Warning);
+  return false;
 }
 
 void CYwBookDoc::BuildHeadTexts() {

@@ -36,9 +36,11 @@ class CYwBookDoc : public CQvDoc {
   void InitDefaultNotes(CFormDefinition& definition) override;
   /// File New: false without a message. Open: the unit picker with the accounts of the
   /// budget groups 2, 3 and 100 to choose from (PaymentLedgerPicker); OK takes the unit
-  /// ("9" + code) and the account into the parameter texts; Cancel: false. Said and
-  /// refused: no account to offer, no unit or no account chosen, an account of group 2
-  /// while groups 0 and 4 are not both linked (qvind::ExtraBudgetLedgerRefusal).
+  /// ("9" + code) and the account into the parameter texts, so that the next opening
+  /// proposes them even when this one is refused (a choice that is no unit keeps the unit
+  /// before); Cancel: false. Said and refused: no account to offer, no unit or no account
+  /// chosen, an account of group 2 while groups 0 and 4 are not both linked
+  /// (qvind::ExtraBudgetLedgerRefusal).
   [[nodiscard]] bool AskConditions(bool open) override;
   /// The head texts, then the ledger rows (BuildEntries over BuildExtraBudgetLedger).
   void LoadRows() override;

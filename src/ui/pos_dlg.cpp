@@ -27,12 +27,14 @@ void CPosDlg::OnInitDialog() {
   adjustSize();
   CWindowPlaces& places = qvui::WindowPlaces();
   QtPlacedWindow me(this);
+  bool placed = false;
   if (placementCode_ == 0) {
-    places.Restore(DialogId(), &me);
+    placed = places.Restore(DialogId(), &me);
   } else {
     if (!places.m_pMainWindow) AttachWindowPlaces(places, MainWindow());
-    places.RestoreOrAlign(DialogId(), &me, placementCode_, false, nullptr);
+    placed = places.RestoreOrAlign(DialogId(), &me, placementCode_, false, nullptr);
   }
+  if (!placed) CentreOnOwner();
   QScreen* sc = screen() ? screen() : QApplication::primaryScreen();
   if (!sc) return;
   if (qvui::NeedsCentering(ToWin(frameGeometry()), ToWin(sc->availableGeometry()))) {
@@ -41,6 +43,21 @@ void CPosDlg::OnInitDialog() {
     g.moveCenter(area.center());
     move(g.topLeft());
   }
+}
+
+void CPosDlg::CentreOnOwner() {
+  QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner == nullptr || !owner->isVisible()) return;
+  // The dialog's own frame is not known before it first shows: the owner's stands for it
+  // (none where no window manager draws frames), so the whole dialog sits centred on its
+  // owner instead of where a guessed frame would put it, a strip of the owner beside it.
+  const QRect inner = owner->geometry();
+  const QRect outer = owner->frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  QRect mine(QPoint(0, 0), size().grownBy(frame));
+  mine.moveCenter(outer.center());
+  move(mine.topLeft());
 }
 
 void CPosDlg::RememberPlace() {

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog that reappears where the user last left it (remembered per dialog number in
-// the placement store) and is kept inside the desktop's work area.
+// the placement store) and is kept inside the desktop's work area. The first time it
+// stands centred on the window that opened it.
 
 #include "ui/qv_dlg.h"
 
@@ -26,6 +27,8 @@ class CPosDlg : public CQvDlg {
 
  private:
   void RememberPlace();
+  // Centred on the window of the parent (frame and all), when that window shows.
+  void CentreOnOwner();
   int placementCode_ = 0;
   bool storeOnCancel_ = true;
 };

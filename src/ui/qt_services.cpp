@@ -24,17 +24,20 @@ QWidget* QtServices::Parent() const {
   return QApplication::activeWindow();
 }
 
-void QtServices::Message(const std::string& text, const std::string& caption, MessageIcon icon) {
+QMessageBox::Icon QtServices::BoxIcon(MessageIcon icon) {
   // Every box has its picture: a message given without one is a notice to heed.
-  QMessageBox::Icon i = QMessageBox::Warning;
   switch (icon) {
-    case MessageIcon::Information: i = QMessageBox::Information; break;
+    case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Warning:
-    case MessageIcon::None: i = QMessageBox::Warning; break;
-    case MessageIcon::Error: i = QMessageBox::Critical; break;
-    case MessageIcon::Question: i = QMessageBox::Question; break;
+    case MessageIcon::None: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
   }
-  QMessageBox box(i, caption.empty() ? DefaultCaption() : Q(caption), Q(text), QMessageBox::Ok, Parent());
+  return QMessageBox::Warning;
+}
+
+void QtServices::Message(const std::string& text, const std::string& caption, MessageIcon icon) {
+  QMessageBox box(BoxIcon(icon), caption.empty() ? DefaultCaption() : Q(caption), Q(text), QMessageBox::Ok, Parent());
   Exec(box);
 }
 
@@ -54,9 +57,12 @@ bool QtServices::AskYesNo(const std::string& text, const std::string& caption, b
 }
 
 Answer QtServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
-  QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
+  const QuestionLook look = TakeQuestionLook();
+  QMessageBox box(BoxIcon(look.icon), caption.empty() ? DefaultCaption() : Q(caption), Q(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setDefaultButton(look.defaultButton == Answer::Yes  ? QMessageBox::Yes
+                       : look.defaultButton == Answer::No ? QMessageBox::No
+                                                          : QMessageBox::Cancel);
   switch (Exec(box)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

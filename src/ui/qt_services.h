@@ -3,10 +3,9 @@
 // the real clock and the printers. Installed once by the program at start-up; while the
 // object lives it is also the printer of the lists.
 
-#include <QWidget>
+#include <QMessageBox>
 #include <QPointer>
-
-class QMessageBox;
+#include <QWidget>
 
 #include "foundation/interface_services.h"
 #include "ui/qt_list_printer.h"
@@ -47,6 +46,8 @@ class QtServices : public HeadlessServices {
  private:
   // Runs a box with the wait boxes out of the way and lets what it covered repaint.
   static int Exec(QMessageBox& box);
+  // The box's picture for the services' icon.
+  static QMessageBox::Icon BoxIcon(MessageIcon icon);
   QWidget* Parent() const;
   QPointer<QWidget> mainWindow_;
   qvui::QtPrinterInfo printers_;

@@ -3,6 +3,7 @@
 //   and the unit walked to: its column heads and the 科目/页码/单位 line stand above the
 //   rows on the screen and on the printed page, amounts without thousands separators;
 //   without linked accounts, or with group 2 linked alone, it says why and stays shut;
+//   the account chosen for an opening that was refused is the one proposed next time;
 // - 设置→子目 ...: the units' extra column is headed "统筹比％" (the lower units keep
 //   "账套路径"), and a new own-level unit asks for its 统筹比％ without a folder button.
 // QV_SHOT_DIR keeps the windows and the printed page.
@@ -74,11 +75,12 @@ void Link(CQvDatabase& db, int group, const char* account) {
   db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'',?)", {group, std::string(account)});
 }
 
-// Picks the account (the choice list's last entry) and walks to unit 9101.
-void PickAccountAndUnit(CSubAccountTableDlg* dlg) {
+// Picks the account (the choice list's last entry, or its first with Home) and walks to
+// unit 9101.
+void PickAccountAndUnit(CSubAccountTableDlg* dlg, Qt::Key which = Qt::Key_End) {
   QComboBox* accounts = dlg->ChoiceCombo();
   accounts->setFocus();
-  QTest::keyClick(accounts, Qt::Key_End);
+  QTest::keyClick(accounts, which);
   QTreeWidget* list = dlg->List();
   if (QTreeWidgetItem* own = Row(list, QStringLiteral("1"))) DoubleClick(list, own);
   QApplication::processEvents();
@@ -214,6 +216,46 @@ class ExtraBudgetWindowsTest : public QObject {
                                       "不能列出科目“501”的支付业务明细账！" + setUp});
     QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
     QCOMPARE(dialogs.titles, QStringList{});
+    program.Stop();
+  }
+
+  // 502 (group 3) opens; 501 (group 2, while groups 0 and 4 have no account) is refused;
+  // the next opening proposes 501, the account last chosen, not 502.
+  void thePickerProposesTheAccountOfTheRefusedOpening() {
+    progtest::ProgramFixture program(*home_, "ywd");
+    QVERIFY(program.StartFirstTime(dir_->File("home") + "/Quvane数据/预算外丁", 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    qvtest::GrantRights(program.App(), program.App().GetRightsText() + " 0101 ");
+    Seed(db);
+    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+               "Values('502','政府调剂支出','1','0','0','','0',0,0,'','','','','')");
+    Link(db, 2, "501");
+    Link(db, 3, "502");
+    QVERIFY(qvtest::ClickTemplateTab(frame, QStringLiteral("账务")));
+
+    const auto open = [&](Qt::Key which, QString* proposed) {
+      qvtest::WhenShown<CSubAccountTableDlg>([which, proposed](CSubAccountTableDlg* dlg) {
+        if (proposed != nullptr) *proposed = dlg->ChoiceCombo()->currentText();
+        PickAccountAndUnit(dlg, which);
+      });
+      program.Ui().texts.clear();
+      return qvtest::DoubleClickTemplateEntry(frame, QStringLiteral("支付业务明细账"));
+    };
+    QVERIFY(open(Qt::Key_End, nullptr));  // 502
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{});
+    QCOMPARE(frame->MdiClient()->subWindowList().size(), qsizetype(1));
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 → 关闭
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QString proposed;
+    QVERIFY(open(Qt::Key_Home, &proposed));  // 501: refused
+    QCOMPARE(proposed, QStringLiteral("502 政府调剂支出"));
+    QCOMPARE(program.Ui().texts.size(), std::size_t{1});
+    QVERIFY(frame->MdiClient()->subWindowList().isEmpty());
+
+    QVERIFY(open(Qt::Key_Home, &proposed));
+    QCOMPARE(proposed, QStringLiteral("501 单位预算外支出"));
     program.Stop();
   }
 

@@ -150,6 +150,9 @@ class SlipCardWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(doc->CardPage().cells.size(), std::size_t{32});
     QCOMPARE(Find<QLineEdit>(form, 1041)->text(), QStringLiteral("600"));
     QCOMPARE(Find<QComboBox>(form, 1040)->currentText().left(4), QStringLiteral("0002"));
+    // The 全称 boxes name the accounts' holders, not the nature of their funds.
+    QCOMPARE(Find<QComboBox>(form, 1013)->currentText(), QStringLiteral("0001 财政局"));
+    QCOMPARE(Find<QComboBox>(form, 1040)->currentText(), QStringLiteral("0002 本级单位"));
     QVERIFY(!doc->UpdateReadOnly());
     QVERIFY(Find<QLineEdit>(form, 1041)->isEnabled());
     // Each control sits inside the cell it edits.

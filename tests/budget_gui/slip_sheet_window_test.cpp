@@ -2,10 +2,15 @@
 // 拨款明细表 on "新单", enters a payment of 600.00 from the fiscal account to unit 101's
 // basic account and saves it (listed as 00001); a second slip of 500.00 passes the
 // indicator of 1000.00, the question is declined and nothing is stored, the rows stay.
+// Typed as a clerk does, by keys and clicks only: the head's 付款 and 收款 reached by Enter
+// and by a click, a slip of two lines saved; then two lines each within what is left of
+// the indicator but over it together are asked about, and Enter on the question (否 its
+// default button) stores nothing.
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QtTest>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include "docframe/gui/form_frame_host.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
@@ -29,6 +35,7 @@
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/bk_child_frm.h"
 #include "treasury/zys_data_type.h"
+#include "ui/qt_painter.h"
 #include "menu_input.h"
 
 namespace {
@@ -54,6 +61,51 @@ void FillRow(CBkDoc& doc, CBkView& view, int row, const std::string& amount) {
   }
   doc.SetColumnText(row, CBkDoc::kAmount, amount);
   view.SetModified(true);
+}
+
+constexpr int kFileSave = 57603;
+
+// The grid keys typed, then Enter (the grid commits the text and moves on).
+void TypeAndEnter(CGridWidget* grid, const QString& text) {
+  progtest::TypeText(grid, text);
+  QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// A click inside the head field of the note, where a person sees its box.
+void ClickHeadField(CGridWidget* grid, const std::string& note) {
+  int row = 0, cell = 0;
+  bool foot = false;
+  auto* doc = grid->View()->GetDocument();
+  QVERIFY2(doc->FindNote(note, row, cell, foot) && !foot, note.c_str());
+  const qvdraw::Rect r = grid->View()->GetCellRect(row, cell, docframe::RegionName::HEAD, nullptr);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    QPoint(r.left + 4 - grid->horizontalScrollBar()->value(), (r.top + r.bottom) / 2));
+}
+
+// One line typed cell by cell: summary, unit 101, budget account 201 (whose group
+// proposes the accounting account 501), amount.
+void TypeLine(CGridWidget* grid, int row, const QString& summary, const QString& amount) {
+  journey::TypeKindCell(grid, row, CBkDoc::kSummary, summary);
+  journey::TypeKindCell(grid, row, CBkDoc::kUnit, QStringLiteral("101"));
+  journey::TypeKindCell(grid, row, CBkDoc::kBudget, QStringLiteral("201"));
+  journey::TypeKindCell(grid, row, CBkDoc::kAmount, amount);
+}
+
+// Every text the grid draws now, "|" around each; apart, the ones cut off or reaching
+// past the end of their clip (the last pixels of a last digit lost).
+struct Drawn {
+  QString whole = QStringLiteral("|");
+  QString cut;
+};
+Drawn DrawnTexts(CGridWidget* grid) {
+  std::vector<qvui::DrawnText> drawn;
+  qvui::SetDrawnTextObserver([&](const qvui::DrawnText& t) { drawn.push_back(t); });
+  grid->viewport()->repaint();
+  qvui::SetDrawnTextObserver({});
+  Drawn out;
+  for (const qvui::DrawnText& t : drawn)
+    (t.cutOff || t.end > t.clipEnd + 0.01 ? out.cut : out.whole) += t.text + QStringLiteral("|");
+  return out;
 }
 
 }  // namespace
@@ -126,7 +178,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     });
     view->PickCellValue();
     QCOMPARE(doc->NoteFlag("收款"), '0');
-    QCOMPARE(doc->PayeeName(), std::string("基本经费"));
+    QCOMPARE(doc->PayeeName(), std::string("本级单位"));
     // An unknown unit typed turns blue; the unit chosen with F2 clears it.
     const int unitCol = doc->GetDisplayColumn(CBkDoc::kUnit);
     doc->SetCellText(0, unitCol, docframe::RegionName::TEXT, "777");
@@ -173,6 +225,85 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     list->OnMonthChosen(3);
     QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
     view->SetModified(false);
+  }
+
+  void aSlipTypedByKeysAndClicksIsSavedAndAnOverrunTogetherStoresNothingOnEnter() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/拨款明细表"), InsertSlipFixture);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    QApplication::processEvents();
+    CGridWidget* grid = window->Grid();
+    QVERIFY(grid != nullptr);
+    std::vector<std::string>& said = program.Ui().texts;
+    said.clear();
+
+    // 付款 has the caret; Enter on it goes on to 收款.
+    TypeAndEnter(grid, QStringLiteral("0001"));
+    TypeAndEnter(grid, QStringLiteral("0002"));
+    TypeLine(grid, 0, QStringLiteral("办公费"), QStringLiteral("300"));
+    TypeLine(grid, 1, QStringLiteral("差旅费"), QStringLiteral("400"));
+    // The head names the accounts' holders; no text of the grid is cut, the amounts'
+    // last digits among them.
+    const Drawn typed = DrawnTexts(grid);
+    QVERIFY2(typed.whole.contains(QStringLiteral("|财政局|")) && typed.whole.contains(QStringLiteral("|本级单位|")),
+             qPrintable(typed.whole));
+    QVERIFY2(typed.whole.contains(QStringLiteral("|300.00|")) && typed.whole.contains(QStringLiteral("|400.00|")),
+             qPrintable(typed.whole + " cut: " + typed.cut));
+    QVERIFY2(!typed.whole.contains(QStringLiteral("|财政资金|")), qPrintable(typed.whole));
+    QVERIFY2(typed.cut.isEmpty(), qPrintable(typed.cut));
+    journey::Shot(window, "slip_sheet_typed.png");
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileSave));
+    QCOMPARE(said, std::vector<std::string>{});
+    QCOMPARE(journey::Rows(file, "Select DH,RN,Fs,Mry,KNO,KNO0,KNO4,My,MNO0,MNO1 From YsMoney Order By RN"),
+             QStringLiteral("00001|0|2|办公费|501|3201|9101|300|0001|0002;00001|1|2|差旅费|501|3201|9101|400|0001|0002"));
+    QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "新单"}));
+
+    // The next slip: 收款 clicked. 200 and 200 are each within the 300 left, not together.
+    TypeAndEnter(grid, QStringLiteral("0001"));
+    ClickHeadField(grid, "收款");
+    TypeAndEnter(grid, QStringLiteral("0002"));
+    TypeLine(grid, 0, QStringLiteral("印刷费"), QStringLiteral("200"));
+    TypeLine(grid, 1, QStringLiteral("邮电费"), QStringLiteral("200"));
+    program.Ui().realQuestions = true;
+    QString asked;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool noIsDefault = false;
+    const progtest::DialogPolicy enter = [&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr) return false;
+      asked = box->text();
+      icon = box->icon();
+      noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+      journey::Shot(box, "slip_sheet_over_quota.png");
+      QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+      return true;
+    };
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileSave, enter));
+    QCOMPARE(asked, QStringLiteral("下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"));
+    QCOMPARE(icon, QMessageBox::Information);
+    QVERIFY(noIsDefault);
+    QCOMPARE(journey::Rows(file, "Select Count(*) From YsMoney"), QStringLiteral("2"));
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    QCOMPARE(doc->ColumnText(1, CBkDoc::kAmount), std::string("200"));  // the rows stay
+
+    // Only a deliberate 是 stores the overspend.
+    const progtest::DialogPolicy yes = [](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr) return false;
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+      return true;
+    };
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileSave, yes));
+    QCOMPARE(journey::Rows(file, "Select DH,Sum(My) From YsMoney Group By DH Order By DH"),
+             QStringLiteral("00001|700;00002|400"));
+    QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "00002", "新单"}));
+    program.Ui().realQuestions = false;
+    program.Stop();
   }
 };
 

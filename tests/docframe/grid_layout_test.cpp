@@ -191,6 +191,29 @@ TEST(GridLayoutTest, ASystemNoteBecomesAnInputCellOfItsRow) {
   EXPECT_EQ(view.GetCellWidth(0, false, RegionName::HEAD, 0), 120);
 }
 
+// Fields defined right before left (a form's later note placed at the start of a line)
+// stand left to right in the view and the document alike, and a click on the left one
+// finds it.
+TEST(GridLayoutTest, TheInputFieldsOfARowStandLeftToRight) {
+  GridTestView view;
+  view.Layout(10, 0, 0, 0, 0, kDefaultWidths);
+  view.host.client = docframe::ClientArea{1003, 700, 20, 20};
+  CFormDefinition definition;
+  definition.sFna = "表";
+  definition.nTopNum = 1;
+  definition.notes = {CFormHeadNote(0, 0, 439, 1, 1, "年", ""), CFormHeadNote(0, 0, 588, 1, 1, "号", ""),
+                      CFormHeadNote(0, 0, 406, 1, 1, "收款", "")};
+  view.definition = definition;
+  view.InitLayout();
+  EXPECT_EQ(definition.InputNotesOfRow(false, 0), (std::vector<int>{2, 0, 1}));
+  ASSERT_EQ(view.HeadCells().size(), 1u);
+  EXPECT_EQ(view.HeadCells()[0], (CRegionRowCells{{60, 4}, {390, 4}, {880, 5}}));
+  const qvdraw::Rect field = view.GetCellRect(0, 0, RegionName::HEAD, nullptr);
+  const docframe::HitResult hit = view.HitTest(field.left + 2, (field.top + field.bottom) / 2);
+  EXPECT_EQ(hit.kind, "HEAD");
+  EXPECT_EQ(hit.col, 0);
+}
+
 TEST(GridLayoutTest, OddAndEvenPages) {
   struct Case {
     int from, to, mode;

@@ -158,6 +158,7 @@ TEST_F(GridPaintTest, ACellTextStopsHalfACharacterBeforeItsRightLine) {
   EXPECT_EQ(amount.text.y, 113);
   ASSERT_TRUE(amount.text.clip.has_value());
   EXPECT_LE(amount.text.x + 20, amount.text.clip->right);
+  for (const DrawOp& fill : right.Of(DrawOp::Fill)) EXPECT_GE(fill.rect.left, amount.text.x + 20);
 }
 
 TEST_F(GridPaintTest, BlockTextsBreakAtABackslash) {

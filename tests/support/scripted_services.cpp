@@ -21,7 +21,8 @@ bool ScriptedServices::AskYesNo(const std::string& text, const std::string& capt
 }
 
 Answer ScriptedServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
-  shown.push_back({text, caption, MessageIcon::Question, true});
+  const QuestionLook look = TakeQuestionLook();
+  shown.push_back({text, caption, look.icon, true, look.defaultButton});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return ::Answer::Cancel;

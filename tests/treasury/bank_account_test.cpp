@@ -170,18 +170,19 @@ TEST_F(BankAccountTest, OverLongTextsAreRefusedByTheirByteWidths) {
   EXPECT_TRUE(a.Insert(db_));
 }
 
+// Entries name each account's holder; an account kept without one, the nature of its funds.
 TEST_F(BankAccountTest, TheChoosersListTheUnitsAccounts) {
   int basic = -1;
-  EXPECT_EQ(CBankAccountRecord::UnitAccountEntries("9101", db_, basic), (std::vector<std::string>{"0002 基本经费"}));
+  EXPECT_EQ(CBankAccountRecord::UnitAccountEntries("9101", db_, basic), (std::vector<std::string>{"0002 本级单位"}));
   EXPECT_EQ(basic, 0);
   ASSERT_TRUE(Account("0003", CBankAccountRecord::kCommon, "", "公用").Insert(db_));
   ASSERT_TRUE(Account("0004", CBankAccountRecord::kUnitBasic, "9101", "新基本").Insert(db_));
   EXPECT_EQ(CBankAccountRecord::UnitAccountEntries("9101", db_, basic),
-            (std::vector<std::string>{"0002 基本经费", "0003 公用", "0004 新基本"}));
+            (std::vector<std::string>{"0002 本级单位", "0003 公用", "0004 新基本"}));
   EXPECT_EQ(basic, 2);
   (void)CBankAccountRecord::UnitAccountEntries("92001", db_, basic);
   EXPECT_EQ(basic, 0) << "a unit without a basic account";
-  EXPECT_EQ(CBankAccountRecord::FiscalAccountEntries(db_), (std::vector<std::string>{"0001 财政资金"}));
+  EXPECT_EQ(CBankAccountRecord::FiscalAccountEntries(db_), (std::vector<std::string>{"0001 财政局"}));
   EXPECT_EQ(CBankAccountRecord::ListBankNames(db_), (std::vector<std::string>{"工商银行"}));
 }
 

@@ -56,7 +56,7 @@ TEST_F(SlipSheetTest, ASavedDirectSlipTakesThePayeesMethodOnEveryLine) {
   doc_->SetExistingSlip(true);
   doc_->SetSelectedNumber("00001");
   doc_->LoadSlip(false);
-  EXPECT_EQ(doc_->PayeeName(), "基本经费");
+  EXPECT_EQ(doc_->PayeeName(), "本级单位");  // the account holder
   EXPECT_EQ(RowTexts(), "办公费,101,201,501,600,|差旅费,101,201,501,50.5,|");
   EXPECT_EQ(doc_->MakerText().substr(0, 5), "(101)");
 }

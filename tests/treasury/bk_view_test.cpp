@@ -80,8 +80,8 @@ TEST_F(SlipSheetGridTest, AHeadCodeTypedWrongBeepsAndTurnsBlueUntilAValidOneIsCh
     int kind;
     std::string note, wrong, chosen, name;
   } cases[] = {
-      {0, "付款", "0009", "0001", "财政资金"},
-      {0, "收款", "9999", "0002", "基本经费"},
+      {0, "付款", "0009", "0001", "财政局"},   // the holder, not the funds' nature
+      {0, "收款", "9999", "0002", "本级单位"},
       {8, "单位", "777", "101", "本级单位"},
       {8, "单位", "", "101", "本级单位"},
   };

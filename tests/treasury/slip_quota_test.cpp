@@ -73,6 +73,9 @@ TEST_F(SlipQuota, TheQuestionIsAskedWithoutLockAndTheAnswerHoldsOnlyForItsFigure
   ui_.QueueAnswer(Answer::No);
   EXPECT_FALSE(qvtreasury::SaveSlip(Request(0, "00002", {Line(300), Line(200)}), db_));
   EXPECT_EQ(ui_.OnlyMessage(), "下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？");
+  // Asked with the information picture and 否 as the button Enter presses.
+  EXPECT_EQ(ui_.shown.at(0).icon, MessageIcon::Information);
+  EXPECT_EQ(ui_.shown.at(0).defaultButton, Answer::No);
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From YsMoney"), 1);
   // Yes: stored over the limit.
   ui_.Clear();

@@ -1,8 +1,9 @@
 // Dialogs 952 and 930 in the running program: under "xyz" the treasury tab's 设置 →
 // 特定子目结构 shows the fixed rows, the bearer unit is refused from its edit dialog, "…"
-// picks from the chart, Enter and Ctrl+M open a row; under "ywd" F2 on the account cell
-// of 拨款明细表 opens it to pick, and only an account kept by unit is taken. With
-// QV_SHOT_DIR set the dialogs are saved as pictures there.
+// picks from the chart, Enter and Ctrl+M open a row; in both forms (设置子目结构 under
+// "ywd") each group's row is named by the group's role, not by its account; under "ywd"
+// F2 on the account cell of 拨款明细表 opens it to pick, and only an account kept by unit
+// is taken. With QV_SHOT_DIR set the dialogs are saved as pictures there.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -125,6 +126,44 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(byUnitText, QStringLiteral("按支出类别核算"));
     QVERIFY(byUnitEnabled);
     program.Stop();
+  }
+
+  // Group 3 linked to 503 "事业支出" and a special structure "其他往来" on 502: the rows
+  // read the group's role (the form's own name for group 3) and the structure's name.
+  void eachRowIsNamedByItsGroup() {
+    const struct {
+      const char* variant;
+      const char* groupTwo;
+      const char* groupThree;
+    } forms[] = {{"xyz", "一般预算支出", "基金预算支出"}, {"ywd", "单位预外算支出", "政府调剂支出"}};
+    for (const auto& form : forms) {
+      const std::string file = YearFile(dir_, form.variant, std::string("子目名称") + form.variant, [](CQvDatabase& db) {
+        db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                   "Values('503','事业支出','1','a','0','','0',1,0,'4','8','','','9')");
+        db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,3,'事业支出','503')");
+        db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,100,'其他往来','502')");
+      });
+      QVERIFY(!file.empty());
+      Program program(*home_, form.variant);
+      QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+      QStringList rows;
+      const progtest::DialogPolicy policy = [&rows](QWidget* w) {
+        auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
+        if (dlg == nullptr) return false;
+        CBudgetGroupListCtrl& list = dlg->List();
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+          if (!list.topLevelItem(row)->text(0).trimmed().isEmpty())
+            rows << list.topLevelItem(row)->text(0) + "|" + list.topLevelItem(row)->text(1);
+        journey::Shot(dlg, "dialog952_names.png");
+        journey::Click(dlg, QStringLiteral("X.取消"));
+        return true;
+      };
+      QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
+      QCOMPARE(rows, (QStringList{QStringLiteral("501|") + QString::fromUtf8(form.groupTwo),
+                                  QStringLiteral("503|") + QString::fromUtf8(form.groupThree),
+                                  QStringLiteral("502|其他往来")}));
+      program.Stop();
+    }
   }
 
   // "…" beside an editable account: a group not linked yet (the dialog works as new) and

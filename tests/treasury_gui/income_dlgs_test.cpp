@@ -154,8 +154,9 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     program.CloseWindow(window);
     QVERIFY(program.Windows().empty());
 
-    // 制作 in dialog 933: the voucher window, then the voucher shown; the table opens
-    // read-only.
+    // 制作 in dialog 933: the voucher window, standing centred on 933 (no strip of 933
+    // beside it), then the voucher shown; the table opens read-only.
+    QRect owner, voucherPlace;
     QString unitShown, voucherTitle, voucherShown;
     bool makeAfter = true;
     std::string said;
@@ -164,6 +165,8 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       unitShown = dlg->UnitEdit()->text();
       OnNextDialog<CLowerIncomeVoucherDlg>([&](CLowerIncomeVoucherDlg* voucher) {
+        owner = dlg->frameGeometry();
+        voucherPlace = voucher->frameGeometry();
         voucherTitle = voucher->windowTitle();
         TypeOver(voucher->DayEdit(), QStringLiteral("31"));
         TypeOver(voucher->AttachmentsEdit(), QStringLiteral("1"));
@@ -182,6 +185,12 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), make));
     QCOMPARE(unitShown, QStringLiteral("2001"));
     QCOMPARE(voucherTitle, QStringLiteral("生成下级收入凭证"));
+    QVERIFY2(qAbs(voucherPlace.center().x() - owner.center().x()) <= 1 &&
+                 qAbs(voucherPlace.center().y() - owner.center().y()) <= 1,
+             qPrintable(QStringLiteral("933 at %1,%2 %3x%4, the voucher at %5,%6 %7x%8")
+                            .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())
+                            .arg(voucherPlace.x()).arg(voucherPlace.y()).arg(voucherPlace.width())
+                            .arg(voucherPlace.height())));
     QCOMPARE(said, std::string("凭证生成完毕！"));
     QVERIFY2(voucherShown.startsWith(QStringLiteral("03月")), qPrintable(voucherShown));
     QVERIFY2(voucherShown.endsWith(QStringLiteral("号")), qPrintable(voucherShown));
