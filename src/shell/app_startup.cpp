@@ -64,16 +64,20 @@ void SeedParameterDatabase(const std::string& path, const std::vector<std::strin
   for (const std::string& seed : seeds) {
     if (seed == path || !fs::is_regular_file(seed, ec)) continue;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string work = qvfiles::WorkFileName(path, "copy");
-    fs::remove(work, ec);
-    if (fs::copy_file(seed, work, ec) && !ec) {
+    qvfiles::WorkFile work(path, "copy");
+    if (!work.IsOpen()) {
+      std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(work.Error()) << '\n';
+      return;
+    }
+    // The work file is ours and locked; the copy fills it in place.
+    if (fs::copy_file(seed, work.Path(), fs::copy_options::overwrite_existing, ec) && !ec) {
       // link() refuses a name that exists meanwhile (another instance made it first).
-      if (::link(work.c_str(), path.c_str()) != 0 && errno != EEXIST)
+      if (::link(work.Path().c_str(), path.c_str()) != 0 && errno != EEXIST)
         std::cerr << "qvbm: cannot start " << path << " from " << seed << '\n';
     } else {
-      std::cerr << "qvbm: cannot copy " << seed << ": " << ec.message() << '\n';
+      std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(ec.value()) << '\n';
     }
-    fs::remove(work, ec);
+    work.Remove();
     return;
   }
 }
