@@ -529,7 +529,7 @@ int main(int argc, char** argv) {
     g_shape = shape;
     const Figures& f = g_figures[static_cast<int>(shape)];
     // Without the benchmarks run (a filter that matches none) only the files are written.
-    if (f.open.empty() || f.load.empty()) {
+    if (f.open.empty() && f.first.empty() && f.load.empty()) {
       std::printf("%s: files for the spreadsheet baseline written in %s\n", ShapeName(shape), OutDir().c_str());
       continue;
     }
