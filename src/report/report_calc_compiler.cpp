@@ -393,14 +393,9 @@ constexpr auto kShapeMark = [] {
   return set;
 }();
 
-// The shape of a formula: its text with each run of digits that follows a capital letter
-// (the row of a cell reference, "A7") written "#", and those rows from 0 in the order of
-// the text. Two formulas of one shape differ only in those rows, and a formula compiles
-// only when every capital letter in it starts a reference, so they compile alike: to the
-// same program but for the rows of its references, taken in the order of the text.
-// False, for no shape, when a row is not one a reference may hold (the full compile
-// decides) or the text holds a "#" itself.
-// `hash` receives the key's hash.
+// See the header: the program kept for a shape serves another formula of that shape only
+// when its row uses are as many as the shape's rows (a designation with a capital letter
+// and digits in it makes a row that is no reference, and such a program is not kept).
 bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows, std::uint64_t& hash) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t h = 0xcbf29ce484222325ULL;
