@@ -7,6 +7,7 @@
 #include "formula/caculate_child.h"
 #include "formula/formula_numbers.h"
 #include "formula/make_evaluator.h"
+#include "foundation/format_codes.h"
 #include "foundation/numbers.h"
 
 namespace qvbb {
@@ -258,7 +259,9 @@ void CReportCalcPrograms::ReadCell(const CFormulaFileContext& context, bool plai
                                    std::uint8_t need, CellNumber& n) {
   std::string copy;
   const std::string* text = &context.CellText(column, row);
-  if (!plainTexts) {
+  // A report file's text is cut at its first 0x01 and loses its format codes: a text with
+  // neither is its own plain text.
+  if (!plainTexts && (text->find('\x01') != std::string::npos || text->find(fontcode::kEsc) != std::string::npos)) {
     copy = *text;
     context.PlainCellText(copy);
     text = &copy;

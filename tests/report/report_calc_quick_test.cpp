@@ -218,6 +218,8 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   const std::vector<std::string> texts = {"5.5", "文字", "", "1.005", "-2.50", "\x01" "7", "12345678.9", "3"};
   for (int c = 0; c < 8; ++c) other.SetCellPartText(c, 0, 0, texts[static_cast<std::size_t>(c)]);
   other.SetCellPartText(0, 1, 0, "8");
+  other.SetCellPartText(1, 1, 0, "\x1b" "G12.5");  // a format code in front of a number
+  other.SetCellPartText(2, 1, 0, "4\x1b" "P9\x1c");
   const std::string path = dir.File("other.QVN");
   ASSERT_TRUE(other.WriteFile(path));
   // sum() in a function's argument leaves the group cell alone; at the top it moves it.
