@@ -46,13 +46,17 @@ bool CReportCalcPrograms::ReportFunctionsAnswer() {
 
 void CReportCalcPrograms::BeginRun(bool enabled, std::size_t cells) {
   enabled_ = enabled;
-  for (std::size_t i = cells; i < cells_.size(); ++i) deadSteps_ += cells_[i].stepCount;
-  cells_.resize(cells);
+  // The cells beyond the report go; the others are made as their formulas come.
+  if (cells_.size() > cells) {
+    for (std::size_t i = cells; i < cells_.size(); ++i) deadSteps_ += cells_[i].stepCount;
+    cells_.resize(cells);
+  }
   Compact();
-  // Room for a first compile of the whole report at once (a program has a few steps).
+  // Room for a first compile of a large report at once (a program has a few steps).
   if (steps_.empty()) {
-    steps_.reserve(cells * 8);
-    constants_.reserve(cells * 2);
+    const std::size_t room = std::min<std::size_t>(cells, 1 << 16);
+    steps_.reserve(room * 8);
+    constants_.reserve(room * 2);
   }
   numbers_.clear();
   cellArray_ = nullptr;
