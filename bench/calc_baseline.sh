@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The spreadsheet baseline of bench_report_calc_bench: LibreOffice Calc (Debian packages
-# libreoffice-calc-nogui and python3-uno) recalculating the same 36,000 formulas.
+# libreoffice-calc-nogui and python3-uno) recalculating the same formulas, shape by shape
+# ("bench", "mixed", "columns"; $QV_CALC_SHAPES names fewer).
 #
 #   build/bench/bench_report_calc_bench        # writes the workbooks and F5's values
 #   bench/calc_baseline.sh [dir] [bench]       # dir: as the bench ($QV_CALC_BENCH_DIR or
-#                                              # /tmp/qv_calc_bench); bench: the program
-#                                              # (default build/bench/bench_report_calc_bench)
+#                                              # /tmp/qv_calc_bench; a folder per shape);
+#                                              # bench: the program (default
+#                                              # build/bench/bench_report_calc_bench)
 #
 # Both sides are timed inside their own process, so that neither start-up is in the
 # figures: a headless Calc holding calc.xlsx open recalculates every formula
@@ -24,12 +26,21 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-${QV_CALC_BENCH_DIR:-/tmp/qv_calc_bench}}"
 bench="${2:-$root/build/bench/bench_report_calc_bench}"
 rounds="${QV_BENCH_PAIRS:-31}"
-for f in calc.xlsx empty.xlsx f5.csv; do
-  [[ -f "$dir/$f" ]] || { echo "missing $dir/$f: run bench_report_calc_bench first" >&2; exit 1; }
+shapes="${QV_CALC_SHAPES:-bench mixed columns}"
+for shape in $shapes; do
+  for f in calc.xlsx empty.xlsx f5.csv; do
+    [[ -f "$dir/$shape/$f" ]] || { echo "missing $dir/$shape/$f: run bench_report_calc_bench first" >&2; exit 1; }
+  done
 done
 [[ -x "$bench" ]] || { echo "missing $bench" >&2; exit 1; }
 command -v soffice >/dev/null || { echo "soffice missing: apt-get install libreoffice-calc-nogui" >&2; exit 1; }
 # LibreOffice's uno module belongs to the system Python.
 python=/usr/bin/python3
 "$python" -c "import uno" 2>/dev/null || { echo "uno missing: apt-get install python3-uno" >&2; exit 1; }
-exec "$python" "$root/bench/calc_recalc.py" "$dir" "$bench" "$rounds"
+status=0
+for shape in $shapes; do
+  echo "== shape $shape =="
+  QV_CALC_BENCH_DIR="$dir" QV_CALC_SHAPE="$shape" \
+    "$python" "$root/bench/calc_recalc.py" "$dir/$shape" "$bench" "$rounds" || status=1
+done
+exit $status

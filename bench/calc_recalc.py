@@ -11,7 +11,8 @@ started once and runs one F5 for every line it reads. The measures, each in roun
 order alternates (one round of each of the first two not counted):
 
 - recalculation: one hard recalculation of every formula (calculateAll) on the open
-  workbook against one F5 on a report already in memory;
+  workbook against one F5 on the open report (calculated before, so its formulas are
+  compiled as the workbook's are; its inputs put back before each F5);
 - opening and recalculating: Calc loading calc.xlsx (it recalculates on load) less Calc
   loading empty.xlsx, against F5 with the report file read first (the bench's "load"
   request): what a person waits for from opening the book to seeing its values in a
@@ -132,6 +133,7 @@ def main():
     office = start_office(work + "/profile", pipe)
     env = dict(os.environ, QV_CALC_SERVE="1")
     f5 = subprocess.Popen([bench], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    desktop = None
     try:
         context = connect(pipe, office)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
@@ -203,6 +205,7 @@ def main():
             desktop.terminate()
         except Exception:  # the bridge goes down with the office
             pass
+        desktop = None
         try:
             office.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -247,6 +250,16 @@ def main():
         if converted:
             bad += check_csv(work + "/csv/calc.csv", os.path.join(folder, "f5.csv"))
     finally:
+        # A run that stopped half way ends its office too (soffice.bin outlives the
+        # process started here, so killing that one would leave it running).
+        if desktop is not None:
+            try:
+                components = desktop.getComponents().createEnumeration()
+                while components.hasMoreElements():  # their lock files go with them
+                    components.nextElement().close(True)
+                desktop.terminate()
+            except Exception:
+                pass
         f5.stdin.close()
         f5.wait()
         try:
@@ -273,8 +286,8 @@ def main():
               % (median, low, high, spread, rounds, goal))
         return True
 
-    ok = report("recalculation (calculateAll on the open workbook; F5 on the report in memory)",
-                calc, ours, "", "")
+    ok = report("recalculation (calculateAll on the open workbook; F5 on the open report, calculated before)",
+                calc, ours, "", " goal >= 3")
     process_noise = 0.0
     if len(converted) >= 2:
         fq1, _, fq3 = quartiles([f for f, _ in converted])

@@ -5,27 +5,33 @@
 //   1  sum() over the row or over a block:      sum(A7:T7), sum(A7:C9)
 //   2  get() of a formula cell computed earlier: get(V7)+get(A7)-1 (the cell to the left,
 //      for column U the last cell of the row above)
-// BM_F5 times what the command does without its window: the runner's preparation, the
-// run, and the write-back as one kind-102 undo step (the stages of the quickest are
-// printed at the end). BM_F5WithLoad adds reading the report file (.QVN) first.
+// (the "bench" shape; the generated shapes "mixed" and "columns" are described below).
+// F5/<shape> times what the command does without its window on a report that is open
+// and was calculated before (its compiled formulas kept with the document): the runner's
+// preparation, the run, and the write-back as one kind-102 undo step (the stages of the
+// quickest are printed at the end). F5FirstRun/<shape> is the first F5 after opening
+// (every formula compiled), F5WithLoad/<shape> adds reading the report file (.QVN) first.
 //
-// The same program writes the workbook the spreadsheet baseline recalculates
-// (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas,
-// <dir>/empty.xlsx, <dir>/f5.csv with the values F5 wrote (formula columns, row by
-// row) and <dir>/f5_seconds.txt with the best times; <dir> is $QV_CALC_BENCH_DIR or
-// /tmp/qv_calc_bench. With QV_CALC_SERVE=1 it runs one F5 for every line it reads and
-// answers "f5 <seconds>" each time (with the report file read first when the line is
-// "load"), for the baseline script to pair with Calc's recalculations and loads
-// (bench/calc_recalc.py).
+// The same program writes, per shape, the workbook the spreadsheet baseline recalculates
+// (bench/calc_baseline.sh): <dir>/calc.xlsx with the same inputs and formulas (the other
+// report's inputs below the report's own), <dir>/empty.xlsx, <dir>/other.QVN, <dir>/calc.QVN
+// and <dir>/f5.csv with the values F5 wrote (formula columns, row by row); <dir> is
+// $QV_CALC_BENCH_DIR or /tmp/qv_calc_bench, then the shape's name. QV_CALC_SHAPE=<shape>
+// keeps to one shape. With QV_CALC_SERVE=1 it runs one F5 of that shape for every line
+// it reads and answers "f5 <seconds>" each time (on the open report, or with the report
+// file read first when the line is "load"), for the baseline script to pair with Calc's
+// recalculations and loads (bench/calc_recalc.py).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +52,23 @@ namespace fs = std::filesystem;
 
 constexpr int kRows = 900;
 constexpr int kColumns = 60;
-constexpr int kInputColumns = 20;
+
+// The shapes: "bench" (the three groups above), and two made by a seeded generator, as
+// a report nobody tuned the calculation to may hold:
+//   mixed    every cell a formula of its own kind with references drawn at random: 10%
+//            iif over a comparison, 10% abs, 10% get() of another report (<dir>/other.QVN),
+//            the rest arithmetic, sums of blocks and rounding; the inputs anywhere in the
+//            report, at most one formula cell computed earlier, entering by addition (so
+//            that no chain of formulas grows the numbers beyond cents)
+//   columns  the same kinds, one per column: every cell of a column the same formula over
+//            its own row (a spreadsheet groups such columns)
+enum class Shape { Bench, Mixed, Columns };
+Shape g_shape = Shape::Bench;
+int InputColumns() { return g_shape == Shape::Bench ? 20 : 16; }
+const char* ShapeName(Shape shape) {
+  return shape == Shape::Bench ? "bench" : shape == Shape::Mixed ? "mixed" : "columns";
+}
+constexpr std::uint64_t kSeed = 20261216;
 
 class ReportEnvironment : public formula::FormulaEnvironment {
  public:
@@ -73,66 +95,218 @@ std::string Input(int column, int row) {
   std::snprintf(text, sizeof text, "%.2f", ((row * 37 + column * 11) % 10000) / 100.0 + 1);
   return text;
 }
+// The inputs of the other report.
+std::string OtherInput(int column, int row) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ((row * 53 + column * 29) % 7000) / 100.0 - 20);
+  return text;
+}
+// In the workbook the other report's inputs lie below the report's own.
+constexpr int kOtherFirstRow = kRows + 10;
+
+// A small generator of its own, so that the shapes are the same with every library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  int Below(int n) {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The folder of the shape's files: $QV_CALC_BENCH_DIR or /tmp/qv_calc_bench, then the shape's name.
+fs::path OutDir() {
+  const char* dir = std::getenv("QV_CALC_BENCH_DIR");
+  fs::path path = dir && *dir ? fs::path(dir) : fs::path("/tmp/qv_calc_bench");
+  path /= ShapeName(g_shape);
+  fs::create_directories(path);
+  return path;
+}
+std::string OtherPath() { return (OutDir() / "other.QVN").string(); }
+
+// A formula of both kinds at once: the fetch formula and the spreadsheet's.
+struct Both {
+  std::string fetch, sheet;
+  void Add(const std::string& f, const std::string& s) {
+    fetch += f;
+    sheet += s;
+  }
+  void Ref(int column, int row) { Add("get(" + Cell(column, row) + ")", Cell(column, row)); }
+  void OtherRef(int column, int row) {
+    Add("get(" + Cell(column, row) + ",\"" + OtherPath() + "\")", Cell(column, kOtherFirstRow + row));
+  }
+};
+
+// The references of one generated formula: inputs, and a formula cell computed earlier.
+struct Picks {
+  int in[3][2];
+  int earlier[2];
+  int block[4];  // a block of inputs: left, top, right, bottom
+};
+
+// One formula of kind `kind` (0 iif, 1 abs, 2 another report's cell, 3-9 arithmetic).
+void Generated(int kind, const Picks& p, Both& f) {
+  auto in = [&](int i) { f.Ref(p.in[i][0], p.in[i][1]); };
+  auto earlier = [&] { f.Ref(p.earlier[0], p.earlier[1]); };
+  switch (kind) {
+    case 0:
+      f.Add("iif(", "IF(");
+      in(0), f.Add(">", ">"), in(1), f.Add(",", ",");
+      earlier(), f.Add("+", "+"), in(0), f.Add("-", "-"), in(1), f.Add(",", ",");
+      in(2), f.Add("+1)", "+1)");
+      break;
+    case 1:
+      f.Add("abs(", "ABS("), earlier(), f.Add("-", "-"), in(0), f.Add("*2)", "*2)");
+      break;
+    case 2:
+      f.OtherRef(p.in[0][0], p.in[0][1]), f.Add("+", "+"), earlier();
+      break;
+    case 3:
+    case 4:
+      f.Add("round(", "ROUND("), in(0), f.Add("*1.17+", "*1.17+"), earlier(), f.Add("-", "-"), in(1);
+      f.Add("/4,2)", "/4,2)");
+      break;
+    case 5:
+    case 6: {
+      const std::string range = Cell(p.block[0], p.block[1]) + ":" + Cell(p.block[2], p.block[3]);
+      f.Add("sum(" + range + ")", "SUM(" + range + ")");
+      break;
+    }
+    case 7: in(0), f.Add("+", "+"), earlier(), f.Add("-", "-"), in(1); break;
+    default:
+      f.Add("round(", "ROUND("), in(0), f.Add("*", "*"), in(1), f.Add("/100,2)+", "/100,2)+"), earlier();
+      break;
+  }
+}
+
+// The generated formulas, made once for the whole report (a cell's formula depends on
+// the seed and the cells before it).
+std::vector<Both>& GeneratedFormulas() {
+  static std::vector<Both> shapes[3];
+  std::vector<Both>& all = shapes[static_cast<int>(g_shape)];
+  if (!all.empty()) return all;
+  const int inputs = InputColumns();
+  const int formulas = kColumns - inputs;
+  Random random(kSeed + static_cast<std::uint64_t>(g_shape));
+  // The columns shape draws one formula per column, over its own row.
+  std::vector<int> columnKind(static_cast<std::size_t>(kColumns));
+  std::vector<Picks> columnPicks(static_cast<std::size_t>(kColumns));
+  for (int c = inputs; c < kColumns; ++c) {
+    columnKind[static_cast<std::size_t>(c)] = random.Below(10);
+    Picks& p = columnPicks[static_cast<std::size_t>(c)];
+    for (auto& ref : p.in) ref[0] = random.Below(inputs);
+    p.earlier[0] = c > inputs ? inputs + random.Below(c - inputs) : kColumns - 1;  // same row, or the row above
+    p.block[0] = random.Below(inputs - 3);
+    p.block[2] = p.block[0] + random.Below(4);
+  }
+  all.resize(static_cast<std::size_t>(kRows) * static_cast<std::size_t>(kColumns));
+  for (int r = 0; r < kRows; ++r)
+    for (int c = inputs; c < kColumns; ++c) {
+      Picks p{};
+      int kind = 0;
+      if (g_shape == Shape::Columns) {
+        kind = columnKind[static_cast<std::size_t>(c)];
+        p = columnPicks[static_cast<std::size_t>(c)];
+        for (auto& ref : p.in) ref[1] = r;
+        p.earlier[1] = c > inputs ? r : r - 1;
+        p.block[1] = r;
+        p.block[3] = std::min(kRows - 1, r + 2);
+        if (r == 0 && c == inputs) p.earlier[0] = p.earlier[1] = 0;  // nothing computed before: an input
+      } else {
+        kind = random.Below(10);
+        for (auto& ref : p.in) {
+          ref[0] = random.Below(inputs);
+          ref[1] = random.Below(kRows);
+        }
+        // A formula cell computed before this one (rows above, or this row to the left).
+        const int before = r * formulas + (c - inputs);
+        if (before == 0) {
+          p.earlier[0] = 0;
+          p.earlier[1] = 0;
+        } else {
+          const int k = random.Below(before);
+          p.earlier[0] = inputs + k % formulas;
+          p.earlier[1] = k / formulas;
+        }
+        p.block[0] = random.Below(inputs - 3);
+        p.block[1] = random.Below(kRows - 5);
+        p.block[2] = p.block[0] + random.Below(4);
+        p.block[3] = p.block[1] + random.Below(5);
+      }
+      Generated(kind, p, all[static_cast<std::size_t>(r) * kColumns + static_cast<std::size_t>(c)]);
+    }
+  return all;
+}
 
 // The fetch formula of (column, row) and the same formula for the spreadsheet.
 void Formulas(int column, int row, std::string& fetch, std::string& sheet) {
-  const int group = (column - kInputColumns + row) % 3;
+  if (g_shape != Shape::Bench) {
+    const Both& f = GeneratedFormulas()[static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column)];
+    fetch = f.fetch;
+    sheet = "=" + f.sheet;
+    return;
+  }
+  const int inputs = InputColumns();
+  const int group = (column - inputs + row) % 3;
   if (group == 0) {
     fetch = "round(get(" + Cell(0, row) + ")*1.17+get(" + Cell(1, row) + ")-get(" + Cell(2, row) + ")/4,2)";
     sheet = "=ROUND(" + Cell(0, row) + "*1.17+" + Cell(1, row) + "-" + Cell(2, row) + "/4,2)";
   } else if (group == 1) {
-    const std::string range = column % 2 ? Cell(0, row) + ":" + Cell(kInputColumns - 1, row)
+    const std::string range = column % 2 ? Cell(0, row) + ":" + Cell(inputs - 1, row)
                                          : Cell(0, row) + ":" + Cell(2, std::min(row + 2, kRows - 1));
     fetch = "sum(" + range + ")";
     sheet = "=SUM(" + range + ")";
   } else {
-    const std::string earlier = column > kInputColumns ? Cell(column - 1, row) : Cell(kColumns - 1, row - 1);
+    const std::string earlier = column > inputs ? Cell(column - 1, row) : Cell(kColumns - 1, row - 1);
     fetch = "get(" + earlier + ")+get(" + Cell(0, row) + ")-1";
     sheet = "=" + earlier + "+" + Cell(0, row) + "-1";
   }
 }
 
-fs::path OutDir() {
-  const char* dir = std::getenv("QV_CALC_BENCH_DIR");
-  fs::path path = dir && *dir ? fs::path(dir) : fs::path("/tmp/qv_calc_bench");
-  fs::create_directories(path);
-  return path;
-}
 
 const CQvbbDoc& Sample() {
-  static CQvbbDoc doc;
-  static bool ready = false;
-  if (ready) return doc;
-  doc.report.sNa = "基准表";
-  doc.report.sShowName = "一月";
-  doc.report.nRowNum = kRows;
-  doc.report.nColNum = kColumns;
-  doc.report.FitArrays();
-  doc.subTable = true;
-  doc.editState = qvbb::kPartSubTable;
+  static std::unique_ptr<CQvbbDoc> docs[3];
+  std::unique_ptr<CQvbbDoc>& doc = docs[static_cast<int>(g_shape)];
+  if (doc) return *doc;
+  doc = std::make_unique<CQvbbDoc>();
+  doc->report.sNa = "基准表";
+  doc->report.sShowName = "一月";
+  doc->report.nRowNum = kRows;
+  doc->report.nColNum = kColumns;
+  doc->report.FitArrays();
+  doc->subTable = true;
+  doc->editState = qvbb::kPartSubTable;
   std::string fetch, sheet;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
-      if (c < kInputColumns) {
-        doc.report.SetCellPartText(c, r, qvbb::kPartSubTable, Input(c, r));
+      if (c < InputColumns()) {
+        doc->report.SetCellPartText(c, r, qvbb::kPartSubTable, Input(c, r));
       } else {
         Formulas(c, r, fetch, sheet);
-        doc.report.SetCellPartText(c, r, qvbb::kPartFetch, fetch);
+        doc->report.SetCellPartText(c, r, qvbb::kPartFetch, fetch);
       }
     }
-  ready = true;
-  return doc;
+  return *doc;
+}
+
+// The other report the generated shapes read, as a report file.
+bool WriteOtherReport() {
+  CQvbbData other;
+  other.sNa = "另表";
+  other.nRowNum = kRows;
+  other.nColNum = InputColumns();
+  other.FitArrays();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < InputColumns(); ++c) other.SetCellPartText(c, r, 0, OtherInput(c, r));
+  return static_cast<bool>(other.WriteFile(OtherPath()));
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-double g_f5 = 1e9;
-double g_f5Load = 1e9;
-std::vector<double> g_f5Times;
-std::vector<double> g_f5LoadTimes;
-std::vector<double> g_readTimes;  // reading the report file alone, in BM_F5WithLoad
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -140,13 +314,21 @@ double Median(std::vector<double> v) {
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-// The stages of the quickest F5: the runner's preparation, the run, the write-back (with
-// taking the values and letting the runner go).
-double g_stages[3] = {0, 0, 0};
-double g_stagesTotal = 1e9;
+
+// What the benchmarks of one shape measured: F5 on the open report (its programs kept
+// from the F5 before), F5 on a report just opened (compiling every formula), F5 with the
+// report file read, and the read alone.
+struct Figures {
+  std::vector<double> open, first, load, read;
+  // The stages of the quickest F5 on the open report: the runner's preparation, the run,
+  // the write-back (with taking the values and letting the runner go).
+  double stages[3] = {0, 0, 0};
+  double stagesTotal = 1e9;
+};
+Figures g_figures[3];
 
 // One F5 on the document: preparation, run, write-back.
-bool RunF5(CQvbbDoc& doc) {
+bool RunF5(CQvbbDoc& doc, Figures* figures = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   double stages[3] = {0, 0, 0};
   bool done = false;
@@ -159,38 +341,60 @@ bool RunF5(CQvbbDoc& doc) {
   }
   const double total = Seconds(start);
   stages[2] = total - stages[0] - stages[1];
-  if (total < g_stagesTotal) {
-    g_stagesTotal = total;
-    std::copy(stages, stages + 3, g_stages);
+  if (figures != nullptr && total < figures->stagesTotal) {
+    figures->stagesTotal = total;
+    std::copy(stages, stages + 3, figures->stages);
   }
   return done;
 }
 
-void BM_F5(benchmark::State& state) {
+// The open report: the sample's texts again (its inputs as before F5, outside the time),
+// the document and its kept programs the same; the undo steps of the F5s before let go
+// (a loop of F5s would otherwise time dropping the oldest of twenty).
+void Reopen(CQvbbDoc& doc) {
+  doc.ClearUndo();
+  doc.report = Sample().report;
+  doc.subTable = true;
+  doc.editState = qvbb::kPartSubTable;
+}
+
+void BM_F5(benchmark::State& state, Shape shape) {
+  g_shape = shape;
   ReportEnvironment env;
+  Figures& figures = g_figures[static_cast<int>(shape)];
+  CQvbbDoc doc;
+  Reopen(doc);
+  if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");  // compiles the formulas
+  for (auto _ : state) {
+    state.PauseTiming();
+    Reopen(doc);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunF5(doc, &figures)) state.SkipWithError("F5 recorded no step");
+    figures.open.push_back(Seconds(start));
+  }
+}
+
+void BM_F5FirstRun(benchmark::State& state, Shape shape) {
+  g_shape = shape;
+  ReportEnvironment env;
+  Figures& figures = g_figures[static_cast<int>(shape)];
   for (auto _ : state) {
     state.PauseTiming();
     CQvbbDoc doc;
-    doc.report = Sample().report;
-    doc.subTable = true;
-    doc.editState = qvbb::kPartSubTable;
+    Reopen(doc);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
-    g_f5Times.push_back(Seconds(start));
-    g_f5 = std::min(g_f5, g_f5Times.back());
+    figures.first.push_back(Seconds(start));
   }
 }
-BENCHMARK(BM_F5)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-void BM_F5WithLoad(benchmark::State& state) {
+void BM_F5WithLoad(benchmark::State& state, Shape shape) {
+  g_shape = shape;
   ReportEnvironment env;
+  Figures& figures = g_figures[static_cast<int>(shape)];
   const std::string path = (OutDir() / "calc.QVN").string();
-  CQvbbData stored = Sample().report;
-  if (!stored.WriteFile(path)) {
-    state.SkipWithError("report file not written");
-    return;
-  }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CQvbbDoc doc;
@@ -198,23 +402,23 @@ void BM_F5WithLoad(benchmark::State& state) {
       state.SkipWithError("report file not read");
       break;
     }
-    g_readTimes.push_back(Seconds(start));
+    figures.read.push_back(Seconds(start));
     doc.subTable = true;
     doc.editState = qvbb::kPartSubTable;
     if (!RunF5(doc)) state.SkipWithError("F5 recorded no step");
-    g_f5LoadTimes.push_back(Seconds(start));
-    g_f5Load = std::min(g_f5Load, g_f5LoadTimes.back());
+    figures.load.push_back(Seconds(start));
   }
 }
-BENCHMARK(BM_F5WithLoad)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 bool WriteWorkbooks(const fs::path& dir) {
   qvsheet::XlsxSheetWriter calc((dir / "calc.xlsx").string());
   std::string fetch, sheet;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
-      if (c < kInputColumns) {
+      if (c < InputColumns()) {
         calc.WriteNumber(r, c, std::strtod(Input(c, r).c_str(), nullptr), {});
+        if (g_shape != Shape::Bench)
+          calc.WriteNumber(kOtherFirstRow + r, c, std::strtod(OtherInput(c, r).c_str(), nullptr), {});
       } else {
         Formulas(c, r, fetch, sheet);
         calc.WriteFormula(r, c, sheet, {});
@@ -228,14 +432,12 @@ bool WriteWorkbooks(const fs::path& dir) {
 bool WriteF5Values(const fs::path& dir) {
   ReportEnvironment env;
   CQvbbDoc doc;
-  doc.report = Sample().report;
-  doc.subTable = true;
-  doc.editState = qvbb::kPartSubTable;
+  Reopen(doc);
   if (!RunF5(doc)) return false;
   std::ofstream out(dir / "f5.csv");
   for (int r = 0; r < kRows; ++r) {
-    for (int c = kInputColumns; c < kColumns; ++c) {
-      if (c > kInputColumns) out << ',';
+    for (int c = InputColumns(); c < kColumns; ++c) {
+      if (c > InputColumns()) out << ',';
       out << qvbb::GetPlainPart(doc.report.CellText(c, r), qvbb::kPartSubTable);
     }
     out << '\n';
@@ -243,20 +445,39 @@ bool WriteF5Values(const fs::path& dir) {
   return static_cast<bool>(out);
 }
 
+// The files of the shape: the workbooks, the other report, the report file and F5's values.
+bool WriteFiles() {
+  const fs::path dir = OutDir();
+  if (!WriteOtherReport() || !Sample().report.WriteFile((dir / "calc.QVN").string()) || !WriteWorkbooks(dir) ||
+      !WriteF5Values(dir)) {
+    std::fprintf(stderr, "could not write the files in %s\n", dir.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ShapeFromEnvironment(Shape& shape) {
+  const char* name = std::getenv("QV_CALC_SHAPE");
+  if (name == nullptr || *name == 0) return false;
+  for (const Shape s : {Shape::Bench, Shape::Mixed, Shape::Columns})
+    if (std::string(name) == ShapeName(s)) shape = s;
+  return true;
+}
+
 }  // namespace
 
+
 // One F5 for every line read from the input, each answered "f5 <seconds>" (-1 when F5
-// recorded no step): for an empty line on a copy of the sample made before the clock
-// starts; for the line "load" on the report read from its file (<dir>/calc.QVN) inside the
-// time, as a person opens the report and presses F5.
+// recorded no step), on the shape QV_CALC_SHAPE names: for an empty line on the open
+// report (one document for the whole session, its inputs put back before the clock
+// starts, its programs kept from the F5 before, as a person changes figures and presses
+// F5 again); for the line "load" on the report read from its file (<dir>/calc.QVN)
+// inside the time, as a person opens the report and presses F5.
 int ServeF5() {
+  if (!WriteFiles()) return 1;
   ReportEnvironment env;
-  (void)Sample();
   const std::string path = (OutDir() / "calc.QVN").string();
-  if (!Sample().report.WriteFile(path)) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    return 1;
-  }
+  CQvbbDoc open;
   std::string line;
   for (int c = std::getchar(); c != EOF; c = std::getchar()) {
     if (c != '\n') {
@@ -265,8 +486,9 @@ int ServeF5() {
     }
     const bool load = line == "load";
     line.clear();
-    CQvbbDoc doc;
-    if (!load) doc.report = Sample().report;
+    CQvbbDoc fresh;
+    CQvbbDoc& doc = load ? fresh : open;
+    if (!load) Reopen(doc);
     const auto start = std::chrono::steady_clock::now();
     bool done = !load || static_cast<bool>(doc.report.ReadFile(path, false));
     doc.subTable = true;
@@ -279,27 +501,45 @@ int ServeF5() {
 }
 
 int main(int argc, char** argv) {
-  if (std::getenv("QV_CALC_SERVE") != nullptr) return ServeF5();
+  Shape only = Shape::Bench;
+  const bool one = ShapeFromEnvironment(only);
+  if (std::getenv("QV_CALC_SERVE") != nullptr) {
+    g_shape = only;
+    return ServeF5();
+  }
   benchmark::Initialize(&argc, argv);
-  const fs::path dir = OutDir();
-  if (!WriteWorkbooks(dir) || !WriteF5Values(dir)) {
-    std::fprintf(stderr, "could not write the files in %s\n", dir.string().c_str());
-    return 1;
+  std::vector<Shape> shapes;
+  if (one) shapes = {only};
+  else shapes = {Shape::Bench, Shape::Mixed, Shape::Columns};
+  for (const Shape shape : shapes) {
+    g_shape = shape;
+    if (!WriteFiles()) return 1;
+    const std::string name = ShapeName(shape);
+    benchmark::RegisterBenchmark(("F5/" + name).c_str(), BM_F5, shape)->Unit(benchmark::kMillisecond)->Iterations(15);
+    benchmark::RegisterBenchmark(("F5FirstRun/" + name).c_str(), BM_F5FirstRun, shape)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::RegisterBenchmark(("F5WithLoad/" + name).c_str(), BM_F5WithLoad, shape)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // Without the benchmarks run (a filter that matches none) only the files are written.
-  if (g_f5 >= 1e9 || g_f5Load >= 1e9) {
-    std::printf("files for the spreadsheet baseline written in %s\n", dir.string().c_str());
-    return 0;
+  for (const Shape shape : shapes) {
+    g_shape = shape;
+    const Figures& f = g_figures[static_cast<int>(shape)];
+    // Without the benchmarks run (a filter that matches none) only the files are written.
+    if (f.open.empty() && f.first.empty() && f.load.empty()) {
+      std::printf("%s: files for the spreadsheet baseline written in %s\n", ShapeName(shape), OutDir().c_str());
+      continue;
+    }
+    std::printf("%s, F5 of %d formulas (files in %s), medians:\n", ShapeName(shape),
+                kRows * (kColumns - InputColumns()), OutDir().c_str());
+    std::printf("  F5 on the open report %.1f ms; the first F5 after opening %.1f ms; with the .QVN read %.1f ms; "
+                "the read alone %.1f ms\n",
+                Median(f.open) * 1e3, Median(f.first) * 1e3, Median(f.load) * 1e3, Median(f.read) * 1e3);
+    std::printf("  the quickest F5 on the open report: preparation %.1f ms, run %.1f ms, write-back %.1f ms\n",
+                f.stages[0] * 1e3, f.stages[1] * 1e3, f.stages[2] * 1e3);
   }
-  std::ofstream times(dir / "f5_seconds.txt");
-  times << "f5 " << g_f5 << "\nf5_with_load " << g_f5Load << "\n";
-  std::printf("F5 of %d formulas: %.3f s; with the .QVN load: %.3f s (files in %s)\n",
-              kRows * (kColumns - kInputColumns), g_f5, g_f5Load, dir.string().c_str());
-  std::printf("medians: F5 %.1f ms, with the .QVN load %.1f ms, the load alone %.1f ms\n", Median(g_f5Times) * 1e3,
-              Median(g_f5LoadTimes) * 1e3, Median(g_readTimes) * 1e3);
-  std::printf("the quickest F5: preparation %.1f ms, run %.1f ms, write-back %.1f ms\n", g_stages[0] * 1e3,
-              g_stages[1] * 1e3, g_stages[2] * 1e3);
   return 0;
 }

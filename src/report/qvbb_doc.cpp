@@ -1,5 +1,7 @@
 #include "report/qvbb_doc.h"
 
+#include "report/report_calc_programs.h"
+
 #include <filesystem>
 
 #include "foundation/db/db_exception.h"
@@ -45,7 +47,7 @@ QvbbDocHooks& CQvbbDoc::DefaultHooks() {
   return hooks;
 }
 
-CQvbbDoc::CQvbbDoc() : hooks(DefaultHooks()) {}
+CQvbbDoc::CQvbbDoc() : hooks(DefaultHooks()), calcPrograms(std::make_shared<qvbb::CReportCalcPrograms>()) {}
 
 CQvDatabase* CQvbbDoc::Database() const {
   if (hooks.database) return hooks.database();

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ class CQvDatabase;
 class CQvbbDoc;
 namespace qvbb {
 class FileBatch;
+class CReportCalcPrograms;
 }
 
 namespace qvbb {
@@ -199,6 +201,10 @@ class CQvbbDoc : public qvbb::IReportDocument {
   bool underlineShown = false;
   int shownHorizontal = -1;
   int shownVertical = -1;
+
+  /// The fetch formulas compiled for F5, kept while the report is open (each with the
+  /// text it was compiled from, so a changed formula is compiled again).
+  std::shared_ptr<qvbb::CReportCalcPrograms> calcPrograms;
 
   /// The window's format bar and status texts (filled by the report window).
   qvbb::EditViewHooks viewHooks;

@@ -65,7 +65,9 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true, std::move(values));
   preparation_ = made;
   evaluator_ = std::move(made.evaluator);
-  programs_ = std::make_unique<CReportCalcPrograms>(quickPath && CReportCalcPrograms::ReportFunctionsAnswer());
+  programs_ = doc.calcPrograms && !doc.calcPrograms->busy ? doc.calcPrograms : std::make_shared<CReportCalcPrograms>();
+  programs_->busy = true;
+  programs_->BeginRun(quickPath && CReportCalcPrograms::ReportFunctionsAnswer(), cells);
   if (!Done()) {
     column_ = areas_.areas.front().left;
     row_ = areas_.areas.front().top;
@@ -73,6 +75,8 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   }
   LoadCurrentCell();
 }
+
+CReportCalcRunner::~CReportCalcRunner() { programs_->busy = false; }
 
 bool CReportCalcRunner::AtStart() const {
   return !areas_.areas.empty() && areaIndex_ == 0 && label_ == 0 && column_ == areas_.areas.front().left &&
@@ -140,7 +144,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   const std::size_t k = Index();
   const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
   double number = 0;
-  switch (programs_->Run(formula, column_, label_, *evaluator_, number, labelFound_)) {
+  switch (programs_->Run(k, formula, column_, label_, *evaluator_, number, labelFound_)) {
     case CReportCalcPrograms::Outcome::Skip: return true;  // another pass evaluates it
     case CReportCalcPrograms::Outcome::Number:
       hint_ = "正确!";

@@ -7,7 +7,8 @@
 // message and, with stop-at-error, stops the run on that cell, whose formula may then be
 // corrected and evaluated again. Results go into the evaluator's default report in place,
 // so later formulas read them. Formulas of the plain kind run as compiled programs
-// (report_calc_programs.h) with the same results; the others through the evaluator.
+// (report_calc_programs.h), kept with the document between runs, with the same results;
+// the others through the evaluator.
 //
 //   qvbb::CReportCalcRunner run(doc);
 //   run.Run();                                  // "&B.开始" / "&C.继续"
@@ -42,6 +43,9 @@ class CReportCalcRunner {
   /// kept. Without `quickPath` every formula goes through the evaluator (the reference
   /// the quick path is held to).
   explicit CReportCalcRunner(const CQvbbDoc& doc, bool quickPath = true);
+  ~CReportCalcRunner();
+  CReportCalcRunner(const CReportCalcRunner&) = delete;
+  CReportCalcRunner& operator=(const CReportCalcRunner&) = delete;
 
   // ---- what the window shows ----
   [[nodiscard]] const std::string& Title() const { return title_; }
@@ -124,7 +128,8 @@ class CReportCalcRunner {
   int labelFound_ = 0;
   long long counter_ = 0;
   std::vector<char> countedInPass_;  // by cell of the current area
-  std::unique_ptr<CReportCalcPrograms> programs_;
+  // The document's compiled formulas (a runner of its own while another runner uses them).
+  std::shared_ptr<CReportCalcPrograms> programs_;
   std::string result_;
   std::string hint_;
 };

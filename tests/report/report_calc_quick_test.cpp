@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "calc_fixture.h"
 #include "foundation/code_text.h"
+#include "report/report_calc_commands.h"
 #include "report/report_calc_programs.h"
 #include "report/report_calc_runner.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -134,6 +137,133 @@ TEST_F(ReportCalcQuick, RandomFormulasGiveTheEvaluatorsValuesAndMessages) {
     for (const std::string& f : formulas) what += f + " ; ";
     ExpectSame(formulas, what);
   }
+}
+
+// A formula of every form the quick path compiles, made from a seed: literals, cells of
+// this report and of another one (a report file, a missing file, this report by its own
+// name), sums, round, abs, iif, the operations, comparisons and logic, signs, brackets,
+// blanks and labels; now and then something the evaluator refuses or that fails while
+// running (a text cell, a cell outside the report, a division by zero).
+class FormulaMaker {
+ public:
+  FormulaMaker(unsigned seed, std::string otherReport) : random_(seed), other_(std::move(otherReport)) {}
+
+  std::string Formula() {
+    std::string text = Below(8) == 0 ? std::to_string(Below(3)) + ":" : std::string();
+    return text + Expression(0);
+  }
+
+ private:
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  template <std::size_t N>
+  std::string Pick(const std::array<const char*, N>& from) {
+    return from[static_cast<std::size_t>(Below(static_cast<int>(N)))];
+  }
+  std::string Blank() { return Below(6) == 0 ? " " : ""; }
+
+  std::string Cell() {
+    static constexpr std::array<const char*, 14> kCells = {"A1", "B1", "C1", "D1", "E1", "F1", "G1",
+                                                           "H1", "A2", "B2", "A3", "B3", "H4", "A9"};
+    return Pick(kCells);
+  }
+
+  std::string Primary(int depth) {
+    static constexpr std::array<const char*, 10> kNumbers = {"0",   "1",   "2.5",       ".5", "1.17",
+                                                             "100", "3.", "0.0000005", "007", "99999"};
+    static constexpr std::array<const char*, 5> kAreas = {"A1:H1", "A1:B2", "C3:A3", "G1", "B2:H4"};
+    const int kind = depth > 3 ? Below(4) : Below(12);
+    switch (kind) {
+      case 0: return Pick(kNumbers);
+      case 1: return "get(" + Cell() + ")";
+      case 2: return "sum(" + Pick(kAreas) + ")";
+      case 3: {
+        static const std::array<std::string, 4> kReports = {"\"" + other_ + "\"", " \" " + other_ + "\" ",
+                                                            "\"一月\"", "\"" + other_ + ".missing.QVN\""};
+        return "get(" + Cell() + "," + kReports[static_cast<std::size_t>(Below(4))] + ")";
+      }
+      case 4: return "(" + Expression(depth + 1) + ")";
+      case 5: return std::string(Below(2) ? "-" : Below(2) ? "!" : "+") + Primary(depth + 1);
+      case 6: return "abs(" + Expression(depth + 1) + ")";
+      case 7:
+        return "iif(" + Expression(depth + 1) + "," + Blank() + Expression(depth + 1) + "," + Expression(depth + 1) +
+               ")";
+      case 8: {
+        std::string args = Expression(depth + 1);
+        for (int n = Below(3); n > 0; --n) args += "," + Pick(kNumbers);
+        return "round(" + args + ")";
+      }
+      default: return Pick(kNumbers);
+    }
+  }
+
+  std::string Expression(int depth) {
+    static constexpr std::array<const char*, 14> kOperators = {"+",  "-", "*",  "/",  "=",  "!=", "<",
+                                                               ">",  "<=", ">=", "&&", "||", "*", "+"};
+    std::string text = Primary(depth);
+    for (int n = depth > 3 ? 0 : Below(3); n > 0; --n) text += Blank() + Pick(kOperators) + Blank() + Primary(depth);
+    return text;
+  }
+
+  std::mt19937 random_;
+  std::string other_;
+};
+
+TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsValuesAndMessages) {
+  TempDir dir;
+  CQvbbData other;
+  other.sNa = "另表";
+  other.nRowNum = 3;
+  other.nColNum = 8;
+  other.FitArrays();
+  const std::vector<std::string> texts = {"5.5", "文字", "", "1.005", "-2.50", "\x01" "7", "12345678.9", "3"};
+  for (int c = 0; c < 8; ++c) other.SetCellPartText(c, 0, 0, texts[static_cast<std::size_t>(c)]);
+  other.SetCellPartText(0, 1, 0, "8");
+  other.SetCellPartText(1, 1, 0, "\x1b" "G12.5");  // a format code in front of a number
+  other.SetCellPartText(2, 1, 0, "4\x1b" "P9\x1c");
+  const std::string path = dir.File("other.QVN");
+  ASSERT_TRUE(other.WriteFile(path));
+  // sum() in a function's argument leaves the group cell alone; at the top it moves it.
+  for (const std::string& f : std::vector<std::string>{"round(sum(A1:B2),2)", "abs(sum(A1:B2))", "iif(1,sum(A1:B2),0)", "(sum(A1:B2))",
+                              "sum(A1:B2)+round(sum(A1),2)", "iif(0,get(A1)/0,get(A1,\"" + path + "\"))",
+                              "get(B1,\"" + path + "\")", "get(H3,\"" + path + "\")", "iif(,1,2)", "abs()",
+                              "iif(1,2)", "abs(1,2)", "1<>2", "1==1", "1&2", "!=1", "get(A1)<=get(B1)||!get(C1)"})
+    ExpectSame({f, "get(A3)*2", "vert()+horz()*100"}, f);
+  FormulaMaker maker(88, path);
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::string> formulas;
+    for (int f = 0; f < 16; ++f) formulas.push_back(maker.Formula());
+    formulas[15] = "vert()+horz()*100";
+    std::string what;
+    for (const std::string& f : formulas) what += f + " ; ";
+    ExpectSame(formulas, what);
+  }
+}
+
+// The programs stay with the report between calculations; a cell whose formula text
+// changed is compiled again, the others are not.
+TEST_F(ReportCalcQuick, ProgramsAreKeptWithTheReportAndCompiledAgainWhenTheTextChanges) {
+  CQvbbDoc doc = DocWith({"get(A1)*2", "sum(A1:B2)", "iif(get(A2)>1,get(B2),0)", "abs(get(B2))"});
+  const auto runOnce = [&doc] {
+    qvbb::CReportCalcRunner run(doc);
+    run.Run();
+    EXPECT_TRUE(run.Done());
+    (void)qvbb::ApplyCalculation(doc, run);
+  };
+  runOnce();
+  const std::size_t compiled = doc.calcPrograms->Compilations();
+  EXPECT_EQ(compiled, 4u);
+  EXPECT_EQ(calctest::Part(doc, "C3", kPartSubTable), "-3.5");  // row 3 shows up to eight decimals
+  runOnce();
+  EXPECT_EQ(doc.calcPrograms->Compilations(), compiled);
+  // An edit, and two formulas that change places (as when cells move).
+  SetPart(doc, "C3", kPartFetch, "iif(get(A2)<1,get(B2),5)");
+  SetPart(doc, "A3", kPartFetch, "abs(get(B2))");
+  SetPart(doc, "D3", kPartFetch, "get(A1)*2");
+  runOnce();
+  EXPECT_EQ(doc.calcPrograms->Compilations(), compiled + 3);
+  EXPECT_EQ(calctest::Part(doc, "A3", kPartSubTable), "3.5");
+  EXPECT_EQ(calctest::Part(doc, "C3", kPartSubTable), "5");
+  EXPECT_EQ(calctest::Part(doc, "D3", kPartSubTable), "24.6");
 }
 
 // A module earlier in the chain that answers get() itself keeps answering it: the quick
