@@ -313,6 +313,10 @@ void GridEditor::TypeText(const std::string& utf8) {
 void GridEditor::DeleteChar(bool backspace) {
   GridEditState& s = state_;
   if (!s.editable || !source_->CanEditCell(s.row, s.col, s.region)) return;
+  if (!IsBlock() && SameRegion() && s.anchorPos != s.caret) {
+    DeleteInCell();
+    return;
+  }
   const CellInfo info = Info(s.row, s.col, s.region);
   const int pos = SnapToChar(info.text, s.caret);
   const CGridUndoRecord before{pos, s.row, s.col, s.region, info.text};
