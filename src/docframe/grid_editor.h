@@ -256,6 +256,12 @@ class GridEditor {
   void CollapseAt(int pos);
   // The current cell's whole text selected, the caret at its end.
   void ChooseCurrentCell();
+  // The current cell's text without its selected characters, and where they stood.
+  struct SelectedSpan {
+    int from = 0;
+    std::string rest;
+  };
+  [[nodiscard]] SelectedSpan SpanInCell(const std::string& text) const;
   void TrackLine(int x, int y, bool up);
 
   GridCellSource* source_;

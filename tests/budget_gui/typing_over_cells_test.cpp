@@ -145,7 +145,6 @@ class TypingOverCellsTest : public progtest::ScratchHomeTestCase {
     };
     for (const auto& g : grids) {
       const Cell cell = g.open();
-      for (auto& d : program.DialogsSeen()) qWarning("dialog %s", d.c_str());
       QVERIFY2(cell.keys != nullptr, g.window);
       cell.keys->window()->activateWindow();
 
