@@ -250,6 +250,9 @@ class CForthView {
   /// The module's chooser for the current cell. Base: nothing. Caller: F2 (43201) and a
   /// double click. Level: CThirdView.
   virtual void PickCellValue();
+  /// F2, a double click and command 43201: editing begins inside the current cell (the
+  /// caret at the end of its text, so typing adds to it), then the module's chooser.
+  void EditCell();
   /// A command the module added to the context menu (or its own menu item), run in the
   /// view; true when the module took it. Base: false. Caller: RunViewCommand, first, so
   /// a module's ids never reach the grid's editing commands or the frame. Modules answer

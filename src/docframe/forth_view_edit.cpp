@@ -121,6 +121,11 @@ void CForthView::GoToCell(int row, int col, int pos, RegionName region, int x, i
 
 void CForthView::SyncEditCell() { m_editor.SyncEditCell(); }
 
+void CForthView::EditCell() {
+  m_editor.BeginCellEdit();
+  PickCellValue();
+}
+
 void CForthView::ScrollToCurrentCell() { m_editor.ScrollToCurrentCell(); }
 
 bool CForthView::CopySelection() { return m_editor.CopySelection(); }

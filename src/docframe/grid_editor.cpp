@@ -168,12 +168,15 @@ void GridEditor::GoToCell(int row, int col, int pos, RegionName region, bool upd
   }
   const bool changed = row != s.row || col != s.col || region != s.region;
   if (changed) source_->OnLeaveCell(s.row, s.col, s.region);
-  const int caret = SnapToChar(target.text, pos);
+  const bool extending = updateSelection && Extending();
+  // A cell arrived at is chosen whole: typing replaces its value.
+  const bool choose = changed && !extending;
+  const int caret = choose ? GbkLength(target.text) : SnapToChar(target.text, pos);
   if ((updateSelection && !Extending()) || (!updateSelection && changed)) {
     s.anchorRow = row;
     s.anchorCol = col;
     s.anchorRegion = region;
-    s.anchorPos = caret;
+    s.anchorPos = choose ? 0 : caret;
   }
   if (changed) source_->OnEnterCell(row, col, region);
   s.row = row;
@@ -193,11 +196,29 @@ void GridEditor::SyncEditCell() {
   s.cellType = info.type;
   s.cellMaxLen = info.maxLength;
   s.cellDecimals = info.decimals;
-  s.caret = SnapToChar(info.text, s.caret);
+  s.caret = GbkLength(info.text);
   s.anchorRow = s.row;
   s.anchorCol = s.col;
   s.anchorRegion = s.region;
-  s.anchorPos = s.caret;
+  s.anchorPos = 0;
+}
+
+void GridEditor::ChooseCurrentCell() {
+  GridEditState& s = state_;
+  s.anchorRow = s.row;
+  s.anchorCol = s.col;
+  s.anchorRegion = s.region;
+  s.anchorPos = 0;
+  s.caret = GbkLength(Info(s.row, s.col, s.region).text);
+  source_->Repaint();
+}
+
+void GridEditor::BeginCellEdit() {
+  GridEditState& s = state_;
+  if (!IsCellRegion(s.region) || IsBlock() || !SameRegion()) return;
+  s.caret = s.anchorPos = GbkLength(Info(s.row, s.col, s.region).text);
+  s.pressChoseCell = false;
+  source_->Repaint();
 }
 
 void GridEditor::ScrollToCurrentCell() {
@@ -226,8 +247,18 @@ int GridEditor::RowsWithCells(RegionName region, int from, int step) const {
 void GridEditor::MouseDown(int row, int col, const std::string& kind, int pos, int x, int y) {
   GridEditState& s = state_;
   if (source_->RowsPerPage() <= 0) return;
+  s.pressChoseCell = false;
   if (!SelectByHeader(row, col, kind))
-    if (const auto region = CellRegionOfKind(kind)) GoToCell(row, col, pos, *region, true);
+    if (const auto region = CellRegionOfKind(kind)) {
+      GoToCell(row, col, pos, *region, true);
+      // A plain press chooses the cell whole, the current one too, so that what is typed
+      // next replaces the value (Shift extends the selection instead).
+      if (!s.extendSelection && s.row == row && s.col == col && s.region == *region) {
+        ChooseCurrentCell();
+        s.pressChoseCell = true;
+        s.pressPos = pos;
+      }
+    }
   s.mouseState = 1;
   if (kind == "TEXTH" || kind == "TEXTV") {
     s.drag = kind == "TEXTH" ? LineDrag::Column : LineDrag::Row;
@@ -244,18 +275,35 @@ void GridEditor::MouseMove(int row, int col, const std::string& kind, int pos, i
   if (s.mouseState == 2) {
     TrackLine(x, y, false);
   } else if (s.mouseState == 1 && !SelectByHeader(row, col, kind)) {
-    if (const auto region = CellRegionOfKind(kind)) GoToCell(row, col, pos, *region, true);
+    if (const auto region = CellRegionOfKind(kind)) {
+      if (s.pressChoseCell) {
+        // The pointer still on the character it was pressed at keeps the cell chosen;
+        // a drag selects from the press onwards.
+        if (row == s.row && col == s.col && *region == s.region && pos == s.pressPos) return;
+        s.pressChoseCell = false;
+        s.anchorPos = s.pressPos;
+        s.caret = s.pressPos;
+      }
+      GoToCell(row, col, pos, *region, true);
+    }
   }
 }
 
 void GridEditor::MouseUp(int x, int y) {
   if (state_.mouseState == 2) TrackLine(x, y, true);
   state_.mouseState = 0;
+  state_.pressChoseCell = false;
   state_.drag = LineDrag::None;
 }
 
 void GridEditor::RightDown(int row, int col, const std::string& kind, int pos, int x, int y) {
-  if (HasSelection() && SameRegion()) return;
+  // The selection stays for the context menu: a block of cells wherever the press is,
+  // characters of the current cell when the press is on that cell.
+  if (HasSelection() && SameRegion()) {
+    if (IsBlock()) return;
+    const auto region = CellRegionOfKind(kind);
+    if (region && *region == state_.region && row == state_.row && col == state_.col) return;
+  }
   MouseDown(row, col, kind, pos, x, y);
   MouseUp(x, y);
 }

@@ -102,6 +102,10 @@ struct GridEditState {
   bool hasFocus = false;
   bool deleting = false;
   bool enterMovesDown = false;
+  // A left press that chose its cell (its whole text selected): the caret offset under
+  // the press, from which a drag inside the cell selects characters.
+  bool pressChoseCell = false;
+  int pressPos = 0;
   std::vector<CGridUndoRecord> undo;
   std::vector<CGridUndoRecord> redo;
   std::string findText;
@@ -160,10 +164,17 @@ class GridEditor {
   /// Moves the current cell (only TEXT, HEAD and FOOT): a changed edit cell is committed
   /// first, then OnLeaveCell and OnEnterCell when the cell changes. The caret is snapped
   /// onto a character of the cell's text. updateSelection collapses the selection onto
-  /// the target, or extends it while Shift is held or the mouse selects.
+  /// the target, or extends it while Shift is held or the mouse selects. A cell arrived
+  /// at (unless the selection is being extended) is chosen whole: its text is selected
+  /// with the caret at its end (pos is then not used), so that typing replaces it, as in
+  /// a spreadsheet; a move inside the current cell puts the caret at pos.
   void GoToCell(int row, int col, int pos, RegionName region, bool updateSelection);
-  /// The current cell becomes the edit cell and the anchor.
+  /// The current cell becomes the edit cell and the anchor, chosen whole (its text
+  /// selected, the caret at its end).
   void SyncEditCell();
+  /// Editing begins inside the current cell (F2, a double click): the selection
+  /// collapses with the caret at the end of the text, so typing adds to it.
+  void BeginCellEdit();
   /// Brings the current cell into view.
   void ScrollToCurrentCell();
 
@@ -173,7 +184,8 @@ class GridEditor {
   /// Typed text (a key's character or an input method's commit): each character goes
   /// through FilterEditChar and CheckDataType and is inserted at the caret.
   void TypeText(const std::string& utf8);
-  /// Backspace (true) or Delete (false) of one character.
+  /// Backspace (true) or Delete (false) of one character; with characters of the cell
+  /// selected (a chosen cell's whole text too), those characters.
   void DeleteChar(bool backspace);
 
   // ---- commands -------------------------------------------------------------------------
@@ -206,11 +218,13 @@ class GridEditor {
 
   // ---- mouse ------------------------------------------------------------------------------
   /// A left press on a hit (kind as the view's hit test names it) with the caret offset
-  /// the point gives in that cell.
+  /// the point gives in that cell. A plain press on a cell chooses it whole (also the
+  /// current one); dragging inside it from there selects characters from the press.
   void MouseDown(int row, int col, const std::string& kind, int pos, int x, int y);
   void MouseMove(int row, int col, const std::string& kind, int pos, int x, int y);
   void MouseUp(int x, int y);
-  /// A right press: keeps a selection of one region, else acts as a left click.
+  /// A right press: keeps a block of cells, and characters selected in the current cell
+  /// when the press is on that cell; else acts as a left click.
   void RightDown(int row, int col, const std::string& kind, int pos, int x, int y);
   /// A click on a row head (TEXTL), column head (FORMHEAD) or the corner (FORMHEADL)
   /// selects the row, column or body; false for any other kind.
@@ -240,6 +254,14 @@ class GridEditor {
   void PasteBlock(const std::string& text, int rows, int cols, int firstRow, int firstCol);
   void SetAndCommit(int row, int col, RegionName region, const std::string& text);
   void CollapseAt(int pos);
+  // The current cell's whole text selected, the caret at its end.
+  void ChooseCurrentCell();
+  // The current cell's text without its selected characters, and where they stood.
+  struct SelectedSpan {
+    int from = 0;
+    std::string rest;
+  };
+  [[nodiscard]] SelectedSpan SpanInCell(const std::string& text) const;
   void TrackLine(int x, int y, bool up);
 
   GridCellSource* source_;

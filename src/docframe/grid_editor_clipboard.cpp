@@ -87,7 +87,6 @@ void GridEditor::PasteClipboard() {
     ScrollToCurrentCell();
     return;
   }
-  if (s.anchorPos != s.caret) Delete();
   int rows = 0;
   int cols = 0;
   CountTextRowsCols(text, rows, cols);
@@ -95,13 +94,15 @@ void GridEditor::PasteClipboard() {
     if (!source_->CanEditCell(s.row, s.col, s.region)) return;
     const std::string insert = GetTextCell(text, 0, 0);
     const CellInfo info = Info(s.row, s.col, s.region);
-    const int pos = SnapToChar(info.text, s.caret);
+    // The value takes the place of the selected characters (a chosen cell's whole text);
+    // a value the cell refuses changes nothing.
+    const SelectedSpan span = SpanInCell(info.text);
     if (HasControlChar(insert) ||
-        !CheckDataType(insert, info.text, pos, info.type, info.maxLength, info.decimals))
+        !CheckDataType(insert, span.rest, span.from, info.type, info.maxLength, info.decimals))
       return;
-    const CGridUndoRecord before{pos, s.row, s.col, s.region, info.text};
-    const int after = pos + GbkLength(insert);
-    source_->SetCellText(s.row, s.col, s.region, InsertAtPos(info.text, pos, insert));
+    const CGridUndoRecord before{SnapToChar(info.text, s.caret), s.row, s.col, s.region, info.text};
+    const int after = span.from + GbkLength(insert);
+    source_->SetCellText(s.row, s.col, s.region, InsertAtPos(span.rest, span.from, insert));
     CollapseAt(after);
     s.modified = true;
     PushUndo(before);

@@ -290,15 +290,16 @@ void GridEditor::TypeText(const std::string& utf8) {
       ScrollToCurrentCell();
       return;
     }
-    if (s.anchorPos != s.caret) DeleteInCell();
     const CellInfo info = Info(s.row, s.col, s.region);
-    const int pos = SnapToChar(info.text, s.caret);
-    const CGridUndoRecord before{pos, s.row, s.col, s.region, info.text};
+    // The selected characters (a chosen cell's whole text) give way to what is typed; a
+    // keystroke the cell refuses changes nothing, not even the selection.
+    const SelectedSpan span = SpanInCell(info.text);
+    const CGridUndoRecord before{SnapToChar(info.text, s.caret), s.row, s.col, s.region, info.text};
     if (IsNumberType(info.type) && typed == "。") typed = ".";
     if (HasControlChar(typed)) continue;
-    if (!CheckDataType(typed, info.text, pos, info.type, info.maxLength, info.decimals)) continue;
-    const int after = pos + GbkLength(typed);
-    source_->SetCellText(s.row, s.col, s.region, InsertAtPos(info.text, pos, typed));
+    if (!CheckDataType(typed, span.rest, span.from, info.type, info.maxLength, info.decimals)) continue;
+    const int after = span.from + GbkLength(typed);
+    source_->SetCellText(s.row, s.col, s.region, InsertAtPos(span.rest, span.from, typed));
     s.anchorPos = after;
     const bool extend = s.extendSelection;
     s.extendSelection = false;
@@ -310,9 +311,22 @@ void GridEditor::TypeText(const std::string& utf8) {
   }
 }
 
+GridEditor::SelectedSpan GridEditor::SpanInCell(const std::string& text) const {
+  const GridEditState& s = state_;
+  SelectedSpan span;
+  span.from = SnapToChar(text, std::min(s.anchorPos, s.caret));
+  const int to = SnapToChar(text, std::max(s.anchorPos, s.caret));
+  span.rest = to > span.from ? EraseBetween(text, span.from, to) : text;
+  return span;
+}
+
 void GridEditor::DeleteChar(bool backspace) {
   GridEditState& s = state_;
   if (!s.editable || !source_->CanEditCell(s.row, s.col, s.region)) return;
+  if (!IsBlock() && SameRegion() && s.anchorPos != s.caret) {
+    DeleteInCell();
+    return;
+  }
   const CellInfo info = Info(s.row, s.col, s.region);
   const int pos = SnapToChar(info.text, s.caret);
   const CGridUndoRecord before{pos, s.row, s.col, s.region, info.text};

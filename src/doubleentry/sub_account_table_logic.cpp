@@ -79,6 +79,10 @@ void SubAccountTableLogic::UpdateControls() {
 }
 
 void SubAccountTableLogic::RefreshSelection() {
+  // The start has placed the initial code: an existing item opens its parent's level,
+  // so the length shown is that of the level now listed, not of the one below the item
+  // (a picker opened on 61 listed the one-digit categories under "2").
+  FillLengthChoices();
   SyncState();
   if (state.group < 0) {
     ShowMessage("异常！", MessageIcon::Error);

@@ -429,6 +429,33 @@ void CYsZbDoc::GatherRows(std::string& errors, std::vector<CIndicatorRecord>& re
   if (m_bAbbreviated) CompactRepeats();
 }
 
+std::vector<CIndicatorRecord> CYsZbDoc::RowsForText() {
+  std::vector<CIndicatorRecord> records;
+  if (m_bAbbreviated) ExpandRepeats();
+  CIndicatorRecord model = m_head;
+  model.OPNO0.clear();
+  if (m_pDatabase != nullptr && (m_kind == DocKind::Income || m_kind == DocKind::Superior || m_kind == DocKind::Reserve))
+    model.KNO4 = qvind::GetIncomeBearerUnit(*m_pDatabase);
+  const int amountCol = ColumnOf(qvind::kColAmount);
+  for (int r = 0; r < RowCount() && amountCol >= 0; ++r) {
+    if (IsRowBlank(r)) continue;
+    const double amount = RoundTo(TextToDouble(RemoveChars(CellText(r, amountCol), ",")), 2);
+    if (!(std::fabs(amount) >= 0.001)) continue;
+    CIndicatorRecord record = model;
+    for (int code : kCodeOrder) {
+      if (ColumnOf(code) < 0) continue;
+      const std::string full = FullCode(r, code);
+      std::string name;
+      if (full.size() >= 2 && IsAllDigits(full) && m_pDatabase != nullptr && LookUp(*m_pDatabase, full, name) != 0)
+        FieldOf(record, code) = full;
+    }
+    record.MY = amount;
+    records.push_back(record);
+  }
+  if (m_bAbbreviated) CompactRepeats();
+  return records;
+}
+
 void CYsZbDoc::CompactRepeats() {
   const int amount = ColumnOf(qvind::kColAmount);
   for (int r = RowCount() - 1; r >= 1; --r) {

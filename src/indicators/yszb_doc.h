@@ -84,6 +84,11 @@ class CYsZbDoc : public CQvDoc {
   /// The records of the grid rows with the row checks; `errors` empty when every
   /// non-blank row passed.
   void GatherRows(std::string& errors, std::vector<CIndicatorRecord>& records);
+  /// The rows as the document's text tells them, saved or not: every non-blank row with
+  /// an amount, holding those of its codes that name existing items. A row the save would
+  /// refuse for a code the text does not name (an empty category or department, a unit
+  /// with sub-units) still counts, so the text never leaves out what the grid shows.
+  [[nodiscard]] std::vector<CIndicatorRecord> RowsForText();
   void CompactRepeats();
   void ExpandRepeats();
   /// The display position of each column code 1..7 (-1 hidden).

@@ -77,7 +77,7 @@ std::vector<std::vector<std::string>> SplitBlock(std::string_view text, int maxR
 }  // namespace
 
 ReportEditor::ReportEditor(CQvbbDoc& document, Viewport& view, std::string& copyBuffer)
-    : doc_(document), view_(view), copyBuffer_(copyBuffer) {}
+    : doc_(document), view_(view), copyBuffer_(copyBuffer), chosenCell_(document.report.ptCurrent) {}
 
 bool ReportEditor::Empty() const { return doc_.report.nColNum <= 0 || doc_.report.nRowNum <= 0; }
 
@@ -109,12 +109,53 @@ void ReportEditor::ClampRange() {
 void ReportEditor::GoToCurrent() {
   CQvbbData& r = doc_.report;
   ClampRange();
+  if (r.ptCurrent != chosenCell_) ChooseCurrentCell();
   const int length = VisibleLength(PlainText());
   r.nCaret = std::clamp(r.nCaret, 0, length);
   r.nTextSelStart = std::clamp(r.nTextSelStart, 0, length);
   r.nTextSelEnd = std::clamp(r.nTextSelEnd, 0, length);
   if (r.nSelMode == kSelectCell) r.nTextSelStart = r.nTextSelEnd = r.nCaret;
   view_.ShowCurrentCell();
+}
+
+// ---- the chosen cell ------------------------------------------------------------------
+
+bool ReportEditor::CellChosen() const {
+  const CQvbbData& r = doc_.report;
+  return r.nSelMode == kSelectCell && (chosen_ || r.ptCurrent != chosenCell_);
+}
+
+void ReportEditor::ChooseCurrentCell() {
+  chosen_ = true;
+  chosenCell_ = doc_.report.ptCurrent;
+}
+
+void ReportEditor::EditInsideCell() {
+  chosen_ = false;
+  chosenCell_ = doc_.report.ptCurrent;
+}
+
+void ReportEditor::BeginCellEdit() {
+  CQvbbData& r = doc_.report;
+  if (Empty() || doc_.readOnly || r.nSelMode == kSelectRange) return;
+  r.nSelMode = kSelectCell;
+  r.nCaret = VisibleLength(PlainText());
+  r.nTextSelStart = r.nTextSelEnd = r.nCaret;
+  EditInsideCell();
+  GoToCurrent();
+}
+
+std::string ReportEditor::TextToChange(int& caret) const {
+  const CQvbbData& r = doc_.report;
+  std::string edited = EditedText(r, doc_.editState);
+  const int length = VisibleLength(StripCodes(edited));
+  if (CellChosen()) {
+    (void)CutTextRange(edited, 0, length);
+    caret = 0;
+  } else {
+    caret = std::clamp(r.nCaret, 0, length);
+  }
+  return edited;
 }
 
 // ---- keys ---------------------------------------------------------------------------
@@ -187,12 +228,16 @@ void ReportEditor::TypeText(std::string_view typed) {
   if (mode == kSelectRange) return;  // a range collapses; nothing is typed
   const int column = r.ptCurrent.x;
   const int row = r.ptCurrent.y;
+  // What replaces a chosen cell's value is a typing step of its own.
+  if (CellChosen()) doc_.CloseTypingStep();
   doc_.RecordCellChange(UndoKind::Typing, column, row, r.nCaret, r.CellText(column, row));
-  std::string edited = EditedText(r, doc_.editState);
-  int caret = r.nCaret;
+  int caret = 0;
+  std::string edited = TextToChange(caret);
   InsertAtCaret(edited, text, caret);
   r.SetCellPartText(column, row, doc_.editState, edited);
   r.nCaret = caret;
+  r.nTextSelStart = r.nTextSelEnd = caret;
+  EditInsideCell();
   GoToCurrent();
 }
 
@@ -207,11 +252,14 @@ void ReportEditor::DeleteCharacter(EditKey key) {
   const int row = r.ptCurrent.y;
   const std::string before = r.CellText(column, row);
   const int caretBefore = r.nCaret;
-  std::string edited = EditedText(r, doc_.editState);
-  int caret = std::clamp(r.nCaret, 0, VisibleLength(StripCodes(edited)));
-  DeleteAtCaret(edited, caret, key == EditKey::Backspace ? -1 : 1);
+  // A chosen cell is emptied; else one character goes.
+  const bool whole = CellChosen();
+  int caret = 0;
+  std::string edited = TextToChange(caret);
+  if (!whole) DeleteAtCaret(edited, caret, key == EditKey::Backspace ? -1 : 1);
   r.SetCellPartText(column, row, doc_.editState, edited);
   r.nCaret = caret;
+  EditInsideCell();
   if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::CellClosed, column, row, caretBefore, before);
   GoToCurrent();
 }
@@ -352,6 +400,7 @@ bool ReportEditor::CaretRight(KeyMods mods) {
     r.nSelMode = kSelectText;
     r.nTextSelEnd = r.nCaret;
   }
+  EditInsideCell();
   GoToCurrent();
   return true;
 }
@@ -366,6 +415,7 @@ bool ReportEditor::CaretLeft(KeyMods mods) {
     r.nSelMode = kSelectText;
     r.nTextSelEnd = r.nCaret;
   }
+  EditInsideCell();
   GoToCurrent();
   return true;
 }
@@ -429,6 +479,7 @@ void ReportEditor::MoveHomeEnd(EditKey key, KeyMods mods) {
     r.nCaret = VisibleLength(PlainText());
   }
   if (mods.shift) r.nTextSelEnd = r.nCaret;
+  EditInsideCell();
   GoToCurrent();
 }
 
@@ -552,12 +603,14 @@ void ReportEditor::Paste() {
   (void)rows;
   if (rows <= 1 && columns <= 1) {
     const std::string before = r.CellText(column, row);
-    std::string edited = EditedText(r, doc_.editState);
-    int caret = std::clamp(r.nCaret, 0, VisibleLength(StripCodes(edited)));
+    // One value pasted into a chosen cell replaces its text, as typing does.
+    int caret = 0;
+    std::string edited = TextToChange(caret);
     InsertAtCaret(edited, TypeableText(block.empty() || block[0].empty() ? std::string() : block[0][0]), caret);
     r.SetCellPartText(column, row, doc_.editState, edited);
     r.nCaret = caret;
     r.nSelMode = kSelectCell;
+    EditInsideCell();
     if (r.CellText(column, row) != before) doc_.RecordCellChange(UndoKind::CellClosed, column, row, r.nCaret, before);
     BeginKey(EditKey::Escape, {}, false);
     GoToCurrent();
@@ -595,6 +648,7 @@ void ReportEditor::Undo() {
   if (outcome == UndoOutcome::Nothing) return;
   BeginKey(EditKey::Escape, {}, false);
   view_.RedrawAll(outcome == UndoOutcome::Sizes || outcome == UndoOutcome::Structure);
+  ChooseCurrentCell();
   GoToCurrent();
 }
 
@@ -604,6 +658,7 @@ void ReportEditor::Redo() {
   if (outcome == UndoOutcome::Nothing) return;
   BeginKey(EditKey::Escape, {}, false);
   view_.RedrawAll(outcome == UndoOutcome::Sizes || outcome == UndoOutcome::Structure);
+  ChooseCurrentCell();
   GoToCurrent();
 }
 

@@ -92,8 +92,20 @@ class ReportEditor {
   /// A key going down. False for a key the editor does not take (nothing happens then).
   bool KeyDown(EditKey key, KeyMods mods);
   /// Typed text: a character, or what an input method commits (typed as one insertion).
-  /// Control characters and characters the report cannot store are left out.
+  /// Control characters and characters the report cannot store are left out. Into a
+  /// chosen cell (below) the text replaces the cell's text of the edit state.
   void TypeText(std::string_view text);
+
+  // ---- the chosen cell ----
+  // A cell arrived at by a click or a key is chosen whole, as in a spreadsheet: its text
+  // is shown selected and without a caret, and typing, Backspace, Delete and pasting one
+  // value replace that text. Editing inside the text begins with a double click (the
+  // caret at the end of the text), a caret key or a drag over the text.
+  [[nodiscard]] bool CellChosen() const;
+  /// The current cell chosen whole (a move made outside the editor, undo, redo).
+  void ChooseCurrentCell();
+  /// Editing begins inside the current cell, the caret at the end of its text.
+  void BeginCellEdit();
 
   // ---- mouse (client pixels) ----
   void MouseDown(qvdraw::Point point, KeyMods mods);
@@ -157,6 +169,11 @@ class ReportEditor {
 
   void BeginKey(EditKey key, KeyMods mods, bool isKey = true);
   void GoToCurrent();
+  // Editing has begun inside the current cell: it is no longer chosen whole.
+  void EditInsideCell();
+  // The edited text of the current cell, emptied when the cell is chosen whole (its
+  // format codes kept, as a cut of the whole text keeps them); caret set accordingly.
+  [[nodiscard]] std::string TextToChange(int& caret) const;
   void DeleteCharacter(EditKey key);
   void MoveVertically(EditKey key, KeyMods mods);
   // The current cell's whole text selected (the caret at its end); an empty cell keeps
@@ -181,6 +198,10 @@ class ReportEditor {
   Viewport& view_;
   std::string& copyBuffer_;
   bool dragging_ = false;
+  // The chosen cell: chosen_ while chosenCell_ is the current cell; the current cell
+  // moved elsewhere by anyone is chosen too.
+  bool chosen_ = true;
+  Point chosenCell_;
   HitKind hitKind_ = HitKind::None;
   int hitColumn_ = 0;
   int hitRow_ = 0;

@@ -226,6 +226,8 @@ void ReportEditor::StartSelection(HitKind kind, int column, int row, qvdraw::Poi
     const bool hadRange = r.nSelMode == kSelectRange;
     r.ptCurrent = {column, row};
     r.nSelMode = kSelectCell;
+    // A plain click chooses the cell whole (the current one too): typing replaces it.
+    ChooseCurrentCell();
     if (hadRange) {
       r.nTextSelStart = r.nTextSelEnd = r.nCaret = std::clamp(r.nCaret, 0, VisibleLength(PlainText()));
       view_.RedrawAll(false);
@@ -249,6 +251,7 @@ void ReportEditor::StartSelection(HitKind kind, int column, int row, qvdraw::Poi
     r.nSelMode = kSelectText;
     r.nCaret = CaretAt(point.x);
     r.nTextSelEnd = r.nCaret;
+    EditInsideCell();
   } else {
     r.nSelMode = kSelectRange;
     r.ptRangeEnd = {column, row};
@@ -296,6 +299,9 @@ void ReportEditor::ExtendSelection(qvdraw::Point point) {
     r.nCaret = CaretAt(point.x);
     r.nTextSelEnd = r.nCaret;
     if (before == kSelectCell && r.nTextSelStart == r.nTextSelEnd) r.nSelMode = kSelectCell;
+    // Characters dragged over: editing inside the text (a press that did not move keeps
+    // the cell chosen).
+    if (r.nSelMode == kSelectText) EditInsideCell();
     GoToCurrent();
     return;
   }

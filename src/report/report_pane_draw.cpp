@@ -73,6 +73,7 @@ void DrawCurrentCell(qvdraw::Painter& painter, const CQvbbData& report, const Re
   ro.scale = DeviceScale::Screen(report.nScrFact);
   ro.editState = options.editState;
   ro.colors = options.colors;
+  ro.wholeTextSelected = options.cellChosen;
   CellRenderer renderer(report, painter, ro);
   const PaneGeometry g(report, pane, ro.scale);
   renderer.SetClipArea(g.CellArea());

@@ -16,6 +16,8 @@ struct PaneDrawOptions {
   int editState = 0;
   /// The report is read-only: no in-place editor, no caret.
   bool readOnly = false;
+  /// The current cell is chosen whole (typing replaces it): its text shown selected.
+  bool cellChosen = false;
   DesktopColors colors = DesktopColors::Current();
 };
 

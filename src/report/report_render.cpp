@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "foundation/format_codes.h"
@@ -173,10 +174,11 @@ TextExtent CellRenderer::DrawRichText(int column, int row, std::optional<qvdraw:
   QvColor color = options_.colors.windowText;
   const bool cellSelected = Selected(column, row);
   const bool current = report_.ptCurrent.x == column && report_.ptCurrent.y == row;
-  const int selA = std::min(report_.nTextSelStart, report_.nTextSelEnd);
-  const int selB = std::max(report_.nTextSelStart, report_.nTextSelEnd);
-  const bool textSelection = options_.showSelection && !options_.scale.printing &&
-                             report_.nSelMode == kSelectText && current && selA != selB;
+  const bool whole = options_.wholeTextSelected && current;
+  const int selA = whole ? 0 : std::min(report_.nTextSelStart, report_.nTextSelEnd);
+  const int selB = whole ? std::numeric_limits<int>::max() : std::max(report_.nTextSelStart, report_.nTextSelEnd);
+  const bool textSelection = options_.showSelection && !options_.scale.printing && current &&
+                             (whole || (report_.nSelMode == kSelectText && selA != selB));
   const qvdraw::Rect clipRect = clip.value_or(qvdraw::Rect{-1000000, -1000000, 1000000, 1000000});
 
   TextExtent out;

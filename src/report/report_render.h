@@ -65,6 +65,8 @@ struct RenderOptions {
   int pageCount = 0;
   /// Draws selected cells (and the text selection) in contrast colours on the screen.
   bool showSelection = true;
+  /// The current cell's whole text shown selected (a cell chosen whole on the screen).
+  bool wholeTextSelected = false;
   DesktopColors colors = DesktopColors::Current();
 };
 

@@ -135,6 +135,8 @@ QIcon ProgramIcon(int id) {
   return LazyIcon(name, true);
 }
 
+QIcon ReviewedIcon() { return LazyIcon("dialog-ok-apply", true); }
+
 QIcon CommandIcon(int commandId) {
   const std::string name = CommandIconNameOf(commandId);
   if (name.empty()) return {};

@@ -23,6 +23,8 @@ void UseLazyStandardIcons(QApplication& app);
 std::string ApplicationIconSvg();
 // The picture a list, tree or tab asks for by number (see IconNameOf).
 QIcon ProgramIcon(int id);
+// The mark of a reviewed (approved) record in a list: a green tick.
+QIcon ReviewedIcon();
 // The picture of a command on a tool bar or in a menu; a null icon when it has none.
 QIcon CommandIcon(int commandId);
 

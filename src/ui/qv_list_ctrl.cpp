@@ -66,8 +66,10 @@ void CQvListCtrl::LoadIcons() {
   GetIconIds(ids);
   if (ids.empty()) return;
   icons_.clear();
-  for (int id : ids) icons_.push_back(qvui::ProgramIcon(id));
+  for (int id : ids) icons_.push_back(IconOf(id));
 }
+
+QIcon CQvListCtrl::IconOf(int id) { return qvui::ProgramIcon(id); }
 
 void CQvListCtrl::InsertColumns(const std::vector<int>& widths, const std::vector<std::string>& headings) {
   setColumnCount(static_cast<int>(widths.size()));

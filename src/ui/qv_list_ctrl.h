@@ -52,6 +52,9 @@ class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows {
   }
   // Icon ids of the list's images, in image-index order.
   virtual void GetIconIds(std::vector<int>& ids) { ids.clear(); }
+  // The picture of one of those ids (a list whose rows carry a state may show its own
+  // picture for a number that means something else elsewhere). Base: ProgramIcon.
+  virtual QIcon IconOf(int id);
   // The key and title under which the list's print settings are kept.
   virtual bool GetPrintKey(qvlist::ListPrintKey& key) {
     (void)key;

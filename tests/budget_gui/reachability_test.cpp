@@ -289,6 +289,9 @@ class Walker {
       if (view != nullptr) {
         state.terms["editable"] = view->IsEditable();
         state.terms["text"] = view->CurrentRegion() == docframe::RegionName::TEXT;
+        // A selection: a block, or the characters of a cell (a cell arrived at holding text
+        // is chosen whole).
+        state.terms["block"] = view->Editor().HasSelection();
         state.terms["rows2"] = view->BodyRows() > 1;
         state.terms["rows"] = view->BodyRows() > 0;
       }
@@ -367,6 +370,7 @@ class Walker {
       RuleState cell = DocState(w);
       cell.terms["editable"] = grid->View()->IsEditable();
       cell.terms["text"] = grid->View()->CurrentRegion() == docframe::RegionName::TEXT;
+      cell.terms["block"] = grid->View()->Editor().HasSelection();
       cell.terms["rows2"] = grid->View()->BodyRows() > 1;
       std::vector<SeenCommand> seen = p_.ReadContextMenu(grid->viewport(), at);
       const QString where = main ? QStringLiteral("context") : QStringLiteral("pane");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "docframe/grid_edit_text.h"
 #include "docframe/grid_editor.h"
 #include "fake_cell_source.h"
@@ -125,6 +127,100 @@ TEST(GridEditor, KeyMoves) {
   }
 }
 
+TEST(GridEditor, ACellArrivedAtIsChosenWholeSoTypingReplacesIt) {
+  // Cell (1,1) holds "100"; each case reaches it its own way (or begins editing in it),
+  // then "30" is typed.
+  struct Case {
+    const char* name;
+    std::function<void(docframe::GridEditor&)> reach;
+    std::string want;
+  };
+  using E = docframe::GridEditor;
+  const auto click = [](E& e, int pos) {
+    e.MouseDown(1, 1, "TEXT", pos, 0, 0);
+    e.MouseUp(0, 0);
+  };
+  const Case cases[] = {
+      {"Right from the cell before",
+       [](E& e) {
+         e.GoToCell(1, 0, 0, RegionName::TEXT, true);
+         e.KeyDown(GridKey::Right, kPlain);
+       },
+       "30"},
+      {"Enter from the cell before",
+       [](E& e) {
+         e.GoToCell(1, 0, 0, RegionName::TEXT, true);
+         e.KeyDown(GridKey::Enter, kPlain);
+       },
+       "30"},
+      {"Down from the cell above",
+       [](E& e) {
+         e.GoToCell(0, 1, 0, RegionName::TEXT, true);
+         e.KeyDown(GridKey::Down, kPlain);
+       },
+       "30"},
+      {"a click on it", [&](E& e) { click(e, 1); }, "30"},
+      {"a second click on it",
+       [&](E& e) {
+         click(e, 1);
+         click(e, 3);
+       },
+       "30"},
+      {"a module's move", [](E& e) { e.GoToCell(1, 1, 1, RegionName::TEXT, false); }, "30"},
+      {"F2 or a double click after the click",
+       [&](E& e) {
+         click(e, 1);
+         e.BeginCellEdit();
+       },
+       "10030"},
+      {"a caret key inside it",
+       [&](E& e) {
+         click(e, 1);
+         e.KeyDown(GridKey::Home, kPlain);
+       },
+       "30100"},
+      {"a drag over its first character",
+       [](E& e) {
+         e.MouseDown(1, 1, "TEXT", 0, 0, 0);
+         e.MouseMove(1, 1, "TEXT", 1, 0, 0);
+         e.MouseUp(0, 0);
+       },
+       "3000"},
+      {"Backspace on it",
+       [&](E& e) {
+         click(e, 1);
+         e.KeyDown(GridKey::Backspace, kPlain);
+       },
+       "30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorFixture f(3, 3);
+    f.cells.Cell(1, 1) = "100";
+    c.reach(f.editor);
+    f.editor.TypeText("30");
+    EXPECT_EQ(f.cells.Cell(1, 1), c.want);
+  }
+  // Chosen whole, the cell's text is the selection: a keystroke the cell refuses leaves it
+  // as it was; a right click on the cell keeps it, on another cell chooses that one.
+  EditorFixture f(3, 3);
+  f.cells.types[1] = "NUMBER";
+  f.cells.Cell(1, 1) = "100";
+  f.cells.Cell(2, 2) = "7";
+  f.editor.GoToCell(1, 1, 0, RegionName::TEXT, true);
+  EXPECT_EQ(f.editor.State().anchorPos, 0);
+  EXPECT_EQ(f.editor.State().caret, 3);
+  f.editor.TypeText("x");
+  EXPECT_EQ(f.cells.Cell(1, 1), "100");
+  EXPECT_TRUE(f.editor.State().undo.empty());
+  f.editor.RightDown(1, 1, "TEXT", 1, 0, 0);
+  EXPECT_EQ(f.editor.State().caret, 3);
+  EXPECT_TRUE(f.editor.HasSelection());
+  f.editor.RightDown(2, 2, "TEXT", 0, 0, 0);
+  EXPECT_EQ(f.editor.State().row, 2);
+  EXPECT_EQ(f.editor.State().caret, 1);
+}
+
 TEST(GridEditor, EnterOnTheLastFilledRowAppendsARowFirst) {
   EditorFixture f(2, 2);
   f.cells.Cell(1, 0) = "x";
@@ -237,8 +333,13 @@ TEST(GridEditor, CopiesABlockAsTabbedLines) {
   Select(f.editor, 1, 2, 0, 0);
   ASSERT_TRUE(f.editor.CopySelection());
   EXPECT_EQ(f.cells.clipboard, "a\tb\tc\nd\te\tf\n");
+  // A cell arrived at is chosen whole: its text is copied; an empty one gives nothing.
   f.editor.GoToCell(2, 2, 0, RegionName::TEXT, true);
-  EXPECT_FALSE(f.editor.CopySelection());  // no selection
+  ASSERT_TRUE(f.editor.CopySelection());
+  EXPECT_EQ(f.cells.clipboard, "-");
+  f.cells.body[2][3].clear();
+  f.editor.GoToCell(2, 3, 0, RegionName::TEXT, true);
+  EXPECT_FALSE(f.editor.CopySelection());
 }
 
 TEST(GridEditor, TheCopyCommandKeysAndCutGoThroughTheSourcesCopy) {
@@ -261,18 +362,24 @@ TEST(GridEditor, PastesIntoOneCellABlockAndWholeRows) {
   EditorFixture f(4, 3);
   f.cells.types[0] = "NUMBER";
   f.cells.body = {{"1", "a", "b"}, {"2", "c", "d"}, {"3", "e", "f"}, {"", "", ""}};
-  // A refused paste changes and records nothing.
+  // A refused paste changes and records nothing, even over a cell chosen whole.
+  f.editor.SyncEditCell();
+  ASSERT_TRUE(f.editor.HasSelection());
   f.cells.clipboard = "abc";
   f.editor.PasteClipboard();
   EXPECT_EQ(f.cells.Cell(0, 0), "1");
   EXPECT_TRUE(f.editor.State().undo.empty());
-  // One value into a cell at the caret.
+  // One value into a cell chosen whole replaces its text; at a caret inside, it goes in.
   f.editor.GoToCell(0, 1, 1, RegionName::TEXT, true);
   f.cells.clipboard = "XY";
   f.editor.PasteClipboard();
-  EXPECT_EQ(f.cells.Cell(0, 1), "aXY");
+  EXPECT_EQ(f.cells.Cell(0, 1), "XY");
+  EXPECT_EQ(f.editor.State().caret, 2);
+  f.editor.GoToCell(0, 1, 1, RegionName::TEXT, true);
+  f.editor.PasteClipboard();
+  EXPECT_EQ(f.cells.Cell(0, 1), "XXYY");
   EXPECT_EQ(f.editor.State().caret, 3);
-  EXPECT_EQ(f.editor.State().undo.size(), 1U);
+  EXPECT_EQ(f.editor.State().undo.size(), 2U);
   // A block from column 1: refused cells (a NUL, a letter in a NUMBER column) stay.
   f.editor.GoToCell(1, 1, 0, RegionName::TEXT, true);
   f.cells.clipboard = std::string("P\tQ\nR\0S\tT\n", 11);

@@ -1,7 +1,8 @@
 // Dialog 920 in the running program of "xyz", chosen from the 预算 tab's 设置 menu: words
 // are added (Ctrl+N) and renamed by editing the list in place; Escape abandons an edit
-// without leaving a row; Enter never closes the dialog; Delete keeps the place in the
-// list; an operator without the module's right edits nothing. With QV_SHOT_DIR set the
+// without leaving a row; a refused word stays in its edit for correction; Enter never
+// closes the dialog; Delete keeps the place in the list; an operator without the module's
+// right edits nothing. With QV_SHOT_DIR set the
 // dialog is saved as a picture there.
 #include <QLineEdit>
 #include <QtTest>
@@ -84,12 +85,38 @@ class DocNumberWordDlgTest : public progtest::ScratchHomeTestCase {
         QVERIFY(ui.shown.empty());
         journey::Shot(dlg, "doc-number-words-920.png");
 
-        // A refused word keeps the list as it was; the new row goes.
+        // A refused word is not lost: after its message the edit is open again holding
+        // what was typed, selected, for correction; Escape then leaves the list as it was.
         PressOnList(dlg, Qt::Key_N, Qt::ControlModifier);
-        Type(dlg, QStringLiteral("A|B"), Qt::Key_Return);
+        Type(dlg, QStringLiteral("教|财"), Qt::Key_Return);
         QCOMPARE(ui.OnlyMessage(), std::string("文号字中有禁用字！"));
-        QCOMPARE(dlg->List().topLevelItemCount(), 2);
+        QVERIFY(dlg->List().IsEditingWord());
+        QVERIFY(Editor(dlg) != nullptr);
+        QCOMPARE(Editor(dlg)->text(), QStringLiteral("教|财"));
+        QCOMPARE(Editor(dlg)->selectedText(), QStringLiteral("教|财"));
+        QTest::keyClick(Editor(dlg), Qt::Key_End);
+        QTest::keyClick(Editor(dlg), Qt::Key_Backspace);  // the forbidden "|" corrected
+        QTest::keyClick(Editor(dlg), Qt::Key_Backspace);
+        progtest::TypeText(Editor(dlg), QStringLiteral("科"));
+        QTest::keyClick(Editor(dlg), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财"), QStringLiteral("教科")}));
         ui.Clear();
+        // A rename refused as a duplicate stays in its edit too; Escape keeps the old word.
+        ClickWord(dlg, QStringLiteral("教科"));
+        QTest::keyClick(dlg, Qt::Key_Return);
+        Type(dlg, QStringLiteral("财预"), Qt::Key_Return);
+        QCOMPARE(ui.OnlyMessage(), std::string("该文号字与其它文号字重复！"));
+        QVERIFY(dlg->List().IsEditingWord());
+        QCOMPARE(Editor(dlg)->text(), QStringLiteral("财预"));
+        Type(dlg, QStringLiteral("财预"), Qt::Key_Escape);
+        QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财"), QStringLiteral("教科")}));
+        QCOMPARE(qvind::ListDocNumberWords(*GetYearDatabase()).size(), std::size_t{3});
+        ui.Clear();
+        ClickWord(dlg, QStringLiteral("教科"));
+        PressOnList(dlg, Qt::Key_Delete);
+        QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财")}));
 
         // Enter outside an edit renames the selected word and never closes the dialog.
         ClickWord(dlg, QStringLiteral("教财"));

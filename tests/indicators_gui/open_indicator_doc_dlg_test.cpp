@@ -1,7 +1,8 @@
 // Dialog 925 in the running program of "xyz", opened from the 预算 tab's entry
 // 支出指标文书（一）: the caption, the columns of the switches, the document chosen last time
 // selected, the filters reloading the list, the context menu of the list with its rules,
-// review from the list, and 打开 without a selection.
+// review from the list (the reviewed rows marked with a tick), and 打开 without a
+// selection.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
@@ -117,6 +118,11 @@ class OpenIndicatorDocDlgTest : public progtest::ScratchHomeTestCase {
       QCOMPARE(Column(list, 5).at(0), QStringLiteral("102"));
       QVERIFY(list->selectedItems().size() == 1);  // the reviewed one stays selected
       QVERIFY(!list->IsCommandEnabled(qvind::kListReview));
+      // A reviewed document's row shows the reviewed mark, a green tick (not the red cross
+      // of a relation that fails to hold); one not reviewed its document picture.
+      QCOMPARE(journey::RowNamed(list, QStringLiteral("00001"))->icon(0).name(), QStringLiteral("dialog-ok-apply"));
+      QCOMPARE(journey::RowNamed(list, QStringLiteral("00003"))->icon(0).name(), QStringLiteral("dialog-ok-apply"));
+      QCOMPARE(journey::RowNamed(list, QStringLiteral("00002"))->icon(0).name(), QStringLiteral("x-office-document"));
 
       // 打开 without a selection stays open.
       ClickDocument(list, QStringLiteral("00001"), Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/format_codes.h"
@@ -63,10 +64,13 @@ struct Editor {
 
   CQvbbData& R() { return doc.report; }
   void Key(EditKey key, KeyMods mods = {}) { editor.KeyDown(key, mods); }
+  // Editing inside the cell with the caret at `caret` (as after a double click and a
+  // caret key), not the cell chosen whole.
   void At(int column, int row, int caret = 0) {
     R().ptCurrent = {column, row};
     R().ptAnchor = R().ptRangeEnd = R().ptCurrent;
     R().nSelMode = qvbb::kSelectCell;
+    editor.BeginCellEdit();
     R().nCaret = R().nTextSelStart = R().nTextSelEnd = caret;
   }
   void Range(int left, int top, int right, int bottom) {
@@ -116,6 +120,79 @@ TEST(ReportEditor, TypingStepsFollowCellsAndKeys) {
   e.doc.readOnly = true;
   e.editor.TypeText("9");
   EXPECT_EQ(e.R().CellText(0, 0), "");
+}
+
+TEST(ReportEditor, ACellArrivedAtIsChosenWholeSoTypingReplacesIt) {
+  // Cell B2 holds "100"; each case reaches it its own way (or begins editing in it), then
+  // "30" is typed.
+  struct Case {
+    const char* name;
+    std::function<void(Editor&)> reach;
+    std::string want;
+  };
+  const auto click = [](Editor& e) {
+    e.view.caretAt = 1;
+    e.editor.MouseDown(e.Centre(1, 1), {});
+    e.editor.MouseUp(e.Centre(1, 1));
+  };
+  const Case cases[] = {
+      {"Enter from the cell above",
+       [](Editor& e) {
+         e.At(1, 0);
+         e.Key(EditKey::Enter);
+       },
+       "30"},
+      {"Tab from the cell before",
+       [](Editor& e) {
+         e.At(0, 1);
+         e.Key(EditKey::Tab);
+       },
+       "30"},
+      {"a click on it", click, "30"},
+      {"a second click on it",
+       [&](Editor& e) {
+         click(e);
+         click(e);
+       },
+       "30"},
+      {"a double click",
+       [&](Editor& e) {
+         click(e);
+         e.editor.BeginCellEdit();
+       },
+       "10030"},
+      {"a caret key inside it",
+       [&](Editor& e) {
+         click(e);
+         e.Key(EditKey::Left);
+       },
+       "30100"},
+      {"Backspace on it",
+       [&](Editor& e) {
+         click(e);
+         e.Key(EditKey::Backspace);
+       },
+       "30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    e.R().SetCellPartText(1, 1, qvbb::kPartReport, "100");
+    c.reach(e);
+    e.editor.TypeText("30");
+    EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), c.want);
+  }
+  // One undo step gives the replaced value back; one value pasted replaces it too.
+  Editor e;
+  e.R().SetCellPartText(1, 1, qvbb::kPartReport, "100");
+  click(e);
+  e.editor.TypeText("30");
+  e.editor.Undo();
+  EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "100");
+  Services().SetClipboardText("45");
+  click(e);
+  e.editor.Paste();
+  EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "45");
 }
 
 TEST(ReportEditor, CaretStepsOverWholeCharacters) {

@@ -476,7 +476,7 @@ bool CFormChildFrm::OnCommand(int commandId) {
       qvui::Guarded([view] { view->OnReload(); });
       return true;
     case kPickCommand:
-      qvui::Guarded([view] { view->PickCellValue(); });
+      qvui::Guarded([view] { view->EditCell(); });
       return true;
     case kPageSetupCommand:
       qvui::Guarded([view] { (void)view->OnPageSetup(); });

@@ -254,7 +254,7 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   mousePressEvent(event);
   if (!view_ || event->button() != Qt::LeftButton) return;
   CForthView* view = view_;
-  qvui::Guarded([view] { view->PickCellValue(); });
+  qvui::Guarded([view] { view->EditCell(); });
 }
 
 void CGridWidget::RunMenuCommand(int id) {
@@ -340,7 +340,7 @@ void CGridWidget::keyPressEvent(QKeyEvent* event) {
     if (!view->IsEditable()) emit typingRefused();
     qvui::Guarded([view, text] { view->OnChar(text); });
   } else if (event->key() == Qt::Key_F2 && !mods.shift && !mods.ctrl && !mods.alt) {
-    qvui::Guarded([view] { view->PickCellValue(); });
+    qvui::Guarded([view] { view->EditCell(); });
   } else if (event->key() == Qt::Key_F12 && !mods.shift && !mods.ctrl && !mods.alt) {
     qvui::Guarded([view] { (void)view->RunViewCommand(docframe::cmd::kCalculator); });
   } else if (key == docframe::GridKey::F3 && !mods.ctrl && !mods.alt) {

@@ -51,7 +51,7 @@ bool CCkpzChild::OnCommand(int commandId) {
   const bool inTable = focus != nullptr && (focus == attachedGrid_ || attachedGrid_->isAncestorOf(focus));
   if (commandId == kPickCommand && inTable && attached_ != nullptr) {
     CCkKjView* table = attached_;
-    qvui::Guarded([table] { table->PickCellValue(); });
+    qvui::Guarded([table] { table->EditCell(); });
     attachedGrid_->viewport()->update();
     return true;
   }

@@ -63,6 +63,9 @@ void CDeptBudgetOpenDlg::OnInitDialog() {
   code_->SetMask("STRING DIGIT", 15);
   DataExchange(false);
   OnChangeCode();
+  // The remembered code is selected: a code typed replaces it.
+  code_->setFocus();
+  code_->selectAll();
 }
 
 bool CDeptBudgetOpenDlg::DataExchange(bool toMembers) {

@@ -7,6 +7,7 @@
 
 #include "foundation/interface_services.h"
 #include "foundation/lists/list_commands.h"
+#include "foundation/text_helpers.h"
 #include "indicators/doc_number_words.h"
 #include "indicators/zb_data_type.h"
 #include "shell/qv_app.h"
@@ -15,11 +16,25 @@
 namespace {
 
 // Edits a word in a line; the typed text never goes into the row itself (the list is
-// refilled from the store instead).
+// refilled from the store instead). An edit reopened after a refusal starts from the
+// refused text.
 class WordDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit WordDelegate(CDocNumberWordList* list) : QStyledItemDelegate(list), list_(list) {}
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const std::string text = list_->TakeRefusedText();
+    if (line == nullptr || text.empty()) {
+      QStyledItemDelegate::setEditorData(editor, index);
+      return;
+    }
+    line->setText(QString::fromStdString(text));
+    line->selectAll();
+  }
   void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+ private:
+  CDocNumberWordList* list_;
 };
 
 bool IsOneOf(int id, std::initializer_list<int> ids) {
@@ -100,14 +115,40 @@ void CDocNumberWordList::OnEndLabelEdit(int row, const std::string& text, bool a
   if (abandoned) return;
   std::string word;
   std::string message;
-  if (!qvind::PrepareDocNumberWord(text, word, message)) {
-    ShowMessage(message, MessageIcon::Error);
+  bool done = qvind::PrepareDocNumberWord(text, word, message);
+  if (!done) ShowMessage(message, MessageIcon::Error);
+  if (done) done = wasNew ? qvind::InsertDocNumberWord(word, db_) : qvind::RenameDocNumberWord(word, current, db_);
+  if (!done) {
+    ReopenRefused(wasNew, current, text);
     return;
   }
-  const bool done = wasNew ? qvind::InsertDocNumberWord(word, db_) : qvind::RenameDocNumberWord(word, current, db_);
-  if (!done) return;
   Fill();
   SelectItemByText(word, false);
+}
+
+void CDocNumberWordList::ReopenRefused(bool wasNew, const std::string& current, const std::string& text) {
+  // A refused word stays for correction: its edit opens again holding what was typed
+  // (an empty text has nothing to correct).
+  if (TrimChars(text, kBlankSet).empty()) return;
+  int row = -1;
+  if (wasNew) {
+    AppendRow({std::string()}, 0);
+    newRow_ = true;
+    row = topLevelItemCount() - 1;
+  } else {
+    for (int i = 0; i < topLevelItemCount() && row < 0; ++i)
+      if (topLevelItem(i)->text(0).toStdString() == current) row = i;
+  }
+  if (row < 0) return;
+  refusedText_ = text;
+  StartEdit(row);
+  refusedText_.clear();
+}
+
+std::string CDocNumberWordList::TakeRefusedText() {
+  std::string text;
+  text.swap(refusedText_);
+  return text;
 }
 
 void CDocNumberWordList::OnDelete() {

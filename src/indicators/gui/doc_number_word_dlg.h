@@ -4,7 +4,7 @@
 // and Enter edit the selected word; delete (43007) removes an unused word. Every change
 // is written at once through qvind (doc_number_words.h); there are no buttons and Enter
 // never closes the dialog. Escape during an edit abandons it (a new row disappears);
-// outside an edit it closes the dialog.
+// outside an edit it closes the dialog. A refused word stays in its edit for correction.
 
 #include <QPersistentModelIndex>
 #include <string>
@@ -37,15 +37,20 @@ class CDocNumberWordList : public CQvListCtrl {
   [[nodiscard]] bool IsEditingWord() const { return editRow_.isValid(); }
   /// The end of an edit of `row` with the typed text; `abandoned` for Escape. A new row
   /// is removed first; the text is checked and inserted or renamed, then the list is
-  /// refilled with the word selected.
+  /// refilled with the word selected. A refused word is not lost: after its message the
+  /// edit opens again (a new row again) holding the typed text, selected.
   void OnEndLabelEdit(int row, const std::string& text, bool abandoned);
+  /// The refused text an edit being opened starts from (empty for an ordinary edit).
+  [[nodiscard]] std::string TakeRefusedText();
 
  private:
   void StartEdit(int row);
+  void ReopenRefused(bool wasNew, const std::string& current, const std::string& text);
 
   CQvDatabase& db_;
   bool newRow_ = false;
   QPersistentModelIndex editRow_;
+  std::string refusedText_;
 };
 
 class CDocNumberWordDlg : public CQvDlg {

@@ -25,6 +25,7 @@
 #include "ui/guarded.h"
 #include "ui/list_menus.h"
 #include "ui/ok_cancel_row.h"
+#include "ui/program_icons.h"
 
 namespace {
 
@@ -146,7 +147,11 @@ bool CIndicatorDocListCtrl::IsCommandAllowed(int commandId) {
 
 int CIndicatorDocListCtrl::GetColumnFormat(int column) { return column == undistributedColumn_ ? 1 : 0; }
 
-void CIndicatorDocListCtrl::GetIconIds(std::vector<int>& ids) { ids = {655, 701}; }
+void CIndicatorDocListCtrl::GetIconIds(std::vector<int>& ids) { ids = {655, kReviewedIconId}; }
+
+QIcon CIndicatorDocListCtrl::IconOf(int id) {
+  return id == kReviewedIconId ? qvui::ReviewedIcon() : CQvListCtrl::IconOf(id);
+}
 
 void CIndicatorDocListCtrl::OnOpen() {
   if (IsCommandEnabled(qvind::kListOpen)) dialog_.accept();

@@ -19,6 +19,9 @@ class COpenIndicatorDocDlg;
 class CIndicatorDocListCtrl : public CQvListCtrl {
   Q_OBJECT
  public:
+  /// The images: 655 a document not reviewed, 701 a reviewed one.
+  static constexpr int kReviewedIconId = 701;
+
   CIndicatorDocListCtrl(CQvDatabase& db, COpenIndicatorDocDlg& dialog, QWidget* parent = nullptr);
 
   /// The columns of the dialog's switches.
@@ -31,6 +34,9 @@ class CIndicatorDocListCtrl : public CQvListCtrl {
   bool IsCommandAllowed(int commandId) override;
   int GetColumnFormat(int column) override;
   void GetIconIds(std::vector<int>& ids) override;
+  /// 701, a reviewed document, shows the reviewed mark (a tick), not the red cross the
+  /// number shows in the relation check.
+  QIcon IconOf(int id) override;
   void OnOpen() override;
   void OnDelete() override;
   bool OnCommand(int commandId) override;

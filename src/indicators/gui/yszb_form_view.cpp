@@ -413,9 +413,8 @@ void CYsZbFormView::OnGenerateBody() {
   if (form_ != 923 || !MayGenerate(doc_)) return;
   SaveToDocument();
   qvui::Guarded([this] {
-    std::string errors;
-    std::vector<CIndicatorRecord> rows;
-    doc_.GatherRows(errors, rows);  // rows with errors are left out; the save reports them
+    // Every row with an amount tells in the text, whether or not the save would take it.
+    const std::vector<CIndicatorRecord> rows = doc_.RowsForText();
     CIndicatorRecord head = doc_.Head();
     doc_.Head().Text = head.GenerateText(head, rows, *doc_.GetDatabase());
   });

@@ -168,6 +168,7 @@ void CQvbbView::GoToCell(int column, int row) {
   report.nFirstChar = 0;
   report.nTextSelStart = report.nTextSelEnd = report.nCaret;
   report.ptAnchor = report.ptRangeEnd = report.ptCurrent;
+  editor_->ChooseCurrentCell();
   ScrollToCurrentCell();
 }
 
@@ -213,6 +214,7 @@ void CQvbbView::paintEvent(QPaintEvent*) {
   qvbb::PaneDrawOptions options;
   options.editState = document_.editState;
   options.readOnly = document_.readOnly;
+  options.cellChosen = editor_->CellChosen();
   const QPalette pal = palette();
   options.colors.buttonFace = QvRgb(pal.color(QPalette::Button).red(), pal.color(QPalette::Button).green(),
                                     pal.color(QPalette::Button).blue());
@@ -220,7 +222,8 @@ void CQvbbView::paintEvent(QPaintEvent*) {
                                    pal.color(QPalette::Highlight).blue());
   qvbb::DrawHeaders(painter, document_.report, pane, options);
   qvbb::DrawPaneCells(painter, document_.report, pane, options);
-  if (hasFocus() && !document_.readOnly) {
+  // A cell chosen whole shows its text selected and no caret.
+  if (hasFocus() && !document_.readOnly && !options.cellChosen) {
     const qvbb::CaretShape caret = qvbb::MeasureCaret(painter, document_.report, pane, document_.editState);
     if (caret.place != qvbb::kHiddenCaret)
       painter.FillRect({caret.place.x, caret.place.y, caret.place.x + caret.width, caret.place.y + caret.height},
@@ -263,6 +266,15 @@ void CQvbbView::mouseMoveEvent(QMouseEvent* event) { editor_->MouseMove(PointOf(
 
 void CQvbbView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) editor_->MouseUp(PointOf(event->position()));
+}
+
+void CQvbbView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press, then editing inside the cell's text (the caret at its end).
+  mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  editor_->MouseUp(PointOf(event->position()));
+  editor_->BeginCellEdit();
+  viewport()->update();
 }
 
 void CQvbbView::contextMenuEvent(QContextMenuEvent* event) {
