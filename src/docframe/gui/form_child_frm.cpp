@@ -55,6 +55,7 @@ constexpr int kCascadeCommand = 57650;
 constexpr int kTileCommand = 57651;
 constexpr int kArrangeCommand = 57649;
 constexpr int kHelpTopicsCommand = 57670;
+constexpr int kContextHelpCommand = 57669;  // "what's this"
 constexpr int kExitProgramCommand = 57665;
 constexpr int kAccountChartCommand = 43502;
 constexpr int kEntryTemplatesCommand = 43505;
@@ -170,7 +171,7 @@ void CFormChildFrm::BuildToolBar() {
                  {kSaveAsCommand, "另存为"},      {0, nullptr},                 {kPrintCommand, "打印"},
                  {kPreviewCommand, "打印预览"},   {kOverlayPreviewCommand, "套打预览"}, {0, nullptr},
                  {kReloadCommand, "重新读取"},    {0, nullptr},                 {kAccountChartCommand, "会计科目"},
-                 {kEntryTemplatesCommand, "分录模板"}};
+                 {kEntryTemplatesCommand, "分录模板"}, {0, nullptr},            {kContextHelpCommand, "这是什么"}};
   for (const auto& b : buttons) {
     if (b.text == nullptr) {
       toolBar_->addSeparator();
