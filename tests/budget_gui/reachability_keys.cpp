@@ -237,16 +237,7 @@ DialogPolicy CancelDialogs(const std::string& operatorNo) {
   };
 }
 
-QPoint FirstCellOf(CGridWidget& grid) {
-  CForthView* view = grid.View();
-  const QSize size = grid.viewport()->size();
-  for (int y = 2; y < size.height(); y += 3)
-    for (int x = 2; x < size.width() / 2; x += 6) {
-      const docframe::HitResult hit = view->ProbeHit(x, y);
-      if (hit.kind == "TEXT" && hit.row == 0) return {x + 4, y + 2};
-    }
-  return {size.width() / 3, size.height() / 3};
-}
+QPoint FirstCellOf(CGridWidget& grid) { return FirstBodyCell(grid); }
 
 QPoint FirstCellOf(CQvbbView& view) {
   for (int y = 2; y < view.viewport()->height(); y += 3)
@@ -297,6 +288,17 @@ bool HasChildren(QAbstractItemView* view) {
 void ActivateMain(ProgramFixture& p) { ActivateMainWindow(p.Frame()); }
 
 }  // namespace
+
+QPoint FirstBodyCell(CGridWidget& grid) {
+  CForthView* view = grid.View();
+  const QSize size = grid.viewport()->size();
+  for (int y = 2; y < size.height(); y += 3)
+    for (int x = 2; x < size.width() / 2; x += 6) {
+      const docframe::HitResult hit = view->ProbeHit(x, y);
+      if (hit.kind == "TEXT" && hit.row == 0) return {x + 4, y + 2};
+    }
+  return {size.width() / 3, size.height() / 3};
+}
 
 std::vector<ShownKey> KeysShownBy(const std::vector<SeenCommand>& entries, bool gridOnly, bool listOnly) {
   std::vector<ShownKey> keys;

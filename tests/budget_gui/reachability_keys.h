@@ -10,6 +10,7 @@
 // is greyed must not do those things. The main window's keys are pressed from its
 // template list and the report catalogue.
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <string>
@@ -18,10 +19,15 @@
 #include "program_fixture.h"
 #include "reachability_run.h"
 
+class CGridWidget;
 class QMdiSubWindow;
 class QWidget;
 
 namespace progtest {
+
+/// Where a click puts the caret in the first body cell of a grid (a third into it when
+/// no text cell is found).
+QPoint FirstBodyCell(CGridWidget& grid);
 
 /// One key a menu shows: the command it runs and the entry's text.
 struct ShownKey {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "accounting/gui/gen_voucher_dlg.h"
 #include "books/gui/ledger_search_dlg.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
@@ -30,6 +31,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "treasury/gui/bk_child_frm.h"
 #include "treasury/gui/ys_bk_child_frm.h"
+#include "ui/valid_edit.h"
 
 namespace progtest {
 
@@ -44,17 +46,6 @@ constexpr int kViewLogCommand = 43115;    // 系统 → 查看日志
 const QString kFileMenu = QStringLiteral("文件(&F)");
 const QString kSystemMenu = QStringLiteral("系统(&X)");
 const QString kModuleMenu = QStringLiteral("设置(&S)");
-
-QPoint FirstBodyCell(CGridWidget& grid) {
-  CForthView* view = grid.View();
-  const QSize size = grid.viewport()->size();
-  for (int y = 2; y < size.height(); y += 3)
-    for (int x = 2; x < size.width() / 2; x += 6) {
-      const docframe::HitResult hit = view->ProbeHit(x, y);
-      if (hit.kind == "TEXT" && hit.row == 0) return {x + 4, y + 2};
-    }
-  return {size.width() / 3, size.height() / 3};
-}
 
 // Where a person clicks the first row of a list (or its empty part).
 QPoint FirstRow(QAbstractItemView* list) {
@@ -120,6 +111,14 @@ bool AnswerConditions(QWidget* dialog) {
       QTest::keyClick(summary, Qt::Key_Home);
       QTest::keyClick(summary, Qt::Key_End, Qt::ShiftModifier);
       TypeText(summary, QStringLiteral("拨入"));
+    }
+  } else if (auto* generate = qobject_cast<CGenVoucherDlg*>(dialog)) {
+    // A generated voucher (计提统筹) needs the day of its date and its attachments.
+    for (auto [edit, text] : {std::pair{generate->DayEdit(), "28"}, {generate->AttachmentsEdit(), "1"}}) {
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_Home);
+      QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+      TypeText(edit, QString::fromUtf8(text));
     }
   } else if (auto* ledger = qobject_cast<CMdSubLedgerOpenDlg*>(dialog)) {
     // The account typed over what the dialog proposes.

@@ -40,14 +40,6 @@ void WindowMenuWithoutCtrlF4(QMdiSubWindow* w) {
     }
 }
 
-QPoint FirstCell(CGridWidget* grid) {
-  CForthView* view = grid->View();
-  for (int y = 2; y < grid->viewport()->height(); y += 3)
-    for (int x = 2; x < grid->viewport()->width() / 2; x += 6)
-      if (const docframe::HitResult hit = view->ProbeHit(x, y); hit.kind == "TEXT" && hit.row == 0) return {x + 4, y + 2};
-  return {grid->viewport()->width() / 3, grid->viewport()->height() / 3};
-}
-
 // Where the focus is put before the key, by a click (and typing for a cell being edited).
 enum class Focus { GridCell, CellEditor, Field };
 
@@ -67,7 +59,7 @@ QWidget* TakeFocus(QMdiSubWindow* w, Focus focus) {
     return combo;
   }
   CGridWidget* grid = frame->Grid();
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, FirstCell(grid));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, progtest::FirstBodyCell(*grid));
   if (focus == Focus::CellEditor) QTest::keyClicks(grid, QStringLiteral("1"));
   return grid;
 }
