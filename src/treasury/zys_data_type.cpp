@@ -98,6 +98,7 @@ void CZysDataType::MenuFor(const std::string& extension, docframe::CommandList& 
   }
   menu.Append(43502, "会计科目 ...");
   menu.Append(43503, "年初科目余额...");
+  menu.Append(43504, "凭证分类设置...");
   menu.AppendSeparator();
   menu.Append(43119, "分录模板变量表...");
   menu.Append(43505, "分录模板...");
@@ -124,13 +125,13 @@ void CZysDataType::FilterRights(const std::string& extension, std::vector<std::s
   codes.clear();
   names.clear();
   const bool bmd = IsBmd(extension);
-  // Outside "bmd" the module's tab offers the interest table (right 08), the fixed-asset
-  // cards (29, 30) and the depreciation voucher (31): their rights stay so that they can
-  // be granted. Voucher classes (20), exchange gains (24) and the conversions (40) are
-  // on none of its menus.
+  // Outside "bmd" the module's tab offers the interest table (right 08), the voucher
+  // classes (20), the fixed-asset cards (29, 30) and the depreciation voucher (31): their
+  // rights stay so that they can be granted. Exchange gains (24) and the conversions (40)
+  // are on none of its menus.
   for (std::size_t i = 0; i < allCodes.size(); ++i) {
     const int n = TextToInt(allCodes[i]);
-    const bool keep = bmd ? n == 9 : (n != 20 && n != 24 && n != 40);
+    const bool keep = bmd ? n == 9 : (n != 24 && n != 40);
     if (!keep) continue;
     codes.push_back(allCodes[i]);
     names.push_back(i < allNames.size() ? allNames[i] : std::string());

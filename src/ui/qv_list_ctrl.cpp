@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <memory>
 
 #include "foundation/lists/list_commands.h"
 #include "ui/list_hooks.h"
@@ -286,6 +287,19 @@ QMenu* CQvListCtrl::CreateContextMenu() {
 }
 
 void CQvListCtrl::OnActivate(bool) { OnOpen(); }
+
+bool CQvListCtrl::TakesWindowCommand(int commandId) {
+  const std::unique_ptr<QMenu> menu(CreateContextMenu());
+  for (const QAction* a : menu->actions())
+    if (!a->isSeparator() && a->menu() == nullptr && a->data().toInt() == commandId) return true;
+  return false;
+}
+
+void CQvListCtrl::RunWindowCommand(int commandId) {
+  qvui::Guarded([&] {
+    if (commandId == kCmdCalculator || IsCommandEnabled(commandId)) (void)OnCommand(commandId);
+  });
+}
 
 // --- Events ----------------------------------------------------------------------------
 

@@ -17,10 +17,11 @@
 
 #include "foundation/lists/list_logic.h"
 #include "foundation/lists/list_print.h"
+#include "ui/window_command_target.h"
 
 class QMenu;
 
-class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows {
+class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows, public CWindowCommandTarget {
   Q_OBJECT
  public:
   explicit CQvListCtrl(QWidget* parent = nullptr);
@@ -111,6 +112,11 @@ class CQvListCtrl : public QTreeWidget, protected qvlist::ListRows {
   void PopUpMenu(const QPoint& globalPos);
   // Opens the find dialog as the find command does.
   void OnFind();
+
+  // Inside a document window the window's keys whose commands the list's menu offers
+  // (delete, select all, find, ...) act on the list while it has the focus.
+  [[nodiscard]] bool TakesWindowCommand(int commandId) override;
+  void RunWindowCommand(int commandId) override;
 
  protected:
   explicit CQvListCtrl(qvlist::ListLogic::Kind kind, QWidget* parent);

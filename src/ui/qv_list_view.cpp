@@ -5,9 +5,11 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <memory>
 
 #include "ui/guarded.h"
 #include "ui/list_menus.h"
+#include "ui/menu_keys.h"
 
 using namespace qvlist;
 
@@ -117,8 +119,29 @@ QMenu* CQvListView::CreateContextMenu() {
   return menu;
 }
 
+int CQvListView::MenuKeyCommand(const QKeyEvent* e) {
+  const QKeySequence key(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+  const std::unique_ptr<QMenu> menu(CreateContextMenu());
+  for (const QAction* a : menu->actions())
+    if (a->data().toInt() != 0 && qvui::KeysOfEntryText(a->text()).contains(key)) return a->data().toInt();
+  return 0;
+}
+
+bool CQvListView::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && MenuKeyCommand(static_cast<QKeyEvent*>(e)) != 0) {
+    e->accept();
+    return true;
+  }
+  return CQvListCtrl::event(e);
+}
+
 void CQvListView::keyPressEvent(QKeyEvent* e) {
   Logic().OnKeyDown();
+  if (const int command = MenuKeyCommand(e)) {
+    RunWindowCommand(command);
+    e->accept();
+    return;
+  }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     OnActivate(false);
     e->accept();

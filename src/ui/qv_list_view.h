@@ -6,6 +6,8 @@
 // is cancelled, has no type-ahead and no shortcuts of its own, opens by modifying, and
 // needs its own print key. Copy, cut, paste, back, forward, the calculator, help and
 // printer set-up are not its commands; a derived view that offers them runs them itself.
+// The keys its right-click menu shows (Delete, Ctrl+A, Ctrl+R, Ctrl+F) are its own while
+// it has the focus: they run its menu's commands, before the keys of its window.
 
 #include <functional>
 #include <string>
@@ -56,11 +58,14 @@ class CQvListView : public CQvListCtrl {
   QMenu* CreateContextMenu() override;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyboardSearch(const QString& search) override;
 
  private:
   void OnSelectionChangedGuarded();
+  // The command of the menu entry that shows the key; 0 for none.
+  int MenuKeyCommand(const QKeyEvent* e);
   void RestoreAccepted();
   [[nodiscard]] std::vector<std::string> SelectedFirstTexts() const;
 

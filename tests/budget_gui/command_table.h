@@ -25,8 +25,17 @@
 //   doc:<entries>:list       the right-click menu of the window's list pane
 //   doc:<entries>:toolbar, doc:<entries>:key:<keys>
 //   report:<title>, report:menu, report:context, report:toolbar, report:formatbar,
-//   report:key:<keys>        the report window (the first report of the catalogue)
+//   report:key:<keys>        the report window (the first report of the catalogue, and
+//                            its month sub-table)
+//   dialog:<door>:list       the right-click menu of the list in the dialog the door opens
+//                            (its first row chosen): a door is a command of a tab's 设置
+//                            menu ("dialog:43802:list") or "open=<entry>", 文件 → 打开 with
+//                            the entry chosen in its template list
 //   none                     on no menu of the variant (the note says why)
+// Each place says what the walk opens to get there; a row whose place no run of its
+// variant visited fails as "not visited". A key row stands for the key pressed in the
+// window from every kind of focus it has (the walk presses every key the window's menus
+// show; reachability_keys.h).
 // A title may name a submenu as "title/sub".
 //
 // Rules: terms joined by "&" and "|", "!" and brackets. Terms: 1, 0, r:<code> (the
@@ -39,7 +48,9 @@
 // column-head rows), deep (a tree item below the root is selected), units (unit items
 // exist), ro (read-only); of a report: rc (rows and columns), sub (a sub-table is shown),
 // dbstore (kept in the year file), db (and it has a number and a sub-table number),
-// state0 ... state3 (its edit state); and the terms a walk never makes true: clip (data
+// state0 ... state3 (its edit state); in a dialog's list: month (a month chosen),
+// reviewed, reviewedbyme, mine, secondbyme (the chosen document's 复核, 制作 or 制作1 and
+// 制作2 columns, against the signed-in operator); and the terms a walk never makes true: clip (data
 // on the clipboard), block (a selection of more than the caret), find (a text was
 // searched for), undo, redo, multi (more than one document in the window). "?" leaves the
 // enabling unchecked.

@@ -1,5 +1,5 @@
 // The treasury variant's doors, walked by clicks and keys as a new user walks them:
-// 注册文号字 and 分录模板变量表 from the 设置 menus; a department added at the top of
+// 注册文号字, 分录模板变量表 and 凭证分类设置 from the 设置 menus; a department added at the top of
 // group 8 in the sub-account table; 账户表 on the 国库 tab; 银行账户表's "增加 ..." with
 // right 0111 alone; the fixed-asset rights granted in the operators' dialog.
 
@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "accounting/gui/voucher_class_dlg.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/class_factories.h"
 #include "docframe/form_data_type.h"
@@ -55,6 +56,7 @@ using qvtest::WhenShown;
 
 constexpr int kWords = 44400;
 constexpr int kVariables = 43119;
+constexpr int kVoucherClasses = 43504;
 constexpr int kSubAccounts = 43802;
 constexpr int kOperators = 43104;
 constexpr int kAddAccount = 57600;
@@ -248,6 +250,33 @@ class ModuleDoorsTest : public QObject {
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kVariables));
     QCOMPARE(listed, static_cast<int>(before));
     QCOMPARE(SqlLong(GetYearDatabase(), "Select Count(*) From QVVAR Where nSoft=1 And nNo=0"), before - 1);
+    frame->close();
+  }
+
+  // 凭证分类设置 stands on the 设置 menu of the accounting tab, greyed without right 0120
+  // and opening the voucher class list with it.
+  void theVoucherClassesAreOnTheSettingsMenu_data() {
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("xyz") << "xyz" << QStringLiteral("国库");
+    QTest::newRow("ywd") << "ywd" << QStringLiteral("账务");
+  }
+  void theVoucherClassesAreOnTheSettingsMenu() {
+    QFETCH(QString, variant);
+    QFETCH(QString, tab);
+    progtest::ProgramFixture program(home_.Home(), variant.toStdString());
+    QVERIFY(program.StartFirstTime(Folder("凭证分类单位"), 1280, 800));
+    CQvMainFrm* frame = program.Frame();
+    QVERIFY(ClickTab(frame, tab));
+    QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("设置"), kVoucherClasses), 0);
+    Grant(program.App(), {"0120"});
+    bool shown = false;
+    WhenShown<CVoucherClassDlg>([&](CVoucherClassDlg* dlg) {
+      shown = dlg->List() != nullptr;
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("设置"), kVoucherClasses));
+    QVERIFY2(shown, "the voucher class list did not open");
     frame->close();
   }
 

@@ -79,13 +79,13 @@ TEST_P(RightsTest, TheVariantFiltersTheRights) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, RightsTest,
                          ::testing::Values(RightsCase{"bmd", "09 "}, RightsCase{"BMD", "09 "},
-                                           RightsCase{"xyz", "60 61 62 09 11 12 14 15 16 17 18 19 21 22 23 01 06 07 08 29 30 31 41 63 "},
-                                           RightsCase{"ywd", "60 61 62 09 11 12 14 15 16 17 18 19 21 22 23 01 06 07 08 29 30 31 41 63 "}));
+                                           RightsCase{"xyz", "60 61 62 09 11 12 14 15 16 17 18 19 20 21 22 23 01 06 07 08 29 30 31 41 63 "},
+                                           RightsCase{"ywd", "60 61 62 09 11 12 14 15 16 17 18 19 20 21 22 23 01 06 07 08 29 30 31 41 63 "}));
 
 TEST_F(DescriptorTest, TheModuleListsTheAccountingRightsItInherits) {
   std::vector<std::string> codes, names;
   Treasury().ListRights(codes, names);
-  ASSERT_EQ(codes.size(), 24u);
+  ASSERT_EQ(codes.size(), 25u);
   EXPECT_EQ(codes.front() + names.front(), "60支出单据查询");
   EXPECT_EQ(codes.back() + names.back(), "63收支明细表");
   EXPECT_EQ(codes[3] + names[3], "09会计科目查询、打印");

@@ -29,6 +29,7 @@
 #include "ui/guarded.h"
 #include "ui/lock_key_reader.h"
 #include "ui/logic/lock_keys.h"
+#include "ui/menu_keys.h"
 #include "ui/program_icons.h"
 
 namespace {
@@ -54,6 +55,7 @@ constexpr int kCascadeCommand = 57650;
 constexpr int kTileCommand = 57651;
 constexpr int kArrangeCommand = 57649;
 constexpr int kHelpTopicsCommand = 57670;
+constexpr int kContextHelpCommand = 57669;  // "what's this"
 constexpr int kExitProgramCommand = 57665;
 constexpr int kAccountChartCommand = 43502;
 constexpr int kEntryTemplatesCommand = 43505;
@@ -169,7 +171,7 @@ void CFormChildFrm::BuildToolBar() {
                  {kSaveAsCommand, "另存为"},      {0, nullptr},                 {kPrintCommand, "打印"},
                  {kPreviewCommand, "打印预览"},   {kOverlayPreviewCommand, "套打预览"}, {0, nullptr},
                  {kReloadCommand, "重新读取"},    {0, nullptr},                 {kAccountChartCommand, "会计科目"},
-                 {kEntryTemplatesCommand, "分录模板"}};
+                 {kEntryTemplatesCommand, "分录模板"}, {0, nullptr},            {kContextHelpCommand, "这是什么"}};
   for (const auto& b : buttons) {
     if (b.text == nullptr) {
       toolBar_->addSeparator();
@@ -293,25 +295,10 @@ void CFormChildFrm::BuildMenus() {
 }
 
 void CFormChildFrm::BuildAccelerators() {
-  // Ctrl+F4 is the window's own close key (its system menu), which ends in closeEvent.
-  const struct {
-    int id;
-    QKeySequence keys;
-  } accelerators[] = {{kSaveCommand, QKeySequence(Qt::CTRL | Qt::Key_S)},
-                      {kPrintCommand, QKeySequence(Qt::CTRL | Qt::Key_P)},
-                      {kOverlayPrintCommand, QKeySequence(Qt::CTRL | Qt::Key_T)},
-                      {kReloadCommand, QKeySequence(Qt::Key_F5)},
-                      {kPickCommand, QKeySequence(Qt::Key_F2)},
-                      {kNextPaneCommand, QKeySequence(Qt::Key_F6)}};
-  for (const auto& a : accelerators) {
-    auto* action = new QAction(this);
-    action->setData(a.id);
-    action->setShortcut(a.keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    const int id = a.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    addAction(action);
-  }
+  // The keys the menus show (Ctrl+S, Ctrl+N, F2, F5, ...) work wherever the focus is in
+  // the window; F6, shown on the module views' menus, moves between the panes.
+  InstallMenuKeys();
+  (void)AddKey(kNextPaneCommand, {QKeySequence(Qt::Key_F6)});
 }
 
 std::vector<QAction*> CFormChildFrm::MenuBarActions() const {
@@ -496,10 +483,44 @@ bool CFormChildFrm::OnCommand(int commandId) {
     case kHelpTopicsCommand:
       if (CQvMainFrm* main = GetMainFrame()) main->RunCommand(commandId == kExitProgramCommand ? kAppExitCommand : commandId);
       return true;
-    default:
+    default: {
       if (grid_->RunCommand(commandId)) return true;
+      // The grid's commands (the 编辑 menu's, find, replace) as its right-click menu runs them.
+      bool handled = false;
+      if (view != nullptr) qvui::Guarded([view, commandId, &handled] { handled = view->RunViewCommand(commandId); });
+      if (handled) {
+        grid_->viewport()->update();
+        return true;
+      }
       return CQvChildFrm::OnCommand(commandId);
+    }
   }
+}
+
+void CFormChildFrm::showEvent(QShowEvent* event) {
+  // The keys of the grid's right-click menu (上一张凭证 Ctrl+PgUp, 复核登账 F11, ...) work
+  // from every focus too; the menu stands once the view is laid out.
+  if (!contextKeys_ && document_ != nullptr && grid_->View() != nullptr) {
+    contextKeys_ = true;
+    const docframe::CommandList menu = grid_->View()->ContextMenuNow();
+    for (const docframe::CommandItem& item : menu.Items()) {
+      if (item.separator || item.id == 0) continue;
+      const int id = item.id;
+      (void)AddKey(id, qvui::KeysOfEntryText(QString::fromStdString(item.text)), [this, id] { RunGridMenuKey(id); });
+    }
+  }
+  CQvChildFrm::showEvent(event);
+}
+
+void CFormChildFrm::RunGridMenuKey(int id) {
+  CForthView* view = grid_->View();
+  if (view == nullptr || document_ == nullptr) return;
+  const docframe::CommandList menu = view->ContextMenuNow();
+  for (const docframe::CommandItem& item : menu.Items())
+    if (item.id == id && item.enabled) {
+      grid_->RunMenuCommand(id);
+      return;
+    }
 }
 
 void CFormChildFrm::Release() {

@@ -2,8 +2,9 @@
 // The window of a table document inside the main window: an MDI child holding the
 // document's grid view (CGridWidget), the template's tool bar above it and a status bar
 // of three panes below, the operator ("操作：" number "," name) and the caps-lock and
-// num-lock panes. Its keys: Ctrl+S save, Ctrl+F4 close (the window's own key), Ctrl+P
-// print, Ctrl+T overlay print, F5 reload, F2 the module's chooser, F6 the other pane.
+// num-lock panes. Its keys are those its menus show (Ctrl+N new, Ctrl+S save, Ctrl+F4
+// close, Ctrl+P print, Ctrl+T overlay print, F5 reload, F2 the module's chooser, the
+// editing keys) and F6 the other pane; each works wherever the focus is in the window.
 //
 // While the window is the current document window the main menu bar shows the frame's
 // menus (文件, 编辑, the module's 设置, 查看, 窗口, 帮助; see CDocumentMenuBar). A module
@@ -66,7 +67,7 @@ class CFormChildFrm : public CQvChildFrm {
   [[nodiscard]] QWidget* SecondPane() const { return secondPane_; }
 
   /// Whether a command of the frame's menus, tool bar and keys may run now.
-  [[nodiscard]] bool IsCommandEnabled(int commandId) const;
+  [[nodiscard]] bool IsCommandEnabled(int commandId) const override;
   /// The frame's commands: the document's (57602 close, 57603 save, 43405 properties),
   /// the view's (57600 new, 57601 open, 57604 save as, 43414 load text, 43112 reload,
   /// 43201 pick, 57605 page setup, print commands, editing commands through the grid), the
@@ -89,6 +90,7 @@ class CFormChildFrm : public CQvChildFrm {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildToolBar();
@@ -100,6 +102,8 @@ class CFormChildFrm : public CQvChildFrm {
   void SwitchPane();
   // Load from text (43414): the file chosen in the remembered folder, read whole.
   void OnLoadText();
+  // A key of the grid's right-click menu: its entry's command when the entry is enabled.
+  void RunGridMenuKey(int id);
 
   static SaveAsPrompt saveAsPrompt_;
   static OpenTextPrompt openTextPrompt_;
@@ -120,4 +124,5 @@ class CFormChildFrm : public CQvChildFrm {
   QMenu* windowMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QPointer<QMenu> moduleMenu_;
+  bool contextKeys_ = false;
 };

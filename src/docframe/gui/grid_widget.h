@@ -38,6 +38,9 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   /// preview, 43400 overlay print, 43408 overlay preview, 43412 odd and 43413 even pages.
   /// False for any other command. Errors end in a message (the command ends).
   bool RunCommand(int id);
+  /// Runs a command of the grid's right-click menu as a click on its entry does: the
+  /// view's, the window's print commands, else the frame's (commandSent).
+  void RunMenuCommand(int id);
 
   // docframe::ViewHost
   void RepaintAll() override;
@@ -85,9 +88,6 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   [[nodiscard]] int ViewX(const QPoint& at) const;
   // Draws the current cell as edited: its text from the left, scrolled to the caret.
   void DrawEditCell(qvdraw::Painter& painter);
-  // Runs a chosen menu command: the view's, the window's print commands, else the frame's.
-  void RunMenuCommand(int id);
-
   CForthView* view_;
   qvui::QtTextMeasure measure_;
   std::unique_ptr<CWaitBox> wait_;

@@ -134,6 +134,9 @@ CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(
   formatCommands_ = new CReportFormatCommands(document_, *panes_, *formatBar_, this);
   formatCommands_->FillToolBarCombos();
   BuildMenus();
+  // The keys the menus show work wherever the focus is in the window (the format bar's
+  // combos too); the report pane takes them itself while it has the focus.
+  InstallMenuKeys();
   connect(formatCommands_, &CReportFormatCommands::Changed, this, [this] { UpdateFrame(); });
   connect(panes_, &CQvbbPaneGrid::CurrentCellChanged, this, [this] {
     UpdateFrame();

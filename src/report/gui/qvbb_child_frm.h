@@ -70,7 +70,7 @@ class CQvbbChildFrm : public CQvChildFrm {
   bool OnCommand(int commandId) override;
   /// Whether a command of the window is enabled now (the rules of the report Parts'
   /// commands; report/report_window_commands.h for the document's).
-  [[nodiscard]] bool IsCommandEnabled(int commandId) const;
+  [[nodiscard]] bool IsCommandEnabled(int commandId) const override;
   /// Whether a command's menu entry shows its check mark now.
   [[nodiscard]] bool IsCommandChecked(int commandId) const;
   /// The window's menus, in order (their entries enabled and checked when they open).

@@ -183,6 +183,13 @@ void CBkListView::RunCommand(int command) {
   }
 }
 
+bool CBkListView::TakesWindowCommand(int command) {
+  if (command == qvtreasury::kCmdSlipDelete) return true;
+  for (const auto& [id, text] : SlipListPresenter::ContextCommands(doc_.SheetKind()))
+    if (id != 0 && id == command) return true;
+  return false;
+}
+
 void CBkListView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
     RunCommand(qvtreasury::kCmdSlipDelete);

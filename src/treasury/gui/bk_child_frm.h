@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "docframe/gui/form_child_frm.h"
+#include "ui/window_command_target.h"
 
 class CBkDoc;
 class CBkView;
 class QComboBox;
 
-class CBkListView : public QListWidget {
+class CBkListView : public QListWidget, public CWindowCommandTarget {
   Q_OBJECT
  public:
   CBkListView(CBkDoc& document, CBkView& view, QWidget* parent = nullptr);
@@ -29,6 +30,10 @@ class CBkListView : public QListWidget {
   /// Runs a list command when it is allowed now.
   void RunCommand(int command);
   [[nodiscard]] bool IsCommandAllowed(int command) const;
+  /// The window's keys whose commands the list's menu offers (Delete) act on the list
+  /// while it has the focus.
+  [[nodiscard]] bool TakesWindowCommand(int command) override;
+  void RunWindowCommand(int command) override { RunCommand(command); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -49,6 +49,7 @@ constexpr Named kCommands[] = {
     {43002, "accessories-calculator"},  // calculator
     {57606, "document-print"},          // print setup
     {57665, "application-exit"},        // exit
+    {57669, "help-whatsthis"},          // context help
     {57670, "help-contents"},           // help
     {43108, "document-properties"},     // year-file information
     {43117, "document-save"},           // backup

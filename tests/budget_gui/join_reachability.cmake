@@ -1,0 +1,17 @@
+# Joins the walks' lines of the three variants (reachability.<variant>.tsv) into
+# reachability.tsv in FOLDER, under one heading; fails when a variant's file is missing.
+set(_out "variant\tid\tcaption\twhere\tenabled\texpected\treached\n")
+foreach(variant bmd xyz ywd)
+  set(_file "${FOLDER}/reachability.${variant}.tsv")
+  if(NOT EXISTS "${_file}")
+    message(FATAL_ERROR "${_file} is missing: the walk of ${variant} did not run")
+  endif()
+  file(READ "${_file}" _lines)
+  string(APPEND _out "${_lines}")
+endforeach()
+file(WRITE "${FOLDER}/reachability.tsv.part" "${_out}")
+file(RENAME "${FOLDER}/reachability.tsv.part" "${FOLDER}/reachability.tsv")
+string(REGEX MATCHALL "\n" _rows "${_out}")
+list(LENGTH _rows _count)
+math(EXPR _count "${_count} - 1")
+message(STATUS "reachability.tsv: ${_count} rows")
