@@ -194,7 +194,6 @@ class LineSums {
       }
     }
     days_.resize(kept);
-    days_.shrink_to_fit();
     out.accounts_.clear();
     out.accounts_.reserve(codes.size());
     std::size_t first = 0;
