@@ -8,8 +8,12 @@
 // Both sides are started in turns (paired.h), the file cache warm; each tool gives the
 // median of the pairs' ratios tool ÷ ours with its spread, and the peak memory of both
 // (read by /usr/bin/time).
-// Before timing, ledger's closing balance of every leaf account must equal ours to the
-// cent, or the run does not count. A missing tool is printed as such.
+// Before timing, every figure of every leaf account in every business month (debit,
+// credit, closing balance) must equal what ledger's postings give, to the cent, or the run
+// does not count. A missing tool is printed as such.
+//
+// The chart: 50 first-level accounts with ten leaves each; QV_BOOKS_WIDE=1 makes a wide
+// one of 980 first-level accounts with eleven leaves each (11,760 accounts).
 //
 // The ledger's own cost: formatting and paginating the detail ledger of an account list
 // of at least 50,000 lines (whole first-level accounts) against reading it with
@@ -24,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +78,10 @@ long MakeData() {
   booksdata::MakeYearFile(db, YearPath(), 2026, 26);
   booksdata::GeneratorOptions options;
   options.lines = lines;
+  if (std::getenv("QV_BOOKS_WIDE") != nullptr) {
+    options.parents = 980;
+    options.leavesPerParent = 11;
+  }
   const long written = booksdata::Generate(db, options);
   if (!booksdata::ExportJournal(db, JournalPath())) std::fprintf(stderr, "journal not written\n");
   db.Close();
@@ -130,58 +139,100 @@ bool HasTool(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Leaf account -> closing balance: ours from the twelfth month of qvtool's output,
-// ledger's from "ledger bal --flat".
-std::map<std::string, double> OurClosing() {
+// A leaf account's figures in each business month: debit and credit of its voucher lines
+// and the closing balance.
+struct Month {
+  double debit = 0;
+  double credit = 0;
+  double balance = 0;
+};
+using Figures = std::map<std::string, std::array<Month, 12>>;
+
+// Ours: every leaf account-month qvtool prints.
+Figures OurFigures() {
   const std::string out = (Folder() / "ours.txt").string();
   if (RunProcess({Qvtool(), "books-balances", YearPath()}, out).seconds < 0) return {};
-  std::map<std::string, double> closing;
+  Figures figures;
   std::istringstream lines(ReadFile(out));
   std::string code, month, debit, credit, balance;
   while (std::getline(lines, code, '\t') && std::getline(lines, month, '\t') && std::getline(lines, debit, '\t') &&
-         std::getline(lines, credit, '\t') && std::getline(lines, balance))
-    if (month == "12" && code.find('-') != std::string::npos) closing[code] = std::atof(balance.c_str());
-  return closing;
+         std::getline(lines, credit, '\t') && std::getline(lines, balance)) {
+    const int m = std::atoi(month.c_str());
+    if (code.find('-') == std::string::npos || m < 1 || m > 12) continue;
+    figures[code][static_cast<std::size_t>(m - 1)] = {std::atof(debit.c_str()), std::atof(credit.c_str()),
+                                                       std::atof(balance.c_str())};
+  }
+  return figures;
 }
 
-std::map<std::string, double> LedgerClosing() {
+// Ledger's: every posting ledger reads from the journal ("ledger reg"), put into the
+// business months of the year file by its date; the opening transaction counts in the
+// balances only.
+Figures LedgerFigures() {
+  std::vector<std::string> monthStart;
+  {
+    CQvDatabase db;
+    db.Open(YearPath(), false, true);
+    for (int n = 2; n <= 12; ++n)
+      monthStart.push_back(SqlString(&db, "Select RTrim(CsVal) From SysCsTab Where CS=4 And CSN=?", {n}));
+  }
   const std::string out = (Folder() / "ledger.txt").string();
-  if (RunProcess({"ledger", "-f", JournalPath(), "bal", "--flat", "--no-total", "--format",
-                  "%(account)\t%(quantity(scrub(display_total)))\n"},
+  if (RunProcess({"ledger", "-f", JournalPath(), "reg", "--date-format", "%Y%m%d", "--format",
+                  "%(date)\t%(payee)\t%(account)\t%(quantity(scrub(amount)))\n"},
                  out)
           .seconds < 0)
     return {};
-  std::map<std::string, double> closing;
+  std::map<std::string, std::array<Month, 12>> movements;
   std::istringstream lines(ReadFile(out));
-  std::string account, amount;
-  while (std::getline(lines, account, '\t') && std::getline(lines, amount)) {
+  std::string date, payee, account, amount;
+  while (std::getline(lines, date, '\t') && std::getline(lines, payee, '\t') && std::getline(lines, account, '\t') &&
+         std::getline(lines, amount)) {
     if (account.find(':') == std::string::npos || account.rfind("equity", 0) == 0) continue;
     for (char& c : account)
       if (c == ':') c = '-';
-    closing[account] = std::atof(amount.c_str());
+    const auto m = static_cast<std::size_t>(std::upper_bound(monthStart.begin(), monthStart.end(), date) -
+                                            monthStart.begin());
+    const double value = std::atof(amount.c_str());
+    Month& month = movements[account][m];
+    month.balance += value;  // the month's net, made running below
+    if (payee == "opening") continue;
+    (value > 0 ? month.debit : month.credit) += std::fabs(value);
   }
-  return closing;
+  for (auto& [code, months] : movements)
+    for (std::size_t m = 1; m < months.size(); ++m) months[m].balance += months[m - 1].balance;
+  return movements;
 }
 
-// Every leaf account with lines has the same closing balance, to the cent.
+// Every figure of every leaf account-month is the same as ledger's, to the cent.
 bool FiguresAgree() {
-  const std::map<std::string, double> ours = OurClosing();
-  const std::map<std::string, double> theirs = LedgerClosing();
+  const Figures ours = OurFigures();
+  const Figures theirs = LedgerFigures();
   if (ours.empty() || theirs.empty()) {
     std::printf("figures: a side printed nothing\n");
     return false;
   }
+  std::map<std::string, int> codes;
+  for (const auto& [code, months] : ours) codes[code] |= 1;
+  for (const auto& [code, months] : theirs) codes[code] |= 2;
+  const std::array<Month, 12> none{};
+  long compared = 0;
   int differ = 0;
-  for (const auto& [code, amount] : theirs) {
-    const auto found = ours.find(code);
-    const double mine = found == ours.end() ? 0.0 : found->second;
-    if (std::fabs(mine - amount) >= 0.005 && ++differ <= 5)
-      std::printf("figures: %s ours %.2f, ledger %.2f\n", code.c_str(), mine, amount);
+  for (const auto& [code, sides] : codes) {
+    const std::array<Month, 12>& mine = sides & 1 ? ours.at(code) : none;
+    const std::array<Month, 12>& other = sides & 2 ? theirs.at(code) : none;
+    for (std::size_t m = 0; m < 12; ++m) {
+      const double a[] = {mine[m].debit, mine[m].credit, mine[m].balance};
+      const double b[] = {other[m].debit, other[m].credit, other[m].balance};
+      for (int i = 0; i < 3; ++i, ++compared) {
+        if (std::fabs(a[i] - b[i]) < 0.005) continue;
+        if (++differ <= 5)
+          std::printf("figures: %s month %zu %s ours %.2f, ledger %.2f\n", code.c_str(), m + 1,
+                      i == 0 ? "debit" : i == 1 ? "credit" : "balance", a[i], b[i]);
+      }
+    }
   }
-  for (const auto& [code, amount] : ours)
-    if (theirs.count(code) == 0 && std::fabs(amount) >= 0.005 && ++differ <= 5)
-      std::printf("figures: %s ours %.2f, ledger none\n", code.c_str(), amount);
-  std::printf("figures: %zu leaf closing balances compared, %d differ\n", theirs.size(), differ);
+  std::printf("figures: %ld figures of %zu leaf accounts in 12 months compared, %d differ\n", compared,
+              codes.size(), differ);
   return differ == 0;
 }
 

@@ -127,10 +127,10 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
                           "VALUES(?1,?2,?3,'0',?4,?5,'0',?6,0,'','','','','')");
     static const char* classes[] = {"1", "2", "3", "4", "5"};
     for (int p = 0; p < o.parents; ++p) {
-      char parent[8];
+      char parent[16];
       std::snprintf(parent, sizeof parent, "%s%03d", classes[p % 5], 1 + p / 5);
       account.Text(1, parent).Text(2, std::string("科目") + parent).Int(3, 1).Text(4, "0").Text(5, "").Int(6, 0).Run();
-      for (int l = 1; l <= 10; ++l) {
+      for (int l = 1; l <= o.leavesPerParent; ++l) {
         char leaf[16];
         std::snprintf(leaf, sizeof leaf, "%s-%02d", parent, l);
         const int index = static_cast<int>(leaves.size());
@@ -146,6 +146,10 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
       }
     }
   }
+
+  std::size_t busy = leaves.size();
+  for (std::size_t i = 0; i < leaves.size(); ++i)
+    if (leaves[i].code == o.busyAccount) busy = i;
 
   Statement line(db, "INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                      "VALUES(?1,?2,?3,'',?4,?5,?6,?7,?8,?9,?10,'101','0',?11)");
@@ -220,7 +224,8 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
       const bool debit = i < debits;
       const long cents = debit ? debitParts[static_cast<std::size_t>(i)]
                                 : creditParts[static_cast<std::size_t>(i - debits)];
-      const Leaf& leaf = leaves[static_cast<std::size_t>(below(leaves.size()))];
+      const bool toBusy = busy < leaves.size() && below(1000) < o.busyPerMille;
+      const Leaf& leaf = leaves[toBusy ? busy : static_cast<std::size_t>(below(leaves.size()))];
       const double quantity = leaf.fz != 0 ? static_cast<double>(below(100) + 1) : 0.0;
       line.Text(1, date).Text(2, number).Int(3, i + 1).Text(4, "业务").Text(5, leaf.code);
       line.Int(6, debit ? 1 : -1).Real(7, static_cast<double>(cents) / 100.0).Real(8, quantity);

@@ -19,11 +19,16 @@ void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startD
 struct GeneratorOptions {
   std::uint64_t seed = 20260101;
   long lines = 1'000'000;  // voucher lines, about four a voucher
-  int parents = 50;        // first-level accounts, ten leaves each
+  int parents = 50;        // first-level accounts
+  int leavesPerParent = 10;
   int unreviewedPercent = 2;
+  /// A leaf that takes `busyPerMille` of the voucher lines before the rest are spread
+  /// evenly (none when empty or not in the chart).
+  std::string busyAccount;
+  int busyPerMille = 0;
 };
 
-/// Fills the chart (parents with ten leaves each; every seventh leaf keeps quantities,
+/// Fills the chart (parents with their leaves; every seventh leaf keeps quantities,
 /// every eleventh a foreign currency), opening lines (some carried with a signed amount)
 /// and balanced vouchers spread over the twelve business months. Returns the number of
 /// voucher lines written.

@@ -4,13 +4,13 @@
 //   (a) the read-only table summed over every unit: load, parent rows, sums, grid rows,
 //       the formula pass and the totals;
 //   (b) one unit's table of 50,000 rows with its totals.
-// The ratios are printed after the runs; each is expected to stay at most 3.
+// Both sides run in turns (paired.h); each ratio is printed as the median of the pairs with
+// its spread, and is expected to stay at most 3.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +22,7 @@
 #include "indicators/bmys_doc.h"
 #include "indicators/bmys_view.h"
 #include "indicators/zb_data_type.h"
+#include "paired.h"
 #include "shell/qv_app.h"
 #include "treasury/zys_data_type.h"
 
@@ -125,17 +126,10 @@ Year& TheYear() {
   return *year;
 }
 
-double g_summed = 0, g_summedBase = 0, g_unit = 0, g_unitBase = 0;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Opens the table as the template does after its conditions, with the view's totals.
-void OpenTable(benchmark::State& state, int form, const std::string& unit, double& best) {
+double OpenTable(int form, const std::string& unit) {
   Year& year = TheYear();
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  return bench::TimeOf([&] {
     BenchDoc doc(year.db, form, unit);
     doc.LoadFormDefinition();
     doc.LoadRows();
@@ -145,18 +139,14 @@ void OpenTable(benchmark::State& state, int form, const std::string& unit, doubl
     view.SetDocument(&doc);
     std::vector<double> sums(static_cast<std::size_t>(doc.DisplayedCount()), 0.0);
     for (int r = 0; r < doc.RowCount(); ++r) view.AccumulateTotals(r, sums);
-    const double s = Seconds(start);
-    best = best == 0 ? s : std::min(best, s);
     benchmark::DoNotOptimize(sums.data());
-    state.counters["rows"] = doc.RowCount();
-  }
+  });
 }
 
 // The plain read of the same rows into texts.
-void ReadRows(benchmark::State& state, int form, const std::string& unit, double& best) {
+double ReadRows(int form, const std::string& unit) {
   Year& year = TheYear();
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  return bench::TimeOf([&] {
     QV_Dbset rs(2, 25, 5, &year.db);
     rs.m_lNames = {"nForm", "nr"};
     for (int i = 0; i < 25; ++i) rs.m_dNames[static_cast<std::size_t>(i)] = "bd" + std::to_string(i);
@@ -170,31 +160,26 @@ void ReadRows(benchmark::State& state, int form, const std::string& unit, double
       for (double d : rs.m_dValues) row.push_back(std::to_string(d));
       texts.push_back(std::move(row));
     }
-    const double s = Seconds(start);
-    best = best == 0 ? s : std::min(best, s);
     benchmark::DoNotOptimize(texts.data());
-  }
+  });
 }
 
-void BM_SummedTable(benchmark::State& state) { OpenTable(state, 1, "", g_summed); }
-void BM_SummedTableBaseline(benchmark::State& state) { ReadRows(state, 1, "", g_summedBase); }
-void BM_UnitTable(benchmark::State& state) { OpenTable(state, 2, "90101", g_unit); }
-void BM_UnitTableBaseline(benchmark::State& state) { ReadRows(state, 2, "90101", g_unitBase); }
-
-BENCHMARK(BM_SummedTableBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SummedTable)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnitTableBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnitTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+void Compare(const char* what, int form, const std::string& unit) {
+  ReadRows(form, unit);
+  OpenTable(form, unit);
+  bench::PrintRatio(what,
+                    bench::Summarise(bench::RunPairs(
+                        7, [&] { return ReadRows(form, unit); }, [&] { return OpenTable(form, unit); })),
+                    "goal <= 3");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::Shutdown();
-  if (g_summedBase > 0 && g_unitBase > 0) {
-    std::printf("summed table over all units / plain read: %.2f (at most 3)\n", g_summed / g_summedBase);
-    std::printf("one unit's table of 50,000 rows / plain read: %.2f (at most 3)\n", g_unit / g_unitBase);
-  }
+  Compare("summed table over all units / plain read", 1, "");
+  Compare("one unit's table of 50,000 rows / plain read", 2, "90101");
   return 0;
 }

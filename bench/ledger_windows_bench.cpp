@@ -3,13 +3,16 @@
 // first screen is painted, against a plain SQLite read of what that screen shows, in
 // pairs (paired.h; goal: at most 1.5 ×):
 //  - 明细账: the detail ledger of one account (its lines of the year, through the
-//    account index) against reading those lines;
+//    account index) against reading those lines; once for an ordinary account and once
+//    for a busy one (1002-01 takes 8.7% of the lines, about 88,800);
 //  - 总账: the monthly ledger of one first-level account against its month sums;
 //  - 余额表: the closing balances of the first-level accounts against one pass over the
 //    lines up to the year's end (every line counts: the figures of the accounts);
 //  - 余额及发生额表: the same with a month's debit and credit, against one pass over the
 //    lines up to the month's end.
-// The balances are read anew for every opening (the kept per-day sums are dropped).
+// The balances are read anew for every opening (the kept per-day sums are dropped); their
+// baseline reads in as many parts (threads) as the books do at that moment, the ledger's
+// in one, as the ledger does.
 //
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
 // a year file kept before instead of generating one (to profile the windows on it);
@@ -36,7 +39,9 @@
 #include "docframe/doc_template.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
+#include "foundation/db/parted_read.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/qv_query.h"
 #include "paired.h"
 #include "screen_host.h"
 #include "shell/app_session.h"
@@ -59,6 +64,8 @@ struct Year {
   CQvDatabase& Db() { return *session->Environment().GetDatabase(); }
 };
 
+const char* const kBusyAccount = "1002-01";
+
 Year& TheYear() {
   static Year* year = nullptr;
   if (year != nullptr) return *year;
@@ -77,6 +84,8 @@ Year& TheYear() {
     if (!CreateDatabase(&db, path)) std::abort();
     year->app.CreateNewYearFile(db, 2026);
     booksdata::GeneratorOptions options;
+    options.busyAccount = kBusyAccount;
+    options.busyPerMille = 87;
     if (const char* n = std::getenv("QV_BOOKS_LINES")) options.lines = std::atol(n);
     const long lines = booksdata::Generate(db, options);
     std::printf("generated %ld voucher lines\n", lines);
@@ -165,6 +174,34 @@ double PlainRead(const std::string& sql, const std::vector<std::string>& texts) 
   });
 }
 
+// Seconds of a read of KNO,T,CER,F,MY,NU of every row under `condition` in as many parts as the
+// balances read in now (the same read as PlainRead per part; one part when the file does
+// not allow parts).
+double PartedRead(const std::string& condition) {
+  const std::vector<std::string> columns = {"KNO", "T", "CER", "F", "MY", "NU"};
+  CQvDatabase& db = TheYear().Db();
+  return bench::TimeOf([&] {
+    auto read = [](int, CQvQuery& q) {
+      std::string text;
+      double sum = 0;
+      while (q.Step()) {
+        for (int c = 0; c < 3; ++c) text.assign(q.Text(c));
+        for (int c = 3; c < 6; ++c) sum += q.Double(c);
+        benchmark::DoNotOptimize(text);
+      }
+      benchmark::DoNotOptimize(sum);
+    };
+    if (qvdb::ReadInParts(db, "P0", columns, condition, qvbooks::PeriodSums::PartsNow(),
+                          qvbooks::PeriodSums::kLinesForParts, read))
+      return;
+    std::string list;
+    for (const std::string& c : columns) list += (list.empty() ? "" : ",") + c;
+    CQvQuery q;
+    q.Open(&db, "Select " + list + " From P0 Where " + condition);
+    read(0, q);
+  });
+}
+
 void Compare(const char* what, const std::function<double()>& plain, const std::function<double()>& open) {
   if (const char* only = std::getenv("QV_LEDGER_WINDOW"); only != nullptr && std::string(what).rfind(only, 0) != 0)
     return;
@@ -195,6 +232,14 @@ int main(int argc, char** argv) {
           },
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
 
+  LedgerOf(kBusyAccount);
+  Compare("明细账 of the busy account 1002-01 / its lines",
+          [] {
+            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
+                             {kBusyAccount});
+          },
+          [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+
   LedgerOf("1001");
   Compare("总账 of 1001 / its month sums",
           [] {
@@ -206,12 +251,12 @@ int main(int argc, char** argv) {
 
   BalancesOf(yearEnd, yearEnd, true);
   Compare("余额表 of the first-level accounts / the lines to the year's end",
-          [yearEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {yearEnd}); },
+          [yearEnd] { return PartedRead("T<='" + yearEnd + "' And MK='4'"); },
           [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
 
   BalancesOf(CPeriodCalendar::GetBoundaryText(db, 3, false), marchEnd, false);
   Compare("余额及发生额表 of March / the lines to March's end",
-          [marchEnd] { return PlainRead("SELECT KNO,T,CER,F,MY,NU FROM P0 WHERE T<=?1 AND MK='4'", {marchEnd}); },
+          [marchEnd] { return PartedRead("T<='" + marchEnd + "' And MK='4'"); },
           [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
 
   year.session.reset();

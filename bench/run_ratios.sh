@@ -2,7 +2,7 @@
 # Runs every bench whose ratio the speed goals name, one after another, and prints each
 # ratio with its spread: the books against ledger and hledger, the ledger windows, the
 # start-up against a bare Qt program, F5 against LibreOffice Calc, the database layer and
-# the grid view. Run it on a quiet machine; each ratio comes from paired runs (paired.h).
+# the grid view and the department budget table. Run it on a quiet machine; each ratio comes from paired runs (paired.h).
 #
 #   bench/run_ratios.sh [build folder]        (default: build)
 #
@@ -13,13 +13,15 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cmake --build "$build" --target bench_books_bench bench_ledger_windows_bench bench_startup_bench \
-  bench_report_calc_bench bench_db_bench bench_docframe_bench qvtool >/dev/null || exit 1
+  bench_report_calc_bench bench_db_bench bench_docframe_bench bench_indicators_bench qvtool >/dev/null || exit 1
 
 lines() { grep -E "quartiles|no ratio|figures|not installed|differ|memory|Calc|window did not" || true; }
 section() { echo; echo "== $1"; }
 
 section "books: qvtool books-balances against ledger and hledger"
 "$build/bench/bench_books_bench" 2>&1 | lines
+section "books on a wide chart (11,760 accounts)"
+QV_BOOKS_WIDE=1 "$build/bench/bench_books_bench" 2>&1 | lines
 section "ledger windows: first screen against the plain read of what it shows"
 "$build/bench/bench_ledger_windows_bench" 2>&1 | lines
 section "start-up to the sign-in dialog against a bare Qt program"
@@ -31,5 +33,7 @@ QV_CALC_BENCH_DIR="$dir" "$build/bench/bench_report_calc_bench" --benchmark_filt
 rm -rf "$dir"
 section "database layer against plain SQLite"
 "$build/bench/bench_db_bench" 2>&1 | lines
+section "department budget table against a plain read"
+"$build/bench/bench_indicators_bench" 2>&1 | lines
 section "grid view"
 "$build/bench/bench_docframe_bench" 2>&1 | lines

@@ -1,25 +1,31 @@
-// The baseline: a bare Qt program that shows a main window and then a dialog, and ends
-// the moment the dialog is shown. With QV_STARTUP_TRACE=<monotonic ns of the start> it
-// prints when it entered main.
+// The baseline: a minimal Qt Widgets program that shows one dialog and ends the moment
+// the dialog's window is exposed (on a display: mapped). With QV_STARTUP_TRACE=<monotonic
+// ns of the start> it prints when it entered main.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
-#include <QMainWindow>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-class ShownWatcher : public QObject {
+class MappedWatcher : public QObject {
  public:
+  explicit MappedWatcher(QDialog& dialog) : dialog_(dialog) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->inherits("QDialog")) _exit(0);
+    if (event->type() == QEvent::Expose && watched == dialog_.windowHandle() && dialog_.windowHandle()->isExposed())
+      _exit(0);
     return false;
   }
+
+ private:
+  QDialog& dialog_;
 };
 
 }  // namespace
@@ -32,12 +38,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare    %-28s %8.1f ms\n", "main entered", (now - std::atoll(t)) / 1e6);
   }
   QApplication app(argc, argv);
-  app.installEventFilter(new ShownWatcher);
-  QMainWindow window;
-  window.setCentralWidget(new QLabel(QStringLiteral("主窗口")));
-  window.showMaximized();
-  QDialog dialog(&window);
+  QDialog dialog;
   dialog.setWindowTitle(QStringLiteral("对话框"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("对话框")));
+  app.installEventFilter(new MappedWatcher(dialog));
   dialog.exec();
-  return app.exec();
+  return 0;
 }

@@ -1,10 +1,11 @@
-// The program itself, watched: it ends the moment the sign-in dialog is shown. With
+// The program itself, watched: it ends the moment the sign-in dialog is mapped. With
 // QV_STARTUP_TRACE=<monotonic ns of the start> it prints when each stage was reached.
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ void Stage(const char* what) {
   if (g_start != 0) std::fprintf(stderr, "startup %-28s %8.1f ms\n", what, (NowNs() - g_start) / 1e6);
 }
 
+// Ends the program when the sign-in dialog's window is exposed: on a display, the moment
+// the display has mapped it (offscreen, the moment it is shown).
 class ShownWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,17 +35,23 @@ class ShownWatcher : public QObject {
         frameSeen_ = true;
         Stage("main window shown");
       }
-      if (watched->inherits("COpenYearFileDlg")) {
+      if (watched->inherits("COpenYearFileDlg") && dialog_ == nullptr) {
+        dialog_ = static_cast<QWidget*>(watched);
         Stage("sign-in dialog shown");
-        std::fflush(stderr);
-        _exit(0);
       }
+    }
+    if (event->type() == QEvent::Expose && dialog_ != nullptr && watched == dialog_->windowHandle() &&
+        dialog_->windowHandle()->isExposed()) {
+      Stage("sign-in dialog mapped");
+      std::fflush(stderr);
+      _exit(0);
     }
     return false;
   }
 
  private:
   bool frameSeen_ = false;
+  QWidget* dialog_ = nullptr;
 };
 
 void Watch() {

@@ -1,19 +1,5 @@
 #include "books/ledger_line.h"
 
-void CLedgerLine::CopyFields(const CLedgerLine& o) {
-  sTable = o.sTable;
-  sYear = o.sYear;
-  sMonth = o.sMonth;
-  sDay = o.sDay;
-  sVoucher = o.sVoucher;
-  sSummary = o.sSummary;
-  sOperator = o.sOperator;
-  nDirection = o.nDirection;
-  dDebit = o.dDebit;
-  dCredit = o.dCredit;
-  dBalance = o.dBalance;
-}
-
 void CLedgerLine::Clear() {
   ClearTexts();
   nDirection = 0;
@@ -34,21 +20,6 @@ void CLedgerLine::Accumulate(const CLedgerLine& o) {
   dCredit += o.dCredit;
   dBalance = o.dBalance;
   nDirection = dBalance > 0.00001 ? 1 : dBalance < -0.00001 ? -1 : 0;
-}
-
-void CQuantityLedgerLine::CopyFields(const CQuantityLedgerLine& o) {
-  sYear = o.sYear;
-  sMonth = o.sMonth;
-  sDay = o.sDay;
-  sVoucher = o.sVoucher;
-  sSummary = o.sSummary;
-  sOperator = o.sOperator;
-  dDebitQty = o.dDebitQty;
-  dDebitAmount = o.dDebitAmount;
-  dCreditAmount = o.dCreditAmount;
-  dCreditQty = o.dCreditQty;
-  dBalanceAmount = o.dBalanceAmount;
-  dBalanceQty = o.dBalanceQty;
 }
 
 void CQuantityLedgerLine::Clear() {

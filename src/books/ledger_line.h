@@ -2,7 +2,7 @@
 // The lines the ledger queries hand to the books: one line of an amount ledger
 // (CLedgerLine) and one line of a quantity-and-amount ledger (CQuantityLedgerLine, also
 // the foreign-currency ledger, whose quantity is the foreign amount). Plain values held
-// by value in arrays; the double-entry books use the same records.
+// by value in arrays (copied and moved member by member); the double-entry books use the same records.
 
 #include <cstdint>
 #include <string>
@@ -12,13 +12,6 @@ class CLedgerLine {
   CLedgerLine() = default;
   /// An empty line that carries the ledger table ("P0" or "PX") into the readers.
   explicit CLedgerLine(const std::string& table) : sTable(table) {}
-  CLedgerLine(const CLedgerLine& other) { CopyFields(other); }
-  CLedgerLine& operator=(const CLedgerLine& other) {
-    if (this != &other) CopyFields(other);
-    return *this;
-  }
-
-  void CopyFields(const CLedgerLine& other);
   /// Empties every text but sTable and zeroes the numbers.
   void Clear();
   /// Empties every text but sTable; numbers kept.
@@ -43,13 +36,6 @@ class CLedgerLine {
 class CQuantityLedgerLine {
  public:
   CQuantityLedgerLine() = default;
-  CQuantityLedgerLine(const CQuantityLedgerLine& other) { CopyFields(other); }
-  CQuantityLedgerLine& operator=(const CQuantityLedgerLine& other) {
-    if (this != &other) CopyFields(other);
-    return *this;
-  }
-
-  void CopyFields(const CQuantityLedgerLine& other);
   /// Empty texts, zero numbers.
   void Clear();
   /// Empties the first five texts (sOperator kept).

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <deque>
 #include <cstdio>
 
 #include "foundation/db/db_files.h"
@@ -162,8 +163,9 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
          {endMonth});
   long openingCount = 0;
   CLedgerLine opening;
-  std::vector<std::pair<std::string, CLedgerLine>> period;  // business month, line
-  period.reserve(1024);
+  // Business month and line; a deque, so that a long ledger's lines are never moved
+  // while they are read.
+  std::deque<std::pair<std::string, CLedgerLine>> period;
   while (q.Step()) {
     const bool voucher = !TrimBlanks(q.Text(1), false).empty();
     const double f = q.Double(3);

@@ -123,102 +123,144 @@ std::vector<std::size_t> Order(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-// The lines of one reading summed per account and day, both numbered as first seen.
+// The lines of one reading summed per account and day, both numbered as first seen. Only
+// the days an account has lines are kept (a flat list found through a hash of the pair),
+// so the memory follows the lines, never accounts × dates.
 class LineSums {
  public:
+  LineSums() : slots_(kFirstSlots, kEmpty) {}
+
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
-    PeriodSums::Sums& sums = Cell(static_cast<std::size_t>(accounts_.Of(account)),
-                                  static_cast<std::size_t>(dates_.Of(date)));
+    PeriodSums::Day& day = Cell(accounts_.Of(account), dates_.Of(date));
     if (voucher && f > 0) {
-      sums[0] += my;
-      sums[1] += nu;
+      day.own[0] += my;
+      day.own[1] += nu;
     } else if (voucher && f < 0) {
-      sums[2] += my;
-      sums[3] += nu;
+      day.own[2] += my;
+      day.own[3] += nu;
     }
-    sums[4] += f * my;
-    sums[5] += f * nu;
+    day.running[0] += f * my;
+    day.running[1] += f * nu;
   }
 
-  // Adds the days of another reading (of other lines of the same table).
-  void Merge(const LineSums& other) {
-    std::vector<std::size_t> dateNumber;
-    for (const std::string& date : other.dates_.Texts())
-      dateNumber.push_back(static_cast<std::size_t>(dates_.Of(date)));
-    const std::vector<std::string>& codes = other.accounts_.Texts();
-    for (std::size_t a = 0; a < codes.size(); ++a) {
-      const auto mine = static_cast<std::size_t>(accounts_.Of(codes[a]));
-      for (std::size_t d = 0; d < other.sums_.size(); ++d) {
-        if (a >= other.present_[d].size() || !other.present_[d][a]) continue;
-        PeriodSums::Sums& to = Cell(mine, dateNumber[d]);
-        for (std::size_t j = 0; j < to.size(); ++j) to[j] += other.sums_[d][a][j];
-      }
+  // Adds the days of another reading (of other lines of the same table). A day both
+  // readings have is listed twice until Into adds the two.
+  void Merge(LineSums&& other) {
+    std::vector<std::int32_t> dateNumber;
+    for (const std::string& date : other.dates_.Texts()) dateNumber.push_back(dates_.Of(date));
+    std::vector<std::int32_t> accountNumber;
+    for (const std::string& code : other.accounts_.Texts()) accountNumber.push_back(accounts_.Of(code));
+    days_.reserve(days_.size() + other.days_.size());
+    for (PeriodSums::Day day : other.days_) {
+      day.date = dateNumber[static_cast<std::size_t>(day.date)];
+      day.account = accountNumber[static_cast<std::size_t>(day.account)];
+      days_.push_back(day);
     }
+    other = LineSums();
   }
 
   // The kept form: accounts in code order, each with its days in date order and the
-  // running net sums.
-  void Into(PeriodSums& out) const {
+  // running net sums. The days move into `out`.
+  void Into(PeriodSums& out) {
+    slots_ = {};
     const std::vector<std::string>& dates = dates_.Texts();
     const std::vector<std::size_t> dateOrder = Order(dates);
-    std::vector<std::int32_t> rank(dates.size());
+    std::vector<std::int32_t> dateRank(dates.size());
     out.dates_.clear();
+    out.dates_.reserve(dates.size());
     for (std::size_t r = 0; r < dateOrder.size(); ++r) {
-      rank[dateOrder[r]] = static_cast<std::int32_t>(r);
+      dateRank[dateOrder[r]] = static_cast<std::int32_t>(r);
       out.dates_.push_back(dates[dateOrder[r]]);
     }
     const std::vector<std::string>& codes = accounts_.Texts();
-    out.accounts_.clear();
-    out.days_.clear();
-    std::size_t present = 0;
-    for (const std::vector<bool>& days : present_) present += static_cast<std::size_t>(std::count(days.begin(), days.end(), true));
-    out.days_.reserve(present);
-    out.accounts_.reserve(codes.size());
-    for (const std::size_t a : Order(codes)) {
-      const std::size_t first = out.days_.size();
-      for (const std::size_t d : dateOrder) {
-        if (a >= present_[d].size() || !present_[d][a]) continue;
-        const PeriodSums::Sums& s = sums_[d][a];
-        out.days_.push_back({rank[d], {s[0], s[1], s[2], s[3]}, {s[4], s[5]}});
-      }
-      for (std::size_t i = first + 1; i < out.days_.size(); ++i)
-        for (std::size_t j = 0; j < 2; ++j) out.days_[i].running[j] += out.days_[i - 1].running[j];
-      out.accounts_.push_back({codes[a], first, out.days_.size() - first});
+    const std::vector<std::size_t> codeOrder = Order(codes);
+    std::vector<std::int32_t> codeRank(codes.size());
+    for (std::size_t r = 0; r < codeOrder.size(); ++r) codeRank[codeOrder[r]] = static_cast<std::int32_t>(r);
+    for (PeriodSums::Day& day : days_) {
+      day.date = dateRank[static_cast<std::size_t>(day.date)];
+      day.account = codeRank[static_cast<std::size_t>(day.account)];
     }
+    std::sort(days_.begin(), days_.end(), [](const PeriodSums::Day& x, const PeriodSums::Day& y) {
+      return x.account != y.account ? x.account < y.account : x.date < y.date;
+    });
+    // The same day from two readings becomes one.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < days_.size(); ++i) {
+      if (kept > 0 && days_[kept - 1].account == days_[i].account && days_[kept - 1].date == days_[i].date) {
+        for (std::size_t j = 0; j < 4; ++j) days_[kept - 1].own[j] += days_[i].own[j];
+        for (std::size_t j = 0; j < 2; ++j) days_[kept - 1].running[j] += days_[i].running[j];
+      } else {
+        days_[kept++] = days_[i];
+      }
+    }
+    days_.resize(kept);
+    out.accounts_.clear();
+    out.accounts_.reserve(codes.size());
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < codeOrder.size(); ++r) {
+      std::size_t end = first;
+      for (; end < days_.size() && days_[end].account == static_cast<std::int32_t>(r); ++end)
+        if (end > first)
+          for (std::size_t j = 0; j < 2; ++j) days_[end].running[j] += days_[end - 1].running[j];
+      out.accounts_.push_back({codes[codeOrder[r]], first, end - first});
+      first = end;
+    }
+    out.days_ = std::move(days_);
+    days_ = {};
   }
 
  private:
-  static constexpr std::size_t kAccountsAtFirst = 256;
+  static constexpr std::size_t kFirstSlots = 4096;
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
-  // The sums of account a on date d, the day marked as having lines. Kept by date: the
-  // lines of one voucher share a date, so they meet in one small block.
-  PeriodSums::Sums& Cell(std::size_t a, std::size_t d) {
-    if (d >= sums_.size()) {
-      sums_.resize(d + 1);
-      present_.resize(d + 1);
-      sums_[d].reserve(kAccountsAtFirst);
-      present_[d].reserve(kAccountsAtFirst);
+  static std::uint64_t HashOf(std::int32_t account, std::int32_t date) {
+    std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(account)) << 32) |
+                      static_cast<std::uint32_t>(date);
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  }
+
+  // The day of account a on date d, made when it has none yet.
+  PeriodSums::Day& Cell(std::int32_t a, std::int32_t d) {
+    // Lines come in runs of one voucher: the same date, often the same account.
+    if (last_ < days_.size() && days_[last_].account == a && days_[last_].date == d) return days_[last_];
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = HashOf(a, d) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t at = slots_[i];
+      if (at == kEmpty) {
+        slots_[i] = static_cast<std::uint32_t>(days_.size());
+        last_ = days_.size();
+        days_.push_back({d, a, {}, {}});
+        if (days_.size() * 2 > slots_.size()) Grow();
+        return days_[last_];
+      }
+      if (days_[at].account == a && days_[at].date == d) return days_[last_ = at];
     }
-    std::vector<PeriodSums::Sums>& accounts = sums_[d];
-    if (a >= accounts.size()) {
-      accounts.resize(a + 1);
-      present_[d].resize(a + 1);
+  }
+
+  void Grow() {
+    std::vector<std::uint32_t> slots(slots_.size() * 2, kEmpty);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t at = 0; at < days_.size(); ++at) {
+      std::size_t i = HashOf(days_[at].account, days_[at].date) & mask;
+      while (slots[i] != kEmpty) i = (i + 1) & mask;
+      slots[i] = at;
     }
-    present_[d][a] = true;
-    return accounts[a];
+    slots_.swap(slots);
   }
 
   TextNumbers accounts_;
   TextNumbers dates_;
-  std::vector<std::vector<PeriodSums::Sums>> sums_;  // [date][account]
-  std::vector<std::vector<bool>> present_;           // [date][account]: the day has lines
+  std::vector<PeriodSums::Day> days_;  // in the order first met
+  std::vector<std::uint32_t> slots_;   // index into days_, or kEmpty
+  std::size_t last_ = 0;
 };
 
 namespace {
 
-// Tables of fewer lines are read in one piece: starting the parts would cost more. Each
-// part keeps sums of every account and day it meets, so the parts are few.
-constexpr long long kLinesForParts = 200'000;
+// Tables of fewer lines than PeriodSums::kLinesForParts are read in one piece: starting
+// the parts would cost more. Each part keeps sums of every account and day it meets, so
+// the parts are few.
 constexpr int kMostParts = 4;
 
 void ReadRows(CQvQuery& q, LineSums& lines) {
@@ -238,12 +280,12 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
   const std::string condition = "T Is Not Null" +
                                 (through.empty() ? std::string() : " And T<=" + jetsql::QuoteLiteral(through)) +
                                 (filter.empty() ? std::string() : " And " + filter);
-  const int parts = std::min(qvdb::FreeProcessors(), kMostParts);
+  const int parts = PeriodSums::PartsNow();
   std::vector<LineSums> partSums(static_cast<std::size_t>(parts));
-  if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, kLinesForParts,
+  if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, PeriodSums::kLinesForParts,
                         [&partSums](int part, CQvQuery& q) { ReadRows(q, partSums[static_cast<std::size_t>(part)]); })) {
     lines = std::move(partSums.front());
-    for (std::size_t p = 1; p < partSums.size(); ++p) lines.Merge(partSums[p]);
+    for (std::size_t p = 1; p < partSums.size(); ++p) lines.Merge(std::move(partSums[p]));
     return;
   }
   CQvQuery q;
@@ -271,6 +313,8 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
 }
 
 void PeriodSums::Forget() { Last() = Cached{}; }
+
+int PeriodSums::PartsNow() { return std::min(qvdb::FreeProcessors(), kMostParts); }
 
 void PeriodSums::Collect(const std::string& start, const std::string& end,
                          std::vector<std::pair<std::string, Sums>>& out) const {

@@ -34,6 +34,11 @@ class PeriodSums {
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
 
+  /// The parts a reading of a large table is split into now (one thread each).
+  [[nodiscard]] static int PartsNow();
+  /// Tables of fewer lines are read in one piece.
+  static constexpr long long kLinesForParts = 200'000;
+
   /// Every account with lines dated up to `end`, in code order, with its sums over the
   /// period (`end` no later than the date the sums were read through).
   void Collect(const std::string& start, const std::string& end,
@@ -42,9 +47,11 @@ class PeriodSums {
  private:
   friend class LineSums;
   // One day of one account: its own movements and the net sums of it and every earlier
-  // day of the account.
+  // day of the account. While the lines are read, `running` holds the day's own net sums
+  // and both numbers are those of the reading.
   struct Day {
-    std::int32_t date;  // index into dates_
+    std::int32_t date;     // index into dates_
+    std::int32_t account;  // index into accounts_
     std::array<double, 4> own;
     std::array<double, 2> running;
   };

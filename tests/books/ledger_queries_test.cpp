@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <typeinfo>
+#include <vector>
 
 #include "books/account_balances.h"
 #include "books/ledger_format.h"
@@ -82,6 +84,21 @@ TEST_F(BooksTest, DetailLedgerLinesAndCaptions) {
                              "20260310|0002|摘要\t0002|101|0.00|270.00|890.00",  // one line: no month line
                              "20260331||  本 年 累 计||430.00|540.00|890.00",
                          }));
+}
+
+// A ledger of many lines grows its arrays often: the lines move, their texts with them.
+TEST(LedgerLines, MovedNotCopiedWhenArraysGrow) {
+  auto check = [](auto line) {
+    using Line = decltype(line);
+    line.sSummary.assign(100, 'x');
+    const char* text = line.sSummary.data();
+    std::vector<Line> lines;
+    lines.push_back(std::move(line));
+    for (int i = 0; i < 100; ++i) lines.emplace_back();
+    EXPECT_EQ(lines.front().sSummary.data(), text) << typeid(Line).name();
+  };
+  check(CLedgerLine());
+  check(CQuantityLedgerLine());
 }
 
 TEST_F(BooksTest, DetailLedgerOpeningLine) {

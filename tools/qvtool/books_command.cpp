@@ -42,12 +42,12 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
       }
     }
     std::vector<qvbooks::AccountFigures> months(12);
-    // The last month first: the lines are read once, up to the year's end.
+    // The last month first: the lines are read once, up to the year's end. No account is
+    // dropped (neither flat nor idle ones), so every month takes the chart as it is.
     for (int m = 12; m >= 1; --m) {
-      std::vector<CZwSubt> accounts = chart;
       int aux = 0;
       qvbooks::QueryAccountBalances(false, false, false, false, "", CPeriodCalendar::GetBoundaryText(db, m, false),
-                                    CPeriodCalendar::GetBoundaryText(db, m, true), "P0", db, aux, accounts,
+                                    CPeriodCalendar::GetBoundaryText(db, m, true), "P0", db, aux, chart,
                                     months[static_cast<std::size_t>(m - 1)]);
     }
     for (std::size_t a = 0; a < chart.size(); ++a) {
