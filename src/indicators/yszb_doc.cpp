@@ -334,10 +334,7 @@ void CYsZbDoc::FillRows(const std::vector<CIndicatorRecord>& records) {
   if (m_bAbbreviated) CompactRepeats();
 }
 
-void CYsZbDoc::GatherRows(std::string& errors, std::vector<CIndicatorRecord>& records) {
-  errors.clear();
-  records.clear();
-  if (m_bAbbreviated) ExpandRepeats();
+CIndicatorRecord CYsZbDoc::RowModel() const {
   CIndicatorRecord model = m_head;
   model.OPNO0.clear();
   if (m_pDatabase != nullptr) {
@@ -346,6 +343,14 @@ void CYsZbDoc::GatherRows(std::string& errors, std::vector<CIndicatorRecord>& re
     std::string only;
     if (m_kind != DocKind::Income && qvind::SingleDepartment(*m_pDatabase, only)) model.KNO1 = only;
   }
+  return model;
+}
+
+void CYsZbDoc::GatherRows(std::string& errors, std::vector<CIndicatorRecord>& records) {
+  errors.clear();
+  records.clear();
+  if (m_bAbbreviated) ExpandRepeats();
+  const CIndicatorRecord model = RowModel();
   // The labels name the columns as their captions do.
   const bool transfer = qvind::IsTransferEntry(m_kind, Entry());
   auto label = [&](int code) -> std::string {
@@ -432,10 +437,7 @@ void CYsZbDoc::GatherRows(std::string& errors, std::vector<CIndicatorRecord>& re
 std::vector<CIndicatorRecord> CYsZbDoc::RowsForText() {
   std::vector<CIndicatorRecord> records;
   if (m_bAbbreviated) ExpandRepeats();
-  CIndicatorRecord model = m_head;
-  model.OPNO0.clear();
-  if (m_pDatabase != nullptr && (m_kind == DocKind::Income || m_kind == DocKind::Superior || m_kind == DocKind::Reserve))
-    model.KNO4 = qvind::GetIncomeBearerUnit(*m_pDatabase);
+  const CIndicatorRecord model = RowModel();
   const int amountCol = ColumnOf(qvind::kColAmount);
   for (int r = 0; r < RowCount() && amountCol >= 0; ++r) {
     if (IsRowBlank(r)) continue;

@@ -83,6 +83,9 @@ class CYsZbDoc : public CQvDoc {
   void FillRows(const std::vector<CIndicatorRecord>& records);
   /// The records of the grid rows with the row checks; `errors` empty when every
   /// non-blank row passed.
+  /// What every row of the document starts from: the head, without its maker, with the
+  /// income bearer unit and the only department where the file has one.
+  [[nodiscard]] CIndicatorRecord RowModel() const;
   void GatherRows(std::string& errors, std::vector<CIndicatorRecord>& records);
   /// The rows as the document's text tells them, saved or not: every non-blank row with
   /// an amount, holding those of its codes that name existing items. A row the save would

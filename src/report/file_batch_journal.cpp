@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
 #include "report/file_batch.h"
 
@@ -73,15 +74,8 @@ bool PlainRelativePath(const std::string& path) {
   }
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-bool EndsNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && SameNoCase(text.substr(text.size() - end.size()), end);
+bool EndsNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
 }
 
 }  // namespace
@@ -148,8 +142,8 @@ bool InReportSet(const std::string& path, const std::string& reportName) {
   if (path == reportName) return true;
   const std::string title = reportName.substr(0, reportName.rfind('.'));
   const std::size_t slash = path.find('/');
-  if (slash == std::string::npos) return SameNoCase(path, title + ".BSJ");
-  return SameNoCase(path.substr(0, slash), title) && EndsNoCase(path, ".BSJ");
+  if (slash == std::string::npos) return EqualsNoCase(path, title + ".BSJ");
+  return EqualsNoCase(path.substr(0, slash), title) && EndsNoCase(path, ".BSJ");
 }
 
 std::string StrangerIn(const std::vector<Entry>& entries, const std::string& reportName) {

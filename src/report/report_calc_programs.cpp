@@ -26,6 +26,17 @@ constexpr std::uint8_t kGetText = 4;  // get() gives a text: the program hands t
 
 std::uint32_t Target(const Step& step) { return step.a + (static_cast<std::uint32_t>(step.b) << 16); }
 
+// A report file's context cuts and strips its texts: then they are read through it.
+bool KeepsPlainTexts(const CFormulaFileContext& context) {
+  std::string marked = "1\x01";
+  context.PlainCellText(marked);
+  return marked == "1\x01";
+}
+
+std::size_t CellCount(int columns, int rows) {
+  return static_cast<std::size_t>(std::max(0, columns)) * static_cast<std::size_t>(std::max(0, rows));
+}
+
 }  // namespace
 
 bool CReportCalcPrograms::ReportFunctionsAnswer() {
@@ -243,12 +254,8 @@ void CReportCalcPrograms::SyncCells(const CCaculateChild& evaluator, const void*
   cellOwner_ = preset.Cells().cells;
   columns_ = preset.Columns();
   rows_ = preset.Rows();
-  // A report file's context cuts and strips its texts: then they are read through it.
-  std::string marked = "1\x01";
-  preset.PlainCellText(marked);
-  plainTexts_ = marked == "1\x01";
-  numbers_.assign(static_cast<std::size_t>(std::max(0, columns_)) * static_cast<std::size_t>(std::max(0, rows_)),
-                  CellNumber{});
+  plainTexts_ = KeepsPlainTexts(preset);
+  numbers_.assign(CellCount(columns_, rows_), CellNumber{});
 }
 
 const CReportCalcPrograms::CellNumber& CReportCalcPrograms::Cell(const CCaculateChild& evaluator, int column,
@@ -311,12 +318,8 @@ const CReportCalcPrograms::CellNumber* CReportCalcPrograms::OtherCell(CCaculateC
       } else {
         other.state = Other::State::Read;
         other.context = evaluator.CurrentContext();
-        std::string marked = "1\x01";
-        other.context.PlainCellText(marked);
-        other.plainTexts = marked == "1\x01";
-        other.numbers.assign(static_cast<std::size_t>(std::max(0, other.context.Columns())) *
-                                 static_cast<std::size_t>(std::max(0, other.context.Rows())),
-                             CellNumber{});
+        other.plainTexts = KeepsPlainTexts(other.context);
+        other.numbers.assign(CellCount(other.context.Columns(), other.context.Rows()), CellNumber{});
       }
     }
   }

@@ -69,15 +69,14 @@ void SeedParameterDatabase(const std::string& path, const std::vector<std::strin
       std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(work.Error()) << '\n';
       return;
     }
-    // The work file is ours and locked; the copy fills it in place.
-    if (fs::copy_file(seed, work.Path(), fs::copy_options::overwrite_existing, ec) && !ec) {
-      // link() refuses a name that exists meanwhile (another instance made it first).
-      if (::link(work.Path().c_str(), path.c_str()) != 0 && errno != EEXIST)
-        std::cerr << "qvbm: cannot start " << path << " from " << seed << '\n';
-    } else {
+    // The work file is ours and locked; the copy fills it in place, then takes the
+    // database's name unless another instance placed one meanwhile.
+    std::string cause;
+    if (!fs::copy_file(seed, work.Path(), fs::copy_options::overwrite_existing, ec) || ec) {
       std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(ec.value()) << '\n';
+    } else if (!qvshell::PlaceNewFile(work, path, cause) && !fs::exists(fs::symlink_status(path, ec))) {
+      std::cerr << "qvbm: cannot start " << path << " from " << seed << ": " << cause << '\n';
     }
-    work.Remove();
     return;
   }
 }

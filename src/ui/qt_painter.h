@@ -61,15 +61,12 @@ class QtPainter : public qvdraw::Painter {
 };
 
 /// A text run drawn on the screen, as an observer sees it: the text, the widget, and
-/// whether the run reaches beyond the rectangle it is clipped to (a cut-off text, half a
-/// pixel either way forgiven); where the text ends and where its clip ends (the clip's
-/// right edge, the text's end when it has no clip).
+/// whether the run reaches beyond the rectangle it is clipped to (a cut-off text: across
+/// a hundredth of a pixel is forgiven, down two pixels of the line's leading).
 struct DrawnText {
   QString text;
   QPaintDevice* device = nullptr;
   bool cutOff = false;
-  double end = 0;
-  double clipEnd = 0;
 };
 /// Installs the observer told of every text run drawn through QtPainter (the gallery of
 /// windows lists cut-off texts with it); an empty function takes it away.

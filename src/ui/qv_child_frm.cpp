@@ -61,8 +61,6 @@ bool CQvChildFrm::OnCommand(int id) {
 
 bool CQvChildFrm::IsCommandEnabled(int) const { return true; }
 
-std::vector<QAction*> CQvChildFrm::KeyActions() const { return keys_; }
-
 bool CQvChildFrm::HasKey(const QKeySequence& key) const {
   // Every key action of the window: its own, a frame's, the platform's window menu.
   for (const QAction* a : actions())

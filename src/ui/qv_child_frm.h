@@ -36,10 +36,6 @@ class CQvChildFrm : public QMdiSubWindow {
   // current one, in order; none by default (the main menus stay).
   [[nodiscard]] virtual std::vector<QAction*> MenuBarActions() const { return {}; }
 
-  // The window's keys: its close key and the keys of its menus (each carries its command
-  // number in data()).
-  [[nodiscard]] std::vector<QAction*> KeyActions() const;
-
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
 

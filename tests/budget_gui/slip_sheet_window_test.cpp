@@ -104,7 +104,7 @@ Drawn DrawnTexts(CGridWidget* grid) {
   qvui::SetDrawnTextObserver({});
   Drawn out;
   for (const qvui::DrawnText& t : drawn)
-    (t.cutOff || t.end > t.clipEnd + 0.01 ? out.cut : out.whole) += t.text + QStringLiteral("|");
+    (t.cutOff ? out.cut : out.whole) += t.text + QStringLiteral("|");
   return out;
 }
 
