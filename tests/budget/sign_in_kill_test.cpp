@@ -18,6 +18,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
+#include "kill_at_random.h"
 #include "scripted_services.h"
 #include "shell/operation_log.h"
 #include "shell/qv_environment.h"
@@ -119,22 +120,8 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   while (runs < 100 && std::chrono::steady_clock::now() < stop) {
     ++runs;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      SignInForEver(app, accounts, runs % 2, ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool signedIn = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (signedIn) ::usleep(std::uniform_int_distribution<unsigned>(0, 60000)(random));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const bool signedIn = testfaults::KillAtRandom(
+        [&](int ready) { SignInForEver(app, accounts, runs % 2, ready); }, 60000, random);
     if (!signedIn) {
       ++failedFirst;  // the first sign-in failed: nothing below would mean anything
       break;

@@ -14,6 +14,7 @@
 
 #include "report/bb_data.h"
 #include "report/file_batch.h"
+#include "kill_at_random.h"
 #include "scoped_globals.h"
 #include "temp_dir.h"
 
@@ -76,32 +77,23 @@ TEST(FileBatchKill, EverySetStaysWholeAndOfOneShape) {
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(25);
   while (runs < 400 && std::chrono::steady_clock::now() < stop) {
     ++runs;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Saves for ever, the shape alternating, and says so after the first save.
-      ::close(ready[0]);
-      for (int n = 1;; ++n) {
-        qvbb::FileBatch batch;
-        for (std::size_t i = 0; i < files.size(); ++i)
-          batch.Add(files[i], i + 1 == files.size() ? shapes[n % 2].report : shapes[n % 2].sub);
-        (void)batch.Commit();
-        if (n == 1) {
-          const char byte = 1;
-          (void)!::write(ready[1], &byte, 1);
-          ::close(ready[1]);
-        }
-      }
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    const bool started = testfaults::KillAtRandom(
+        [&](int ready) {
+          // Saves for ever, the shape alternating, and says so after the first save.
+          for (int n = 1;; ++n) {
+            qvbb::FileBatch batch;
+            for (std::size_t i = 0; i < files.size(); ++i)
+              batch.Add(files[i], i + 1 == files.size() ? shapes[n % 2].report : shapes[n % 2].sub);
+            (void)batch.Commit();
+            if (n == 1) {
+              const char byte = 1;
+              (void)!::write(ready, &byte, 1);
+              ::close(ready);
+            }
+          }
+        },
+        3000, random);
+    ASSERT_TRUE(started);
 
     // No name is ever without its file, not even before the folder is opened again.
     for (const std::string& f : files) missing += fs::exists(f) ? 0 : 1;
