@@ -10,6 +10,8 @@
 #   qv_gtest(<name> DEPS ...)         GoogleTest program from the *.cpp of the current folder and below.
 #   qv_qtest(<name> DEPS ...)         one Qt Test program per *_test.cpp file of the current
 #                                     folder, run on the offscreen platform.
+#   qv_program_link(<target>)         the link of a program a person starts (qvbm and what
+#                                     stands for it): quicker to load.
 #
 # The subsystems (folders of src/) from the lowest to the highest. A lower subsystem's
 # sources (core and gui/) never include a higher one's headers; it reaches a higher one
@@ -165,4 +167,18 @@ function(qv_qtest)
     add_test(NAME ${folder}.${base} COMMAND ${target})
     set_tests_properties(${folder}.${base} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
+endfunction()
+
+# The loader relocates a position-independent program before main: its relative
+# relocations packed (DT_RELR) make a table of a few kilobytes instead of hundreds, read
+# and applied at once, and -O1 shortens the symbol lookups. The program stays
+# position-independent. Linkers or C libraries without packed relocations keep the
+# usual table.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QV_LINKER_PACKS_RELOCATIONS)
+function(qv_program_link target)
+  target_link_options(${target} PRIVATE LINKER:-O1)
+  if(QV_LINKER_PACKS_RELOCATIONS)
+    target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
 endfunction()

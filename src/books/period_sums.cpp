@@ -130,6 +130,18 @@ class LineSums {
  public:
   LineSums() : slots_(kFirstSlots, kEmpty) {}
 
+  // Room for the days of up to `lines` lines, made once before the reading: the list
+  // never moves while it grows, and the hash is never rebuilt. Room not used is never
+  // touched, so it takes no memory.
+  void Reserve(long long lines) {
+    if (lines <= 0 || !days_.empty()) return;
+    const auto wanted = static_cast<std::size_t>(std::min<long long>(lines, kMostReserved));
+    days_.reserve(wanted);
+    std::size_t slots = kFirstSlots;
+    while (slots < 2 * wanted + 1) slots *= 2;
+    if (slots > slots_.size()) slots_.assign(slots, kEmpty);
+  }
+
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
     PeriodSums::Day& day = Cell(accounts_.Of(account), dates_.Of(date));
     if (voucher && f > 0) {
@@ -211,6 +223,8 @@ class LineSums {
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;
+  // More days than this are made room for as they come.
+  static constexpr long long kMostReserved = 8'000'000;
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
   static std::uint64_t HashOf(std::int32_t account, std::int32_t date) {
@@ -239,7 +253,7 @@ class LineSums {
   }
 
   void Grow() {
-    std::vector<std::uint32_t> slots(slots_.size() * 2, kEmpty);
+    decltype(slots_) slots(slots_.size() * 2, kEmpty);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t at = 0; at < days_.size(); ++at) {
       std::size_t i = HashOf(days_[at].account, days_[at].date) & mask;
@@ -251,8 +265,8 @@ class LineSums {
 
   TextNumbers accounts_;
   TextNumbers dates_;
-  std::vector<PeriodSums::Day> days_;  // in the order first met
-  std::vector<std::uint32_t> slots_;   // index into days_, or kEmpty
+  PeriodSums::DayList days_;  // in the order first met
+  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // index into days_, or kEmpty
   std::size_t last_ = 0;
 };
 
@@ -281,13 +295,19 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
                                 (through.empty() ? std::string() : " And T<=" + jetsql::QuoteLiteral(through)) +
                                 (filter.empty() ? std::string() : " And " + filter);
   const int parts = PeriodSums::PartsNow();
+  // At most one day per line: the span of the row ids bounds them.
+  const long long span = qvdb::RowIdSpan(db, table);
   std::vector<LineSums> partSums(static_cast<std::size_t>(parts));
+  if (span >= PeriodSums::kLinesForParts)
+    for (LineSums& part : partSums) part.Reserve(span / parts + 1);
   if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, PeriodSums::kLinesForParts,
                         [&partSums](int part, CQvQuery& q) { ReadRows(q, partSums[static_cast<std::size_t>(part)]); })) {
     lines = std::move(partSums.front());
     for (std::size_t p = 1; p < partSums.size(); ++p) lines.Merge(std::move(partSums[p]));
     return;
   }
+  partSums.clear();
+  lines.Reserve(span);
   CQvQuery q;
   q.Open(&db, "Select KNO,T,CER,F,MY,NU From " + table + " Where " + condition);
   ReadRows(q, lines);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "books/large_block_allocator.h"
+
 class CQvDatabase;
 
 namespace qvbooks {
@@ -63,7 +65,9 @@ class PeriodSums {
 
   std::vector<std::string> dates_;  // distinct line dates, in text order
   std::vector<Account> accounts_;   // in code order
-  std::vector<Day> days_;
+  // Account-days: a million lines make a list of tens of megabytes, read at random.
+  using DayList = std::vector<Day, LargeBlockAllocator<Day>>;
+  DayList days_;
 };
 
 }  // namespace qvbooks

@@ -8,6 +8,8 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <functional>
+#include <map>
+#include <utility>
 #include <optional>
 #include <QPainter>
 #include <QStandardPaths>
@@ -69,14 +71,22 @@ class LazyIconEngine : public QIconEngine {
   QIcon icon_;
 };
 
+// One icon for each picture for the whole run, shared by every window, button and list
+// that shows it: what it draws is drawn once. A window's icon is drawn in four sizes as
+// the window is made, which every dialog otherwise did again with an icon of its own.
 QIcon LazyIcon(const std::string& name, bool themed) {
+  static auto* made = new std::map<std::pair<std::string, bool>, QIcon>;
+  const auto found = made->find({name, themed});
+  if (found != made->end()) return found->second;
   const QString text = QString::fromStdString(name);
-  return QIcon(new LazyIconEngine(
+  QIcon icon(new LazyIconEngine(
       [text, themed] {
         UseIconTheme();
         return themed ? QIcon::fromTheme(text) : QIcon(text);
       },
       themed ? text : QString(), true));
+  made->emplace(std::make_pair(name, themed), icon);
+  return icon;
 }
 
 // The style's own pictures (title-bar and bar buttons, message icons), made when drawn.

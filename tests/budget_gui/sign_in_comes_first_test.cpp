@@ -1,6 +1,7 @@
 // The start as a person sees it: the main window is up when the sign-in dialog shows,
 // and its toolbar and template box, which the dialog does not need, join it once the
-// dialog has painted, while the dialog still waits for its answer. A file of its own:
+// dialog has painted, while the dialog still waits for its answer; no wait box comes
+// up before the dialog. A file of its own:
 // what waits for the first dialog of a run waits only once per process.
 #include <QApplication>
 #include <QEvent>
@@ -29,8 +30,14 @@ struct AtDialogShown : QObject {
   bool statusBarVisible = false;
   bool boxVisible = true;
   bool toolBarMade = true;
+  // A wait box shown before the dialog was answered (the first filling of its tree
+  // needs none).
+  bool answered = false;
+  bool waitBoxShown = false;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!answered && event->type() == QEvent::Show && watched->objectName() == QStringLiteral("CWaitBox"))
+      waitBoxShown = true;
     if (!seen && event->type() == QEvent::Show && qobject_cast<COpenYearFileDlg*>(watched) != nullptr) {
       seen = true;
       CQvMainFrm* frame = GetMainFrame();
@@ -68,6 +75,7 @@ class SignInComesFirstTest : public QObject {
           behindDialog = dlg->isVisible() && box->TabCount() == 2 &&
                          box->TabBar()->tabText(0) == QStringLiteral("预算") &&
                          frame->dockWidgetArea(box) == Qt::LeftDockWidgetArea && frame->ToolBar()->isVisible();
+          atShown.answered = true;
           dlg->reject();
         },
         [](COpenYearFileDlg*) {
@@ -87,6 +95,7 @@ class SignInComesFirstTest : public QObject {
     QVERIFY(!atShown.boxVisible);
     QVERIFY(!atShown.toolBarMade);
     QVERIFY(behindDialog);
+    QVERIFY(!atShown.waitBoxShown);
   }
 };
 

@@ -1,7 +1,10 @@
 // books-balances: every account's debit and credit incurred and closing balance in each
 // business month, read through the books' query layer.
 
+#include <charconv>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <iostream>
 
 #include "books/account_balances.h"
@@ -12,11 +15,13 @@
 
 namespace {
 
-std::string Amount(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string s = text;
-  return s == "-0.00" ? "0.00" : s;
+// "%.2f" of the value ("0.00" for a negative zero), appended to `line`. The standard's
+// shortest-exact formatter gives printf's digits, in the C locale whatever the user's.
+void AppendAmount(std::string& line, double value) {
+  char text[400];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  const std::string_view s(text, static_cast<std::size_t>(r.ptr - text));
+  line += s == "-0.00" ? std::string_view("0.00") : s;
 }
 
 }  // namespace
@@ -50,14 +55,23 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
                                     CPeriodCalendar::GetBoundaryText(db, m, true), "P0", db, aux, chart,
                                     months[static_cast<std::size_t>(m - 1)]);
     }
+    // One account's twelve lines at a time.
+    std::string lines;
     for (std::size_t a = 0; a < chart.size(); ++a) {
+      lines.clear();
       for (int m = 1; m <= 12; ++m) {
         const qvbooks::AccountFigures& f = months[static_cast<std::size_t>(m - 1)];
-        char month[8];
-        std::snprintf(month, sizeof month, "%02d", m);
-        out << chart[a].KNO() << '\t' << month << '\t' << Amount(f[0][a]) << '\t' << Amount(f[2][a]) << '\t'
-            << Amount(f[4][a]) << '\n';
+        const char month[] = {'\t', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '\t', 0};
+        lines += chart[a].KNO();
+        lines += month;
+        AppendAmount(lines, f[0][a]);
+        lines += '\t';
+        AppendAmount(lines, f[2][a]);
+        lines += '\t';
+        AppendAmount(lines, f[4][a]);
+        lines += '\n';
       }
+      out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     }
   } catch (const CQvDbException& e) {
     std::cerr << "error: " << e.Message() << "\n";

@@ -79,7 +79,31 @@ std::string LimitToRows(const std::string& text) {
   return text.substr(0, where) + " WHERE _rowid_ BETWEEN ?1 AND ?2 AND (" + text.substr(where + 7) + ")";
 }
 
+// A table of this file whose row ids are the engine's own: a plain name, no column
+// called like them.
+bool OwnRowIds(CQvDatabase& db, const std::string& table) {
+  if (!PlainName(table)) return false;
+  const std::vector<jetsql::ColumnInfo>* known = db.Columns(table);
+  if (known == nullptr) return false;
+  for (const jetsql::ColumnInfo& c : *known)
+    for (const char* rowid : {"rowid", "_rowid_", "oid"})
+      if (EqualsNoCase(c.name, rowid)) return false;
+  return true;
+}
+
 }  // namespace
+
+long long RowIdSpan(CQvDatabase& db, const std::string& table) {
+  if (!db.IsOpen() || !OwnRowIds(db, table)) return 0;
+  // Each bound by its own subquery: the engine finds it at an end of the table then.
+  Statement range(db, "SELECT (SELECT min(rowid) FROM \"" + table + "\"), (SELECT max(rowid) FROM \"" + table + "\")");
+  const int rc = sqlite3_step(range.Get());
+  if (rc != SQLITE_ROW) db.ThrowError(rc);
+  if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return 0;
+  const long double span = static_cast<long double>(sqlite3_column_int64(range.Get(), 1)) -
+                           static_cast<long double>(sqlite3_column_int64(range.Get(), 0)) + 1;
+  return span >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<long long>(span);
+}
 
 bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<std::string>& columns,
                  const std::string& condition, int parts, long long minimumRows,
@@ -89,11 +113,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
     return false;
   for (const std::string& c : columns)
     if (!PlainName(c)) return false;
-  const std::vector<jetsql::ColumnInfo>* known = db.Columns(table);
-  if (known == nullptr) return false;
-  for (const jetsql::ColumnInfo& c : *known)
-    for (const char* rowid : {"rowid", "_rowid_", "oid"})
-      if (EqualsNoCase(c.name, rowid)) return false;
+  if (!OwnRowIds(db, table)) return false;
   const std::string path = db.GetName();
   FileHandle file(path);
   if (file.Fd() < 0) return false;

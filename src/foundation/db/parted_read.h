@@ -28,6 +28,12 @@ namespace qvdb {
                                const std::string& condition, int parts, long long minimumRows,
                                const std::function<void(int part, CQvQuery& query)>& read);
 
+/// The span of the table's row ids (the largest less the smallest, plus one): at least
+/// the number of its rows, found at the two ends of the table without reading it. 0 for
+/// an empty table, or one whose row ids are not its own (a column named so, a name that
+/// is not a plain one). Engine errors raise.
+[[nodiscard]] long long RowIdSpan(CQvDatabase& db, const std::string& table);
+
 /// The processor threads not busy now: the machine's threads less the one-minute load
 /// average, at least 1. A read in parts on a busy machine only competes with the rest.
 [[nodiscard]] int FreeProcessors();

@@ -48,6 +48,10 @@ CBookDirTree::CBookDirTree(QWidget* parent) : CQvTreeCtrl(parent) {
 
 void CBookDirTree::Refresh() {
   CWaitBox wait;
+  Fill();
+}
+
+void CBookDirTree::Fill() {
   std::vector<QString> expanded;
   if (QTreeWidgetItem* root = topLevelItem(0))
     for (int i = 0; i < root->childCount(); ++i)

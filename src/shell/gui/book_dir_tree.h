@@ -20,8 +20,12 @@ class CBookDirTree : public CQvTreeCtrl {
   const std::string& RootFolder() const { return root_; }
   void SetExtension(const std::string& ext) { extension_ = ext; }
 
-  // Rebuilds the tree; the expanded first-level folders and the selection are kept.
+  // Rebuilds the tree under the wait box; the expanded first-level folders and the
+  // selection are kept.
   void Refresh();
+  // The same without the wait box: the first filling of a dialog's tree, done before the
+  // dialog shows (a box flashing up before it would only delay it).
+  void Fill();
   // The labels from the root to the item to select at the next Refresh.
   void SetSelectionLabels(const std::vector<std::string>& labels) { selection_ = labels; }
   // The labels from the root down to the selected item.

@@ -92,7 +92,7 @@ void COpenYearFileDlg::OnInitDialog() {
   password_->SetMask("STRING 0123456789abcdefghijklmnopqrstuvwxyz", 10, -1);
   passwordText_.clear();
   tree_->SetRootFolder(dataRoot_);
-  tree_->Refresh();
+  tree_->Fill();
   DataExchange(false);
   OnTreeSelChanged();
 }

@@ -77,4 +77,19 @@ TEST_F(PartedReadTest, AnErrorOfAPartIsRaised) {
   EXPECT_THROW((void)Read(db_, 3, 0, got, "NoSuchColumn>1"), CQvDbException);
 }
 
+// The span of the row ids bounds the rows (here the first is 1 and the last 1000, with a
+// gap between); a table without rows, one with a column of that name and an unknown one
+// give 0.
+TEST_F(PartedReadTest, RowIdSpanBoundsTheRows) {
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "L"), 1000);
+  db_.Execute("Delete From L Where A<10");
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "L"), 990);
+  db_.Execute("Create Table E(K Char(10))");
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "E"), 0);
+  db_.Execute("Create Table R(rowid Long, K Char(10))");
+  db_.Execute("Insert Into R(rowid,K) Values(5,'a')");
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "R"), 0);
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "NoSuchTable"), 0);
+}
+
 }  // namespace
