@@ -4,7 +4,8 @@
 // voucher window, and the table then opens read-only with the voucher shown in 933; the
 // 设置 menu's 载入上级提供的收入数据 proposes the file month's last day; the folder
 // chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in
-// 设置 → 数据汇总.
+// 设置 → 数据汇总, cancelled (nothing written) and with a folder chosen (the month's
+// income file of each lower unit written there, the folder remembered).
 // With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
