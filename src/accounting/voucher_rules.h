@@ -19,7 +19,9 @@ namespace qvacc {
 ///                      with clearLinks;
 ///   CERDIR_DELETE      month, number: rows that are parts of the voucher (sub-account
 ///                      postings); deleted with it, also when StoreVoucher replaces it
-///                      under the same key, so the extras callback writes them again;
+///                      under the same key, so the extras callback writes them again
+///                      (an entry also listed under CERDIR_UPDATE_CER is a record that
+///                      follows the voucher: a replacement keeps it);
 ///   CERDIR_UPDATE_MK   month, number, state: "4" on review, "0" when it is taken back;
 ///   CERDIR_UPDATE_OPNO month, number, reviewer: the reviewer, "" when taken back.
 /// Entries with fewer names than the rule needs are skipped; a condition is appended

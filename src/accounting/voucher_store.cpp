@@ -13,6 +13,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/gbk.h"
 #include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 #include "shell/period_calendar.h"
 
 namespace qvacc {
@@ -279,11 +280,31 @@ void RenumberVoucher(const CVoucherHead& head, const std::string& oldMonth, cons
   trans.Commit();
 }
 
-DeleteVerdict DeleteVouchers(const std::string& month, const std::string& number, CQvDatabase& db,
-                             bool clearLinks) {
+namespace {
+
+// Whether a row the voucher's deletion removes also follows the voucher to a new key: a
+// record kept of the voucher elsewhere (the month's pooling voucher), not a part of it.
+bool FollowsVoucher(const VoucherRule& rule, const std::vector<VoucherRule>& links) {
+  for (const VoucherRule& link : links)
+    if (EqualsNoCase(link.table, rule.table) && link.condition == rule.condition && link.fields.size() >= 2 &&
+        EqualsNoCase(link.fields[0], rule.fields[0]) && EqualsNoCase(link.fields[1], rule.fields[1]))
+      return true;
+  return false;
+}
+
+// Deletes the voucher as DeleteVouchers does. `replacing`: the voucher is being written
+// again under its key, whose records have already been moved to it (RenumberVoucher):
+// they stay, as they do when the voucher gets a new key; only its parts go, for the
+// caller to write again.
+DeleteVerdict DeleteVoucher(const std::string& month, const std::string& number, CQvDatabase& db, bool clearLinks,
+                            bool replacing) {
   if (MonthNumber(month) == 0) return DeleteVerdict::MonthClosed;
   const std::string op = SignedInOperator();
-  const std::vector<VoucherRule> rules = CollectVoucherRules(kDeleteRule);
+  std::vector<VoucherRule> rules = CollectVoucherRules(kDeleteRule);
+  if (replacing) {
+    const std::vector<VoucherRule> links = CollectVoucherRules(kRenumberRule);
+    std::erase_if(rules, [&](const VoucherRule& r) { return r.fields.size() >= 2 && FollowsVoucher(r, links); });
+  }
   ScopedTransaction trans(db, true);
   if (IsMonthClosed(month, db)) {
     trans.Rollback();
@@ -306,6 +327,13 @@ DeleteVerdict DeleteVouchers(const std::string& month, const std::string& number
   if (clearLinks) RenumberVoucher(CVoucherHead(), month, number, db);
   trans.Commit();
   return DeleteVerdict::Deleted;
+}
+
+}  // namespace
+
+DeleteVerdict DeleteVouchers(const std::string& month, const std::string& number, CQvDatabase& db,
+                             bool clearLinks) {
+  return DeleteVoucher(month, number, db, clearLinks, false);
 }
 
 // --- the one way to save a whole voucher ---------------------------------------------------
@@ -333,7 +361,9 @@ StoreResult StoreVoucher(CVoucherHead& head, const std::vector<CVoucherLine>& li
   if (!IsWellFormedVoucherNumber(head.CER, db)) return Refused(StoreOutcome::BadNumber, "凭证号不合适，不能存盘！");
   if (oldKey) {
     RenumberVoucher(head, oldKey->month, oldKey->number, db);
-    if (DeleteVouchers(oldKey->month, oldKey->number, db, false) != DeleteVerdict::Deleted)
+    // A voucher emptied of its lines goes with everything of it; one written again keeps
+    // its records.
+    if (DeleteVoucher(oldKey->month, oldKey->number, db, false, HasLineToWrite(lines)) != DeleteVerdict::Deleted)
       return Refused(StoreOutcome::OriginalLocked, "原凭证已被复核，不能存盘！");
   }
   if (!HasLineToWrite(lines)) {

@@ -126,8 +126,9 @@ using VoucherExtras =
 /// number becomes the next free one of its class (the class its number begins with,
 /// else the default), so two programs never take one number. Then, in this order: the
 /// rows attached to the old key move to the new key, the old voucher is deleted
-/// without clearing links (refused when reviewed or made by another operator), the
-/// head, the extras, the lines. Without any line to write the rows on the key are
+/// without clearing links (refused when reviewed or made by another operator; the rows
+/// that follow it to a new key stay, also under the same key: a month's record of its
+/// pooling voucher is no part of it), the head, the extras, the lines. Without any line to write the rows on the key are
 /// unlinked and nothing else is written (Emptied, committed). Any refusal rolls
 /// everything back. The head keeps its final number.
 [[nodiscard]] StoreResult StoreVoucher(CVoucherHead& head, const std::vector<CVoucherLine>& lines,

@@ -28,7 +28,8 @@
 //   report:key:<keys>        the report window (the first report of the catalogue, and
 //                            its month sub-table)
 //   dialog:<door>:list       the right-click menu of the list in the dialog the door opens
-//                            (its first row chosen): a door is a command of a tab's 设置
+//                            (its first row chosen; in the units' table of a month also
+//                            its last): a door is a command of a tab's 设置
 //                            menu ("dialog:43802:list") or "open=<entry>", 文件 → 打开 with
 //                            the entry chosen in its template list
 //   none                     on no menu of the variant (the note says why)
@@ -48,7 +49,8 @@
 // column-head rows), deep (a tree item below the root is selected), units (unit items
 // exist), ro (read-only); of a report: rc (rows and columns), sub (a sub-table is shown),
 // dbstore (kept in the year file), db (and it has a number and a sub-table number),
-// state0 ... state3 (its edit state); in a dialog's list: month (a month chosen),
+// state0 ... state3 (its edit state); in a dialog's list: month (a month chosen), lower
+// (in the units' table the lower units are chosen: the row 2 alone at the top, or a row below it),
 // reviewed, reviewedbyme, mine, secondbyme (the chosen document's 复核, 制作 or 制作1 and
 // 制作2 columns, against the signed-in operator); and the terms a walk never makes true: clip (data
 // on the clipboard), block (a selection of more than the caret), find (a text was

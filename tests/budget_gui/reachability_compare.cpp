@@ -15,6 +15,26 @@ std::string WindowOf(const std::string& place) {
   return place;
 }
 
+// The window's name in a walked place: the entry of "doc:<entry>:...", else the window.
+std::string WindowName(const std::string& place) {
+  const std::string window = WindowOf(place);
+  return window.rfind("doc:", 0) == 0 ? window.substr(4) : window;
+}
+
+// The windows a "doc:" row names one by one ("doc:a|b:..."); none for "*", "*!..." and "@tab".
+std::vector<std::string> NamedWindows(const std::string& where) {
+  std::vector<std::string> names;
+  const std::size_t end = where.find(':', 4);
+  if (where.rfind("doc:", 0) != 0 || end == std::string::npos) return names;
+  const std::string selector = where.substr(4, end - 4);
+  if (selector.empty() || selector[0] == '*' || selector[0] == '@') return names;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = selector.find('|', from)) != std::string::npos; from = bar + 1)
+    names.push_back(selector.substr(from, bar - from));
+  names.push_back(selector.substr(from));
+  return names;
+}
+
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -77,27 +97,42 @@ const Sighting* Comparison::Find(const Run& run, const std::string& place, int v
 }
 
 void Comparison::Check() {
-  std::vector<bool> visited(table_.size(), false);
+  std::vector<std::set<std::string>> visited(table_.size());
   for (const Run& run : runs_) CheckRun(run, visited);
   for (const Run& run : runs_) CheckKeys(run);
   const std::string variant = runs_.empty() ? std::string() : runs_.front().variant;
-  for (std::size_t i = 0; i < table_.size(); ++i) {
-    const CommandRow& row = table_[i];
-    if (!row.InVariant(variant) || row.where == "none" || visited[i]) continue;
+  // The entries the variant's template lists offered to a run.
+  std::set<std::string> offered;
+  for (const Run& run : runs_)
+    for (const auto& [entry, tab] : run.entryTabs) offered.insert(entry);
+  auto notSeen = [&](const CommandRow& row, const std::string& where) {
     const std::string text = variant + " line " + std::to_string(row.line) + " " + std::to_string(row.id) + " " +
-                             row.where + ": not visited";
+                             where + ": not visited";
     lines.push_back(variant + "\t" + std::to_string(row.id) + "\t" + Escaped(row.caption) + "\tnot visited\t0\t" +
-                    row.rule + "\t" + row.where);
+                    row.rule + "\t" + where);
     if (!row.waitsFor.empty()) {
       waiting.push_back(row.waitsFor + " " + text);
-      continue;
+      return;
     }
     ++notVisited;
     failures.push_back(text);
+  };
+  for (std::size_t i = 0; i < table_.size(); ++i) {
+    const CommandRow& row = table_[i];
+    if (!row.InVariant(variant) || row.where == "none") continue;
+    if (visited[i].empty()) {
+      notSeen(row, row.where);
+      continue;
+    }
+    // A row naming windows stands for each of them: one the variant offers passes only
+    // where it was visited itself, not on another's visit.
+    for (const std::string& name : NamedWindows(row.where))
+      if (offered.count(name) > 0 && visited[i].count(name) == 0)
+        notSeen(row, "doc:" + name + row.where.substr(row.where.find(':', 4)));
   }
 }
 
-void Comparison::CheckRun(const Run& run, std::vector<bool>& visited) {
+void Comparison::CheckRun(const Run& run, std::vector<std::set<std::string>>& visited) {
   std::set<std::pair<std::string, int>> covered;
   const bool output = run.operatorNo == kEveryRightOperator && run.filled;
   for (std::size_t i = 0; i < table_.size(); ++i) {
@@ -106,7 +141,7 @@ void Comparison::CheckRun(const Run& run, std::vector<bool>& visited) {
     std::string rule;
     const std::string presence = PresenceOf(row.rule, rule);
     const std::vector<Concrete> places = PlacesOf(row, run);
-    if (!places.empty()) visited[i] = true;
+    for (const Concrete& c : places) visited[i].insert(WindowName(c.place));
     for (const Concrete& c : places) {
       std::string fault;
       // "[?]": the row's presence depends on a state the walk does not make; it is

@@ -3,13 +3,16 @@
 // its command is missing where the table puts it, shows another caption, or is enabled
 // where its rule says greyed (or the other way round); a command the table puts on no
 // menu but the walk found is one too; and so is a row whose place no run visited ("not
-// visited"). Rows that wait for another piece of work are told, not failed. A key shown
-// on a menu that did not work from some focus is a failure of its own.
+// visited"), or that names several windows and was not visited in one the variant offers
+// (it passes on no other window's visit). Rows that wait for another piece of work are
+// told, not failed. A key shown on a menu that did not work from some focus is a failure
+// of its own.
 //
 // The lines written to reachability.tsv: variant, command, caption, where (or "missing",
 // "not visited"), enabled, expected, how it was reached; one line per key pressed from
 // each focus.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,8 @@ class Comparison {
   void Report(const CommandRow& row, const Run& run, const std::string& place, const std::string& what, int* counter);
   std::vector<Concrete> PlacesOf(const CommandRow& row, const Run& run) const;
   static const Sighting* Find(const Run& run, const std::string& place, int visit, const CommandRow& row);
-  void CheckRun(const Run& run, std::vector<bool>& visited);
+  // Records in `visited` the windows where each row's place was visited.
+  void CheckRun(const Run& run, std::vector<std::set<std::string>>& visited);
   void CheckKeys(const Run& run);
 
   const std::vector<CommandRow>& table_;

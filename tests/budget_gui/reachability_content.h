@@ -4,7 +4,11 @@
 // the word, date, summary and one row of 1,000.00 typed, saved from the tool bar), the
 // first slip reviewed in the slip card's list (right-click, 复核; the second stays
 // unreviewed), and a month sub-table of the first report (产生当前报表的月子表 on the
-// catalogue's right-click menu). Returns what failed ("" when all was made).
+// catalogue's right-click menu); in "ywd" what 计提统筹 needs to pool a month (the
+// pooling income account, its link to the group 统筹收入, unit 9101's pooling ratio, the
+// marked income reviewed); in "xyz" a lower unit below 92 (下级). They are made through the
+// logic the program's settings dialogs and the voucher review call, as operator 102.
+// Returns what failed ("" when all was made).
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +17,12 @@
 #include <QTreeWidget>
 #include <string>
 
+#include "accounting/account_edit_logic.h"
+#include "accounting/voucher_review.h"
+#include "accounting/voucher_store.h"
 #include "docframe/gui/grid_widget.h"
+#include "doubleentry/sub_account_item_logic.h"
+#include "indicators/budget_account_item.h"
 #include "indicators/gui/yszb_child_frm.h"
 #include "indicators/gui/yszb_form_view.h"
 #include "indicators/yszb_doc.h"
@@ -83,6 +92,56 @@ inline std::string MakeMonthSubTable(ProgramFixture& p) {
   return std::string();
 }
 
+// The messages the program showed since `said`, quoted.
+inline std::string ToldSince(ProgramFixture& p, std::size_t said) {
+  std::string told;
+  for (std::size_t i = said; i < p.Ui().texts.size(); ++i) told += " \"" + p.Ui().texts[i] + "\"";
+  return told;
+}
+
+// 计提统筹 (ywd): the account 403 统筹收入 added to the chart and linked to the group
+// 统筹收入 (group 1) with the group's structure, as the dialogs 会计科目 and
+// 收、支、余、往来科目 save them; unit 9101's 统筹比％ set to 10 as the item dialog of the
+// sub-account table saves it; the marked income vouchers reviewed (复核登账).
+inline std::string MakePoolingContent(ProgramFixture& p) {
+  CQvDatabase& db = *p.App().GetYearDatabase();
+  const std::size_t said = p.Ui().texts.size();
+  qvacc::AccountEditLogic account(CZwSubt::kAccounts, db, "", "", true, false, -1);
+  if (!account.Init()) return "no new account:" + ToldSince(p, said) + ";";
+  account.ownCode = "403";
+  account.name = "统筹收入";
+  if (!account.Save()) return "account 403 not saved:" + ToldSince(p, said) + ";";
+  std::vector<CBudgetAccountItem> groups;
+  if (CBudgetAccountItem::BuildGroupList(groups, db) < 2) return "no group 统筹收入;";
+  CBudgetAccountItem pooling = groups[1];
+  pooling.structure.KNO() = account.FullCode();
+  if (!pooling.LinkAccount(db)) return "403 not linked to 统筹收入:" + ToldSince(p, said) + ";";
+  qvde::SubAccountItemLogic unit(db, 9, "1", "101", false);
+  unit.Start();
+  unit.path = "10";
+  if (unit.Save() != qvde::ItemSaveResult::Saved) return "统筹比％ of 9101 not saved:" + ToldSince(p, said) + ";";
+  std::vector<CVoucherHead> marked;
+  qvacc::LoadVoucherHeadList("LY=?", marked, db, {"d"});
+  if (marked.empty()) return "no marked income;";
+  for (const CVoucherHead& head : marked) {
+    std::string message;
+    if (!qvacc::ReviewVoucher(message, head.TT, head.CER, db)) return "income not reviewed: " + message + ";";
+  }
+  return std::string();
+}
+
+// A lower unit (xyz): 201 乡镇甲 below 2 (下级), as the item dialog of the sub-account
+// table saves a new item.
+inline std::string MakeLowerUnit(ProgramFixture& p) {
+  CQvDatabase& db = *p.App().GetYearDatabase();
+  const std::size_t said = p.Ui().texts.size();
+  qvde::SubAccountItemLogic unit(db, 9, "2", "", true);
+  unit.Start();
+  unit.name = "乡镇甲";
+  if (unit.Save() != qvde::ItemSaveResult::Saved) return "no lower unit:" + ToldSince(p, said) + ";";
+  return std::string();
+}
+
 /// Makes the content of the variant's file through the program as the every-right
 /// operator; what failed, or "".
 inline std::string MakeContent(ProgramFixture& p, const std::string& variant) {
@@ -91,6 +150,8 @@ inline std::string MakeContent(ProgramFixture& p, const std::string& variant) {
     fault += MakeIndicatorDocument(p);
     fault += ReviewFirstSlip(p, variant == "ywd" ? QStringLiteral("账务") : QStringLiteral("国库"));
   }
+  if (variant == "ywd") fault += MakePoolingContent(p);
+  if (variant == "xyz") fault += MakeLowerUnit(p);
   fault += MakeMonthSubTable(p);
   return fault;
 }

@@ -7,15 +7,18 @@
 // the cash and bank accounts 1001 and 1002, a voucher of two lines in January stored by
 // the voucher store (made by operator 102, so that he may change it), the
 // multi-dimensional account 1005 with a voucher of 1,000.00 posted to budget account
-// 3201 in January, two slips in March (300.00 and 200.00), a department budget table row
+// 3201 in January, for "ywd" one income voucher a month from April to December marked
+// 统筹 (1,000.00 of unit 9101 on account 401, made by the administrator), two slips in
+// March (300.00 and 200.00), a department budget table row
 // of unit 9101 stored by its record, and report 1 "收支表" of three rows and three
 // columns (7 mm by 30 mm) stored in the catalogue. What a person makes in the program
-// (an indicator document, a reviewed slip, a month sub-table) is made by
-// reachability_content.h.
+// (an indicator document, a reviewed slip, a month sub-table, the pooling settings and
+// the review of the marked income, a lower unit) is made by reachability_content.h.
 
 #include <string>
 
 #include "accounting/voucher_store.h"
+#include "doubleentry/postings.h"
 #include "foundation/db/qv_database.h"
 #include "indicators/dept_budget_record.h"
 #include "report/bb_data.h"
@@ -55,6 +58,37 @@ inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
     lines[i].MY = 500;
   }
   (void)qvacc::StoreVoucher(head, lines, std::nullopt, {}, false, db);
+  // The marked income that 计提统筹 pools, a month at a time: the voucher store with the
+  // posting the voucher window writes for the income line (item 001, department 801,
+  // unit 9101).
+  if (variant == "ywd")
+    for (int month = 4; month <= 12; ++month) {
+      const std::string tt = (month < 10 ? "0" : "") + std::to_string(month);
+      CVoucherHead income;
+      income.T = "2026" + tt + "15";
+      income.TT = tt;
+      income.CER = "0001";
+      income.OPP = "101";
+      income.LY = "d";
+      std::vector<CVoucherLine> incomeLines(2);
+      for (int i = 0; i < 2; ++i) {
+        incomeLines[i].MRY = "收取事业收入";
+        incomeLines[i].KNO = i == 0 ? "1002" : "401";
+        incomeLines[i].F = i == 0 ? 1 : -1;
+        incomeLines[i].MY = 1000;
+      }
+      const auto posting = [](const CVoucherHead& h, const std::vector<CVoucherLine>&, CQvDatabase& d) {
+        CPostingRecord row;
+        row.Mry = "收取事业收入";
+        row.KNO = "401";
+        row.KNOn = {"001", "801", "", "", "9101"};
+        row.F = -1;
+        row.MY = 1000;
+        qvde::StampVoucherHead(row, h);
+        return qvde::InsertPostings(0, {row}, d) == 1;
+      };
+      (void)qvacc::StoreVoucher(income, incomeLines, std::nullopt, posting, false, db);
+    }
   // A voucher on the multi-dimensional account with its posting to budget account 3201.
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
              "Values('1005','专项资金',1,'a','0','','0',0,0,'3','','','','')");

@@ -518,6 +518,11 @@ void KeyWalker::WalkWindow(const std::string& name, QMdiSubWindow* window,
           std::string why;
           for (const std::string& d : p_.DialogsSeen()) why += " [" + d + "]";
           for (std::size_t i = said; i < p_.Ui().texts.size(); ++i) why += " \"" + p_.Ui().texts[i] + "\"";
+          // What stood in the way when nothing was said: the template box, a window left.
+          if (!p_.Frame()->TemplateBox()->isVisible()) why += " (the template box hidden)";
+          if (QWidget* modal = QApplication::activeModalWidget()) why += std::string(" (") + modal->metaObject()->className() + " up)";
+          if (QWidget* popup = QApplication::activePopupWidget()) why += std::string(" (") + popup->metaObject()->className() + " open)";
+          why += " (" + std::to_string(p_.Windows().size()) + " windows)";
           run_.notOpened.push_back(name + " (again, for its keys)" + why);
           return;
         }

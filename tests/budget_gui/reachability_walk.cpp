@@ -128,12 +128,13 @@ class ReachabilityWalk : public QObject {
     QCOMPARE(rest, std::string("deep&!admin"));
   }
 
-  // A row whose place no run visited fails as "not visited"; a key shown on a menu that
+  // A row whose place no run visited fails as "not visited", and so does a row naming two
+  // windows that were both offered for the one not visited; a key shown on a menu that
   // did nothing fails with what it did.
   void nothingPassesUnseen() {
     std::string fault;
     const std::vector<CommandRow> table = [] {
-      std::vector<CommandRow> rows(2);
+      std::vector<CommandRow> rows(3);
       rows[0].line = 1;
       rows[0].where = "doc:记账凭证:list";
       rows[0].id = 43007;
@@ -142,6 +143,10 @@ class ReachabilityWalk : public QObject {
       rows[1].where = "main:文件(&F)";
       rows[1].id = 57600;
       rows[1].rule = "1";
+      rows[2].line = 3;
+      rows[2].where = "doc:记账凭证|计提统筹:context";
+      rows[2].id = 43502;
+      rows[2].rule = "1";
       return rows;
     }();
     Run run;
@@ -150,14 +155,20 @@ class ReachabilityWalk : public QObject {
     run.filled = true;
     run.places.push_back({"main:文件(&F)", RuleState{}, "menu 文件(&F)", 1});
     run.seen.push_back({"main:文件(&F)", 57600, "", true, RuleState{}, 1, "menu 文件(&F)"});
+    run.entryTabs = {{"记账凭证", "账务"}, {"计提统筹", "账务"}};
+    run.places.push_back({"doc:记账凭证:context", RuleState{}, "right-click", 2});
+    run.seen.push_back({"doc:记账凭证:context", 43502, "", true, RuleState{}, 2, "right-click"});
     run.keys.push_back({"doc:记账凭证", "Ctrl+N", 57600, "新建(&N)\tCtrl+N", "grid cell", true, false, "no command ran"});
     const std::vector<Run> runs{run};
     progtest::Comparison comparison(table, runs);
     comparison.Check();
-    QCOMPARE(comparison.notVisited, 1);
+    QCOMPARE(comparison.notVisited, 2);
     QCOMPARE(comparison.keysFailed, 1);
     QCOMPARE(comparison.missing, 0);
-    QCOMPARE(static_cast<int>(comparison.failures.size()), 2);
+    QCOMPARE(static_cast<int>(comparison.failures.size()), 3);
+    QVERIFY(std::any_of(comparison.failures.begin(), comparison.failures.end(), [](const std::string& f) {
+      return f == "xyz line 3 43502 doc:计提统筹:context: not visited";
+    }));
   }
 
   void bmd() { WalkVariant("bmd"); }

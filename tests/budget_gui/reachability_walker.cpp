@@ -19,6 +19,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "docframe/module_api.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
+#include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "report/gui/qvbb_child_frm.h"
@@ -29,7 +30,10 @@
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/qv_app.h"
 #include "treasury/gui/bk_child_frm.h"
+#include "treasury/gui/pooling_voucher_dlg.h"
+#include "treasury/pooling_voucher.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "ui/valid_edit.h"
 
@@ -53,6 +57,15 @@ QPoint FirstRow(QAbstractItemView* list) {
   if (model == nullptr || model->rowCount() == 0) return {10, 10};
   const QRect first = list->visualRect(model->index(0, 0));
   return {first.left() + 8, first.center().y()};
+}
+
+// Where a person clicks the last row of a list (its first when it has none).
+QPoint LastRow(QAbstractItemView* list) {
+  QAbstractItemModel* model = list->model();
+  if (model == nullptr || model->rowCount() == 0) return FirstRow(list);
+  list->scrollTo(model->index(model->rowCount() - 1, 0));
+  const QRect last = list->visualRect(model->index(model->rowCount() - 1, 0));
+  return {last.left() + 8, last.center().y()};
 }
 
 int SelectedRows(QAbstractItemView* list) {
@@ -113,12 +126,24 @@ bool AnswerConditions(QWidget* dialog) {
       TypeText(summary, QStringLiteral("拨入"));
     }
   } else if (auto* generate = qobject_cast<CGenVoucherDlg*>(dialog)) {
-    // A generated voucher (计提统筹) needs the day of its date and its attachments.
-    for (auto [edit, text] : {std::pair{generate->DayEdit(), "28"}, {generate->AttachmentsEdit(), "1"}}) {
+    // A generated voucher (计提统筹) needs the day of its date and its attachments. A
+    // month is pooled once, and an unreviewed pooling voucher holds up the months after
+    // it: each opening pools the latest month not yet pooled (December first).
+    std::string month;
+    if (qobject_cast<CPoolingVoucherDlg*>(dialog) != nullptr && GetYearDatabase() != nullptr) {
+      const long first = SqlLong(GetYearDatabase(), "Select iif(Count(*)>0,Min(CsN),0) From SysCsTab Where Cs=?",
+                                 {qvtreasury::kPoolingVoucherCode});
+      const long wanted = first > 1 ? first - 1 : 12;
+      month = (wanted < 10 ? "0" : "") + std::to_string(wanted);
+    }
+    std::vector<std::pair<CValidEdit*, std::string>> typed{{generate->DayEdit(), "28"},
+                                                           {generate->AttachmentsEdit(), "1"}};
+    if (!month.empty()) typed.insert(typed.begin(), {generate->MonthEdit(), month});
+    for (const auto& [edit, text] : typed) {
       edit->setFocus();
       QTest::keyClick(edit, Qt::Key_Home);
       QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
-      TypeText(edit, QString::fromUtf8(text));
+      TypeText(edit, QString::fromStdString(text));
     }
   } else if (auto* ledger = qobject_cast<CMdSubLedgerOpenDlg*>(dialog)) {
     // The account typed over what the dialog proposes.
@@ -581,12 +606,12 @@ void Walker::WalkLog() {
   p_.CloseAllWindows();
 }
 
-bool Walker::ReadDialogList(QWidget* dialog, const std::string& place, const std::string& how) {
+bool Walker::ReadDialogList(QWidget* dialog, const std::string& place, const std::string& how, bool lastRow) {
   std::vector<QAbstractItemView*> lists = ListsOf(dialog);
   if (lists.empty()) return false;
   QAbstractItemView* list = lists.front();
   const bool rows = list->model() != nullptr && list->model()->rowCount() > 0;
-  const QPoint at = FirstRow(list);
+  const QPoint at = lastRow ? LastRow(list) : FirstRow(list);
   if (rows) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   RuleState state = Base(true);
   state.terms["rows"] = rows;
@@ -597,6 +622,14 @@ bool Walker::ReadDialogList(QWidget* dialog, const std::string& place, const std
   for (QComboBox* combo : dialog->findChildren<QComboBox*>(QStringLiteral("1107")))
     if (combo->isVisible() && !combo->currentText().isEmpty()) month = true;
   state.terms["month"] = month;
+  // The lower units chosen in the units' table: the row 2 (下级) alone at its top, or any
+  // row below it (the edit above the list names the item whose rows are shown).
+  if (auto* table = qobject_cast<CSubAccountTableDlg*>(dialog)) {
+    const QList<QTreeWidgetItem*> chosen = table->List()->selectedItems();
+    const std::string& above = table->ParentText();
+    state.terms["lower"] = above.empty() ? chosen.size() == 1 && chosen.front()->text(0) == QStringLiteral("2")
+                                         : above.rfind("(2", 0) == 0;
+  }
   // The chosen row's operators in a list of documents (制作, 制作1, 制作2, 复核).
   if (auto* tree = qobject_cast<QTreeWidget*>(list); tree != nullptr && tree->currentItem() != nullptr) {
     const QString me = QString::fromStdString(run_.operatorNo);
@@ -633,7 +666,12 @@ void Walker::WalkDialogs() {
     bool read = false;
     std::string how;
     auto policy = [&](QWidget* dialog) {
-      read = ReadDialogList(dialog, place, how) || read;
+      read = ReadDialogList(dialog, place, how, false) || read;
+      // The units' data of a month: also on the list's last row (at its top the lower
+      // units, whose menu differs).
+      bool month = false;
+      for (QComboBox* combo : dialog->findChildren<QComboBox*>(QStringLiteral("1107"))) month = month || combo->isVisible();
+      if (month) (void)ReadDialogList(dialog, place, how + " (its last row chosen)", true);
       QTest::keyClick(dialog, Qt::Key_Escape);
       if (auto* d = qobject_cast<QDialog*>(dialog); d != nullptr && d->isVisible()) d->reject();
       return true;

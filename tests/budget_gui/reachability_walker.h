@@ -56,9 +56,9 @@ class Walker {
   void WalkReports();
   void WalkLog();
   void WalkDialogs();
-  // Reads the dialog's list menu (its first row chosen) into place; false when the dialog
-  // has no list.
-  bool ReadDialogList(QWidget* dialog, const std::string& place, const std::string& how);
+  // Reads the dialog's list menu (its first row chosen, or its last) into place; false
+  // when the dialog has no list.
+  bool ReadDialogList(QWidget* dialog, const std::string& place, const std::string& how, bool lastRow);
   // Every menu, bar and right-click menu of the window, then its keys (when pressed);
   // `reopen` brings the window back after a key closed it.
   void WalkWindow(QMdiSubWindow* w, const std::string& prefix, const std::string& how,

@@ -5,6 +5,9 @@
 
 #include "accounting/voucher_generation.h"
 #include "accounting/voucher_class.h"
+#include "accounting/voucher_rules.h"
+#include "accounting/voucher_store.h"
+#include "doubleentry/postings.h"
 #include "treasury/pooling_voucher.h"
 #include "treasury_fixture.h"
 
@@ -159,6 +162,39 @@ TEST_F(Pooling, AMonthIsPooledOnceEvenWhenTwoOperatorsRace) {
   EXPECT_EQ(ui_.LastMessage(), "本月计提统筹收入的凭证(03_1099)已生成！");
   EXPECT_EQ(VoucherLines(), "");
   EXPECT_EQ(PoolingPostings(), "");
+}
+
+// The pooling voucher changed and saved again under its key (as the voucher window
+// saves it) keeps the month's record: the month is not pooled a second time. Deleted,
+// the voucher takes the record with it and the month may be pooled again.
+TEST_F(Pooling, TheMonthStaysPooledWhenItsVoucherIsSavedAgain) {
+  Income("03", "9101", -1, 1234.56);
+  ASSERT_TRUE(Pool("03"));
+  const std::string number = std::to_string(number_);
+  db_.Execute("Update CerDir Set OPP=? Where TT='03' And CER=?", {qvacc::SignedInOperator(), number});
+  CVoucherHead head;
+  ASSERT_EQ(qvacc::LoadVoucherHead("03", number, head, db_), 1);
+  std::vector<CVoucherLine> lines;
+  ASSERT_EQ(qvacc::LoadVoucherLines(false, "03", number, lines, db_), 2);
+  for (CVoucherLine& line : lines) line.MRY = "提03月统筹收入";
+  CPostingRecordArray postings;
+  ASSERT_EQ(qvde::SelectVoucherPostings("03", number, postings, db_), 2);
+  const auto writePostings = [&postings](const CVoucherHead& h, const std::vector<CVoucherLine>&, CQvDatabase& db) {
+    for (CPostingRecord& row : postings) qvde::StampVoucherHead(row, h);
+    return qvde::InsertPostings(0, postings, db) == 2;
+  };
+  ASSERT_TRUE(qvacc::StoreVoucher(head, lines, qvacc::VoucherKey{"03", number}, writePostings, false, db_).Stored());
+  EXPECT_EQ(Rows("Select CsN,CsNa,CsVal From SysCsTab Where Cs=9141"), "3|03|" + number);
+  EXPECT_EQ(Rows("Select Count(*) From PM Where TT='03' And CER='" + number + "'"), "2");
+  ui_.Clear();
+  EXPECT_FALSE(Pool("03"));
+  EXPECT_EQ(ui_.OnlyMessage(), "本月计提统筹收入的凭证(03_" + number + ")已生成！");
+
+  ASSERT_EQ(qvacc::DeleteVouchers("03", number, db_, true), qvacc::DeleteVerdict::Deleted);
+  EXPECT_EQ(Rows("Select Count(*) From SysCsTab Where Cs=9141"), "0");
+  EXPECT_EQ(Rows("Select Count(*) From PM Where TT='03' And CER='" + number + "'"), "0");
+  ui_.Clear();
+  EXPECT_TRUE(Pool("03"));
 }
 
 TEST_F(Pooling, UnitProblemsAreAskedAboutOnce) {

@@ -4,7 +4,8 @@
 // voucher window, and the table then opens read-only with the voucher shown in 933; the
 // 设置 menu's 载入上级提供的收入数据 proposes the file month's last day; the folder
 // chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in
-// 设置 → 数据汇总.
+// 设置 → 数据汇总, cancelled (nothing written) and with a folder chosen (the month's
+// income file of each lower unit written there, the folder remembered).
 // With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include "accounting/voucher_class.h"
 #include "docframe/gui/form_child_frm.h"
@@ -44,13 +48,14 @@ constexpr int kFileSave = 57603;
 constexpr int kUnitDataCommand = 43815;  // 数据汇总
 
 // The income side's rows, the lower units' codes three digits long below the group digit
-// (92001), voucher class 1.
-std::string YearFile(const TempDir& dir, const std::string& folder) {
-  return treasurytest::YearFile(dir, "xyz", folder, [](CQvDatabase& db) {
+// (92001), voucher class 1, and the test's own rows.
+std::string YearFile(const TempDir& dir, const std::string& folder, std::function<void(CQvDatabase&)> more = {}) {
+  return treasurytest::YearFile(dir, "xyz", folder, [more](CQvDatabase& db) {
     db.Execute("Delete From SysCsTab Where Cs=9150 And CsN=55");
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,55,'','3')");
     InsertIncomeSide(db);
     (void)qvacc::AddVoucherClass({"1", "转账"}, db);
+    if (more) more(db);
   });
 }
 
@@ -104,6 +109,93 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(menuClicked);
     QCOMPARE(title, QStringLiteral("卸出下级单位收入数据"));
     QCOMPARE(prompt, QStringLiteral("请选择存放下级单位收入数据文件的文件夹："));
+    program.Stop();
+  }
+
+  // 卸出下级单位收入数据 on the lower units (2) in March: the folder choice cancelled
+  // writes nothing and remembers no folder; a folder chosen (typed with a separator at
+  // its end) is remembered without it and gets 03_2001_甲乡.xjsr, one row a posting of
+  // the unit's March income in code order, income positive.
+  void theLowerUnitsIncomeIsUnloadedIntoTheChosenFolder() {
+    const std::string file = YearFile(dir_, "卸出文件", [](CQvDatabase& db) {
+      // 甲乡's income as the reading in of its data leaves it (JC '1'): March, and a
+      // February row that stays out.
+      for (const auto& [month, rn, account, code, direction, amount] :
+           {std::tuple{"03", 1, "402", "1101", -1, 80.0}, {"03", 2, "401", "0101", -1, 150.25},
+            {"03", 3, "401", "0101", 1, 10.5}, {"02", 1, "401", "0101", -1, 99.0}})
+        db.Execute("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,OPNO,JC,F,NU,MY,Mk,LY,bz) "
+                   "Values(?,?,'',?,'甲乡报表数据',?,?,'','','','92001','101','1',?,0,?,'4','0','0')",
+                   {std::string("2026") + month + "28", std::string(month), rn, std::string(account),
+                    std::string(code), direction, amount});
+    });
+    QVERIFY(!file.empty());
+    const std::string folder = dir_.File("收入文件");
+    QVERIFY(std::filesystem::create_directories(folder));
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    const auto remembered = [&db] { return qvtest::QueryRows(db, "Select CsNa,CsVal From SysCsTab Where Cs=9006 And CsN=20"); };
+    const auto written = [&folder] {
+      QStringList names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names << QString::fromStdString(entry.path().filename().string());
+      return names.join(";");
+    };
+
+    bool cancel = true;
+    int clicks = 0;
+    std::string rememberedAfterCancel = "?";
+    QString writtenAfterCancel = "?";
+    std::size_t toldAfterCancel = 0;
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      if (auto* chooser = qobject_cast<CFolderDlg*>(w)) {
+        if (cancel) {
+          QTest::keyClick(chooser, Qt::Key_Escape);
+        } else {
+          TypeOver(chooser->FolderEdit(), QString::fromStdString(folder + "/"));
+          QTest::keyClick(chooser->FolderEdit(), Qt::Key_Return);
+        }
+        return true;
+      }
+      auto* table = qobject_cast<CSubAccountTableDlg*>(w);
+      if (table == nullptr) return false;
+      // March: the month box from its first month with the arrow key.
+      table->MonthCombo()->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(table->MonthCombo(), Qt::Key_Home);
+      QTest::keyClick(table->MonthCombo(), Qt::Key_Down);
+      QTest::keyClick(table->MonthCombo(), Qt::Key_Down);
+      CSubAccountListCtrl* list = table->List();
+      for (const bool cancelled : {true, false}) {
+        cancel = cancelled;
+        QTreeWidgetItem* lower = journey::RowNamed(list, QStringLiteral("2"));
+        if (lower == nullptr) break;
+        journey::ClickRow(list, lower);
+        if (qvtest::ClickContextThroughWindow(list->viewport(), progtest::ItemPoint(list, lower),
+                                              CZysDataType::kLowerIncomeFilesCommand))
+          ++clicks;
+        if (cancelled) {
+          rememberedAfterCancel = remembered();
+          writtenAfterCancel = written();
+          toldAfterCancel = ui.Texts().size();
+        }
+      }
+      journey::Click(table, table->CloseButton()->text().remove('&'));
+      return true;
+    };
+    ui.Clear();
+    QVERIFY(treasurytest::ChooseSetting(program, kUnitDataCommand, policy));
+    QCOMPARE(clicks, 2);
+    QCOMPARE(rememberedAfterCancel, std::string());
+    QCOMPARE(writtenAfterCancel, QString());
+    QCOMPARE(toldAfterCancel, std::size_t(0));
+    QCOMPARE(remembered(), "下级单位收入文件位置|" + folder);
+    QCOMPARE(written(), QStringLiteral("03_2001_甲乡.xjsr"));
+    QCOMPARE(ui.OnlyMessage(), std::string("已成功卸出1个单位的数据！\n"));
+    CQvDatabase income;
+    QVERIFY(OpenDatabase(&income, folder + "/03_2001_甲乡.xjsr"));
+    QCOMPARE(qvtest::QueryRows(income, "Select KNO,MY From Xjsr"), std::string("0101|150.25;0101|-10.5;1101|80"));
+    income.Close();
     program.Stop();
   }
 
