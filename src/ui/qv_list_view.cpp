@@ -102,8 +102,10 @@ bool CQvListView::OnCommand(int commandId) {
     case kCmdForward:
     case kCmdCalculator:
     case kCmdHelp:
-    case kCmdPrintSetup:
       return false;
+    // Not the view's own command: it goes on to the application, whose printer set-up
+    // runs (the entry on the view's menu would otherwise do nothing).
+    case kCmdPrintSetup: PrintSetup(); return true;
     default:
       return CQvListCtrl::OnCommand(commandId);
   }

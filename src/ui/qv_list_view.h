@@ -4,8 +4,9 @@
 // differs where a window of its own needs it: it fills itself (GetColumns, LoadItems) on
 // its first update, searches the first column at first, keeps its search text when find
 // is cancelled, has no type-ahead and no shortcuts of its own, opens by modifying, and
-// needs its own print key. Copy, cut, paste, back, forward, the calculator, help and
-// printer set-up are not its commands; a derived view that offers them runs them itself.
+// needs its own print key. Copy, cut, paste, back, forward, the calculator and help are
+// not its commands (a derived view that offers them runs them itself); printer set-up on
+// its menu goes on to the application's.
 // The keys its right-click menu shows (Delete, Ctrl+A, Ctrl+R, Ctrl+F) are its own while
 // it has the focus: they run its menu's commands, before the keys of its window.
 

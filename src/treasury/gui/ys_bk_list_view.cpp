@@ -115,21 +115,13 @@ void CYsBkListView::CustomizeContextMenu(QMenu* menu) {
                                              {qvtreasury::kCmdPrintOnSave, "存盘时套打凭证"}};
   for (const auto& [id, text] : own) qvui::InsertMenuCommand(menu, 57635, id, QString::fromUtf8(text));
   qvui::InsertMenuSeparator(menu, 57635);
-  for (QAction* a : menu->actions()) {
-    switch (a->data().toInt()) {
-      case 43004:
-      case 43006:
-      case 43005:
-      case 57635:
-      case 57634:
-      case 57637: menu->removeAction(a); break;
-      case qvtreasury::kCmdPrintOnSave:
-        a->setCheckable(true);
-        a->setChecked(doc_.PrintOnSave());
-        break;
-      default: break;
+  qvui::RemoveMenuCommands(menu, {qvlist::kCmdNew, qvlist::kCmdModify, qvlist::kCmdOpen, qvlist::kCmdCut,
+                                  qvlist::kCmdCopy, qvlist::kCmdPaste});
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == qvtreasury::kCmdPrintOnSave) {
+      a->setCheckable(true);
+      a->setChecked(doc_.PrintOnSave());
     }
-  }
 }
 
 bool CYsBkListView::HasChanges() {
