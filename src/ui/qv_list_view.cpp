@@ -32,6 +32,12 @@ void CQvListView::FillRows(const std::function<void()>& fill) {
   accepted_ = SelectedFirstTexts();
 }
 
+bool CQvListView::AllowAfterSaveQuestion(const std::function<bool()>& saveModified) {
+  const std::vector<std::string> before = accepted_;
+  if (!saveModified()) return false;
+  return accepted_ == before;
+}
+
 void CQvListView::RestoreAccepted() {
   quiet_ = true;
   const QSignalBlocker block(this);

@@ -52,6 +52,10 @@ class CQvListView : public CQvListCtrl {
   void FillRows(const std::function<void()>& fill);
   /// The first-column texts of the last accepted selection, in row order.
   [[nodiscard]] const std::vector<std::string>& AcceptedSelection() const { return accepted_; }
+  /// For a guard whose document asks to save first: runs the question (false: cancelled
+  /// or not saved) and allows the change only when the save left the selection as it
+  /// was (a save that reads the rows again and selects the saved row stands instead).
+  [[nodiscard]] bool AllowAfterSaveQuestion(const std::function<bool()>& saveModified);
 
   void OnOpen() override { OnModify(); }
   bool ResolvePrintKey(qvlist::ListPrintKey& key) override;

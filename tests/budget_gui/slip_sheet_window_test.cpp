@@ -88,6 +88,15 @@ void TypeLine(CGridWidget* grid, int row, const QString& summary, const QString&
   journey::TypeKindCell(grid, row, CBkDoc::kAmount, amount);
 }
 
+// The program started on the file as the operator with every right, 拨款明细表 opened
+// from the 国库 tab and shown maximized; null when any of it failed.
+CBkChildFrm* OpenSheet(progtest::ProgramFixture& program, const std::string& file) {
+  if (!program.Start(file, progtest::kEveryRightOperator)) return nullptr;
+  auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+  if (window != nullptr) window->showMaximized();
+  return window;
+}
+
 // Every text the grid draws now, "|" around each; apart, the ones cut off or reaching
 // past the end of their clip (the last pixels of a last digit lost).
 struct Drawn {
@@ -227,10 +236,8 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     const std::string file = journey::YearFileOf("xyz", dir_.File("home/拨款明细表"), InsertSlipFixture);
     QVERIFY(!file.empty());
     progtest::ProgramFixture program(*home_, "xyz");
-    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
-    auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+    CBkChildFrm* window = OpenSheet(program, file);
     QVERIFY(window != nullptr);
-    window->showMaximized();
     QApplication::processEvents();
     CGridWidget* grid = window->Grid();
     QVERIFY(grid != nullptr);
@@ -316,10 +323,8 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     });
     QVERIFY(!file.empty());
     progtest::ProgramFixture program(*home_, "xyz");
-    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
-    auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+    CBkChildFrm* window = OpenSheet(program, file);
     QVERIFY(window != nullptr);
-    window->showMaximized();
     progtest::ShowSlipsOfMarch(window);
     CBkListView* list = window->List();
     QCOMPARE(list->Texts(), (std::vector<std::string>{"00001", "00002", "新单"}));

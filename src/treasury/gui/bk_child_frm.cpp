@@ -118,17 +118,14 @@ void CBkListView::Follow() {
 bool CBkListView::AllowSelectionChange(const std::vector<SelectionStep>& steps) {
   if (!HasChanges(doc_)) return true;
   const qvtreasury::SlipSheetState state{doc_.ExistingSlip(), doc_.LoadedHead().DH, true};
-  bool ask = false;
-  for (const SelectionStep& step : steps) {
-    const SelectionVerdict v = SlipListPresenter::Guard(step.text, step.isLast, step.wasSelected, state);
-    if (v == SelectionVerdict::Refuse) return false;
-    ask = ask || v == SelectionVerdict::AskToSave;
+  std::vector<SlipListPresenter::GuardStep> turned;
+  for (const SelectionStep& step : steps) turned.push_back({step.text, step.isLast, step.wasSelected});
+  switch (SlipListPresenter::GuardChange(turned, state, false)) {
+    case SelectionVerdict::Refuse: return false;
+    case SelectionVerdict::Allow: return true;
+    case SelectionVerdict::AskToSave: break;
   }
-  if (!ask) return true;
-  const std::vector<std::string> before = AcceptedSelection();
-  if (!doc_.SaveModified()) return false;
-  // A save reads the list again and selects the slip saved: that selection stands.
-  return AcceptedSelection() == before;
+  return AllowAfterSaveQuestion([this] { return doc_.SaveModified(); });
 }
 
 void CBkListView::OnMonthChosen(int index) {
