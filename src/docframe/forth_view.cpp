@@ -408,10 +408,17 @@ void CForthView::ReopenSameKind(bool open) {
   if (doc == nullptr) return;
   // Everything needed later is taken now: closing deletes the document and this view.
   const CFormTemplateEntry entry = doc->GetEntry();
+  // The template of the document's module and kind: a module's own, or one the framework
+  // keeps for every module (the operation log's, module 0, which no module descriptor
+  // answers for).
   CQvDocTemplate* docTemplate = nullptr;
   if (HasApp())
-    if (auto* module = dynamic_cast<CFormDataType*>(GetApp().FindDataType(doc->GetModule())))
-      docTemplate = module->FindTemplateByKind(doc->GetKind());
+    for (const auto& t : GetApp().DocTemplates())
+      if (auto* form = dynamic_cast<CQvDocTemplate*>(t.get());
+          form != nullptr && form->GetModule() == doc->GetModule() && form->GetKind() == doc->GetKind()) {
+        docTemplate = form;
+        break;
+      }
   // A refused reopening asks nothing and keeps the window.
   if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
   // The document may end here, and this view with it: nothing of either is used below.

@@ -124,6 +124,18 @@ SelectionVerdict SlipListPresenter::Guard(const std::string& text, bool isLastIt
   return sheet.hasChanges ? SelectionVerdict::AskToSave : SelectionVerdict::Allow;
 }
 
+SelectionVerdict SlipListPresenter::GuardChange(const std::vector<GuardStep>& steps, const SlipSheetState& sheet,
+                                                bool losingAsks) {
+  bool ask = false;
+  for (const GuardStep& step : steps) {
+    SelectionVerdict v = Guard(step.text, step.isLast, step.wasSelected, sheet);
+    if (step.wasSelected && losingAsks && sheet.hasChanges) v = SelectionVerdict::AskToSave;
+    if (v == SelectionVerdict::Refuse) return SelectionVerdict::Refuse;
+    ask = ask || v == SelectionVerdict::AskToSave;
+  }
+  return ask ? SelectionVerdict::AskToSave : SelectionVerdict::Allow;
+}
+
 bool SlipListPresenter::FollowSelection(CBkDoc& doc, const std::vector<std::string>& selected, CQvDatabase& db) {
   doc.SetCurrentIndex(0);
   doc.UnitList().clear();

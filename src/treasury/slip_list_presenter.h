@@ -81,6 +81,17 @@ class SlipListPresenter {
   /// The guard for an item about to become selected (or unselected).
   [[nodiscard]] static SelectionVerdict Guard(const std::string& text, bool isLastItem, bool wasSelected,
                                               const SlipSheetState& sheet);
+  /// One row whose selected state a change of the list's selection turns.
+  struct GuardStep {
+    std::string text;
+    bool isLast = false;
+    bool wasSelected = false;
+  };
+  /// The guard over a whole change: Refuse when a row is refused, else AskToSave when a
+  /// row asks, else Allow. With losingAsks a row losing its selection asks whenever the
+  /// sheet has changes (the slip card); otherwise it goes through Guard too (the sheet).
+  [[nodiscard]] static SelectionVerdict GuardChange(const std::vector<GuardStep>& steps, const SlipSheetState& sheet,
+                                                    bool losingAsks);
   /// The document after the selection changed: unit list emptied, index 0; one entry
   /// selected: "新单" a new slip, else the stored slip (kind 1: with its units); none or
   /// several: a stored slip with no number. Returns the new-slip flag for LoadSlip.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 using namespace qvlist;
 
@@ -87,6 +88,11 @@ void InsertMenuCommand(QMenu* menu, int beforeId, int commandId, const QString& 
 }
 
 void InsertMenuSeparator(QMenu* menu, int beforeId) { menu->insertSeparator(ActionOf(menu, beforeId)); }
+
+void RemoveMenuCommands(QMenu* menu, std::initializer_list<int> ids) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && std::find(ids.begin(), ids.end(), a->data().toInt()) != ids.end()) menu->removeAction(a);
+}
 
 void EnableMenuCommands(QMenu* menu, const std::function<bool(int)>& enabled) {
   for (QAction* a : menu->actions())

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "foundation/lists/list_commands.h"
 
@@ -18,6 +19,8 @@ QMenu* CreateTreeMenu(QWidget* parent);
 // that is missing).
 void InsertMenuCommand(QMenu* menu, int beforeId, int commandId, const QString& text);
 void InsertMenuSeparator(QMenu* menu, int beforeId);
+// Removes the actions of the command ids.
+void RemoveMenuCommands(QMenu* menu, std::initializer_list<int> ids);
 // Enables or greys every action by its command id (separators pass).
 void EnableMenuCommands(QMenu* menu, const std::function<bool(int)>& enabled);
 

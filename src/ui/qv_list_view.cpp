@@ -32,6 +32,12 @@ void CQvListView::FillRows(const std::function<void()>& fill) {
   accepted_ = SelectedFirstTexts();
 }
 
+bool CQvListView::AllowAfterSaveQuestion(const std::function<bool()>& saveModified) {
+  const std::vector<std::string> before = accepted_;
+  if (!saveModified()) return false;
+  return accepted_ == before;
+}
+
 void CQvListView::RestoreAccepted() {
   quiet_ = true;
   const QSignalBlocker block(this);
@@ -102,8 +108,10 @@ bool CQvListView::OnCommand(int commandId) {
     case kCmdForward:
     case kCmdCalculator:
     case kCmdHelp:
-    case kCmdPrintSetup:
       return false;
+    // Not the view's own command: it goes on to the application, whose printer set-up
+    // runs (the entry on the view's menu would otherwise do nothing).
+    case kCmdPrintSetup: PrintSetup(); return true;
     default:
       return CQvListCtrl::OnCommand(commandId);
   }

@@ -4,8 +4,9 @@
 // differs where a window of its own needs it: it fills itself (GetColumns, LoadItems) on
 // its first update, searches the first column at first, keeps its search text when find
 // is cancelled, has no type-ahead and no shortcuts of its own, opens by modifying, and
-// needs its own print key. Copy, cut, paste, back, forward, the calculator, help and
-// printer set-up are not its commands; a derived view that offers them runs them itself.
+// needs its own print key. Copy, cut, paste, back, forward, the calculator and help are
+// not its commands (a derived view that offers them runs them itself); printer set-up on
+// its menu goes on to the application's.
 // The keys its right-click menu shows (Delete, Ctrl+A, Ctrl+R, Ctrl+F) are its own while
 // it has the focus: they run its menu's commands, before the keys of its window.
 
@@ -51,6 +52,10 @@ class CQvListView : public CQvListCtrl {
   void FillRows(const std::function<void()>& fill);
   /// The first-column texts of the last accepted selection, in row order.
   [[nodiscard]] const std::vector<std::string>& AcceptedSelection() const { return accepted_; }
+  /// For a guard whose document asks to save first: runs the question (false: cancelled
+  /// or not saved) and allows the change only when the save left the selection as it
+  /// was (a save that reads the rows again and selects the saved row stands instead).
+  [[nodiscard]] bool AllowAfterSaveQuestion(const std::function<bool()>& saveModified);
 
   void OnOpen() override { OnModify(); }
   bool ResolvePrintKey(qvlist::ListPrintKey& key) override;

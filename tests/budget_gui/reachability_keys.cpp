@@ -30,6 +30,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "ui/qv_dlg.h"
+#include "ui/qv_list_ctrl.h"
 #include "real_input.h"
 
 namespace progtest {
@@ -39,7 +40,10 @@ namespace {
 std::string S(const QString& q) { return q.toStdString(); }
 
 // What a key's command does, as the walk can see it.
-enum class Effect { Ran, Close, NewDocument, Dialog, Save, OtherPane, EditState, Review, TemplateBox };
+enum class Effect {
+  Ran, Close, NewDocument, Dialog, Save, OtherPane, EditState, Review, TemplateBox,
+  SelectAll, InvertSelection, Asked  // a list's own: every row chosen, the choice turned, a question
+};
 
 Effect EffectOf(int id) {
   switch (id) {
@@ -67,6 +71,16 @@ Effect EffectOf(int id) {
     case 43705: return Effect::Review;
     case 43101: return Effect::TemplateBox;
     default: return Effect::Ran;
+  }
+}
+
+// What a list's own command does (a key its right-click menu shows, pressed in the list).
+Effect ListEffectOf(int id) {
+  switch (id) {
+    case 57642: return Effect::SelectAll;
+    case 43025: return Effect::InvertSelection;
+    case 43007: return Effect::Asked;  // deleting asks first
+    default: return EffectOf(id);
   }
 }
 
@@ -118,9 +132,11 @@ struct Snapshot {
   std::size_t texts = 0;
   QWidget* focus = nullptr;
   bool box = false;
+  int listRows = 0;      // of the list the key was pressed in
+  int listSelected = 0;
 };
 
-Snapshot Take(ProgramFixture& p) {
+Snapshot Take(ProgramFixture& p, const CQvListCtrl* list = nullptr) {
   Snapshot s;
   s.windows = p.Windows();
   s.active = p.ActiveWindow();
@@ -140,6 +156,10 @@ Snapshot Take(ProgramFixture& p) {
   s.texts = p.Ui().texts.size();
   s.focus = QApplication::focusWidget();
   s.box = p.Frame()->TemplateBox()->isVisible();
+  if (list != nullptr) {
+    s.listRows = list->topLevelItemCount();
+    s.listSelected = static_cast<int>(list->Logic().SelectedRows().size());
+  }
   return s;
 }
 
@@ -180,6 +200,15 @@ bool Happened(Effect effect, int id, const Snapshot& before, const Snapshot& aft
     case Effect::TemplateBox:
       what = "the template box shown or hidden";
       return after.box != before.box;
+    case Effect::SelectAll:
+      what = "every row chosen";
+      return after.listRows > 0 && after.listSelected == after.listRows;
+    case Effect::InvertSelection:
+      what = "the choice turned round";
+      return after.listSelected == after.listRows - before.listSelected;
+    case Effect::Asked:
+      what = "a question";
+      return said || dialog;
     case Effect::Ran:
       what = "ran";
       return true;
@@ -193,6 +222,8 @@ bool Forbidden(Effect effect, const Snapshot& before, const Snapshot& after, QMd
     case Effect::Close: return window != nullptr && !Contains(after.windows, window);
     case Effect::NewDocument: return after.document != before.document || after.windows != before.windows;
     case Effect::Save: return before.modified && !after.modified;
+    case Effect::SelectAll:
+    case Effect::InvertSelection: return after.listSelected != before.listSelected;
     default: return false;
   }
 }
@@ -418,8 +449,16 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
   press.caption = S(key.caption);
   press.focus = focusKind;
   const int id = KeyCommandOf(key.id, key.key);
+  // In a document window a list pane whose right-click menu offers the command takes the
+  // window's key itself: its rule and its effect count, not the window's entry.
+  CQvListCtrl* list = nullptr;
+  for (QWidget* w = focus; window != nullptr && w != nullptr && list == nullptr; w = w->parentWidget())
+    list = qobject_cast<CQvListCtrl*>(w);
+  if (list != nullptr && !list->TakesWindowCommand(id)) list = nullptr;
   auto* gridFrame = qobject_cast<CFormChildFrm*>(window);
-  if (key.gridOnly && gridFrame != nullptr && gridFrame->Grid() != nullptr && gridFrame->Grid()->View() != nullptr) {
+  if (list != nullptr) {
+    press.expected = list->IsCommandEnabled(id);
+  } else if (key.gridOnly && gridFrame != nullptr && gridFrame->Grid() != nullptr && gridFrame->Grid()->View() != nullptr) {
     // A key of the grid's right-click menu runs as its entry would: when that is enabled.
     const docframe::CommandList menu = gridFrame->Grid()->View()->ContextMenuNow();
     for (const docframe::CommandItem& item : menu.Items())
@@ -435,7 +474,7 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
   probe.ignore();
   QApplication::sendEvent(focus, &probe);
   const bool taken = probe.isAccepted();
-  const Snapshot before = Take(p_);
+  const Snapshot before = Take(p_, list);
   std::vector<int> ran;
   {
     KeySpy spy({top, p_.Frame()});
@@ -443,8 +482,8 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
                    CancelDialogs(run_.operatorNo));
     ran = spy.Ran();
   }
-  const Snapshot after = Take(p_);
-  const Effect effect = EffectOf(id);
+  const Snapshot after = Take(p_, list);
+  const Effect effect = list != nullptr ? ListEffectOf(id) : EffectOf(id);
   std::string what;
   const bool happened = Happened(effect, id, before, after, window, what);
   const bool reached = std::find(ran.begin(), ran.end(), id) != ran.end() || taken;
@@ -481,6 +520,7 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
       press.what = "ran, but not " + what;
     else
       press.what = taken ? what + " (taken by the " + focusKind + ")" : what;
+    if (list != nullptr) press.what += ", by the list's own rule";
   } else {
     // A greyed entry's key does nothing, whether or not it reaches the command.
     const bool forbidden = Forbidden(effect, before, after, window);

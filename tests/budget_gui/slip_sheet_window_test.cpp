@@ -8,7 +8,6 @@
 // default button) stores nothing.
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSplitter>
@@ -35,6 +34,8 @@
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/bk_child_frm.h"
 #include "treasury/zys_data_type.h"
+#include "reachability_walker.h"
+#include "ui/list_find_dlg.h"
 #include "ui/qt_painter.h"
 #include "menu_input.h"
 
@@ -44,11 +45,7 @@ void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) w->grab().save(QString(shots) + "/" + name);
 }
 
-std::vector<std::string> ListTexts(QListWidget* list) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
-  return texts;
-}
+std::vector<std::string> ListTexts(CBkListView* list) { return list->Texts(); }
 
 // Types a row as the grid's commits do.
 void FillRow(CBkDoc& doc, CBkView& view, int row, const std::string& amount) {
@@ -89,6 +86,15 @@ void TypeLine(CGridWidget* grid, int row, const QString& summary, const QString&
   journey::TypeKindCell(grid, row, CBkDoc::kUnit, QStringLiteral("101"));
   journey::TypeKindCell(grid, row, CBkDoc::kBudget, QStringLiteral("201"));
   journey::TypeKindCell(grid, row, CBkDoc::kAmount, amount);
+}
+
+// The program started on the file as the operator with every right, 拨款明细表 opened
+// from the 国库 tab and shown maximized; null when any of it failed.
+CBkChildFrm* OpenSheet(progtest::ProgramFixture& program, const std::string& file) {
+  if (!program.Start(file, progtest::kEveryRightOperator)) return nullptr;
+  auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+  if (window != nullptr) window->showMaximized();
+  return window;
 }
 
 // Every text the grid draws now, "|" around each; apart, the ones cut off or reaching
@@ -144,7 +150,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(view != nullptr);
     CBkListView* list = window->List();
     QCOMPARE(ListTexts(list), (std::vector<std::string>{"新单"}));
-    QVERIFY(list->item(0)->isSelected());
+    QVERIFY(list->topLevelItem(0)->isSelected());
     QVERIFY(!doc->ExistingSlip());
     QCOMPARE(doc->Head().DH, std::string("00001"));
     QVERIFY(window->MonthBox() != nullptr);
@@ -213,8 +219,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
 
     // With unsaved edits another number cannot be selected, and the slip commands wait.
     QVERIFY(!list->IsCommandAllowed(43125));
-    list->item(0)->setSelected(true);
-    QApplication::processEvents();
+    journey::ClickRow(list, list->topLevelItem(0));
     QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"新单"}));
     QCOMPARE(doc->ColumnText(0, CBkDoc::kAmount), std::string("500"));
 
@@ -231,10 +236,8 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     const std::string file = journey::YearFileOf("xyz", dir_.File("home/拨款明细表"), InsertSlipFixture);
     QVERIFY(!file.empty());
     progtest::ProgramFixture program(*home_, "xyz");
-    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
-    auto* window = qobject_cast<CBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款明细表")));
+    CBkChildFrm* window = OpenSheet(program, file);
     QVERIFY(window != nullptr);
-    window->showMaximized();
     QApplication::processEvents();
     CGridWidget* grid = window->Grid();
     QVERIFY(grid != nullptr);
@@ -303,6 +306,96 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
              QStringLiteral("00001|700;00002|400"));
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "00002", "新单"}));
     program.Ui().realQuestions = false;
+    program.Stop();
+  }
+
+  // The list pane offers what every list view of the program offers, by real input: its
+  // right-click menu (the slip commands, 删除, 全选, 反向选择, 查找, 打印机设置 and the
+  // four view modes), the keys the menu shows, Ctrl-click, find, and the view modes.
+  void theListPaneOffersTheListViewsEntries() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/拨款明细表列表"), [](CQvDatabase& db) {
+      InsertSlipFixture(db);
+      for (auto [dh, amount] : {std::pair{"00001", 300}, {"00002", 200}})
+        db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
+                   "Values('0',?,'20260315','03',1,'办公费','501','3201','801','','','9101',?,'0001','0002','102',"
+                   "'','','',0)",
+                   {dh, amount});
+    });
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, file);
+    QVERIFY(window != nullptr);
+    progtest::ShowSlipsOfMarch(window);
+    CBkListView* list = window->List();
+    QCOMPARE(list->Texts(), (std::vector<std::string>{"00001", "00002", "新单"}));
+    std::vector<std::string>& said = program.Ui().texts;
+    said.clear();
+
+    // The menu on the first slip: the slip commands, then the list view's own entries.
+    QTreeWidgetItem* first = journey::RowNamed(list, QStringLiteral("00001"));
+    journey::ClickRow(list, first);
+    QCOMPARE(list->SelectedTexts(), std::vector<std::string>{"00001"});
+    QStringList shown;
+    for (const progtest::SeenCommand& c : program.ReadContextMenu(list->viewport(), progtest::ItemPoint(list, first)))
+      shown << QStringLiteral("%1 %2%3").arg(c.id).arg(c.text, c.enabled ? QString() : QStringLiteral(" (灰)"));
+    QCOMPARE(shown, (QStringList{QStringLiteral("43007 删除(&R)\tDelete"), QStringLiteral("43125 套打银行凭证"),
+                                 QStringLiteral("44403 复核"), QStringLiteral("44404 取消复核"),
+                                 QStringLiteral("44409 生成记账凭证"), QStringLiteral("57642 全选(&A)\tCtrl+A"),
+                                 QStringLiteral("43025 反向选择(&F)\tCtrl+R"), QStringLiteral("57636 查找(&F)\tCtrl+F"),
+                                 QStringLiteral("57606 打印机设置 ..."), QStringLiteral("43008 大图标(&G)"),
+                                 QStringLiteral("43009 小图标(&M)"), QStringLiteral("43010 列表(&L)"),
+                                 QStringLiteral("43011 详细资料(&D)")}));
+
+    // Ctrl+A chooses every row (the sheet empties), Ctrl+R turns the choice round.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"00001", "00002", "新单"}));
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(list->SelectedTexts(), std::vector<std::string>{});
+    // A click and a Ctrl-click choose two slips; a Ctrl-click on a chosen one lets it go.
+    journey::ClickRow(list, first);
+    journey::ClickRow(list, journey::RowNamed(list, QStringLiteral("00002")), Qt::ControlModifier);
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"00001", "00002"}));
+    journey::ClickRow(list, first, Qt::ControlModifier);
+    QCOMPARE(list->SelectedTexts(), std::vector<std::string>{"00002"});
+
+    // Ctrl+F asks for the text; a number not listed is told, one listed is chosen.
+    auto find = [&](const QString& text) {
+      return [text](QWidget* w) {
+        auto* dlg = qobject_cast<CListFindDlg*>(w);
+        if (dlg == nullptr) return false;
+        journey::TypeOver(dlg->TargetBox()->lineEdit(), text);
+        journey::Click(dlg, QStringLiteral("确认"));
+        return true;
+      };
+    };
+    program.WithDialogs([&] { QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier); }, find(QStringLiteral("9")));
+    QCOMPARE(said, std::vector<std::string>{"没有查找到含 “9”的项！"});
+    QVERIFY(program.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, first), 57636, find(QStringLiteral("01"))));
+    QCOMPARE(list->SelectedTexts(), std::vector<std::string>{"00001"});
+
+    // 详细资料 shows the column's head, 列表 hides it again.
+    QVERIFY(list->isHeaderHidden());
+    QVERIFY(program.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, first), 43011));
+    QVERIFY(!list->isHeaderHidden());
+    QCOMPARE(list->headerItem()->text(0), QStringLiteral("单号"));
+    journey::ClickRow(list, first);
+    journey::Shot(window, "slip_sheet_list_details.png");
+    QVERIFY(program.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, first), 43010));
+    QVERIFY(list->isHeaderHidden());
+
+    // 打印机设置 brings up the printer set-up.
+    program.DialogsSeen().clear();
+    QVERIFY(program.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, first), 57606));
+    QVERIFY(!program.DialogsSeen().empty());
+    QVERIFY2(program.DialogsSeen().front().rfind("QPrintDialog", 0) == 0, program.DialogsSeen().front().c_str());
+
+    // Delete on the chosen slip asks first; declined, the slip stays.
+    journey::ClickRow(list, first);
+    said.clear();
+    program.WithDialogs([&] { QTest::keyClick(list, Qt::Key_Delete); });
+    QCOMPARE(said, std::vector<std::string>{"真的要删除这 1 张凭证吗？"});
+    QCOMPARE(list->Texts(), (std::vector<std::string>{"00001", "00002", "新单"}));
     program.Stop();
   }
 };

@@ -3,7 +3,7 @@
 // caret stands in the grid, a cell is being typed into or a field has the focus, so the
 // saved voucher is never typed over; Ctrl+F4 (关闭) closes the voucher, a ledger, the
 // report and the log, also where the platform's window menu knows only Ctrl+W (as on
-// X11).
+// X11); 打开 in the log (its entry and Ctrl+O) asks for a work task again.
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +13,7 @@
 #include "accounting/gui/voucher_child_frm.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
+#include "docframe/log_doc.h"
 #include "docframe/qv_doc.h"
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
@@ -22,6 +23,7 @@
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
 #include "scratch_home_test_case.h"
+#include "shell/gui/log_query_dlg.h"
 #include "shell/gui/qv_main_frm.h"
 
 using progtest::ProgramFixture;
@@ -29,6 +31,7 @@ using progtest::ProgramFixture;
 namespace {
 
 constexpr int kViewLog = 43115;
+constexpr int kFileOpen = 57601;
 
 // The platform's window menu of the window keeps only Ctrl+W for closing, as on X11.
 void WindowMenuWithoutCtrlF4(QMdiSubWindow* w) {
@@ -155,6 +158,46 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY2(!guard || !guard->isVisible(), qPrintable(door + " stays open after Ctrl+F4"));
     QVERIFY(program.Windows().empty());
+    program.Stop();
+  }
+
+  // 文件 → 打开 in the log window, and its key from a cell, close the log shown and ask
+  // for a work task again (the log's query dialog); the task chosen opens.
+  void openInTheLogAsksForATaskAgain_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("文件 → 打开") << false;
+    QTest::newRow("Ctrl+O from a cell") << true;
+  }
+  void openInTheLogAsksForATaskAgain() {
+    QFETCH(bool, byKey);
+    progtest::YearFileSpec spec;
+    spec.variant = "bmd";
+    spec.folder = dir_.File("home/Quvane数据/日志" + std::to_string(++files_));
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(file, "101"));
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("系统(&X)"), kViewLog, progtest::AnswerConditions));
+    QMdiSubWindow* log = program.ActiveWindow();
+    auto* frame = qobject_cast<CFormChildFrm*>(log);
+    QVERIFY(frame != nullptr && dynamic_cast<CQvLogDoc*>(frame->Document()) != nullptr);
+    bool asked = false;
+    const progtest::DialogPolicy choose = [&](QWidget* d) {
+      if (qobject_cast<CLogQueryDlg*>(d) == nullptr) return false;
+      asked = true;
+      return progtest::AnswerConditions(d);
+    };
+    if (byKey) {
+      QWidget* target = TakeFocus(log, Focus::GridCell);
+      QVERIFY(target != nullptr);
+      program.WithDialogs([&] { QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier); }, choose);
+    } else {
+      QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileOpen, choose));
+    }
+    QVERIFY2(asked, "the log's query dialog did not come up");
+    QCOMPARE(program.Windows().size(), std::size_t{1});
+    auto* again = qobject_cast<CFormChildFrm*>(program.ActiveWindow());
+    QVERIFY(again != nullptr && dynamic_cast<CQvLogDoc*>(again->Document()) != nullptr);
     program.Stop();
   }
 };

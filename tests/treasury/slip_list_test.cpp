@@ -84,6 +84,16 @@ TEST_F(SlipListTest, UnsavedEditsDisableTheSlipCommandsAndHoldTheSelection) {
   EXPECT_EQ(SlipListPresenter::Guard("00002", false, true, {true, "00003", true}), SelectionVerdict::AskToSave);
   EXPECT_EQ(SlipListPresenter::Guard("新单", true, false, {false, "00004", true}), SelectionVerdict::Allow);
   EXPECT_EQ(SlipListPresenter::Guard("00003", false, false, {true, "00002", false}), SelectionVerdict::Allow);
+
+  // A whole change (the shown slip 00002 let go, 00003 taken): one refusal refuses it;
+  // the card asks to save for every row that loses its selection, the sheet only where
+  // the guard asks.
+  const std::vector<SlipListPresenter::GuardStep> moveOn{{"00002", false, true}, {"00003", false, false}};
+  EXPECT_EQ(SlipListPresenter::GuardChange(moveOn, edited, false), SelectionVerdict::Refuse);
+  const std::vector<SlipListPresenter::GuardStep> letGo{{"00002", false, true}};
+  EXPECT_EQ(SlipListPresenter::GuardChange(letGo, edited, false), SelectionVerdict::Allow);
+  EXPECT_EQ(SlipListPresenter::GuardChange(letGo, edited, true), SelectionVerdict::AskToSave);
+  EXPECT_EQ(SlipListPresenter::GuardChange(moveOn, {true, "00002", false}, true), SelectionVerdict::Allow);
 }
 
 TEST_F(SlipListTest, ReviewAndDeleteKeepTheSlipsTheyCouldNotChangeSelected) {

@@ -1,8 +1,6 @@
 #include "treasury/gui/bk_child_frm.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -18,6 +16,7 @@
 #include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/slip_list_presenter.h"
 #include "treasury/slip_print.h"
+#include "ui/list_menus.h"
 #include "ui/program_icons.h"
 #include "ui/ui_kit.h"
 
@@ -34,118 +33,143 @@ bool HasChanges(CBkDoc& doc) {
 // ---- the list ---------------------------------------------------------------------------
 
 CBkListView::CBkListView(CBkDoc& document, CBkView& view, QWidget* parent)
-    : QListWidget(parent), doc_(document), view_(view) {
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setViewMode(QListView::ListMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setGridSize(QSize(80, 22));
-  connect(this, &QListWidget::itemSelectionChanged, this, &CBkListView::OnSelectionChanged);
+    : CQvListView(parent), doc_(document), view_(view) {
+  setObjectName(QStringLiteral("CBkListView"));
   // After a save the list is read again and the saved slip (or a new one) selected.
   doc_.SetAfterSave([this] {
     Refill({doc_.ExistingSlip() ? doc_.Head().DH : std::string(qvtreasury::kNewSlipEntry)});
   });
 }
 
-std::vector<std::string> CBkListView::SelectedTexts() const {
+void CBkListView::GetColumns(std::vector<int>& widths, std::vector<std::string>& headings) {
+  widths = {80};
+  headings = {"单号"};
+}
+
+std::vector<std::string> CBkListView::SelectedTexts() {
   std::vector<std::string> texts;
-  for (int i = 0; i < count(); ++i)
-    if (item(i)->isSelected()) texts.push_back(item(i)->text().toStdString());
+  (void)GetSelectedTexts(texts);
   return texts;
 }
 
-void CBkListView::Select(const std::vector<std::string>& texts) {
-  filling_ = true;
-  clearSelection();
-  QListWidgetItem* last = nullptr;
-  for (int i = 0; i < count(); ++i) {
-    const std::string text = item(i)->text().toStdString();
-    if (std::find(texts.begin(), texts.end(), text) != texts.end()) {
-      item(i)->setSelected(true);
-      last = item(i);
+std::vector<std::string> CBkListView::Texts() const {
+  std::vector<std::string> texts;
+  for (int row = 0; row < topLevelItemCount(); ++row) texts.push_back(topLevelItem(row)->text(0).toStdString());
+  return texts;
+}
+
+void CBkListView::LoadItems() {
+  if (doc_.GetDatabase() == nullptr) return;
+  const SlipListPresenter presenter(doc_.SheetKind(), *doc_.GetDatabase());
+  const std::vector<qvtreasury::SlipListEntry> entries = presenter.Entries(doc_.Month());
+  const std::vector<std::string> keep = AcceptedSelection();
+  FillRows([&] {
+    clear();
+    for (const qvtreasury::SlipListEntry& e : entries) {
+      AppendRow({e.text});
+      QTreeWidgetItem* item = topLevelItem(topLevelItemCount() - 1);
+      static const char* const kMarks[] = {"", "√", "印", "√印"};
+      if (e.image > 0 && e.image < 4) item->setToolTip(0, QString::fromUtf8(kMarks[e.image]));
+      item->setData(0, Qt::UserRole, e.image);
+      if (e.image & 2) item->setForeground(0, QColor(0, 0, 160));
+      if (e.image & 1) item->setIcon(0, qvui::CommandIcon(44403));
     }
-  }
-  if (last != nullptr) {
-    setCurrentItem(last, QItemSelectionModel::NoUpdate);
-    scrollToItem(last);
-  }
-  filling_ = false;
+    (void)SelectItemsByTexts(keep);
+  });
+}
+
+void CBkListView::Select(const std::vector<std::string>& texts) {
+  FillRows([&] {
+    clearSelection();
+    QTreeWidgetItem* last = nullptr;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = topLevelItem(row);
+      if (std::find(texts.begin(), texts.end(), item->text(0).toStdString()) == texts.end()) continue;
+      item->setSelected(true);
+      last = item;
+    }
+    if (last != nullptr) {
+      setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
+      scrollToItem(last);
+    }
+  });
 }
 
 void CBkListView::Refill(const std::vector<std::string>& select) {
   if (doc_.GetDatabase() == nullptr) return;
-  filling_ = true;
-  clear();
-  const SlipListPresenter presenter(doc_.SheetKind(), *doc_.GetDatabase());
-  for (const qvtreasury::SlipListEntry& e : presenter.Entries(doc_.Month())) {
-    auto* it = new QListWidgetItem(QString::fromStdString(e.text), this);
-    static const char* const kMarks[] = {"", "√", "印", "√印"};
-    if (e.image > 0 && e.image < 4) it->setToolTip(QString::fromUtf8(kMarks[e.image]));
-    it->setData(Qt::UserRole, e.image);
-    if (e.image & 2) it->setForeground(QColor(0, 0, 160));
-    if (e.image & 1) it->setIcon(qvui::CommandIcon(44403));
-  }
-  filling_ = false;
+  LoadItems();
   Select(select);
   Follow();
 }
 
 void CBkListView::SelectLast() {
-  if (count() == 0) Refill({});
-  if (count() == 0) return;
-  Select({item(count() - 1)->text().toStdString()});
+  if (topLevelItemCount() == 0) Refill({});
+  if (topLevelItemCount() == 0) return;
+  Select({topLevelItem(topLevelItemCount() - 1)->text(0).toStdString()});
   Follow();
 }
 
 void CBkListView::Follow() {
-  accepted_ = SelectedTexts();
   if (doc_.GetDatabase() == nullptr) return;
-  const bool newSlip = SlipListPresenter::FollowSelection(doc_, accepted_, *doc_.GetDatabase());
+  const bool newSlip = SlipListPresenter::FollowSelection(doc_, AcceptedSelection(), *doc_.GetDatabase());
   view_.ReloadSlip(newSlip);
 }
 
-void CBkListView::OnSelectionChanged() {
-  if (filling_) return;
-  const std::vector<std::string> now = SelectedTexts();
-  if (now == accepted_) return;
-  if (HasChanges(doc_)) {
-    const qvtreasury::SlipSheetState state{doc_.ExistingSlip(), doc_.LoadedHead().DH, true};
-    bool ask = false;
-    for (int i = 0; i < count(); ++i) {
-      const std::string text = item(i)->text().toStdString();
-      const bool was = std::find(accepted_.begin(), accepted_.end(), text) != accepted_.end();
-      const bool is = item(i)->isSelected();
-      if (was == is) continue;
-      const SelectionVerdict v = SlipListPresenter::Guard(text, i == count() - 1, was, state);
-      if (v == SelectionVerdict::Refuse) {
-        Select(accepted_);
-        return;
-      }
-      ask = ask || v == SelectionVerdict::AskToSave;
-    }
-    if (ask && !doc_.SaveModified()) {
-      Select(accepted_);
-      return;
-    }
+bool CBkListView::AllowSelectionChange(const std::vector<SelectionStep>& steps) {
+  if (!HasChanges(doc_)) return true;
+  const qvtreasury::SlipSheetState state{doc_.ExistingSlip(), doc_.LoadedHead().DH, true};
+  std::vector<SlipListPresenter::GuardStep> turned;
+  for (const SelectionStep& step : steps) turned.push_back({step.text, step.isLast, step.wasSelected});
+  switch (SlipListPresenter::GuardChange(turned, state, false)) {
+    case SelectionVerdict::Refuse: return false;
+    case SelectionVerdict::Allow: return true;
+    case SelectionVerdict::AskToSave: break;
   }
-  Follow();
+  return AllowAfterSaveQuestion([this] { return doc_.SaveModified(); });
 }
 
 void CBkListView::OnMonthChosen(int index) {
   const std::string month = SlipListPresenter::MonthOfIndex(index);
   if (month == doc_.Month()) return;
   doc_.SetMonth(month);
-  Refill(accepted_);
+  Refill(AcceptedSelection());
 }
 
-bool CBkListView::IsCommandAllowed(int command) const {
+void CBkListView::CustomizeContextMenu(QMenu* menu) {
+  for (const auto& [id, text] : SlipListPresenter::ContextCommands(doc_.SheetKind())) {
+    if (id == 0)
+      qvui::InsertMenuSeparator(menu, qvlist::kCmdCut);
+    else
+      qvui::InsertMenuCommand(menu, qvlist::kCmdCut, id, QString::fromStdString(text));
+  }
+  qvui::RemoveMenuCommands(menu, {qvlist::kCmdNew, qvlist::kCmdOpen, qvlist::kCmdModify, qvlist::kCmdCut,
+                                  qvlist::kCmdCopy, qvlist::kCmdPaste});
+}
+
+bool CBkListView::IsCommandAllowed(int command) {
   if (doc_.GetDatabase() == nullptr) return false;
   const SlipListPresenter presenter(doc_.SheetKind(), *doc_.GetDatabase());
   return presenter.IsCommandAllowed(command, static_cast<int>(SelectedTexts().size()), HasChanges(doc_));
 }
 
+bool CBkListView::OnCommand(int commandId) {
+  switch (commandId) {
+    case qvtreasury::kCmdPrintDirectSlip:
+    case qvtreasury::kCmdPrintUnitBankSlip:
+    case qvtreasury::kCmdPrintPayerBankSlip:
+    case qvtreasury::kCmdReviewSlips:
+    case qvtreasury::kCmdCancelReviewSlips:
+    case qvtreasury::kCmdSlipVouchers: RunCommand(commandId); return true;
+    default: return CQvListView::OnCommand(commandId);
+  }
+}
+
+void CBkListView::OnDelete() { RunCommand(qvtreasury::kCmdSlipDelete); }
+
 void CBkListView::RunCommand(int command) {
-  if (!IsCommandAllowed(command)) return;
+  // Each command is asked again here: a menu opened before the sheet was changed may
+  // still show it.
+  if (!IsCommandEnabled(command)) return;
   CQvDatabase& db = *doc_.GetDatabase();
   SlipListPresenter presenter(doc_.SheetKind(), db);
   const std::vector<std::string> selected = SelectedTexts();
@@ -183,42 +207,12 @@ void CBkListView::RunCommand(int command) {
   }
 }
 
-bool CBkListView::TakesWindowCommand(int command) {
-  if (command == qvtreasury::kCmdSlipDelete) return true;
-  for (const auto& [id, text] : SlipListPresenter::ContextCommands(doc_.SheetKind()))
-    if (id != 0 && id == command) return true;
-  return false;
-}
-
-void CBkListView::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-    RunCommand(qvtreasury::kCmdSlipDelete);
-    return;
-  }
-  QListWidget::keyPressEvent(event);
-}
-
-void CBkListView::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  for (const auto& [id, text] : SlipListPresenter::ContextCommands(doc_.SheetKind())) {
-    if (id == 0) {
-      menu.addSeparator();
-      continue;
-    }
-    QAction* a = menu.addAction(QString::fromStdString(text));
-    a->setData(id);
-    a->setEnabled(IsCommandAllowed(id));
-  }
-  QAction* del = menu.addAction(QStringLiteral("删除"));
-  del->setData(qvtreasury::kCmdSlipDelete);
-  del->setEnabled(IsCommandAllowed(qvtreasury::kCmdSlipDelete));
-  if (QAction* chosen = menu.exec(event->globalPos())) RunCommand(chosen->data().toInt());
-}
-
 // ---- the frame ----------------------------------------------------------------------------
 
 CBkChildFrm::CBkChildFrm(CBkDoc& document, CBkView* view) : CFormChildFrm(document, view) {
   list_ = new CBkListView(document, *view);
+  list_->OnInitialUpdate();
+  list_->SetViewMode(qvlist::kCmdViewList);
   SetSecondPane(list_, Qt::Vertical);
   // The list stands above the grid.
   if (auto* splitter = qobject_cast<QSplitter*>(list_->parentWidget())) {

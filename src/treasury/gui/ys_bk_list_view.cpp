@@ -115,21 +115,13 @@ void CYsBkListView::CustomizeContextMenu(QMenu* menu) {
                                              {qvtreasury::kCmdPrintOnSave, "存盘时套打凭证"}};
   for (const auto& [id, text] : own) qvui::InsertMenuCommand(menu, 57635, id, QString::fromUtf8(text));
   qvui::InsertMenuSeparator(menu, 57635);
-  for (QAction* a : menu->actions()) {
-    switch (a->data().toInt()) {
-      case 43004:
-      case 43006:
-      case 43005:
-      case 57635:
-      case 57634:
-      case 57637: menu->removeAction(a); break;
-      case qvtreasury::kCmdPrintOnSave:
-        a->setCheckable(true);
-        a->setChecked(doc_.PrintOnSave());
-        break;
-      default: break;
+  qvui::RemoveMenuCommands(menu, {qvlist::kCmdNew, qvlist::kCmdModify, qvlist::kCmdOpen, qvlist::kCmdCut,
+                                  qvlist::kCmdCopy, qvlist::kCmdPaste});
+  for (QAction* a : menu->actions())
+    if (a->data().toInt() == qvtreasury::kCmdPrintOnSave) {
+      a->setCheckable(true);
+      a->setChecked(doc_.PrintOnSave());
     }
-  }
 }
 
 bool CYsBkListView::HasChanges() {
@@ -219,21 +211,16 @@ void CYsBkListView::OnDelete() {
 bool CYsBkListView::AllowSelectionChange(const std::vector<SelectionStep>& steps) {
   if (!HasChanges()) return true;
   const qvtreasury::SlipSheetState state{doc_.IsOpened(), doc_.LoadedSlip().DH, true};
-  bool ask = false;
-  for (const SelectionStep& step : steps) {
-    // A row losing its selection asks to save; one becoming selected goes through the
-    // guard (only the slip shown may be selected again without a question).
-    const SelectionVerdict v = step.wasSelected
-                                   ? SelectionVerdict::AskToSave
-                                   : SlipListPresenter::Guard(step.text, step.isLast, false, state);
-    if (v == SelectionVerdict::Refuse) return false;
-    ask = ask || v == SelectionVerdict::AskToSave;
+  // A row losing its selection asks to save; one becoming selected goes through the guard
+  // (only the slip shown may be selected again without a question).
+  std::vector<SlipListPresenter::GuardStep> turned;
+  for (const SelectionStep& step : steps) turned.push_back({step.text, step.isLast, step.wasSelected});
+  switch (SlipListPresenter::GuardChange(turned, state, true)) {
+    case SelectionVerdict::Refuse: return false;
+    case SelectionVerdict::Allow: return true;
+    case SelectionVerdict::AskToSave: break;
   }
-  if (!ask) return true;
-  const std::vector<std::string> before = AcceptedSelection();
-  if (!doc_.SaveModified()) return false;
-  // A save reloads the list and selects the slip saved: that selection stands.
-  return AcceptedSelection() == before;
+  return AllowAfterSaveQuestion([this] { return doc_.SaveModified(); });
 }
 
 void CYsBkListView::OnSelectionAccepted() { LoadSelectedSlip(); }
