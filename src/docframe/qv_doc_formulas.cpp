@@ -137,41 +137,47 @@ struct NumberColumn {
   bool plainStays = false;  // a plain number text within the decimals stays as it is
 };
 
+NumberColumn NumberColumnOf(const CColumnFormat& format, int col) {
+  NumberColumn c;
+  c.col = static_cast<std::size_t>(col);
+  c.factor = format.scale == 0 ? 1.0 : std::pow(10.0, std::clamp(format.scale, -kMaxScale, kMaxScale));
+  c.moreDecimals = format.moreDecimals;
+  // Without a scale, a text already in the plain number form with no more decimals than
+  // the column keeps reads and prints back to itself: it stays as it is.
+  c.plainStays = format.scale == 0 && format.moreDecimals <= 6;
+  return c;
+}
+
 std::vector<NumberColumn> NumberColumnsOf(const CQvDoc& doc) {
   std::vector<NumberColumn> columns;
-  for (int col = 0; col < doc.DisplayedCount(); ++col) {
-    const CColumnFormat* format = doc.DisplayedFormat(col);
-    if (format == nullptr || !format->IsNumber()) continue;
-    NumberColumn c;
-    c.col = static_cast<std::size_t>(col);
-    c.factor = std::pow(10.0, std::clamp(format->scale, -kMaxScale, kMaxScale));
-    c.moreDecimals = format->moreDecimals;
-    // Without a scale, a text already in the plain number form with no more decimals than
-    // the column keeps reads and prints back to itself: it stays as it is.
-    c.plainStays = format->scale == 0 && format->moreDecimals <= 6;
-    columns.push_back(c);
-  }
+  for (int col = 0; col < doc.DisplayedCount(); ++col)
+    if (const CColumnFormat* format = doc.DisplayedFormat(col); format != nullptr && format->IsNumber())
+      columns.push_back(NumberColumnOf(*format, col));
   return columns;
 }
 
-void NormaliseCells(const std::vector<NumberColumn>& columns, docframe::Row& row) {
-  for (const NumberColumn& c : columns) {
-    if (c.col >= row.size()) continue;
-    std::string& cell = row[c.col];
-    if (c.plainStays && formula::IsPlainNumberForm(cell)) {
-      const std::size_t point = cell.find('.');
-      const std::size_t decimals = point == std::string::npos ? 0 : cell.size() - point - 1;
-      if (decimals <= static_cast<std::size_t>(c.moreDecimals)) continue;
-    }
-    double value = formula::ReadNumber(RemoveChars(cell, ",")) * c.factor;
-    if (!std::isfinite(value)) value = 0.0;
-    cell = FormatPlainNumber(value, 0, c.moreDecimals);
+void NormaliseCell(const NumberColumn& c, docframe::Row& row) {
+  if (c.col >= row.size()) return;
+  std::string& cell = row[c.col];
+  if (c.plainStays && formula::IsPlainNumberForm(cell)) {
+    const std::size_t point = cell.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : cell.size() - point - 1;
+    if (decimals <= static_cast<std::size_t>(c.moreDecimals)) return;
   }
+  double value = formula::ReadNumber(RemoveChars(cell, ",")) * c.factor;
+  if (!std::isfinite(value)) value = 0.0;
+  cell = FormatPlainNumber(value, 0, c.moreDecimals);
 }
 
 }  // namespace
 
-void CQvDoc::NormaliseRowNumbers(docframe::Row& row) const { NormaliseCells(NumberColumnsOf(*this), row); }
+void CQvDoc::NormaliseRowNumbers(docframe::Row& row) const {
+  // A row at a time (a row made later): the columns are looked at in place, nothing kept.
+  for (int col = 0; col < m_nDisplayed && static_cast<std::size_t>(col) < row.size(); ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format != nullptr && format->IsNumber()) NormaliseCell(NumberColumnOf(*format, col), row);
+  }
+}
 
 void CQvDoc::NormaliseNumbers() {
   const std::vector<NumberColumn> columns = NumberColumnsOf(*this);
@@ -180,6 +186,6 @@ void CQvDoc::NormaliseNumbers() {
   for (std::size_t r = 0; r < m_rows.size(); ++r) {
     const std::size_t k = r - m_firstToMake;
     if (r >= m_firstToMake && k < m_toMake.size() && m_toMake[k] != 0) continue;
-    NormaliseCells(columns, m_rows[r]);
+    for (const NumberColumn& c : columns) NormaliseCell(c, m_rows[r]);
   }
 }
