@@ -81,6 +81,19 @@ void CReportCalcPrograms::CellWritten(std::size_t cell) {
   if (cell < numbers_.size()) numbers_[cell].known = 0;
 }
 
+void CReportCalcPrograms::NumberWritten(std::size_t cell, std::string_view text) {
+  if (cell >= numbers_.size()) return;
+  // The text as the cell gives it (a printed number has neither parts nor codes): in its
+  // plain form both numbers are known now, any other is read when a formula asks.
+  CellNumber& n = numbers_[cell];
+  if (formula::ReadPlainNumberForm(text, n.sum)) {
+    n.get = n.sum;
+    n.known = kSumKnown | kGetKnown;
+  } else {
+    n.known = 0;
+  }
+}
+
 CReportCalcPrograms::Outcome CReportCalcPrograms::Run(std::size_t cell, std::string_view formula, int column,
                                                       int wantedLabel, CCaculateChild& evaluator, double& number,
                                                       int& label) {
@@ -279,8 +292,8 @@ void CReportCalcPrograms::ReadCell(const CFormulaFileContext& context, bool plai
   }
   // A number text in its plain form reads as the same number through get() and sum():
   // one reading gives both.
-  if (formula::IsPlainNumberForm(*text)) {
-    n.sum = n.get = formula::ReadNumber(*text);
+  if (formula::ReadPlainNumberForm(*text, n.sum)) {
+    n.get = n.sum;
     n.known = kSumKnown | kGetKnown;
     return;
   }

@@ -60,6 +60,9 @@ class CReportCalcPrograms {
               double& number, int& label);
   /// The cell's text in the default report was written: its number is read again.
   void CellWritten(std::size_t cell);
+  /// The cell's text in the default report was written with `text`, a number a program
+  /// gave as the runner prints it: its numbers are taken from that text at once.
+  void NumberWritten(std::size_t cell, std::string_view text);
   /// The evaluator evaluated a text: the report it located last may have changed.
   void EvaluatorUsed() { located_ = false; }
   /// Formulas compiled (not found kept) since this object was made.

@@ -150,7 +150,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
       hint_ = "正确!";
       result_ = FormatPlainNumber(number, least, most);
       evaluator_->SetDefaultCellText(column_, row_, result_);
-      programs_->CellWritten(k);
+      programs_->NumberWritten(k, result_);
       return true;
     case CReportCalcPrograms::Outcome::Interpret: break;
   }
