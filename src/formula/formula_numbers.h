@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/numbers.h"
+
 namespace formula {
 
 // The C "%lf" conversion: leading white space, an optional sign, then as much of a
@@ -39,8 +41,8 @@ std::string FormatFixed6(double value);
 // The numbers those texts read back as, mostly without printing them:
 // ReadNumber(FormatDecimals(value, minDecimals, maxDecimals)), ReadNumber(NumberText(value))
 // and ReadNumber(FormatFixed6(value)). The inline forms below take the usual values (below
-// 1e9, not on a half of the last decimal) without a call and give the very bits of these
-// general forms, which they call for every other value.
+// 1e9, not on a half of the last decimal; ScaledRoundingQuick) without a call and give the
+// very bits of these general forms, which they call for every other value.
 [[nodiscard]] double DecimalsValueGeneral(double value, int minDecimals, int maxDecimals);
 [[nodiscard]] double NumberValueGeneral(double value);
 [[nodiscard]] double Fixed6ValueGeneral(double value);
@@ -57,51 +59,15 @@ int TruncateToInt(double value);
 /// (ReadNumber) in `value`: one pass over the text instead of two.
 [[nodiscard]] bool ReadPlainNumberForm(std::string_view text, double& value);
 
-namespace quick {
-
-inline constexpr double kUnits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-// 10^-(decimals + 3), the finest nudge of foundation/numbers.cpp. Only compared with the
-// distance to the next double, a power of two, which never equals a power of ten.
-inline constexpr double kFinest[] = {1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9};
-
-// ScaledRounding (foundation/numbers.h) of a value below 1e9 in size to `decimals` (0 to
-// 6), nudged as there when `nudge`: the same steps, so the same whole number of the last
-// decimal. False, for the general form, on a half of the last decimal, for a larger
-// value and for one that is not finite.
-inline bool Scaled(double value, int decimals, bool nudge, std::int64_t& scaled) {
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < 1e9)) return false;  // NaN too
-  // For up to six decimals the nudge is 1e-10 (smaller than the finest one), and
-  // value + sign * 1e-10 is sign * (|value| + 1e-10) exactly; where it vanishes in the
-  // addition, one step to the next double does its work when that step is fine enough.
-  double x = magnitude;
-  if (nudge) {
-    x = magnitude + 1e-10;
-    if (x == magnitude) {
-      const double step = std::nextafter(magnitude, HUGE_VAL);
-      if (step - magnitude <= kFinest[decimals]) x = step;
-    }
-  }
-  const double p = x * kUnits[decimals];
-  const auto whole = static_cast<std::int64_t>(p);
-  const double fraction = p - static_cast<double>(whole);
-  if (fraction == 0.5) return false;
-  const std::int64_t n = whole + (fraction > 0.5 ? 1 : 0);
-  scaled = value < 0 ? -n : n;
-  return true;
-}
-
-}  // namespace quick
-
 inline double NumberValue(double value) {
   std::int64_t scaled = 0;
-  if (quick::Scaled(value, 6, true, scaled)) return scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
+  if (ScaledRoundingQuick(value, 6, true, scaled)) return scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
   return NumberValueGeneral(value);
 }
 
 inline double Fixed6Value(double value) {
   std::int64_t scaled = 0;
-  if (quick::Scaled(value, 6, false, scaled)) {
+  if (ScaledRoundingQuick(value, 6, false, scaled)) {
     if (scaled == 0) return std::signbit(value) ? -0.0 : 0.0;  // "-0.000000" reads as -0
     return static_cast<double>(scaled) / 1e6;
   }
@@ -111,11 +77,10 @@ inline double Fixed6Value(double value) {
 inline double DecimalsValue(double value, int minDecimals, int maxDecimals) {
   // The general form's limits: minDecimals from 0, maxDecimals at least minDecimals.
   const int most = maxDecimals < minDecimals ? (minDecimals < 0 ? 0 : minDecimals) : maxDecimals;
-  if (most >= 0 && most <= 6) {
-    std::int64_t scaled = 0;
-    if (quick::Scaled(value, most, true, scaled))
-      return scaled == 0 ? 0.0 : static_cast<double>(scaled) / quick::kUnits[most];
-  }
+  static constexpr double kUnits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  std::int64_t scaled = 0;
+  if (ScaledRoundingQuick(value, most, true, scaled))  // 0 to 6 decimals only
+    return scaled == 0 ? 0.0 : static_cast<double>(scaled) / kUnits[most];
   return DecimalsValueGeneral(value, minDecimals, maxDecimals);
 }
 

@@ -153,8 +153,8 @@ TEST(FormulaNumbers, ValuesAreThoseOfTheirTexts) {
   }
 }
 
-// The inline roundings of the calculation's programs against the general forms, bit for
-// bit: cents and other decimals, halves of the last decimal and the doubles beside them,
+// The inline roundings of the calculation's programs (and of FormatPlainNumber) against the
+// general forms, bit for bit: cents and other decimals, halves of the last decimal and the doubles beside them,
 // values where the nudge vanishes in the addition (from about two million), up to and
 // beyond 1e9, negatives, zeros of both signs and values that are not finite.
 TEST(FormulaNumbers, InlineRoundingsGiveTheGeneralFormsBits) {
@@ -188,6 +188,15 @@ TEST(FormulaNumbers, InlineRoundingsGiveTheGeneralFormsBits) {
     for (int side : {-1, 1}) values.push_back(std::nextafter(value, side * HUGE_VAL));
   }
   for (const double value : values) {
+    for (int decimals = 0; decimals <= 6; ++decimals)
+      for (const bool nudge : {false, true}) {
+        std::int64_t quick = 0;
+        std::int64_t general = 0;
+        if (ScaledRoundingQuick(value, decimals, nudge, quick)) {
+          ASSERT_TRUE(ScaledRounding(value, decimals, nudge, general)) << std::hexfloat << value;
+          ASSERT_EQ(quick, general) << std::hexfloat << value << " " << decimals << " " << nudge;
+        }
+      }
     ASSERT_TRUE(same(NumberValue(value), NumberValueGeneral(value))) << std::hexfloat << value;
     ASSERT_TRUE(same(Fixed6Value(value), Fixed6ValueGeneral(value))) << std::hexfloat << value;
     for (int least = -1; least <= 3; ++least)
