@@ -172,6 +172,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   int type = 0;
   programs_->EvaluatorUsed();
   inPlaceAsked_ = false;  // the evaluation may replace the default report's array
+  LoadCurrentCell();      // the position the report functions read
   const bool ok = evaluator_->Evaluate(value, type, std::string(formula));
   labelFound_ = evaluator_->LabelRead();
   if (labelFound_ != label_) return true;  // another pass evaluates it
@@ -224,8 +225,9 @@ bool CReportCalcRunner::Advance() {
 }
 
 void CReportCalcRunner::Run() {
+  // Only an evaluation of a text reads the current cell's position: EvaluateCurrentCell
+  // sets it then.
   while (!Done()) {
-    LoadCurrentCell();
     const bool ok = EvaluateCurrentCell();
     Count();
     if (onCellDone) onCellDone();
