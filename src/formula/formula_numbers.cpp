@@ -192,6 +192,11 @@ bool IsPlainNumberForm(std::string_view text) {
 }
 
 bool ReadPlainNumberForm(std::string_view text, double& value) {
+  std::int64_t millionths = 0;
+  return ReadPlainNumberForm(text, value, millionths);
+}
+
+bool ReadPlainNumberForm(std::string_view text, double& value, std::int64_t& millionths) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
   const std::size_t size = text.size();
   std::size_t i = text.starts_with('-') ? 1 : 0;
@@ -214,7 +219,12 @@ bool ReadPlainNumberForm(std::string_view text, double& value) {
   }
   // At most 15 digits: ReadNumber's exact short reading, one division by a power of ten.
   value = static_cast<double>(mantissa) / kPow10[decimals];
-  if (first == 1) value = -value;
+  // The same rational as a whole number of millionths (below 10^15), exactly.
+  millionths = static_cast<std::int64_t>(mantissa * static_cast<std::uint64_t>(kPow10[6 - decimals]));
+  if (first == 1) {
+    value = -value;
+    millionths = -millionths;
+  }
   return true;
 }
 

@@ -58,6 +58,9 @@ int TruncateToInt(double value);
 /// Whether the text is in the plain number form (IsPlainNumberForm), and then its number
 /// (ReadNumber) in `value`: one pass over the text instead of two.
 [[nodiscard]] bool ReadPlainNumberForm(std::string_view text, double& value);
+/// The same, with the number as a whole number of millionths in `millionths` too (the
+/// value is that number divided by 1e6, correctly rounded).
+[[nodiscard]] bool ReadPlainNumberForm(std::string_view text, double& value, std::int64_t& millionths);
 
 inline double NumberValue(double value) {
   std::int64_t scaled = 0;
