@@ -220,7 +220,8 @@ bool ReadPlainNumberForm(std::string_view text, double& value, std::int64_t& mil
   // At most 15 digits: ReadNumber's exact short reading, one division by a power of ten.
   value = static_cast<double>(mantissa) / kPow10[decimals];
   // The same rational as a whole number of millionths (below 10^15), exactly.
-  millionths = static_cast<std::int64_t>(mantissa * static_cast<std::uint64_t>(kPow10[6 - decimals]));
+  static constexpr std::uint64_t kSteps[] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+  millionths = static_cast<std::int64_t>(mantissa * kSteps[decimals]);
   if (first == 1) {
     value = -value;
     millionths = -millionths;

@@ -206,7 +206,8 @@ TEST(FormulaNumbers, InlineRoundingsGiveTheGeneralFormsBits) {
   }
 }
 
-// One pass over a cell's text gives what IsPlainNumberForm and ReadNumber give.
+// One pass over a cell's text gives what IsPlainNumberForm and ReadNumber give, and the
+// number in whole millionths.
 TEST(FormulaNumbers, PlainNumberFormReadInOnePass) {
   std::mt19937_64 random(88);
   const std::string alphabet = "0123456789.-0123456789 e+,";
@@ -225,6 +226,16 @@ TEST(FormulaNumbers, PlainNumberFormReadInOnePass) {
     ASSERT_EQ(plain, IsPlainNumberForm(text)) << text;
     if (plain) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(ReadNumber(text))) << text;
+      // The same number in whole millionths: the digits with six decimals, and the double
+      // that number divided by 1e6 gives.
+      std::int64_t millionths = 0;
+      ASSERT_TRUE(ReadPlainNumberForm(text, value, millionths));
+      const std::size_t point = text.find('.');
+      std::string digits = point == std::string::npos ? text : text.substr(0, point) + text.substr(point + 1);
+      digits.append(6 - (point == std::string::npos ? 0 : text.size() - point - 1), '0');
+      ASSERT_EQ(millionths, std::stoll(digits)) << text;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(millionths) / 1e6), std::bit_cast<std::uint64_t>(value))
+          << text;
     }
   }
 }
