@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/numbers.h"
+#include "foundation/quick_rounding.h"
 
 namespace formula {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "foundation/quick_rounding.h"
 #include "foundation/text_helpers.h"
 
 namespace {
