@@ -128,6 +128,13 @@ class CCaculateChild : public CVarCaculate {
   /// that show the same array (the current report located as the default one) see the
   /// new text too.
   void SetDefaultCellText(int column, int row, std::string text);
+  /// The array SetDefaultCellText writes in place, row by row over `columns` columns and
+  /// `rows` rows, for
+  /// a caller storing many results between evaluations: the same as SetDefaultCellText
+  /// for a cell inside the grid. Null when SetDefaultCellText would copy the array first
+  /// (or there is none). Valid until the evaluator evaluates again or its default report
+  /// is replaced.
+  [[nodiscard]] std::vector<std::string>* DefaultCellsInPlace(int& columns, int& rows);
   /// Lets SetDefaultCellText write the default report's array in place from the first
   /// result on, without the copy it makes of an array from elsewhere: `cells` must be the
   /// array the default context holds, made by the caller as a mutable vector (one held

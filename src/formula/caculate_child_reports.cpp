@@ -54,6 +54,18 @@ void CCaculateChild::SetDefaultCellText(int column, int row, std::string text) {
       std::move(text);
 }
 
+std::vector<std::string>* CCaculateChild::DefaultCellsInPlace(int& columns, int& rows) {
+  ContextSet& set = Contexts();  // its own, as SetDefaultCellText makes it
+  const CFormulaFileContext& preset = set.items[kDefault];
+  const std::size_t count = static_cast<std::size_t>(std::max(preset.rows_, 0)) *
+                            static_cast<std::size_t>(std::max(preset.columns_, 0));
+  if (!WritesDefaultCellsInPlace() || preset.cells_->size() < count) return nullptr;
+  columns = preset.columns_;
+  rows = preset.rows_;
+  // Made here (or handed over) as a mutable vector, held by these contexts alone.
+  return &const_cast<std::vector<std::string>&>(*preset.cells_);
+}
+
 bool CCaculateChild::WritesDefaultCellsInPlace() const {
   const ContextSet& set = SharedContexts();
   const CFormulaFileContext& preset = set.items[kDefault];

@@ -146,7 +146,7 @@ std::string FormatDecimals(double value, int minDecimals, int maxDecimals) {
 
 std::string NumberText(double value) { return FormatDecimals(value, 0, 6); }
 
-double DecimalsValue(double value, int minDecimals, int maxDecimals) {
+double DecimalsValueGeneral(double value, int minDecimals, int maxDecimals) {
   if (minDecimals < 0) minDecimals = 0;
   if (minDecimals > kMaxDecimals) minDecimals = kMaxDecimals;
   if (maxDecimals > kMaxDecimals) maxDecimals = kMaxDecimals;
@@ -159,13 +159,13 @@ double DecimalsValue(double value, int minDecimals, int maxDecimals) {
   return ReadNumber(FormatDecimals(value, minDecimals, maxDecimals));
 }
 
-double NumberValue(double value) {
+double NumberValueGeneral(double value) {
   std::int64_t scaled = 0;
   if (ScaledRounding(value, 6, true, scaled)) return scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
   return ReadNumber(NumberText(value));
 }
 
-double Fixed6Value(double value) {
+double Fixed6ValueGeneral(double value) {
   std::int64_t scaled = 0;
   if (ScaledRounding(value, 6, false, scaled)) {
     if (scaled == 0) return std::signbit(value) ? -0.0 : 0.0;  // "-0.000000" reads as -0
@@ -189,6 +189,44 @@ bool IsPlainNumberForm(std::string_view text) {
   // Printed with six decimals it has at most 15 significant digits, so it reads back to a
   // double that prints as the same digits.
   return whole.size() <= 9;
+}
+
+bool ReadPlainNumberForm(std::string_view text, double& value) {
+  std::int64_t millionths = 0;
+  return ReadPlainNumberForm(text, value, millionths);
+}
+
+bool ReadPlainNumberForm(std::string_view text, double& value, std::int64_t& millionths) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  const std::size_t size = text.size();
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  const std::size_t first = i;
+  std::uint64_t mantissa = 0;
+  for (; i < size && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  const std::size_t whole = i - first;
+  // At most nine digits without a leading zero (a single "0" before a point).
+  if (whole == 0 || whole > 9 || (whole > 1 && text[first] == '0')) return false;
+  std::size_t decimals = 0;
+  if (i < size) {
+    if (text[i] != '.') return false;
+    const std::size_t point = ++i;
+    for (; i < size && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    decimals = i - point;
+    // Digits only, one to six of them, the last not a zero.
+    if (i != size || decimals == 0 || decimals > 6 || text[size - 1] == '0') return false;
+  } else if (whole == 1 && text[first] == '0') {
+    return false;  // zero's plain form is the empty text
+  }
+  // At most 15 digits: ReadNumber's exact short reading, one division by a power of ten.
+  value = static_cast<double>(mantissa) / kPow10[decimals];
+  // The same rational as a whole number of millionths (below 10^15), exactly.
+  static constexpr std::uint64_t kSteps[] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+  millionths = static_cast<std::int64_t>(mantissa * kSteps[decimals]);
+  if (first == 1) {
+    value = -value;
+    millionths = -millionths;
+  }
+  return true;
 }
 
 std::string FormatFixed6(double value) { return PrintFixed(value, 6); }

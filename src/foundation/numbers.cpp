@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "foundation/quick_rounding.h"
 #include "foundation/text_helpers.h"
 
 namespace {
@@ -254,7 +255,8 @@ std::string FormatPlainNumber(double value, int minDec, int maxDec) {
   // decimal: below 10^15 of them the text has at most 15 significant digits and reads
   // back as that number divided by 10^maxDec.
   std::int64_t scaled = 0;
-  if (ScaledRounding(value, maxDec, true, scaled) && scaled < 1'000'000'000'000'000 &&
+  if ((ScaledRoundingQuick(value, maxDec, true, scaled) || ScaledRounding(value, maxDec, true, scaled)) &&
+      scaled < 1'000'000'000'000'000 &&
       scaled > -1'000'000'000'000'000) {
     if (scaled == 0 || SignOf(static_cast<double>(scaled) / PowerOfTen(maxDec)) == 0) return {};
     return ScaledText(scaled, maxDec, minDec);

@@ -180,6 +180,10 @@ class CQvbbData {
   /// 0 keeps each cell's leading codes); false, nothing changed, for another length.
   /// `before`, when given, keeps the text of each cell the write changes.
   bool SetAllParts(const std::vector<std::string>& texts, int part, CellTextsBefore* before = nullptr);
+  /// The same for the cells whose `flags` entry is not 0 (the caller knows every other
+  /// cell holds its text already, so that writing it would change nothing).
+  bool SetFlaggedParts(const std::vector<std::string>& texts, const std::vector<char>& flags, int part,
+                       CellTextsBefore* before = nullptr);
   /// The same for the listed cells only, each given by its index (row × nColNum +
   /// column) and its text (the caller knows every other cell holds its text already);
   /// indices outside the grid are passed over.

@@ -63,6 +63,21 @@ bool CQvbbData::SetAllParts(const std::vector<std::string>& texts, int part, Cel
   return true;
 }
 
+bool CQvbbData::SetFlaggedParts(const std::vector<std::string>& texts, const std::vector<char>& flags, int part,
+                                CellTextsBefore* before) {
+  if (static_cast<std::int64_t>(texts.size()) != CellCount() || aCell.size() < texts.size() ||
+      flags.size() < texts.size())
+    return false;
+  if (before != nullptr && before->kept.size() < texts.size()) {
+    before->kept.resize(texts.size(), 0);
+    before->cells.reserve(texts.size());
+  }
+  std::string replaced;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (flags[i]) SetOnePart(i, texts[i], part, before, replaced);
+  return true;
+}
+
 void CQvbbData::SetListedParts(const std::vector<std::pair<std::size_t, std::string_view>>& texts, int part,
                                CellTextsBefore* before) {
   const std::size_t cells = std::min(static_cast<std::size_t>(std::max(CellCount(), 0)), aCell.size());

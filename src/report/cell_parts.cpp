@@ -163,6 +163,10 @@ struct Separators {
 
 }  // namespace
 
+bool SubTableValueWriteChanges(std::string_view part0, std::string_view value) {
+  return !value.empty() && (value.find(kEsc) != std::string_view::npos || ShowsText(part0));
+}
+
 void ReplacePart(std::string& stored, const std::string& text, int part) {
   std::string replaced;
   if (WithPart(stored, text, part, replaced)) stored = std::move(replaced);

@@ -61,6 +61,12 @@ void ReplacePart(std::string& stored, const std::string& text, int part);
 /// write changes nothing by the rules above or the part holds that text already.
 bool WithPart(const std::string& stored, std::string_view text, int part, std::string& out);
 
+/// Whether writing a cell's own sub-table value back without its codes (WithPart of
+/// GetPlainPart(stored, kPartSubTable) as part 3) changes the stored text, from its part 0
+/// and its part 3 ("" when missing): the value holds codes, or the cell shows report text
+/// (which takes no sub-table value) and holds a value.
+[[nodiscard]] bool SubTableValueWriteChanges(std::string_view part0, std::string_view value);
+
 /// Swaps a and b when b is smaller.
 void OrderPair(int& a, int& b);
 /// Limits (left column, top row, right column, bottom row) to a grid of columns × rows.

@@ -49,12 +49,14 @@ bool ApplyCalculation(CQvbbDoc& doc, const std::vector<std::string>& values, con
 
 bool ApplyCalculation(CQvbbDoc& doc, CReportCalcRunner& run) {
   const int part = ValuePart(doc);
+  const std::vector<char>* toWrite = part == kPartSubTable ? run.ValuesToWrite() : nullptr;
   const std::vector<std::string> values = run.TakeValues();
   std::vector<std::pair<std::size_t, std::string_view>> formulas;
   formulas.reserve(run.ChangedFormulas().size());
   for (const std::size_t cell : run.ChangedFormulas()) formulas.emplace_back(cell, run.FormulaAt(cell));
   return ApplyResults(doc, UndoKind::Calculation, [&](CQvbbData& r, CellTextsBefore& before) {
-    (void)r.SetAllParts(values, part, &before);
+    if (toWrite != nullptr) (void)r.SetFlaggedParts(values, *toWrite, part, &before);
+    else (void)r.SetAllParts(values, part, &before);
     r.SetListedParts(formulas, kPartFetch, &before);
   });
 }

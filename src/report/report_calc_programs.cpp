@@ -1,7 +1,10 @@
 #include "report/report_calc_programs.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "formula/caculate_child.h"
@@ -19,6 +22,10 @@ using calc::Step;
 
 constexpr std::size_t kMostShapes = 4096;     // programs kept by shape
 constexpr std::size_t kFirstShapeSlots = 16;  // a power of two, doubled as shapes come
+
+constexpr std::int64_t kNotMillionths = INT64_MIN;
+// Numbers below 1e9 in size: where the quick roundings hold.
+constexpr std::int64_t kMostMillionths = 999'999'999'999'999;
 
 constexpr std::uint8_t kSumKnown = 1;
 constexpr std::uint8_t kGetKnown = 2;
@@ -68,6 +75,7 @@ void CReportCalcPrograms::BeginRun(bool enabled, std::size_t cells) {
     const std::size_t room = std::min<std::size_t>(cells, 1 << 16);
     steps_.reserve(room * 8);
     constants_.reserve(room * 2);
+    constantMillionths_.reserve(room * 2);
   }
   numbers_.clear();
   cellArray_ = nullptr;
@@ -79,6 +87,21 @@ void CReportCalcPrograms::BeginRun(bool enabled, std::size_t cells) {
 
 void CReportCalcPrograms::CellWritten(std::size_t cell) {
   if (cell < numbers_.size()) numbers_[cell].known = 0;
+}
+
+void CReportCalcPrograms::NumberWritten(std::size_t cell, std::string_view text) {
+  if (cell >= numbers_.size()) return;
+  // The text as the cell gives it (a printed number has neither parts nor codes): in its
+  // plain form both numbers are known now, any other is read when a formula asks.
+  CellNumber& n = numbers_[cell];
+  if (formula::ReadPlainNumberForm(text, n.sum, n.millionths)) {
+    n.get = n.sum;
+    n.exact = true;
+    n.known = kSumKnown | kGetKnown;
+  } else {
+    n.exact = false;
+    n.known = 0;
+  }
 }
 
 CReportCalcPrograms::Outcome CReportCalcPrograms::Run(std::size_t cell, std::string_view formula, int column,
@@ -164,7 +187,7 @@ void CReportCalcPrograms::Keep(CellProgram& cell, const calc::Program& program,
   cell.label = static_cast<std::int8_t>(program.label);
   cell.readsCells = program.readsCells;
   cell.kept = Kept::Program;
-  constants_.insert(constants_.end(), program.constants.begin(), program.constants.end());
+  KeepConstants(program.constants, constants_, constantMillionths_);
   for (Step step : program.steps) {
     if (step.op == Op::Number) {
       const std::size_t index = base + Target(step);
@@ -182,11 +205,25 @@ void CReportCalcPrograms::Keep(CellProgram& cell, const calc::Program& program,
   }
 }
 
+void CReportCalcPrograms::KeepConstants(const std::vector<double>& from, std::vector<double>& constants,
+                                        std::vector<std::int64_t>& millionths) {
+  for (const double c : from) {
+    constants.push_back(c);
+    // A constant is a whole number of millionths when dividing that number by 1e6 gives
+    // its very bits back.
+    std::int64_t scaled = 0;
+    const bool whole = ScaledRoundingQuick(c, 6, false, scaled) && std::llabs(scaled) <= kMostMillionths &&
+                       std::bit_cast<std::uint64_t>(static_cast<double>(scaled) / 1e6) == std::bit_cast<std::uint64_t>(c);
+    millionths.push_back(whole ? scaled : kNotMillionths);
+  }
+}
+
 void CReportCalcPrograms::Compact() {
   if (deadSteps_ < 65536 || 2 * deadSteps_ < steps_.size()) return;
   std::string texts;
   std::vector<Step> steps;
   std::vector<double> constants;
+  std::vector<std::int64_t> millionths;
   for (CellProgram& cell : cells_) {
     if (cell.kept == Kept::None) continue;
     const std::uint64_t text = texts.size();
@@ -199,6 +236,7 @@ void CReportCalcPrograms::Compact() {
       if (step.op == Op::Number) {
         const std::size_t index = constants.size();
         constants.push_back(constants_[Target(step)]);
+        millionths.push_back(constantMillionths_[Target(step)]);
         step.a = static_cast<std::uint16_t>(index & 0xFFFF);
         step.b = static_cast<std::uint16_t>(index >> 16);
       }
@@ -209,6 +247,7 @@ void CReportCalcPrograms::Compact() {
   texts_.swap(texts);
   steps_.swap(steps);
   constants_.swap(constants);
+  constantMillionths_.swap(millionths);
   deadSteps_ = 0;
 }
 
@@ -279,11 +318,13 @@ void CReportCalcPrograms::ReadCell(const CFormulaFileContext& context, bool plai
   }
   // A number text in its plain form reads as the same number through get() and sum():
   // one reading gives both.
-  if (formula::IsPlainNumberForm(*text)) {
-    n.sum = n.get = formula::ReadNumber(*text);
+  if (formula::ReadPlainNumberForm(*text, n.sum, n.millionths)) {
+    n.get = n.sum;
+    n.exact = true;
     n.known = kSumKnown | kGetKnown;
     return;
   }
+  n.exact = false;
   if (need & kSumKnown) {
     n.sum = formula::ReadNumber(*text);
     n.known |= kSumKnown;
@@ -338,27 +379,85 @@ const CReportCalcPrograms::CellNumber* CReportCalcPrograms::OtherCell(CCaculateC
   }
 }
 
+// Each number on the stack is the double the evaluator's text for it reads back as, and,
+// where it is one, that double as a whole number of millionths k (the double is then k /
+// 1e6 as the division rounds it, and |k| is at most kMostMillionths). Between such numbers
+// + and - are exact in millionths: the evaluator's text of x + y reads back as
+// (kx + ky) / 1e6 (x and y each lie within 0.06 millionths of kx and ky, their sum within
+// 0.06 more, far from a half), and round() to d decimals is the whole number of
+// 10^-d nearest to k when k does not lie on a half of it (the value lies within 0.13 of a
+// step of its last millionth from k, and away from a half by a whole one); on a half, where
+// the double's own side of it decides, the double is rounded as always. The double of such
+// a sum is made only when an operation needs it, which spares a rounding and a division
+// per + and -.
 bool CReportCalcPrograms::Execute(const Step* steps, std::size_t count, CCaculateChild& evaluator, double& number) {
-  double stack[calc::kHighestStack + 1];
+  constexpr std::uint8_t kValue = 1;       // value[] holds the number
+  constexpr std::uint8_t kMillionths = 2;  // millionths[] holds it
+  double value[calc::kHighestStack + 1];
+  std::int64_t millionths[calc::kHighestStack + 1];
+  std::uint8_t has[calc::kHighestStack + 1];
   int top = 0;
   bool grouped = false;
   int groupColumn = 0;
   int groupRow = 0;
+  const auto at = [&](int i) {
+    if (!(has[i] & kValue)) {
+      value[i] = static_cast<double>(millionths[i]) / 1e6;
+      has[i] |= kValue;
+    }
+    return value[i];
+  };
+  const auto exact = [&](int i) { return (has[i] & kMillionths) != 0; };
+  // Slot i takes NumberValue(r), with its millionths where the rounding gave them.
+  const auto setRounded = [&](int i, double r) {
+    std::int64_t scaled = 0;
+    if (ScaledRoundingQuick(r, 6, true, scaled)) {
+      value[i] = scaled == 0 ? 0.0 : static_cast<double>(scaled) / 1e6;
+      millionths[i] = scaled;
+      has[i] = std::llabs(scaled) <= kMostMillionths ? kValue | kMillionths : kValue;
+    } else {
+      value[i] = formula::NumberValueGeneral(r);
+      has[i] = kValue;
+    }
+  };
+  // Slot i takes Fixed6Value(r), likewise (a "-0.000000" keeps its sign and no millionths).
+  const auto setFixed6 = [&](int i, double r) {
+    std::int64_t scaled = 0;
+    if (ScaledRoundingQuick(r, 6, false, scaled)) {
+      value[i] = scaled == 0 ? (std::signbit(r) ? -0.0 : 0.0) : static_cast<double>(scaled) / 1e6;
+      millionths[i] = scaled;
+      const bool negativeZero = scaled == 0 && std::signbit(value[i]);
+      has[i] = std::llabs(scaled) <= kMostMillionths && !negativeZero ? kValue | kMillionths : kValue;
+    } else {
+      value[i] = formula::Fixed6ValueGeneral(r);
+      has[i] = kValue;
+    }
+  };
+  const auto push = [&](double v, bool isExact, std::int64_t k) {
+    value[top] = v;
+    millionths[top] = k;
+    has[top] = isExact ? kValue | kMillionths : kValue;
+    ++top;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     const Step& step = steps[i];
     switch (step.op) {
-      case Op::Number: stack[top++] = constants_[Target(step)]; break;
+      case Op::Number: {
+        const std::uint32_t c = Target(step);
+        push(constants_[c], constantMillionths_[c] != kNotMillionths, constantMillionths_[c]);
+        break;
+      }
       case Op::Get: {
         if (step.a >= columns_ || step.b >= rows_) return false;  // the function's -200
         const CellNumber& n = Cell(evaluator, step.a, step.b, kGetKnown);
         if (n.known & kGetText) return false;
-        stack[top++] = n.get;
+        push(n.get, n.exact, n.millionths);
         break;
       }
       case Op::GetOther: {
         const CellNumber* n = OtherCell(evaluator, step, kGetKnown);
         if (n == nullptr || (n->known & kGetText)) return false;
-        stack[top++] = n->get;
+        push(n->get, n->exact, n->millionths);
         break;
       }
       case Op::Sum: {
@@ -376,30 +475,90 @@ bool CReportCalcPrograms::Execute(const Step* steps, std::size_t count, CCaculat
           groupColumn = right;
           groupRow = lower;
         }
-        stack[top++] = formula::Fixed6Value(total);
+        setFixed6(top++, total);
         break;
       }
-      case Op::Negate: stack[top - 1] = formula::NumberValue(-stack[top - 1]); break;
-      case Op::Plus: stack[top - 1] = formula::NumberValue(stack[top - 1]); break;
-      case Op::Not: stack[top - 1] = std::fabs(stack[top - 1]) <= kZeroTolerance ? 1 : 0; break;
-      case Op::Abs: stack[top - 1] = formula::Fixed6Value(std::fabs(stack[top - 1])); break;
+      case Op::Negate: {
+        const int t = top - 1;
+        if (exact(t)) {  // -x reads back as -k millionths (0 as +0)
+          millionths[t] = -millionths[t];
+          has[t] = kMillionths;
+        } else {
+          setRounded(t, -value[t]);
+        }
+        break;
+      }
+      case Op::Plus:
+        if (!exact(top - 1)) setRounded(top - 1, value[top - 1]);  // k millionths read back as themselves
+        break;
+      case Op::Not: {
+        const int t = top - 1;
+        const bool zero = exact(t) ? millionths[t] == 0 : std::fabs(value[t]) <= kZeroTolerance;
+        value[t] = zero ? 1 : 0;
+        millionths[t] = zero ? 1'000'000 : 0;
+        has[t] = kValue | kMillionths;
+        break;
+      }
+      case Op::Abs: {
+        const int t = top - 1;
+        if (exact(t)) {  // |x| to six decimals is |k| millionths
+          millionths[t] = std::llabs(millionths[t]);
+          has[t] = kMillionths;
+        } else {
+          setFixed6(t, std::fabs(value[t]));
+        }
+        break;
+      }
       case Op::Round: {
         top -= step.count;
-        const double* args = stack + top;
-        const int least = step.count >= 2 ? formula::TruncateToInt(args[1]) : 0;
-        const int most = step.count >= 3 ? formula::TruncateToInt(args[2]) : least;
-        stack[top++] = formula::DecimalsValue(args[0], least, most);
+        const int least = step.count >= 2 ? formula::TruncateToInt(at(top + 1)) : 0;
+        const int most = step.count >= 3 ? formula::TruncateToInt(at(top + 2)) : least;
+        // DecimalsValue's limits.
+        const int low = std::clamp(least, 0, 30);
+        const int high = std::max(std::min(most, 30), low);
+        if (exact(top) && high <= 6) {
+          static constexpr std::int64_t kSteps[] = {1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
+          const std::int64_t unit = kSteps[high];
+          const std::int64_t k = millionths[top];
+          const std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(k));
+          const std::uint64_t whole = magnitude / static_cast<std::uint64_t>(unit);
+          const std::uint64_t rest = 2 * (magnitude % static_cast<std::uint64_t>(unit));
+          if (rest != static_cast<std::uint64_t>(unit)) {  // not on a half
+            const auto n = static_cast<std::int64_t>(whole + (rest > static_cast<std::uint64_t>(unit) ? 1 : 0));
+            const std::int64_t rounded = (k < 0 ? -n : n) * unit;
+            if (std::llabs(rounded) <= kMostMillionths) {
+              millionths[top] = rounded;
+              has[top] = kMillionths;
+              ++top;
+              break;
+            }
+          }
+        }
+        const double r = formula::DecimalsValue(at(top), least, most);
+        push(r, false, 0);
         break;
       }
       case Op::JumpIfZero: {
-        const double condition = stack[--top];
-        if (!(std::fabs(condition) > kZeroTolerance)) i = Target(step) - 1;
+        --top;
+        const bool zero = exact(top) ? millionths[top] == 0 : !(std::fabs(value[top]) > kZeroTolerance);
+        if (zero) i = Target(step) - 1;
         break;
       }
       case Op::Jump: i = Target(step) - 1; break;
       default: {
-        const double y = stack[--top];
-        const double x = stack[top - 1];
+        const int yi = --top;
+        const int xi = top - 1;
+        if ((step.op == Op::Add || step.op == Op::Subtract) && exact(xi) && exact(yi)) {
+          const std::int64_t k =
+              step.op == Op::Add ? millionths[xi] + millionths[yi] : millionths[xi] - millionths[yi];
+          if (std::llabs(k) <= kMostMillionths) {
+            millionths[xi] = k;
+            has[xi] = kMillionths;
+            break;
+          }
+        }
+        const double y = at(yi);
+        const double x = at(xi);
         const double d = x - y;
         double r = 0;
         switch (step.op) {
@@ -420,12 +579,12 @@ bool CReportCalcPrograms::Execute(const Step* steps, std::size_t count, CCaculat
           default: r = (std::fabs(x) > kZeroTolerance || std::fabs(y) > kZeroTolerance) ? 1 : 0; break;
         }
         if (!std::isfinite(r)) return false;  // the evaluator's -3
-        stack[top - 1] = formula::NumberValue(r);
+        setRounded(xi, r);
         break;
       }
     }
   }
-  number = top == 1 ? stack[0] : 0;
+  number = top == 1 ? at(0) : 0;
   if (grouped) evaluator.SetGroupCell(groupColumn, groupRow);
   return true;
 }

@@ -60,6 +60,9 @@ class CReportCalcPrograms {
               double& number, int& label);
   /// The cell's text in the default report was written: its number is read again.
   void CellWritten(std::size_t cell);
+  /// The cell's text in the default report was written with `text`, a number a program
+  /// gave as the runner prints it: its numbers are taken from that text at once.
+  void NumberWritten(std::size_t cell, std::string_view text);
   /// The evaluator evaluated a text: the report it located last may have changed.
   void EvaluatorUsed() { located_ = false; }
   /// Formulas compiled (not found kept) since this object was made.
@@ -70,7 +73,9 @@ class CReportCalcPrograms {
   struct CellNumber {
     double sum = 0;  // as sum() adds it
     double get = 0;  // as get() gives it
+    std::int64_t millionths = 0;  // get as a whole number of millionths, when `exact`
     std::uint8_t known = 0;
+    bool exact = false;
   };
   // A cell's program: its text in texts_, its steps in steps_ (Number steps index
   // constants_ from constants_ on).
@@ -99,6 +104,9 @@ class CReportCalcPrograms {
   // Copies the live programs into fresh arrays when the dead ones outweigh them.
   void Compact();
   bool Execute(const Step* steps, std::size_t count, CCaculateChild& evaluator, double& number);
+  // Keeps constants, and beside each its whole number of millionths when it is one.
+  void KeepConstants(const std::vector<double>& from, std::vector<double>& constants,
+                     std::vector<std::int64_t>& millionths);
   // The cell numbers of another report's cell; null to hand the cell back.
   const CellNumber* OtherCell(CCaculateChild& evaluator, const Step& step, std::uint8_t need);
   // Starts the cell numbers afresh for the default report's array `array` (another one, or the
@@ -113,6 +121,7 @@ class CReportCalcPrograms {
   std::string texts_;
   std::vector<Step> steps_;
   std::vector<double> constants_;
+  std::vector<std::int64_t> constantMillionths_;  // beside constants_ (kNotMillionths: none)
   std::size_t deadSteps_ = 0;
   std::size_t compilations_ = 0;
   std::vector<std::string> designations_;  // the reports named in gets (GetOther's c)

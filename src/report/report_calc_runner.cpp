@@ -48,10 +48,15 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   for (std::size_t i = 0; i < stored; ++i) bytes += report.aCell[i].size();
   formulaText_.reserve(bytes);
   std::vector<std::string> values(cells);
+  // Sub-table values taken without codes go back unchanged, unless they had codes or the
+  // cell shows report text: only those and the cells the run writes are written back.
+  subTableValues_ = valuePart == kPartSubTable;
+  writeBack_.assign(cells, subTableValues_ ? 0 : 1);
   for (std::size_t i = 0; i < stored; ++i) {
     std::string_view parts[kPartCount];
     const int count = SplitParts(report.aCell[i], parts);
     if (valuePart < count) values[i] = StripCodes(parts[valuePart]);
+    if (subTableValues_ && SubTableValueWriteChanges(parts[0], parts[kPartSubTable])) writeBack_[i] = 1;
     const std::string_view formula = parts[kPartFetch];
     if (formula.find(fontcode::kEsc) == std::string_view::npos) {
       SetFormula(i, formula);
@@ -65,6 +70,7 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   formula::PreparedEvaluator made = PrepareReportEvaluator(doc, true, std::move(values));
   preparation_ = made;
   evaluator_ = std::move(made.evaluator);
+  preparedCells_ = evaluator_->DefaultContext().Cells().cells;
   programs_ = doc.calcPrograms && !doc.calcPrograms->busy ? doc.calcPrograms : std::make_shared<CReportCalcPrograms>();
   programs_->busy = true;
   programs_->BeginRun(quickPath && CReportCalcPrograms::ReportFunctionsAnswer(), cells);
@@ -149,14 +155,24 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
     case CReportCalcPrograms::Outcome::Number:
       hint_ = "正确!";
       result_ = FormatPlainNumber(number, least, most);
-      evaluator_->SetDefaultCellText(column_, row_, result_);
-      programs_->CellWritten(k);
+      if (!inPlaceAsked_) {
+        int columns = 0;
+        inPlace_ = evaluator_->DefaultCellsInPlace(columns, inPlaceRows_);
+        if (columns != columns_) inPlace_ = nullptr;
+        inPlaceAsked_ = true;
+      }
+      if (inPlace_ != nullptr && row_ < inPlaceRows_) (*inPlace_)[k] = result_;
+      else evaluator_->SetDefaultCellText(column_, row_, result_);
+      writeBack_[k] = 1;
+      programs_->NumberWritten(k, result_);
       return true;
     case CReportCalcPrograms::Outcome::Interpret: break;
   }
   std::string value;
   int type = 0;
   programs_->EvaluatorUsed();
+  inPlaceAsked_ = false;  // the evaluation may replace the default report's array
+  LoadCurrentCell();      // the position the report functions read
   const bool ok = evaluator_->Evaluate(value, type, std::string(formula));
   labelFound_ = evaluator_->LabelRead();
   if (labelFound_ != label_) return true;  // another pass evaluates it
@@ -171,6 +187,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
     result_ = value;
   }
   evaluator_->SetDefaultCellText(column_, row_, result_);
+  writeBack_[k] = 1;
   programs_->CellWritten(k);
   return true;
 }
@@ -208,8 +225,9 @@ bool CReportCalcRunner::Advance() {
 }
 
 void CReportCalcRunner::Run() {
+  // Only an evaluation of a text reads the current cell's position: EvaluateCurrentCell
+  // sets it then.
   while (!Done()) {
-    LoadCurrentCell();
     const bool ok = EvaluateCurrentCell();
     Count();
     if (onCellDone) onCellDone();
@@ -236,6 +254,14 @@ void CReportCalcRunner::Step() {
   (void)EvaluateCurrentCell();
   Count();
   if (onCellDone) onCellDone();
+}
+
+const std::vector<char>* CReportCalcRunner::ValuesToWrite() const {
+  if (!subTableValues_) return nullptr;
+  // The same array (its owner compared: the weak pointer keeps that from being reused).
+  const std::shared_ptr<const std::vector<std::string>> now = evaluator_->DefaultContext().Cells().cells;
+  if (!now || preparedCells_.owner_before(now) || now.owner_before(preparedCells_)) return nullptr;
+  return &writeBack_;
 }
 
 std::vector<std::string> CReportCalcRunner::Values() const {

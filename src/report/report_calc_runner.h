@@ -91,6 +91,12 @@ class CReportCalcRunner {
   /// The indices of the cells whose formula may differ from the fetch part stored in the
   /// document (corrected, or stored with codes); every other one is the stored part itself.
   [[nodiscard]] const std::vector<std::size_t>& ChangedFormulas() const { return changedFormulas_; }
+  /// The cells whose value the write-back has to look at (not 0): those the run wrote and
+  /// those whose stored sub-table value changes when written back as it was taken (it holds
+  /// codes, or the cell shows report text); every other one holds its value already. Null
+  /// when every cell has to be looked at: the values are not the sub-table's, or the
+  /// evaluator's default report was replaced while running. Asked before TakeValues.
+  [[nodiscard]] const std::vector<char>* ValuesToWrite() const;
   /// Every cell's value, row by row, as the run left it.
   [[nodiscard]] std::vector<std::string> Values() const;
   /// The same moved out of the runner, for writing them back once the run is over: the
@@ -119,6 +125,15 @@ class CReportCalcRunner {
   std::string formulaText_;
   std::vector<std::pair<std::size_t, std::uint32_t>> formulaAt_;
   std::vector<std::size_t> changedFormulas_;
+  // By cell: its value is to be written back (ValuesToWrite), for the array prepared.
+  std::vector<char> writeBack_;
+  bool subTableValues_ = false;
+  std::weak_ptr<const std::vector<std::string>> preparedCells_;
+  // The evaluator's default report written in place by the quick path, asked again after
+  // every evaluation of a text (null: ask, or write through SetDefaultCellText).
+  std::vector<std::string>* inPlace_ = nullptr;
+  int inPlaceRows_ = 0;
+  bool inPlaceAsked_ = false;
   std::vector<std::pair<int, int>> numberFormats_;
   int columns_ = 0;
   std::size_t areaIndex_ = 0;

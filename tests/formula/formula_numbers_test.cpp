@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,3 +152,91 @@ TEST(FormulaNumbers, ValuesAreThoseOfTheirTexts) {
         << value << " " << least << " " << most;
   }
 }
+
+// The inline roundings of the calculation's programs (and of FormatPlainNumber) against the
+// general forms, bit for bit: cents and other decimals, halves of the last decimal and the doubles beside them,
+// values where the nudge vanishes in the addition (from about two million), up to and
+// beyond 1e9, negatives, zeros of both signs and values that are not finite.
+TEST(FormulaNumbers, InlineRoundingsGiveTheGeneralFormsBits) {
+  std::mt19937_64 random(20261216);
+  auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+  std::vector<double> values = {0.0, -0.0, 0.5e-6, -0.5e-6, 2.675, -2.675, 1.005, 3000000.005, -3000000.005,
+                                999999999.9999995, 1e9, -1e9, 1e15, HUGE_VAL, -HUGE_VAL, std::nan("")};
+  for (int i = 0; i < 40000; ++i) {
+    const int decimals = static_cast<int>(random() % 7);
+    const double unit = std::pow(10.0, decimals);
+    double value = 0;
+    switch (i % 5) {
+      case 0:  // a half of the last decimal, at every magnitude up to 1e9
+        value = (static_cast<double>(random() % 2000000000000ULL) + 0.5) / unit * (random() % 2 ? 1 : -1);
+        break;
+      case 1:  // cents and amounts as a report holds them
+        value = static_cast<double>(static_cast<std::int64_t>(random() % 20000000000ULL) - 10000000000LL) / 100;
+        break;
+      case 2:  // where the nudge vanishes and one step to the next double takes its place
+        value = std::ldexp(1.0 + static_cast<double>(random() % 1000000) / 1e6, 20 + static_cast<int>(random() % 11)) +
+                static_cast<double>(random() % 1000) / 1000;
+        break;
+      case 3:  // any double of a wide range of sizes
+        value = std::ldexp(static_cast<double>(random() % 2000001) - 1e6, static_cast<int>(random() % 70) - 40);
+        break;
+      default:  // a product or quotient as a formula makes it
+        value = (static_cast<double>(random() % 100000) / 100) * 1.17 / (1 + static_cast<double>(random() % 7));
+        break;
+    }
+    values.push_back(value);
+    for (int side : {-1, 1}) values.push_back(std::nextafter(value, side * HUGE_VAL));
+  }
+  for (const double value : values) {
+    for (int decimals = 0; decimals <= 6; ++decimals)
+      for (const bool nudge : {false, true}) {
+        std::int64_t quick = 0;
+        std::int64_t general = 0;
+        if (ScaledRoundingQuick(value, decimals, nudge, quick)) {
+          ASSERT_TRUE(ScaledRounding(value, decimals, nudge, general)) << std::hexfloat << value;
+          ASSERT_EQ(quick, general) << std::hexfloat << value << " " << decimals << " " << nudge;
+        }
+      }
+    ASSERT_TRUE(same(NumberValue(value), NumberValueGeneral(value))) << std::hexfloat << value;
+    ASSERT_TRUE(same(Fixed6Value(value), Fixed6ValueGeneral(value))) << std::hexfloat << value;
+    for (int least = -1; least <= 3; ++least)
+      for (int most = -1; most <= 8; ++most)
+        ASSERT_TRUE(same(DecimalsValue(value, least, most), DecimalsValueGeneral(value, least, most)))
+            << std::hexfloat << value << " " << least << " " << most;
+  }
+}
+
+// One pass over a cell's text gives what IsPlainNumberForm and ReadNumber give, and the
+// number in whole millionths.
+TEST(FormulaNumbers, PlainNumberFormReadInOnePass) {
+  std::mt19937_64 random(88);
+  const std::string alphabet = "0123456789.-0123456789 e+,";
+  std::vector<std::string> texts = {"", "-", "0", "-0", "0.5", "-0.5", "00.5", ".5", "5.", "1.50", "123456789.123456",
+                                    "1234567890", "1.1234567", "1..2", "1.2.3", "--1", "1-", "1e5", " 1", "0.0",
+                                    "999999999.999999", "-999999999.999999"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 18);
+    for (int k = 0; k < length; ++k) text += alphabet[random() % (i % 2 ? 12 : alphabet.size())];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double value = -1;
+    const bool plain = ReadPlainNumberForm(text, value);
+    ASSERT_EQ(plain, IsPlainNumberForm(text)) << text;
+    if (plain) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(ReadNumber(text))) << text;
+      // The same number in whole millionths: the digits with six decimals, and the double
+      // that number divided by 1e6 gives.
+      std::int64_t millionths = 0;
+      ASSERT_TRUE(ReadPlainNumberForm(text, value, millionths));
+      const std::size_t point = text.find('.');
+      std::string digits = point == std::string::npos ? text : text.substr(0, point) + text.substr(point + 1);
+      digits.append(6 - (point == std::string::npos ? 0 : text.size() - point - 1), '0');
+      ASSERT_EQ(millionths, std::stoll(digits)) << text;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(millionths) / 1e6), std::bit_cast<std::uint64_t>(value))
+          << text;
+    }
+  }
+}
+

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "report/bb_data.h"
 
 namespace {
@@ -75,6 +78,31 @@ TEST(CellParts, WritingAPart) {
   EXPECT_FALSE(qvbb::WithPart("a" + S + "f()" + S + S + "5", "f()", 1, out));  // the part holds it already
   EXPECT_FALSE(qvbb::WithPart(S + "f()" + S + S + "5", kBold + "5", 3, out));  // codes do not count
   EXPECT_EQ(out, "untouched");
+}
+
+// The calculation writes back only the cells whose value it wrote or whose own value,
+// written back without codes, changes them: SubTableValueWriteChanges must say exactly
+// what WithPart does, over report texts that show something or only codes, commas and
+// blanks, values with and without codes, and missing or extra parts.
+TEST(CellParts, SubTableValueWriteChangesAsWithPartDoes) {
+  const std::string pieces[] = {"", "abc", ", ,", " ", kBold, kRed + "1", "5", "-1.25", kBold + "5", "5" + kRed, ","};
+  std::uint32_t state = 88;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string stored;
+    const std::uint32_t parts = 1 + next(6);
+    for (std::uint32_t k = 0; k < parts; ++k) {
+      if (k > 0) stored += S;
+      for (std::uint32_t n = next(3); n > 0; --n) stored += pieces[next(std::size(pieces))];
+    }
+    std::string out;
+    EXPECT_EQ(qvbb::SubTableValueWriteChanges(qvbb::PartOf(stored, 0), qvbb::PartOf(stored, qvbb::kPartSubTable)),
+              qvbb::WithPart(stored, qvbb::GetPlainPart(stored, qvbb::kPartSubTable), qvbb::kPartSubTable, out))
+        << stored;
+  }
 }
 
 TEST(CellParts, CodesInFront) {

@@ -239,6 +239,56 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   }
 }
 
+// Sums and differences kept in whole millionths, and round() of them, against the
+// evaluator: halves of every decimal (of both signs, just beside them too), numbers near
+// 1e9 where the sums leave the millionths, results computed earlier in the run, chains of
+// + and - under round(), abs(), signs and comparisons.
+TEST_F(ReportCalcQuick, SumsInMillionthsAndTheirRoundingGiveTheEvaluatorsValues) {
+  const std::vector<std::string> inputs = {"0.125", "-2.675", "1.005", "999999999.995", "-999999999.999999",
+                                           "123456.5", "0.0000005", "-0.5"};
+  const std::vector<std::string> cells = {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "A2", "B2", "A3", "B3"};
+  const std::vector<std::string> constants = {"0.005", "1.17", "4", "0.0000015", "500000000", ".5", "2.0000005"};
+  std::mt19937 random(20261216);
+  auto below = [&](std::size_t n) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random)); };
+  auto operand = [&]() -> std::string {
+    switch (below(6)) {
+      case 0: return constants[below(constants.size())];
+      case 1: return "-get(" + cells[below(cells.size())] + ")";
+      case 2: return "abs(get(" + cells[below(cells.size())] + "))";
+      default: return "get(" + cells[below(cells.size())] + ")";
+    }
+  };
+  auto chain = [&]() {
+    std::string text = operand();
+    for (std::size_t n = below(4); n > 0; --n) text += std::string(below(2) ? "+" : "-") + operand();
+    return text;
+  };
+  for (int round = 0; round < 120; ++round) {
+    CQvbbDoc doc = MakeDoc(4, 8);
+    for (int c = 0; c < 8; ++c) SetPart(doc, ColumnIndexToLetters(c) + "1", kPartSubTable, inputs[static_cast<std::size_t>(c)]);
+    SetPart(doc, "A2", kPartSubTable, "7.125");
+    SetPart(doc, "B2", kPartSubTable, "-3.5");
+    std::string what;
+    for (int f = 0; f < 16; ++f) {
+      std::string text;
+      switch (below(5)) {
+        case 0: text = chain(); break;
+        case 1: text = "round(" + chain() + "," + std::to_string(below(8)) + ")"; break;
+        case 2: text = "round(" + chain() + "," + std::to_string(below(3)) + "," + std::to_string(below(7)) + ")+" + operand(); break;
+        case 3: text = "iif(" + chain() + ">" + operand() + "," + chain() + ",-(" + chain() + "))"; break;
+        default: text = "round(" + chain() + ")-" + chain(); break;
+      }
+      SetPart(doc, ColumnIndexToLetters(f % 8) + std::to_string(3 + f / 8), kPartFetch, text);
+      what += text + " ; ";
+    }
+    for (std::size_t k = 16; k < 24; ++k) doc.report.aNumFormat[k] = {0, 8};
+    const Seen quick = Calculate(doc, true);
+    const Seen reference = Calculate(doc, false);
+    ASSERT_EQ(quick.values, reference.values) << what;
+    ASSERT_EQ(quick.cells, reference.cells) << what;
+  }
+}
+
 // The programs stay with the report between calculations; a cell whose formula text
 // changed is compiled again, the others are not.
 TEST_F(ReportCalcQuick, ProgramsAreKeptWithTheReportAndCompiledAgainWhenTheTextChanges) {

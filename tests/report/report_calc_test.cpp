@@ -191,6 +191,12 @@ TEST_F(ReportCalc, WriteBackFromTheRunEqualsTheOneFromWholeArrays) {
   SetPart(doc, "B3", kPartReport, "标题");
   // A stored formula with a code: the write-back stores it without.
   ASSERT_TRUE(doc.report.SetCellText(2, 2, std::string("\x01") + fontcode::kBold + "get(A2)-1"));
+  // Values the run does not write that the write-back still changes: one with a code (it
+  // loses it), one beside report text (which takes no sub-table value); and a computed one
+  // beside report text.
+  ASSERT_TRUE(doc.report.SetCellText(2, 1, std::string("\x01\x01\x01") + fontcode::kBold + "8"));
+  ASSERT_TRUE(doc.report.SetCellText(0, 2, "合计\x01\x01\x01" "9"));
+  ASSERT_TRUE(doc.report.SetCellText(1, 1, "小计\x01" "1+1"));
   CQvbbDoc whole = doc;
   const CQvbbData original = doc.report;
   auto run = [](CQvbbDoc& d) {
@@ -212,6 +218,9 @@ TEST_F(ReportCalc, WriteBackFromTheRunEqualsTheOneFromWholeArrays) {
   }
   EXPECT_EQ(Part(doc, "B1", kPartFetch), "get(A1)+4");
   EXPECT_EQ(doc.report.CellText(2, 2), "\x01get(A2)-1\x01\x01" "6.00");
+  EXPECT_EQ(doc.report.CellText(2, 1), "\x01\x01\x01" "8");
+  EXPECT_EQ(doc.report.CellText(0, 2), "合计\x01\x01\x01");
+  EXPECT_EQ(doc.report.CellText(1, 1), "小计\x01" "1+1");
   EXPECT_EQ(doc.report.aCell, whole.report.aCell);
   ASSERT_EQ(doc.UndoList().size(), 1u);
   EXPECT_EQ(doc.UndoList(), whole.UndoList());
