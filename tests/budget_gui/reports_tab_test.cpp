@@ -145,6 +145,8 @@ class ReportsTabTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(window->Document().number, 1);
     QCOMPARE(window->Document().subNumber, std::string());
     QVERIFY(program.DialogsSeen().empty());
+    if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && byKey)
+      program.Frame()->grab().save(QString(shots) + "/report-opened-by-ctrl-o.png");
     program.CloseAllWindows();
     program.Stop();
   }
