@@ -41,7 +41,7 @@ std::string S(const QString& q) { return q.toStdString(); }
 
 // What a key's command does, as the walk can see it.
 enum class Effect {
-  Ran, Close, NewDocument, Dialog, Save, OtherPane, EditState, Review, TemplateBox,
+  Ran, Close, NewDocument, Dialog, Open, Window, Save, OtherPane, EditState, Review, TemplateBox,
   SelectAll, InvertSelection, Asked  // a list's own: every row chosen, the choice turned, a question
 };
 
@@ -49,7 +49,7 @@ Effect EffectOf(int id) {
   switch (id) {
     case 57602: return Effect::Close;
     case 57600: return Effect::NewDocument;
-    case 57601:  // open: the conditions or the list of documents
+    case 57601: return Effect::Open;  // the document's window, or the conditions or the list of documents
     case 57607:  // print: the print dialog
     case 43400:  // overlay print
     case 57636:  // find
@@ -167,6 +167,11 @@ bool Contains(const std::vector<QMdiSubWindow*>& list, QMdiSubWindow* w) {
   return std::find(list.begin(), list.end(), w) != list.end();
 }
 
+bool NewWindow(const Snapshot& before, const Snapshot& after) {
+  return std::any_of(after.windows.begin(), after.windows.end(),
+                     [&](QMdiSubWindow* w) { return !Contains(before.windows, w); });
+}
+
 // Whether the key's command did what it does, from what changed.
 bool Happened(Effect effect, int id, const Snapshot& before, const Snapshot& after, QMdiSubWindow* window,
               std::string& what) {
@@ -183,6 +188,17 @@ bool Happened(Effect effect, int id, const Snapshot& before, const Snapshot& aft
     case Effect::Dialog:
       what = "a dialog";
       return dialog || said || windows;
+    case Effect::Open:
+      // A window for the chosen document, or first the dialog that asks which.
+      if (NewWindow(before, after)) {
+        what = "a window opened";
+        return true;
+      }
+      what = "a dialog";
+      return dialog || said;
+    case Effect::Window:
+      what = "a window opened";
+      return NewWindow(before, after);
     case Effect::Save:
       // A stored document without changes is saved without anything to see.
       what = "the document saved";
@@ -483,13 +499,16 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
     ran = spy.Ran();
   }
   const Snapshot after = Take(p_, list);
-  const Effect effect = list != nullptr ? ListEffectOf(id) : EffectOf(id);
+  Effect effect = list != nullptr ? ListEffectOf(id) : EffectOf(id);
+  // In the main window with a report chosen in the catalogue, 打开 opens its window.
+  if (window == nullptr && mainChoice_ == MainChoice::Report && effect == Effect::Open) effect = Effect::Window;
   std::string what;
   const bool happened = Happened(effect, id, before, after, window, what);
   const bool reached = std::find(ran.begin(), ran.end(), id) != ran.end() || taken;
-  if (press.expected && reached && !happened && effect == Effect::Dialog) {
-    // Nothing to show (打开 with no report chosen): the key did what a click on its entry
-    // does when the click shows nothing either.
+  if (press.expected && reached && !happened && (effect == Effect::Dialog || effect == Effect::Open) &&
+      (window != nullptr || mainChoice_ == MainChoice::Nothing)) {
+    // Nothing to show (打开 with only the catalogue's root to choose, no report in the
+    // file): the key did what a click on its entry does when the click shows nothing either.
     const Snapshot clickBefore = Take(p_);
     QString title;
     for (QAction* top : p_.Frame()->menuBar()->actions())
@@ -499,7 +518,8 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
     if (clicked && !Happened(effect, id, clickBefore, Take(p_), window, ignored)) {
       run_.keys.push_back(press);
       run_.keys.back().worked = true;
-      run_.keys.back().what = "as a click on its entry: nothing to show";
+      run_.keys.back().what = window == nullptr ? "as a click on its entry: nothing to open there"
+                                                : "as a click on its entry: nothing to show";
       Sighting s;
       s.place = name + ":key:" + press.key;
       s.id = id;
@@ -602,7 +622,12 @@ void KeyWalker::WalkMain(const std::vector<ShownKey>& keys, const std::vector<Ma
       ActivateMain(p_);
       list->scrollToItem(item);
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(list, item));
-      Press("main", p_.Frame(), list, place.kind, key, nullptr);
+      // The catalogue's root opens nothing; a report or a template entry opens a window
+      // or asks first.
+      mainChoice_ = place.row < 0 ? (item->parent() != nullptr ? MainChoice::Report : MainChoice::Nothing)
+                                  : MainChoice::Entry;
+      Press("main", p_.Frame(), list, place.kind + " on " + S(item->text(0)), key, nullptr);
+      mainChoice_ = MainChoice::Entry;
       p_.CloseAllWindows();
     }
   }

@@ -5,10 +5,13 @@
 // works there when it reaches the command its entry carries (the window's key of that
 // number runs, or the control with the focus takes the key as its own, as a grid takes
 // its editing keys and a field its clipboard keys) and the command does what it does: a
-// new document, the window closed, a dialog open, the document saved, the focus in the
+// new document, the window closed, a dialog open, a window opened (打开: the chosen
+// document's window, or the dialog asking which), the document saved, the focus in the
 // other pane, the report in another edit state, the voucher reviewed. A key whose entry
 // is greyed must not do those things. The main window's keys are pressed from its
-// template list and the report catalogue.
+// template list, on its first entry that makes documents, and from the report catalogue,
+// on its first report (there 打开 must open the report's window), or on its root when
+// the file holds no report.
 
 #include <QPoint>
 #include <QString>
@@ -77,6 +80,10 @@ class KeyWalker {
 
   ProgramFixture& p_;
   Run& run_;
+  // What the main window's keys are pressed on: a template entry, a report of the
+  // catalogue, or only the catalogue's root (a file without reports).
+  enum class MainChoice { Entry, Report, Nothing };
+  MainChoice mainChoice_ = MainChoice::Entry;
 };
 
 }  // namespace progtest

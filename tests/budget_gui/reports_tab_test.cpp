@@ -1,8 +1,10 @@
 // The "报表" tab of the program, end to end: after signing in on a new year file as
 // operator 102 the tab shows the report catalogue; month sub-tables made from the
 // context menu appear as (1)月 … (12)月; File Open hands the report to the report
-// window.
+// window; with a report chosen in the catalogue, Ctrl+O and 文件 → 打开 open it in a window
+// as a double click does.
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QtTest>
@@ -14,6 +16,8 @@
 #include "foundation/db/qv_database.h"
 #include "menu_input.h"
 #include "program_fixture.h"
+#include "reachability_fill.h"
+#include "report/gui/qvbb_child_frm.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "report/gui/qvbb_doc_template.h"
 #include "report/gui/qvbb_tree.h"
@@ -99,6 +103,51 @@ class ReportsTabTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(reports->Documents().front()->subNumber, std::string());
     QVERIFY(reports->CloseAllDocuments());
     frame->close();
+    program.Stop();
+  }
+
+  // A person chooses the first report in the catalogue with a click and opens it with the
+  // key or the menu entry, the focus still in the tree.
+  void openTheChosenReportByKeyAndMenu_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+O") << true;
+    QTest::newRow("文件 → 打开") << false;
+  }
+  void openTheChosenReportByKeyAndMenu() {
+    QFETCH(bool, byKey);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(std::string("home/Quvane数据/打开报表") + (byKey ? "1" : "2"));
+    spec.fill = [](CQvDatabase& db) { FillEveryKind(db, "bmd"); };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
+    auto* tree = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+    QVERIFY(tree != nullptr && tree->topLevelItemCount() == 1);
+    QTreeWidgetItem* report = tree->topLevelItem(0)->child(0);
+    QVERIFY(report != nullptr);
+    QCOMPARE(report->text(0), QStringLiteral("(1)收支表"));
+    tree->scrollToItem(report);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(tree, report));
+    QCOMPARE(tree->currentItem(), report);
+    QVERIFY(tree->hasFocus());
+    QVERIFY(program.Windows().empty());
+
+    if (byKey)
+      QTest::keyClick(tree, Qt::Key_O, Qt::ControlModifier);
+    else
+      QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileOpenCommand));
+
+    QCOMPARE(program.Windows().size(), std::size_t{1});
+    auto* window = qobject_cast<CQvbbChildFrm*>(program.ActiveWindow());
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->Document().number, 1);
+    QCOMPARE(window->Document().subNumber, std::string());
+    QVERIFY(program.DialogsSeen().empty());
+    if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && byKey)
+      program.Frame()->grab().save(QString(shots) + "/report-opened-by-ctrl-o.png");
+    program.CloseAllWindows();
     program.Stop();
   }
 };
