@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
-#include <optional>
 
 #include "accounting/exchange_rate.h"
 #include "accounting/voucher_rules.h"
@@ -432,7 +430,8 @@ qvbooks::CarryForward CZwSanLDoc::CarryForwardRule() {
 int CZwSanLDoc::CollectLines() {
   nColumnCount = 0;
   nDebitColumns = 0;
-  ClearRows();
+  m_rows.clear();
+  m_rowFlags.clear();
   int count = 0;
   const int form = Form();
   if (form == kFormMultiColumn) {
@@ -455,7 +454,7 @@ int CZwSanLDoc::CollectLines() {
     else
       QueryMonthlyLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                          *m_pDatabase);
-    count = FormatAmountRows(std::move(lines));
+    count = FormatAmountRows(lines);
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();
@@ -473,14 +472,7 @@ void CZwSanLDoc::AppendLedgerRows(std::vector<LedgerRow> rows) {
 void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode) {
   docframe::Row row;
   std::string flags;
-  (void)MakeBlankRow(row, flags);
-  PlaceLedgerRow(std::move(in), columnOfCode, row);
-  m_rows.push_back(std::move(row));
-  m_rowFlags.push_back(std::move(flags));
-}
-
-void CZwSanLDoc::PlaceLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row) {
-  const int n = DisplayedCount();
+  const int n = MakeBlankRow(row, flags);
   for (auto& [code, text] : in.cells) {
     auto known = columnOfCode.find(code);
     if (known == columnOfCode.end()) known = columnOfCode.emplace(code, GetDisplayColumn(code)).first;
@@ -498,49 +490,31 @@ void CZwSanLDoc::PlaceLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode
     row[hidden + 2] = std::move(in.summary);
     row[hidden + 3] = std::move(in.summaryTail);
   }
+  m_rows.push_back(std::move(row));
+  m_rowFlags.push_back(std::move(flags));
 }
 
-bool CZwSanLDoc::RowsMayWait() const {
-  for (int col = 0; col < DisplayedCount(); ++col) {
-    const CColumnFormat* format = DisplayedFormat(col);
-    if (format == nullptr) continue;
-    if (format->kind == 2) return false;
-    if (format->IsNumber() && (format->scale != 0 || format->moreDecimals > 6)) return false;
-  }
-  return true;
-}
-
-int CZwSanLDoc::FormatAmountRows(std::vector<CLedgerLine> lines) {
-  ClearRows();
-  const int count = static_cast<int>(lines.size());
-  if (std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule()))
-    lines.push_back(std::move(*last));
+int CZwSanLDoc::FormatAmountRows(const std::vector<CLedgerLine>& lines) {
+  m_rows.clear();
+  m_rowFlags.clear();
+  m_rows.reserve(lines.size() + 1);
+  m_rowFlags.reserve(lines.size() + 1);
   std::map<int, int> columnOfCode;
-  if (!RowsMayWait()) {
-    m_rows.reserve(lines.size());
-    m_rowFlags.reserve(lines.size());
-    for (const CLedgerLine& line : lines) AppendLedgerRow(FormatAmountRow(line), columnOfCode);
-    return count;
-  }
-  // Each row is formatted, placed and normalised when it is first read, as it would
-  // have been now: a row depends on its own line alone.
-  const std::size_t rows = lines.size();
-  auto kept = std::make_shared<const std::vector<CLedgerLine>>(std::move(lines));
-  AppendRowsMadeLater(rows, [this, kept, columnOfCode](std::size_t k, docframe::Row& cells, std::string&) mutable {
-    PlaceLedgerRow(FormatAmountRow((*kept)[k]), columnOfCode, cells);
-    NormaliseRowNumbers(cells);
-  });
-  return count;
+  qvbooks::FormatAmountRows(lines, CarryForwardRule(),
+                            [&](LedgerRow&& row) { AppendLedgerRow(std::move(row), columnOfCode); });
+  return static_cast<int>(lines.size());
 }
 
 int CZwSanLDoc::FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines) {
-  ClearRows();
+  m_rows.clear();
+  m_rowFlags.clear();
   AppendLedgerRows(qvbooks::FormatQuantityRows(lines, CarryForwardRule()));
   return static_cast<int>(lines.size());
 }
 
 int CZwSanLDoc::FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows) {
-  ClearRows();
+  m_rows.clear();
+  m_rowFlags.clear();
   ColumnPage page;
   page.firstColumn = nPageFirstColumn;
   page.columns = nPageColumns;

@@ -71,7 +71,8 @@ void CQvDoc::LoadFormDefinition() {
   m_footValues.clear();
   m_headFlags.clear();
   m_footFlags.clear();
-  ClearRows();
+  m_rows.clear();
+  m_rowFlags.clear();
 
   const bool stored = m_pDatabase != nullptr && m_definition.ReadListRow();
   if (stored) {

@@ -365,7 +365,8 @@ int CCkBookDoc::CollectMultiColumnRows(std::vector<CMultiColumnRow>& rows) {
 int CCkBookDoc::CollectLines() {
   nColumnCount = 0;
   nDebitColumns = 0;
-  ClearRows();
+  m_rows.clear();
+  m_rowFlags.clear();
   const int form = Form();
   if (nAccountCount == 0 || m_pDatabase == nullptr) {
     // no page: an empty ledger
@@ -385,7 +386,7 @@ int CCkBookDoc::CollectLines() {
       (void)CPostingRecord::CollectLedgerLines(Scope(), lines, *m_pDatabase);
     else
       (void)CPostingRecord::CollectMonthTotalLines(Scope(), lines, *m_pDatabase);
-    (void)FormatAmountRows(std::move(lines));
+    (void)FormatAmountRows(lines);
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();
