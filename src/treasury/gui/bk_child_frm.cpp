@@ -14,6 +14,7 @@
 #include "treasury/bk_doc.h"
 #include "treasury/bk_view.h"
 #include "treasury/gui/slip_voucher_dlg.h"
+#include "treasury/gui/slip_selection_guard.h"
 #include "treasury/slip_list_presenter.h"
 #include "treasury/slip_print.h"
 #include "ui/list_menus.h"
@@ -118,14 +119,7 @@ void CBkListView::Follow() {
 bool CBkListView::AllowSelectionChange(const std::vector<SelectionStep>& steps) {
   if (!HasChanges(doc_)) return true;
   const qvtreasury::SlipSheetState state{doc_.ExistingSlip(), doc_.LoadedHead().DH, true};
-  std::vector<SlipListPresenter::GuardStep> turned;
-  for (const SelectionStep& step : steps) turned.push_back({step.text, step.isLast, step.wasSelected});
-  switch (SlipListPresenter::GuardChange(turned, state, false)) {
-    case SelectionVerdict::Refuse: return false;
-    case SelectionVerdict::Allow: return true;
-    case SelectionVerdict::AskToSave: break;
-  }
-  return AllowAfterSaveQuestion([this] { return doc_.SaveModified(); });
+  return qvtreasury::AllowSlipSelectionChange(*this, steps, state, false, [this] { return doc_.SaveModified(); });
 }
 
 void CBkListView::OnMonthChosen(int index) {

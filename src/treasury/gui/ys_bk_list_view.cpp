@@ -10,6 +10,7 @@
 #include "treasury/bk_doc.h"
 #include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/gui/ys_bk_frm_view.h"
+#include "treasury/gui/slip_selection_guard.h"
 #include "treasury/slip_list_presenter.h"
 #include "treasury/slip_print.h"
 #include "treasury/slip_record.h"
@@ -213,14 +214,7 @@ bool CYsBkListView::AllowSelectionChange(const std::vector<SelectionStep>& steps
   const qvtreasury::SlipSheetState state{doc_.IsOpened(), doc_.LoadedSlip().DH, true};
   // A row losing its selection asks to save; one becoming selected goes through the guard
   // (only the slip shown may be selected again without a question).
-  std::vector<SlipListPresenter::GuardStep> turned;
-  for (const SelectionStep& step : steps) turned.push_back({step.text, step.isLast, step.wasSelected});
-  switch (SlipListPresenter::GuardChange(turned, state, true)) {
-    case SelectionVerdict::Refuse: return false;
-    case SelectionVerdict::Allow: return true;
-    case SelectionVerdict::AskToSave: break;
-  }
-  return AllowAfterSaveQuestion([this] { return doc_.SaveModified(); });
+  return qvtreasury::AllowSlipSelectionChange(*this, steps, state, true, [this] { return doc_.SaveModified(); });
 }
 
 void CYsBkListView::OnSelectionAccepted() { LoadSelectedSlip(); }
