@@ -12,6 +12,9 @@
 #include <utility>
 #include <optional>
 #include <QPainter>
+#include <QResource>
+#include <array>
+#include <vector>
 #include <QStandardPaths>
 
 #include "ui/logic/icon_names.h"
@@ -24,6 +27,7 @@ namespace qvui {
 namespace {
 
 const QString kApplicationIconPath = QStringLiteral(":/qvbm/qvbm.svg");
+const QString kWindowIconPixelsPath = QStringLiteral(":/qvbm/qvbm-window-icon.argb");
 
 // A picture made only when it is first drawn: finding a theme picture reads
 // many folders, a picture file may need its image plug-in (and the first one makes Qt
@@ -105,7 +109,90 @@ class LazyIconStyle : public QProxyStyle {
   }
 };
 
+// The program's icon. A window's icon goes to the display in the four sizes of
+// WindowIconSizes as each window is made; those come drawn already, from the resources
+// (kWindowIconPixelsPath), so no window waits for the drawing's plug-in to load and draw
+// them. Any other size, and the greyed and chosen looks, are drawn from the drawing.
+class ApplicationIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Drawing().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    if (mode == QIcon::Normal && state == QIcon::Off && scale == 1.0)
+      for (std::size_t i = 0; i < kWindowIconSizes.size(); ++i)
+        if (size == QSize(kWindowIconSizes[i], kWindowIconSizes[i]) && !Drawn()[i].isNull()) return Drawn()[i];
+    return Drawing().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    if (mode != QIcon::Normal || state != QIcon::Off) return {};
+    QList<QSize> sizes;
+    for (int side : kWindowIconSizes) sizes << QSize(side, side);
+    return sizes;
+  }
+  QString iconName() override { return {}; }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("QvApplicationIcon"); }
+  QIconEngine* clone() const override { return new ApplicationIconEngine; }
+
+ private:
+  static const QIcon& Drawing() {
+    static const QIcon drawing = ApplicationIconDrawing();
+    return drawing;
+  }
+  // The drawn sizes; a null picture where the resource does not hold them.
+  static const std::array<QPixmap, kWindowIconSizes.size()>& Drawn() {
+    static const std::array<QPixmap, kWindowIconSizes.size()> drawn = [] {
+      std::array<QPixmap, kWindowIconSizes.size()> made;
+      InitUiResources();
+      const std::vector<QImage> images = WindowIconImages(kWindowIconPixelsPath);
+      for (std::size_t i = 0; i < images.size() && i < made.size(); ++i) made[i] = QPixmap::fromImage(images[i]);
+      return made;
+    }();
+    return drawn;
+  }
+};
+
 }  // namespace
+
+std::vector<QImage> WindowIconImages(const QString& resourcePath) {
+  // Uncompressed among the resources: the images read the bytes where they lie.
+  const QResource resource(resourcePath);
+  std::size_t need = 0;
+  for (int side : kWindowIconSizes) need += static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
+  // The pixels are kept as a little-endian machine holds them: B, G, R, A.
+  if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN || !resource.isValid() ||
+      resource.compressionAlgorithm() != QResource::NoCompression ||
+      static_cast<std::size_t>(resource.size()) != need)
+    return {};
+  std::vector<QImage> images;
+  const uchar* at = resource.data();
+  for (int side : kWindowIconSizes) {
+    images.emplace_back(at, side, side, side * 4, QImage::Format_ARGB32);
+    at += static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
+  }
+  return images;
+}
+
+QByteArray WindowIconPixelsOf(const QIcon& drawing) {
+  QByteArray bytes;
+  for (int side : kWindowIconSizes) {
+    const QImage image = drawing.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.size() != QSize(side, side)) return {};
+    for (int y = 0; y < side; ++y)
+      bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<qsizetype>(side) * 4);
+  }
+  return bytes;
+}
+
+QIcon ApplicationIconDrawing() {
+  UseIconTheme();
+  return QIcon(kApplicationIconPath);
+}
 
 void UseIconTheme() {
   static bool done = false;
@@ -126,7 +213,10 @@ void UseIconTheme() {
   QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-QIcon ApplicationIcon() { return LazyIcon(kApplicationIconPath.toStdString(), false); }
+QIcon ApplicationIcon() {
+  static const QIcon icon(new ApplicationIconEngine);
+  return icon;
+}
 
 void UseLazyStandardIcons(QApplication& app) { app.setStyle(new LazyIconStyle); }
 

@@ -5,6 +5,10 @@
 // so the pictures show on any desktop and without one.
 
 #include <QApplication>
+#include <QByteArray>
+#include <QImage>
+#include <array>
+#include <vector>
 #include <QIcon>
 #include <QString>
 #include <string>
@@ -14,8 +18,21 @@ namespace qvui {
 // Points Qt at the system's icon folders and the Breeze theme (hicolor behind it).
 // Runs once; every picture lookup calls it.
 void UseIconTheme();
-// The program's own icon.
+// The program's own icon: its drawing, with the sizes a window's icon is sent in
+// (WindowIconSizes) drawn already.
 QIcon ApplicationIcon();
+// The sizes the display is given a window's icon in, drawn already among the resources.
+inline constexpr std::array<int, 4> kWindowIconSizes{16, 32, 64, 128};
+// The drawn sizes kept at resourcePath: each size in turn, its rows top down, each pixel
+// four bytes B, G, R, A (not premultiplied); none when the resource is missing,
+// compressed or of another length, or on a big-endian machine. The images read the
+// resource's bytes in place.
+std::vector<QImage> WindowIconImages(const QString& resourcePath);
+// What that resource holds for `drawing` (the bytes to keep when the drawing changes);
+// empty when a size cannot be drawn.
+QByteArray WindowIconPixelsOf(const QIcon& drawing);
+// The program's icon drawn from its drawing alone, in every size.
+QIcon ApplicationIconDrawing();
 // Gives the application a style whose own pictures (the buttons of bars and docks,
 // message icons) are made when first drawn, like the program's.
 void UseLazyStandardIcons(QApplication& app);

@@ -92,9 +92,12 @@ void COpenYearFileDlg::OnInitDialog() {
   password_->SetMask("STRING 0123456789abcdefghijklmnopqrstuvwxyz", 10, -1);
   passwordText_.clear();
   tree_->SetRootFolder(dataRoot_);
+  const int taken = selectionsTaken_;
   tree_->Fill();
   DataExchange(false);
-  OnTreeSelChanged();
+  // Filling selects the remembered year, which lists its operators already: the file is
+  // opened for them once, not a second time for the same choice.
+  if (selectionsTaken_ == taken) OnTreeSelChanged();
 }
 
 bool COpenYearFileDlg::DataExchange(bool toMembers) {
@@ -111,6 +114,7 @@ void COpenYearFileDlg::SelectPathInTree(const std::string& path) {
 
 void COpenYearFileDlg::OnTreeSelChanged() {
   const CLockWaitCursor lockWait;  // a file another program holds locked is waited for
+  ++selectionsTaken_;
   operators_->clear();
   std::string file;
   std::string refusal;

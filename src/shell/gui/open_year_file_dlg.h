@@ -71,4 +71,5 @@ class COpenYearFileDlg : public CQvDlg {
   CQvEnvironment env_;
   SignedInOperator previous_;
   std::string refusedFile_;  // the selected file that was refused, told once
+  int selectionsTaken_ = 0;  // how many times OnTreeSelChanged has run
 };
