@@ -1,5 +1,6 @@
 #include "ui/qv_application.h"
 
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -78,9 +79,16 @@ int& WithChineseLocale(int& argc) {
 
 CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChineseLocale(argc), argv) {
   PendingLocale().reset();
+  // Begun only now: the environment and the C library's locale, which the font
+  // configuration reads, are not changed again.
+  fontReader_ = std::thread([] { (void)QFontDatabase::families(); });
   LoadQtTranslations();
   UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());
+}
+
+CQvApplication::~CQvApplication() {
+  if (fontReader_.joinable()) fontReader_.join();
 }
 
 bool CQvApplication::notify(QObject* receiver, QEvent* event) {

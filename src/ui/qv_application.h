@@ -6,9 +6,12 @@
 // - the pictures come from the Breeze icon theme and every window carries the program's
 //   icon;
 // - it is the last exception boundary: an exception that an event handler let through
-//   ends that event with its message (ui/guarded.h) and the program goes on.
+//   ends that event with its message (ui/guarded.h) and the program goes on;
+// - the system's fonts are read on a thread of their own while the program prepares its
+//   first windows (see CQvApplication).
 
 #include <QApplication>
+#include <thread>
 
 namespace qvui {
 
@@ -38,7 +41,15 @@ class CQvApplication : public QApplication {
   Q_OBJECT
  public:
   CQvApplication(int& argc, char** argv);
+  ~CQvApplication() override;
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  // Reads the font configuration and the list of installed faces, begun as the object is
+  // made; the first text measured in the program's own thread waits for it under the
+  // font database's lock (every QFontDatabase function is thread-safe), so nothing
+  // reads the fonts twice or half read.
+  std::thread fontReader_;
 };
 
 }  // namespace qvui
