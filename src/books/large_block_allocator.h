@@ -5,6 +5,7 @@
 // lookups instead of one for every 4 KiB. Smaller lists are allocated as usual.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -41,6 +42,21 @@ class LargeBlockAllocator {
       ::operator delete(p);
     else
       std::free(p);
+  }
+
+  /// The first `done` elements of a block are no longer read (a list copied elsewhere from
+  /// its front): the large pages they wholly cover go back to the system, and read as
+  /// zeros if read again. The block stays the caller's, to deallocate as usual.
+  static void ReleaseFront(const T* block, std::size_t done) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kPage - 1) / kPage * kPage;
+    const std::uintptr_t last = (begin + done * sizeof(T)) / kPage * kPage;
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)done;
+#endif
   }
 
   template <class U>
