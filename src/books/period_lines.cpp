@@ -108,7 +108,6 @@ void LineSums::Into(PeriodSums& out) {
     first = end;
   }
   out.days_ = std::move(days_);
-  days_ = {};
 }
 
 void LineSums::Grow() {

@@ -50,8 +50,9 @@ class LineSums {
 
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
-  // The reading is over: the hash goes (no Add may follow).
-  void EndReading() { slots_ = {}; }
+  // The reading is over: the hash and its memory go (no Add may follow). Not `= {}`,
+  // which empties a list but keeps its memory.
+  void EndReading() { slots_ = decltype(slots_)(); }
 
   // Adds the days of another reading (of other lines of the same table) after these,
   // giving the other's memory back as its days are copied. A day both readings have is
