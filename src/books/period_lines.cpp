@@ -7,11 +7,12 @@ namespace qvbooks {
 
 namespace {
 
-// The order of `texts` as numbers: rank[i] is the place of texts[i] among them sorted.
-std::vector<std::size_t> Order(const std::vector<std::string>& texts) {
-  std::vector<std::size_t> order(texts.size());
+// The numbers of `texts` in the order of the texts: order[r] is the number of the r-th.
+std::vector<std::size_t> Order(const TextNumbers& texts) {
+  std::vector<std::size_t> order(texts.Count());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&texts](std::size_t a, std::size_t b) { return texts[a] < texts[b]; });
+  std::sort(order.begin(), order.end(),
+            [&texts](std::size_t a, std::size_t b) { return texts.Text(a) < texts.Text(b); });
   return order;
 }
 
@@ -22,7 +23,7 @@ void TextNumbers::Grow() {
   old.swap(slots_);
   for (const Slot& slot : old) {
     if (slot.number < 0) continue;
-    std::size_t i = slot.hash & (slots_.size() - 1);
+    std::size_t i = linesums_detail::TextHash(Text(static_cast<std::size_t>(slot.number))) & (slots_.size() - 1);
     while (slots_[i].number >= 0) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = slot;
   }
@@ -41,9 +42,10 @@ void LineSums::Merge(LineSums&& other) {
   EndReading();
   other.EndReading();
   std::vector<std::int32_t> dateNumber;
-  for (const std::string& date : other.dates_.Texts()) dateNumber.push_back(dates_.Of(date));
+  for (std::size_t i = 0; i < other.dates_.Count(); ++i) dateNumber.push_back(dates_.Of(other.dates_.Text(i)));
   std::vector<std::int32_t> accountNumber;
-  for (const std::string& code : other.accounts_.Texts()) accountNumber.push_back(accounts_.Of(code));
+  for (std::size_t i = 0; i < other.accounts_.Count(); ++i)
+    accountNumber.push_back(accounts_.Of(other.accounts_.Text(i)));
   // Nothing moves when the first reading made room for every part's days.
   days_.reserve(days_.size() + other.days_.size());
   // Copied in runs, each run's pages given back at once: the two lists together hold
@@ -65,18 +67,16 @@ void LineSums::Merge(LineSums&& other) {
 
 void LineSums::Into(PeriodSums& out) {
   EndReading();
-  const std::vector<std::string>& dates = dates_.Texts();
-  const std::vector<std::size_t> dateOrder = Order(dates);
-  std::vector<std::int32_t> dateRank(dates.size());
+  const std::vector<std::size_t> dateOrder = Order(dates_);
+  std::vector<std::int32_t> dateRank(dateOrder.size());
   out.dates_.clear();
-  out.dates_.reserve(dates.size());
+  out.dates_.reserve(dateOrder.size());
   for (std::size_t r = 0; r < dateOrder.size(); ++r) {
     dateRank[dateOrder[r]] = static_cast<std::int32_t>(r);
-    out.dates_.push_back(dates[dateOrder[r]]);
+    out.dates_.emplace_back(dates_.Text(dateOrder[r]));
   }
-  const std::vector<std::string>& codes = accounts_.Texts();
-  const std::vector<std::size_t> codeOrder = Order(codes);
-  std::vector<std::int32_t> codeRank(codes.size());
+  const std::vector<std::size_t> codeOrder = Order(accounts_);
+  std::vector<std::int32_t> codeRank(codeOrder.size());
   for (std::size_t r = 0; r < codeOrder.size(); ++r) codeRank[codeOrder[r]] = static_cast<std::int32_t>(r);
   for (PeriodSums::Day& day : days_) {
     day.date = dateRank[static_cast<std::size_t>(day.date)];
@@ -97,14 +97,14 @@ void LineSums::Into(PeriodSums& out) {
   }
   days_.resize(kept);
   out.accounts_.clear();
-  out.accounts_.reserve(codes.size());
+  out.accounts_.reserve(codeOrder.size());
   std::size_t first = 0;
   for (std::size_t r = 0; r < codeOrder.size(); ++r) {
     std::size_t end = first;
     for (; end < days_.size() && days_[end].account == static_cast<std::int32_t>(r); ++end)
       if (end > first)
         for (std::size_t j = 0; j < 2; ++j) days_[end].running[j] += days_[end - 1].running[j];
-    out.accounts_.push_back({codes[codeOrder[r]], first, end - first});
+    out.accounts_.push_back({std::string(accounts_.Text(codeOrder[r])), first, end - first});
     first = end;
   }
   out.days_ = std::move(days_);

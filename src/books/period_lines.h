@@ -16,22 +16,29 @@
 namespace qvbooks {
 
 // Numbers texts in the order they are first seen. Open addressing on a cheap hash: the
-// texts are short (codes, dates) and few, the table stays in the cache.
+// texts are short (codes, dates) and few, the table stays in the cache. The texts are
+// kept one after another in one string: each part of a reading numbers every account
+// again, so their memory counts several times.
 class TextNumbers {
  public:
   TextNumbers() : slots_(kFirstSize) {}
   int Of(std::string_view text);
-  [[nodiscard]] const std::vector<std::string>& Texts() const { return texts_; }
+  [[nodiscard]] std::size_t Count() const { return ends_.size(); }
+  [[nodiscard]] std::string_view Text(std::size_t number) const {
+    const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
+    return std::string_view(chars_).substr(begin, ends_[number] - begin);
+  }
 
  private:
   static constexpr std::size_t kFirstSize = 1024;
   struct Slot {
-    std::uint64_t hash = 0;
-    int number = -1;
+    std::uint32_t check = 0;  // the high half of the text's hash
+    std::int32_t number = -1;
   };
   void Grow();
   std::vector<Slot> slots_;
-  std::vector<std::string> texts_;
+  std::string chars_;               // every text, one after another
+  std::vector<std::size_t> ends_;  // where each text ends in chars_
   int last_ = -1;
 };
 
@@ -110,18 +117,20 @@ inline std::uint64_t DayHash(std::int32_t account, std::int32_t date) {
 
 inline int TextNumbers::Of(std::string_view text) {
   // Lines come in runs of one voucher: the same date, often the same account.
-  if (last_ >= 0 && text == texts_[static_cast<std::size_t>(last_)]) return last_;
+  if (last_ >= 0 && text == Text(static_cast<std::size_t>(last_))) return last_;
   const std::uint64_t hash = linesums_detail::TextHash(text);
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     Slot& slot = slots_[i];
     if (slot.number < 0) {
-      last_ = static_cast<int>(texts_.size());
-      texts_.emplace_back(text);
-      slot = {hash, last_};
-      if (texts_.size() * 2 > slots_.size()) Grow();
+      last_ = static_cast<int>(ends_.size());
+      chars_.append(text);
+      ends_.push_back(chars_.size());
+      slot = {check, last_};
+      if (ends_.size() * 2 > slots_.size()) Grow();
       return last_;
     }
-    if (slot.hash == hash && texts_[static_cast<std::size_t>(slot.number)] == text) return last_ = slot.number;
+    if (slot.check == check && Text(static_cast<std::size_t>(slot.number)) == text) return last_ = slot.number;
   }
 }
 
