@@ -2,9 +2,11 @@
 // An allocator for lists of many megabytes that are read and written at random (the
 // account-days of a year's ledger): their memory is asked of the system in large pages
 // where it offers them, so that a pass over them costs a few page faults and address
-// lookups instead of one for every 4 KiB. Smaller lists are allocated as usual.
+// lookups instead of one for every 4 KiB, and given back to it as soon as they are let go.
+// Smaller lists are allocated as usual.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -27,20 +29,53 @@ class LargeBlockAllocator {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    void* block = std::aligned_alloc(kPage, RoundedUp(bytes));
-    if (block == nullptr) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::size_t size = RoundedUp(bytes);
+#if defined(__linux__)
+    // Straight from the system, so that a list let go gives its memory back at once: the
+    // heap would keep it for later, still counted as the program's.
+    void* mapped = ::mmap(nullptr, size + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    // Aligned to a large page: the rest before and after goes back.
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t block = (start + kPage - 1) / kPage * kPage;
+    if (block > start) (void)::munmap(mapped, block - start);
+    (void)::munmap(reinterpret_cast<void*>(block + size), start + kPage - block);
+#if defined(MADV_HUGEPAGE)
     // Only advice: without large pages the memory is the same, in small ones.
-    (void)::madvise(block, RoundedUp(bytes), MADV_HUGEPAGE);
+    (void)::madvise(reinterpret_cast<void*>(block), size, MADV_HUGEPAGE);
 #endif
+    return reinterpret_cast<T*>(block);
+#else
+    void* block = std::aligned_alloc(kPage, size);
+    if (block == nullptr) throw std::bad_alloc();
     return static_cast<T*>(block);
+#endif
   }
 
   void deallocate(T* p, std::size_t n) noexcept {
     if (n * sizeof(T) < kLarge)
       ::operator delete(p);
     else
+#if defined(__linux__)
+      (void)::munmap(p, RoundedUp(n * sizeof(T)));
+#else
       std::free(p);
+#endif
+  }
+
+  /// The first `done` elements of a block are no longer read (a list copied elsewhere from
+  /// its front): the large pages they wholly cover go back to the system, and read as
+  /// zeros if read again. The block stays the caller's, to deallocate as usual.
+  static void ReleaseFront(const T* block, std::size_t done) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kPage - 1) / kPage * kPage;
+    const std::uintptr_t last = (begin + done * sizeof(T)) / kPage * kPage;
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)done;
+#endif
   }
 
   template <class U>
@@ -50,7 +85,8 @@ class LargeBlockAllocator {
 
  private:
   static constexpr std::size_t kPage = std::size_t{2} << 20;  // a large page of x86-64
-  static constexpr std::size_t kLarge = std::size_t{4} << 20;
+  // From one large page: the hash of a part of a reading (half a million slots) too.
+  static constexpr std::size_t kLarge = std::size_t{2} << 20;
   static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 };
 

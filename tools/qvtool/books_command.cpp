@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <iostream>
 
 #include "books/account_balances.h"
@@ -40,10 +41,14 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
       std::vector<CQvData> rows;
       const LoadResult read = all.TryQuery(&db, rows, 1);
       if (read.Failed()) throw CQvDbException(read.error);
-      for (const CQvData& row : rows) {
-        CZwSubt account(CZwSubt::kAccounts);
-        account.CopyValues(row);
-        chart.push_back(account);
+      // The rows' values move into the chart: no second copy of it at once.
+      chart.reserve(rows.size());
+      for (CQvData& row : rows) {
+        CZwSubt& account = chart.emplace_back(CZwSubt::kAccounts);
+        account.m_arLong = std::move(row.m_arLong);
+        account.m_arDouble = std::move(row.m_arDouble);
+        account.m_arText = std::move(row.m_arText);
+        account.m_arFlag = std::move(row.m_arFlag);
       }
     }
     std::vector<qvbooks::AccountFigures> months(12);

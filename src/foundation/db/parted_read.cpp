@@ -91,6 +91,15 @@ bool OwnRowIds(CQvDatabase& db, const std::string& table) {
   return true;
 }
 
+// A part passes over its rows once and reads no page twice: its connection keeps few
+// pages (the engine's default is about 2 MiB a connection, and the parts run at once).
+void KeepFewPages(CQvDatabase& part) {
+  part.internalPragmas_ = true;
+  const int rc = sqlite3_exec(part.Handle(), "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+  part.internalPragmas_ = false;
+  if (rc != SQLITE_OK) part.ThrowError(rc);
+}
+
 }  // namespace
 
 long long RowIdSpan(CQvDatabase& db, const std::string& table) {
@@ -157,6 +166,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
       try {
         CQvDatabase part;
         part.Open(path, false, true);
+        KeepFewPages(part);
         // One read transaction: the lock taken by its first read keeps the file as it is
         // until the part has read its rows.
         part.BeginTrans();

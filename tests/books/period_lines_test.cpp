@@ -1,0 +1,96 @@
+// Ledger lines summed per account and day: a table read in parts and joined gives the
+// same sums as one reading of it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "books/period_lines.h"
+#include "books/period_sums.h"
+
+namespace {
+
+using qvbooks::LineSums;
+using qvbooks::PeriodSums;
+
+struct Line {
+  std::string account;
+  std::string date;
+  bool voucher;
+  int f;
+  double my;
+  double nu;
+};
+
+// Lines in no order, so that most account-days turn up in every part. Amounts are in
+// half units: any order of adding them gives the same sums to the last bit.
+std::vector<Line> RandomLines(std::size_t count, int accounts, int dates) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> account(0, accounts - 1);
+  std::uniform_int_distribution<int> date(0, dates - 1);
+  std::uniform_int_distribution<int> f(-1, 1);
+  std::uniform_int_distribution<int> halves(-2000, 2000);
+  std::vector<Line> lines(count);
+  for (Line& l : lines)
+    l = {std::to_string(1000 + account(random)) + "-01", std::to_string(20260000 + date(random)),
+         random() % 8 != 0, f(random), halves(random) / 2.0, halves(random) / 2.0};
+  return lines;
+}
+
+void AddAll(LineSums& sums, const Line* begin, const Line* end) {
+  for (const Line* l = begin; l < end; ++l) sums.Add(l->account, l->date, l->voucher, l->f, l->my, l->nu);
+}
+
+// Every period's sums, one after another.
+std::vector<std::pair<std::string, PeriodSums::Sums>> Collected(const PeriodSums& sums) {
+  const std::pair<const char*, const char*> periods[] = {
+      {"", "99999999"}, {"20260050", "20260120"}, {"20260300", "20260399"}, {"20260000", "20260000"}, {"2", "1"}};
+  std::vector<std::pair<std::string, PeriodSums::Sums>> all;
+  std::vector<std::pair<std::string, PeriodSums::Sums>> one;
+  for (const auto& [start, end] : periods) {
+    sums.Collect(start, end, one);
+    all.insert(all.end(), one.begin(), one.end());
+  }
+  return all;
+}
+
+TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
+  struct Case {
+    const char* name;
+    int parts;
+    bool roomMadeBefore;  // as a reading in parts of a large table does
+  };
+  // Made room for, the parts' lists are large blocks whose pages are given back while
+  // they are copied; without, the first list grows as the others are added.
+  const Case cases[] = {{"room made", 4, true}, {"room made, two parts", 2, true}, {"growing", 3, false}};
+  const std::vector<Line> lines = RandomLines(400'000, 400, 400);
+  LineSums whole;
+  AddAll(whole, lines.data(), lines.data() + lines.size());
+  PeriodSums expected;
+  whole.Into(expected);
+  const auto want = Collected(expected);
+  ASSERT_GT(want.size(), 400u);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LineSums> parts(static_cast<std::size_t>(c.parts));
+    const std::size_t each = lines.size() / parts.size() + 1;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (c.roomMadeBefore)
+        parts[p].Reserve(static_cast<long long>(each), p == 0 ? static_cast<long long>(lines.size()) : 0);
+      const std::size_t from = std::min(lines.size(), p * each);
+      AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
+    }
+    LineSums joined = std::move(parts.front());
+    for (std::size_t p = 1; p < parts.size(); ++p) joined.Merge(std::move(parts[p]));
+    PeriodSums got;
+    joined.Into(got);
+    EXPECT_EQ(Collected(got), want);
+  }
+}
+
+}  // namespace
