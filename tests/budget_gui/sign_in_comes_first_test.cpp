@@ -1,7 +1,7 @@
 // The start as a person sees it: the main window is up when the sign-in dialog shows,
 // and its toolbar and template box, which the dialog does not need, join it once the
-// dialog has painted, while the dialog still waits for its answer; no wait box comes
-// up before the dialog. A file of its own:
+// dialog has painted, while the dialog still waits for its answer, as does its own
+// painting (the display fills it meanwhile); no wait box comes up before the dialog. A file of its own:
 // what waits for the first dialog of a run waits only once per process.
 #include <QApplication>
 #include <QEvent>
@@ -30,6 +30,7 @@ struct AtDialogShown : QObject {
   bool statusBarVisible = false;
   bool boxVisible = true;
   bool toolBarMade = true;
+  bool framePaints = true;
   // A wait box shown before the dialog was answered (the first filling of its tree
   // needs none).
   bool answered = false;
@@ -45,6 +46,7 @@ struct AtDialogShown : QObject {
       statusBarVisible = frame != nullptr && frame->statusBar()->isVisible();
       boxVisible = frame != nullptr && frame->TemplateBox()->isVisible();
       toolBarMade = frame != nullptr && frame->ToolBar() != nullptr;
+      framePaints = frame != nullptr && frame->updatesEnabled();
     }
     return false;
   }
@@ -74,7 +76,8 @@ class SignInComesFirstTest : public QObject {
           CQvTemplateBox* box = frame->TemplateBox();
           behindDialog = dlg->isVisible() && box->TabCount() == 2 &&
                          box->TabBar()->tabText(0) == QStringLiteral("预算") &&
-                         frame->dockWidgetArea(box) == Qt::LeftDockWidgetArea && frame->ToolBar()->isVisible();
+                         frame->dockWidgetArea(box) == Qt::LeftDockWidgetArea && frame->ToolBar()->isVisible() &&
+                         frame->updatesEnabled();
           atShown.answered = true;
           dlg->reject();
         },
@@ -94,6 +97,7 @@ class SignInComesFirstTest : public QObject {
     QVERIFY(atShown.statusBarVisible);
     QVERIFY(!atShown.boxVisible);
     QVERIFY(!atShown.toolBarMade);
+    QVERIFY(!atShown.framePaints);
     QVERIFY(behindDialog);
     QVERIFY(!atShown.waitBoxShown);
   }

@@ -17,6 +17,9 @@ class CMdiClient : public QMdiArea {
   // load result.
   bool SetPicture(const QString& path);
   bool HasPicture() const { return !picture_.isNull(); }
+  // The one colour the area is closest to before it paints: its background's, or the
+  // platform's background colour under a picture.
+  QColor FillColour() const { return (HasPicture() ? defaultBackground_ : background()).color(); }
   // Adds a document window, maximised.
   QMdiSubWindow* AddDocumentWindow(QWidget* widget);
 

@@ -10,6 +10,7 @@
 #include "shell/app_session.h"
 #include "shell/command_line.h"
 #include "shell/gui/qv_app_windows.h"
+#include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
@@ -17,6 +18,7 @@
 #include "ui/placed_widget.h"
 #include "ui/deferred_work.h"
 #include "ui/program_icons.h"
+#include "ui/first_fill.h"
 #include "ui/splash_box.h"
 
 CQvAppRunner::CQvAppRunner(CQvApp& app, CQvAppWindows& windows, std::string programPath)
@@ -56,6 +58,9 @@ bool CQvAppRunner::InitInstance(const std::vector<std::string>& args) {
   }
   // The toolbar and the template box wait until the sign-in dialog has painted.
   frame_->HoldTemplateBox();
+  // Its workspace colour at once, from the display; its own painting (menus, status bar,
+  // workspace picture) follows the dialog's.
+  qvui::PaintAfterFirstDialog(*frame_, frame_->MdiClient()->FillColour());
   frame_->showMaximized();
   splash.reset();
   QPointer<CQvMainFrm> frame = frame_.get();
