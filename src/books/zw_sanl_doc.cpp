@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "accounting/exchange_rate.h"
 #include "accounting/voucher_rules.h"
@@ -430,8 +432,7 @@ qvbooks::CarryForward CZwSanLDoc::CarryForwardRule() {
 int CZwSanLDoc::CollectLines() {
   nColumnCount = 0;
   nDebitColumns = 0;
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   int count = 0;
   const int form = Form();
   if (form == kFormMultiColumn) {
@@ -454,7 +455,7 @@ int CZwSanLDoc::CollectLines() {
     else
       QueryMonthlyLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                          *m_pDatabase);
-    count = FormatAmountRows(lines);
+    count = FormatAmountRows(std::move(lines));
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();
@@ -472,7 +473,14 @@ void CZwSanLDoc::AppendLedgerRows(std::vector<LedgerRow> rows) {
 void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode) {
   docframe::Row row;
   std::string flags;
-  const int n = MakeBlankRow(row, flags);
+  (void)MakeBlankRow(row, flags);
+  PlaceLedgerRow(std::move(in), columnOfCode, row);
+  m_rows.push_back(std::move(row));
+  m_rowFlags.push_back(std::move(flags));
+}
+
+void CZwSanLDoc::PlaceLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row) {
+  const int n = DisplayedCount();
   for (auto& [code, text] : in.cells) {
     auto known = columnOfCode.find(code);
     if (known == columnOfCode.end()) known = columnOfCode.emplace(code, GetDisplayColumn(code)).first;
@@ -490,31 +498,49 @@ void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCod
     row[hidden + 2] = std::move(in.summary);
     row[hidden + 3] = std::move(in.summaryTail);
   }
-  m_rows.push_back(std::move(row));
-  m_rowFlags.push_back(std::move(flags));
 }
 
-int CZwSanLDoc::FormatAmountRows(const std::vector<CLedgerLine>& lines) {
-  m_rows.clear();
-  m_rowFlags.clear();
-  m_rows.reserve(lines.size() + 1);
-  m_rowFlags.reserve(lines.size() + 1);
+bool CZwSanLDoc::RowsMayWait() const {
+  for (int col = 0; col < DisplayedCount(); ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format == nullptr) continue;
+    if (format->kind == 2) return false;
+    if (format->IsNumber() && (format->scale != 0 || format->moreDecimals > 6)) return false;
+  }
+  return true;
+}
+
+int CZwSanLDoc::FormatAmountRows(std::vector<CLedgerLine> lines) {
+  ClearRows();
+  const int count = static_cast<int>(lines.size());
+  if (std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule()))
+    lines.push_back(std::move(*last));
   std::map<int, int> columnOfCode;
-  qvbooks::FormatAmountRows(lines, CarryForwardRule(),
-                            [&](LedgerRow&& row) { AppendLedgerRow(std::move(row), columnOfCode); });
-  return static_cast<int>(lines.size());
+  if (!RowsMayWait()) {
+    m_rows.reserve(lines.size());
+    m_rowFlags.reserve(lines.size());
+    for (const CLedgerLine& line : lines) AppendLedgerRow(FormatAmountRow(line), columnOfCode);
+    return count;
+  }
+  // Each row is formatted, placed and normalised when it is first read, as it would
+  // have been now: a row depends on its own line alone.
+  const std::size_t rows = lines.size();
+  auto kept = std::make_shared<const std::vector<CLedgerLine>>(std::move(lines));
+  AppendRowsMadeLater(rows, [this, kept, columnOfCode](std::size_t k, docframe::Row& cells, std::string&) mutable {
+    PlaceLedgerRow(FormatAmountRow((*kept)[k]), columnOfCode, cells);
+    NormaliseRowNumbers(cells);
+  });
+  return count;
 }
 
 int CZwSanLDoc::FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines) {
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   AppendLedgerRows(qvbooks::FormatQuantityRows(lines, CarryForwardRule()));
   return static_cast<int>(lines.size());
 }
 
 int CZwSanLDoc::FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows) {
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   ColumnPage page;
   page.firstColumn = nPageFirstColumn;
   page.columns = nPageColumns;
