@@ -201,12 +201,24 @@ std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines, c
   return rows;
 }
 
-std::optional<CLedgerLine> AmountCarryForwardLine(const std::vector<CLedgerLine>& lines, const CarryForward& carry) {
-  if (!carry.allowed || lines.empty() || std::fabs(lines.back().dBalance) <= 0.00001) return std::nullopt;
+namespace {
+
+std::optional<CLedgerLine> CarryForwardAfter(bool anyLine, double lastBalance, const CarryForward& carry) {
+  if (!carry.allowed || !anyLine || std::fabs(lastBalance) <= 0.00001) return std::nullopt;
   CLedgerLine last;
   SplitDateText(carry.date, last.sYear, last.sMonth, last.sDay);
   last.sSummary = kCarryForwardSummary;
   return last;
+}
+
+}  // namespace
+
+std::optional<CLedgerLine> AmountCarryForwardLine(const std::vector<CLedgerLine>& lines, const CarryForward& carry) {
+  return CarryForwardAfter(!lines.empty(), lines.empty() ? 0.0 : lines.back().dBalance, carry);
+}
+
+std::optional<CLedgerLine> AmountCarryForwardLine(const LedgerLineStore& lines, const CarryForward& carry) {
+  return CarryForwardAfter(!lines.empty(), lines.empty() ? 0.0 : lines.Balance(lines.size() - 1), carry);
 }
 
 LedgerRow FormatAmountRow(const CLedgerLine& line) {

@@ -448,14 +448,17 @@ int CZwSanLDoc::CollectLines() {
                         LedgerTable());
     count = FormatQuantityRows(lines);
   } else {
-    std::vector<CLedgerLine> lines;
-    if (bDetail)
+    if (bDetail) {
+      qvbooks::LedgerLineStore lines;
       QueryDetailLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                         *m_pDatabase);
-    else
+      count = FormatAmountRows(std::move(lines));
+    } else {
+      std::vector<CLedgerLine> lines;
       QueryMonthlyLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                          *m_pDatabase);
-    count = FormatAmountRows(std::move(lines));
+      count = FormatAmountRows(lines);
+    }
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();
@@ -510,24 +513,34 @@ bool CZwSanLDoc::RowsMayWait() const {
   return true;
 }
 
-int CZwSanLDoc::FormatAmountRows(std::vector<CLedgerLine> lines) {
+int CZwSanLDoc::FormatAmountRows(const std::vector<CLedgerLine>& lines) {
+  return FormatAmountRows(qvbooks::LedgerLineStore::Of(lines));
+}
+
+int CZwSanLDoc::FormatAmountRows(qvbooks::LedgerLineStore lines) {
   ClearRows();
   const int count = static_cast<int>(lines.size());
-  if (std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule()))
-    lines.push_back(std::move(*last));
+  if (const std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule())) lines.push_back(*last);
   std::map<int, int> columnOfCode;
+  CLedgerLine line;  // each line read into it in turn, its texts' room reused
   if (!RowsMayWait()) {
     m_rows.reserve(lines.size());
     m_rowFlags.reserve(lines.size());
-    for (const CLedgerLine& line : lines) AppendLedgerRow(FormatAmountRow(line), columnOfCode);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      lines.Read(k, line);
+      AppendLedgerRow(FormatAmountRow(line), columnOfCode);
+    }
     return count;
   }
   // Each row is formatted, placed and normalised when it is first read, as it would
-  // have been now: a row depends on its own line alone.
+  // have been now: a row depends on its own line alone. The maker, and the lines with
+  // it, go once the last row is made.
   const std::size_t rows = lines.size();
-  auto kept = std::make_shared<const std::vector<CLedgerLine>>(std::move(lines));
-  AppendRowsMadeLater(rows, [this, kept, columnOfCode](std::size_t k, docframe::Row& cells, std::string&) mutable {
-    PlaceLedgerRow(FormatAmountRow((*kept)[k]), columnOfCode, cells);
+  auto kept = std::make_shared<const qvbooks::LedgerLineStore>(std::move(lines));
+  AppendRowsMadeLater(rows, [this, kept, columnOfCode, line](std::size_t k, docframe::Row& cells,
+                                                             std::string&) mutable {
+    kept->Read(k, line);
+    PlaceLedgerRow(FormatAmountRow(line), columnOfCode, cells);
     NormaliseRowNumbers(cells);
   });
   return count;

@@ -91,8 +91,10 @@ class CZwSanLDoc : public CVoucherBookDoc {
   /// lines. Only the rows read are formatted (a long ledger shows its first screen without
   /// formatting the rest; the rest are formatted as they are read, see
   /// CQvDoc::AppendRowsMadeLater), unless formula columns or scaled number columns ask
-  /// for every row at once.
-  virtual int FormatAmountRows(std::vector<CLedgerLine> lines);
+  /// for every row at once. The lines are kept compactly until their last row is made.
+  virtual int FormatAmountRows(qvbooks::LedgerLineStore lines);
+  /// The same from lines in records (the sub-account ledger, the monthly ledger).
+  int FormatAmountRows(const std::vector<CLedgerLine>& lines);
   virtual int FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines);
   virtual int FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows);
   /// The multi-column columns and rows of the current account.

@@ -385,7 +385,7 @@ int CCkBookDoc::CollectLines() {
       (void)CPostingRecord::CollectLedgerLines(Scope(), lines, *m_pDatabase);
     else
       (void)CPostingRecord::CollectMonthTotalLines(Scope(), lines, *m_pDatabase);
-    (void)FormatAmountRows(std::move(lines));
+    (void)FormatAmountRows(lines);
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();

@@ -1,0 +1,84 @@
+// The compact store of ledger lines a ledger window keeps: every line reads back as it
+// went in, across number and text blocks, whatever the length of its texts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "books/ledger_line_store.h"
+
+using qvbooks::LedgerLineStore;
+
+namespace {
+
+// Every field the store keeps, side by side.
+std::string Fields(const CLedgerLine& l) {
+  return l.sYear + "|" + l.sMonth + "|" + l.sDay + "|" + l.sVoucher + "|" + l.sSummary + "|" + l.sOperator + "|" +
+         std::to_string(l.nDirection) + "|" + std::to_string(l.dDebit) + "|" + std::to_string(l.dCredit) + "|" +
+         std::to_string(l.dBalance);
+}
+
+CLedgerLine MakeLine(std::size_t i, const std::string& summary) {
+  CLedgerLine l;
+  l.sYear = "2026";
+  l.sMonth = std::to_string(1 + i % 12);
+  l.sDay = i % 7 == 0 ? "" : std::to_string(1 + i % 28);
+  l.sVoucher = i % 5 == 0 ? "" : std::to_string(i);
+  l.sSummary = summary;
+  l.sOperator = i % 3 == 0 ? "" : "101";
+  l.nDirection = static_cast<int>(i % 3) - 1;
+  l.dDebit = static_cast<double>(i) * 0.01;
+  l.dCredit = -static_cast<double>(i) / 3;
+  l.dBalance = 1e15 - static_cast<double>(i);
+  return l;
+}
+
+}  // namespace
+
+TEST(LedgerLineStore, LinesReadBackAsTheyWentIn) {
+  struct Case {
+    const char* what;
+    std::size_t lines;
+    std::size_t summaryBytes;
+  } cases[] = {
+      {"none", 0, 0},
+      {"one line of empty texts", 1, 0},
+      {"more lines than one number block holds", 2 * LedgerLineStore::kLinesPerBlock + 3, 40},
+      {"summaries longer than a text block", 5, LedgerLineStore::kTextBlockBytes + 17},
+      {"texts that end exactly at a block's end", 4, LedgerLineStore::kTextBlockBytes / 2 - 20},
+  };
+  for (const Case& c : cases) {
+    std::vector<CLedgerLine> lines;
+    for (std::size_t i = 0; i < c.lines; ++i)
+      lines.push_back(c.summaryBytes == 0 ? CLedgerLine() : MakeLine(i, std::string(c.summaryBytes, 'a' + i % 26)));
+    LedgerLineStore store;
+    store.reserve(lines.size());
+    for (const CLedgerLine& l : lines) store.push_back(l);
+    const LedgerLineStore copied = LedgerLineStore::Of(lines);
+    ASSERT_EQ(store.size(), lines.size()) << c.what;
+    ASSERT_EQ(copied.size(), lines.size()) << c.what;
+    EXPECT_EQ(store.empty(), lines.empty()) << c.what;
+    CLedgerLine read("PX");  // its room reused line after line; the table stays
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      store.Read(k, read);
+      ASSERT_EQ(Fields(read), Fields(lines[k])) << c.what << ", line " << k;
+      EXPECT_EQ(read.sTable, "PX");
+      EXPECT_EQ(Fields(copied.At(k)), Fields(lines[k])) << c.what << ", line " << k;
+      EXPECT_EQ(store.Balance(k), lines[k].dBalance) << c.what << ", line " << k;
+    }
+  }
+}
+
+// A busy account's year kept in a few large blocks, well below the line records' size.
+TEST(LedgerLineStore, AYearOfLinesTakesFewLargeBlocks) {
+  const std::size_t count = 90000;
+  LedgerLineStore store;
+  store.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) store.push_back(MakeLine(i, "收款 to the bank\t" + std::to_string(i)));
+  EXPECT_LT(store.BytesHeld(), count * sizeof(CLedgerLine) / 2);
+  // Moving the store hands its blocks over.
+  const LedgerLineStore moved = std::move(store);
+  EXPECT_EQ(moved.size(), count);
+  EXPECT_EQ(Fields(moved.At(count - 1)), Fields(MakeLine(count - 1, "收款 to the bank\t" + std::to_string(count - 1))));
+}
