@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace qvbooks {
 
@@ -22,12 +24,46 @@ LedgerLineStore::TextBlock& LedgerLineStore::RoomFor(std::size_t bytes) {
   return texts_.back();
 }
 
+namespace {
+
+// The bytes of `n` in seven-bit groups, low first.
+std::size_t LengthBytes(std::size_t n) {
+  std::size_t bytes = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++bytes;
+  }
+  return bytes;
+}
+
+char* PutLength(char* at, std::size_t n) {
+  while (n >= 0x80) {
+    *at++ = static_cast<char>(0x80 | (n & 0x7f));
+    n >>= 7;
+  }
+  *at++ = static_cast<char>(n);
+  return at;
+}
+
+const char* GetLength(const char* at, std::size_t& n) {
+  n = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    n |= static_cast<std::size_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) return at;
+  }
+}
+
+}  // namespace
+
 void LedgerLineStore::push_back(const CLedgerLine& line) {
   const std::string* texts[kTexts] = {&line.sYear,    &line.sMonth,   &line.sDay,
                                       &line.sVoucher, &line.sSummary, &line.sOperator};
   std::size_t bytes = 0;
-  for (const std::string* t : texts) bytes += t->size();
+  for (const std::string* t : texts) bytes += LengthBytes(t->size()) + t->size();
   TextBlock& block = RoomFor(bytes);
+  if (texts_.size() > std::numeric_limits<std::uint16_t>::max() + std::size_t{1})
+    throw std::length_error("ledger line store: too many text blocks");
 
   const std::size_t inBlock = size_ % kLinesPerBlock;
   if (inBlock == 0) entries_.push_back(std::make_unique_for_overwrite<LineEntry[]>(kLinesPerBlock));
@@ -35,25 +71,29 @@ void LedgerLineStore::push_back(const CLedgerLine& line) {
   e.debit = line.dDebit;
   e.credit = line.dCredit;
   e.balance = line.dBalance;
-  e.direction = line.nDirection;
-  e.block = static_cast<std::uint32_t>(texts_.size() - 1);
   e.offset = static_cast<std::uint32_t>(block.used);
-  for (std::size_t i = 0; i < kTexts; ++i) {
-    e.lengths[i] = static_cast<std::uint32_t>(texts[i]->size());
-    if (!texts[i]->empty()) std::memcpy(block.bytes.get() + block.used, texts[i]->data(), texts[i]->size());
-    block.used += texts[i]->size();
+  e.block = static_cast<std::uint16_t>(texts_.size() - 1);
+  e.direction = static_cast<std::int8_t>(line.nDirection);
+  char* at = block.bytes.get() + block.used;
+  for (const std::string* t : texts) at = PutLength(at, t->size());
+  for (const std::string* t : texts) {
+    if (!t->empty()) std::memcpy(at, t->data(), t->size());
+    at += t->size();
   }
+  block.used += bytes;
   ++size_;
 }
 
 void LedgerLineStore::Read(std::size_t k, CLedgerLine& line) const {
   const LineEntry& e = Entry(k);
   const char* at = texts_[e.block].bytes.get() + e.offset;
+  std::size_t lengths[kTexts];
+  for (std::size_t& n : lengths) at = GetLength(at, n);
   std::string* texts[kTexts] = {&line.sYear,    &line.sMonth,   &line.sDay,
                                 &line.sVoucher, &line.sSummary, &line.sOperator};
   for (std::size_t i = 0; i < kTexts; ++i) {
-    texts[i]->assign(at, e.lengths[i]);
-    at += e.lengths[i];
+    texts[i]->assign(at, lengths[i]);
+    at += lengths[i];
   }
   line.dDebit = e.debit;
   line.dCredit = e.credit;

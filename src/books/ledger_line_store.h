@@ -51,14 +51,16 @@ class LedgerLineStore {
 
  private:
   static constexpr std::size_t kTexts = 6;  // year, month, day, voucher, summary, operator
+  // A line's numbers; its texts lie in text block `block` from `offset`: their six
+  // lengths (seven bits a byte, low bits first, the high bit set while more follow),
+  // then the texts one after the other.
   struct LineEntry {
-    double debit = 0;
-    double credit = 0;
-    double balance = 0;
-    std::int32_t direction = 0;
-    std::uint32_t block = 0;   // text block of the line's texts
-    std::uint32_t offset = 0;  // where in it they start, one after the other
-    std::uint32_t lengths[kTexts] = {};
+    double debit;
+    double credit;
+    double balance;
+    std::uint32_t offset;
+    std::uint16_t block;
+    std::int8_t direction;
   };
   struct TextBlock {
     std::unique_ptr<char[]> bytes;

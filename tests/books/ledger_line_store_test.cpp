@@ -46,7 +46,8 @@ TEST(LedgerLineStore, LinesReadBackAsTheyWentIn) {
       {"one line of empty texts", 1, 0},
       {"more lines than one number block holds", 2 * LedgerLineStore::kLinesPerBlock + 3, 40},
       {"summaries longer than a text block", 5, LedgerLineStore::kTextBlockBytes + 17},
-      {"texts that end exactly at a block's end", 4, LedgerLineStore::kTextBlockBytes / 2 - 20},
+      {"summaries of a few hundred bytes (two length bytes)", 3000, 300},
+      {"two lines filling most of a text block", 4, LedgerLineStore::kTextBlockBytes / 2 - 20},
   };
   for (const Case& c : cases) {
     std::vector<CLedgerLine> lines;
