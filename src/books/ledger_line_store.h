@@ -1,7 +1,7 @@
 #pragma once
 // The lines of an amount ledger kept compactly for as long as a window shows them: the
 // numbers of each line side by side in blocks of fixed size, the texts of every line in a
-// few large text blocks. A busy account's year (some 90,000 lines) so takes a handful of
+// few large text blocks. A busy account's year (some 90,000 lines) so takes a few dozen
 // large blocks instead of a record with its own heap strings per line, and blocks are
 // never moved once written: the store grows by adding a block, so a line is never copied
 // again after it was appended. Lines are read back one at a time into a CLedgerLine the
