@@ -4,12 +4,12 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <utility>
-#include <cstdio>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
