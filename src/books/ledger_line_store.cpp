@@ -3,9 +3,90 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace qvbooks {
+
+// Number blocks and text blocks of kTextBlockBytes that stores gave back, in bytes at
+// most kKeptBytes; a block taken from here holds an earlier store's bytes, which the new
+// store writes over before it reads them.
+struct LedgerLineStore::Kept {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<LineEntry[]>> entries;
+  std::vector<std::unique_ptr<char[]>> texts;
+  std::size_t bytes = 0;
+
+  static Kept& Instance() {
+    static Kept* const kept = new Kept;  // never destroyed: stores may go as the program ends
+    return *kept;
+  }
+  std::unique_ptr<LineEntry[]> TakeEntries() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!entries.empty()) {
+        std::unique_ptr<LineEntry[]> block = std::move(entries.back());
+        entries.pop_back();
+        bytes -= kEntryBlockBytes;
+        return block;
+      }
+    }
+    return std::make_unique_for_overwrite<LineEntry[]>(kLinesPerBlock);
+  }
+  std::unique_ptr<char[]> TakeText() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!texts.empty()) {
+        std::unique_ptr<char[]> block = std::move(texts.back());
+        texts.pop_back();
+        bytes -= kTextBlockBytes;
+        return block;
+      }
+    }
+    // Only the bytes written are touched: a block's pages are taken as they fill.
+    return std::unique_ptr<char[]>(new char[kTextBlockBytes]);
+  }
+  static constexpr std::size_t kEntryBlockBytes = kLinesPerBlock * sizeof(LineEntry);
+};
+
+LedgerLineStore::~LedgerLineStore() { GiveBack(); }
+
+LedgerLineStore& LedgerLineStore::operator=(LedgerLineStore&& other) noexcept {
+  if (this == &other) return *this;
+  GiveBack();
+  entries_ = std::move(other.entries_);
+  texts_ = std::move(other.texts_);
+  size_ = std::exchange(other.size_, 0);
+  other.entries_.clear();
+  other.texts_.clear();
+  return *this;
+}
+
+void LedgerLineStore::GiveBack() noexcept {
+  if (entries_.empty() && texts_.empty()) return;
+  Kept& kept = Kept::Instance();
+  {
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    try {
+      for (auto& block : entries_) {
+        if (kept.bytes + Kept::kEntryBlockBytes > kKeptBytes) break;
+        kept.entries.push_back(std::move(block));
+        kept.bytes += Kept::kEntryBlockBytes;
+      }
+      for (TextBlock& block : texts_) {
+        if (block.capacity != kTextBlockBytes || !block.bytes) continue;
+        if (kept.bytes + kTextBlockBytes > kKeptBytes) break;
+        kept.texts.push_back(std::move(block.bytes));
+        kept.bytes += kTextBlockBytes;
+      }
+    } catch (...) {  // no room to keep them: the rest are freed below
+    }
+  }
+  entries_.clear();  // the blocks not kept are freed
+  texts_.clear();
+  size_ = 0;
+}
 
 void LedgerLineStore::reserve(std::size_t lines) {
   const std::size_t blocks = (lines + kLinesPerBlock - 1) / kLinesPerBlock;
@@ -18,7 +99,8 @@ LedgerLineStore::TextBlock& LedgerLineStore::RoomFor(std::size_t bytes) {
     TextBlock block;
     block.capacity = std::max(bytes, kTextBlockBytes);
     // Only the bytes written are touched: a block's pages are taken as they fill.
-    block.bytes.reset(new char[block.capacity]);
+    block.bytes = block.capacity == kTextBlockBytes ? Kept::Instance().TakeText()
+                                                    : std::unique_ptr<char[]>(new char[block.capacity]);
     texts_.push_back(std::move(block));
   }
   return texts_.back();
@@ -66,7 +148,7 @@ void LedgerLineStore::push_back(const CLedgerLine& line) {
     throw std::length_error("ledger line store: too many text blocks");
 
   const std::size_t inBlock = size_ % kLinesPerBlock;
-  if (inBlock == 0) entries_.push_back(std::make_unique_for_overwrite<LineEntry[]>(kLinesPerBlock));
+  if (inBlock == 0) entries_.push_back(Kept::Instance().TakeEntries());
   LineEntry& e = entries_.back()[inBlock];
   e.debit = line.dDebit;
   e.credit = line.dCredit;

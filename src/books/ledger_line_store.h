@@ -5,7 +5,10 @@
 // large blocks instead of a record with its own heap strings per line, and blocks are
 // never moved once written: the store grows by adding a block, so a line is never copied
 // again after it was appended. Lines are read back one at a time into a CLedgerLine the
-// caller keeps (its strings' room reused).
+// caller keeps (its strings' room reused). A store that goes gives its blocks back for
+// the stores after it (up to kKeptBytes in all, shared by every thread): a window opened
+// again, or the query's store and the window's, write into memory already in use instead
+// of pages the system hands out afresh (and takes back when the heap is trimmed).
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +25,12 @@ class LedgerLineStore {
  public:
   LedgerLineStore() = default;
   LedgerLineStore(LedgerLineStore&&) noexcept = default;
-  LedgerLineStore& operator=(LedgerLineStore&&) noexcept = default;
+  /// Gives this store's blocks back first (see the destructor).
+  LedgerLineStore& operator=(LedgerLineStore&& other) noexcept;
   LedgerLineStore(const LedgerLineStore&) = delete;
   LedgerLineStore& operator=(const LedgerLineStore&) = delete;
-  ~LedgerLineStore() = default;
+  /// Gives the blocks back for the stores after it while fewer than kKeptBytes are kept.
+  ~LedgerLineStore();
 
   /// Appends the line's date texts, voucher, summary, operator, debit, credit, balance and
   /// direction (sTable is not kept: the ledger knows its table).
@@ -48,6 +53,8 @@ class LedgerLineStore {
 
   static constexpr std::size_t kLinesPerBlock = 4096;
   static constexpr std::size_t kTextBlockBytes = 256 * 1024;
+  /// The most bytes of blocks kept for later stores.
+  static constexpr std::size_t kKeptBytes = 4 * 1024 * 1024;
 
  private:
   static constexpr std::size_t kTexts = 6;  // year, month, day, voucher, summary, operator
@@ -73,6 +80,10 @@ class LedgerLineStore {
   }
   // A text block with room for `bytes` more; a new one when the last has not.
   TextBlock& RoomFor(std::size_t bytes);
+  // Blocks of stores gone, for the stores after them (ledger_line_store.cpp).
+  struct Kept;
+  // Hands every block to Kept (or frees it) and empties the store.
+  void GiveBack() noexcept;
 
   std::vector<std::unique_ptr<LineEntry[]>> entries_;
   std::vector<TextBlock> texts_;

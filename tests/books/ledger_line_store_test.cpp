@@ -83,3 +83,34 @@ TEST(LedgerLineStore, AYearOfLinesTakesFewLargeBlocks) {
   EXPECT_EQ(moved.size(), count);
   EXPECT_EQ(Fields(moved.At(count - 1)), Fields(MakeLine(count - 1, "收款 to the bank\t" + std::to_string(count - 1))));
 }
+
+// Blocks of stores gone are written over by the stores after them: a store reads only its
+// own lines, whatever the stores before it held, and a store moved over another keeps the
+// moved lines.
+TEST(LedgerLineStore, AStoreReadsItsOwnLinesInBlocksOfStoresGone) {
+  const auto fill = [](LedgerLineStore& store, std::size_t count, const std::string& summary) {
+    for (std::size_t i = 0; i < count; ++i) store.push_back(MakeLine(i, summary + std::to_string(i)));
+  };
+  const auto expectLines = [](const LedgerLineStore& store, std::size_t count, const std::string& summary) {
+    ASSERT_EQ(store.size(), count) << summary;
+    for (std::size_t k = 0; k < count; ++k)
+      ASSERT_EQ(Fields(store.At(k)), Fields(MakeLine(k, summary + std::to_string(k)))) << summary << ", line " << k;
+  };
+  for (int round = 0; round < 3; ++round) {
+    {
+      LedgerLineStore big;
+      fill(big, 3 * LedgerLineStore::kLinesPerBlock, std::string(200, 'x'));
+    }
+    LedgerLineStore small;
+    fill(small, 100, "short ");
+    expectLines(small, 100, "short ");
+    LedgerLineStore other;
+    fill(other, LedgerLineStore::kLinesPerBlock + 1, "other ");
+    small = std::move(other);  // small's own blocks are given back first
+    expectLines(small, LedgerLineStore::kLinesPerBlock + 1, "other ");
+    LedgerLineStore after;
+    fill(after, 50, "after ");
+    expectLines(after, 50, "after ");
+    expectLines(small, LedgerLineStore::kLinesPerBlock + 1, "other ");
+  }
+}
