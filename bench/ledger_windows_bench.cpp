@@ -4,7 +4,9 @@
 // pairs (paired.h; goal: at most 1.5 ×):
 //  - 明细账: the detail ledger of one account (its lines of the year, through the
 //    account index) against reading those lines; once for an ordinary account and once
-//    for a busy one (1002-01 takes 8.7% of the lines, about 88,800);
+//    for a busy one (1002-01 takes 8.7% of the lines, about 88,800), whose rows are
+//    formatted as they are shown; then the busy one with every row read after the first
+//    screen (a print or a copy of the whole table), so that the whole is measured too;
 //  - 总账: the monthly ledger of one first-level account against its month sums;
 //  - 余额表: the closing balances of the first-level accounts against one pass over the
 //    lines up to the year's end (every line counts: the figures of the accounts);
@@ -96,15 +98,22 @@ Year& TheYear() {
   return *year;
 }
 
+// Of the last opening: its rows and those formatted by the time it was measured.
+struct Made {
+  int rows = 0;
+  int made = 0;
+} g_made;
+
 CQvDocTemplate* Template(int kind) {
   for (const auto& t : TheYear().app.DocTemplates())
     if (t->GetKind() == kind) return dynamic_cast<CQvDocTemplate*>(t.get());
   return nullptr;
 }
 
-// Opens the document of the template, paints its first screen and closes it; seconds,
-// or -1 when it did not open.
-double OpenAndPaint(int kind) {
+// Opens the document of the template, paints its first screen (with `everyRow`, then
+// reads every row, as printing or a copy of the whole table does) and closes it; seconds,
+// or -1 when it did not open. A ledger formats only the rows it shows (g_made).
+double OpenAndPaint(int kind, bool everyRow = false) {
   CQvDocTemplate* t = Template(kind);
   if (t == nullptr) return -1;
   RecordingTextMeasure measure;
@@ -117,7 +126,9 @@ double OpenAndPaint(int kind) {
   view->SetHost(&host);
   view->OnInitialUpdate();
   bench::PaintScreen(*view);
+  if (everyRow) benchmark::DoNotOptimize(doc->Rows().size());
   const double seconds = bench::SecondsSince(start);
+  g_made = {doc->RowCount(), doc->RowCount() - static_cast<int>(doc->RowsToBeMade())};
   view->SetHost(nullptr);
   doc->OnCloseDocument();
   return seconds;
@@ -211,6 +222,7 @@ void Compare(const char* what, const std::function<double()>& plain, const std::
     return;
   }
   bench::PrintRatio(what, bench::Summarise(bench::RunPairs(7, plain, open)), "goal <= 1.5");
+  std::printf("  (%d of its %d rows formatted)\n", g_made.made, g_made.rows);
 }
 
 }  // namespace
@@ -239,6 +251,12 @@ int main(int argc, char** argv) {
                              {kBusyAccount});
           },
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+  Compare("明细账 of the busy account 1002-01, every row read / its lines",
+          [] {
+            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
+                             {kBusyAccount});
+          },
+          [] { return OpenAndPaint(CZwSanLDoc::kKind, true); });
 
   LedgerOf("1001");
   Compare("总账 of 1001 / its month sums",

@@ -201,25 +201,41 @@ std::vector<LedgerRow> FormatAmountRows(const std::vector<CLedgerLine>& lines, c
   return rows;
 }
 
+namespace {
+
+std::optional<CLedgerLine> CarryForwardAfter(bool anyLine, double lastBalance, const CarryForward& carry) {
+  if (!carry.allowed || !anyLine || std::fabs(lastBalance) <= 0.00001) return std::nullopt;
+  CLedgerLine last;
+  SplitDateText(carry.date, last.sYear, last.sMonth, last.sDay);
+  last.sSummary = kCarryForwardSummary;
+  return last;
+}
+
+}  // namespace
+
+std::optional<CLedgerLine> AmountCarryForwardLine(const std::vector<CLedgerLine>& lines, const CarryForward& carry) {
+  return CarryForwardAfter(!lines.empty(), lines.empty() ? 0.0 : lines.back().dBalance, carry);
+}
+
+std::optional<CLedgerLine> AmountCarryForwardLine(const LedgerLineStore& lines, const CarryForward& carry) {
+  return CarryForwardAfter(!lines.empty(), lines.empty() ? 0.0 : lines.Balance(lines.size() - 1), carry);
+}
+
+LedgerRow FormatAmountRow(const CLedgerLine& line) {
+  LedgerRow row = BaseRow(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator);
+  row.cells[ledgercol::kDebit] = LedgerNumber(line.dDebit, 0, 2);
+  row.cells[ledgercol::kCredit] = LedgerNumber(line.dCredit, 0, 2);
+  if (!(line.sVoucher.empty() && IsYearTotalSummary(line.sSummary))) {
+    row.cells[ledgercol::kDirection] = LedgerDirection(line.dBalance);
+    row.cells[ledgercol::kBalance] = LedgerNumber(std::fabs(line.dBalance), 0, 2);
+  }
+  return row;
+}
+
 void FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward& carry,
                       const std::function<void(LedgerRow&&)>& take) {
-  CLedgerLine last;
-  const bool carried = carry.allowed && !lines.empty() && std::fabs(lines.back().dBalance) > 0.00001;
-  if (carried) {
-    SplitDateText(carry.date, last.sYear, last.sMonth, last.sDay);
-    last.sSummary = kCarryForwardSummary;
-  }
-  for (std::size_t i = 0; i < lines.size() + (carried ? 1 : 0); ++i) {
-    const CLedgerLine& line = i < lines.size() ? lines[i] : last;
-    LedgerRow row = BaseRow(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator);
-    row.cells[ledgercol::kDebit] = LedgerNumber(line.dDebit, 0, 2);
-    row.cells[ledgercol::kCredit] = LedgerNumber(line.dCredit, 0, 2);
-    if (!(line.sVoucher.empty() && IsYearTotalSummary(line.sSummary))) {
-      row.cells[ledgercol::kDirection] = LedgerDirection(line.dBalance);
-      row.cells[ledgercol::kBalance] = LedgerNumber(std::fabs(line.dBalance), 0, 2);
-    }
-    take(std::move(row));
-  }
+  for (const CLedgerLine& line : lines) take(FormatAmountRow(line));
+  if (const std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, carry)) take(FormatAmountRow(*last));
 }
 
 std::vector<LedgerRow> FormatQuantityRows(const std::vector<CQuantityLedgerLine>& input, const CarryForward& carry) {

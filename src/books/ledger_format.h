@@ -5,11 +5,13 @@
 // display positions of its definition; nothing here reads a database.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "books/ledger_line.h"
+#include "books/ledger_line_store.h"
 #include "books/multi_column_row.h"
 
 namespace qvbooks {
@@ -121,6 +123,16 @@ struct CarryForward {
   bool allowed = false;
   std::string date;
 };
+
+/// The line "  结 转 下 年" an amount ledger ends with (dated carry.date): when allowed and
+/// the last balance is not within 0.00001 of 0; none otherwise.
+[[nodiscard]] std::optional<CLedgerLine> AmountCarryForwardLine(const std::vector<CLedgerLine>& lines,
+                                                                const CarryForward& carry);
+[[nodiscard]] std::optional<CLedgerLine> AmountCarryForwardLine(const LedgerLineStore& lines,
+                                                                const CarryForward& carry);
+/// The row of one line of the amount ledger: its own, whatever lines come before or after
+/// (the running balance and the totals are in the lines), so rows may be made in any order.
+[[nodiscard]] LedgerRow FormatAmountRow(const CLedgerLine& line);
 
 /// The rows of the amount ledger (form 0), with the carry-forward line when allowed and
 /// the last balance is not within 0.00001 of 0.

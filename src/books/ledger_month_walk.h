@@ -20,21 +20,24 @@ namespace qvbooks {
 inline constexpr const char* kMonthTotalCaption = "  本 月 合 计";
 inline constexpr const char* kYearTotalCaption = "  本 年 累 计";
 
-/// Line is CLedgerLine or CQuantityLedgerLine (Accumulate, Clear, the date texts).
-template <class Line>
+/// Line is CLedgerLine or CQuantityLedgerLine (Accumulate, Clear, the date texts); Lines
+/// what the lines go into (push_back): a vector of them, or a LedgerLineStore.
+template <class Line, class Lines = std::vector<Line>>
 class MonthWalk {
  public:
   /// calendar: the loaded business-month calendar, which dates the total lines;
   /// yearStart: the opening line (an empty line without one); startMonth: "01".."12".
-  MonthWalk(std::vector<Line>& lines, const CPeriodCalendar& calendar, const Line& yearStart, std::string startMonth)
+  MonthWalk(Lines& lines, const CPeriodCalendar& calendar, const Line& yearStart, std::string startMonth)
       : lines_(lines), calendar_(calendar), year_(yearStart), current_(std::move(startMonth)) {}
 
-  /// Appends a detail line of the month, closing the previous month first.
-  void Add(const std::string& month, Line line) {
+  /// Appends a detail line of the month (moved when given to move), closing the previous
+  /// month first.
+  template <class L>
+  void Add(const std::string& month, L&& line) {
     if (month != current_ && count_ > 0) Close();
     current_ = month;
     month_.Accumulate(line);
-    lines_.push_back(std::move(line));
+    lines_.push_back(std::forward<L>(line));
     ++count_;
   }
   /// Closes the last month (nothing when no line came).
@@ -59,7 +62,7 @@ class MonthWalk {
     ++closed_;
   }
 
-  std::vector<Line>& lines_;
+  Lines& lines_;
   const CPeriodCalendar& calendar_;
   Line year_;
   Line month_;

@@ -4,9 +4,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
-#include <deque>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_dbset.h"
@@ -139,9 +142,31 @@ std::string AccountKeyRange(const std::string& accountList) {
   return " And KNO>=" + jetsql::QuoteLiteral(low) + " And KNO<" + jetsql::QuoteLiteral(high);
 }
 
-int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
-                      const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
-                      CQvDatabase& db) {
+namespace {
+
+// The business months of the period's lines: each month text once, and per line the index
+// of its own (lines come in date order, so a month is mostly the one before).
+class LineMonths {
+ public:
+  void Add(std::string_view month) {
+    if (texts_.empty() || texts_[last_] != month) {
+      const auto known = std::find(texts_.begin(), texts_.end(), month);
+      last_ = static_cast<std::size_t>(known - texts_.begin());
+      if (known == texts_.end()) texts_.emplace_back(month);
+    }
+    of_.push_back(static_cast<std::uint32_t>(last_));
+  }
+  [[nodiscard]] const std::string& Of(std::size_t line) const { return texts_[of_[line]]; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<std::uint32_t> of_;
+  std::size_t last_ = 0;
+};
+
+template <class Lines>
+int ReadDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
+                     const std::string& startMonth, const std::string& endMonth, Lines& lines, CQvDatabase& db) {
   const std::string table = LedgerTableIn(db, tableText);
   if (table.empty()) return static_cast<int>(lines.size());
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
@@ -163,9 +188,11 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
          {endMonth});
   long openingCount = 0;
   CLedgerLine opening;
-  // Business month and line; a deque, so that a long ledger's lines are never moved
-  // while they are read.
-  std::deque<std::pair<std::string, CLedgerLine>> period;
+  // The period's lines until the opening is known, kept compactly (a few large blocks,
+  // never moved), with their business months; one line record is filled for each row.
+  LedgerLineStore period;
+  LineMonths months;
+  CLedgerLine line;
   while (q.Step()) {
     const bool voucher = !TrimBlanks(q.Text(1), false).empty();
     const double f = q.Double(3);
@@ -173,7 +200,7 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
     const bool factors = f != qvdb::kNullDouble && my != qvdb::kNullDouble;
     const std::string_view tt = q.Text(5);
     if (voucher && jetsql::CompareJetText(tt, startMonth) >= 0) {
-      CLedgerLine line;
+      line.Clear();
       SetDate(line, std::string(q.Text(0)));
       line.sVoucher = TrimBlanks(q.Text(7), true);
       if (!q.IsNull(1) && !q.IsNull(2)) {  // the summary's blanks kept before the tab
@@ -187,7 +214,8 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
         line.dDebit = 0.5 * (1 + f) * my;
         line.dCredit = 0.5 * (1 - f) * my;
       }
-      period.emplace_back(std::string(tt), std::move(line));
+      period.push_back(line);
+      months.Add(tt);
       continue;
     }
     // An opening line: what the opening Select of the period sums (a NULL adds nothing).
@@ -219,14 +247,29 @@ int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, cons
   }
   if (period.empty()) return static_cast<int>(lines.size());
   lines.reserve(lines.size() + period.size() + 25);  // the lines and two total lines a month
-  MonthWalk<CLedgerLine> walk(lines, calendar, year, startMonth);
-  for (auto& [month, line] : period) {
+  MonthWalk<CLedgerLine, Lines> walk(lines, calendar, year, startMonth);
+  for (std::size_t k = 0; k < period.size(); ++k) {
+    period.Read(k, line);
     balance += line.dDebit - line.dCredit;
     line.dBalance = balance;
-    walk.Add(month, std::move(line));
+    walk.Add(months.Of(k), std::as_const(line));
   }
   walk.Finish();
   return static_cast<int>(lines.size());
+}
+
+}  // namespace
+
+int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
+                      const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
+                      CQvDatabase& db) {
+  return ReadDetailLedger(table, flagA, flagB, accountList, startMonth, endMonth, lines, db);
+}
+
+int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
+                      const std::string& startMonth, const std::string& endMonth, LedgerLineStore& lines,
+                      CQvDatabase& db) {
+  return ReadDetailLedger(table, flagA, flagB, accountList, startMonth, endMonth, lines, db);
 }
 
 int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "books/ledger_line.h"
+#include "books/ledger_line_store.h"
 
 class CQvDatabase;
 
@@ -39,6 +40,10 @@ namespace qvbooks {
 /// Appends to lines (expected empty); returns its size.
 int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
+                      CQvDatabase& db);
+/// The same lines into a compact store (what a ledger window keeps while it is open).
+int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
+                      const std::string& startMonth, const std::string& endMonth, LedgerLineStore& lines,
                       CQvDatabase& db);
 /// The monthly ledger: an opening line, then "本 月 合 计" for every month with lines and
 /// "本 年 累 计" after every month but the first. Returns the list size.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "accounting/exchange_rate.h"
 #include "accounting/voucher_rules.h"
@@ -430,8 +432,7 @@ qvbooks::CarryForward CZwSanLDoc::CarryForwardRule() {
 int CZwSanLDoc::CollectLines() {
   nColumnCount = 0;
   nDebitColumns = 0;
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   int count = 0;
   const int form = Form();
   if (form == kFormMultiColumn) {
@@ -447,14 +448,17 @@ int CZwSanLDoc::CollectLines() {
                         LedgerTable());
     count = FormatQuantityRows(lines);
   } else {
-    std::vector<CLedgerLine> lines;
-    if (bDetail)
+    if (bDetail) {
+      qvbooks::LedgerLineStore lines;
       QueryDetailLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                         *m_pDatabase);
-    else
+      count = FormatAmountRows(std::move(lines));
+    } else {
+      std::vector<CLedgerLine> lines;
       QueryMonthlyLedger(LedgerTable(), bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines,
                          *m_pDatabase);
-    count = FormatAmountRows(lines);
+      count = FormatAmountRows(lines);
+    }
   }
   if (m_rows.empty()) AppendBlankRow();
   ComputeFormulaColumns();
@@ -472,7 +476,14 @@ void CZwSanLDoc::AppendLedgerRows(std::vector<LedgerRow> rows) {
 void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode) {
   docframe::Row row;
   std::string flags;
-  const int n = MakeBlankRow(row, flags);
+  (void)MakeBlankRow(row, flags);
+  PlaceLedgerRow(std::move(in), columnOfCode, row);
+  m_rows.push_back(std::move(row));
+  m_rowFlags.push_back(std::move(flags));
+}
+
+void CZwSanLDoc::PlaceLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row) {
+  const int n = DisplayedCount();
   for (auto& [code, text] : in.cells) {
     auto known = columnOfCode.find(code);
     if (known == columnOfCode.end()) known = columnOfCode.emplace(code, GetDisplayColumn(code)).first;
@@ -490,31 +501,59 @@ void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCod
     row[hidden + 2] = std::move(in.summary);
     row[hidden + 3] = std::move(in.summaryTail);
   }
-  m_rows.push_back(std::move(row));
-  m_rowFlags.push_back(std::move(flags));
+}
+
+bool CZwSanLDoc::RowsMayWait() const {
+  for (int col = 0; col < DisplayedCount(); ++col) {
+    const CColumnFormat* format = DisplayedFormat(col);
+    if (format == nullptr) continue;
+    if (format->kind == 2) return false;
+    if (format->IsNumber() && (format->scale != 0 || format->moreDecimals > 6)) return false;
+  }
+  return true;
 }
 
 int CZwSanLDoc::FormatAmountRows(const std::vector<CLedgerLine>& lines) {
-  m_rows.clear();
-  m_rowFlags.clear();
-  m_rows.reserve(lines.size() + 1);
-  m_rowFlags.reserve(lines.size() + 1);
+  return FormatAmountRows(qvbooks::LedgerLineStore::Of(lines));
+}
+
+int CZwSanLDoc::FormatAmountRows(qvbooks::LedgerLineStore lines) {
+  ClearRows();
+  const int count = static_cast<int>(lines.size());
+  if (const std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule())) lines.push_back(*last);
   std::map<int, int> columnOfCode;
-  qvbooks::FormatAmountRows(lines, CarryForwardRule(),
-                            [&](LedgerRow&& row) { AppendLedgerRow(std::move(row), columnOfCode); });
-  return static_cast<int>(lines.size());
+  CLedgerLine line;  // each line read into it in turn, its texts' room reused
+  if (!RowsMayWait()) {
+    m_rows.reserve(lines.size());
+    m_rowFlags.reserve(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      lines.Read(k, line);
+      AppendLedgerRow(FormatAmountRow(line), columnOfCode);
+    }
+    return count;
+  }
+  // Each row is formatted, placed and normalised when it is first read, as it would
+  // have been now: a row depends on its own line alone. The maker, and the lines with
+  // it, go once the last row is made.
+  const std::size_t rows = lines.size();
+  auto kept = std::make_shared<const qvbooks::LedgerLineStore>(std::move(lines));
+  AppendRowsMadeLater(rows, [this, kept, columnOfCode, line](std::size_t k, docframe::Row& cells,
+                                                             std::string&) mutable {
+    kept->Read(k, line);
+    PlaceLedgerRow(FormatAmountRow(line), columnOfCode, cells);
+    NormaliseRowNumbers(cells);
+  });
+  return count;
 }
 
 int CZwSanLDoc::FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines) {
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   AppendLedgerRows(qvbooks::FormatQuantityRows(lines, CarryForwardRule()));
   return static_cast<int>(lines.size());
 }
 
 int CZwSanLDoc::FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows) {
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   ColumnPage page;
   page.firstColumn = nPageFirstColumn;
   page.columns = nPageColumns;

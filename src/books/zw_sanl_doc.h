@@ -87,7 +87,14 @@ class CZwSanLDoc : public CVoucherBookDoc {
   virtual void BuildTitle();
   /// Reads the current account's lines and builds the rows; the number of ledger lines.
   virtual int CollectLines();
-  virtual int FormatAmountRows(const std::vector<CLedgerLine>& lines);
+  /// The amount rows of the lines (taken over) and the carry-forward line; the number of
+  /// lines. Only the rows read are formatted (a long ledger shows its first screen without
+  /// formatting the rest; the rest are formatted as they are read, see
+  /// CQvDoc::AppendRowsMadeLater), unless formula columns or scaled number columns ask
+  /// for every row at once. The lines are kept compactly until their last row is made.
+  virtual int FormatAmountRows(qvbooks::LedgerLineStore lines);
+  /// The same from lines in records (the sub-account ledger, the monthly ledger).
+  int FormatAmountRows(const std::vector<CLedgerLine>& lines);
   virtual int FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines);
   virtual int FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows);
   /// The multi-column columns and rows of the current account.
@@ -151,6 +158,12 @@ class CZwSanLDoc : public CVoucherBookDoc {
   /// Appends one such row; `columnOfCode` remembers the display column of each cell code
   /// met so far (one map for the rows of one reading).
   void AppendLedgerRow(qvbooks::LedgerRow&& in, std::map<int, int>& columnOfCode);
+  /// Puts the formatter's cells into a blank row (MakeBlankRow) at their display positions.
+  void PlaceLedgerRow(qvbooks::LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row);
+  /// Rows formatted when they are read give the texts of rows formatted at once: no
+  /// formula column (its formulas run over every row) and no number column whose
+  /// normalising would change a normalised text again (a scale, more than six decimals).
+  [[nodiscard]] bool RowsMayWait() const;
   /// Writes parameters 0..12 from the members.
   void StoreParameters();
 

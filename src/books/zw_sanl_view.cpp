@@ -244,9 +244,7 @@ bool CZwSanLView::UpdateContextMenuCommands(int command) {
     case kCmdVoucher: {
       if (!AccountingRegistered() || !HasModuleRight(CZwDataType::kModuleId, "14")) return false;
       if (m_region != RegionName::TEXT || m_nRow < 0 || m_nRow >= doc->RowCount()) return false;
-      const docframe::Row& row = doc->Rows()[static_cast<std::size_t>(m_nRow)];
-      const std::size_t cell = static_cast<std::size_t>(doc->DisplayedCount()) + 1;
-      return cell < row.size() && !row[cell].empty();
+      return !doc->CellText(m_nRow, doc->DisplayedCount() + 1).empty();
     }
     case kCmdAutoOutput: return doc->nOutputMode != 0 && doc->Form() != kFormQuantity && doc->Form() != kFormForeign;
     case kCmdDetailOutput: return doc->nOutputMode != 1 && doc->Form() != kFormQuantity && doc->Form() != kFormForeign;
@@ -326,11 +324,11 @@ std::string CZwSanLView::OpenCurrentVoucher() {
   CQvDatabase* db = doc == nullptr ? nullptr : doc->GetDatabase();
   if (db == nullptr || !AccountingRegistered()) return std::string();
   if (m_nRow < 0 || m_nRow >= doc->RowCount()) return std::string();
-  const docframe::Row& row = doc->Rows()[static_cast<std::size_t>(m_nRow)];
-  const std::size_t n = static_cast<std::size_t>(doc->DisplayedCount());
-  if (row.size() < n + 2 || row[n + 1].empty()) return std::string();
-  const int month = CPeriodCalendar::GetMonthOfDate(row[n], *db);
-  const std::string key = VoucherKeyOfRow(month, row[n + 1]);
+  const int n = doc->DisplayedCount();
+  const std::string voucher = doc->CellText(m_nRow, n + 1);
+  if (voucher.empty()) return std::string();
+  const int month = CPeriodCalendar::GetMonthOfDate(doc->CellText(m_nRow, n), *db);
+  const std::string key = VoucherKeyOfRow(month, voucher);
   if (key.empty()) return key;
   (void)qvacc::OpenVoucherByKey(key);
   return key;

@@ -71,8 +71,7 @@ void CQvDoc::LoadFormDefinition() {
   m_footValues.clear();
   m_headFlags.clear();
   m_footFlags.clear();
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
 
   const bool stored = m_pDatabase != nullptr && m_definition.ReadListRow();
   if (stored) {

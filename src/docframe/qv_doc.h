@@ -4,6 +4,8 @@
 //
 // The conventions stated at the head of docframe/module_api.h hold for every entry below.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,12 @@ namespace docframe {
 
 /// One body row: the displayed cells in display order, then the document's extra cells.
 using Row = std::vector<std::string>;
+
+/// Makes a row a document left to be made when it is first read
+/// (CQvDoc::AppendRowsMadeLater): the row's index, its cells and flags as
+/// CQvDoc::MakeBlankRow gives them; the row comes out final, as NormaliseNumbers would
+/// leave it.
+using RowMaker = std::function<void(std::size_t row, Row& cells, std::string& flags)>;
 
 }  // namespace docframe
 
@@ -171,7 +179,8 @@ class CQvDoc {
   /// ComputeFormulaColumns; CForthView::OnReload.
   virtual void NormaliseNumbers();
   /// Fills row with displayed + extra empty cells and flags with one "0" per displayed
-  /// column; returns the displayed count. Caller: row operations; the view's totals.
+  /// column; returns the displayed count. Caller: row operations; the view's totals; the
+  /// making of a row made later.
   virtual int MakeBlankRow(docframe::Row& row, std::string& flags);
   /// Appends a blank row and its flags. Caller: ShowFormDocument when there is no row;
   /// InitNewDocument; row operations.
@@ -316,11 +325,20 @@ class CQvDoc {
   /// The format of the column behind a display position (null outside the display map).
   [[nodiscard]] const CColumnFormat* DisplayedFormat(int col) const;
   [[nodiscard]] const std::vector<CColumnFormat>& ColumnFormats() const { return m_columnFormats; }
+  /// Every row counts, made or not (see AppendRowsMadeLater).
   [[nodiscard]] int RowCount() const { return static_cast<int>(m_rows.size()); }
-  [[nodiscard]] const std::vector<docframe::Row>& Rows() const { return m_rows; }
-  [[nodiscard]] const std::vector<std::string>& RowFlags() const { return m_rowFlags; }
-  /// The body cell's text; empty for a cell that does not exist.
+  /// Every row, whole: rows still to be made (AppendRowsMadeLater) are all made first, in
+  /// order, once. For the readers of the whole table (a ledger's printing, tests); a
+  /// reader of single rows (painting, the current row's commands) takes CellText, which
+  /// makes only the row it reads.
+  [[nodiscard]] const std::vector<docframe::Row>& Rows() const;
+  /// The rows' flags, every row made first as for Rows.
+  [[nodiscard]] const std::vector<std::string>& RowFlags() const;
+  /// The body cell's text (hidden extra cells included), the row made first when it is
+  /// still to be made; empty for a cell that does not exist.
   [[nodiscard]] std::string CellText(int row, int col) const;
+  /// The rows still to be made: 0 unless the document appended rows made later.
+  [[nodiscard]] std::size_t RowsToBeMade() const { return m_rowsToMake; }
   /// Per head (foot) row: the definition's note index of each input field, its current
   /// value and its flag character.
   [[nodiscard]] const std::vector<std::vector<int>>& HeadCells() const { return m_headCells; }
@@ -350,6 +368,22 @@ class CQvDoc {
   void SetEmbedded(bool embedded) { m_bEmbedded = embedded; }
 
  protected:
+  /// Appends `count` rows that are made only when first read, so that a long listing
+  /// shows its first screen without making the rest: `maker` gets the k-th of these rows
+  /// (k from 0) when CellText, IsRowBlank,
+  /// GetCellInfo or SetCellText of that row, or with every other such row from Rows,
+  /// RowFlags, AppendRows, InsertRows and ComputeFormulaColumns (formulas run over whole
+  /// rows); NormaliseNumbers leaves such rows alone (the maker gives them final).
+  /// ClearRows and LoadFormDefinition drop the rows and the maker. Caller: a module's
+  /// LoadRows on emptied rows (the ledger's amount rows); never with formula columns or
+  /// number columns that normalising twice would change (a scale), whose rows it makes
+  /// at once.
+  void AppendRowsMadeLater(std::size_t count, docframe::RowMaker maker);
+  /// Empties the rows and their flags, rows still to be made and their maker included.
+  void ClearRows();
+  /// The number cells of one row as NormaliseNumbers leaves them (the base's rule).
+  void NormaliseRowNumbers(docframe::Row& row) const;
+
   // The head (false) or foot (true) fields of a region: TEXT has none, HEAD the head,
   // every other region the foot.
   [[nodiscard]] static bool IsFootRegion(docframe::RegionName region) {
@@ -374,8 +408,9 @@ class CQvDoc {
   std::vector<int> m_displayWidths;      // per displayed column: nFact / 100
   std::vector<int> m_displayMap;         // per displayed column: its definition index
   std::vector<CColumnFormat> m_columnFormats;  // per definition column
-  std::vector<docframe::Row> m_rows;
-  std::vector<std::string> m_rowFlags;   // per row: one character per displayed column
+  // Rows still to be made are empty here until a const reader makes them (hence mutable).
+  mutable std::vector<docframe::Row> m_rows;
+  mutable std::vector<std::string> m_rowFlags;  // per row: one character per displayed column
   CQvDocTemplate* m_pTemplate = nullptr;
   std::string m_strTitle;
   bool m_bEmbedded = false;
@@ -384,5 +419,15 @@ class CQvDoc {
   void BuildColumnFormats();
   void ExpandColumnMacros();
   void BuildNoteAreas();
+  // Makes the row when it is still to be made; every row still to be made.
+  void MakeRow(std::size_t row) const;
+  void MakeAllRows() const;
+
+  // The rows made later: m_rowMaker makes the rows [m_firstToMake, m_firstToMake +
+  // m_toMake.size()) whose m_toMake entry is set; m_rowsToMake of them are left.
+  mutable docframe::RowMaker m_rowMaker;
+  mutable std::vector<char> m_toMake;
+  mutable std::size_t m_rowsToMake = 0;
+  std::size_t m_firstToMake = 0;
   std::vector<std::unique_ptr<CForthView>> m_views;
 };

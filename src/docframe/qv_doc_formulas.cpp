@@ -123,28 +123,69 @@ void CQvDoc::ComputeFormulaColumns() {
   std::vector<int> positions;
   std::vector<std::string> formulas;
   if (!PrepareFormulas(*evaluator, positions, formulas)) return;
+  MakeAllRows();  // a formula reads its whole row, made or not
   for (docframe::Row& row : m_rows) ComputeRowFormulas(*evaluator, positions, formulas, row);
 }
 
-void CQvDoc::NormaliseNumbers() {
-  for (int col = 0; col < m_nDisplayed; ++col) {
+namespace {
+
+// How NormaliseNumbers treats one number column.
+struct NumberColumn {
+  std::size_t col = 0;
+  double factor = 1;        // ten to the column's scale
+  int moreDecimals = 0;
+  bool plainStays = false;  // a plain number text within the decimals stays as it is
+};
+
+NumberColumn NumberColumnOf(const CColumnFormat& format, int col) {
+  NumberColumn c;
+  c.col = static_cast<std::size_t>(col);
+  c.factor = format.scale == 0 ? 1.0 : std::pow(10.0, std::clamp(format.scale, -kMaxScale, kMaxScale));
+  c.moreDecimals = format.moreDecimals;
+  // Without a scale, a text already in the plain number form with no more decimals than
+  // the column keeps reads and prints back to itself: it stays as it is.
+  c.plainStays = format.scale == 0 && format.moreDecimals <= 6;
+  return c;
+}
+
+std::vector<NumberColumn> NumberColumnsOf(const CQvDoc& doc) {
+  std::vector<NumberColumn> columns;
+  for (int col = 0; col < doc.DisplayedCount(); ++col)
+    if (const CColumnFormat* format = doc.DisplayedFormat(col); format != nullptr && format->IsNumber())
+      columns.push_back(NumberColumnOf(*format, col));
+  return columns;
+}
+
+void NormaliseCell(const NumberColumn& c, docframe::Row& row) {
+  if (c.col >= row.size()) return;
+  std::string& cell = row[c.col];
+  if (c.plainStays && formula::IsPlainNumberForm(cell)) {
+    const std::size_t point = cell.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : cell.size() - point - 1;
+    if (decimals <= static_cast<std::size_t>(c.moreDecimals)) return;
+  }
+  double value = formula::ReadNumber(RemoveChars(cell, ",")) * c.factor;
+  if (!std::isfinite(value)) value = 0.0;
+  cell = FormatPlainNumber(value, 0, c.moreDecimals);
+}
+
+}  // namespace
+
+void CQvDoc::NormaliseRowNumbers(docframe::Row& row) const {
+  // A row at a time (a row made later): the columns are looked at in place, nothing kept.
+  for (int col = 0; col < m_nDisplayed && static_cast<std::size_t>(col) < row.size(); ++col) {
     const CColumnFormat* format = DisplayedFormat(col);
-    if (format == nullptr || !format->IsNumber()) continue;
-    const double factor = std::pow(10.0, std::clamp(format->scale, -kMaxScale, kMaxScale));
-    // Without a scale, a text already in the plain number form with no more decimals than
-    // the column keeps reads and prints back to itself: it stays as it is.
-    const bool plainStays = format->scale == 0 && format->moreDecimals <= 6;
-    for (docframe::Row& row : m_rows) {
-      if (static_cast<std::size_t>(col) >= row.size()) continue;
-      std::string& cell = row[static_cast<std::size_t>(col)];
-      if (plainStays && formula::IsPlainNumberForm(cell)) {
-        const std::size_t point = cell.find('.');
-        const std::size_t decimals = point == std::string::npos ? 0 : cell.size() - point - 1;
-        if (decimals <= static_cast<std::size_t>(format->moreDecimals)) continue;
-      }
-      double value = formula::ReadNumber(RemoveChars(cell, ",")) * factor;
-      if (!std::isfinite(value)) value = 0.0;
-      cell = FormatPlainNumber(value, 0, format->moreDecimals);
-    }
+    if (format != nullptr && format->IsNumber()) NormaliseCell(NumberColumnOf(*format, col), row);
+  }
+}
+
+void CQvDoc::NormaliseNumbers() {
+  const std::vector<NumberColumn> columns = NumberColumnsOf(*this);
+  if (columns.empty()) return;
+  // Rows still to be made are made final by their maker.
+  for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    const std::size_t k = r - m_firstToMake;
+    if (r >= m_firstToMake && k < m_toMake.size() && m_toMake[k] != 0) continue;
+    for (const NumberColumn& c : columns) NormaliseCell(c, m_rows[r]);
   }
 }

@@ -29,8 +29,71 @@ const CColumnFormat* CQvDoc::DisplayedFormat(int col) const {
   return InRange(index, m_columnFormats.size()) ? &m_columnFormats[static_cast<std::size_t>(index)] : nullptr;
 }
 
+// ---- rows made later ---------------------------------------------------------------------
+
+void CQvDoc::AppendRowsMadeLater(std::size_t count, docframe::RowMaker maker) {
+  MakeAllRows();  // one maker at a time
+  if (count == 0 || !maker) return;
+  m_firstToMake = m_rows.size();
+  m_rows.resize(m_rows.size() + count);
+  m_rowFlags.resize(m_rows.size());
+  m_toMake.assign(count, 1);
+  m_rowsToMake = count;
+  m_rowMaker = std::move(maker);
+}
+
+void CQvDoc::ClearRows() {
+  m_rows.clear();
+  m_rowFlags.clear();
+  m_rowMaker = nullptr;
+  m_toMake.clear();
+  m_rowsToMake = 0;
+  m_firstToMake = 0;
+}
+
+void CQvDoc::MakeRow(std::size_t row) const {
+  if (m_rowsToMake == 0 || row < m_firstToMake) return;
+  const std::size_t k = row - m_firstToMake;
+  if (k >= m_toMake.size() || m_toMake[k] == 0 || row >= m_rows.size()) return;
+  m_toMake[k] = 0;
+  Row& cells = m_rows[row];
+  if (m_rowFlags.size() < m_rows.size()) m_rowFlags.resize(m_rows.size());
+  std::string& flags = m_rowFlags[row];
+  const_cast<CQvDoc*>(this)->MakeBlankRow(cells, flags);
+  if (--m_rowsToMake > 0) {
+    m_rowMaker(k, cells, flags);
+    return;
+  }
+  // The last row: the maker (and what it keeps) goes once it has made it.
+  const docframe::RowMaker last = std::move(m_rowMaker);
+  m_rowMaker = nullptr;
+  m_toMake.clear();
+  last(k, cells, flags);
+}
+
+void CQvDoc::MakeAllRows() const {
+  for (std::size_t row = m_firstToMake; m_rowsToMake > 0 && row < m_rows.size(); ++row) MakeRow(row);
+  // Rows removed behind the maker's back leave nothing to make.
+  m_rowMaker = nullptr;
+  m_toMake.clear();
+  m_rowsToMake = 0;
+}
+
+const std::vector<Row>& CQvDoc::Rows() const {
+  MakeAllRows();
+  return m_rows;
+}
+
+const std::vector<std::string>& CQvDoc::RowFlags() const {
+  MakeAllRows();
+  return m_rowFlags;
+}
+
+// ---- cells -------------------------------------------------------------------------------
+
 std::string CQvDoc::CellText(int row, int col) const {
   if (!InRange(row, m_rows.size())) return std::string();
+  MakeRow(static_cast<std::size_t>(row));
   const Row& cells = m_rows[static_cast<std::size_t>(row)];
   return InRange(col, cells.size()) ? cells[static_cast<std::size_t>(col)] : std::string();
 }
@@ -81,6 +144,7 @@ void CQvDoc::GetCellInfo(int row, int col, RegionName region, docframe::CellInfo
 void CQvDoc::SetCellText(int row, int col, RegionName region, const std::string& text) {
   if (region == RegionName::TEXT) {
     if (!InRange(row, m_rows.size())) return;
+    MakeRow(static_cast<std::size_t>(row));
     Row& cells = m_rows[static_cast<std::size_t>(row)];
     if (InRange(col, cells.size())) cells[static_cast<std::size_t>(col)] = text;
     return;
@@ -92,6 +156,7 @@ void CQvDoc::SetCellText(int row, int col, RegionName region, const std::string&
 }
 
 void CQvDoc::AppendRows(int count) {
+  MakeAllRows();
   if (count > 0) {
     for (int i = 0; i < count; ++i) AppendBlankRow();
     return;
@@ -103,6 +168,7 @@ void CQvDoc::AppendRows(int count) {
 }
 
 void CQvDoc::InsertRows(int first, int last, int count) {
+  MakeAllRows();
   // Rows and their flags move together; a document whose flag list fell out of step
   // gets it made whole first.
   while (m_rowFlags.size() < m_rows.size()) m_rowFlags.emplace_back(static_cast<std::size_t>(m_nDisplayed), '0');
@@ -239,6 +305,7 @@ bool CQvDoc::LocateColumnGroup(const CFormDefinition* definition, int& first, st
 
 bool CQvDoc::IsRowBlank(int row) const {
   if (!InRange(row, m_rows.size())) return true;
+  MakeRow(static_cast<std::size_t>(row));
   const Row& cells = m_rows[static_cast<std::size_t>(row)];
   for (int col = 0; col < m_nDisplayed && InRange(col, cells.size()); ++col)
     if (!TrimChars(cells[static_cast<std::size_t>(col)], " \n\t\r").empty()) return false;

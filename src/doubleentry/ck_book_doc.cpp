@@ -365,8 +365,7 @@ int CCkBookDoc::CollectMultiColumnRows(std::vector<CMultiColumnRow>& rows) {
 int CCkBookDoc::CollectLines() {
   nColumnCount = 0;
   nDebitColumns = 0;
-  m_rows.clear();
-  m_rowFlags.clear();
+  ClearRows();
   const int form = Form();
   if (nAccountCount == 0 || m_pDatabase == nullptr) {
     // no page: an empty ledger

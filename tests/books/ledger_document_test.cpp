@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 
@@ -13,8 +15,10 @@
 #include "books/marky_doc.h"
 #include "books/zw_fasheng_doc.h"
 #include "books/zw_sanl_doc.h"
+#include "docframe/body_text.h"
 #include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/text_helpers.h"
 #include "recording_painter.h"
@@ -24,6 +28,20 @@
 namespace acctest {
 
 namespace {
+
+// A fingerprint of a long output: 64-bit FNV-1a over the texts, each ended by a 0 byte.
+std::string Fingerprint(const std::vector<std::string>& texts) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto add = [&h](unsigned char b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  for (const std::string& text : texts) {
+    for (const char c : text) add(static_cast<unsigned char>(c));
+    add(0);
+  }
+  return FormatString("%016llx", static_cast<unsigned long long>(h));
+}
 
 // The ledger view with its print settings within reach of the test.
 class TestLedgerView : public CZwSanLView {
@@ -445,6 +463,96 @@ TEST_F(LedgerDocument, SearchDocumentListsLinesWithTotalsAndOpensTheirVoucher) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->OpenCurrentVoucher(), "02_1001");  // the first row: February's voucher 1001
   doc->OnCloseDocument();
+}
+
+
+// A ledger of 1,500 voucher lines over twelve months reads the same whichever rows are
+// read first: every row made at once (a copy of the whole table), rows read from the last
+// one up (Ctrl+End, then scrolling back), or nothing read before a print and an export.
+// The cells, the printed pages (with their carry lines) and the exported file are those
+// the ledger gave when it formatted every row on opening (their fingerprints were taken
+// then), and opening formats no more than what is read.
+TEST_F(LedgerDocument, ALongLedgerReadsTheSameWhicheverRowsAreReadFirst) {
+  {
+    ScopedTransaction transaction(db_);
+    for (int i = 0; i < 1500; ++i) {
+      const int month = 1 + i / 125;
+      const std::string mm = FormatString("%02d", month);
+      // Amounts of every shape: cents, round figures, half cents, millions; both ways.
+      const double amount = (i % 7 == 0)   ? 1234567.891 + i
+                            : (i % 5 == 0) ? 100.0 * (i % 40)
+                            : (i % 3 == 0) ? 0.005 * i
+                                           : (i * 7919 % 100000) / 100.0;
+      db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                  "Values(?,?,1,'',?,'1002-01-01',?,?,0,'4',?,'102','0','0')",
+                  {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", 3000 + i),
+                   i % 4 == 0 ? "支付 房租  " : (i % 4 == 1 ? "收到拨款" : "Bank  fee"), i % 3 == 0 ? -1 : 1, amount,
+                   mm});
+    }
+    transaction.Commit();
+  }
+  std::ofstream(Path("2027.bmd")) << "x";  // the ledger ends with its carry-forward line
+
+  enum class Read { AllAtOnce, LastFirst, NothingBeforePrinting };
+  struct Texts {
+    std::vector<docframe::Row> rows;
+    std::vector<std::string> printed;
+    std::string exported;
+  };
+  auto texts = [&](Read read) {
+    Texts out;
+    if (Open({"1002-01-01"}) == nullptr) return out;
+    const int rows = doc_->RowCount();
+    const int cells = doc_->DisplayedCount() + CZwSanLDoc::kHiddenCells;
+    EXPECT_GT(rows, 1500);
+    EXPECT_GE(doc_->RowsToBeMade() + 2, static_cast<std::size_t>(rows));  // the current row at most
+    if (read == Read::AllAtOnce) out.rows = doc_->Rows();
+    if (read == Read::LastFirst) {
+      out.rows.resize(static_cast<std::size_t>(rows));
+      for (int r = rows - 1; r >= 0; --r)
+        for (int c = 0; c < cells; ++c) out.rows[static_cast<std::size_t>(r)].push_back(doc_->CellText(r, c));
+    }
+    // Twenty body rows a page.
+    printing_->runner.pages.clear();
+    auto& length = View()->Settings().page[CFormPrintSettings::PageLength];
+    qvprint::PrintInfo probe;
+    EXPECT_TRUE(View()->OnPreparePrinting(probe));
+    for (length = 400; length < 9000 && View()->GetRowsPerPage(true) != 20; ++length) {
+    }
+    View()->EndCopy();
+    EXPECT_TRUE(View()->PrintAllPages(false)) << printing_->LastMessage();
+    for (const auto& page : printing_->runner.pages)
+      for (const std::string& text : page->Texts()) out.printed.push_back(text);
+    const std::string file = Path("ledger.txt");
+    EXPECT_EQ(docframe::ExportBodyText(*doc_, file), "");
+    std::ifstream in(file, std::ios::binary);
+    out.exported.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (read == Read::NothingBeforePrinting) out.rows = doc_->Rows();
+    EXPECT_EQ(doc_->RowsToBeMade(), 0u);
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+    return out;
+  };
+  // Opened once before, so that every reading below lays out the stored definition.
+  ASSERT_NE(Open({"1002-01-01"}), nullptr);
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+  const Texts all = texts(Read::AllAtOnce);
+  const Texts lastFirst = texts(Read::LastFirst);
+  const Texts printedFirst = texts(Read::NothingBeforePrinting);
+  ASSERT_FALSE(all.rows.empty());
+  EXPECT_EQ(lastFirst.rows, all.rows);
+  EXPECT_EQ(printedFirst.rows, all.rows);
+  EXPECT_EQ(lastFirst.printed, all.printed);
+  EXPECT_EQ(printedFirst.printed, all.printed);
+  EXPECT_EQ(lastFirst.exported, all.exported);
+  EXPECT_EQ(printedFirst.exported, all.exported);
+
+  std::vector<std::string> cells;
+  for (const docframe::Row& row : all.rows) cells.insert(cells.end(), row.begin(), row.end());
+  EXPECT_EQ(Fingerprint(cells), "10b4c02d318661e8");
+  EXPECT_EQ(Fingerprint(all.printed), "5e09e3c5d8340ac5");
+  EXPECT_EQ(Fingerprint({all.exported}), "a942dde4f5558bd5");
 }
 
 }  // namespace acctest

@@ -86,6 +86,25 @@ TEST_F(BooksTest, DetailLedgerLinesAndCaptions) {
                          }));
 }
 
+// The compact store a ledger window keeps gets the very lines of the records' reading.
+TEST_F(BooksTest, DetailLedgerIntoTheStoreGivesTheSameLines) {
+  struct Case {
+    const char* accounts;
+    const char* start;
+    const char* end;
+  } cases[] = {{"1001", "01", "03"}, {"1001", "02", "12"}, {"1002", "01", "12"}, {"10?1", "02", "03"},
+               {"9999", "01", "12"}};
+  for (const Case& c : cases) {
+    std::vector<CLedgerLine> lines;
+    qvbooks::LedgerLineStore store;
+    const int count = qvbooks::QueryDetailLedger("P0", false, false, c.accounts, c.start, c.end, lines, db_);
+    EXPECT_EQ(qvbooks::QueryDetailLedger("P0", false, false, c.accounts, c.start, c.end, store, db_), count);
+    std::vector<CLedgerLine> read;
+    for (std::size_t k = 0; k < store.size(); ++k) read.push_back(store.At(k));
+    EXPECT_EQ(Rows(read), Rows(lines)) << c.accounts << " from " << c.start;
+  }
+}
+
 // A ledger of many lines grows its arrays often: the lines move, their texts with them.
 TEST(LedgerLines, MovedNotCopiedWhenArraysGrow) {
   auto check = [](auto line) {

@@ -5,6 +5,8 @@
 // prints every page to a PDF file with the carry lines at the page breaks between voucher
 // rows; the multi-column ledger of 1002 then gives the account's column room for an
 // eight-figure amount (QV_SHOT_DIR keeps the windows and first pages to look at).
+#include <QApplication>
+#include <QClipboard>
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "docframe/gui/form_frame_host.h"
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
@@ -192,6 +195,114 @@ class LedgerWindowInProgramTest : public QObject {
       (void)std::system(("pdftoppm -r 110 -png -f 1 -l 1 '" + multiPdf + "' '" + shots + "/ledger-multi-page'").c_str());
     }
     multiFrame->close();
+
+    qvbooks::InstallLedgerConditionsDialog(nullptr);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program.Stop();
+  }
+
+  // A ledger of 3,000 lines: its window formats only what it shows; Ctrl+End shows the
+  // year's last rows with their exact figures, Ctrl+Home the first again, and Ctrl+A,
+  // Ctrl+C copy every row.
+  void aLongLedgerShowsItsEndAndCopiesWhole() {
+    home_.reset();  // the home before gives its settings back first
+    home_ = std::make_unique<ScratchHome>(dir_);
+    const std::string year = dir_.File("home/长账/2026.bmd");
+    {
+      CBudgetApp maker;
+      maker.CreateModules();
+      std::filesystem::create_directories(std::filesystem::path(year).parent_path());
+      CQvDatabase db;
+      QVERIFY(CreateDatabase(&db, year));
+      maker.CreateNewYearFile(db, 2026);
+      db.Close();
+    }
+    progtest::BasicProgramFixture<ScriptedQtServices, AppOnYearFile> program(
+        *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
+    QVERIFY(program.StartSignedIn(1100, 760));
+    CQvMainFrm* main = program.Frame();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    CQvDatabase& db = *GetYearDatabase();
+    for (const char* code : {"1002", "1002-01"})
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
+                 {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
+    const int lines = 3000;
+    double debit = 0;
+    double balance = 0;
+    {
+      ScopedTransaction transaction(db);
+      for (int i = 0; i < lines; ++i) {
+        const std::string mm = FormatString("%02d", 1 + i / 250);
+        const int f = i % 3 == 0 ? -1 : 1;
+        const double amount = 100.0 + i + (i % 7) * 0.01;
+        if (f > 0) debit += amount;
+        balance += f * amount;
+        db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values(?,?,1,'',?,'1002-01',?,?,0,'4',?,'101','0','0')",
+                   {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", 1 + i % 9999),
+                    f < 0 ? "支付房租" : "收到拨款", f, amount, mm});
+      }
+      transaction.Commit();
+    }
+    qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+      c.accounts = {"1002-01"};
+      c.account = "1002-01";
+      return true;
+    });
+    auto* accounting = dynamic_cast<CFormDataType*>(program.App().FindDataType(1));
+    QVERIFY(accounting != nullptr);
+    CQvDocTemplate* ledgers = accounting->FindTemplateByKind(CZwSanLDoc::kKind);
+    QVERIFY(ledgers != nullptr);
+    auto* doc = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    QVERIFY(doc != nullptr);
+    auto* frame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
+    QVERIFY(frame != nullptr);
+    frame->showMaximized();
+    QTest::qWait(50);
+    const int rows = doc->RowCount();
+    QVERIFY(rows > lines);
+    // Shown, the window has formatted no more than a screen of rows.
+    QVERIFY2(doc->RowsToBeMade() + 100 > static_cast<std::size_t>(rows), std::to_string(doc->RowsToBeMade()).c_str());
+
+    auto drawn = [frame] {
+      std::vector<qvui::DrawnText> texts;
+      qvui::SetDrawnTextObserver([&](const qvui::DrawnText& t) { texts.push_back(t); });
+      frame->Grid()->viewport()->repaint();
+      qvui::SetDrawnTextObserver({});
+      QString all = QStringLiteral("|");
+      for (const qvui::DrawnText& t : texts) all += t.text + QStringLiteral("|");
+      return all;
+    };
+    QWidget* grid = frame->Grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    const QString end = drawn();
+    if (std::getenv("QV_SHOT_DIR") != nullptr)
+      main->grab().save(QString::fromStdString(std::getenv("QV_SHOT_DIR")) + "/ledger-long-end.png");
+    // December's total with the year's closing balance, then the year's total debit.
+    const QString closing = QString::fromStdString(FormatNumber(balance, 0, 2, 2));
+    const QString yearDebit = QString::fromStdString(FormatNumber(debit, 0, 2, 2));
+    QVERIFY2(end.contains(QStringLiteral("|本 年 累 计|")) || end.contains(QStringLiteral("|  本 年 累 计|")),
+             qPrintable(end));
+    QVERIFY2(end.contains(QStringLiteral("|") + closing + QStringLiteral("|")), qPrintable(closing + end));
+    QVERIFY2(end.contains(QStringLiteral("|") + yearDebit + QStringLiteral("|")), qPrintable(yearDebit + end));
+    QVERIFY2(doc->RowsToBeMade() + 200 > static_cast<std::size_t>(rows), std::to_string(doc->RowsToBeMade()).c_str());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    const int summary = doc->GetDisplayColumn(qvbooks::ledgercol::kSummary);
+    const QString home = drawn();
+    QVERIFY2(home.contains(QStringLiteral("|") + QString::fromStdString(doc->CellText(0, summary)) + QStringLiteral("|")),
+             qPrintable(home));
+
+    // Every row copied, as the document holds it.
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(copied.size(), rows);
+    QCOMPARE(doc->RowsToBeMade(), std::size_t{0});
+    QCOMPARE(copied.back().split(QLatin1Char('\t')).value(summary).toStdString(), doc->CellText(rows - 1, summary));
 
     qvbooks::InstallLedgerConditionsDialog(nullptr);
     frame->close();

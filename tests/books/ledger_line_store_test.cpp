@@ -1,0 +1,116 @@
+// The compact store of ledger lines a ledger window keeps: every line reads back as it
+// went in, across number and text blocks, whatever the length of its texts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "books/ledger_line_store.h"
+
+using qvbooks::LedgerLineStore;
+
+namespace {
+
+// Every field the store keeps, side by side.
+std::string Fields(const CLedgerLine& l) {
+  return l.sYear + "|" + l.sMonth + "|" + l.sDay + "|" + l.sVoucher + "|" + l.sSummary + "|" + l.sOperator + "|" +
+         std::to_string(l.nDirection) + "|" + std::to_string(l.dDebit) + "|" + std::to_string(l.dCredit) + "|" +
+         std::to_string(l.dBalance);
+}
+
+CLedgerLine MakeLine(std::size_t i, const std::string& summary) {
+  CLedgerLine l;
+  l.sYear = "2026";
+  l.sMonth = std::to_string(1 + i % 12);
+  l.sDay = i % 7 == 0 ? "" : std::to_string(1 + i % 28);
+  l.sVoucher = i % 5 == 0 ? "" : std::to_string(i);
+  l.sSummary = summary;
+  l.sOperator = i % 3 == 0 ? "" : "101";
+  l.nDirection = static_cast<int>(i % 3) - 1;
+  l.dDebit = static_cast<double>(i) * 0.01;
+  l.dCredit = -static_cast<double>(i) / 3;
+  l.dBalance = 1e15 - static_cast<double>(i);
+  return l;
+}
+
+}  // namespace
+
+TEST(LedgerLineStore, LinesReadBackAsTheyWentIn) {
+  struct Case {
+    const char* what;
+    std::size_t lines;
+    std::size_t summaryBytes;
+  } cases[] = {
+      {"none", 0, 0},
+      {"one line of empty texts", 1, 0},
+      {"more lines than one number block holds", 2 * LedgerLineStore::kLinesPerBlock + 3, 40},
+      {"summaries longer than a text block", 5, LedgerLineStore::kTextBlockBytes + 17},
+      {"summaries of a few hundred bytes (two length bytes)", 3000, 300},
+      {"two lines filling most of a text block", 4, LedgerLineStore::kTextBlockBytes / 2 - 20},
+  };
+  for (const Case& c : cases) {
+    std::vector<CLedgerLine> lines;
+    for (std::size_t i = 0; i < c.lines; ++i)
+      lines.push_back(c.summaryBytes == 0 ? CLedgerLine() : MakeLine(i, std::string(c.summaryBytes, 'a' + i % 26)));
+    LedgerLineStore store;
+    store.reserve(lines.size());
+    for (const CLedgerLine& l : lines) store.push_back(l);
+    const LedgerLineStore copied = LedgerLineStore::Of(lines);
+    ASSERT_EQ(store.size(), lines.size()) << c.what;
+    ASSERT_EQ(copied.size(), lines.size()) << c.what;
+    EXPECT_EQ(store.empty(), lines.empty()) << c.what;
+    CLedgerLine read("PX");  // its room reused line after line; the table stays
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      store.Read(k, read);
+      ASSERT_EQ(Fields(read), Fields(lines[k])) << c.what << ", line " << k;
+      EXPECT_EQ(read.sTable, "PX");
+      EXPECT_EQ(Fields(copied.At(k)), Fields(lines[k])) << c.what << ", line " << k;
+      EXPECT_EQ(store.Balance(k), lines[k].dBalance) << c.what << ", line " << k;
+    }
+  }
+}
+
+// A busy account's year kept in a few large blocks, well below the line records' size.
+TEST(LedgerLineStore, AYearOfLinesTakesFewLargeBlocks) {
+  const std::size_t count = 90000;
+  LedgerLineStore store;
+  store.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) store.push_back(MakeLine(i, "收款 to the bank\t" + std::to_string(i)));
+  EXPECT_LT(store.BytesHeld(), count * sizeof(CLedgerLine) / 2);
+  // Moving the store hands its blocks over.
+  const LedgerLineStore moved = std::move(store);
+  EXPECT_EQ(moved.size(), count);
+  EXPECT_EQ(Fields(moved.At(count - 1)), Fields(MakeLine(count - 1, "收款 to the bank\t" + std::to_string(count - 1))));
+}
+
+// Blocks of stores gone are written over by the stores after them: a store reads only its
+// own lines, whatever the stores before it held, and a store moved over another keeps the
+// moved lines.
+TEST(LedgerLineStore, AStoreReadsItsOwnLinesInBlocksOfStoresGone) {
+  const auto fill = [](LedgerLineStore& store, std::size_t count, const std::string& summary) {
+    for (std::size_t i = 0; i < count; ++i) store.push_back(MakeLine(i, summary + std::to_string(i)));
+  };
+  const auto expectLines = [](const LedgerLineStore& store, std::size_t count, const std::string& summary) {
+    ASSERT_EQ(store.size(), count) << summary;
+    for (std::size_t k = 0; k < count; ++k)
+      ASSERT_EQ(Fields(store.At(k)), Fields(MakeLine(k, summary + std::to_string(k)))) << summary << ", line " << k;
+  };
+  for (int round = 0; round < 3; ++round) {
+    {
+      LedgerLineStore big;
+      fill(big, 3 * LedgerLineStore::kLinesPerBlock, std::string(200, 'x'));
+    }
+    LedgerLineStore small;
+    fill(small, 100, "short ");
+    expectLines(small, 100, "short ");
+    LedgerLineStore other;
+    fill(other, LedgerLineStore::kLinesPerBlock + 1, "other ");
+    small = std::move(other);  // small's own blocks are given back first
+    expectLines(small, LedgerLineStore::kLinesPerBlock + 1, "other ");
+    LedgerLineStore after;
+    fill(after, 50, "after ");
+    expectLines(after, 50, "after ");
+    expectLines(small, LedgerLineStore::kLinesPerBlock + 1, "other ");
+  }
+}
