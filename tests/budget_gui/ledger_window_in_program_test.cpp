@@ -53,20 +53,37 @@ class LedgerWindowInProgramTest : public QObject {
   TempDir dir_;
   std::unique_ptr<ScratchHome> home_;
 
+  // A year file with every module's tables, as the new-year dialog makes it.
+  static bool MakeYearFile(const std::string& year) {
+    CBudgetApp maker;
+    maker.CreateModules();
+    std::filesystem::create_directories(std::filesystem::path(year).parent_path());
+    CQvDatabase db;
+    if (!CreateDatabase(&db, year)) return false;
+    maker.CreateNewYearFile(db, 2026);
+    db.Close();
+    return true;
+  }
+  // The first ledger template of the books opened, its conditions asked as a person's
+  // 打开 asks them (the caller scripts the dialog); null when it did not open.
+  static CZwSanLDoc* OpenLedger(CQvApp& app) {
+    auto* accounting = dynamic_cast<CFormDataType*>(app.FindDataType(1));
+    CQvDocTemplate* ledgers = accounting != nullptr ? accounting->FindTemplateByKind(CZwSanLDoc::kKind) : nullptr;
+    if (ledgers == nullptr) return nullptr;
+    return dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+  }
+  // 1002 银行存款 and its leaf 1002-01 工商银行, which the ledgers are of.
+  static void AddBankAccounts(CQvDatabase& db) {
+    for (const char* code : {"1002", "1002-01"})
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
+                 {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
+  }
+
  private slots:
   void aLedgerOpensInTheMainWindowAndPrintsWithCarryLines() {
     home_ = std::make_unique<ScratchHome>(dir_);
     const std::string year = dir_.File("home/账套/2026.bmd");
-    {
-      // A year file with every module's tables, as the new-year dialog makes it.
-      CBudgetApp maker;
-      maker.CreateModules();
-      std::filesystem::create_directories(std::filesystem::path(year).parent_path());
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, year));
-      maker.CreateNewYearFile(db, 2026);
-      db.Close();
-    }
+    QVERIFY(MakeYearFile(year));
     progtest::BasicProgramFixture<ScriptedQtServices, AppOnYearFile> program(
         *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
     QVERIFY(program.StartSignedIn(1100, 760));
@@ -76,9 +93,7 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(main));
 
     CQvDatabase& db = *GetYearDatabase();
-    for (const char* code : {"1002", "1002-01"})
-      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
-                 {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
+    AddBankAccounts(db);
     for (int i = 0; i < 40; ++i) {
       const int month = i < 20 ? 1 : (i < 30 ? 2 : 3);  // page 1 breaks between two of January's rows
       const std::string mm = FormatString("%02d", month);
@@ -97,11 +112,7 @@ class LedgerWindowInProgramTest : public QObject {
       c.endMonth = "03";
       return true;
     });
-    auto* accounting = dynamic_cast<CFormDataType*>(app.FindDataType(1));
-    QVERIFY(accounting != nullptr);
-    CQvDocTemplate* ledgers = accounting->FindTemplateByKind(CZwSanLDoc::kKind);
-    QVERIFY(ledgers != nullptr);
-    auto* doc = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    CZwSanLDoc* doc = OpenLedger(app);
     QVERIFY(doc != nullptr);
     auto* frame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
     QVERIFY(frame != nullptr);
@@ -170,7 +181,7 @@ class LedgerWindowInProgramTest : public QObject {
       c.multiColumn = 1;
       return true;
     });
-    auto* multi = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    auto* multi = OpenLedger(app);
     QVERIFY(multi != nullptr);
     auto* multiFrame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
     QVERIFY(multiFrame != nullptr && multiFrame != frame);
@@ -209,15 +220,7 @@ class LedgerWindowInProgramTest : public QObject {
     home_.reset();  // the home before gives its settings back first
     home_ = std::make_unique<ScratchHome>(dir_);
     const std::string year = dir_.File("home/长账/2026.bmd");
-    {
-      CBudgetApp maker;
-      maker.CreateModules();
-      std::filesystem::create_directories(std::filesystem::path(year).parent_path());
-      CQvDatabase db;
-      QVERIFY(CreateDatabase(&db, year));
-      maker.CreateNewYearFile(db, 2026);
-      db.Close();
-    }
+    QVERIFY(MakeYearFile(year));
     progtest::BasicProgramFixture<ScriptedQtServices, AppOnYearFile> program(
         *home_, "bmd", [&] { return std::make_unique<AppOnYearFile>(year, Rights()); });
     QVERIFY(program.StartSignedIn(1100, 760));
@@ -226,9 +229,7 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(main));
 
     CQvDatabase& db = *GetYearDatabase();
-    for (const char* code : {"1002", "1002-01"})
-      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,?,'0','0','')",
-                 {code, std::string(code) == "1002" ? "银行存款" : "工商银行", std::string(code) == "1002" ? 1 : 2});
+    AddBankAccounts(db);
     const int lines = 3000;
     double debit = 0;
     double balance = 0;
@@ -252,11 +253,7 @@ class LedgerWindowInProgramTest : public QObject {
       c.account = "1002-01";
       return true;
     });
-    auto* accounting = dynamic_cast<CFormDataType*>(program.App().FindDataType(1));
-    QVERIFY(accounting != nullptr);
-    CQvDocTemplate* ledgers = accounting->FindTemplateByKind(CZwSanLDoc::kKind);
-    QVERIFY(ledgers != nullptr);
-    auto* doc = dynamic_cast<CZwSanLDoc*>(ledgers->OpenFormDocument(ledgers->Entries().front(), true, true, false));
+    CZwSanLDoc* doc = OpenLedger(program.App());
     QVERIFY(doc != nullptr);
     auto* frame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
     QVERIFY(frame != nullptr);
