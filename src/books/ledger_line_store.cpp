@@ -22,28 +22,22 @@ struct LedgerLineStore::Kept {
     static Kept* const kept = new Kept;  // never destroyed: stores may go as the program ends
     return *kept;
   }
+  // The last block kept in `blocks` (of `blockBytes` each), or null when none is.
+  template <class T>
+  std::unique_ptr<T[]> Take(std::vector<std::unique_ptr<T[]>>& blocks, std::size_t blockBytes) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (blocks.empty()) return nullptr;
+    std::unique_ptr<T[]> block = std::move(blocks.back());
+    blocks.pop_back();
+    bytes -= blockBytes;
+    return block;
+  }
   std::unique_ptr<LineEntry[]> TakeEntries() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      if (!entries.empty()) {
-        std::unique_ptr<LineEntry[]> block = std::move(entries.back());
-        entries.pop_back();
-        bytes -= kEntryBlockBytes;
-        return block;
-      }
-    }
+    if (auto block = Take(entries, kEntryBlockBytes)) return block;
     return std::make_unique_for_overwrite<LineEntry[]>(kLinesPerBlock);
   }
   std::unique_ptr<char[]> TakeText() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      if (!texts.empty()) {
-        std::unique_ptr<char[]> block = std::move(texts.back());
-        texts.pop_back();
-        bytes -= kTextBlockBytes;
-        return block;
-      }
-    }
+    if (auto block = Take(texts, kTextBlockBytes)) return block;
     // Only the bytes written are touched: a block's pages are taken as they fill.
     return std::unique_ptr<char[]>(new char[kTextBlockBytes]);
   }

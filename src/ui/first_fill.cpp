@@ -1,10 +1,10 @@
 #include "ui/first_fill.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
 #include "ui/deferred_work.h"
+#include "ui/x11_display.h"
 
 #if QT_CONFIG(xcb)
 #include <X11/Xlib.h>
@@ -29,8 +29,7 @@ unsigned long Channel(int value, unsigned long mask) {
 // screen's true-colour visual, without asking the server.
 void FillOnDisplay(QWidget& window, const QColor& fill) {
 #if QT_CONFIG(xcb)
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  Display* display = X11Display();
   if (display == nullptr) return;
   const Visual* visual = DefaultVisual(display, DefaultScreen(display));
   if (visual == nullptr || visual->c_class != TrueColor) return;
@@ -49,8 +48,7 @@ void FillOnDisplay(QWidget& window, const QColor& fill) {
 // stays until it paints again, so a resize does not flash the fill colour).
 void StopFillOnDisplay(QWidget& window) {
 #if QT_CONFIG(xcb)
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  Display* display = X11Display();
   if (display == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
   XSetWindowBackgroundPixmap(display, static_cast<Window>(window.winId()), None);
   XFlush(display);

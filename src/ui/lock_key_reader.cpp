@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "ui/x11_display.h"
+
 #if QT_CONFIG(xcb)
 #include <X11/XKBlib.h>
 #endif
@@ -25,10 +27,7 @@ LockState NamedIndicator(Display* display, const char* name) {
 LockKeys ReadLockKeys() {
   LockKeys keys;
 #if QT_CONFIG(xcb)
-  auto* app = qGuiApp;
-  if (app == nullptr) return keys;
-  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  Display* display = X11Display();
   if (display == nullptr) return keys;
   keys.caps = NamedIndicator(display, "Caps Lock");
   keys.num = NamedIndicator(display, "Num Lock");

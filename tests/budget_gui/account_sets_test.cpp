@@ -15,6 +15,7 @@
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_store.h"
+#include "two_line_voucher.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "program_fixture.h"
@@ -66,19 +67,9 @@ class AccountSetsTest : public progtest::ScratchHomeTestCase {
       QVERIFY(qvacc::AddVoucherClass({"1", "收款"}, db));
       for (const char* code : {"1001", "2001"})
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,?,1,'0','0')", {std::string(code), std::string(code)});
-      CVoucherHead head;
-      head.T = "2026" + month.toStdString() + "10";
-      head.TT = month.toStdString();
-      head.CER = "1001";
-      head.OPP = "101";
-      std::vector<CVoucherLine> lines(2);
-      for (int i = 0; i < 2; ++i) {
-        lines[i].MRY = "收到拨款";
-        lines[i].KNO = i == 0 ? "1001" : "2001";
-        lines[i].F = i == 0 ? 1 : -1;
-        lines[i].MY = 100;
-      }
-      QVERIFY(qvacc::StoreVoucher(head, lines, std::nullopt, {}, false, db).Stored());
+      qvtest::TwoLineVoucher v =
+          qvtest::MakeTwoLineVoucher("2026" + month.toStdString() + "10", "1001", "101", "收到拨款", "1001", "2001", 100);
+      QVERIFY(qvacc::StoreVoucher(v.head, v.lines, std::nullopt, {}, false, db).Stored());
     }
     const QString key = month + "_1001";
 

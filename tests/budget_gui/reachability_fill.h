@@ -23,6 +23,7 @@
 #include "indicators/dept_budget_record.h"
 #include "report/bb_data.h"
 #include "slip_fixture_in_program.h"
+#include "two_line_voucher.h"
 
 inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
   InsertSlipFixture(db);
@@ -45,38 +46,17 @@ inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1001','现金',1,'0','0','')");
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1002','银行存款',1,'0','0','')");
   // A January voucher of two lines: cash debited, bank 1002 credited.
-  CVoucherHead head;
-  head.T = "20260110";
-  head.TT = "01";
-  head.CER = "0001";
-  head.OPP = "102";
-  std::vector<CVoucherLine> lines(2);
-  for (int i = 0; i < 2; ++i) {
-    lines[i].MRY = "提取现金";
-    lines[i].KNO = i == 0 ? "1001" : "1002";
-    lines[i].F = i == 0 ? 1 : -1;
-    lines[i].MY = 500;
-  }
-  (void)qvacc::StoreVoucher(head, lines, std::nullopt, {}, false, db);
+  qvtest::TwoLineVoucher cash = qvtest::MakeTwoLineVoucher("20260110", "0001", "102", "提取现金", "1001", "1002", 500);
+  (void)qvacc::StoreVoucher(cash.head, cash.lines, std::nullopt, {}, false, db);
   // The marked income that 计提统筹 pools, a month at a time: the voucher store with the
   // posting the voucher window writes for the income line (item 001, department 801,
   // unit 9101).
   if (variant == "ywd")
     for (int month = 4; month <= 12; ++month) {
       const std::string tt = (month < 10 ? "0" : "") + std::to_string(month);
-      CVoucherHead income;
-      income.T = "2026" + tt + "15";
-      income.TT = tt;
-      income.CER = "0001";
-      income.OPP = "101";
-      income.LY = "d";
-      std::vector<CVoucherLine> incomeLines(2);
-      for (int i = 0; i < 2; ++i) {
-        incomeLines[i].MRY = "收取事业收入";
-        incomeLines[i].KNO = i == 0 ? "1002" : "401";
-        incomeLines[i].F = i == 0 ? 1 : -1;
-        incomeLines[i].MY = 1000;
-      }
+      qvtest::TwoLineVoucher income =
+          qvtest::MakeTwoLineVoucher("2026" + tt + "15", "0001", "101", "收取事业收入", "1002", "401", 1000);
+      income.head.LY = "d";
       const auto posting = [](const CVoucherHead& h, const std::vector<CVoucherLine>&, CQvDatabase& d) {
         CPostingRecord row;
         row.Mry = "收取事业收入";
@@ -87,7 +67,7 @@ inline void FillEveryKind(CQvDatabase& db, const std::string& variant) {
         qvde::StampVoucherHead(row, h);
         return qvde::InsertPostings(0, {row}, d) == 1;
       };
-      (void)qvacc::StoreVoucher(income, incomeLines, std::nullopt, posting, false, db);
+      (void)qvacc::StoreVoucher(income.head, income.lines, std::nullopt, posting, false, db);
     }
   // A voucher on the multi-dimensional account with its posting to budget account 3201.
   db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
