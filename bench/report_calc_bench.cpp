@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "formula/formula_environment.h"
+#include "paired.h"
 #include "foundation/code_text.h"
 #include "foundation/sheet/xlsx_sheet_writer.h"
 #include "report/bb_data.h"
@@ -342,6 +343,10 @@ bool WriteOtherReports() {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < InputColumns(); ++c) other.SetCellPartText(c, r, 0, OtherInput(k, c, r));
     if (!other.WriteFile(OtherPath(k))) return false;
+    // Written an hour ago, as the reports a report gathers from are: F5 keeps them while
+    // they are unchanged, and reads again one written in the two seconds before.
+    std::error_code ec;
+    fs::last_write_time(OtherPath(k), fs::file_time_type::clock::now() - std::chrono::hours(1), ec);
   }
   return true;
 }
@@ -555,9 +560,11 @@ bool ShapeFromEnvironment(Shape& shape) {
 // F5 again); for the line "first" on a report just opened (a fresh document holding the
 // report, made before the clock starts: every formula compiled); for the line "load" on
 // the report read from its file (<dir>/calc.QVN) inside the time, as a person opens the
-// report and presses F5.
+// report and presses F5. With QV_CALC_CPU=1 the time answered is the processor time of
+// the thread (F5 runs on it alone), for comparing two builds on a busy machine.
 int ServeF5() {
   if (!WriteFiles()) return 1;
+  const bool processorTime = std::getenv("QV_CALC_CPU") != nullptr;
   ReportEnvironment env;
   const std::string path = (OutDir() / "calc.QVN").string();
   CQvbbDoc open;
@@ -573,12 +580,22 @@ int ServeF5() {
     CQvbbDoc fresh;
     CQvbbDoc& doc = load || first ? fresh : open;
     if (!load) Reopen(doc);
-    const auto start = std::chrono::steady_clock::now();
-    bool done = !load || static_cast<bool>(doc.report.ReadFile(path, false));
-    doc.subTable = true;
-    doc.editState = qvbb::kPartSubTable;
-    done = done && RunF5(doc);
-    std::printf("f5 %.6f\n", done ? Seconds(start) : -1.0);
+    bool done = false;
+    const auto f5 = [&] {
+      done = !load || static_cast<bool>(doc.report.ReadFile(path, false));
+      doc.subTable = true;
+      doc.editState = qvbb::kPartSubTable;
+      done = done && RunF5(doc);
+    };
+    double seconds = 0;
+    if (processorTime) {
+      seconds = bench::ThreadTimeOf(f5);
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      f5();
+      seconds = Seconds(start);
+    }
+    std::printf("f5 %.6f\n", done ? seconds : -1.0);
     std::fflush(stdout);
   }
   return 0;

@@ -388,20 +388,23 @@ bool CompileFormula(std::string_view formula, Program& out, std::vector<std::str
   return false;
 }
 
-// Capital letters and "#": the characters ShapeOf looks at.
+// Capital letters, "#" and '"': the characters ShapeOf looks at.
 constexpr auto kShapeMark = [] {
   std::array<bool, 256> set{};
   for (char c = 'A'; c <= 'Z'; ++c) set[static_cast<unsigned char>(c)] = true;
   set[static_cast<unsigned char>('#')] = true;
+  set[static_cast<unsigned char>('"')] = true;
   return set;
 }();
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
-// A reference is written as ReadCellRef reads one and stands alone: no capital letter
-// before it, no digit after it. A program's references are whole arguments of get() and
-// sum(), which the compiler reads with ReadCellRef, so each is one of these; a shape with
-// as many of these as the program has references holds no other.
+// A reference is written as ReadCellRef reads one, stands alone (no capital letter
+// before it, no digit after it) and lies outside quotes. A program's references are whole
+// arguments of get() and sum() outside the designations, the only texts in quotes a
+// program holds, which the compiler reads with ReadCellRef, so each is one of these; a
+// shape with as many of these as the program has references holds no other. A text in
+// quotes is copied as it is.
 bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs, std::uint64_t& hash) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -420,6 +423,15 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs
     i = plain;
     if (i >= size) break;
     if (in[i] == '#') return false;
+    if (in[i] == '"') {  // up to the closing quote, or the end
+      const void* close = std::memchr(in + i + 1, '"', size - i - 1);
+      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - in) + 1 : size;
+      if (std::memchr(in + i + 1, '#', end - i - 1) != nullptr) return false;
+      std::memcpy(out, in + i, end - i);
+      out += end - i;
+      i = end;
+      continue;
+    }
     // A run of capital letters, then its digits.
     const std::size_t letters = i;
     while (i < size && IsCapital(in[i])) ++i;
@@ -442,19 +454,32 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs
     }
   }
   key.resize(static_cast<std::size_t>(out - key.data()));
-  // Eight bytes a step: a multiplication per byte would cost more than making the key.
+  // Eight bytes a step in two lanes (a multiplication per byte, or one lane waiting on
+  // the other, would cost more than making the key).
+  std::uint64_t h2 = 0x9e3779b97f4a7c15ULL;
+  const std::size_t length = key.size();
   std::size_t k = 0;
-  for (; k + 8 <= key.size(); k += 8) {
+  for (; k + 16 <= length; k += 16) {
+    std::uint64_t word, word2;
+    std::memcpy(&word, key.data() + k, 8);
+    std::memcpy(&word2, key.data() + k + 8, 8);
+    h = (h ^ word) * kPrime;
+    h2 = (h2 ^ word2) * kPrime;
+    h ^= h >> 29;
+    h2 ^= h2 >> 29;
+  }
+  if (k + 8 <= length) {
     std::uint64_t word;
     std::memcpy(&word, key.data() + k, 8);
     h = (h ^ word) * kPrime;
     h ^= h >> 29;
+    k += 8;
   }
-  if (k < key.size()) {  // the last bytes as one word, with the length
-    std::uint64_t word = static_cast<std::uint64_t>(key.size()) << 56;
-    std::memcpy(&word, key.data() + k, key.size() - k);
-    h = (h ^ word) * kPrime;
-  }
+  // The last bytes as one word, with the length.
+  std::uint64_t word = static_cast<std::uint64_t>(length) << 56;
+  std::memcpy(&word, key.data() + k, length - k);
+  h2 = (h2 ^ word) * kPrime;
+  h = (h ^ (h2 >> 31) ^ (h2 << 33)) * kPrime;
   hash = h ^ (h >> 32);
   return true;
 }

@@ -88,8 +88,8 @@ inline constexpr std::size_t kMostRefs = 0xFFFF;
 
 /// The shape of a formula: its text with each cell reference written "#" (a reference is
 /// one or two capital letters not after another one and one to three digits not before
-/// another one, naming a row from 1: "A7", "BC12"), and the cells those references name,
-/// in the order of the text. Two formulas of one shape differ only in their references;
+/// another one, naming a row from 1: "A7", "BC12", outside quotes), and the cells those
+/// references name, in the order of the text. Two formulas of one shape differ only in their references;
 /// when a compiled program has as many references as its shape, every "#" of the shape
 /// was read as a reference, and any formula of that shape compiles to the same program
 /// with its own references. False, for no shape, when the text holds a "#" itself.

@@ -141,7 +141,7 @@ std::uint32_t CReportCalcPrograms::Keep(const calc::Program& program, std::strin
   return static_cast<std::uint32_t>(programs_.size() - 1);
 }
 
-void CReportCalcPrograms::FitCells(std::size_t cells) {
+void CReportCalcPrograms::FitCells(std::size_t cells, std::size_t textBytes) {
   if (cells_.size() > cells) {
     for (std::size_t i = cells; i < cells_.size(); ++i) {
       if (cells_[i].kept != Kept::None) deadText_ += cells_[i].length;
@@ -150,11 +150,11 @@ void CReportCalcPrograms::FitCells(std::size_t cells) {
     cells_.resize(cells);
   }
   Compact();
-  // Room for a first compile of a large report at once (most texts are short).
+  // Room for compiling every formula of a report at once the first time.
   if (texts_.empty()) {
-    const std::size_t room = std::min<std::size_t>(cells, 1 << 20);
-    texts_.reserve(room * 40);
-    refs_.reserve(room * 4);
+    texts_.reserve(textBytes);
+    cells_.reserve(cells);
+    refs_.reserve(std::min<std::size_t>(cells, 1 << 20) * 4);
   }
 }
 

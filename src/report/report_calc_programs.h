@@ -78,9 +78,10 @@ class CReportCalcPrograms {
   /// is the same, else compiled (sharing a program of the same shape). False when the
   /// formula is not one a program holds.
   [[nodiscard]] bool ProgramOf(std::size_t cell, std::string_view formula, View& out);
-  /// The report has `cells` cells now: the programs of cells beyond let go, and the dead
-  /// ones compacted away when they outweigh the live ones.
-  void FitCells(std::size_t cells);
+  /// The report has `cells` cells now, whose formulas take `textBytes` bytes: the
+  /// programs of cells beyond let go, and the dead ones compacted away when they outweigh
+  /// the live ones.
+  void FitCells(std::size_t cells, std::size_t textBytes);
 
   /// The constants of the programs (Number steps index them), and beside each its whole
   /// number of millionths (kNotMillionths when it is none). Valid as a View.
@@ -95,6 +96,13 @@ class CReportCalcPrograms {
   /// kept for the calculations after.
   [[nodiscard]] std::shared_ptr<CalcOtherNumbers> OtherNumbers(std::size_t designation,
                                                                const CFormulaFileContext& located);
+  /// A run's array of cell numbers: the one the run before gave back (its room kept, so
+  /// that every F5 does not take fresh pages for it), or a new one.
+  [[nodiscard]] std::vector<CalcCellNumber> TakeNumbers() { return std::move(spareNumbers_); }
+  void GiveBackNumbers(std::vector<CalcCellNumber> numbers) {
+    if (numbers.capacity() > spareNumbers_.capacity()) spareNumbers_ = std::move(numbers);
+  }
+
   /// The reports read from report files by the calculations before, for the next one:
   /// each is checked against its file before it is used again (formula/fetch_cache.h,
   /// CarryOver), reports of year files and opened data files are not carried.
@@ -156,6 +164,7 @@ class CReportCalcPrograms {
   calc::Program compiled_;
 
   std::vector<std::shared_ptr<CalcOtherNumbers>> others_;  // by designation
+  std::vector<CalcCellNumber> spareNumbers_;
   std::shared_ptr<formula::FetchCache> carried_;
 };
 

@@ -75,10 +75,14 @@ void ReadCell(const CFormulaFileContext& context, bool plainTexts, int column, i
 }  // namespace
 
 CReportCalcQuickRun::CReportCalcQuickRun(std::shared_ptr<CReportCalcPrograms> programs, bool enabled,
-                                         std::size_t cells)
+                                         std::size_t cells, std::size_t textBytes)
     : programs_(std::move(programs)), enabled_(enabled) {
-  programs_->FitCells(cells);
+  if (!enabled_) return;
+  programs_->FitCells(cells, textBytes);
+  numbers_ = programs_->TakeNumbers();
 }
+
+CReportCalcQuickRun::~CReportCalcQuickRun() { programs_->GiveBackNumbers(std::move(numbers_)); }
 
 void CReportCalcQuickRun::CellWritten(std::size_t cell) {
   if (cell < numbers_.size()) numbers_[cell].known = 0;

@@ -32,9 +32,14 @@ namespace qvbb {
 
 class CReportCalcQuickRun {
  public:
-  /// A calculation of a report of `cells` cells with the document's programs; `enabled`
-  /// false runs nothing (every cell is interpreted).
-  CReportCalcQuickRun(std::shared_ptr<CReportCalcPrograms> programs, bool enabled, std::size_t cells);
+  /// A calculation of a report of `cells` cells, whose formulas take `textBytes` bytes,
+  /// with the document's programs; `enabled` false runs nothing (every cell is
+  /// interpreted).
+  CReportCalcQuickRun(std::shared_ptr<CReportCalcPrograms> programs, bool enabled, std::size_t cells,
+                      std::size_t textBytes);
+  ~CReportCalcQuickRun();
+  CReportCalcQuickRun(const CReportCalcQuickRun&) = delete;
+  CReportCalcQuickRun& operator=(const CReportCalcQuickRun&) = delete;
 
   enum class Outcome {
     Interpret,  // not compiled, or handed back while running: evaluate the text

@@ -77,7 +77,7 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   // The reports the calculations before read from unchanged files are read again only
   // when they changed (the evaluator without the quick path reads every one afresh).
   if (quick) evaluator_->UseFetchCache(programs->CarriedReports());
-  quick_ = std::make_unique<CReportCalcQuickRun>(std::move(programs), quick, cells);
+  quick_ = std::make_unique<CReportCalcQuickRun>(std::move(programs), quick, cells, formulaText_.size());
   if (!Done()) {
     column_ = areas_.areas.front().left;
     row_ = areas_.areas.front().top;

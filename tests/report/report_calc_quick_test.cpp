@@ -234,6 +234,14 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   other.SetCellPartText(2, 1, 0, "4\x1b" "P9\x1c");
   const std::string path = dir.File("other.QVN");
   ASSERT_TRUE(other.WriteFile(path));
+  // The same report in a folder named as a cell: no reference of a formula.
+  std::filesystem::create_directory(dir.Path() / "B2");
+  const std::string inB2 = (dir.Path() / "B2" / "other.QVN").string();
+  ASSERT_TRUE(other.WriteFile(inB2));
+  const std::string inB3 = (dir.Path() / "B3" / "other.QVN").string();
+  ExpectSame({"get(A1,\"" + inB2 + "\")*2", "get(B1,\"" + inB2 + "\")*2", "get(A1,\"" + inB3 + "\")*2",
+              "get(A2,\"" + inB2 + "\")-get(A1)", "get(C2,\"" + inB2 + "\")-get(B1)", "get(A2,\"" + inB3 + "\")-get(A1)"},
+             "designations holding what looks like a reference");
   // sum() in a function's argument leaves the group cell alone; at the top it moves it.
   for (const std::string& f : std::vector<std::string>{"round(sum(A1:B2),2)", "abs(sum(A1:B2))", "iif(1,sum(A1:B2),0)", "(sum(A1:B2))",
                               "sum(A1:B2)+round(sum(A1),2)", "iif(0,get(A1)/0,get(A1,\"" + path + "\"))",
@@ -341,7 +349,8 @@ TEST(ReportCalcShape, ReferencesAreTheShapesPlacesAndNothingElse) {
       {"sum(AB12:C3)+get(ZZ999)", "sum(#:#)+get(#)", {{27, 11}, {2, 2}, {701, 998}}},
       {"get(A01)", "get(#)", {{0, 0}}},
       {"get(ABC1)+get(A1000)+get(A0)+get(A)", "get(ABC1)+get(A1000)+get(A0)+get(A)", {}},
-      {"get(B2,\"/d/X9/一月.QVN\")", "get(#,\"/d/#/一月.QVN\")", {{1, 1}, {23, 8}}},
+      {"get(B2,\"/d/X9/一月.QVN\")+get(C3)", "get(#,\"/d/X9/一月.QVN\")+get(#)", {{1, 1}, {2, 2}}},
+      {"get(A1)+\"B2", "get(#)+\"B2", {{0, 0}}},
       {"3:iif(get(A1)>1,abs(get(B1)),2)", "3:iif(get(#)>1,abs(get(#)),2)", {{0, 0}, {1, 0}}},
   };
   std::string key;
@@ -353,6 +362,7 @@ TEST(ReportCalcShape, ReferencesAreTheShapesPlacesAndNothingElse) {
     EXPECT_EQ(refs, c.refs) << c.text;
   }
   EXPECT_FALSE(qvbb::calc::ShapeOf("get(A1)+#x", key, refs, hash));
+  EXPECT_FALSE(qvbb::calc::ShapeOf("get(A1,\"/d/#/x.QVN\")", key, refs, hash));
 }
 
 // A report whose every cell holds a text of its own, of a few shapes, compiles one program
