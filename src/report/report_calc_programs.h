@@ -31,17 +31,21 @@ class FetchCache;
 
 namespace qvbb {
 
-/// A cell's number as the report functions read it, read once and kept.
+/// A cell's number as the report functions read it, read once and kept (sixteen bytes:
+/// the arrays of them are read at random, and a smaller one keeps more in the caches).
+/// `state` tells what `value` is: a whole number of millionths (get() and sum() both give
+/// `value`, which is `state` millionths exactly), or one of the marks below.
 struct CalcCellNumber {
-  double sum = 0;               // as sum() adds it
-  double get = 0;               // as get() gives it
-  std::int64_t millionths = 0;  // get as a whole number of millionths, when `exact`
-  std::uint8_t known = 0;       // kCalcSumKnown, kCalcGetKnown, kCalcGetText
-  bool exact = false;
+  double value = 0;
+  std::int64_t state = INT64_MIN;
 };
-inline constexpr std::uint8_t kCalcSumKnown = 1;
-inline constexpr std::uint8_t kCalcGetKnown = 2;
-inline constexpr std::uint8_t kCalcGetText = 4;  // get() gives a text: the program hands the cell back
+inline constexpr std::int64_t kCalcUnread = INT64_MIN;     // not read yet
+inline constexpr std::int64_t kCalcSame = INT64_MIN + 1;   // get() and sum() give `value`
+inline constexpr std::int64_t kCalcText = INT64_MIN + 2;   // get() gives a text, sum() adds `value`
+inline constexpr std::int64_t kCalcApart = INT64_MIN + 3;  // sum() adds `value`, get() another number
+inline constexpr std::int64_t kCalcNumber = INT64_MIN + 4;  // sum() adds `value`, get() a number not read yet
+/// States from here on are whole numbers of millionths.
+inline constexpr std::int64_t kCalcLeastMillionths = -999'999'999'999'999;
 
 /// The numbers of another report's cells, with the array they are read from (kept alive
 /// here, so that an array met again is this very one).

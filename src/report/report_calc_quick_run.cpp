@@ -1,6 +1,7 @@
 #include "report/report_calc_quick_run.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,42 +35,43 @@ std::size_t CellCount(int columns, int rows) {
   return static_cast<std::size_t>(std::max(0, columns)) * static_cast<std::size_t>(std::max(0, rows));
 }
 
+// The cell's text as the report functions read it: a report file's text is cut at its
+// first 0x01 and loses its format codes (`copy` holds it then).
+const std::string& PlainText(const CFormulaFileContext& context, bool plainTexts, int column, int row,
+                             std::string& copy) {
+  const std::string& text = context.CellText(column, row);
+  // A text with neither is its own plain text.
+  if (plainTexts || (text.find('\x01') == std::string::npos && text.find(fontcode::kEsc) == std::string::npos))
+    return text;
+  copy = text;
+  context.PlainCellText(copy);
+  return copy;
+}
+
+// The number get() gives for a number text that is not in its plain form.
+double GetOfNumberText(const std::string& text) {
+  return formula::IsPlainNumberForm(text) ? formula::ReadNumber(text)
+                                          : formula::ReadNumber(FormatPlainNumber(formula::ReadNumber(text), 0, 6));
+}
+
 // Reads the cell's numbers as get() and sum() read its text.
-void ReadCell(const CFormulaFileContext& context, bool plainTexts, int column, int row, std::uint8_t need,
-              CalcCellNumber& n) {
+void ReadCell(const CFormulaFileContext& context, bool plainTexts, int column, int row, CalcCellNumber& n) {
   std::string copy;
-  const std::string* text = &context.CellText(column, row);
-  // A report file's text is cut at its first 0x01 and loses its format codes: a text with
-  // neither is its own plain text.
-  if (!plainTexts && (text->find('\x01') != std::string::npos || text->find(fontcode::kEsc) != std::string::npos)) {
-    copy = *text;
-    context.PlainCellText(copy);
-    text = &copy;
-  }
+  const std::string& text = PlainText(context, plainTexts, column, row, copy);
   // A number text in its plain form reads as the same number through get() and sum():
   // one reading gives both.
-  if (formula::ReadPlainNumberForm(*text, n.sum, n.millionths)) {
-    n.get = n.sum;
-    n.exact = true;
-    n.known = kCalcSumKnown | kCalcGetKnown;
-    return;
-  }
-  n.exact = false;
-  if (need & kCalcSumKnown) {
-    n.sum = formula::ReadNumber(*text);
-    n.known |= kCalcSumKnown;
-  }
-  if (need & kCalcGetKnown) {
-    // As get() gives it: a number text in its plain form, else a text.
-    if (!IsNumberText(*text, 0, -1)) {
-      n.known |= kCalcGetText;
-    } else {
-      n.get = formula::IsPlainNumberForm(*text) ? formula::ReadNumber(*text)
-                                                 : formula::ReadNumber(FormatPlainNumber(formula::ReadNumber(*text), 0, 6));
-      n.known &= static_cast<std::uint8_t>(~kCalcGetText);
-    }
-    n.known |= kCalcGetKnown;
-  }
+  if (formula::ReadPlainNumberForm(text, n.value, n.state)) return;
+  n.value = formula::ReadNumber(text);  // as sum() adds it
+  // get() gives a number text as printed with six decimals (worked out when a get() asks),
+  // any other as a text.
+  n.state = IsNumberText(text, 0, -1) ? kCalcNumber : kCalcText;
+}
+
+// get() of a cell read kCalcNumber or kCalcApart: its text read again (such texts are
+// few: numbers with trailing zeros, blanks or codes).
+double NumberTextGet(const CFormulaFileContext& context, bool plainTexts, int column, int row) {
+  std::string copy;
+  return GetOfNumberText(PlainText(context, plainTexts, column, row, copy));
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ CReportCalcQuickRun::CReportCalcQuickRun(std::shared_ptr<CReportCalcPrograms> pr
 CReportCalcQuickRun::~CReportCalcQuickRun() { programs_->GiveBackNumbers(std::move(numbers_)); }
 
 void CReportCalcQuickRun::CellWritten(std::size_t cell) {
-  if (cell < numbers_.size()) numbers_[cell].known = 0;
+  if (cell < numbers_.size()) numbers_[cell].state = kCalcUnread;
 }
 
 void CReportCalcQuickRun::NumberWritten(std::size_t cell, std::string_view text) {
@@ -93,14 +95,7 @@ void CReportCalcQuickRun::NumberWritten(std::size_t cell, std::string_view text)
   // The text as the cell gives it (a printed number has neither parts nor codes): in its
   // plain form both numbers are known now, any other is read when a formula asks.
   CalcCellNumber& n = numbers_[cell];
-  if (formula::ReadPlainNumberForm(text, n.sum, n.millionths)) {
-    n.get = n.sum;
-    n.exact = true;
-    n.known = kCalcSumKnown | kCalcGetKnown;
-  } else {
-    n.exact = false;
-    n.known = 0;
-  }
+  if (!formula::ReadPlainNumberForm(text, n.value, n.state)) n.state = kCalcUnread;
 }
 
 CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::string_view formula, int wantedLabel,
@@ -136,16 +131,15 @@ void CReportCalcQuickRun::SyncCells(const CCaculateChild& evaluator, const void*
   numbers_.assign(CellCount(columns_, rows_), CalcCellNumber{});
 }
 
-const CalcCellNumber& CReportCalcQuickRun::Cell(const CCaculateChild& evaluator, int column,
-                                                                 int row, std::uint8_t need) {
+CalcCellNumber& CReportCalcQuickRun::Cell(const CCaculateChild& evaluator, int column, int row) {
   CalcCellNumber& n =
       numbers_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
-  if ((n.known & need) != need) ReadCell(evaluator.DefaultContext(), plainTexts_, column, row, need, n);
+  if (n.state == kCalcUnread) ReadCell(evaluator.DefaultContext(), plainTexts_, column, row, n);
   return n;
 }
 
-const CalcCellNumber* CReportCalcQuickRun::OtherCell(CCaculateChild& evaluator, std::uint16_t designation,
-                                                     calc::CellRef cell, std::uint8_t need) {
+bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell,
+                                   double& value, std::int64_t& millionths) {
   const std::vector<std::string>& designations = programs_->Designations();
   if (others_.size() < designations.size()) others_.resize(designations.size());
   Other& other = others_[designation];
@@ -169,20 +163,36 @@ const CalcCellNumber* CReportCalcQuickRun::OtherCell(CCaculateChild& evaluator, 
   }
   switch (other.state) {
     case Other::State::Default:
-      if (cell.column >= columns_ || cell.row >= rows_) return nullptr;  // the function's -200
-      return &Cell(evaluator, cell.column, cell.row, need);
+      if (cell.column >= columns_ || cell.row >= rows_) return false;  // the function's -200
+      return GetOf(Cell(evaluator, cell.column, cell.row), evaluator.DefaultContext(), plainTexts_, cell, value,
+                   millionths);
     case Other::State::Read: {
       CalcOtherNumbers& kept = *other.numbers;
-      if (cell.column >= kept.columns || cell.row >= kept.rows) return nullptr;
+      if (cell.column >= kept.columns || cell.row >= kept.rows) return false;
       CalcCellNumber& n =
           kept.numbers[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(kept.columns) + cell.column];
-      if ((n.known & need) != need) ReadCell(other.context, kept.plainTexts, cell.column, cell.row, need, n);
-      return &n;
+      if (n.state == kCalcUnread) ReadCell(other.context, kept.plainTexts, cell.column, cell.row, n);
+      return GetOf(n, other.context, kept.plainTexts, cell, value, millionths);
     }
-    default: return nullptr;
+    default: return false;
   }
 }
 
+bool CReportCalcQuickRun::GetOf(CalcCellNumber& n, const CFormulaFileContext& context, bool plainTexts,
+                                calc::CellRef cell, double& value, std::int64_t& millionths) {
+  if (n.state == kCalcNumber) {  // the first get(): the same number as sum() adds, or another
+    const double get = NumberTextGet(context, plainTexts, cell.column, cell.row);
+    n.state = std::bit_cast<std::uint64_t>(get) == std::bit_cast<std::uint64_t>(n.value) ? kCalcSame : kCalcApart;
+  }
+  millionths = n.state;
+  if (n.state >= kCalcLeastMillionths || n.state == kCalcSame) {
+    value = n.value;
+    return true;
+  }
+  if (n.state != kCalcApart) return false;  // a text: the program hands the cell back
+  value = NumberTextGet(context, plainTexts, cell.column, cell.row);
+  return true;
+}
 
 // Each number on the stack is the double the evaluator's text for it reads back as, and,
 // where it is one, that double as a whole number of millionths k (the double is then k /
@@ -261,15 +271,22 @@ bool CReportCalcQuickRun::Execute(const CReportCalcPrograms::View& program, CCac
       case Op::Get: {
         const calc::CellRef cell = refs[step.a];
         if (cell.column >= columns_ || cell.row >= rows_) return false;  // the function's -200
-        const CalcCellNumber& n = Cell(evaluator, cell.column, cell.row, kCalcGetKnown);
-        if (n.known & kCalcGetText) return false;
-        push(n.get, n.exact, n.millionths);
+        CalcCellNumber& n = Cell(evaluator, cell.column, cell.row);
+        if (n.state >= kCalcLeastMillionths) {
+          push(n.value, true, n.state);
+        } else {
+          double v = 0;
+          std::int64_t k = 0;
+          if (!GetOf(n, evaluator.DefaultContext(), plainTexts_, cell, v, k)) return false;
+          push(v, false, 0);
+        }
         break;
       }
       case Op::GetOther: {
-        const CalcCellNumber* n = OtherCell(evaluator, step.c, refs[step.a], kCalcGetKnown);
-        if (n == nullptr || (n->known & kCalcGetText)) return false;
-        push(n->get, n->exact, n->millionths);
+        double v = 0;
+        std::int64_t k = 0;
+        if (!OtherGet(evaluator, step.c, refs[step.a], v, k)) return false;
+        push(v, k >= kCalcLeastMillionths, k);
         break;
       }
       case Op::Sum: {
@@ -281,7 +298,7 @@ bool CReportCalcQuickRun::Execute(const CReportCalcPrograms::View& program, CCac
         const int lower = std::min(rows_ - 1, std::max<int>(from.row, to.row));
         double total = 0;
         for (int row = upper; row <= lower; ++row)
-          for (int column = left; column <= right; ++column) total += Cell(evaluator, column, row, kCalcSumKnown).sum;
+          for (int column = left; column <= right; ++column) total += Cell(evaluator, column, row).value;
         // sum() leaves the group cell of the evaluator that runs it on the last cell
         // visited; inside a function's argument that is an evaluator of its own.
         if (step.count != 0 && upper <= lower && left <= right) {

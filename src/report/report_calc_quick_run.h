@@ -69,13 +69,19 @@ class CReportCalcQuickRun {
   };
 
   bool Execute(const CReportCalcPrograms::View& program, CCaculateChild& evaluator, double& number);
-  // The cell numbers of another report's cell; null to hand the cell back.
-  const CalcCellNumber* OtherCell(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell,
-                                  std::uint8_t need);
+  // get() of a cell of the report designated by `designation` (of the programs'):
+  // the number, and its millionths when it is a whole number of them (else a state below
+  // kCalcLeastMillionths); false to hand the cell back.
+  bool OtherGet(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell, double& value,
+                std::int64_t& millionths);
+  // get() of a cell read as `n` from `context`, likewise (the first get() of a number
+  // text not in its plain form completes `n`).
+  static bool GetOf(CalcCellNumber& n, const CFormulaFileContext& context, bool plainTexts, calc::CellRef cell,
+                    double& value, std::int64_t& millionths);
   // Starts the cell numbers afresh for the default report's array `array` (another one, or the
   // one before was replaced).
   void SyncCells(const CCaculateChild& evaluator, const void* array);
-  const CalcCellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need);
+  CalcCellNumber& Cell(const CCaculateChild& evaluator, int column, int row);
 
   std::shared_ptr<CReportCalcPrograms> programs_;
   bool enabled_ = false;
