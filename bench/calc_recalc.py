@@ -140,6 +140,12 @@ def main():
     desktop = None
     try:
         context = connect(pipe, office)
+        # The bench writes the shape's files before it answers its first request: Calc
+        # opens the workbook only once it is written.
+        f5.stdin.write("first\n")
+        f5.stdin.flush()
+        if not f5.stdout.readline().startswith("f5 "):
+            sys.exit("the F5 bench did not answer")
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         url = uno.systemPathToFileUrl(os.path.abspath(os.path.join(folder, "calc.xlsx")))
         doc = desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))

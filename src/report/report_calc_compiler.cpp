@@ -1,6 +1,7 @@
 #include "report/report_calc_compiler.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "formula/formula_numbers.h"
@@ -399,6 +400,28 @@ constexpr auto kShapeMark = [] {
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
+// The first place from `i` on holding a character ShapeOf looks at, or `size`: eight
+// bytes a step, each byte below 0x80 tested at once for a capital letter (0x41-0x5A) and
+// for '"' or "#" (0x22, 0x23: the byte's upper six bits 0x22). The lowest flagged byte is
+// the first such character (a byte's test borrows from the next one only when the byte
+// itself is flagged, and an even difference never turns the next one's into a flag).
+std::size_t NextMark(const char* in, std::size_t i, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, in + i, 8);
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t capital = (low + kOnes * (0x80 - 'A')) & ~(low + kOnes * (0x7F - 'Z')) & kHigh;
+    const std::uint64_t q = (x & (kOnes * 0x7E)) ^ (kOnes * 0x22);
+    const std::uint64_t quoteOrHash = (q - kOnes) & ~q & kHigh;
+    const std::uint64_t marks = (capital | quoteOrHash) & ~x & kHigh;
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) >> 3);
+  }
+  while (i < size && !kShapeMark[static_cast<unsigned char>(in[i])]) ++i;
+  return i;
+}
+
 // A reference is written as ReadCellRef reads one, stands alone (no capital letter
 // before it, no digit after it) and lies outside quotes. A program's references are whole
 // arguments of get() and sum() outside the designations, the only texts in quotes a
@@ -416,8 +439,7 @@ bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs
   std::size_t i = 0;
   while (i < size) {
     // The characters up to the next capital letter or "#" are copied as they are.
-    std::size_t plain = i;
-    while (plain < size && !kShapeMark[static_cast<unsigned char>(in[plain])]) ++plain;
+    const std::size_t plain = NextMark(in, i, size);
     std::memcpy(out, in + i, plain - i);
     out += plain - i;
     i = plain;

@@ -54,6 +54,7 @@ struct CalcOtherNumbers {
   int columns = 0;
   int rows = 0;
   bool plainTexts = true;  // the texts need no PlainCellText
+  bool read = false;       // every cell's number read
   std::vector<CalcCellNumber> numbers;
 };
 

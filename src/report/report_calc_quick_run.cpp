@@ -24,6 +24,9 @@ constexpr std::int64_t kMostMillionths = 999'999'999'999'999;
 
 std::uint32_t Target(const Step& step) { return step.a + (static_cast<std::uint32_t>(step.b) << 16); }
 
+// Another report of at most this many cells is read whole when it is located.
+constexpr std::size_t kReadAtOnce = 1'000'000;
+
 // A report file's context cuts and strips its texts: then they are read through it.
 bool KeepsPlainTexts(const CFormulaFileContext& context) {
   std::string marked = "1\x01";
@@ -40,9 +43,11 @@ std::size_t CellCount(int columns, int rows) {
 const std::string& PlainText(const CFormulaFileContext& context, bool plainTexts, int column, int row,
                              std::string& copy) {
   const std::string& text = context.CellText(column, row);
-  // A text with neither is its own plain text.
-  if (plainTexts || (text.find('\x01') == std::string::npos && text.find(fontcode::kEsc) == std::string::npos))
-    return text;
+  if (plainTexts) return text;
+  // A text with neither is its own plain text (one pass: the texts are short).
+  bool plain = true;
+  for (const char c : text) plain &= c != '\x01' && c != fontcode::kEsc;
+  if (plain) return text;
   copy = text;
   context.PlainCellText(copy);
   return copy;
@@ -158,6 +163,17 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
         other.state = Other::State::Read;
         other.context = evaluator.CurrentContext();
         other.numbers = programs_->OtherNumbers(designation, other.context);
+        CalcOtherNumbers& kept = *other.numbers;
+        // Read at once, in the order the texts lie (read as the gets come, each a jump
+        // to a text of its own, they cost more), unless the report is far larger.
+        if (!kept.read && kept.numbers.size() <= kReadAtOnce) {
+          for (int row = 0; row < kept.rows; ++row)
+            for (int column = 0; column < kept.columns; ++column)
+              ReadCell(other.context, kept.plainTexts, column, row,
+                       kept.numbers[static_cast<std::size_t>(row) * static_cast<std::size_t>(kept.columns) +
+                                    static_cast<std::size_t>(column)]);
+          kept.read = true;
+        }
       }
     }
   }

@@ -351,6 +351,9 @@ TEST(ReportCalcShape, ReferencesAreTheShapesPlacesAndNothingElse) {
       {"get(ABC1)+get(A1000)+get(A0)+get(A)", "get(ABC1)+get(A1000)+get(A0)+get(A)", {}},
       {"get(B2,\"/d/X9/一月.QVN\")+get(C3)", "get(#,\"/d/X9/一月.QVN\")+get(#)", {{1, 1}, {2, 2}}},
       {"get(A1)+\"B2", "get(#)+\"B2", {{0, 0}}},
+      // Bytes of other characters that look like capitals, quotes or "#" in their low bits.
+      {"round(get(A1)*1.17+\xc1\xa2\xa3\xda\xdb\xc1\xe4\xb8\x80xyz+get(ZZ999),2)",
+       "round(get(#)*1.17+\xc1\xa2\xa3\xda\xdb\xc1\xe4\xb8\x80xyz+get(#),2)", {{0, 0}, {701, 998}}},
       {"3:iif(get(A1)>1,abs(get(B1)),2)", "3:iif(get(#)>1,abs(get(#)),2)", {{0, 0}, {1, 0}}},
   };
   std::string key;
