@@ -53,6 +53,20 @@ const std::string& PlainText(const CFormulaFileContext& context, bool plainTexts
   return copy;
 }
 
+// A number text in its plain form, or one with zeros after its last decimal (as "12.30",
+// "100.00" or "7." that numbers printed with a least number of decimals are): the number
+// get() and sum() both give, and its whole number of millionths. Such a text reads as the
+// same rational as its plain form without those zeros (ReadNumber rounds correctly), and
+// get() prints it back in that plain form.
+bool ReadPrintedNumber(std::string_view text, double& value, std::int64_t& millionths) {
+  if (formula::ReadPlainNumberForm(text, value, millionths)) return true;
+  if (text.find('.') == std::string_view::npos) return false;
+  std::string_view plain = text;
+  while (!plain.empty() && plain.back() == '0') plain.remove_suffix(1);
+  if (!plain.empty() && plain.back() == '.') plain.remove_suffix(1);
+  return plain.size() < text.size() && formula::ReadPlainNumberForm(plain, value, millionths);
+}
+
 // The number get() gives for a number text that is not in its plain form.
 double GetOfNumberText(const std::string& text) {
   return formula::IsPlainNumberForm(text) ? formula::ReadNumber(text)
@@ -63,9 +77,9 @@ double GetOfNumberText(const std::string& text) {
 void ReadCell(const CFormulaFileContext& context, bool plainTexts, int column, int row, CalcCellNumber& n) {
   std::string copy;
   const std::string& text = PlainText(context, plainTexts, column, row, copy);
-  // A number text in its plain form reads as the same number through get() and sum():
-  // one reading gives both.
-  if (formula::ReadPlainNumberForm(text, n.value, n.state)) return;
+  // A number text in its plain form (or with zeros after its last decimal) reads as the
+  // same number through get() and sum(): one reading gives both.
+  if (ReadPrintedNumber(text, n.value, n.state)) return;
   n.value = formula::ReadNumber(text);  // as sum() adds it
   // get() gives a number text as printed with six decimals (worked out when a get() asks),
   // any other as a text.
@@ -98,9 +112,10 @@ void CReportCalcQuickRun::CellWritten(std::size_t cell) {
 void CReportCalcQuickRun::NumberWritten(std::size_t cell, std::string_view text) {
   if (cell >= numbers_.size()) return;
   // The text as the cell gives it (a printed number has neither parts nor codes): in its
-  // plain form both numbers are known now, any other is read when a formula asks.
+  // plain form or with zeros after its last decimal both numbers are known now, any other
+  // is read when a formula asks.
   CalcCellNumber& n = numbers_[cell];
-  if (!formula::ReadPlainNumberForm(text, n.value, n.state)) n.state = kCalcUnread;
+  if (!ReadPrintedNumber(text, n.value, n.state)) n.state = kCalcUnread;
 }
 
 CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::string_view formula, int wantedLabel,

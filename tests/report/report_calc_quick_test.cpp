@@ -286,8 +286,8 @@ TEST_F(ReportCalcQuick, SumsInMillionthsAndTheirRoundingGiveTheEvaluatorsValues)
   for (int round = 0; round < 120; ++round) {
     CQvbbDoc doc = MakeDoc(4, 8);
     for (int c = 0; c < 8; ++c) SetPart(doc, ColumnIndexToLetters(c) + "1", kPartSubTable, inputs[static_cast<std::size_t>(c)]);
-    SetPart(doc, "A2", kPartSubTable, "7.125");
-    SetPart(doc, "B2", kPartSubTable, "-3.5");
+    SetPart(doc, "A2", kPartSubTable, "7.1250");  // zeros after the last decimal
+    SetPart(doc, "B2", kPartSubTable, round % 2 ? "-3.50" : "100.");
     std::string what;
     for (int f = 0; f < 16; ++f) {
       std::string text;
