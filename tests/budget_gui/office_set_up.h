@@ -4,8 +4,10 @@
 // expenditure accounts 501 and 502, the fiscal account 0001 and the unit's account 0002)
 // with its indicator moved to January, the budget accounts 202 and 301 with 30101 and
 // 30102, category 1, the cash and bank accounts 1001 and 1002, a voucher of March on
-// them, and table 1 of the department budget (一般预算支出表: code, name, three items,
-// two values) offered in the 预算 tab. No document-number word is registered.
+// them, table 1 of the department budget (一般预算支出表: code, name, three items, two
+// values) offered in the 预算 tab, and report 1 收支表 of three rows and columns with its
+// month sub-table 1. No
+// document-number word is registered.
 
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "indicators/bmys_doc.h"
 #include "indicators/dept_budget_record.h"
 #include "indicators/zb_data_type.h"
+#include "report/bb_data.h"
 #include "slip_fixture_in_program.h"
 #include "two_line_voucher.h"
 
@@ -50,6 +53,17 @@ inline void OfficeSetUp(CQvDatabase& db) {
   (void)qvacc::StoreVoucher(cash.head, cash.lines, std::nullopt, {}, false, db);
   ShapedTable(db, 1).LoadFormDefinition();
   db.Execute("Update QvFormList Set nOpen=1,sFna='一般预算支出表' Where nFlag=235 And nForm=1");
+  CQvbbData report;
+  report.nColNum = 3;
+  report.nRowNum = 3;
+  report.FitArrays();
+  report.aRowHeight.assign(3, 70);
+  report.aColWidth.assign(3, 300);
+  report.sNa = "收支表";
+  report.SetCellText(0, 0, "项目");
+  report.SetCellText(1, 0, "金额");
+  (void)report.SaveToDatabase(1, "", false, db);
+  db.Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','月','')");
 }
 
 }  // namespace progtest

@@ -2,15 +2,19 @@
 // 102) a row is typed into each document window with a grid, its last cell typed and left
 // open (no Enter, no Tab): the department budget table's account code, the expenditure
 // indicator document's account, the voucher's account, the slip sheet's budget account;
-// on the slip card the amount stays in its field. Then each way to save or leave the
-// window (Ctrl+S, 保存 on the tool bar, 文件 → 保存, Ctrl+F4 answered 是, the department
-// table's F5 刷新 before Ctrl+S, the program's end answered 是 for every window) stores
-// the row with the value as typed, as Enter would have committed it: the code's full
-// form, the name it stands for, the accounting account its group proposes.
+// on the slip card the amount stays in its field; in a report's month table the figure
+// typed into a cell. Then each way to save or leave the window (Ctrl+S, 保存 on the tool
+// bar, 文件 → 保存, Ctrl+F4 answered 是, the department table's F5 刷新 and the report's
+// F5 报表计算 and F7 报表审核 before Ctrl+S, the program's end answered 是 for every
+// document window) stores the value as typed, as Enter would have committed it: the
+// code's full form, the name it stands for, the accounting account its group proposes.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <algorithm>
 #include <QtTest>
 #include <functional>
 #include <string>
@@ -29,6 +33,17 @@
 #include "office_set_up.h"
 #include "menu_input.h"
 #include "program_fixture.h"
+#include "report/bb_data_type.h"
+#include "report/cell_parts.h"
+#include "report/gui/bb_data_type_gui.h"
+#include "report/gui/qvbb_child_frm.h"
+#include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_tree.h"
+#include "report/gui/qvbb_view.h"
+#include "report/gui/report_audit_dlg.h"
+#include "report/gui/report_calc_dlg.h"
+#include "report/qvbb_doc.h"
+#include "report/report_geometry.h"
 #include "real_input.h"
 #include "scratch_home_test_case.h"
 #include "shell/gui/qv_main_frm.h"
@@ -51,7 +66,6 @@ using progtest::TypeText;
 
 constexpr int kSave = 57603;
 constexpr int kExit = 57665;
-constexpr int kTemplateBox = 43101;
 
 // The office's file with the number word 财预.
 void OfficeWithWord(CQvDatabase& db) {
@@ -68,12 +82,33 @@ struct Kind {
   std::function<void(QMdiSubWindow*, int pass)> type;
   std::function<QString(const std::string& file)> stored;
   std::function<QString(int pass)> expected;
+  std::string question = "当前文档已发生了变化，存盘吗？";  // asked when the window closes
 };
 
-// The widget with the focus in the window: where a person's keys go.
+// The report window's first pane and the centre of a cell in it.
+CQvbbView* ReportPane(QMdiSubWindow* window) { return qobject_cast<CQvbbChildFrm*>(window)->Panes()->View(0); }
+QPoint ReportCell(CQvbbView* view, int column, int row) {
+  const CQvbbData& r = view->Document().report;
+  const qvbb::PaneGeometry g(r, view->Pane(), qvbb::DeviceScale::Screen(r.nScrFact));
+  const qvdraw::Rect rect = g.CellRect(column, row);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The widget with the focus in the window, where a person's keys go; the grid or the
+// report's pane when the platform gives none the focus.
 QWidget* Focus(QMdiSubWindow* window) {
   QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && window->isAncestorOf(focus) ? focus : window;
+  if (focus != nullptr && window->isAncestorOf(focus)) return focus;
+  if (auto* form = qobject_cast<CFormChildFrm*>(window)) return form->Grid();
+  if (qobject_cast<CQvbbChildFrm*>(window) != nullptr) return ReportPane(window);
+  return window;
+}
+
+// The tool bar of a document window or of a report window.
+QToolBar* ToolBarOf(QMdiSubWindow* window) {
+  if (auto* form = qobject_cast<CFormChildFrm*>(window)) return form->ToolBar();
+  if (auto* report = qobject_cast<CQvbbChildFrm*>(window)) return report->ReportToolBar();
+  return nullptr;
 }
 
 std::vector<Kind> Kinds() {
@@ -192,17 +227,57 @@ std::vector<Kind> Kinds() {
                            "DH=(Select Max(DH) From YsMoney Where Mry='设备')");
        },
        [](int pass) { return QStringLiteral("3201|501|%1").arg(30 + pass); }});
+  kinds.push_back(
+      {"报表",
+       [](ProgramFixture& program) -> QMdiSubWindow* {
+         if (!program.SelectTab(QStringLiteral("报表"))) return nullptr;
+         auto* module = dynamic_cast<CBbDataTypeGui*>(program.App().FindDataType(CBbDataType::kModuleId));
+         CQvbbTree* tree = module != nullptr ? module->Tree() : nullptr;
+         if (tree == nullptr) return nullptr;
+         const auto found = tree->findItems(QStringLiteral("(1)月"), Qt::MatchExactly | Qt::MatchRecursive);
+         if (found.isEmpty()) return nullptr;
+         tree->scrollToItem(found.front());
+         const std::vector<QMdiSubWindow*> before = program.Windows();
+         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, qvtest::ItemCentre(tree, found.front()));
+         for (QMdiSubWindow* w : program.Windows())
+           if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+         return nullptr;
+       },
+       [](QMdiSubWindow* window, int pass) {
+         CQvbbView* pane = ReportPane(window);
+         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, ReportCell(pane, 1, 1));
+         QTest::keyClicks(pane, QString::number(100 + pass));
+       },
+       [](const std::string& file) {
+         return Rows(file, "Select sValue From bbInfo6 Where nNo=1 And sSubNo='1' And nx=2 And ny=2");
+       },
+       [](int pass) { return QString::number(100 + pass); },
+       "当前报表：\n\n  (1)收支表\\1\n\n    已被改变，存盘吗？"});
   return kinds;
 }
 
 // One way to save or leave the window; the window kinds it applies to (empty: all) and
-// what the program asks on the way.
+// whether the window's close question comes on the way.
 struct Way {
   const char* name;
   std::function<void(ProgramFixture&, QMdiSubWindow*)> act;
   std::vector<std::string> only;
-  std::vector<std::string> asked;
+  bool asks = false;
 };
+
+// A report run's dialog (报表计算, 报表审核) brought up by the key: 开始, then 确认 once the
+// run is done.
+template <class Dialog>
+void RunReportDialog(QWidget* keys, Qt::Key key) {
+  bool ran = false;
+  qvtest::WhenShown<Dialog>([&ran](Dialog* dlg) {
+    QTest::mouseClick(dlg->MainButton(), Qt::LeftButton);
+    QTest::mouseClick(dlg->MainButton(), Qt::LeftButton);
+    ran = true;
+  });
+  QTest::keyClick(keys, key);
+  QTRY_VERIFY(ran);
+}
 
 std::vector<Way> Ways() {
   return {
@@ -211,7 +286,7 @@ std::vector<Way> Ways() {
        {}},
       {"保存 on the tool bar",
        [](ProgramFixture&, QMdiSubWindow* window) {
-         QVERIFY(qvtest::ClickToolBarCommand(qobject_cast<CFormChildFrm*>(window)->ToolBar(), kSave));
+         QVERIFY(qvtest::ClickToolBarCommand(ToolBarOf(window), kSave));
        },
        {}},
       {"文件 → 保存",
@@ -226,13 +301,22 @@ std::vector<Way> Ways() {
          QTRY_VERIFY(program.Windows().empty());
        },
        {},
-       {"当前文档已发生了变化，存盘吗？"}},
-      {"F5 刷新, then Ctrl+S",
+       true},
+      {"F5 刷新 or 报表计算, then Ctrl+S",
        [](ProgramFixture&, QMdiSubWindow* window) {
-         QTest::keyClick(Focus(window), Qt::Key_F5);
+         if (qobject_cast<CQvbbChildFrm*>(window) != nullptr)
+           RunReportDialog<CReportCalcDlg>(Focus(window), Qt::Key_F5);
+         else
+           QTest::keyClick(Focus(window), Qt::Key_F5);
          QTest::keyClick(Focus(window), Qt::Key_S, Qt::ControlModifier);
        },
-       {"部门预算表"}},
+       {"部门预算表", "报表"}},
+      {"F7 报表审核, then Ctrl+S",
+       [](ProgramFixture&, QMdiSubWindow* window) {
+         RunReportDialog<CReportAuditDlg>(Focus(window), Qt::Key_F7);
+         QTest::keyClick(Focus(window), Qt::Key_S, Qt::ControlModifier);
+       },
+       {"报表"}},
   };
 }
 
@@ -268,7 +352,9 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
         way.act(program, window);
         QVERIFY2(!QTest::currentTestFailed(), where);
         QVERIFY2(kind.stored(file) == kind.expected(pass), where + ": " + kind.stored(file).toUtf8() + Said(program));
-        QVERIFY2(program.Ui().texts == way.asked, where + Said(program));
+        const std::vector<std::string> asked = way.asks ? std::vector<std::string>{kind.question}
+                                                        : std::vector<std::string>{};
+        QVERIFY2(program.Ui().texts == asked, where + Said(program));
         program.CloseAllWindows();
         QVERIFY2(program.Windows().empty(), where);
         ++pass;
@@ -283,11 +369,13 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
     ProgramFixture program(*home_, "xyz");
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     program.Frame()->resize(1280, 900);
-    const std::vector<Kind> kinds = Kinds();
+    // The document windows: a report window's menus offer no 退出.
+    std::vector<Kind> kinds = Kinds();
+    std::erase_if(kinds, [](const Kind& k) { return std::string(k.name) == "报表"; });
     for (const Kind& kind : kinds) {
-      // The template box, put away by the window before, comes back from 查看.
-      if (!program.Frame()->TemplateBox()->isVisible())
-        QVERIFY(program.ClickMenuEntry(QStringLiteral("查看(&V)"), kTemplateBox));
+      // The template box, put away by the window before, comes back with Alt+2.
+      if (!program.Frame()->TemplateBox()->isVisible()) QTest::keyClick(program.Frame(), Qt::Key_2, Qt::AltModifier);
+      QTRY_VERIFY(program.Frame()->TemplateBox()->isVisible());
       QMdiSubWindow* window = kind.open(program);
       QVERIFY2(window != nullptr, QByteArray(kind.name) + Said(program));
       journey::MainWindowActiveAgain(program);
