@@ -368,6 +368,64 @@ TEST(ReportCalcShape, ReferencesAreTheShapesPlacesAndNothingElse) {
   EXPECT_FALSE(qvbb::calc::ShapeOf("get(A1,\"/d/#/x.QVN\")", key, refs, hash));
 }
 
+// The shape read a byte at a time, as the rule says: the scan that looks at eight bytes a
+// step must find the same, wherever in a word the capitals, quotes and "#" fall and
+// whatever bytes of other characters lie beside them.
+TEST(ReportCalcShape, TextsAtRandomGiveTheShapeReadByteByByte) {
+  using qvbb::calc::CellRef;
+  const auto byBytes = [](const std::string& text, std::string& key, std::vector<CellRef>& refs) {
+    key.clear();
+    refs.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '#') return false;
+      if (c == '"') {
+        const std::size_t close = text.find('"', i + 1);
+        const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+        if (text.substr(i, end - i).find('#') != std::string::npos) return false;
+        key += text.substr(i, end - i);
+        i = end;
+      } else if (c >= 'A' && c <= 'Z') {
+        std::size_t digits = i;
+        while (digits < text.size() && text[digits] >= 'A' && text[digits] <= 'Z') ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        const std::string letters = text.substr(i, digits - i);
+        const std::string number = text.substr(digits, end - digits);
+        if (letters.size() <= 2 && !number.empty() && number.size() <= 3 && std::stoi(number) >= 1) {
+          refs.push_back({static_cast<std::uint16_t>(ColumnLettersToIndex(letters)),
+                          static_cast<std::uint16_t>(std::stoi(number) - 1)});
+          key += '#';
+        } else {
+          key += text.substr(i, end - i);
+        }
+        i = end;
+      } else {
+        key += c;
+        ++i;
+      }
+    }
+    return true;
+  };
+  // Capitals at both ends of their range and beside it, quotes, "#", digits, and bytes
+  // whose low seven bits are one of those.
+  const std::string alphabet = "AZ@[\"#!$019(),:ax \xc1\xda\xa2\xa3\xe4\xb8\x80\xff";
+  std::mt19937 random(20261218);
+  std::string key, expectedKey;
+  std::vector<CellRef> refs, expectedRefs;
+  std::uint64_t hash = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 40)(random), ' ');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    const bool expected = byBytes(text, expectedKey, expectedRefs);
+    ASSERT_EQ(qvbb::calc::ShapeOf(text, key, refs, hash), expected) << text;
+    if (!expected) continue;
+    ASSERT_EQ(key, expectedKey) << text;
+    ASSERT_EQ(refs, expectedRefs) << text;
+  }
+}
+
 // A report whose every cell holds a text of its own, of a few shapes, compiles one program
 // per shape and gives the evaluator's values and messages.
 TEST_F(ReportCalcQuick, FormulasThatDifferOnlyInTheirReferencesShareOneProgram) {
