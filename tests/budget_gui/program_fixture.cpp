@@ -36,6 +36,7 @@
 #include "ui/qv_application.h"
 #include "ui/qv_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace progtest {
@@ -44,7 +45,6 @@ namespace {
 
 // The polls that answer dialogs and read popups run often: a walk opens many menus.
 constexpr int kPollMs = 5;
-constexpr int kPollLimit = 2000;  // 10 s
 
 QString Caption(const QAction* a) { return a->text(); }
 
@@ -70,9 +70,13 @@ class DialogAnswerer {
     timer_.start();
   }
 
+  /// No answer is pending or running.
+  [[nodiscard]] bool Idle() const { return !busy_ && inAnswer_.empty(); }
+
  private:
   // The answer is given after the poll returns: an answer that opens another dialog runs
-  // that dialog's loop, in which the next polls must go on. While it runs, the dialog it
+  // that dialog's loop, in which the next polls must go on. While it runs, and until what
+  // it started has been delivered (a dialog may end itself a turn later), the dialog it
   // answers is left alone (no second answer, no default button under it).
   void Later(QWidget* w, std::function<void(QWidget*)> act) {
     busy_ = true;
@@ -83,6 +87,7 @@ class DialogAnswerer {
       QWidget* answered = target;
       inAnswer_.insert(answered);
       act(answered);
+      qvtest::SettleEvents();
       inAnswer_.erase(answered);
     });
   }
@@ -142,10 +147,7 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
   if (previousHandler != nullptr) previousHandler(type, context, text);
 }
 
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
+void Settle() { qvtest::SettleEvents(); }
 
 }  // namespace
 
@@ -236,8 +238,7 @@ bool ProgramFixtureBase::Launch(const std::vector<std::string>& args, int width,
   if (width > 0 && height > 0) frame_->resize(width, height);
   frame_->show();
   QApplication::setActiveWindow(frame_);
-  Settle();
-  return QTest::qWaitForWindowExposed(frame_);
+  return qvtest::WaitExposed(frame_);
 }
 
 bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& operatorNo,
@@ -293,8 +294,7 @@ bool ProgramFixtureBase::SelectTab(const QString& label) {
     if (tabs->tabText(i) == label) {
       if (!frame_->TemplateBox()->isVisible()) return false;
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-      Settle();
-      return tabs->currentIndex() == i;
+      return qvtest::WaitFor([tabs, i] { return tabs->currentIndex() == i; });
     }
   return false;
 }
@@ -355,20 +355,34 @@ bool ProgramFixtureBase::ClickEntry(const QString& tab, const QString& entry) {
     if (item->text(0) != entry) continue;
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(list, item));
-    Settle();
-    return list->currentItem() == item;
+    return qvtest::WaitFor([list, item] { return list->currentItem() == item; });
   }
   return false;
+}
+
+QMdiSubWindow* ProgramFixtureBase::NewWindowSince(const std::vector<QMdiSubWindow*>& before) const {
+  for (QMdiSubWindow* w : Windows())
+    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return nullptr;
+}
+
+std::function<bool()> ProgramFixtureBase::WindowOrAnswer() {
+  // The program's answer to an opening: the window, a dialog (asking which document, or
+  // the conditions; its answer decides the rest), or a message saying why not.
+  const std::vector<QMdiSubWindow*> before = Windows();
+  const std::size_t said = SaidTexts().size();
+  const std::size_t dialogs = dialogsSeen_.size();
+  return [this, before, said, dialogs] {
+    return NewWindowSince(before) != nullptr || SaidTexts().size() > said || dialogsSeen_.size() > dialogs;
+  };
 }
 
 QMdiSubWindow* ProgramFixtureBase::OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
   if (!ClickEntry(tab, entry)) return nullptr;
   const std::vector<QMdiSubWindow*> before = Windows();
   QWidget* list = ModuleWindow();
-  WithDialogs([&] { QTest::keyClick(list, Qt::Key_Return); }, policy);
-  for (QMdiSubWindow* w : Windows())
-    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-  return nullptr;
+  (void)StepUntil([&] { QTest::keyClick(list, Qt::Key_Return); }, WindowOrAnswer(), policy);
+  return NewWindowSince(before);
 }
 
 QMdiSubWindow* ProgramFixtureBase::NewFromEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
@@ -377,10 +391,10 @@ QMdiSubWindow* ProgramFixtureBase::NewFromEntry(const QString& tab, const QStrin
   if (list == nullptr || list->currentItem() == nullptr) return nullptr;
   const std::vector<QMdiSubWindow*> before = Windows();
   constexpr int kNewDocument = 43004;
-  if (!ClickContextEntry(list->viewport(), ItemPoint(list, list->currentItem()), kNewDocument, policy)) return nullptr;
-  for (QMdiSubWindow* w : Windows())
-    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-  return nullptr;
+  if (!ClickContextEntryUntil(list->viewport(), ItemPoint(list, list->currentItem()), kNewDocument, policy,
+                              WindowOrAnswer()))
+    return nullptr;
+  return NewWindowSince(before);
 }
 
 QMdiSubWindow* ProgramFixtureBase::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
@@ -400,7 +414,8 @@ void ProgramFixtureBase::CloseWindow(QMdiSubWindow* window) {
     QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
   });
   // A window whose key did not reach its system menu closes as its close button does.
-  if (guard && guard->isVisible()) WithDialogs([&] { guard->close(); });
+  if (guard && guard->isVisible())
+    (void)StepUntil([&] { guard->close(); }, [&guard] { return !guard || !guard->isVisible(); });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Settle();
 }
@@ -418,25 +433,53 @@ QStringList ProgramFixtureBase::MenuTitles() const {
 }
 
 void ProgramFixtureBase::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
+  (void)StepUntil(step, {}, policy);
+}
+
+namespace {
+
+// The modal dialogs on the screen now.
+std::set<QWidget*> ModalsShown() {
+  std::set<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isModal()) shown.insert(w);
+  return shown;
+}
+
+}  // namespace
+
+bool ProgramFixtureBase::StepUntil(const std::function<void()>& step, const std::function<bool()>& effect,
+                                   const DialogPolicy& policy) {
+  // A step may run inside a dialog (a policy's own steps): that one is not the step's.
+  const std::set<QWidget*> outer = ModalsShown();
   DialogAnswerer answerer(policy, dialogsSeen_);
   step();
+  auto answered = [&] {
+    if (!answerer.Idle()) return false;
+    for (QWidget* w : ModalsShown())
+      if (outer.count(w) == 0) return false;
+    return true;
+  };
+  const bool done = qvtest::WaitFor([&] { return answered() && (!effect || effect()); });
+  if (!answered())
+    for (QWidget* w : ModalsShown())
+      if (outer.count(w) == 0)
+        dialogsSeen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() +
+                               "\" still open after the deadline");
   Settle();
+  return done;
 }
 
 std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<void()>& opening, const QString& where,
                                                         int clickId, bool* clicked) {
   std::vector<SeenCommand> seen;
   bool done = false;
-  int polls = 0;
   QTimer poll;
   poll.setInterval(kPollMs);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done) return;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr || !menu->isVisible()) {
-      if (++polls > kPollLimit) done = true;
-      return;
-    }
+    if (menu == nullptr || !menu->isVisible()) return;
     done = true;
     seen = MenuEntries(menu, where);
     if (clickId != 0) {
@@ -472,7 +515,10 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<
   });
   poll.start();
   opening();
-  while (!done) QTest::qWait(kPollMs);
+  if (!qvtest::WaitFor([&done] { return done; })) {
+    done = true;
+    qWarning("no menu came up at %s", qPrintable(where));
+  }
   poll.stop();
   Settle();
   return seen;
@@ -512,16 +558,21 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadContextMenu(QWidget* widget, QP
 }
 
 bool ProgramFixtureBase::ClickContextEntry(QWidget* widget, QPoint at, int id, const DialogPolicy& policy) {
+  return ClickContextEntryUntil(widget, at, id, policy, {});
+}
+
+bool ProgramFixtureBase::ClickContextEntryUntil(QWidget* widget, QPoint at, int id, const DialogPolicy& policy,
+                                                const std::function<bool()>& effect) {
   QWindow* window = widget->window()->windowHandle();
   if (window == nullptr) return false;
   const QPoint p = InWindow(widget, at);
   bool clicked = false;
-  WithDialogs(
+  (void)StepUntil(
       [&] {
         ReadPopupAfter([&] { QTest::mouseClick(window, Qt::RightButton, {}, p); }, QStringLiteral("context"), id,
                        &clicked);
       },
-      policy);
+      [&] { return !clicked || !effect || effect(); }, policy);
   return clicked;
 }
 

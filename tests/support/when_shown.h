@@ -8,8 +8,9 @@
 
 namespace qvtest {
 
-// Polls the event loop (every 50 ms, for at most 20 s) until the active modal window
-// is shown and matches, then runs act on it once.
+// Looks at the event loop's turns (every 10 ms) until the active modal window is shown
+// and matches, then runs act on it once. Gives up once the deadline of a person's input
+// (wait_for.h, 30 s) has passed without such a dialog.
 void WhenModalShown(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act);
 
 // Runs act on the next modal dialog of type T once it is shown; ready may ask for more
