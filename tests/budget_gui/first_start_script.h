@@ -9,9 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -20,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_guard.h"
 #include "foundation/db/db_password.h"
 #include "scoped_globals.h"
 #include "shell/gui/new_year_file_dlg.h"
@@ -52,39 +51,8 @@ class ScratchHome {
   std::unique_ptr<ScopedDbPasswords> passwords_;
 };
 
-/// Closes a modal dialog that has stayed open, the same dialog on top, for 30 s, so a test
-/// that went wrong ends with a failure instead of hanging; says which dialog it closed.
-/// A dialog that is only a moment old is never closed (a guard that closed whatever was
-/// open at each tick of a clock closed dialogs a step was about to answer, the more
-/// often the slower the machine). Keep the returned timer alive for the test.
-inline std::unique_ptr<QTimer> StartDialogGuard() {
-  auto guard = std::make_unique<QTimer>();
-  guard->setInterval(1000);
-  struct Watch {
-    QPointer<QWidget> dialog;
-    QDeadlineTimer open;
-  };
-  auto watch = std::make_shared<Watch>();
-  QObject::connect(guard.get(), &QTimer::timeout, [watch] {
-    auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (w == nullptr || !w->isVisible()) {
-      watch->dialog = nullptr;
-      return;
-    }
-    if (watch->dialog != w) {
-      watch->dialog = w;
-      watch->open = QDeadlineTimer(30000);
-      return;
-    }
-    if (!watch->open.hasExpired()) return;
-    qWarning("closing the dialog %s \"%s\", left open for 30 s", w->metaObject()->className(),
-             qPrintable(w->windowTitle()));
-    watch->dialog = nullptr;
-    w->reject();
-  });
-  guard->start();
-  return guard;
-}
+/// Closes a dialog left open for 30 s (dialog_guard.h).
+using qvtest::StartDialogGuard;
 
 /// Schedules the first start: in the sign-in dialog "N.新建" makes the year in folder
 /// (the caller queues the Yes of the question), then the sign-in dialog, refilled,

@@ -64,11 +64,16 @@ bool ClickDefaultButton(QWidget* dialog) {
 // Presses Enter on a dialog, Escape when it is still there at the next look.
 class DialogAnswerer {
  public:
-  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen) : policy_(std::move(policy)), seen_(seen) {
+  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen)
+      : policy_(std::move(policy)), seen_(seen), shows_([this](QWidget* w) { Met(w); }) {
     timer_.setInterval(kPollMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
+    qApp->installEventFilter(&shows_);
   }
+  ~DialogAnswerer() { qApp->removeEventFilter(&shows_); }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
   /// No answer is pending or running.
   [[nodiscard]] bool Idle() const { return !busy_ && inAnswer_.empty(); }
@@ -82,14 +87,50 @@ class DialogAnswerer {
     busy_ = true;
     QPointer<QWidget> target(w);
     QTimer::singleShot(0, [this, target, act = std::move(act)] {
+      // What the window system queued for the dialog is delivered before the answer (a
+      // menu opened in a dialog whose activation is still queued closes at once).
+      qvtest::SettleEvents();
       busy_ = false;
-      if (!target) return;
+      if (!target || !target->isVisible() || target->property(qvtest::kClaimedProperty).toBool()) return;
       QWidget* answered = target;
       inAnswer_.insert(answered);
       act(answered);
       qvtest::SettleEvents();
       inAnswer_.erase(answered);
     });
+  }
+
+  // Every modal window shown while the step runs is told at its showing, so a dialog that
+  // ends before a poll looks is met all the same.
+  class ShowWatch : public QObject {
+   public:
+    explicit ShowWatch(std::function<void(QWidget*)> shown) : shown_(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->isModal()) shown_(w);
+      }
+      return false;
+    }
+
+   private:
+    std::function<void(QWidget*)> shown_;
+  };
+
+  struct Tries {
+    bool activationAsked = false;
+    bool offered = false;  // to the step's policy
+    int attempt = 0;       // of the default answers: default button, Escape, Escape, closed
+  };
+
+  // The dialog's entry, noted in the dialogs met when it is first seen.
+  std::map<QWidget*, Tries>::iterator Met(QWidget* w) {
+    auto [entry, first] = tries_of_.try_emplace(w, Tries{});
+    if (first) {
+      QObject::connect(w, &QObject::destroyed, &timer_, [this, w] { tries_of_.erase(w); });
+      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+    }
+    return entry;
   }
 
   void Look() {
@@ -102,20 +143,28 @@ class DialogAnswerer {
     }
     QWidget* w = QApplication::activeModalWidget();
     if (w == nullptr || !w->isVisible() || inAnswer_.count(w) != 0) return;
-    // Each dialog is offered to the step's policy once; one it leaves (or one without a
-    // policy) gets its default button, then Escape, and at last is closed.
-    auto [entry, first] = tries_of_.try_emplace(w, 0);
-    if (first) {
-      QObject::connect(w, &QObject::destroyed, &timer_, [this, w] { tries_of_.erase(w); });
-      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+    // A dialog the test's own steps act on (qvtest::WhenShown) is theirs.
+    if (w->property(qvtest::kClaimedProperty).toBool()) return;
+    // Each dialog counts as met the moment it is seen, whether or not it has come up in
+    // front yet; it is offered to the step's policy once, and one the policy leaves (or
+    // one without a policy) gets its default button, then Escape, and at last is closed.
+    auto entry = Met(w);
+    // A dialog is answered once it has come up in front, as a person answers it.
+    if (!w->isActiveWindow()) {
+      if (!entry->second.activationAsked) w->activateWindow();
+      entry->second.activationAsked = true;
+      return;
+    }
+    if (!entry->second.offered) {
+      entry->second.offered = true;
       if (policy_) {
         DialogPolicy policy = policy_;
         Later(w, [policy](QWidget* d) { (void)policy(d); });
-        entry->second = -1;  // one poll's grace after the policy's answer
+        entry->second.attempt = -1;  // one poll's grace after the policy's answer
         return;
       }
     }
-    const int attempt = entry->second++;
+    const int attempt = entry->second.attempt++;
     if (attempt < 0) return;
     Later(w, [attempt](QWidget* d) {
       QWidget* focus = d->focusWidget() != nullptr ? d->focusWidget() : d;
@@ -132,8 +181,9 @@ class DialogAnswerer {
   DialogPolicy policy_;
   std::vector<std::string>& seen_;
   QTimer timer_;
-  std::map<QWidget*, int> tries_of_;
+  std::map<QWidget*, Tries> tries_of_;
   std::set<QWidget*> inAnswer_;  // dialogs whose answer is running now
+  ShowWatch shows_;
   bool busy_ = false;
 };
 
@@ -480,6 +530,11 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<
     if (done) return;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr || !menu->isVisible()) return;
+    // What the window system queued for the popup is delivered first; a menu that this
+    // closes is not read (and the look goes on).
+    QPointer<QMenu> shown(menu);
+    qvtest::SettleEvents();
+    if (done || !shown || !shown->isVisible() || QApplication::activePopupWidget() != shown) return;
     done = true;
     seen = MenuEntries(menu, where);
     if (clickId != 0) {

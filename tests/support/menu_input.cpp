@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -35,6 +36,16 @@ QAction* EntryIn(QMenu* menu, int id, QMenu** holder) {
     }
   }
   return nullptr;
+}
+
+// The popup menu on top once what the window system queued for it is delivered (a menu
+// that this closes is none); null when none is shown.
+QMenu* ShownPopup() {
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || !menu->isVisible()) return nullptr;
+  SettleEvents();
+  if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu) return nullptr;
+  return menu;
 }
 
 // Waits until the popup is shown.
@@ -98,8 +109,8 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   const QPoint global = widget->mapToGlobal(pos);
   const QDeadlineTimer deadline(kEffectDeadlineMs);
   *poll = [outcome, poll, id, global, deadline] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr || !menu->isVisible()) {
+    QPointer<QMenu> menu = ShownPopup();
+    if (menu == nullptr) {
       if (!deadline.hasExpired()) QTimer::singleShot(5, [poll] {
           if (*poll) (*poll)();
         });
@@ -139,8 +150,9 @@ bool ClickPopupEntry(const std::function<void()>& open, int id) {
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
+    if (done) return;
+    QPointer<QMenu> menu = ShownPopup();
+    if (done || menu == nullptr) return;
     done = true;
     QAction* entry = EntryIn(menu, id, nullptr);
     if (entry != nullptr && entry->isEnabled()) {

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -171,7 +172,12 @@ void OpenContextMenu(QWidget* widget, QPoint at, std::function<void(QMenu*)> act
   timer->setInterval(5);
   const QDeadlineTimer deadline(kEffectDeadlineMs);
   QObject::connect(timer.get(), &QTimer::timeout, [timer, act, deadline] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // What the window system queued for the menu is delivered before acting on it.
+    if (menu != nullptr) {
+      SettleEvents();
+      if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu) menu = nullptr;
+    }
     if (menu == nullptr && !deadline.hasExpired()) return;
     timer->stop();
     if (menu == nullptr) return;
