@@ -328,7 +328,7 @@ std::string WhatStood(const QWidget* pressedOn, const Snapshot& before, const Sn
                     Described(QApplication::activeWindow());
   if (QWidget* modal = QApplication::activeModalWidget()) why += "; dialog up: " + Described(modal);
   if (QWidget* popup = QApplication::activePopupWidget()) why += "; popup open: " + Described(popup);
-  for (std::size_t i = before.dialogs; i < dialogsSeen.size(); ++i) why += "; met " + dialogsSeen[i];
+  for (std::size_t i = before.dialogs; i < after.dialogs && i < dialogsSeen.size(); ++i) why += "; met " + dialogsSeen[i];
   why += "; " + std::to_string(before.windows.size()) + " windows before, " + std::to_string(after.windows.size()) +
          " after]";
   return why;
@@ -578,7 +578,8 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
                                : (ran.front() == 0 ? "only the platform's window key ran"
                                                    : "command " + std::to_string(ran.front()) + " ran instead");
     else if (!happened)
-      press.what = "ran, but not " + what;
+      press.what = std::find(ran.begin(), ran.end(), id) != ran.end() ? "ran, but not " + what
+                                                                       : "taken by the " + focusKind + ", but not " + what;
     else
       press.what = taken ? what + " (taken by the " + focusKind + ")" : what;
     if (!press.worked) press.what += WhatStood(focus, before, after, p_.DialogsSeen());
