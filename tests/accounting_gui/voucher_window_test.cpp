@@ -27,6 +27,7 @@
 #include "menu_input.h"
 #include "scratch_home_test_case.h"
 #include "ui/progress_dlg.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -110,7 +111,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     CQvzwpzDoc* doc = VoucherOf(window);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(frame->FetchFlagCombo()->count(), 10);
     QVERIFY(frame->FetchFlagCombo()->isEnabled());
 
@@ -162,7 +163,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     frame = qobject_cast<CQvzwpzChild*>(window);
     doc = VoucherOf(window);
     QVERIFY(frame != nullptr && doc != nullptr);
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(QString::fromStdString(doc->Head().TT + "_" + doc->Head().CER), key);
     QVERIFY(doc->IsReadOnlyFlag());
     QVERIFY(!frame->FetchFlagCombo()->isEnabled());
@@ -258,7 +259,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
     QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* frame = qobject_cast<CQvzwpzChild*>(window);
     CQvzwpzDoc* doc = VoucherOf(window);
     QVERIFY(frame != nullptr && doc != nullptr);
