@@ -107,6 +107,15 @@ void CWaitBox::Hide() {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CWaitBox::SetText(const QString& text) {
+  const QPoint centre = box_->frameGeometry().center();
+  text_->setText(text);
+  box_->adjustSize();
+  QRect g = box_->frameGeometry();
+  g.moveCenter(centre);
+  box_->move(g.topLeft());
+}
+
 void CWaitBox::RequestCancel() {
   if (cancelRequested_ || !cancel_) return;
   cancelRequested_ = true;

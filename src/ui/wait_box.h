@@ -8,6 +8,7 @@
 // asks CancelRequested() when it has the chance (a statement under a
 // ScopedStatementWatch, its events pumped by qvui::DatabaseEventPump).
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ class CWaitBox {
   // Hides the box and the busy cursor (a question may follow) and lets what lay beneath
   // repaint.
   void Hide();
+  // What the box says (at first "正在处理，请稍候……").
+  void SetText(const QString& text);
   QDialog* Box() const { return box_.get(); }
   // "取消" of a box that offers it, else null.
   QPushButton* CancelButton() const { return cancel_; }

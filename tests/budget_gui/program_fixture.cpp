@@ -77,7 +77,8 @@ class DialogAnswerer {
   void Later(QWidget* w, std::function<void(QWidget*)> act) {
     busy_ = true;
     QPointer<QWidget> target(w);
-    QTimer::singleShot(0, [this, target, act = std::move(act)] {
+    // Dropped with the answerer when the step ends first.
+    QTimer::singleShot(0, &timer_, [this, target, act = std::move(act)] {
       busy_ = false;
       if (!target) return;
       QWidget* answered = target;
@@ -97,6 +98,8 @@ class DialogAnswerer {
     }
     QWidget* w = QApplication::activeModalWidget();
     if (w == nullptr || !w->isVisible() || inAnswer_.count(w) != 0) return;
+    // A wait box asks nothing: whether to stop the work is the test's to say.
+    if (w->objectName() == QStringLiteral("CWaitBox")) return;
     // Each dialog is offered to the step's policy once; one it leaves (or one without a
     // policy) gets its default button, then Escape, and at last is closed.
     auto [entry, first] = tries_of_.try_emplace(w, 0);
@@ -255,8 +258,9 @@ bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& o
   return Launch({yearFile}, 0, 0) && signedIn;
 }
 
-bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer) {
-  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); });
+bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer,
+                                           const std::function<bool(COpenYearFileDlg*)>& ready) {
+  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); }, ready);
   return Launch({}, 0, 0);
 }
 
