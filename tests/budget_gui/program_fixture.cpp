@@ -98,8 +98,6 @@ class DialogAnswerer {
     }
     QWidget* w = QApplication::activeModalWidget();
     if (w == nullptr || !w->isVisible() || inAnswer_.count(w) != 0) return;
-    // A wait box asks nothing: whether to stop the work is the test's to say.
-    if (w->objectName() == QStringLiteral("CWaitBox")) return;
     // Each dialog is offered to the step's policy once; one it leaves (or one without a
     // policy) gets its default button, then Escape, and at last is closed.
     auto [entry, first] = tries_of_.try_emplace(w, 0);
@@ -113,6 +111,8 @@ class DialogAnswerer {
         return;
       }
     }
+    // A wait box asks nothing: whether to stop the work is the step's policy's to say.
+    if (w->objectName() == QStringLiteral("CWaitBox")) return;
     const int attempt = entry->second++;
     if (attempt < 0) return;
     Later(w, [attempt](QWidget* d) {
