@@ -74,8 +74,7 @@ class DatabaseEventPump::LongWaitBox {
   bool Turn() {
     last_ = Clock::now();
     if (!box_) {
-      box_ = std::make_unique<CWaitBox>(WaitCancel::Offered);
-      box_->SetText(QStringLiteral("数据文件正被别的程序使用，正在等待……"));
+      box_ = std::make_unique<CWaitBox>(WaitCancel::Offered, QStringLiteral("数据文件正被别的程序使用，正在等待……"));
       check_.start();
     }
     ++inTurn_;

@@ -23,7 +23,8 @@ enum class WaitCancel {
 
 class CWaitBox {
  public:
-  explicit CWaitBox(WaitCancel cancel = WaitCancel::NotOffered);
+  // text: what the box says ("正在处理，请稍候……" when empty).
+  explicit CWaitBox(WaitCancel cancel = WaitCancel::NotOffered, const QString& text = QString());
   ~CWaitBox();
   CWaitBox(const CWaitBox&) = delete;
   CWaitBox& operator=(const CWaitBox&) = delete;
@@ -33,8 +34,6 @@ class CWaitBox {
   // Hides the box and the busy cursor (a question may follow) and lets what lay beneath
   // repaint.
   void Hide();
-  // What the box says (at first "正在处理，请稍候……").
-  void SetText(const QString& text);
   QDialog* Box() const { return box_.get(); }
   // "取消" of a box that offers it, else null.
   QPushButton* CancelButton() const { return cancel_; }

@@ -110,7 +110,19 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
     testfaults::OtherProgram other(file);
     QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
     {
-      qvtest::CancelWaitWhenShown person;
+      // The person presses 取消 of the box over the dialog (pictures of both on request).
+      qvtest::AtTurns person([] {
+        QPushButton* cancel = qvtest::ShownWaitCancel();
+        if (cancel == nullptr) return false;
+        if (const QByteArray shots = qgetenv("QV_SHOT_DIR"); !shots.isEmpty()) {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<COpenYearFileDlg*>(w) != nullptr && w->isVisible())
+              w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/sign_in_locked_dialog.png"));
+          cancel->window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/lock_wait_box.png"));
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
+      });
       progtest::ProgramFixture program(*home_, "bmd");
       Proposal seen;
       std::vector<std::string> said;
@@ -122,7 +134,7 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
           },
           [&](COpenYearFileDlg*) { return !program.Ui().texts.empty(); });
       QVERIFY(!started);
-      QVERIFY(person.Pressed());
+      QVERIFY(person.Done());
       QCOMPARE(seen.file, QString::fromStdString(file));
       QCOMPARE(seen.operatorText, QString());
       QCOMPARE(said, std::vector<std::string>{"年度数据文件“" + file + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
