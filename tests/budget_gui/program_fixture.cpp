@@ -86,7 +86,8 @@ class DialogAnswerer {
   void Later(QWidget* w, std::function<void(QWidget*)> act) {
     busy_ = true;
     QPointer<QWidget> target(w);
-    QTimer::singleShot(0, [this, target, act = std::move(act)] {
+    // Dropped with the answerer when the step ends first.
+    QTimer::singleShot(0, &timer_, [this, target, act = std::move(act)] {
       // What the window system queued for the dialog is delivered before the answer (a
       // menu opened in a dialog whose activation is still queued closes at once).
       qvtest::SettleEvents();
@@ -164,6 +165,8 @@ class DialogAnswerer {
         return;
       }
     }
+    // A wait box asks nothing: whether to stop the work is the step's policy's to say.
+    if (w->objectName() == QStringLiteral("CWaitBox")) return;
     const int attempt = entry->second.attempt++;
     if (attempt < 0) return;
     Later(w, [attempt](QWidget* d) {
@@ -306,8 +309,9 @@ bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& o
   return Launch({yearFile}, 0, 0) && signedIn;
 }
 
-bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer) {
-  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); });
+bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer,
+                                           const std::function<bool(COpenYearFileDlg*)>& ready) {
+  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); }, ready);
   return Launch({}, 0, 0);
 }
 

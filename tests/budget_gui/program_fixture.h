@@ -128,9 +128,10 @@ class ProgramFixtureBase {
                            const std::string& password = {});
   /// Starts the program with no year file on its command line: the sign-in dialog comes
   /// up with what the program proposes (the file and operator remembered from the last
-  /// sign-in), and `answer` looks at it and answers it by input. False when the program
-  /// did not come up signed in.
-  [[nodiscard]] bool StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer);
+  /// sign-in), and `answer` looks at it and answers it by input, once `ready` says so
+  /// when given (as qvtest::WhenShown). False when the program did not come up signed in.
+  [[nodiscard]] bool StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer,
+                                       const std::function<bool(COpenYearFileDlg*)>& ready = {});
   /// Starts the program of an application class that signs itself in (no dialog), with
   /// the main window width by height when they are given.
   [[nodiscard]] bool StartSignedIn(int width = 0, int height = 0);

@@ -224,8 +224,9 @@ class SignInDialogsTest : public QObject {
     ::chmod(path.c_str(), 0644);
   }
 
-  // A year file another program holds locked: the busy cursor shows the moment the wait
-  // begins and is gone before the refusal is told.
+  // A year file another program holds locked: the dialog shows without waiting for it and
+  // waits once shown; the busy cursor shows the moment the wait begins and is gone before
+  // the refusal is told.
   void aLockedYearFileShowsTheBusyCursorWhileWaitedFor() {
     const std::string path = root + "/戊单位/2026.bmd";
     QVERIFY(app.MakeYearFile(path, 2026));
@@ -243,7 +244,9 @@ class SignInDialogsTest : public QObject {
     {
       COpenYearFileDlg dlg(app, "", path, root);
       dlg.show();
+      QVERIFY(told.empty());
       QVERIFY(qvtest::WaitExposed(&dlg));
+      QVERIFY(qvtest::WaitFor([&ui] { return !ui.Texts().empty(); }));
     }
     CQvDatabase::LockWaitHook() = nullptr;
     CQvDatabase::DefaultBusyTimeout() = timeout;
@@ -267,7 +270,7 @@ class SignInDialogsTest : public QObject {
     const std::string path = root + "/己单位/2026.bmd";
     QVERIFY(app.MakeYearFile(path, 2026));
     const int timeout = CQvDatabase::DefaultBusyTimeout();
-    CQvDatabase::DefaultBusyTimeout() = 1000;
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs - 200;  // ends before a long wait's box
     qvui::DatabaseEventPump pump;
     bool waiting = false;
     CQvDatabase::LockWaitHook() = [&waiting](bool now) { waiting = now; };
