@@ -29,15 +29,6 @@ void TextNumbers::Grow() {
   }
 }
 
-void LineSums::Reserve(long long lines, long long days) {
-  if (lines <= 0 || !days_.empty()) return;
-  const auto wanted = static_cast<std::size_t>(std::min<long long>(lines, kMostReserved));
-  days_.reserve(std::max(wanted, static_cast<std::size_t>(std::min<long long>(days, kMostReserved))));
-  std::size_t slots = kFirstSlots;
-  while (slots < 2 * wanted + 1) slots *= 2;
-  if (slots > slots_.size()) slots_.assign(slots, kEmpty);
-}
-
 void LineSums::Merge(LineSums&& other) {
   EndReading();
   other.EndReading();
@@ -46,7 +37,7 @@ void LineSums::Merge(LineSums&& other) {
   std::vector<std::int32_t> accountNumber;
   for (std::size_t i = 0; i < other.accounts_.Count(); ++i)
     accountNumber.push_back(accounts_.Of(other.accounts_.Text(i)));
-  // Nothing moves when the first reading made room for every part's days.
+  // The list grows once, its days staying where the system keeps them.
   days_.reserve(days_.size() + other.days_.size());
   // Copied in runs, each run's pages given back at once: the two lists together hold
   // little more than the days, never two copies of them.
@@ -60,7 +51,7 @@ void LineSums::Merge(LineSums&& other) {
       day.account = accountNumber[static_cast<std::size_t>(day.account)];
       days_.push_back(day);
     }
-    LargeBlockAllocator<PeriodSums::Day>::ReleaseFront(from.data(), end);
+    other.days_.ReleaseFront(end);
   }
   other = LineSums();
 }
@@ -95,7 +86,7 @@ void LineSums::Into(PeriodSums& out) {
       days_[kept++] = days_[i];
     }
   }
-  days_.resize(kept);
+  days_.shrink(kept);
   out.accounts_.clear();
   out.accounts_.reserve(codeOrder.size());
   std::size_t first = 0;

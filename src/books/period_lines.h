@@ -44,16 +44,12 @@ class TextNumbers {
 
 // The lines of one reading summed per account and day, both numbered as first seen. Only
 // the days an account has lines are kept (a flat list found through a hash of the pair),
-// so the memory follows the lines, never accounts × dates.
+// so the memory follows the days the lines fall on, never accounts × dates nor the span
+// of the table's row ids: the list grows without its days being copied (MappedList), the
+// hash doubles when it is half full.
 class LineSums {
  public:
   LineSums() : slots_(kFirstSlots, kEmpty) {}
-
-  // Room for the days of up to `lines` lines in the hash, and for `days` days in the
-  // list (at least `lines`), made once before the reading: the list never moves while it
-  // grows, and the hash is never rebuilt. Room not used is never touched, so it takes no
-  // memory: the first part of a reading in parts makes room for the days of every part.
-  void Reserve(long long lines, long long days);
 
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
@@ -72,8 +68,6 @@ class LineSums {
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;
-  // More days than this are made room for as they come.
-  static constexpr long long kMostReserved = 8'000'000;
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
   PeriodSums::Day& Cell(std::int32_t a, std::int32_t d);

@@ -12,9 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "books/large_block_allocator.h"
+#include "books/mapped_list.h"
 
 class CQvDatabase;
 
@@ -46,6 +47,21 @@ class PeriodSums {
   void Collect(const std::string& start, const std::string& end,
                std::vector<std::pair<std::string, Sums>>& out) const;
 
+  /// The accounts that have lines, in code order (byte by byte): their number and codes.
+  [[nodiscard]] std::size_t AccountCount() const { return accounts_.size(); }
+  [[nodiscard]] const std::string& Code(std::size_t account) const { return accounts_[account].code; }
+  /// The first account whose code is not before `code` (AccountCount() for none).
+  [[nodiscard]] std::size_t Find(std::string_view code) const;
+  /// A period as the sums number its dates: those from `from` up to before `to`.
+  struct Span {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+  };
+  [[nodiscard]] Span Dates(const std::string& start, const std::string& end) const;
+  /// The sums of one account over the period; false (nothing written) when it has no line
+  /// dated up to the period's end, as Collect leaves it out.
+  bool SumsOf(std::size_t account, Span period, Sums& sums) const;
+
  private:
   friend class LineSums;
   // One day of one account: its own movements and the net sums of it and every earlier
@@ -66,7 +82,7 @@ class PeriodSums {
   std::vector<std::string> dates_;  // distinct line dates, in text order
   std::vector<Account> accounts_;   // in code order
   // Account-days: a million lines make a list of tens of megabytes, read at random.
-  using DayList = std::vector<Day, LargeBlockAllocator<Day>>;
+  using DayList = MappedList<Day>;
   DayList days_;
 };
 

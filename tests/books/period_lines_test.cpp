@@ -59,14 +59,8 @@ std::vector<std::pair<std::string, PeriodSums::Sums>> Collected(const PeriodSums
 }
 
 TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
-  struct Case {
-    const char* name;
-    int parts;
-    bool roomMadeBefore;  // as a reading in parts of a large table does
-  };
-  // Made room for, the parts' lists are large blocks whose pages are given back while
-  // they are copied; without, the first list grows as the others are added.
-  const Case cases[] = {{"room made", 4, true}, {"room made, two parts", 2, true}, {"growing", 3, false}};
+  // The parts' lists grow as their days come; the first takes the others' days, whose
+  // pages are given back as they are copied.
   const std::vector<Line> lines = RandomLines(400'000, 400, 400);
   LineSums whole;
   AddAll(whole, lines.data(), lines.data() + lines.size());
@@ -75,13 +69,11 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
   const auto want = Collected(expected);
   ASSERT_GT(want.size(), 400u);
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<LineSums> parts(static_cast<std::size_t>(c.parts));
+  for (const int count : {4, 2, 3}) {
+    SCOPED_TRACE(count);
+    std::vector<LineSums> parts(static_cast<std::size_t>(count));
     const std::size_t each = lines.size() / parts.size() + 1;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      if (c.roomMadeBefore)
-        parts[p].Reserve(static_cast<long long>(each), p == 0 ? static_cast<long long>(lines.size()) : 0);
       const std::size_t from = std::min(lines.size(), p * each);
       AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
     }
