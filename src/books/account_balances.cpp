@@ -95,7 +95,7 @@ void AddContributions(const PeriodSums& sums, const Contributions& c, std::strin
 }  // namespace
 
 void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQvDatabase& db,
-                       const std::vector<std::string>& codes, const std::vector<char>& keepsQuantity,
+                       const std::vector<std::string_view>& codes, const std::vector<char>& keepsQuantity,
                        const std::vector<BalancePeriod>& periods,
                        const std::function<void(std::size_t account, const std::vector<Figures>& figures)>& take) {
   const std::string table = LedgerTableIn(db, tableText);

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounting/zw_subt.h"
@@ -45,7 +46,7 @@ using Figures = std::array<double, 6>;
 /// account's figures are worked out when it is taken, so that nothing of the size of the
 /// accounts times the periods is held. Engine errors raise.
 void SumAccountPeriods(bool flagA, bool flagB, const std::string& table, CQvDatabase& db,
-                       const std::vector<std::string>& codes, const std::vector<char>& keepsQuantity,
+                       const std::vector<std::string_view>& codes, const std::vector<char>& keepsQuantity,
                        const std::vector<BalancePeriod>& periods,
                        const std::function<void(std::size_t account, const std::vector<Figures>& figures)>& take);
 

@@ -117,9 +117,7 @@ class MappedList {
     }
     data_ = static_cast<T*>(grown);
     bytes_ = bytes;
-#if defined(MADV_HUGEPAGE)
-    (void)::madvise(data_, bytes_, MADV_HUGEPAGE);
-#endif
+    Advise(data_, bytes_);
 #else
     void* grown = std::realloc(data_, bytes);
     if (grown == nullptr) throw std::bad_alloc();
@@ -137,12 +135,23 @@ class MappedList {
     const std::uintptr_t block = (start + kPage - 1) / kPage * kPage;
     if (block > start) (void)::munmap(mapped, block - start);
     (void)::munmap(reinterpret_cast<void*>(block + bytes), start + kPage - block);
-#if defined(MADV_HUGEPAGE)
-    // Only advice: without large pages the memory is the same, in small ones.
-    (void)::madvise(reinterpret_cast<void*>(block), bytes, MADV_HUGEPAGE);
-#endif
+    Advise(reinterpret_cast<void*>(block), bytes);
     return reinterpret_cast<void*>(block);
   }
+
+  // Large pages for a list of several of them: a pass over it then costs a few page faults
+  // and address look-ups instead of one for every 4 KiB. Not for a smaller one, whose first
+  // value would take a whole large page at once. Only advice: without large pages the
+  // memory is the same, in small ones.
+  static void Advise(void* block, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    if (bytes >= kLargePagesFrom) (void)::madvise(block, bytes, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+  }
+  static constexpr std::size_t kLargePagesFrom = 4 * kPage;
 #endif
 
   void Free() noexcept {

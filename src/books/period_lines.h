@@ -3,6 +3,7 @@
 // PeriodSums reading. A table read in parts at once gives one LineSums a part; they are
 // joined (Merge) and then put in the kept form (Into).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "books/large_block_allocator.h"
 #include "books/large_block_allocator.h"
 #include "books/period_sums.h"
 
@@ -42,20 +44,46 @@ class TextNumbers {
   int last_ = -1;
 };
 
+// Days of accounts found through a hash of the pair (account, date) while lines are read:
+// a flat list of the days met, in the order met, and the hash, which doubles when it is
+// half full. The list grows without its days being copied (MappedList).
+class DayTable {
+ public:
+  DayTable() : slots_(kFirstSlots, kEmpty) {}
+
+  // Where the day's look-up starts; fetches that slot into the cache.
+  std::size_t Slot(std::int32_t a, std::int32_t d) const;
+  // The day the slot tells (a hint, checked by Find), fetched into the cache.
+  std::uint32_t Hint(std::size_t slot) const;
+  // The day of account a on date d, made when it has none yet; `hint` is tried first.
+  PeriodSums::Day& Find(std::int32_t a, std::int32_t d, std::uint32_t hint);
+  // No look-up follows: the hash and its memory go. Not `= {}`, which empties a list but
+  // keeps its memory.
+  void EndReading() { slots_ = decltype(slots_)(); }
+
+  PeriodSums::DayList days;  // in the order first met
+
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+ private:
+  static constexpr std::size_t kFirstSlots = 4096;
+  PeriodSums::Day& Cell(std::int32_t a, std::int32_t d);
+  void Grow();
+
+  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // index into days, or kEmpty
+  std::size_t last_ = 0;
+};
+
 // The lines of one reading summed per account and day, both numbered as first seen. Only
-// the days an account has lines are kept (a flat list found through a hash of the pair),
-// so the memory follows the days the lines fall on, never accounts × dates nor the span
-// of the table's row ids: the list grows without its days being copied (MappedList), the
-// hash doubles when it is half full.
+// the days an account has lines are kept, so the memory follows the days the lines fall
+// on, never accounts × dates nor the span of the table's row ids.
 class LineSums {
  public:
-  LineSums() : slots_(kFirstSlots, kEmpty) {}
-
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
-  // The reading is over: the hash and its memory go (no Add may follow). Not `= {}`,
-  // which empties a list but keeps its memory.
-  void EndReading() { slots_ = decltype(slots_)(); }
+  // The reading is over: the lines still on their way are summed, the hashes and their
+  // memory go (no Add may follow).
+  void EndReading();
 
   // Adds the days of another reading (of other lines of the same table) after these,
   // giving the other's memory back as its days are copied. A day both readings have is
@@ -67,17 +95,33 @@ class LineSums {
   void Into(PeriodSums& out);
 
  private:
-  static constexpr std::size_t kFirstSlots = 4096;
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-  PeriodSums::Day& Cell(std::int32_t a, std::int32_t d);
-  void Grow();
+  // A line on its way into its days. A line's day lies at random in a list of megabytes:
+  // the line is summed two lines after it came, its slot in the hash fetched into the cache
+  // when it comes and its day when the next one comes, each while the engine reads a line.
+  struct Pending {
+    std::int32_t account;
+    std::int32_t date;
+    std::size_t slot;           // where the look-up of its day starts (a hint once the hash grew)
+    std::size_t quantitySlot;   // the same for its quantities (when it has any)
+    std::uint32_t at;           // its day as its slot told (a hint), or kEmpty
+    std::uint32_t quantityAt;
+    std::int32_t f;
+    bool voucher;
+    double my;
+    double nu;
+  };
+  // Sums the line into its day (and its quantities into theirs).
+  void Settle(const Pending& p);
+  // Sums the lines on their way.
+  void Flush();
 
   TextNumbers accounts_;
   TextNumbers dates_;
-  PeriodSums::DayList days_;  // in the order first met
-  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // index into days_, or kEmpty
-  std::size_t last_ = 0;
+  DayTable amounts_;
+  DayTable quantities_;  // the days of lines with a quantity, of quantities
+  std::array<Pending, 2> pending_{};
+  std::size_t firstPending_ = 0;
+  std::size_t pendingCount_ = 0;
 };
 
 // What the reading does once a line, kept in the header so that it is inlined into the
@@ -128,35 +172,77 @@ inline int TextNumbers::Of(std::string_view text) {
   }
 }
 
+inline std::size_t DayTable::Slot(std::int32_t a, std::int32_t d) const {
+  const std::size_t slot = linesums_detail::DayHash(a, d) & (slots_.size() - 1);
+  __builtin_prefetch(&slots_[slot]);
+  return slot;
+}
+
+inline std::uint32_t DayTable::Hint(std::size_t slot) const {
+  const std::uint32_t at = slots_[slot & (slots_.size() - 1)];
+  if (at < days.size()) __builtin_prefetch(&days[at], 1);
+  return at;
+}
+
 // The day of account a on date d, made when it has none yet.
-inline PeriodSums::Day& LineSums::Cell(std::int32_t a, std::int32_t d) {
-  // Lines come in runs of one voucher: the same date, often the same account.
-  if (last_ < days_.size() && days_[last_].account == a && days_[last_].date == d) return days_[last_];
+inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = linesums_detail::DayHash(a, d) & mask;; i = (i + 1) & mask) {
     const std::uint32_t at = slots_[i];
     if (at == kEmpty) {
-      slots_[i] = static_cast<std::uint32_t>(days_.size());
-      last_ = days_.size();
-      days_.push_back({d, a, {}, {}});
-      if (days_.size() * 2 > slots_.size()) Grow();
-      return days_[last_];
+      slots_[i] = static_cast<std::uint32_t>(days.size());
+      last_ = days.size();
+      days.push_back({d, a, {}, 0.0});
+      if (days.size() * 2 > slots_.size()) Grow();
+      return days[last_];
     }
-    if (days_[at].account == a && days_[at].date == d) return days_[last_ = at];
+    if (days[at].account == a && days[at].date == d) return days[last_ = at];
   }
 }
 
+inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint32_t hint) {
+  // Lines come in runs of one voucher: the same date, often the same account.
+  if (last_ < days.size() && days[last_].account == a && days[last_].date == d) return days[last_];
+  if (hint < days.size() && days[hint].account == a && days[hint].date == d) return days[last_ = hint];
+  return Cell(a, d);
+}
+
+inline void LineSums::Settle(const Pending& p) {
+  PeriodSums::Day& day = amounts_.Find(p.account, p.date, p.at);
+  if (p.voucher && p.f > 0)
+    day.own[0] += p.my;
+  else if (p.voucher && p.f < 0)
+    day.own[1] += p.my;
+  day.running += p.f * p.my;
+  // A quantity of 0 adds nothing to sums that start at +0 (+0 + -0 is +0).
+  if (p.nu == 0) return;
+  PeriodSums::Day& quantity = quantities_.Find(p.account, p.date, p.quantityAt);
+  if (p.voucher && p.f > 0)
+    quantity.own[0] += p.nu;
+  else if (p.voucher && p.f < 0)
+    quantity.own[1] += p.nu;
+  quantity.running += p.f * p.nu;
+}
+
 inline void LineSums::Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
-  PeriodSums::Day& day = Cell(accounts_.Of(account), dates_.Of(date));
-  if (voucher && f > 0) {
-    day.own[0] += my;
-    day.own[1] += nu;
-  } else if (voucher && f < 0) {
-    day.own[2] += my;
-    day.own[3] += nu;
+  // The line two before this one goes into its day, fetched while this one was read.
+  if (pendingCount_ == 2) {
+    Settle(pending_[firstPending_]);
+    firstPending_ ^= 1;
+    --pendingCount_;
   }
-  day.running[0] += f * my;
-  day.running[1] += f * nu;
+  // The one before learns where its day is from its slot, fetched while this one was read.
+  if (pendingCount_ == 1) {
+    Pending& p = pending_[firstPending_];
+    p.at = amounts_.Hint(p.slot);
+    if (p.nu != 0) p.quantityAt = quantities_.Hint(p.quantitySlot);
+  }
+  const std::int32_t a = accounts_.Of(account);
+  const std::int32_t d = dates_.Of(date);
+  Pending& p = pending_[(firstPending_ + pendingCount_) % 2];
+  p = {a, d, amounts_.Slot(a, d), 0, DayTable::kEmpty, DayTable::kEmpty, f, voucher, my, nu};
+  if (nu != 0) p.quantitySlot = quantities_.Slot(a, d);
+  ++pendingCount_;
 }
 
 }  // namespace qvbooks

@@ -1,6 +1,7 @@
 #include "books/period_sums.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "books/period_lines.h"
@@ -115,7 +116,18 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
 
 void PeriodSums::Forget() { Last() = Cached{}; }
 
-int PeriodSums::PartsNow() { return std::min(qvdb::FreeProcessors(), kMostParts); }
+namespace {
+
+std::atomic<int>& MostParts() {
+  static std::atomic<int> most{kMostParts};
+  return most;
+}
+
+}  // namespace
+
+int PeriodSums::PartsNow() { return std::max(1, std::min({qvdb::FreeProcessors(), kMostParts, MostParts().load()})); }
+
+void PeriodSums::LimitParts(int most) { MostParts() = std::clamp(most, 1, kMostParts); }
 
 void PeriodSums::Collect(const std::string& start, const std::string& end,
                          std::vector<std::pair<std::string, Sums>>& out) const {
@@ -123,13 +135,20 @@ void PeriodSums::Collect(const std::string& start, const std::string& end,
   const Span period = Dates(start, end);
   Sums sums;
   for (std::size_t a = 0; a < accounts_.size(); ++a)
-    if (SumsOf(a, period, sums)) out.emplace_back(accounts_[a].code, sums);
+    if (SumsOf(a, period, sums)) out.emplace_back(std::string(Code(a)), sums);
 }
 
 std::size_t PeriodSums::Find(std::string_view code) const {
-  const auto at = std::lower_bound(accounts_.begin(), accounts_.end(), code,
-                                   [](const Account& a, std::string_view text) { return a.code < text; });
-  return static_cast<std::size_t>(at - accounts_.begin());
+  std::size_t low = 0;
+  std::size_t high = accounts_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (Code(middle) < code)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 PeriodSums::Span PeriodSums::Dates(const std::string& start, const std::string& end) const {
@@ -148,10 +167,19 @@ bool PeriodSums::SumsOf(std::size_t a, Span period, Sums& sums) const {
   const Day* begin = std::lower_bound(first, last, period.from, before);
   const Day* after = std::lower_bound(begin, last, period.to, before);
   sums = Sums{};
-  for (const Day* day = begin; day < after; ++day)
-    for (std::size_t i = 0; i < 4; ++i) sums[i] += day->own[i];
-  sums[4] = (after - 1)->running[0];
-  sums[5] = (after - 1)->running[1];
+  for (const Day* day = begin; day < after; ++day) {
+    sums[0] += day->own[0];
+    sums[2] += day->own[1];
+  }
+  sums[4] = (after - 1)->running;
+  if (account.quantities != kNone) {
+    const Quantities* quantities = quantities_.data() + account.quantities;
+    for (auto i = begin - first; i < after - first; ++i) {
+      sums[1] += quantities[i].own[0];
+      sums[3] += quantities[i].own[1];
+    }
+    sums[5] = quantities[after - first - 1].running;
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 // books-balances: every account's debit and credit incurred and closing balance in each
 // business month, read through the books' query layer.
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -37,20 +39,31 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     return 2;
   }
   try {
+    // The lines are read once, from start to end: a few pages of cache serve that (the
+    // engine keeps 2 MiB of pages by default, more than the sums of a small year take).
+    (void)sqlite3_soft_heap_limit64(256 << 10);
     CQvDatabase db;
     db.Open(args[0], false, true);
-    // The chart in code order: each account's code, and whether it keeps quantities.
-    std::vector<std::string> codes;
+    // The chart in code order: each account's code (one after another in one text), and
+    // whether it keeps quantities.
+    std::string chart;
+    std::vector<std::size_t> ends;
     std::vector<char> quantities;
     {
       QV_Dbset rs(0, 0, 2, &db);
       rs.m_strNames = {"KNO", "FZ"};
       rs.Open("Select KNO,FZ From Subt Order By KNO");
       for (; !rs.IsEOF(); rs.MoveNext()) {
-        codes.push_back(rs.m_strValues[0]);
+        chart += rs.m_strValues[0];
+        ends.push_back(chart.size());
         quantities.push_back(TextToInt(rs.m_strValues[1]) != 0 ? 1 : 0);
       }
     }
+    std::vector<std::string_view> codes;
+    codes.reserve(ends.size());
+    for (std::size_t a = 0; a < ends.size(); ++a)
+      codes.push_back(std::string_view(chart).substr(a == 0 ? 0 : ends[a - 1], ends[a] - (a == 0 ? 0 : ends[a - 1])));
+    std::vector<std::size_t>().swap(ends);
     std::vector<qvbooks::BalancePeriod> months;
     for (int m = 1; m <= 12; ++m)
       months.push_back({CPeriodCalendar::GetBoundaryText(db, m, false), CPeriodCalendar::GetBoundaryText(db, m, true)});
