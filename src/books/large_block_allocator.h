@@ -1,10 +1,9 @@
 #pragma once
-// An allocator for lists of a few hundred kilobytes to many megabytes that are read and
-// written at random (the hash of the account-days of a reading): their memory is asked of
-// the system (in large pages where it offers them, for lists of several of them, so that
-// a pass over them costs a few page faults and address lookups instead of one for every
-// 4 KiB) and given back to it as soon as they are let go. Smaller lists are allocated as
-// usual.
+// An allocator for lists of megabytes that are read and written at random (the hash of
+// the account-days of a reading): their memory is asked of the system in large pages where
+// it offers them, so that a pass over them costs a few page faults and address lookups
+// instead of one for every 4 KiB, and given back to it as soon as they are let go. Smaller
+// lists are allocated as usual (the heap keeps their memory for the next ones).
 
 #include <cstddef>
 #include <cstdint>
@@ -42,8 +41,7 @@ class LargeBlockAllocator {
     if (block > start) (void)::munmap(mapped, block - start);
     (void)::munmap(reinterpret_cast<void*>(block + size), start + kPage - block);
 #if defined(MADV_HUGEPAGE)
-    // Only advice: without large pages the memory is the same, in small ones. Not for a
-    // list of a few large pages, whose first value would take a whole one at once.
+    // Only advice: without large pages the memory is the same, in small ones.
     if (size >= kLargePagesFrom) (void)::madvise(reinterpret_cast<void*>(block), size, MADV_HUGEPAGE);
 #endif
     return reinterpret_cast<T*>(block);
@@ -72,11 +70,11 @@ class LargeBlockAllocator {
 
  private:
   static constexpr std::size_t kPage = std::size_t{2} << 20;  // a large page of x86-64
-  // Lists from 128 KiB on are mapped straight from the system (the heap would take them
-  // from the system too, but raise its bar for giving memory back when they are let go,
-  // and the next ones of that size would stay with the program).
-  static constexpr std::size_t kLarge = std::size_t{128} << 10;
-  static constexpr std::size_t kLargePagesFrom = 4 * kPage;
+  // From one large page.
+  static constexpr std::size_t kLarge = std::size_t{2} << 20;
+  // A hash is filled whole at once and sized in powers of two: from one large page on, it
+  // takes whole large pages.
+  static constexpr std::size_t kLargePagesFrom = kPage;
   static std::size_t RoundedUp(std::size_t bytes) {
     const std::size_t unit = bytes >= kLargePagesFrom ? kPage : kSmallPage;
     return (bytes + unit - 1) / unit * unit;

@@ -3,14 +3,17 @@
 // they are filled and are read and written at random (the account-days of a year's
 // ledger): its memory is mapped straight from the system, in large pages where the system
 // offers them, grows in place or is moved by the system's page tables (never copied
-// value by value, and pages once touched stay touched), and goes back to the system as
-// soon as the list is let go. So a list made room for as the values come costs what its
-// values take, whatever the number of values was guessed to be.
+// value by value, and pages once touched stay touched). So a list made room for as the
+// values come costs what its values take, whatever the number of values was guessed to
+// be. A list let go leaves its memory for the next one (the largest one let go, one at a
+// time), whose pages then need not be asked of the system again; any other goes back at
+// once.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -127,8 +130,38 @@ class MappedList {
   }
 
 #if defined(__linux__)
-  // `bytes` (a multiple of kPage) of fresh memory starting on a large page.
+  // The memory of the last list let go, kept for the next list (of whatever type: the
+  // list of a reading is let go when the next reading is made): its pages, once touched,
+  // are not asked of the system again. One at most, while it is not larger than kSpareMost.
+  struct Spare {
+    std::mutex mutex;
+    void* block = nullptr;
+    std::size_t bytes = 0;
+  };
+  static Spare& TheSpare() {
+    static Spare* const spare = new Spare;  // never destroyed: lists may go as the program ends
+    return *spare;
+  }
+  static constexpr std::size_t kSpareMost = std::size_t{256} << 20;
+
+  // `bytes` (a multiple of kPage) starting on a large page: the spare memory when it is at
+  // least that large (its pages beyond `bytes` go back), else fresh memory.
   static void* Map(std::size_t bytes) {
+    {
+      Spare& spare = TheSpare();
+      const std::lock_guard<std::mutex> lock(spare.mutex);
+      if (spare.block != nullptr && spare.bytes >= bytes) {
+        void* block = std::exchange(spare.block, nullptr);
+        if (spare.bytes > bytes) (void)::munmap(static_cast<char*>(block) + bytes, spare.bytes - bytes);
+        spare.bytes = 0;
+        return block;
+      }
+    }
+    return MapFresh(bytes);
+  }
+
+  // `bytes` (a multiple of kPage) of fresh memory starting on a large page.
+  static void* MapFresh(std::size_t bytes) {
     void* mapped = ::mmap(nullptr, bytes + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
@@ -139,10 +172,11 @@ class MappedList {
     return reinterpret_cast<void*>(block);
   }
 
-  // Large pages for a list of several of them: a pass over it then costs a few page faults
-  // and address look-ups instead of one for every 4 KiB. Not for a smaller one, whose first
-  // value would take a whole large page at once. Only advice: without large pages the
-  // memory is the same, in small ones.
+  // Large pages for a list of two of them or more: a pass over it then costs a few page
+  // faults and address look-ups instead of one for every 4 KiB (read at random, the list
+  // of a year's days took a third more time in small pages). Not for a smaller one, which
+  // its last large page, taken whole at its first value, would make much larger. Only
+  // advice: without large pages the memory is the same, in small ones.
   static void Advise(void* block, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
     if (bytes >= kLargePagesFrom) (void)::madvise(block, bytes, MADV_HUGEPAGE);
@@ -157,7 +191,18 @@ class MappedList {
   void Free() noexcept {
     if (data_ != nullptr) {
 #if defined(__linux__)
-      (void)::munmap(data_, bytes_);
+      // Kept for the next list when it is larger than the spare there is, else given back.
+      void* block = data_;
+      std::size_t bytes = bytes_;
+      if (bytes <= kSpareMost) {
+        Spare& spare = TheSpare();
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (bytes > spare.bytes) {
+          std::swap(block, spare.block);
+          std::swap(bytes, spare.bytes);
+        }
+      }
+      if (block != nullptr) (void)::munmap(block, bytes);
 #else
       std::free(data_);
 #endif

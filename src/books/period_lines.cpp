@@ -29,13 +29,15 @@ void TextNumbers::Grow() {
   }
 }
 
-void DayTable::Grow() {
-  decltype(slots_) slots(slots_.size() * 2, kEmpty);
+void DayTable::Rebuild(std::size_t size, int placeBits) {
+  placeBits_ = placeBits;
+  decltype(slots_) slots(size, kEmpty);
   const std::size_t mask = slots.size() - 1;
   for (std::uint32_t at = 0; at < days.size(); ++at) {
-    std::size_t i = linesums_detail::DayHash(days[at].account, days[at].date) & mask;
+    const std::uint64_t hash = linesums_detail::DayHash(days[at].account, days[at].date);
+    std::size_t i = hash & mask;
     while (slots[i] != kEmpty) i = (i + 1) & mask;
-    slots[i] = at;
+    slots[i] = Slot(hash, at);
   }
   slots_.swap(slots);
 }

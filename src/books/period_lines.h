@@ -46,31 +46,50 @@ class TextNumbers {
 
 // Days of accounts found through a hash of the pair (account, date) while lines are read:
 // a flat list of the days met, in the order met, and the hash, which doubles when it is
-// half full. The list grows without its days being copied (MappedList).
+// half full. The list grows without its days being copied (MappedList). A slot holds the
+// day's place in the list and, in the bits the place does not need, a few bits of the
+// pair's hash, so that a look-up passes other pairs' slots without reading their days
+// (each a cache miss: the days of a year are megabytes read at random).
 class DayTable {
  public:
   DayTable() : slots_(kFirstSlots, kEmpty) {}
 
-  // Where the day's look-up starts; fetches that slot into the cache.
-  std::size_t Slot(std::int32_t a, std::int32_t d) const;
-  // The day the slot tells (a hint, checked by Find), fetched into the cache.
-  std::uint32_t Hint(std::size_t slot) const;
+  // The pair's hash; fetches the slot its look-up starts at into the cache.
+  std::uint64_t Hash(std::int32_t a, std::int32_t d) const;
+  // The day the slots tell for the hash (a hint, checked by Find, or kNone), fetched into
+  // the cache.
+  std::uint32_t Hint(std::uint64_t hash) const;
   // The day of account a on date d, made when it has none yet; `hint` is tried first.
-  PeriodSums::Day& Find(std::int32_t a, std::int32_t d, std::uint32_t hint);
+  PeriodSums::Day& Find(std::int32_t a, std::int32_t d, std::uint64_t hash, std::uint32_t hint);
   // No look-up follows: the hash and its memory go. Not `= {}`, which empties a list but
   // keeps its memory.
   void EndReading() { slots_ = decltype(slots_)(); }
 
   PeriodSums::DayList days;  // in the order first met
 
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;
-  PeriodSums::Day& Cell(std::int32_t a, std::int32_t d);
-  void Grow();
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  [[nodiscard]] std::uint32_t TagOf(std::uint64_t hash) const {
+    return placeBits_ == 32 ? 0 : static_cast<std::uint32_t>(hash >> (32 + placeBits_));
+  }
+  [[nodiscard]] std::uint32_t Slot(std::uint64_t hash, std::uint32_t place) const {
+    return placeBits_ == 32 ? place : (TagOf(hash) << placeBits_) | place;
+  }
+  [[nodiscard]] std::uint32_t PlaceOf(std::uint32_t slot) const {
+    return placeBits_ == 32 ? slot : slot & ((std::uint32_t{1} << placeBits_) - 1);
+  }
+  [[nodiscard]] bool Tagged(std::uint32_t slot, std::uint64_t hash) const {
+    return placeBits_ == 32 || (slot >> placeBits_) == TagOf(hash);
+  }
+  PeriodSums::Day& Cell(std::int32_t a, std::int32_t d, std::uint64_t hash);
+  // The hash `size` slots large, its places in `placeBits` bits.
+  void Rebuild(std::size_t size, int placeBits);
 
-  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // index into days, or kEmpty
+  std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // tag and place, or kEmpty
+  int placeBits_ = 16;  // a place is below 2^placeBits - 1 (all ones, with all ones of a tag, is kEmpty)
   std::size_t last_ = 0;
 };
 
@@ -101,10 +120,9 @@ class LineSums {
   struct Pending {
     std::int32_t account;
     std::int32_t date;
-    std::size_t slot;           // where the look-up of its day starts (a hint once the hash grew)
-    std::size_t quantitySlot;   // the same for its quantities (when it has any)
-    std::uint32_t at;           // its day as its slot told (a hint), or kEmpty
-    std::uint32_t quantityAt;
+    std::uint64_t hash;  // of the pair, in the day tables
+    std::uint32_t at;           // its day as the slots told (a hint), or kNone
+    std::uint32_t quantityAt;   // the same of its quantities (when it has any)
     std::int32_t f;
     bool voucher;
     double my;
@@ -172,43 +190,57 @@ inline int TextNumbers::Of(std::string_view text) {
   }
 }
 
-inline std::size_t DayTable::Slot(std::int32_t a, std::int32_t d) const {
-  const std::size_t slot = linesums_detail::DayHash(a, d) & (slots_.size() - 1);
-  __builtin_prefetch(&slots_[slot]);
-  return slot;
+inline std::uint64_t DayTable::Hash(std::int32_t a, std::int32_t d) const {
+  const std::uint64_t hash = linesums_detail::DayHash(a, d);
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  return hash;
 }
 
-inline std::uint32_t DayTable::Hint(std::size_t slot) const {
-  const std::uint32_t at = slots_[slot & (slots_.size() - 1)];
-  if (at < days.size()) __builtin_prefetch(&days[at], 1);
-  return at;
+inline std::uint32_t DayTable::Hint(std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  // Passing the slots of other pairs by their tags (the first few: a slot further on is
+  // found when the line is summed).
+  for (std::size_t i = hash & mask, n = 0; n < 8; i = (i + 1) & mask, ++n) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == kEmpty) return kNone;
+    if (!Tagged(slot, hash)) continue;
+    const std::uint32_t at = PlaceOf(slot);
+    if (at < days.size()) __builtin_prefetch(&days[at], 1);
+    return at;
+  }
+  return kNone;
 }
 
 // The day of account a on date d, made when it has none yet.
-inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d) {
+inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = linesums_detail::DayHash(a, d) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t at = slots_[i];
-    if (at == kEmpty) {
-      slots_[i] = static_cast<std::uint32_t>(days.size());
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == kEmpty) {
       last_ = days.size();
+      slots_[i] = Slot(hash, static_cast<std::uint32_t>(last_));
       days.push_back({d, a, {}, 0.0});
-      if (days.size() * 2 > slots_.size()) Grow();
+      // Half full: twice the slots. The next place would not fit its bits: four more.
+      const bool full = days.size() * 2 > slots_.size();
+      const bool wide = placeBits_ < 32 && days.size() + 1 >= (std::size_t{1} << placeBits_);
+      if (full || wide) Rebuild(full ? slots_.size() * 2 : slots_.size(), wide ? std::min(32, placeBits_ + 4) : placeBits_);
       return days[last_];
     }
+    if (!Tagged(slot, hash)) continue;
+    const std::uint32_t at = PlaceOf(slot);
     if (days[at].account == a && days[at].date == d) return days[last_ = at];
   }
 }
 
-inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint32_t hint) {
+inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint64_t hash, std::uint32_t hint) {
   // Lines come in runs of one voucher: the same date, often the same account.
   if (last_ < days.size() && days[last_].account == a && days[last_].date == d) return days[last_];
   if (hint < days.size() && days[hint].account == a && days[hint].date == d) return days[last_ = hint];
-  return Cell(a, d);
+  return Cell(a, d, hash);
 }
 
 inline void LineSums::Settle(const Pending& p) {
-  PeriodSums::Day& day = amounts_.Find(p.account, p.date, p.at);
+  PeriodSums::Day& day = amounts_.Find(p.account, p.date, p.hash, p.at);
   if (p.voucher && p.f > 0)
     day.own[0] += p.my;
   else if (p.voucher && p.f < 0)
@@ -216,7 +248,7 @@ inline void LineSums::Settle(const Pending& p) {
   day.running += p.f * p.my;
   // A quantity of 0 adds nothing to sums that start at +0 (+0 + -0 is +0).
   if (p.nu == 0) return;
-  PeriodSums::Day& quantity = quantities_.Find(p.account, p.date, p.quantityAt);
+  PeriodSums::Day& quantity = quantities_.Find(p.account, p.date, p.hash, p.quantityAt);
   if (p.voucher && p.f > 0)
     quantity.own[0] += p.nu;
   else if (p.voucher && p.f < 0)
@@ -234,14 +266,14 @@ inline void LineSums::Add(std::string_view account, std::string_view date, bool 
   // The one before learns where its day is from its slot, fetched while this one was read.
   if (pendingCount_ == 1) {
     Pending& p = pending_[firstPending_];
-    p.at = amounts_.Hint(p.slot);
-    if (p.nu != 0) p.quantityAt = quantities_.Hint(p.quantitySlot);
+    p.at = amounts_.Hint(p.hash);
+    if (p.nu != 0) p.quantityAt = quantities_.Hint(p.hash);
   }
   const std::int32_t a = accounts_.Of(account);
   const std::int32_t d = dates_.Of(date);
   Pending& p = pending_[(firstPending_ + pendingCount_) % 2];
-  p = {a, d, amounts_.Slot(a, d), 0, DayTable::kEmpty, DayTable::kEmpty, f, voucher, my, nu};
-  if (nu != 0) p.quantitySlot = quantities_.Slot(a, d);
+  p = {a, d, amounts_.Hash(a, d), DayTable::kNone, DayTable::kNone, f, voucher, my, nu};
+  if (nu != 0) (void)quantities_.Hash(a, d);  // the same hash: its slot fetched
   ++pendingCount_;
 }
 
