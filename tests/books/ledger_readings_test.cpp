@@ -1,19 +1,26 @@
 // The quantity and multi-column ledgers read their lines once, the opening summed from the
 // same reading: they give what the opening Select and the lines' Select gave, Jet
-// expressions and NULLs included. The Selects themselves are the reference here.
+// expressions and NULLs included. The Selects themselves are the reference here. And the
+// balances' figures rounded without printing are those rounded by printing.
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "books/account_balances.h"
 #include "books/ledger_month_walk.h"
 #include "books/ledger_queries.h"
 #include "books/multi_column_queries.h"
 #include "books_fixture.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
 #include "shell/period_calendar.h"
 
@@ -293,6 +300,35 @@ TEST_F(BooksTest, ColumnGroupIsWhatTheGroupingExpressionGives) {
       EXPECT_EQ(qvbooks::ColumnGroup(kno, p), rs.m_strValues[1]) << "'" << kno << "' from " << p;
     }
     EXPECT_EQ(seen, static_cast<int>(std::size(codes)));
+  }
+}
+
+}  // namespace
+}  // namespace bookstest
+
+namespace bookstest {
+namespace {
+
+// A figure rounded before the next amount is added to it: the very double RoundTo gives,
+// for halves stored just below or above, negative values, tiny ones (to -0), large ones
+// and many drawn at random.
+TEST(FigureRounding, RoundFigureIsRoundTo) {
+  const double values[] = {0.0,     -0.0,      1.005,         2.675,     -2.675,       0.125,   -0.001,  0.004999,
+                           3000000.005, 1e13 + 0.015, 123456789.125, 4.44e-16, -1e-12, 0.5,     1e15,    -7.0049999,
+                           99.995,  -99.995,   1234567.891,   0.1 + 0.2, 1.0 / 3.0,    2.5e-5,  9e14,    -0.0049};
+  for (const double v : values)
+    for (const int decimals : {2, 4})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(qvbooks::RoundFigure(v, decimals)),
+                std::bit_cast<std::uint64_t>(RoundTo(v, decimals)))
+          << v << " to " << decimals;
+  std::mt19937_64 random(97);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::ldexp(static_cast<double>(random() % (1ull << 52)), static_cast<int>(random() % 60) - 52) *
+                     (random() % 2 == 0 ? 1 : -1);
+    const int decimals = i % 2 == 0 ? 2 : 4;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(qvbooks::RoundFigure(v, decimals)),
+              std::bit_cast<std::uint64_t>(RoundTo(v, decimals)))
+        << v << " to " << decimals;
   }
 }
 
