@@ -96,6 +96,9 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;
+  } catch (...) {
+    std::cerr << "error: 账簿没有读完（未知的错误）！\n";
+    return 1;
   }
   return 0;
 }
