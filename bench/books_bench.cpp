@@ -1,5 +1,6 @@
 // The books against two plain-text accounting tools, on a generated year of 1,000,000
-// voucher lines (books_data.h, fixed seed; QV_BOOKS_LINES changes the size):
+// voucher lines (books_data.h; QV_BOOKS_LINES changes the size, QV_BOOKS_SEED the seed of
+// the generator; bench/run_ratios.sh runs it at 250,000 lines and at 1,000,000):
 //  - ours: "qvtool books-balances" (every account's debit and credit in each of the
 //    twelve business months and its closing balance, through the books' query layer),
 //    timed as a whole process with its output discarded;
@@ -78,6 +79,8 @@ long MakeData() {
   booksdata::MakeYearFile(db, YearPath(), 2026, 26);
   booksdata::GeneratorOptions options;
   options.lines = lines;
+  options.seed = booksdata::SeedFromEnvironment(options.seed);
+  std::printf("seed %llu\n", static_cast<unsigned long long>(options.seed));
   if (std::getenv("QV_BOOKS_WIDE") != nullptr) {
     options.parents = 980;
     options.leavesPerParent = 11;

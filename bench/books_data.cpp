@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -21,7 +22,7 @@ namespace booksdata {
 namespace {
 
 std::string Date(int y, int m, int d) {
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
   return text;
 }
@@ -81,6 +82,12 @@ struct Leaf {
 };
 
 }  // namespace
+
+std::uint64_t SeedFromEnvironment(std::uint64_t fallback) {
+  const char* text = std::getenv("QV_BOOKS_SEED");
+  if (text == nullptr || *text == 0) return fallback;
+  return std::strtoull(text, nullptr, 10);
+}
 
 void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay) {
   if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
@@ -147,9 +154,14 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
     }
   }
 
-  std::size_t busy = leaves.size();
-  for (std::size_t i = 0; i < leaves.size(); ++i)
-    if (leaves[i].code == o.busyAccount) busy = i;
+  // The busy leaves with the share of the lines each takes, in per mille.
+  std::vector<std::pair<std::size_t, int>> busy;
+  auto addBusy = [&](const std::string& code, int perMille) {
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+      if (!code.empty() && leaves[i].code == code && perMille > 0) busy.emplace_back(i, perMille);
+  };
+  addBusy(o.busyAccount, o.busyPerMille);
+  for (const auto& [code, perMille] : o.moreBusy) addBusy(code, perMille);
 
   Statement line(db, "INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                      "VALUES(?1,?2,?3,'',?4,?5,?6,?7,?8,?9,?10,'101','0',?11)");
@@ -224,8 +236,16 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
       const bool debit = i < debits;
       const long cents = debit ? debitParts[static_cast<std::size_t>(i)]
                                 : creditParts[static_cast<std::size_t>(i - debits)];
-      const bool toBusy = busy < leaves.size() && below(1000) < o.busyPerMille;
-      const Leaf& leaf = leaves[toBusy ? busy : static_cast<std::size_t>(below(leaves.size()))];
+      std::size_t chosen = leaves.size();
+      long draw = busy.empty() ? 1000 : below(1000);
+      for (const auto& [index, perMille] : busy) {
+        if (draw < perMille) {
+          chosen = index;
+          break;
+        }
+        draw -= perMille;
+      }
+      const Leaf& leaf = leaves[chosen < leaves.size() ? chosen : static_cast<std::size_t>(below(leaves.size()))];
       const double quantity = leaf.fz != 0 ? static_cast<double>(below(100) + 1) : 0.0;
       line.Text(1, date).Text(2, number).Int(3, i + 1).Text(4, "业务").Text(5, leaf.code);
       line.Int(6, debit ? 1 : -1).Real(7, static_cast<double>(cents) / 100.0).Real(8, quantity);

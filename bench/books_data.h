@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CQvDatabase;
 
@@ -26,10 +28,16 @@ struct GeneratorOptions {
   /// evenly (none when empty or not in the chart).
   std::string busyAccount;
   int busyPerMille = 0;
+  /// More such leaves, each with its share of the lines (after busyAccount's).
+  std::vector<std::pair<std::string, int>> moreBusy;
 };
 
-/// Fills the chart (parents with their leaves; every seventh leaf keeps quantities,
-/// every eleventh a foreign currency), opening lines (some carried with a signed amount)
+/// The seed of QV_BOOKS_SEED (a whole number), or `fallback` without it: each generator
+/// takes a seed, so that the figures of a bench do not rest on one data set.
+std::uint64_t SeedFromEnvironment(std::uint64_t fallback);
+
+/// Fills the chart (parents with their leaves; leaf n keeps quantities when n % 7 is 3 —
+/// 1001-04 is one —, a foreign currency when n % 11 is 5 otherwise — 1001-06), opening lines (some carried with a signed amount)
 /// and balanced vouchers spread over the twelve business months. Returns the number of
 /// voucher lines written.
 long Generate(CQvDatabase& db, const GeneratorOptions& options);

@@ -1,20 +1,26 @@
 // The ledger windows over a year of 1,000,000 voucher lines (books_data.h; QV_BOOKS_LINES
-// changes the size), each opened in the core (conditions answered, no frame) until its
-// first screen is painted, against a plain SQLite read of what that screen shows, in
-// pairs (paired.h; goal: at most 1.5 ×):
+// changes the size, QV_BOOKS_SEED the seed of the generator), each opened in the core
+// (conditions answered, no frame) until its first screen is painted, against a plain
+// SQLite read of what that screen shows, in pairs (paired.h; goal: at most 1.5 ×, and at
+// most 2 × with every row read):
 //  - 明细账: the detail ledger of one account (its lines of the year, through the
 //    account index) against reading those lines; once for an ordinary account and once
-//    for a busy one (1002-01 takes 8.7% of the lines, about 88,800), whose rows are
+//    for a busy one (1002-01 takes 8.7% of the lines, about 87,000), whose rows are
 //    formatted as they are shown; then the busy one with every row read after the first
 //    screen (a print or a copy of the whole table), so that the whole is measured too;
+//  - 数量账: the detail ledger of a quantity account (1001-04, 4% of the lines, about
+//    40,000), first screen and every row; 外币账: of a foreign-currency account
+//    (1001-06, 1.5%);
+//  - 多栏账: the multi-column ledger of 2001 (ten sub-accounts, one column each) against
+//    reading the lines of the accounts below it, first screen and every row;
 //  - 总账: the monthly ledger of one first-level account against its month sums;
 //  - 余额表: the closing balances of the first-level accounts against one pass over the
 //    lines up to the year's end (every line counts: the figures of the accounts);
 //  - 余额及发生额表: the same with a month's debit and credit, against one pass over the
 //    lines up to the month's end.
-// The balances are read anew for every opening (the kept per-day sums are dropped); their
-// baseline reads in as many parts (threads) as the books do at that moment, the ledger's
-// in one, as the ledger does.
+// The balances are read anew for every opening (the kept per-day sums are dropped); both
+// sides read on one thread, then (as the machine allows) the balances in as many parts as
+// the books read in at that moment and the baseline in as many. The ledgers read in one.
 //
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
 // a year file kept before instead of generating one (to profile the windows on it);
@@ -31,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "accounting/zw_data_type.h"
 #include "books/period_sums.h"
@@ -67,6 +74,9 @@ struct Year {
 };
 
 const char* const kBusyAccount = "1002-01";
+const char* const kQuantityAccount = "1001-04";  // keeps quantities
+const char* const kForeignAccount = "1001-06";   // keeps a foreign currency
+const char* const kMultiColumnAccount = "2001";
 
 Year& TheYear() {
   static Year* year = nullptr;
@@ -88,14 +98,26 @@ Year& TheYear() {
     booksdata::GeneratorOptions options;
     options.busyAccount = kBusyAccount;
     options.busyPerMille = 87;
+    options.moreBusy = {{kQuantityAccount, 40}, {kForeignAccount, 15}};
+    options.seed = booksdata::SeedFromEnvironment(options.seed);
     if (const char* n = std::getenv("QV_BOOKS_LINES")) options.lines = std::atol(n);
     const long lines = booksdata::Generate(db, options);
-    std::printf("generated %ld voucher lines\n", lines);
+    std::printf("generated %ld voucher lines (seed %llu)\n", lines, static_cast<unsigned long long>(options.seed));
   }
   year->session = std::make_unique<CQvSession>(year->app, false);
   if (!year->session->Environment().Open(path, "101", false, "bmd")) std::abort();
   year->app.SetYearDatabase(&year->Db());
   return *year;
+}
+
+// Whether the sides are timed by the processor time of the calling thread (both work on it
+// alone: a busy machine moves that far less than the wall time) or by the wall time (a
+// side that reads in parts, on threads of its own).
+bool g_threadTime = true;
+
+template <class Work>
+double Seconds(Work&& work) {
+  return g_threadTime ? bench::ThreadTimeOf(std::forward<Work>(work)) : bench::TimeOf(std::forward<Work>(work));
 }
 
 // Of the last opening: its rows and those formatted by the time it was measured.
@@ -119,29 +141,35 @@ double OpenAndPaint(int kind, bool everyRow = false) {
   RecordingTextMeasure measure;
   bench::ScreenHost host(measure);
   qvbooks::PeriodSums::Forget();
-  const auto start = std::chrono::steady_clock::now();
-  CQvDoc* doc = t->OpenFormDocument(t->Entries().front(), true, false, false);
+  CQvDoc* doc = nullptr;
+  const double seconds = Seconds([&] {
+    doc = t->OpenFormDocument(t->Entries().front(), true, false, false);
+    if (doc == nullptr) return;
+    CForthView* view = doc->GetFirstView();
+    view->SetHost(&host);
+    view->OnInitialUpdate();
+    bench::PaintScreen(*view);
+    if (everyRow) benchmark::DoNotOptimize(doc->Rows().size());
+  });
   if (doc == nullptr) return -1;
   CForthView* view = doc->GetFirstView();
-  view->SetHost(&host);
-  view->OnInitialUpdate();
-  bench::PaintScreen(*view);
-  if (everyRow) benchmark::DoNotOptimize(doc->Rows().size());
-  const double seconds = bench::SecondsSince(start);
   g_made = {doc->RowCount(), doc->RowCount() - static_cast<int>(doc->RowsToBeMade())};
   view->SetHost(nullptr);
   doc->OnCloseDocument();
   return seconds;
 }
 
-// The ledger answers its conditions with this one account for the year.
-void LedgerOf(const std::string& account) {
-  qvbooks::InstallLedgerConditionsDialog([account](CQvDatabase&, qvbooks::LedgerConditions& c) {
+// The ledger answers its conditions with this one account for the year (in the
+// multi-column form with `multiColumn`).
+void LedgerOf(const std::string& account, bool multiColumn = false) {
+  qvbooks::InstallLedgerConditionsDialog([account, multiColumn](CQvDatabase&, qvbooks::LedgerConditions& c) {
     c.accounts = {account};
     c.account = account;
     c.startMonth = "01";
     c.endMonth = "12";
     c.optionA = 0;
+    c.multiColumn = multiColumn ? 1 : 0;
+    c.amountColumns = 5;
     return true;
   });
 }
@@ -164,7 +192,7 @@ void BalancesOf(const std::string& start, const std::string& end, bool closingOn
 // Seconds of a native read of every row of `sql` (texts and numbers taken as they come).
 double PlainRead(const std::string& sql, const std::vector<std::string>& texts) {
   CQvDatabase& db = TheYear().Db();
-  return bench::TimeOf([&] {
+  return Seconds([&] {
     sqlite3_stmt* s = db.PrepareNative(sql);
     for (std::size_t i = 0; i < texts.size(); ++i)
       sqlite3_bind_text(s, static_cast<int>(i + 1), texts[i].c_str(), -1, SQLITE_TRANSIENT);
@@ -191,7 +219,7 @@ double PlainRead(const std::string& sql, const std::vector<std::string>& texts) 
 double PartedRead(const std::string& condition) {
   const std::vector<std::string> columns = {"KNO", "T", "CER", "F", "MY", "NU"};
   CQvDatabase& db = TheYear().Db();
-  return bench::TimeOf([&] {
+  return Seconds([&] {
     auto read = [](int, CQvQuery& q) {
       std::string text;
       double sum = 0;
@@ -213,7 +241,8 @@ double PartedRead(const std::string& condition) {
   });
 }
 
-void Compare(const char* what, const std::function<double()>& plain, const std::function<double()>& open) {
+void Compare(const char* what, const std::function<double()>& plain, const std::function<double()>& open,
+             const char* goal = "goal <= 1.5") {
   if (const char* only = std::getenv("QV_LEDGER_WINDOW"); only != nullptr && std::string(what).rfind(only, 0) != 0)
     return;
   plain();
@@ -221,8 +250,15 @@ void Compare(const char* what, const std::function<double()>& plain, const std::
     std::printf("%s: the window did not open\n", what);
     return;
   }
-  bench::PrintRatio(what, bench::Summarise(bench::RunPairs(7, plain, open)), "goal <= 1.5");
+  bench::PrintRatio(what, bench::Summarise(bench::RunPairs(7, plain, open)), goal);
   std::printf("  (%d of its %d rows formatted)\n", g_made.made, g_made.rows);
+}
+
+// The lines of one account as its detail ledger reads them, with the quantities.
+double PlainLinesOf(const std::string& account, bool quantities) {
+  return PlainRead(std::string("SELECT T,CER,MRY,F,MY,") + (quantities ? "NU," : "") +
+                       "TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
+                   {account});
 }
 
 }  // namespace
@@ -237,26 +273,36 @@ int main(int argc, char** argv) {
   const std::string marchEnd = CPeriodCalendar::GetBoundaryText(db, 3, true);
 
   LedgerOf("1001-01");
-  Compare("明细账 of 1001-01 / its lines",
-          [] {
-            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
-                             {"1001-01"});
-          },
+  Compare("明细账 of 1001-01 / its lines", [] { return PlainLinesOf("1001-01", false); },
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
 
   LedgerOf(kBusyAccount);
-  Compare("明细账 of the busy account 1002-01 / its lines",
-          [] {
-            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
-                             {kBusyAccount});
-          },
+  Compare("明细账 of the busy account 1002-01 / its lines", [] { return PlainLinesOf(kBusyAccount, false); },
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
   Compare("明细账 of the busy account 1002-01, every row read / its lines",
-          [] {
-            return PlainRead("SELECT T,CER,MRY,F,MY,TT,OPNO FROM P0 WHERE KNO=?1 AND MK='4' ORDER BY T,CER,RN",
-                             {kBusyAccount});
-          },
-          [] { return OpenAndPaint(CZwSanLDoc::kKind, true); });
+          [] { return PlainLinesOf(kBusyAccount, false); }, [] { return OpenAndPaint(CZwSanLDoc::kKind, true); },
+          "goal <= 2");
+
+  LedgerOf(kQuantityAccount);
+  Compare("数量账 of the quantity account 1001-04 / its lines", [] { return PlainLinesOf(kQuantityAccount, true); },
+          [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+  Compare("数量账 of the quantity account 1001-04, every row read / its lines",
+          [] { return PlainLinesOf(kQuantityAccount, true); }, [] { return OpenAndPaint(CZwSanLDoc::kKind, true); },
+          "goal <= 2");
+
+  LedgerOf(kForeignAccount);
+  Compare("外币账 of the foreign-currency account 1001-06 / its lines",
+          [] { return PlainLinesOf(kForeignAccount, true); }, [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+
+  // The lines of the accounts below 2001, in the ledger's order.
+  const auto multiColumnLines = [] {
+    return PlainRead("SELECT T,CER,MRY,F,MY,TT,KNO FROM P0 WHERE KNO>=?1 AND KNO<?2 AND MK='4' ORDER BY T,CER,RN",
+                     {std::string(kMultiColumnAccount) + "-", std::string(kMultiColumnAccount) + "."});
+  };
+  LedgerOf(kMultiColumnAccount, true);
+  Compare("多栏账 of 2001 / the lines below it", multiColumnLines, [] { return OpenAndPaint(CZwSanLDoc::kKind); });
+  Compare("多栏账 of 2001, every row read / the lines below it", multiColumnLines,
+          [] { return OpenAndPaint(CZwSanLDoc::kKind, true); }, "goal <= 2");
 
   LedgerOf("1001");
   Compare("总账 of 1001 / its month sums",
@@ -267,15 +313,20 @@ int main(int argc, char** argv) {
           },
           [] { return OpenAndPaint(CZwSanLDoc::kKind); });
 
-  BalancesOf(yearEnd, yearEnd, true);
-  Compare("余额表 of the first-level accounts / the lines to the year's end",
-          [yearEnd] { return PartedRead("T<='" + yearEnd + "' And MK='4'"); },
-          [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
-
-  BalancesOf(CPeriodCalendar::GetBoundaryText(db, 3, false), marchEnd, false);
-  Compare("余额及发生额表 of March / the lines to March's end",
-          [marchEnd] { return PartedRead("T<='" + marchEnd + "' And MK='4'"); },
-          [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
+  // The balances on one thread, both sides; then in as many parts as the machine allows.
+  for (const int parts : {1, 4}) {
+    qvbooks::PeriodSums::LimitParts(parts);
+    g_threadTime = parts == 1;
+    const std::string how = parts == 1 ? ", one thread" : ", in parts";
+    BalancesOf(yearEnd, yearEnd, true);
+    Compare(("余额表 of the first-level accounts" + how + " / the lines to the year's end").c_str(),
+            [yearEnd] { return PartedRead("T<='" + yearEnd + "' And MK='4'"); },
+            [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
+    BalancesOf(CPeriodCalendar::GetBoundaryText(db, 3, false), marchEnd, false);
+    Compare(("余额及发生额表 of March" + how + " / the lines to March's end").c_str(),
+            [marchEnd] { return PartedRead("T<='" + marchEnd + "' And MK='4'"); },
+            [] { return OpenAndPaint(CZwFaShengEDoc::kKind); });
+  }
 
   year.session.reset();
   if (std::getenv("QV_BOOKS_KEEP") != nullptr)

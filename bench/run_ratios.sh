@@ -8,7 +8,8 @@
 #
 # Needs ledger and hledger (scripts/deps.sh) and, for F5, libreoffice-calc-nogui and
 # python3-uno (Calc's recalculation is timed inside Calc, F5 inside the bench).
-# QV_BENCH_PAIRS sets the number of pairs of every bench.
+# QV_BENCH_PAIRS sets the number of pairs of every bench; QV_BENCH_SEEDS the seeds of the
+# books' data sets ("20260101 7" by default).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -18,12 +19,19 @@ cmake --build "$build" --target bench_books_bench bench_ledger_windows_bench ben
 lines() { grep -E "quartiles|no ratio|figures|not installed|differ|memory|Calc|window did not" || true; }
 section() { echo; echo "== $1"; }
 
-section "books: qvtool books-balances against ledger and hledger"
-"$build/bench/bench_books_bench" 2>&1 | lines
-section "books on a wide chart (11,760 accounts)"
-QV_BOOKS_WIDE=1 "$build/bench/bench_books_bench" 2>&1 | lines
-section "ledger windows: first screen against the plain read of what it shows"
-"$build/bench/bench_ledger_windows_bench" 2>&1 | lines
+# The books and the ledger windows on data sets of each seed of QV_BENCH_SEEDS (two by
+# default), so that no figure rests on one data set.
+seeds="${QV_BENCH_SEEDS:-20260101 7}"
+for seed in $seeds; do
+  section "books: qvtool books-balances against ledger and hledger (seed $seed)"
+  QV_BOOKS_SEED="$seed" "$build/bench/bench_books_bench" 2>&1 | lines
+  for size in 250000 1000000; do
+    section "books on a wide chart (11,760 accounts), $size lines (seed $seed)"
+    QV_BOOKS_SEED="$seed" QV_BOOKS_LINES="$size" QV_BOOKS_WIDE=1 "$build/bench/bench_books_bench" 2>&1 | lines
+  done
+  section "ledger windows: first screen (and every row) against the plain read of what it shows (seed $seed)"
+  QV_BOOKS_SEED="$seed" "$build/bench/bench_ledger_windows_bench" 2>&1 | lines
+done
 section "start-up to the sign-in dialog against a bare Qt program"
 "$build/bench/bench_startup_bench" 2>&1 | lines
 # ---- F5 against LibreOffice Calc: the five shapes of one seed (QV_CALC_SEED, else one

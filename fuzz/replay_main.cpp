@@ -1,13 +1,17 @@
 // Runs a fuzz harness without the fuzzing engine, as an ordinary test: every seed file
 // is given to it, then inputs made by changing the seeds at random (bytes flipped,
-// set, put in, cut out, repeated, pieces of two seeds joined), until the number of
-// inputs or the time is reached. A harness that finds a fault ends the process, and the
-// test fails; a harness without a seed fails too.
+// set, put in, cut out, repeated, pieces of two seeds joined): a fixed number always,
+// however slow the machine, then more while the time allows, up to a most. A harness
+// that finds a fault ends the process, and the test fails; a harness without a seed
+// fails too. What was done is counted on the output.
 //
-//   <harness>_replay [--mutations N] [--seconds S] [--max-len BYTES] [--seed N] SEEDS...
+//   <harness>_replay [--mutations N] [--seconds S] [--most M] [--max-len BYTES] [--seed N] SEEDS...
 //
-// SEEDS are files or folders of files. The changes are the same at every run (a fixed
-// seed of the random numbers unless --seed says otherwise).
+// N changed inputs are always made (300 unless told); after them more while fewer than
+// S seconds have passed since the start (none unless told), up to M in all. SEEDS are
+// files or folders of files. The changes are the same at every run (a fixed seed of the
+// random numbers unless --seed says otherwise), so the first N are the same inputs
+// whatever the machine.
 
 #include <algorithm>
 #include <chrono>
@@ -102,7 +106,8 @@ void Mutate(std::string& s, const std::vector<std::string>& seeds, std::mt19937&
 
 int main(int argc, char** argv) {
   long mutations = 300;
-  double seconds = 20;
+  long most = -1;
+  double seconds = 0;
   std::size_t maxLength = 1 << 20;
   unsigned seed = 1;
   std::vector<fs::path> files;
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--mutations" && hasValue) mutations = std::atol(argv[++i]);
     else if (arg == "--seconds" && hasValue) seconds = std::atof(argv[++i]);
+    else if (arg == "--most" && hasValue) most = std::atol(argv[++i]);
     else if (arg == "--max-len" && hasValue) maxLength = static_cast<std::size_t>(std::atol(argv[++i]));
     else if (arg == "--seed" && hasValue) seed = static_cast<unsigned>(std::atol(argv[++i]));
     else Collect(arg, files);
@@ -119,8 +125,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no seed file\n", argv[0]);
     return 2;
   }
+  if (most < mutations) most = mutations;
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   const auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   std::vector<std::string> seeds;
   for (const fs::path& f : files) {
     seeds.push_back(ReadAll(f));
@@ -128,13 +136,13 @@ int main(int argc, char** argv) {
   }
   std::mt19937 random(seed);
   long done = 0;
-  for (; done < mutations; ++done) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) break;
+  for (; done < most; ++done) {
+    if (done >= mutations && elapsed() > seconds) break;
     std::string input = seeds[random() % seeds.size()];
     for (int changes = 1 + static_cast<int>(random() % 4); changes > 0; --changes) Mutate(input, seeds, random, maxLength);
     Run(input);
   }
-  std::printf("%zu seeds and %ld changed inputs in %.1f s\n", seeds.size(), done,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::printf("%zu seeds and %ld changed inputs (%ld always, %ld while the time allowed) in %.1f s\n", seeds.size(),
+              done, mutations, done - mutations, elapsed());
   return 0;
 }

@@ -1,8 +1,9 @@
 #include "books/account_balances.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "books/ledger_queries.h"
 #include "books/period_sums.h"
@@ -10,31 +11,113 @@
 #include "foundation/db/qv_dbset.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/numbers.h"
+#include "foundation/quick_rounding.h"
 
 namespace qvbooks {
 
+double RoundFigure(double value, int decimals) {
+  if (value == 0) return 0.0;  // RoundTo gives +0 for either zero
+  std::int64_t scaled = 0;
+  if (decimals >= 0 && decimals <= 9 &&
+      (ScaledRoundingQuick(value, decimals, true, scaled) || ScaledRounding(value, decimals, true, scaled)) &&
+      scaled < 1'000'000'000'000'000 && scaled > -1'000'000'000'000'000) {
+    // RoundTo prints k / 10^decimals and reads it back: the double nearest to it, which
+    // the division of the two exact doubles gives too ("-0.00" reads back as -0).
+    if (scaled == 0) return std::copysign(0.0, value);
+    return static_cast<double>(scaled) / PowerOfTen(decimals);
+  }
+  return RoundTo(value, decimals);
+}
+
 namespace {
 
-bool IsAtOrBelow(const std::string& line, const std::string& account) {
+bool IsAtOrBelow(std::string_view line, std::string_view account) {
   return line == account ||
          (line.size() > account.size() && line.compare(0, account.size(), account) == 0 && line[account.size()] == '-');
 }
 
+// Keeps the accounts (and their figures) that are not dropped, in order.
 void RemoveWhere(std::vector<CZwSubt>& accounts, AccountFigures& figures, auto&& drop) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < accounts.size(); ++i) {
     if (drop(i)) continue;
     if (kept != i) {
-      accounts[kept] = accounts[i];
+      accounts[kept] = std::move(accounts[i]);
       for (auto& list : figures) list[kept] = list[i];
     }
     ++kept;
   }
-  accounts.resize(kept);
+  accounts.erase(accounts.begin() + static_cast<std::ptrdiff_t>(kept), accounts.end());
   for (auto& list : figures) list.resize(kept);
 }
 
+// The lines' accounts that count for `account`: itself and those below it (its code and
+// a "-" before theirs), which follow one another in code order, as a range of the kept
+// sums' accounts; with `code`, only those at or below it.
+struct Contributions {
+  std::size_t own = 0;    // the account's own index, or none (== count)
+  std::size_t first = 0;  // the accounts below it: [first, end)
+  std::size_t end = 0;
+};
+
+Contributions ContributionsOf(const PeriodSums& sums, std::string_view account) {
+  Contributions c;
+  const std::size_t count = sums.AccountCount();
+  c.own = sums.Find(account);
+  if (c.own < count && sums.Code(c.own) != account) c.own = count;
+  std::string below(account);
+  below += '-';
+  c.first = c.end = sums.Find(below);
+  while (c.end < count && sums.Code(c.end).starts_with(below)) ++c.end;
+  return c;
+}
+
+// The account's figures over the period: the sums of each line account that counts for
+// it, in code order, added to each figure after the figure so far is rounded as shown
+// (2 decimals, 4 for quantities; quantities only when it keeps them).
+void AddContributions(const PeriodSums& sums, const Contributions& c, std::string_view code, bool quantities,
+                      PeriodSums::Span period, Figures& figures) {
+  figures = Figures{};
+  PeriodSums::Sums values;
+  const auto add = [&](std::size_t line) {
+    if (!code.empty() && !IsAtOrBelow(sums.Code(line), code)) return;
+    if (!sums.SumsOf(line, period, values)) return;
+    for (std::size_t j = 0; j < 6; ++j) {
+      const bool quantity = (j % 2) == 1;
+      if (quantity && !quantities) continue;
+      figures[j] = RoundFigure(figures[j], quantity ? 4 : 2) + values[j];
+    }
+  };
+  if (c.own < sums.AccountCount()) add(c.own);
+  for (std::size_t line = c.first; line < c.end; ++line) add(line);
+}
+
 }  // namespace
+
+void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQvDatabase& db,
+                       const std::vector<std::string_view>& codes, const std::vector<char>& keepsQuantity,
+                       const std::vector<BalancePeriod>& periods,
+                       const std::function<void(std::size_t account, const std::vector<Figures>& figures)>& take) {
+  const std::string table = LedgerTableIn(db, tableText);
+  std::vector<Figures> figures(periods.size());
+  std::shared_ptr<const PeriodSums> sums;
+  std::vector<PeriodSums::Span> spans;
+  if (!table.empty() && !periods.empty()) {
+    std::string through = periods.front().end;
+    for (const BalancePeriod& p : periods) through = std::max(through, p.end);
+    sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), through);
+    for (const BalancePeriod& p : periods) spans.push_back(sums->Dates(p.start, p.end));
+  }
+  for (std::size_t a = 0; a < codes.size(); ++a) {
+    if (sums) {
+      const Contributions c = ContributionsOf(*sums, codes[a]);
+      const bool quantities = a < keepsQuantity.size() && keepsQuantity[a] != 0;
+      for (std::size_t p = 0; p < periods.size(); ++p)
+        AddContributions(*sums, c, std::string_view(), quantities, spans[p], figures[p]);
+    }
+    take(a, figures);
+  }
+}
 
 int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, const std::string& code,
                          const std::string& startDate, const std::string& endDate, const std::string& tableText,
@@ -45,34 +128,16 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
 
   // The lines are read once per state of the file and summed per day (period_sums.h);
   // a year of months or a table opened again reads nothing more.
-  std::vector<int> keepsQuantity(accounts.size());
-  for (std::size_t a = 0; a < accounts.size(); ++a) keepsQuantity[a] = TextToInt(accounts[a].FZ()) != 0;
-  std::vector<std::pair<std::string, PeriodSums::Sums>> rows;
-  if (!table.empty())
-    PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), endDate)->Collect(startDate, endDate, rows);
-  // Each line counts for its own account and every account above it (its code cut
-  // before a "-"); the list may hold a code more than once.
-  std::unordered_map<std::string_view, std::vector<std::size_t>> positions;
-  for (std::size_t a = 0; a < accounts.size(); ++a) positions[accounts[a].KNO()].push_back(a);
-  auto add = [&](std::size_t a, const PeriodSums::Sums& values) {
-    for (int j = 0; j < 6; ++j) {
-      const bool quantity = (j % 2) == 1;
-      if (quantity && !keepsQuantity[a]) continue;
-      double& figure = figures[static_cast<std::size_t>(j)][a];
-      figure = RoundTo(figure, quantity ? 4 : 2) + values[static_cast<std::size_t>(j)];
-    }
-  };
-  for (const auto& [line, values] : rows) {
-    if (!code.empty() && !IsAtOrBelow(line, code)) continue;
-    const std::string_view text = line;
-    for (std::size_t cut = text.size();;) {
-      const auto found = positions.find(text.substr(0, cut));
-      if (found != positions.end())
-        for (const std::size_t a : found->second) add(a, values);
-      if (cut == 0) break;
-      const std::size_t dash = text.rfind('-', cut - 1);
-      if (dash == std::string_view::npos) break;
-      cut = dash;
+  if (!table.empty()) {
+    const std::shared_ptr<const PeriodSums> sums =
+        PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), endDate);
+    const PeriodSums::Span period = sums->Dates(startDate, endDate);
+    Figures values;
+    for (std::size_t a = 0; a < accounts.size(); ++a) {
+      // Each line counts for its own account and every account above it.
+      AddContributions(*sums, ContributionsOf(*sums, accounts[a].KNO()), code, TextToInt(accounts[a].FZ()) != 0,
+                       period, values);
+      for (std::size_t j = 0; j < 6; ++j) figures[j][a] = values[j];
     }
   }
 

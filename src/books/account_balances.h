@@ -3,7 +3,9 @@
 // expansion of an account list into the accounts that have ledger lines.
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounting/zw_subt.h"
@@ -28,6 +30,30 @@ using AccountFigures = std::array<std::vector<double>, 6>;
 int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, const std::string& code,
                          const std::string& startDate, const std::string& endDate, const std::string& table,
                          CQvDatabase& db, int& auxKind, std::vector<CZwSubt>& accounts, AccountFigures& figures);
+
+/// A period of balances: its first and last dates ("yyyymmdd").
+struct BalancePeriod {
+  std::string start;
+  std::string end;
+};
+/// The six figures of one account (see AccountFigures) in one period.
+using Figures = std::array<double, 6>;
+
+/// The figures of the accounts `codes` in each of `periods`, as QueryAccountBalances gives
+/// them (no account dropped): for each account in list order, `take(index, figures)` with
+/// figures[p] those of periods[p] (quantities 0 unless keepsQuantity[index]). The lines
+/// are read once, up to the latest end, and kept as QueryAccountBalances keeps them; an
+/// account's figures are worked out when it is taken, so that nothing of the size of the
+/// accounts times the periods is held. Engine errors raise.
+void SumAccountPeriods(bool flagA, bool flagB, const std::string& table, CQvDatabase& db,
+                       const std::vector<std::string_view>& codes, const std::vector<char>& keepsQuantity,
+                       const std::vector<BalancePeriod>& periods,
+                       const std::function<void(std::size_t account, const std::vector<Figures>& figures)>& take);
+
+/// RoundTo(value, decimals), the same double, found without printing where the rounded
+/// value is a whole number of 10^-decimals below 10^15 of them (what a figure is rounded
+/// to before the next amount is added to it).
+[[nodiscard]] double RoundFigure(double value, int decimals);
 
 /// Turns the codes and patterns of `accounts` into the accounts of the chart (accounts
 /// when chartFlag is nonzero, items otherwise) that have ledger lines, in chart order: an

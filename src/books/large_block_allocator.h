@@ -1,9 +1,9 @@
 #pragma once
-// An allocator for lists of many megabytes that are read and written at random (the
-// account-days of a year's ledger): their memory is asked of the system in large pages
-// where it offers them, so that a pass over them costs a few page faults and address
-// lookups instead of one for every 4 KiB, and given back to it as soon as they are let go.
-// Smaller lists are allocated as usual.
+// An allocator for lists of megabytes that are read and written at random (the hash of
+// the account-days of a reading): their memory is asked of the system in large pages where
+// it offers them, so that a pass over them costs a few page faults and address lookups
+// instead of one for every 4 KiB, and given back to it as soon as they are let go. Smaller
+// lists are allocated as usual (the heap keeps their memory for the next ones).
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +42,11 @@ class LargeBlockAllocator {
     (void)::munmap(reinterpret_cast<void*>(block + size), start + kPage - block);
 #if defined(MADV_HUGEPAGE)
     // Only advice: without large pages the memory is the same, in small ones.
-    (void)::madvise(reinterpret_cast<void*>(block), size, MADV_HUGEPAGE);
+    if (size >= kLargePagesFrom) (void)::madvise(reinterpret_cast<void*>(block), size, MADV_HUGEPAGE);
 #endif
     return reinterpret_cast<T*>(block);
 #else
-    void* block = std::aligned_alloc(kPage, size);
+    void* block = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
     if (block == nullptr) throw std::bad_alloc();
     return static_cast<T*>(block);
 #endif
@@ -63,21 +63,6 @@ class LargeBlockAllocator {
 #endif
   }
 
-  /// The first `done` elements of a block are no longer read (a list copied elsewhere from
-  /// its front): the large pages they wholly cover go back to the system, and read as
-  /// zeros if read again. The block stays the caller's, to deallocate as usual.
-  static void ReleaseFront(const T* block, std::size_t done) noexcept {
-#if defined(__linux__) && defined(MADV_DONTNEED)
-    const auto begin = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (begin + kPage - 1) / kPage * kPage;
-    const std::uintptr_t last = (begin + done * sizeof(T)) / kPage * kPage;
-    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-#else
-    (void)block;
-    (void)done;
-#endif
-  }
-
   template <class U>
   bool operator==(const LargeBlockAllocator<U>&) const noexcept {
     return true;
@@ -85,9 +70,16 @@ class LargeBlockAllocator {
 
  private:
   static constexpr std::size_t kPage = std::size_t{2} << 20;  // a large page of x86-64
-  // From one large page: the hash of a part of a reading (half a million slots) too.
+  // From one large page.
   static constexpr std::size_t kLarge = std::size_t{2} << 20;
-  static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+  // A hash is filled whole at once and sized in powers of two: from one large page on, it
+  // takes whole large pages.
+  static constexpr std::size_t kLargePagesFrom = kPage;
+  static std::size_t RoundedUp(std::size_t bytes) {
+    const std::size_t unit = bytes >= kLargePagesFrom ? kPage : kSmallPage;
+    return (bytes + unit - 1) / unit * unit;
+  }
+  static constexpr std::size_t kSmallPage = 4096;
 };
 
 }  // namespace qvbooks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "foundation/gbk.h"
@@ -218,7 +219,38 @@ std::optional<CLedgerLine> AmountCarryForwardLine(const std::vector<CLedgerLine>
 }
 
 std::optional<CLedgerLine> AmountCarryForwardLine(const LedgerLineStore& lines, const CarryForward& carry) {
-  return CarryForwardAfter(!lines.empty(), lines.empty() ? 0.0 : lines.Balance(lines.size() - 1), carry);
+  CLedgerLine last;
+  if (!lines.empty()) lines.ReadNumbers(lines.size() - 1, last);
+  return CarryForwardAfter(!lines.empty(), last.dBalance, carry);
+}
+
+std::optional<CQuantityLedgerLine> QuantityCarryForwardLine(const QuantityLineStore& lines,
+                                                            const CarryForward& carry) {
+  if (!carry.allowed || lines.empty()) return std::nullopt;
+  CQuantityLedgerLine last;
+  lines.ReadNumbers(lines.size() - 1, last);
+  if (std::fabs(last.dBalanceAmount) + std::fabs(last.dBalanceQty) <= 0.000001) return std::nullopt;
+  CQuantityLedgerLine line;
+  SplitDateText(carry.date, line.sYear, line.sMonth, line.sDay);
+  line.sSummary = kCarryForwardSummary;
+  return line;
+}
+
+std::optional<CMultiColumnRow> MultiColumnCarryForwardRow(const MultiColumnStore& rows, const ColumnPage& page,
+                                                          const CarryForward& carry) {
+  if (!carry.allowed || rows.empty()) return std::nullopt;
+  const CMultiColumnRow last = rows.At(rows.size() - 1);
+  bool any = false;
+  for (int j = 0; j < page.columns; ++j) {
+    const std::size_t c = static_cast<std::size_t>(page.firstColumn + j);
+    if (c < last.amounts.size() && std::fabs(last.amounts[c]) > 0.000001) any = true;
+  }
+  if (!any) return std::nullopt;
+  CMultiColumnRow row;
+  row.SetColumnCount(static_cast<int>(rows.At(0).amounts.size()));
+  SplitDateText(carry.date, row.sYear, row.sMonth, row.sDay);
+  row.sSummary = kCarryForwardSummary;
+  return row;
 }
 
 LedgerRow FormatAmountRow(const CLedgerLine& line) {
@@ -313,6 +345,81 @@ void FitColumnWidthsToAmounts(const std::vector<CMultiColumnRow>& rows, std::vec
     }
 }
 
+namespace {
+
+// What FormatNumber(amount, 0, 2, 2) takes, and a character to spare, when it may be more
+// than `width`; 0 when it cannot be: the digits of the whole part (of the amount and one
+// more, which rounding cannot pass), their separators, the sign and the decimals.
+int WidthNeeded(double amount, int width) {
+  const double magnitude = std::fabs(amount);
+  if (magnitude < 1e15) {
+    auto whole = static_cast<std::uint64_t>(magnitude) + 1;
+    int digits = 0;
+    for (; whole != 0; whole /= 10) ++digits;
+    const int most = 1 + digits + (digits - 1) / 3 + 3 + 1;
+    if (most <= width) return 0;
+  }
+  return static_cast<int>(FormatNumber(amount, 0, 2, 2).size()) + 1;
+}
+
+}  // namespace
+
+void FitColumnWidthsToAmounts(const MultiColumnStore& rows, std::vector<int>& widths) {
+  const MultiColumnStore::Fields::Columns& columns = rows.Columns();
+  const std::size_t count = std::min(columns.count, widths.size());
+  // Amounts not kept are +0.0: a column that some row leaves out shows one.
+  std::vector<std::size_t> kept(count, 0);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    rows.ForEachAmount(k, [&](std::size_t stored, double amount) {
+      long c = static_cast<long>(stored);
+      if (!columns.map.empty()) c = stored < columns.map.size() ? columns.map[stored] : -1;
+      if (c < 0 || static_cast<std::size_t>(c) >= count) return;
+      ++kept[static_cast<std::size_t>(c)];
+      int& width = widths[static_cast<std::size_t>(c)];
+      width = std::max(width, WidthNeeded(amount, width));
+    });
+  }
+  for (std::size_t c = 0; c < count; ++c)
+    if (kept[c] < rows.size()) widths[c] = std::max(widths[c], WidthNeeded(0.0, widths[c]));
+}
+
+int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
+                     MultiColumnStore& rows, int debitColumns) {
+  MultiColumnStore::Fields::Columns columns = rows.Columns();
+  const auto shown = [&columns](std::size_t stored) -> long {
+    if (columns.map.empty()) return static_cast<long>(stored);
+    return stored < columns.map.size() ? columns.map[stored] : -1;
+  };
+  std::vector<char> used(columns.count, 0);
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    rows.ForEachAmount(k, [&](std::size_t stored, double amount) {
+      const long c = shown(stored);
+      if (c >= 0 && static_cast<std::size_t>(c) < used.size() && std::fabs(amount) > 0.00001)
+        used[static_cast<std::size_t>(c)] = 1;
+    });
+  std::vector<int> kept(columns.count, -1);
+  for (std::size_t c = codes.size(); c-- > 0;) {
+    if (c < used.size() && used[c] != 0) continue;
+    const auto at = static_cast<std::ptrdiff_t>(c);
+    codes.erase(codes.begin() + at);
+    if (c < names.size()) names.erase(names.begin() + at);
+    if (c < widths.size()) widths.erase(widths.begin() + at);
+    if (c < used.size()) used[c] = 2;  // removed
+    if (static_cast<int>(c) < debitColumns) --debitColumns;
+  }
+  // Each column left takes the place of its rank among those left.
+  int next = 0;
+  for (std::size_t c = 0; c < kept.size(); ++c)
+    if (used[c] != 2) kept[c] = next++;
+  std::vector<int> map(std::max(columns.map.size(), columns.count), -1);
+  for (std::size_t stored = 0; stored < map.size(); ++stored) {
+    const long c = shown(stored);
+    map[stored] = c >= 0 && static_cast<std::size_t>(c) < kept.size() ? kept[static_cast<std::size_t>(c)] : -1;
+  }
+  rows.SetColumns({static_cast<std::size_t>(next), std::move(map)});
+  return debitColumns;
+}
+
 int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
                      std::vector<CMultiColumnRow>& rows, int debitColumns) {
   for (std::size_t c = codes.size(); c-- > 0;) {
@@ -329,6 +436,96 @@ int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& 
     if (static_cast<int>(c) < debitColumns) --debitColumns;
   }
   return debitColumns;
+}
+
+namespace {
+
+void Put(const LedgerRowPlaces& places, std::vector<std::string>& row, int code, std::string_view text) {
+  const int col = places.column[static_cast<std::size_t>(code)];
+  if (col >= 0) row[static_cast<std::size_t>(col)].assign(text.data(), text.size());
+}
+
+void Put(const LedgerRowPlaces& places, std::vector<std::string>& row, int code, std::string&& text) {
+  const int col = places.column[static_cast<std::size_t>(code)];
+  if (col >= 0) row[static_cast<std::size_t>(col)] = std::move(text);
+}
+
+// The summary's first tab-separated field and the second (empty without a tab), as
+// SplitSummary gives them, without copies.
+void SummaryFields(std::string_view summary, std::string_view& first, std::string_view& second) {
+  const std::size_t tab = summary.find('\t');
+  if (tab == std::string_view::npos) {
+    first = summary;
+    second = {};
+    return;
+  }
+  first = summary.substr(0, tab);
+  const std::size_t next = summary.find('\t', tab + 1);
+  second = summary.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1);
+}
+
+// What BaseRow gives, written in place.
+void WriteBase(const std::string& year, const std::string& month, const std::string& day, const std::string& voucher,
+               const std::string& summary, std::string_view op, const LedgerRowPlaces& places,
+               std::vector<std::string>& row) {
+  std::string_view first;
+  std::string_view tail;
+  SummaryFields(summary, first, tail);
+  Put(places, row, ledgercol::kYear, year);
+  Put(places, row, ledgercol::kMonth, month);
+  Put(places, row, ledgercol::kDay, day);
+  Put(places, row, ledgercol::kVoucher, voucher);
+  Put(places, row, ledgercol::kSummary, first);
+  Put(places, row, ledgercol::kOperator, op);
+  if (!places.hidden) return;
+  const auto n = static_cast<std::size_t>(places.displayed);
+  row[n].assign(year).append(month).append(day);
+  row[n + 1].assign(voucher);
+  row[n + 2].assign(summary);
+  row[n + 3].assign(tail.data(), tail.size());
+}
+
+}  // namespace
+
+void WriteAmountRow(const CLedgerLine& line, const LedgerRowPlaces& places, std::vector<std::string>& row) {
+  WriteBase(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator, places, row);
+  Put(places, row, ledgercol::kDebit, LedgerNumber(line.dDebit, 0, 2));
+  Put(places, row, ledgercol::kCredit, LedgerNumber(line.dCredit, 0, 2));
+  if (!(line.sVoucher.empty() && IsYearTotalSummary(line.sSummary))) {
+    Put(places, row, ledgercol::kDirection, LedgerDirection(line.dBalance));
+    Put(places, row, ledgercol::kBalance, LedgerNumber(std::fabs(line.dBalance), 0, 2));
+  }
+}
+
+void WriteQuantityRow(const CQuantityLedgerLine& line, const LedgerRowPlaces& places, std::vector<std::string>& row) {
+  WriteBase(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, line.sOperator, places, row);
+  Put(places, row, ledgercol::kDebitQty, LedgerNumber(line.dDebitQty, 0, 4));
+  Put(places, row, ledgercol::kCreditQty, LedgerNumber(line.dCreditQty, 0, 4));
+  Put(places, row, ledgercol::kDebit, LedgerNumber(line.dDebitAmount, 0, 2));
+  Put(places, row, ledgercol::kCredit, LedgerNumber(line.dCreditAmount, 0, 2));
+  Put(places, row, ledgercol::kDebitPrice, LedgerNumber(UnitPrice(line.dDebitAmount, line.dDebitQty), 2, 4));
+  Put(places, row, ledgercol::kCreditPrice, LedgerNumber(UnitPrice(line.dCreditAmount, line.dCreditQty), 0, 4));
+  if (!(line.sVoucher.empty() && IsYearTotalSummary(line.sSummary))) {
+    Put(places, row, ledgercol::kDirection, LedgerDirection(line.dBalanceAmount));
+    Put(places, row, ledgercol::kBalance, LedgerNumber(std::fabs(line.dBalanceAmount), 0, 2));
+    Put(places, row, ledgercol::kBalanceQty, LedgerNumber(std::fabs(line.dBalanceQty), 0, 4));
+    Put(places, row, ledgercol::kBalancePrice, LedgerNumber(UnitPrice(line.dBalanceAmount, line.dBalanceQty), 0, 4));
+  }
+}
+
+void WriteMultiColumnRow(const CMultiColumnRow& line, const ColumnPage& page, const LedgerRowPlaces& places,
+                         std::vector<std::string>& row) {
+  WriteBase(line.sYear, line.sMonth, line.sDay, line.sVoucher, line.sSummary, std::string_view(), places, row);
+  for (int j = 0; j < page.columns && places.pageColumn >= 0; ++j) {
+    const int col = places.pageColumn + j;
+    if (col >= places.displayed) break;
+    const std::size_t c = static_cast<std::size_t>(page.firstColumn + j);
+    row[static_cast<std::size_t>(col)] = c < line.amounts.size() ? LedgerNumber(line.amounts[c], 0, 2) : std::string();
+  }
+  if (!(line.sVoucher.empty() && IsYearTotalSummary(line.sSummary))) {
+    Put(places, row, ledgercol::kDirection, LedgerDirection(line.dBalance));
+    Put(places, row, ledgercol::kBalance, LedgerNumber(std::fabs(line.dBalance), 0, 2));
+  }
 }
 
 }  // namespace qvbooks

@@ -4,6 +4,7 @@
 // the cells of the ledger rows. The document (zw_sanl_doc.h) puts these cells at the
 // display positions of its definition; nothing here reads a database.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,10 +154,61 @@ void FormatAmountRows(const std::vector<CLedgerLine>& lines, const CarryForward&
 /// Widens each ledger column (widths in characters) to the longest amount it shows, with
 /// a character to spare, so that no amount is cut off on the screen or on paper.
 void FitColumnWidthsToAmounts(const std::vector<CMultiColumnRow>& rows, std::vector<int>& widths);
+/// The same for the rows of a store, as they read (an amount is formatted only when it
+/// might be wider than its column is already).
+void FitColumnWidthsToAmounts(const MultiColumnStore& rows, std::vector<int>& widths);
 
 /// Removes from codes, names, widths and every row's amounts the columns whose amounts
 /// are all within 0.00001 of 0; returns the new number of debit columns.
 int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
                      std::vector<CMultiColumnRow>& rows, int debitColumns);
+/// The same for the rows of a store: its rows read without those columns from now on.
+int HideEmptyColumns(std::vector<std::string>& codes, std::vector<std::string>& names, std::vector<int>& widths,
+                     MultiColumnStore& rows, int debitColumns);
+
+/// The line "  结 转 下 年" a quantity ledger ends with (dated carry.date): when allowed
+/// and the last balances are not both within 0.000001 of 0; none otherwise.
+[[nodiscard]] std::optional<CQuantityLedgerLine> QuantityCarryForwardLine(const QuantityLineStore& lines,
+                                                                          const CarryForward& carry);
+/// The row "  结 转 下 年" a multi-column ledger page ends with (dated carry.date): when
+/// allowed and an amount of the page's columns in the last row is not within 0.000001 of
+/// 0; none otherwise.
+[[nodiscard]] std::optional<CMultiColumnRow> MultiColumnCarryForwardRow(const MultiColumnStore& rows,
+                                                                        const ColumnPage& page,
+                                                                        const CarryForward& carry);
+
+/// Where the cells of a ledger row go in a document's row: the display position of each
+/// cell code (-1: not shown), the first of the page's amount columns (multi-column), and
+/// whether the row holds the four hidden cells after the `displayed` ones. A row written
+/// through it holds what placing the LedgerRow of the same line would put there.
+struct LedgerRowPlaces {
+  static constexpr int kCodes = 51;  // cell codes 0 .. 50
+  std::array<int, kCodes> column{};
+  int pageColumn = -1;
+  int displayed = 0;
+  bool hidden = false;
+  /// From the display position of each code (`columnOf(code)`, -1 for none); positions
+  /// at or beyond `displayed` are not written.
+  template <class ColumnOf>
+  static LedgerRowPlaces Of(ColumnOf&& columnOf, int displayed, int pageColumn, std::size_t rowCells) {
+    LedgerRowPlaces p;
+    p.displayed = displayed;
+    p.pageColumn = pageColumn;
+    p.hidden = rowCells >= static_cast<std::size_t>(displayed) + 4;
+    for (int code = 0; code < kCodes; ++code) {
+      const int col = columnOf(code);
+      p.column[static_cast<std::size_t>(code)] = col >= 0 && col < displayed ? col : -1;
+    }
+    return p;
+  }
+};
+
+/// The row of one line of each ledger form written straight into a document's row (blank
+/// cells, as many as the document's rows have), without a LedgerRow between: what a
+/// window formats for each row it shows.
+void WriteAmountRow(const CLedgerLine& line, const LedgerRowPlaces& places, std::vector<std::string>& row);
+void WriteQuantityRow(const CQuantityLedgerLine& line, const LedgerRowPlaces& places, std::vector<std::string>& row);
+void WriteMultiColumnRow(const CMultiColumnRow& line, const ColumnPage& page, const LedgerRowPlaces& places,
+                         std::vector<std::string>& row);
 
 }  // namespace qvbooks

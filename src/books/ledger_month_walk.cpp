@@ -20,7 +20,59 @@ void SetTexts(Line& line, const QV_Dbset& rs) {
   line.sOperator = rs.m_strValues[4];
 }
 
+// One detail line more on the running balances: the line takes them.
+void Advance(CLedgerLine& line, CLedgerLine& running) {
+  running.dBalance += line.dDebit - line.dCredit;
+  line.dBalance = running.dBalance;
+}
+
+void Advance(CQuantityLedgerLine& line, CQuantityLedgerLine& running) {
+  running.dBalanceQty += line.dDebitQty - line.dCreditQty;
+  running.dBalanceAmount += line.dDebitAmount - line.dCreditAmount;
+  line.dBalanceQty = running.dBalanceQty;
+  line.dBalanceAmount = running.dBalanceAmount;
+}
+
 }  // namespace
+
+template <class Line>
+void StoreMonthWalk<Line>::Finish(const Line* opening) {
+  if (count_ > 0) Close();
+  // The year line starts from the opening line's figures, the running balances from its
+  // balances; the month line from nothing.
+  Line year;
+  Line running;
+  if (opening != nullptr) {
+    year = *opening;
+    running = *opening;
+  }
+  Line month;
+  Line line;
+  std::size_t k = 1;  // after the opening line's place
+  const auto details = [&](std::size_t end) {
+    for (; k < end; ++k) {
+      lines_.ReadNumbers(k, line);
+      Advance(line, running);
+      lines_.SetNumbers(k, line);
+      month.Accumulate(line);
+    }
+  };
+  for (const Closed& closed : closed_) {
+    details(closed.at);
+    if (closed.month) lines_.SetNumbers(k++, month);
+    year.Accumulate(month);
+    if (closed.year) lines_.SetNumbers(k++, year);
+    month = Line();
+  }
+  details(lines_.size());
+  if (opening != nullptr)
+    lines_.Rewrite(0, *opening);
+  else
+    lines_.DropFirst();
+}
+
+template class StoreMonthWalk<CLedgerLine>;
+template class StoreMonthWalk<CQuantityLedgerLine>;
 
 int ReadLedgerRows(QV_Dbset& rs, std::vector<CLedgerLine>& lines, CQvDatabase& db, const CLedgerLine& yearStart,
                    const std::string& startMonth, double balance) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "books/ledger_line_store.h"
 #include "books/ledger_queries.h"
 #include "shell/period_calendar.h"
 
@@ -69,6 +70,76 @@ class MonthWalk {
   std::string current_;
   int count_ = 0;
   int closed_ = 0;
+};
+
+/// The same lines and totals into a store, for a reading that learns the opening line only
+/// after the lines (it is summed from the same reading): the store gets a place for the
+/// opening line first, then each detail line as it comes (its own movements) and the
+/// texts of the total lines when a month closes; Finish writes the opening line into its
+/// place (or drops the place) and works out the running balances and the totals' figures
+/// in the order MonthWalk adds them, so that they are the very numbers MonthWalk gives.
+/// Line is CLedgerLine or CQuantityLedgerLine.
+template <class Line>
+class StoreMonthWalk {
+ public:
+  /// Empties `lines` and gives it the opening line's place. The calendar is loaded from
+  /// `db` when it is first needed.
+  StoreMonthWalk(LineStore<Line>& lines, CQvDatabase& db, std::string startMonth)
+      : lines_(lines), db_(db), current_(std::move(startMonth)) {
+    lines_ = LineStore<Line>();
+    lines_.push_back(Line());
+  }
+  /// A detail line of the month: its texts and its own movements (its balances are
+  /// worked out by Finish).
+  void Add(std::string_view month, const Line& line) {
+    if (month != current_ && count_ > 0) Close();
+    current_.assign(month);
+    lines_.push_back(line);
+    ++count_;
+  }
+  /// The business-month calendar (loaded once).
+  const CPeriodCalendar& Calendar() {
+    if (!loaded_) {
+      calendar_.Load(db_);
+      loaded_ = true;
+    }
+    return calendar_;
+  }
+  /// Closes the last month and writes every number; `opening` (null for none) goes first.
+  void Finish(const Line* opening);
+
+ private:
+  // A month closed before line `at` of the store: whether it wrote a month total line and
+  // a year total line there (in that order).
+  struct Closed {
+    std::size_t at;
+    bool month;
+    bool year;
+  };
+  void Close() {
+    const std::string date = Calendar().BoundaryText(TextToMonth(current_), true);
+    Line total;
+    SplitDate(date, total.sYear, total.sMonth, total.sDay);
+    Closed closed{lines_.size(), count_ > 1, closed_.size() > 0};
+    if (closed.month) {
+      total.sSummary = kMonthTotalCaption;
+      lines_.push_back(total);
+    }
+    if (closed.year) {
+      total.sSummary = kYearTotalCaption;
+      lines_.push_back(total);
+    }
+    closed_.push_back(closed);
+    count_ = 0;
+  }
+
+  LineStore<Line>& lines_;
+  CQvDatabase& db_;
+  CPeriodCalendar calendar_;
+  bool loaded_ = false;
+  std::string current_;
+  int count_ = 0;
+  std::vector<Closed> closed_;
 };
 
 /// Reads the detail lines of an open ledger query into `lines`, each month closed with its

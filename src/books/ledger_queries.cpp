@@ -37,10 +37,12 @@ std::string LineOrder(const std::string& table) {
   return IsAccountTable(table) ? " Order By T,CER,Rn" : " Order By T,Rn";
 }
 
-
+// "yyyymmdd" split as SplitDate splits it, without a copy of the whole.
 template <class Line>
-void SetDate(Line& line, const std::string& date) {
-  SplitDate(date, line.sYear, line.sMonth, line.sDay);
+void SetDate(Line& line, std::string_view date) {
+  line.sYear.assign(date.size() >= 4 ? date.substr(0, 4) : std::string_view());
+  line.sMonth.assign(date.size() >= 6 ? date.substr(4, 2) : std::string_view());
+  line.sDay.assign(date.size() >= 8 ? date.substr(6, 2) : std::string_view());
 }
 
 // The text without its trailing blanks (and leading ones too when `both`), as Jet's
@@ -144,35 +146,52 @@ std::string AccountKeyRange(const std::string& accountList) {
 
 namespace {
 
-// The business months of the period's lines: each month text once, and per line the index
-// of its own (lines come in date order, so a month is mostly the one before).
-class LineMonths {
- public:
-  void Add(std::string_view month) {
-    if (texts_.empty() || texts_[last_] != month) {
-      const auto known = std::find(texts_.begin(), texts_.end(), month);
-      last_ = static_cast<std::size_t>(known - texts_.begin());
-      if (known == texts_.end()) texts_.emplace_back(month);
-    }
-    of_.push_back(static_cast<std::uint32_t>(last_));
-  }
-  [[nodiscard]] const std::string& Of(std::size_t line) const { return texts_[of_[line]]; }
+// MRY+'\t'+CER of a voucher line (CER holds more than blanks) as the Jet expression gives
+// it and the reading hands it over: NULL (read as "") when a part is NULL, the summary's
+// blanks kept before the tab, the voucher number's trailing ones dropped with those of
+// the whole text.
+void SetSummary(std::string& summary, CQvQuery& q, int mry, int cer) {
+  summary.clear();
+  if (q.IsNull(mry) || q.IsNull(cer)) return;
+  const std::string_view text = q.StoredText(mry);
+  const std::string_view number = q.Text(cer);
+  summary.reserve(text.size() + 1 + number.size());
+  summary.append(text).append(1, '\t').append(number);
+}
 
- private:
-  std::vector<std::string> texts_;
-  std::vector<std::uint32_t> of_;
-  std::size_t last_ = 0;
-};
-
-template <class Lines>
-int ReadDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
-                     const std::string& startMonth, const std::string& endMonth, Lines& lines, CQvDatabase& db) {
-  const std::string table = LedgerTableIn(db, tableText);
-  if (table.empty()) return static_cast<int>(lines.size());
-  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
+// The condition that selects the lines of an account list. A single code with no line
+// below it is asked for by its code (KNO=, and the list's own condition), so that the
+// engine walks the account index in date order and sorts only the lines of one date, as
+// a plain reading of the account does; otherwise by the list's condition within the
+// range of codes that holds it. `month` gets how the month column is to be compared (see
+// MonthColumn).
+std::string AccountLines(CQvDatabase& db, const std::string& table, const std::string& accountList,
+                         std::string& month) {
+  const std::string condition = BuildAccountCondition(accountList);
   const std::string range = AccountKeyRange(accountList);
-  const std::string condition = BuildAccountCondition(accountList) + range;
-  const std::string month = MonthColumn(range);
+  month = MonthColumn(range);
+  if (accountList.empty() || accountList.find_first_of(";*?#[") != std::string::npos)
+    return condition + range;
+  QV_Dbset below(0, 0, 1, &db);
+  below.m_strNames = {"KNO"};
+  below.Open("Select Top 1 KNO From " + table + " Where KNO Like " + jetsql::QuoteLiteral(accountList + "-*") +
+             AccountKeyRange(accountList + "-*"));
+  if (!below.IsEOF()) return condition + range;
+  return "KNO=" + jetsql::QuoteLiteral(accountList) + " And " + condition;
+}
+
+}  // namespace
+
+int QueryDetailLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
+                      const std::string& startMonth, const std::string& endMonth, LedgerLineStore& lines,
+                      CQvDatabase& db) {
+  lines = LedgerLineStore();
+  const std::string table = LedgerTableIn(db, tableText);
+  if (table.empty()) return 0;
+  const std::string filter = BuildLedgerFilter(table, flagA, flagB);
+  std::string month;
+  const std::string condition = AccountLines(db, table, accountList, month);
+  const bool items = !IsAccountTable(table);
 
   // One reading of the accounts' lines: the opening lines (before the start month, or
   // without voucher) are summed into the opening line, the voucher lines of the period
@@ -183,15 +202,15 @@ int ReadDetailLedger(const std::string& tableText, bool flagA, bool flagB, const
   // amount are NULL (read as "" and 0) when a part is NULL.
   CQvQuery q;
   q.Open(&db,
-         "select T,CER,MRY,F,MY,TT,OPNO," + VoucherColumn(table) + " From " + table + " Where " + condition +
-             " And (CER='' Or CER Is Null Or " + month + "<=?)" + AndFilter(filter) + LineOrder(table),
+         "select T,CER,MRY,F,MY,TT,OPNO" + std::string(items ? ",DZ" : "") + " From " + table + " Where " +
+             condition + " And (CER='' Or CER Is Null Or " + month + "<=?)" + AndFilter(filter) + LineOrder(table),
          {endMonth});
+  const int voucherColumn = items ? 7 : 1;
   long openingCount = 0;
   CLedgerLine opening;
-  // The period's lines until the opening is known, kept compactly (a few large blocks,
-  // never moved), with their business months; one line record is filled for each row.
-  LedgerLineStore period;
-  LineMonths months;
+  // The lines go into the store as they come; their balances and the totals are worked
+  // out once the opening line is known.
+  StoreMonthWalk<CLedgerLine> walk(lines, db, startMonth);
   CLedgerLine line;
   while (q.Step()) {
     const bool voucher = !TrimBlanks(q.Text(1), false).empty();
@@ -200,22 +219,16 @@ int ReadDetailLedger(const std::string& tableText, bool flagA, bool flagB, const
     const bool factors = f != qvdb::kNullDouble && my != qvdb::kNullDouble;
     const std::string_view tt = q.Text(5);
     if (voucher && jetsql::CompareJetText(tt, startMonth) >= 0) {
-      line.Clear();
-      SetDate(line, std::string(q.Text(0)));
-      line.sVoucher = TrimBlanks(q.Text(7), true);
-      if (!q.IsNull(1) && !q.IsNull(2)) {  // the summary's blanks kept before the tab
-        const std::string_view summary = q.StoredText(2);
-        const std::string_view cer = q.Text(1);
-        line.sSummary.reserve(summary.size() + 1 + cer.size());
-        line.sSummary.append(summary).append(1, '\t').append(cer);
-      }
-      line.sOperator = q.Text(6);
+      line.dDebit = line.dCredit = 0;
+      SetDate(line, q.Text(0));
+      line.sVoucher.assign(TrimBlanks(q.Text(voucherColumn), true));
+      SetSummary(line.sSummary, q, 2, 1);
+      line.sOperator.assign(q.Text(6));
       if (factors) {
         line.dDebit = 0.5 * (1 + f) * my;
         line.dCredit = 0.5 * (1 - f) * my;
       }
-      period.push_back(line);
-      months.Add(tt);
+      walk.Add(q.Text(5), line);
       continue;
     }
     // An opening line: what the opening Select of the period sums (a NULL adds nothing).
@@ -228,48 +241,26 @@ int ReadDetailLedger(const std::string& tableText, bool flagA, bool flagB, const
     if (voucher && f < 0) opening.dCredit += my;
     opening.dBalance += f * my;
   }
-
-  if (openingCount == 0 && period.empty()) return static_cast<int>(lines.size());
-  CPeriodCalendar calendar;  // read once for the opening date and every month's totals
-  calendar.Load(db);
-  CLedgerLine year;
-  double balance = 0;
   if (openingCount > 0) {
     if (startMonth != "01" || openingCount != 1) {
       opening.sSummary = kOpeningCaption;
       opening.sOperator.clear();
     }
-    SetDate(opening, calendar.BoundaryText(TextToMonth(startMonth), false));
-    lines.push_back(opening);
-    year = opening;
-    year.sOperator.clear();  // a total line names no operator
-    balance = opening.dBalance;
+    SplitDate(walk.Calendar().BoundaryText(TextToMonth(startMonth), false), opening.sYear, opening.sMonth,
+              opening.sDay);
   }
-  if (period.empty()) return static_cast<int>(lines.size());
-  lines.reserve(lines.size() + period.size() + 25);  // the lines and two total lines a month
-  MonthWalk<CLedgerLine, Lines> walk(lines, calendar, year, startMonth);
-  for (std::size_t k = 0; k < period.size(); ++k) {
-    period.Read(k, line);
-    balance += line.dDebit - line.dCredit;
-    line.dBalance = balance;
-    walk.Add(months.Of(k), std::as_const(line));
-  }
-  walk.Finish();
+  walk.Finish(openingCount > 0 ? &opening : nullptr);
   return static_cast<int>(lines.size());
 }
-
-}  // namespace
 
 int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                       CQvDatabase& db) {
-  return ReadDetailLedger(table, flagA, flagB, accountList, startMonth, endMonth, lines, db);
-}
-
-int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
-                      const std::string& startMonth, const std::string& endMonth, LedgerLineStore& lines,
-                      CQvDatabase& db) {
-  return ReadDetailLedger(table, flagA, flagB, accountList, startMonth, endMonth, lines, db);
+  LedgerLineStore store;
+  QueryDetailLedger(table, flagA, flagB, accountList, startMonth, endMonth, store, db);
+  lines.reserve(lines.size() + store.size());
+  for (std::size_t k = 0; k < store.size(); ++k) lines.push_back(store.At(k));
+  return static_cast<int>(lines.size());
 }
 
 int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, const std::string& accountList,
@@ -337,52 +328,91 @@ int QueryMonthlyLedger(const std::string& tableText, bool flagA, bool flagB, con
 }
 
 int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
-                        const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                        const std::string& endMonth, QuantityLineStore& lines, CQvDatabase& db,
                         const std::string& tableText) {
+  lines = QuantityLineStore();
   const std::string table = LedgerTableIn(db, tableText);
-  if (table.empty()) return static_cast<int>(lines.size());
+  if (table.empty()) return 0;
   const std::string filter = BuildLedgerFilter(table, flagA, flagB);
 
-  CQuantityLedgerLine year;
-  double balanceQty = 0;
-  double balanceAmount = 0;
-  {
-    QV_Dbset rs(0, 7, 2, &db);
-    rs.m_strNames = {"Expr1000", "Expr1001"};
-    rs.m_dNames = {"Expr1002", "Expr1003", "Expr1004", "Expr1005", "Expr1006", "Expr1007", "Expr1008"};
-    rs.Open("Select Max(RTrim(Mry)),Max(RTrim(OPNO)),Sum(NU*iif(F>0 And CER<>'',1,0)),"
-            "Sum(MY*iif(F>0 And CER<>'',1,0)),Sum(NU*iif(F<0 And CER<>'',1,0)),Sum(MY*iif(F<0 And CER<>'',1,0)),"
-            "Sum(F*NU),Sum(F*MY),Count(*) From " + table +
-                " Where KNO=? And (TT<? Or CER='' Or CER Is Null)" + AndFilter(filter),
-            {account, startMonth});
-    const long count = rs.IsEOF() ? 0 : static_cast<long>(Value(rs, 6));
-    if (count > 0) {
-      CQuantityLedgerLine opening;
-      opening.sSummary = startMonth == "01" && count == 1 ? rs.m_strValues[0] : std::string(kOpeningCaption);
-      opening.sOperator = rs.m_strValues[1];
-      opening.dDebitQty = Value(rs, 0);
-      opening.dDebitAmount = Value(rs, 1);
-      opening.dCreditQty = Value(rs, 2);
-      opening.dCreditAmount = Value(rs, 3);
-      opening.dBalanceQty = Value(rs, 4);
-      opening.dBalanceAmount = Value(rs, 5);
-      SetDate(opening, CPeriodCalendar::GetBoundaryText(db, TextToMonth(startMonth), false));
-      lines.push_back(opening);
-      year = opening;
-      year.sOperator.clear();
-      balanceQty = opening.dBalanceQty;
-      balanceAmount = opening.dBalanceAmount;
+  // One reading of the account's lines in date order: the engine tells which lines are
+  // opening lines (TT<start Or CER='' Or CER Is Null) and which are lines of the period
+  // (CER<>'' And Val(TT) from the start to the end month), as the opening's sums and the
+  // period's Select asked it; a line may be both, or neither. The opening line is summed
+  // here as that Select summed it; the texts and amounts of a period line are made as its
+  // Jet expressions made them (RTrim, MRY+'\t'+CER, 0.5*(1+F)*NU, ... with NULL as "" and 0).
+  CQvQuery q;
+  q.Open(&db,
+         "select T,CER,MRY,F,MY,NU,TT,OPNO," + VoucherColumn(table) +
+             ",(TT<? Or CER='' Or CER Is Null),(CER<>'' And Val(TT)>=? And Val(TT)<=?) From " + table +
+             " Where KNO=?" + AndFilter(filter) + LineOrder(table),
+         {startMonth, TextToMonth(startMonth), TextToMonth(endMonth), account});
+  long openingCount = 0;
+  CQuantityLedgerLine opening;
+  bool summaryRead = false;  // Max(RTrim(Mry)) and Max(RTrim(OPNO)) of the opening lines
+  bool operatorRead = false;
+  StoreMonthWalk<CQuantityLedgerLine> walk(lines, db, startMonth);
+  CQuantityLedgerLine line;
+  while (q.Step()) {
+    const double f = q.Double(3);
+    const double my = q.Double(4);
+    const double nu = q.Double(5);
+    const bool nullF = f == qvdb::kNullDouble;
+    const bool nullMy = my == qvdb::kNullDouble;
+    const bool nullNu = nu == qvdb::kNullDouble;
+    if (q.Long(10) == -1) {
+      line.dDebitQty = nullF || nullNu ? 0 : 0.5 * (1 + f) * nu;
+      line.dDebitAmount = nullF || nullMy ? 0 : 0.5 * (1 + f) * my;
+      line.dCreditQty = nullF || nullNu ? 0 : 0.5 * (1 - f) * nu;
+      line.dCreditAmount = nullF || nullMy ? 0 : 0.5 * (1 - f) * my;
+      SetDate(line, q.Text(0));
+      line.sVoucher.assign(q.Text(8));
+      SetSummary(line.sSummary, q, 2, 1);
+      line.sOperator.assign(q.Text(7));
+      walk.Add(q.Text(6), line);
+    }
+    if (q.Long(9) != -1) continue;
+    ++openingCount;
+    // Max of a text the engine compares byte by byte; a NULL counts for nothing.
+    if (!q.IsNull(2) && (!summaryRead || q.Text(2) > std::string_view(opening.sSummary))) {
+      opening.sSummary.assign(q.Text(2));
+      summaryRead = true;
+    }
+    if (!q.IsNull(7) && (!operatorRead || q.Text(7) > std::string_view(opening.sOperator))) {
+      opening.sOperator.assign(q.Text(7));
+      operatorRead = true;
+    }
+    const bool voucher = !q.IsNull(1) && !TrimBlanks(q.Text(1), false).empty();
+    const double debit = !nullF && f > 0 && voucher ? 1 : 0;
+    const double credit = !nullF && f < 0 && voucher ? 1 : 0;
+    if (!nullNu) {
+      opening.dDebitQty += nu * debit;
+      opening.dCreditQty += nu * credit;
+      if (!nullF) opening.dBalanceQty += f * nu;
+    }
+    if (!nullMy) {
+      opening.dDebitAmount += my * debit;
+      opening.dCreditAmount += my * credit;
+      if (!nullF) opening.dBalanceAmount += f * my;
     }
   }
+  if (openingCount > 0) {
+    if (startMonth != "01" || openingCount != 1) opening.sSummary = kOpeningCaption;
+    SplitDate(walk.Calendar().BoundaryText(TextToMonth(startMonth), false), opening.sYear, opening.sMonth,
+              opening.sDay);
+  }
+  walk.Finish(openingCount > 0 ? &opening : nullptr);
+  return static_cast<int>(lines.size());
+}
 
-  QV_Dbset rs(0, 4, 5, &db);
-  rs.m_strNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004"};
-  rs.m_dNames = {"Expr1005", "Expr1006", "Expr1007", "Expr1008"};
-  rs.Open("select RTrim(T),RTrim(" + VoucherColumn(table) +
-              "),MRY+'\t'+CER,Rtrim(TT),Rtrim(OPNO),0.5*(1+F)*NU,0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From " + table +
-              " Where KNO=? And CER<>'' And Val(TT)>=? And Val(TT)<=?" + AndFilter(filter) + LineOrder(table),
-          {account, TextToMonth(startMonth), TextToMonth(endMonth)});
-  return ReadQuantityLedgerRows(rs, lines, db, year, startMonth, balanceQty, balanceAmount);
+int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
+                        const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                        const std::string& table) {
+  QuantityLineStore store;
+  QueryQuantityLedger(flagA, flagB, account, startMonth, endMonth, store, db, table);
+  lines.reserve(lines.size() + store.size());
+  for (std::size_t k = 0; k < store.size(); ++k) lines.push_back(store.At(k));
+  return static_cast<int>(lines.size());
 }
 
 }  // namespace qvbooks

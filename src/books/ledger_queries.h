@@ -41,7 +41,9 @@ namespace qvbooks {
 int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, std::vector<CLedgerLine>& lines,
                       CQvDatabase& db);
-/// The same lines into a compact store (what a ledger window keeps while it is open).
+/// The same lines into a compact store, emptied first (what a ledger window keeps while
+/// it is open): the accounts' lines are read once, the opening line summed from the same
+/// reading.
 int QueryDetailLedger(const std::string& table, bool flagA, bool flagB, const std::string& accountList,
                       const std::string& startMonth, const std::string& endMonth, LedgerLineStore& lines,
                       CQvDatabase& db);
@@ -54,6 +56,11 @@ int QueryMonthlyLedger(const std::string& table, bool flagA, bool flagB, const s
 /// ledger. Returns the list size.
 int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
                         const std::string& endMonth, std::vector<CQuantityLedgerLine>& lines, CQvDatabase& db,
+                        const std::string& table = "P0");
+/// The same lines into a compact store, emptied first: the account's lines are read once,
+/// the opening line summed from the same reading.
+int QueryQuantityLedger(bool flagA, bool flagB, const std::string& account, const std::string& startMonth,
+                        const std::string& endMonth, QuantityLineStore& lines, CQvDatabase& db,
                         const std::string& table = "P0");
 
 /// The ledger table as the statements name it: "P0" or "PX" (any letter case); "" for any

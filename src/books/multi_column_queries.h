@@ -4,8 +4,10 @@
 // whose amounts are shown with the opposite sign), with a running balance.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "books/ledger_line_store.h"
 #include "books/multi_column_row.h"
 
 class CQvDatabase;
@@ -23,20 +25,23 @@ int CollectMultiColumnAccounts(int chartFlag, const std::string& code, std::vect
 /// "期初余额汇总" when there is anything before the start month, then either one row per
 /// line with "本 月 合 计" after a month of more than one line (monthly false) or one
 /// "本 月 合 计" row per month, each month followed by "本 年 累 计". Returns the list size.
-/// Engine errors raise.
+/// The lines are those of the codes below `code`, read through the account index. Engine
+/// errors raise.
 int QueryMultiColumnRows(int ledgerFlag, bool includeUnreviewed, bool ownAccount, const std::string& code,
                          const std::vector<std::string>& columns, int debitColumns, const std::string& startMonth,
                          const std::string& endMonth, std::vector<CMultiColumnRow>& rows, CQvDatabase& db,
                          bool monthly);
+/// The same rows into a compact store, emptied first and told the number of columns:
+/// with a row per line, the lines are read once, the opening row summed from the same
+/// reading.
+int QueryMultiColumnRows(int ledgerFlag, bool includeUnreviewed, bool ownAccount, const std::string& code,
+                         const std::vector<std::string>& columns, int debitColumns, const std::string& startMonth,
+                         const std::string& endMonth, MultiColumnStore& rows, CQvDatabase& db, bool monthly);
 
-/// The continuations of QueryMultiColumnRows (one row per line, one row pair per month).
-void QueryMultiColumnLines(const std::string& table, const std::string& condition, const std::string& grouping,
-                           const std::vector<int>& signs, const std::vector<std::string>& columns,
-                           const std::string& startMonth, const std::string& endMonth,
-                           std::vector<CMultiColumnRow>& rows, CQvDatabase& db);
-void QueryMultiColumnMonths(const std::string& table, const std::string& condition, const std::string& grouping,
-                            const std::vector<int>& signs, const std::vector<std::string>& columns,
-                            const std::string& startMonth, const std::string& endMonth,
-                            std::vector<CMultiColumnRow>& rows, CQvDatabase& db);
+/// The column a line of account `kno` falls in, as the Jet expression that groups the
+/// lines gives it: the code up to the "-" that follows GBK byte position p (p is the
+/// length of the ledger's code and its "-", 0 for the first level), without trailing
+/// blanks. The text functions count GBK bytes, as the engine's do.
+[[nodiscard]] std::string ColumnGroup(std::string_view kno, std::size_t p);
 
 }  // namespace qvbooks

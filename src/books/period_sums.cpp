@@ -1,6 +1,7 @@
 #include "books/period_sums.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "books/period_lines.h"
@@ -76,12 +77,10 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
                                 (through.empty() ? std::string() : " And T<=" + jetsql::QuoteLiteral(through)) +
                                 (filter.empty() ? std::string() : " And " + filter);
   const int parts = PeriodSums::PartsNow();
-  // At most one day per line: the span of the row ids bounds them.
-  const long long span = qvdb::RowIdSpan(db, table);
+  // Each part sums into a list and a hash of its own, grown as its days come (the span of
+  // the row ids says nothing of the number of lines: a table whose ids run from 1 to
+  // 20,000,000 may hold two).
   std::vector<LineSums> partSums(static_cast<std::size_t>(parts));
-  // The first part makes room for the days of all: the others are added to its list.
-  if (span >= PeriodSums::kLinesForParts)
-    for (std::size_t p = 0; p < partSums.size(); ++p) partSums[p].Reserve(span / parts + 1, p == 0 ? span : 0);
   if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, PeriodSums::kLinesForParts,
                         [&partSums](int part, CQvQuery& q) { ReadRows(q, partSums[static_cast<std::size_t>(part)]); })) {
     // No part's hash is needed any more: all of them go before the lists are joined.
@@ -91,7 +90,6 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
     return;
   }
   partSums.clear();
-  lines.Reserve(span, span);
   CQvQuery q;
   q.Open(&db, "Select KNO,T,CER,F,MY,NU From " + table + " Where " + condition);
   ReadRows(q, lines);
@@ -118,28 +116,71 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
 
 void PeriodSums::Forget() { Last() = Cached{}; }
 
-int PeriodSums::PartsNow() { return std::min(qvdb::FreeProcessors(), kMostParts); }
+namespace {
+
+std::atomic<int>& MostParts() {
+  static std::atomic<int> most{kMostParts};
+  return most;
+}
+
+}  // namespace
+
+int PeriodSums::PartsNow() { return std::max(1, std::min({qvdb::FreeProcessors(), kMostParts, MostParts().load()})); }
+
+void PeriodSums::LimitParts(int most) { MostParts() = std::clamp(most, 1, kMostParts); }
 
 void PeriodSums::Collect(const std::string& start, const std::string& end,
                          std::vector<std::pair<std::string, Sums>>& out) const {
   out.clear();
-  // The dates of the period are numbers [from, to).
-  const auto from = static_cast<std::int32_t>(std::lower_bound(dates_.begin(), dates_.end(), start) - dates_.begin());
-  const auto to = static_cast<std::int32_t>(std::upper_bound(dates_.begin(), dates_.end(), end) - dates_.begin());
-  const auto before = [](const Day& day, std::int32_t date) { return day.date < date; };
-  for (const Account& account : accounts_) {
-    const Day* first = days_.data() + account.first;
-    const Day* last = first + account.count;
-    if (account.count == 0 || first->date >= to) continue;
-    const Day* begin = std::lower_bound(first, last, from, before);
-    const Day* after = std::lower_bound(begin, last, to, before);
-    Sums sums{};
-    for (const Day* day = begin; day < after; ++day)
-      for (std::size_t i = 0; i < 4; ++i) sums[i] += day->own[i];
-    sums[4] = (after - 1)->running[0];
-    sums[5] = (after - 1)->running[1];
-    out.emplace_back(account.code, sums);
+  const Span period = Dates(start, end);
+  Sums sums;
+  for (std::size_t a = 0; a < accounts_.size(); ++a)
+    if (SumsOf(a, period, sums)) out.emplace_back(std::string(Code(a)), sums);
+}
+
+std::size_t PeriodSums::Find(std::string_view code) const {
+  std::size_t low = 0;
+  std::size_t high = accounts_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (Code(middle) < code)
+      low = middle + 1;
+    else
+      high = middle;
   }
+  return low;
+}
+
+PeriodSums::Span PeriodSums::Dates(const std::string& start, const std::string& end) const {
+  Span span;
+  span.from = static_cast<std::int32_t>(std::lower_bound(dates_.begin(), dates_.end(), start) - dates_.begin());
+  span.to = static_cast<std::int32_t>(std::upper_bound(dates_.begin(), dates_.end(), end) - dates_.begin());
+  return span;
+}
+
+bool PeriodSums::SumsOf(std::size_t a, Span period, Sums& sums) const {
+  const Account& account = accounts_[a];
+  const Day* first = days_.data() + account.first;
+  const Day* last = first + account.count;
+  if (account.count == 0 || first->date >= period.to) return false;
+  const auto before = [](const Day& day, std::int32_t date) { return day.date < date; };
+  const Day* begin = std::lower_bound(first, last, period.from, before);
+  const Day* after = std::lower_bound(begin, last, period.to, before);
+  sums = Sums{};
+  for (const Day* day = begin; day < after; ++day) {
+    sums[0] += day->own[0];
+    sums[2] += day->own[1];
+  }
+  sums[4] = (after - 1)->running;
+  if (account.quantities != kNone) {
+    const Quantities* quantities = quantities_.data() + account.quantities;
+    for (auto i = begin - first; i < after - first; ++i) {
+      sums[1] += quantities[i].own[0];
+      sums[3] += quantities[i].own[1];
+    }
+    sums[5] = quantities[after - first - 1].running;
+  }
+  return true;
 }
 
 }  // namespace qvbooks

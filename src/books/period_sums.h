@@ -12,9 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "books/large_block_allocator.h"
+#include "books/mapped_list.h"
 
 class CQvDatabase;
 
@@ -36,8 +37,11 @@ class PeriodSums {
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
 
-  /// The parts a reading of a large table is split into now (one thread each).
+  /// The parts a reading of a large table is split into now (one thread each): as many as
+  /// there are free processors, at most four, and at most `LimitParts`.
   [[nodiscard]] static int PartsNow();
+  /// At most `most` parts from now on (1: one thread; the benches compare on one thread).
+  static void LimitParts(int most);
   /// Tables of fewer lines are read in one piece.
   static constexpr long long kLinesForParts = 200'000;
 
@@ -46,28 +50,61 @@ class PeriodSums {
   void Collect(const std::string& start, const std::string& end,
                std::vector<std::pair<std::string, Sums>>& out) const;
 
- private:
-  friend class LineSums;
-  // One day of one account: its own movements and the net sums of it and every earlier
-  // day of the account. While the lines are read, `running` holds the day's own net sums
-  // and both numbers are those of the reading.
+  /// The accounts that have lines, in code order (byte by byte): their number and codes.
+  [[nodiscard]] std::size_t AccountCount() const { return accounts_.size(); }
+  [[nodiscard]] std::string_view Code(std::size_t account) const {
+    const std::size_t begin = account == 0 ? 0 : accounts_[account - 1].codeEnd;
+    return std::string_view(codes_).substr(begin, accounts_[account].codeEnd - begin);
+  }
+  /// The first account whose code is not before `code` (AccountCount() for none).
+  [[nodiscard]] std::size_t Find(std::string_view code) const;
+  /// A period as the sums number its dates: those from `from` up to before `to`.
+  struct Span {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+  };
+  [[nodiscard]] Span Dates(const std::string& start, const std::string& end) const;
+  /// The sums of one account over the period; false (nothing written) when it has no line
+  /// dated up to the period's end, as Collect leaves it out.
+  bool SumsOf(std::size_t account, Span period, Sums& sums) const;
+
+  // The records of the sums, for the reading that makes them (period_lines.h).
+  // One day of one account: its own debit and credit (of voucher lines) and the net sum of
+  // it and every earlier day of the account (while the lines are read, the day's own net
+  // sum). Of amounts; of quantities too for the accounts whose lines have any (most keep
+  // none, so the quantities take room only where there are some).
   struct Day {
     std::int32_t date;     // index into dates_
     std::int32_t account;  // index into accounts_
-    std::array<double, 4> own;
-    std::array<double, 2> running;
+    std::array<double, 2> own;
+    double running;
   };
+  // A day's quantities, beside its amounts.
+  struct Quantities {
+    std::array<double, 2> own;
+    double running;
+  };
+  // Account-days: a million lines make a list of tens of megabytes, read at random.
+  using DayList = MappedList<Day>;
+
+ private:
+  friend class LineSums;
+  // An account's code is codes_ up to codeEnd, after the code of the account before it.
   struct Account {
-    std::string code;
-    std::size_t first;  // its days are days_[first, first + count), in date order
-    std::size_t count;
+    std::uint32_t codeEnd;
+    std::uint32_t first;  // its days are days_[first, first + count), in date order
+    std::uint32_t count;
+    // Their quantities are quantities_[quantities, + count), or none when no line of the
+    // account has a quantity (kNone).
+    std::uint32_t quantities;
   };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
   std::vector<std::string> dates_;  // distinct line dates, in text order
   std::vector<Account> accounts_;   // in code order
-  // Account-days: a million lines make a list of tens of megabytes, read at random.
-  using DayList = std::vector<Day, LargeBlockAllocator<Day>>;
+  std::string codes_;               // their codes, one after another
   DayList days_;
+  std::vector<Quantities> quantities_;
 };
 
 }  // namespace qvbooks

@@ -322,7 +322,7 @@ void CZwFaShengEDoc::FillRows(const std::vector<CZwSubt>& accounts, const Accoun
       const std::size_t i = static_cast<std::size_t>(n + k);
       if (i < row.size()) row[i] = text;
     };
-    CZwSubt account = accounts[a];
+    const CZwSubt& account = accounts[a];
     put(codeCol, account.KNO());
     if (nameCol >= 0)
       put(nameCol, account.NA());
@@ -517,14 +517,14 @@ CZwFaShengEView::Totals CZwFaShengEView::ComputeTotals() const {
   for (int r = 0; r < doc->RowCount(); ++r) {
     const docframe::Row& row = doc->Rows()[static_cast<std::size_t>(r)];
     auto hidden = [&row, n](std::size_t k) { return n + k < row.size() ? TextToDouble(row[n + k]) : 0.0; };
-    t.opening = RoundTo(t.opening, 2) + hidden(1);
-    t.closing = RoundTo(t.closing, 2) + hidden(2);
-    t.openingQty = RoundTo(t.openingQty, 4) + hidden(3);
-    t.closingQty = RoundTo(t.closingQty, 4) + hidden(4);
-    if (debit >= 0) t.debit = RoundTo(t.debit, 2) + TextToDouble(doc->CellText(r, debit));
-    if (credit >= 0) t.credit = RoundTo(t.credit, 2) + TextToDouble(doc->CellText(r, credit));
-    if (debitQty >= 0) t.debitQty = RoundTo(t.debitQty, 4) + TextToDouble(doc->CellText(r, debitQty));
-    if (creditQty >= 0) t.creditQty = RoundTo(t.creditQty, 4) + TextToDouble(doc->CellText(r, creditQty));
+    t.opening = qvbooks::RoundFigure(t.opening, 2) + hidden(1);
+    t.closing = qvbooks::RoundFigure(t.closing, 2) + hidden(2);
+    t.openingQty = qvbooks::RoundFigure(t.openingQty, 4) + hidden(3);
+    t.closingQty = qvbooks::RoundFigure(t.closingQty, 4) + hidden(4);
+    if (debit >= 0) t.debit = qvbooks::RoundFigure(t.debit, 2) + TextToDouble(doc->CellText(r, debit));
+    if (credit >= 0) t.credit = qvbooks::RoundFigure(t.credit, 2) + TextToDouble(doc->CellText(r, credit));
+    if (debitQty >= 0) t.debitQty = qvbooks::RoundFigure(t.debitQty, 4) + TextToDouble(doc->CellText(r, debitQty));
+    if (creditQty >= 0) t.creditQty = qvbooks::RoundFigure(t.creditQty, 4) + TextToDouble(doc->CellText(r, creditQty));
   }
   return t;
 }

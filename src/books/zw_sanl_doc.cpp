@@ -436,17 +436,17 @@ int CZwSanLDoc::CollectLines() {
   int count = 0;
   const int form = Form();
   if (form == kFormMultiColumn) {
-    std::vector<CMultiColumnRow> rows;
+    qvbooks::MultiColumnStore rows;
     (void)LoadMultiColumnRows(rows);
     ComputeColumnPage();
     LoadFormDefinition();
     m_definition.sFna = LedgerTitle(sStoredTitle, form, ChartFlag() == 1, sAccount);
-    count = FormatMultiColumnRows(rows);
+    count = FormatMultiColumnRows(std::move(rows));
   } else if (form != kFormAmount) {
-    std::vector<CQuantityLedgerLine> lines;
+    qvbooks::QuantityLineStore lines;
     QueryQuantityLedger(bOptionA != 0, bOptionB != 0, sAccount, sStartMonth, sEndMonth, lines, *m_pDatabase,
                         LedgerTable());
-    count = FormatQuantityRows(lines);
+    count = FormatQuantityRows(std::move(lines));
   } else {
     if (bDetail) {
       qvbooks::LedgerLineStore lines;
@@ -466,41 +466,41 @@ int CZwSanLDoc::CollectLines() {
   return count;
 }
 
-void CZwSanLDoc::AppendLedgerRows(std::vector<LedgerRow> rows) {
-  std::map<int, int> columnOfCode;
-  m_rows.reserve(m_rows.size() + rows.size());
-  m_rowFlags.reserve(m_rowFlags.size() + rows.size());
-  for (LedgerRow& in : rows) AppendLedgerRow(std::move(in), columnOfCode);
-}
-
-void CZwSanLDoc::AppendLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode) {
-  docframe::Row row;
-  std::string flags;
-  (void)MakeBlankRow(row, flags);
-  PlaceLedgerRow(std::move(in), columnOfCode, row);
-  m_rows.push_back(std::move(row));
-  m_rowFlags.push_back(std::move(flags));
-}
-
-void CZwSanLDoc::PlaceLedgerRow(LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row) {
+qvbooks::LedgerRowPlaces CZwSanLDoc::RowPlaces() const {
   const int n = DisplayedCount();
-  for (auto& [code, text] : in.cells) {
-    auto known = columnOfCode.find(code);
-    if (known == columnOfCode.end()) known = columnOfCode.emplace(code, GetDisplayColumn(code)).first;
-    const int col = known->second;
-    if (col >= 0 && col < n) row[static_cast<std::size_t>(col)] = std::move(text);
+  return LedgerRowPlaces::Of([this](int code) { return GetDisplayColumn(code); }, n, nPageColumnPos,
+                             static_cast<std::size_t>(n + std::max(0, m_nExtraCells)));
+}
+
+template <class Line, class Write>
+void CZwSanLDoc::AppendLineRows(qvbooks::LineStore<Line>&& lines, Write write) {
+  const LedgerRowPlaces places = RowPlaces();
+  Line line;  // each line read into it in turn, its texts' room reused
+  if (!RowsMayWait()) {
+    m_rows.reserve(m_rows.size() + lines.size());
+    m_rowFlags.reserve(m_rowFlags.size() + lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      lines.Read(k, line);
+      docframe::Row row;
+      std::string flags;
+      (void)MakeBlankRow(row, flags);
+      write(line, places, row);
+      m_rows.push_back(std::move(row));
+      m_rowFlags.push_back(std::move(flags));
+    }
+    return;
   }
-  for (std::size_t j = 0; j < in.pageAmounts.size(); ++j) {
-    const int col = nPageColumnPos + static_cast<int>(j);
-    if (nPageColumnPos >= 0 && col < n) row[static_cast<std::size_t>(col)] = std::move(in.pageAmounts[j]);
-  }
-  const std::size_t hidden = static_cast<std::size_t>(n);
-  if (row.size() >= hidden + kHiddenCells) {
-    row[hidden] = std::move(in.date);
-    row[hidden + 1] = std::move(in.voucher);
-    row[hidden + 2] = std::move(in.summary);
-    row[hidden + 3] = std::move(in.summaryTail);
-  }
+  // Each row is formatted, placed and normalised when it is first read, as it would
+  // have been now: a row depends on its own line alone. The maker, and the lines with
+  // it, go once the last row is made.
+  const std::size_t rows = lines.size();
+  auto kept = std::make_shared<const qvbooks::LineStore<Line>>(std::move(lines));
+  AppendRowsMadeLater(rows, [this, kept, places, write, line](std::size_t k, docframe::Row& cells,
+                                                              std::string&) mutable {
+    kept->Read(k, line);
+    write(line, places, cells);
+    NormaliseRowNumbers(cells);
+  });
 }
 
 bool CZwSanLDoc::RowsMayWait() const {
@@ -521,54 +521,49 @@ int CZwSanLDoc::FormatAmountRows(qvbooks::LedgerLineStore lines) {
   ClearRows();
   const int count = static_cast<int>(lines.size());
   if (const std::optional<CLedgerLine> last = AmountCarryForwardLine(lines, CarryForwardRule())) lines.push_back(*last);
-  std::map<int, int> columnOfCode;
-  CLedgerLine line;  // each line read into it in turn, its texts' room reused
-  if (!RowsMayWait()) {
-    m_rows.reserve(lines.size());
-    m_rowFlags.reserve(lines.size());
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      lines.Read(k, line);
-      AppendLedgerRow(FormatAmountRow(line), columnOfCode);
-    }
-    return count;
-  }
-  // Each row is formatted, placed and normalised when it is first read, as it would
-  // have been now: a row depends on its own line alone. The maker, and the lines with
-  // it, go once the last row is made.
-  const std::size_t rows = lines.size();
-  auto kept = std::make_shared<const qvbooks::LedgerLineStore>(std::move(lines));
-  AppendRowsMadeLater(rows, [this, kept, columnOfCode, line](std::size_t k, docframe::Row& cells,
-                                                             std::string&) mutable {
-    kept->Read(k, line);
-    PlaceLedgerRow(FormatAmountRow(line), columnOfCode, cells);
-    NormaliseRowNumbers(cells);
-  });
+  AppendLineRows(std::move(lines), &qvbooks::WriteAmountRow);
   return count;
 }
 
 int CZwSanLDoc::FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines) {
+  return FormatQuantityRows(qvbooks::QuantityLineStore::Of(lines));
+}
+
+int CZwSanLDoc::FormatQuantityRows(qvbooks::QuantityLineStore lines) {
   ClearRows();
-  AppendLedgerRows(qvbooks::FormatQuantityRows(lines, CarryForwardRule()));
-  return static_cast<int>(lines.size());
+  const int count = static_cast<int>(lines.size());
+  if (const std::optional<CQuantityLedgerLine> last = QuantityCarryForwardLine(lines, CarryForwardRule()))
+    lines.push_back(*last);
+  AppendLineRows(std::move(lines), &qvbooks::WriteQuantityRow);
+  return count;
 }
 
 int CZwSanLDoc::FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows) {
+  qvbooks::MultiColumnStore store = qvbooks::MultiColumnStore::Of(rows);
+  store.SetColumns({rows.empty() ? 0 : rows.front().amounts.size(), {}});
+  return FormatMultiColumnRows(std::move(store));
+}
+
+int CZwSanLDoc::FormatMultiColumnRows(qvbooks::MultiColumnStore rows) {
   ClearRows();
   ColumnPage page;
   page.firstColumn = nPageFirstColumn;
   page.columns = nPageColumns;
-  AppendLedgerRows(qvbooks::FormatMultiColumnRows(rows, page, CarryForwardRule()));
-  return static_cast<int>(rows.size());
+  const int count = static_cast<int>(rows.size());
+  if (const std::optional<CMultiColumnRow> last = MultiColumnCarryForwardRow(rows, page, CarryForwardRule()))
+    rows.push_back(*last);  // no amount: the same in every column numbering
+  AppendLineRows(std::move(rows), [page](const CMultiColumnRow& row, const LedgerRowPlaces& places,
+                                         docframe::Row& cells) { WriteMultiColumnRow(row, page, places, cells); });
+  return count;
 }
 
-int CZwSanLDoc::LoadMultiColumnRows(std::vector<CMultiColumnRow>& rows) {
+int CZwSanLDoc::LoadMultiColumnRows(qvbooks::MultiColumnStore& rows) {
   saColumnCodes.clear();
   saColumnNames.clear();
   naColumnWidths.clear();
   nDebitColumns =
       CollectMultiColumnAccounts(ChartFlag(), sAccount, saColumnCodes, saColumnNames, naColumnWidths, *m_pDatabase);
   nColumnCount = static_cast<int>(saColumnCodes.size());
-  rows.clear();
   QueryMultiColumnRows(ChartFlag(), bOptionA != 0, bOptionB != 0, sAccount, saColumnCodes, nDebitColumns,
                        sStartMonth, sEndMonth, rows, *m_pDatabase, bDetail == 0);
   if (bHideEmptyColumns)

@@ -95,10 +95,16 @@ class CZwSanLDoc : public CVoucherBookDoc {
   virtual int FormatAmountRows(qvbooks::LedgerLineStore lines);
   /// The same from lines in records (the sub-account ledger, the monthly ledger).
   int FormatAmountRows(const std::vector<CLedgerLine>& lines);
-  virtual int FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines);
-  virtual int FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows);
+  /// The quantity (or foreign-currency) rows of the lines and the carry-forward line, made
+  /// as the amount rows are; the number of lines.
+  virtual int FormatQuantityRows(qvbooks::QuantityLineStore lines);
+  int FormatQuantityRows(const std::vector<CQuantityLedgerLine>& lines);
+  /// The rows of the column page in force and the carry-forward row, made as the amount
+  /// rows are; the number of rows read.
+  virtual int FormatMultiColumnRows(qvbooks::MultiColumnStore rows);
+  int FormatMultiColumnRows(const std::vector<CMultiColumnRow>& rows);
   /// The multi-column columns and rows of the current account.
-  int LoadMultiColumnRows(std::vector<CMultiColumnRow>& rows);
+  int LoadMultiColumnRows(qvbooks::MultiColumnStore& rows);
   /// The column page in force from the multi-column state.
   void ComputeColumnPage();
   /// "#fy" in the column heads becomes "%d年" of the open year.
@@ -152,23 +158,19 @@ class CZwSanLDoc : public CVoucherBookDoc {
   std::string sStoredTitle;
 
  protected:
-  /// Appends the rows of the formatter at the display positions of the definition (their
-  /// texts are moved into the document).
-  void AppendLedgerRows(std::vector<qvbooks::LedgerRow> rows);
-  /// Appends one such row; `columnOfCode` remembers the display column of each cell code
-  /// met so far (one map for the rows of one reading).
-  void AppendLedgerRow(qvbooks::LedgerRow&& in, std::map<int, int>& columnOfCode);
-  /// Puts the formatter's cells into a blank row (MakeBlankRow) at their display positions.
-  void PlaceLedgerRow(qvbooks::LedgerRow&& in, std::map<int, int>& columnOfCode, docframe::Row& row);
+  /// Where the cells of a ledger row go in the document's rows now.
+  [[nodiscard]] qvbooks::LedgerRowPlaces RowPlaces() const;
+  /// Appends a row for each line of the store, `write(line, places, row)` filling a blank
+  /// row: made when first read (the store kept until the last row is made), or all at
+  /// once when the rows may not wait (RowsMayWait).
+  template <class Line, class Write>
+  void AppendLineRows(qvbooks::LineStore<Line>&& lines, Write write);
   /// Rows formatted when they are read give the texts of rows formatted at once: no
   /// formula column (its formulas run over every row) and no number column whose
   /// normalising would change a normalised text again (a scale, more than six decimals).
   [[nodiscard]] bool RowsMayWait() const;
   /// Writes parameters 0..12 from the members.
   void StoreParameters();
-
- private:
-  std::vector<CMultiColumnRow> m_multiRows;
 };
 
 class CZwSanLView : public CForthView {

@@ -21,6 +21,11 @@ constexpr int kLoadTextCommand = 43414;
 constexpr int kNewCommand = 57600;
 
 void ShowDatabaseError(const CQvDbException& e) {
+  // The person stopped a wait for another program's lock: no error of the database.
+  if (e.IsCancelled()) {
+    ShowMessage(e.what(), MessageIcon::Information);
+    return;
+  }
   ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
 }
 

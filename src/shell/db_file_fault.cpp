@@ -23,6 +23,8 @@ namespace qvshell {
 DbFileProblem ProblemOf(const CQvDbException& e) {
   // A database, but with objects the program does not make: none of its files.
   if (e.Code() == CQvDbException::kForeignSchemaCode) return {DbFault::Foreign, qvdb::CauseText(e)};
+  // The person stopped the wait for another program's lock: the file is locked.
+  if (e.IsCancelled()) return {DbFault::Busy, qvdb::EngineErrorCause(SQLITE_BUSY, {})};
   switch (qvdb::FaultOfCode(e.Code())) {
     case qvdb::EngineFault::Damaged: return {DbFault::Damaged, qvdb::CauseText(e)};
     case qvdb::EngineFault::Busy: return {DbFault::Busy, qvdb::CauseText(e)};
@@ -33,17 +35,20 @@ DbFileProblem ProblemOf(const CQvDbException& e) {
 DbFileProblem OpenDatabaseFile(CQvDatabase& db, const std::string& path) {
   DbFileProblem problem;
   // A second try after a lock met at once (one passing between two steps of the engine);
-  // a lock that was waited for in vain is not waited for twice.
+  // a lock that was waited for in vain, or whose wait the person stopped, is not waited
+  // for twice.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto start = std::chrono::steady_clock::now();
+    bool stopped = false;
     try {
       if (OpenDatabaseOrThrow(&db, path)) return {};
       return {DbFault::Foreign, "数据库口令不符"};
     } catch (const CQvDbException& e) {
       problem = ProblemOf(e);
+      stopped = e.IsCancelled();
     }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (problem.fault != DbFault::Busy || waited.count() >= db.BusyTimeout() / 2) break;
+    if (problem.fault != DbFault::Busy || stopped || waited.count() >= db.BusyTimeout() / 2) break;
   }
   return problem;
 }

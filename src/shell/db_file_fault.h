@@ -33,7 +33,8 @@ struct DbFileProblem {
 
 /// The problem an exception of the database layer stands for: its fault by the
 /// layer's classification of engine errors (qvdb::FaultOfCode; errors of the layer
-/// itself are Unusable) and its cause as qvdb::CauseText gives it.
+/// itself are Unusable) and its cause as qvdb::CauseText gives it. A lock wait the
+/// person stopped (IsCancelled) is Busy: the file is locked by another program.
 [[nodiscard]] DbFileProblem ProblemOf(const CQvDbException& e);
 
 /// Opens the file as OpenDatabase does (shared, its key checked against the password

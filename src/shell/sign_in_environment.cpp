@@ -7,6 +7,7 @@
 
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
 #include "foundation/work_files.h"
 #include "shell/operation_log.h"
@@ -25,6 +26,16 @@ void RemoveLeftovers(CQvEnvironment& env, const std::string& ext) {
 }
 
 }  // namespace
+
+bool OpenWithoutWaiting(CQvEnvironment& env, const std::string& path, const std::string& operatorNo,
+                        const std::string& extension) {
+  CQvDatabase& db = *env.GetDatabase();
+  const int timeout = db.BusyTimeout();
+  db.SetBusyTimeout(0);
+  const bool opened = env.Open(path, operatorNo, false, extension);
+  db.SetBusyTimeout(timeout);
+  return opened;
+}
 
 SignedInOperator CurrentOperator(CQvEnvironment& env) {
   return {env.GetOperatorNo(), env.GetOperatorName(), env.GetOperatorPassword(), env.GetDataFilePath()};
@@ -51,7 +62,9 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
     env.SetFileDialogMode(mode);
     env.SetListStyle(style);
     c.dataRoot = root;
-    if (!env.Open(file, op, false, ext)) return false;
+    // Not waited for: the dialog shows at once. A file another program holds locked stays
+    // proposed, and the dialog waits for it (with the wait box and 取消) or says why not.
+    if (!OpenWithoutWaiting(env, file, op, ext) && env.LastOpenError() != openerr::kBusy) return false;
     c.path = file;
     c.operatorNo = op;
     return true;

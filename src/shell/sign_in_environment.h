@@ -16,6 +16,12 @@ class CQvOperationLog;
 // may be null (no log).
 void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOperationLog* log);
 
+// Opens the year file for the operator as CQvEnvironment::Open does without messages, but
+// without waiting for another program's lock: then false with LastOpenError() kBusy.
+// For the opening of a proposal before the windows show it.
+[[nodiscard]] bool OpenWithoutWaiting(CQvEnvironment& env, const std::string& path, const std::string& operatorNo,
+                                      const std::string& extension);
+
 // The operator signed in on the environment now (empty before the first sign-in).
 SignedInOperator CurrentOperator(CQvEnvironment& env);
 

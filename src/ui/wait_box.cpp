@@ -44,7 +44,7 @@ class WaitDialog : public QDialog {
 };
 }  // namespace
 
-CWaitBox::CWaitBox(WaitCancel cancel) {
+CWaitBox::CWaitBox(WaitCancel cancel, const QString& text) {
   LiveBoxes().push_back(this);
   const bool offered = cancel == WaitCancel::Offered;
   box_ = std::make_unique<WaitDialog>(offered ? std::function<void()>([this] { RequestCancel(); }) : nullptr);
@@ -54,7 +54,7 @@ CWaitBox::CWaitBox(WaitCancel cancel) {
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* icon = new QLabel(frame);
   icon->setPixmap(box_->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
-  text_ = new QLabel(QStringLiteral("正在处理，请稍候……"), frame);
+  text_ = new QLabel(text.isEmpty() ? QStringLiteral("正在处理，请稍候……") : text, frame);
   auto* line = new QHBoxLayout;
   line->addWidget(icon);
   line->addWidget(text_);

@@ -8,6 +8,7 @@
 // asks CancelRequested() when it has the chance (a statement under a
 // ScopedStatementWatch, its events pumped by qvui::DatabaseEventPump).
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,8 @@ enum class WaitCancel {
 
 class CWaitBox {
  public:
-  explicit CWaitBox(WaitCancel cancel = WaitCancel::NotOffered);
+  // text: what the box says ("正在处理，请稍候……" when empty).
+  explicit CWaitBox(WaitCancel cancel = WaitCancel::NotOffered, const QString& text = QString());
   ~CWaitBox();
   CWaitBox(const CWaitBox&) = delete;
   CWaitBox& operator=(const CWaitBox&) = delete;

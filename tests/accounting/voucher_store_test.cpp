@@ -4,6 +4,7 @@
 
 #include "accounting/voucher_class.h"
 #include "voucher_fixture.h"
+#include "other_program.h"
 
 namespace acctest {
 
@@ -240,6 +241,22 @@ TEST_F(Vouchers, ANewHeadIsOfTheSignedInOperatorInsideTheBusinessYear) {
   EXPECT_EQ(h.T + "|" + h.TT, "20260101|01");
   qvacc::InitNewVoucherHead(h, db_, "20270105");
   EXPECT_EQ(h.T + "|" + h.TT, "20261231|12");
+}
+
+// Another program writes the year file for a second: a voucher saved meanwhile waits for
+// it and is written after it.
+TEST_F(Vouchers, ASaveWaitsForAnotherProgramWritingTheFile) {
+  testfaults::OtherProgram other(db_.GetName());
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  other.Send("sleep 1000");
+  other.Send("COMMIT");
+  CVoucherHead h = Head("03", "1001");
+  const qvacc::StoreResult stored =
+      qvacc::StoreVoucher(h, {Line("1001", 1, 5), Line("2001", -1, 5)}, std::nullopt, {}, false, db_);
+  EXPECT_TRUE(stored.Stored()) << stored.message;
+  EXPECT_EQ(Count("Select Count(*) From P0 Where TT='03' And CER='1001'"), 2);
+  EXPECT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
 }
 
 }  // namespace acctest

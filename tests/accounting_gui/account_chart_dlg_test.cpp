@@ -33,6 +33,7 @@
 #include "scratch_home_test_case.h"
 #include "tree_rows.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -247,7 +248,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     {
       CVoucherClassDlg classes(*program.App().GetYearDatabase(), program.Frame());
       classes.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&classes));
+      QVERIFY(qvtest::WaitExposed(&classes));
       QCOMPARE(classes.List()->topLevelItemCount(), 1);
       QCOMPARE(classes.List()->topLevelItem(0)->text(1), QStringLiteral("收款"));
       Shot(classes, "voucher-classes");
@@ -285,7 +286,8 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(side, QStringLiteral("贷"));
     QCOMPARE(chosen, std::string("1"));
     QCOMPARE(result, int(QDialog::Accepted));
-    QTRY_COMPARE(runner, QStringLiteral("利用分录模板--(1)工资：自动生成凭证"));
+    (void)qvtest::WaitFor([&] { return runner == QStringLiteral("利用分录模板--(1)工资：自动生成凭证"); });
+    QCOMPARE(runner, QStringLiteral("利用分录模板--(1)工资：自动生成凭证"));
   }
 
   void theAccountListPrintsToPdf() {
@@ -297,7 +299,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->RowCount(), 4);
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(*window, "account-list");
     // Printing to a file: the view's print run with a PDF target (the print dialog is the
     // platform's).
@@ -326,7 +328,7 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     auto* doc = dynamic_cast<CZwSubtPrnDoc*>(DocumentOf(window));
     QVERIFY(doc != nullptr);
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     CGridWidget* grid = journey::GridOf(window);
     CForthView* view = grid->View();
     const QPoint first = journey::CellPoint(view, 0, 0);

@@ -19,6 +19,7 @@
 #include "scratch_home_test_case.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -84,7 +85,7 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     ScriptedQtServices& ui = program.Ui();
     TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "生成拨款凭证", program.Frame());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("生成拨款凭证"));
     QCOMPARE(dlg.YearEdit()->text(), QStringLiteral("2026"));
     QCOMPARE(dlg.MonthEdit()->text(), QStringLiteral("03"));
@@ -123,7 +124,7 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     ui.texts.clear();
     TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "", program.Frame());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("生成会计记账凭证"));
     qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("2007"));
     qvtest::TypeInto(dlg.MonthEdit(), QStringLiteral("4"));
@@ -141,7 +142,7 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     ScriptedQtServices& ui = program.Ui();
     TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "", program.Frame());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记01"));
     qvtest::TypeInto(dlg.NumberEdit(), QStringLiteral("记07"));
     QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("记07"));
@@ -173,7 +174,8 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(qvacc::ClosedMonths(db), 1);
 
     // With December closed the dialog says so and does not stay, and the command is over:
-    // a dialog still waiting for its end after 5 s is ended here and noted.
+    // a dialog still waiting for its end after the deadline of an input is ended here and
+    // noted.
     db.Execute("Update SysTab Set MM=12");
     ui.texts.clear();
     bool waiting = false;
@@ -186,7 +188,7 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
         dlg->done(QDialog::Rejected);
       }
     });
-    late.start(5000);
+    late.start(qvtest::kEffectDeadlineMs);
     QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kMonthClose));
     late.stop();
     QVERIFY(!waiting);

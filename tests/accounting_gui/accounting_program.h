@@ -16,6 +16,7 @@
 #include "docframe/gui/grid_widget.h"
 #include "journey_steps.h"
 #include "program_fixture.h"
+#include "wait_for.h"
 
 namespace acctest {
 
@@ -33,7 +34,7 @@ inline QMdiSubWindow* EnterOnEntry(progtest::ProgramFixtureBase& program, const 
   if (!program.ClickEntry(tab, entry)) return nullptr;
   const std::vector<QMdiSubWindow*> before = program.Windows();
   QTest::keyClick(program.ModuleWindow(), Qt::Key_Return);
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   for (QMdiSubWindow* w : program.Windows())
     if (std::find(before.begin(), before.end(), w) == before.end()) return w;
   return nullptr;

@@ -24,9 +24,13 @@
 #include "docframe/doc_template.h"
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
 #include "menu_input.h"
+#include "other_program.h"
 #include "scratch_home_test_case.h"
 #include "ui/progress_dlg.h"
+#include "wait_box_input.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -110,7 +114,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     CQvzwpzDoc* doc = VoucherOf(window);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(frame->FetchFlagCombo()->count(), 10);
     QVERIFY(frame->FetchFlagCombo()->isEnabled());
 
@@ -162,7 +166,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     frame = qobject_cast<CQvzwpzChild*>(window);
     doc = VoucherOf(window);
     QVERIFY(frame != nullptr && doc != nullptr);
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(QString::fromStdString(doc->Head().TT + "_" + doc->Head().CER), key);
     QVERIFY(doc->IsReadOnlyFlag());
     QVERIFY(!frame->FetchFlagCombo()->isEnabled());
@@ -258,7 +262,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
     QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* frame = qobject_cast<CQvzwpzChild*>(window);
     CQvzwpzDoc* doc = VoucherOf(window);
     QVERIFY(frame != nullptr && doc != nullptr);
@@ -318,6 +322,60 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(kept.size() > 10, qPrintable(QString::number(kept.size())));
     QCOMPARE(kept.at(3), std::string("1"));
     QCOMPARE(kept.at(10), std::string("0"));
+  }
+
+  // Another program writes the year file while Ctrl+S saves a voucher: for half a second
+  // of its work the save waits and then stores the voucher; while it goes on, the wait box
+  // offers 取消, which stops the save and writes nothing.
+  void aSaveWaitsForAnotherProgramOrIsCancelled() {
+    const std::string file = YearFile();
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedQtServices& ui = program.Ui();
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(ui.texts)));
+    auto* frame = qobject_cast<CQvzwpzChild*>(window);
+    CQvzwpzDoc* doc = VoucherOf(window);
+    QVERIFY(frame != nullptr && doc != nullptr);
+    frame->showMaximized();
+    CGridWidget* grid = frame->Grid();
+    const auto typeAmounts = [grid](const QString& amount) {
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, amount);
+      journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, amount);
+    };
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, QStringLiteral("收到拨款"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, QStringLiteral("收到拨款"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    typeAmounts(QStringLiteral("100"));
+    const auto storedTotal = [&db, doc] {
+      return SqlDouble(&db, "Select Sum(MY) From P0 Where TT=? And CER=?", {doc->Head().TT, doc->Head().CER});
+    };
+
+    testfaults::OtherProgram other(file);
+    QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
+    other.Send("sleep 500");
+    other.Send("COMMIT");
+    ui.texts.clear();
+    program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), qPrintable(acctest::Said(ui.texts)));
+    QCOMPARE(storedTotal(), 200.0);
+    QCOMPARE(other.Answer(), std::string("ok"));
+    QCOMPARE(other.Answer(), std::string("ok"));
+
+    QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
+    typeAmounts(QStringLiteral("250"));
+    {
+      qvtest::CancelWaitWhenShown person;
+      program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY(person.Pressed());
+    }
+    QCOMPARE(acctest::Said(ui.texts), QStringLiteral("操作已取消，修改没有写入。"));
+    QVERIFY(QTest::qWaitFor([] { return qvtest::ShownWaitCancel() == nullptr; }, 30000));
+    QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
+    QCOMPARE(storedTotal(), 200.0);
+    QVERIFY(window->isVisible());
   }
 };
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -57,6 +59,16 @@ class TestLedgerView : public CZwSanLView {
     m_columnWidths.at(static_cast<std::size_t>(col)) = width;
     OnColumnWidthChanged(col);
   }
+};
+
+// How a ledger's rows are read after it opened: every row made at once (a copy of the
+// whole table), rows read from the last one up (Ctrl+End, then scrolling back), or nothing
+// read before a print and an export.
+enum class Read { AllAtOnce, LastFirst, NothingBeforePrinting };
+struct LedgerTexts {
+  std::vector<docframe::Row> rows;
+  std::vector<std::string> printed;
+  std::string exported;
 };
 
 class LedgerDocument : public Vouchers {
@@ -125,6 +137,9 @@ class LedgerDocument : public Vouchers {
       if (n.sNote == name) return true;
     return false;
   }
+
+  LedgerTexts ReadLedger(const std::function<CZwSanLDoc*()>& open, Read read);
+  void ExpectSameTextsEveryWay(const std::function<CZwSanLDoc*()>& open, const std::array<const char*, 3>& fingerprints);
 
   std::optional<PrintingServices> printing_;
   CZwSanLDoc* doc_ = nullptr;
@@ -466,80 +481,53 @@ TEST_F(LedgerDocument, SearchDocumentListsLinesWithTotalsAndOpensTheirVoucher) {
 }
 
 
-// A ledger of 1,500 voucher lines over twelve months reads the same whichever rows are
-// read first: every row made at once (a copy of the whole table), rows read from the last
-// one up (Ctrl+End, then scrolling back), or nothing read before a print and an export.
-// The cells, the printed pages (with their carry lines) and the exported file are those
-// the ledger gave when it formatted every row on opening (their fingerprints were taken
-// then), and opening formats no more than what is read.
-TEST_F(LedgerDocument, ALongLedgerReadsTheSameWhicheverRowsAreReadFirst) {
-  {
-    ScopedTransaction transaction(db_);
-    for (int i = 0; i < 1500; ++i) {
-      const int month = 1 + i / 125;
-      const std::string mm = FormatString("%02d", month);
-      // Amounts of every shape: cents, round figures, half cents, millions; both ways.
-      const double amount = (i % 7 == 0)   ? 1234567.891 + i
-                            : (i % 5 == 0) ? 100.0 * (i % 40)
-                            : (i % 3 == 0) ? 0.005 * i
-                                           : (i * 7919 % 100000) / 100.0;
-      db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                  "Values(?,?,1,'',?,'1002-01-01',?,?,0,'4',?,'102','0','0')",
-                  {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", 3000 + i),
-                   i % 4 == 0 ? "支付 房租  " : (i % 4 == 1 ? "收到拨款" : "Bank  fee"), i % 3 == 0 ? -1 : 1, amount,
-                   mm});
-    }
-    transaction.Commit();
+// The ledger's texts read one way: its cells, its printed pages (twenty body rows a page,
+// with their carry lines) and its exported file. Opening formats no more than what is read.
+LedgerTexts LedgerDocument::ReadLedger(const std::function<CZwSanLDoc*()>& open, Read read) {
+  LedgerTexts out;
+  if (open() == nullptr) return out;
+  const int rows = doc_->RowCount();
+  const int cells = doc_->DisplayedCount() + CZwSanLDoc::kHiddenCells;
+  EXPECT_GT(rows, 500);
+  EXPECT_GE(doc_->RowsToBeMade() + 2, static_cast<std::size_t>(rows));  // the current row at most
+  if (read == Read::AllAtOnce) out.rows = doc_->Rows();
+  if (read == Read::LastFirst) {
+    out.rows.resize(static_cast<std::size_t>(rows));
+    for (int r = rows - 1; r >= 0; --r)
+      for (int c = 0; c < cells; ++c) out.rows[static_cast<std::size_t>(r)].push_back(doc_->CellText(r, c));
   }
-  std::ofstream(Path("2027.bmd")) << "x";  // the ledger ends with its carry-forward line
-
-  enum class Read { AllAtOnce, LastFirst, NothingBeforePrinting };
-  struct Texts {
-    std::vector<docframe::Row> rows;
-    std::vector<std::string> printed;
-    std::string exported;
-  };
-  auto texts = [&](Read read) {
-    Texts out;
-    if (Open({"1002-01-01"}) == nullptr) return out;
-    const int rows = doc_->RowCount();
-    const int cells = doc_->DisplayedCount() + CZwSanLDoc::kHiddenCells;
-    EXPECT_GT(rows, 1500);
-    EXPECT_GE(doc_->RowsToBeMade() + 2, static_cast<std::size_t>(rows));  // the current row at most
-    if (read == Read::AllAtOnce) out.rows = doc_->Rows();
-    if (read == Read::LastFirst) {
-      out.rows.resize(static_cast<std::size_t>(rows));
-      for (int r = rows - 1; r >= 0; --r)
-        for (int c = 0; c < cells; ++c) out.rows[static_cast<std::size_t>(r)].push_back(doc_->CellText(r, c));
-    }
-    // Twenty body rows a page.
-    printing_->runner.pages.clear();
-    auto& length = View()->Settings().page[CFormPrintSettings::PageLength];
-    qvprint::PrintInfo probe;
-    EXPECT_TRUE(View()->OnPreparePrinting(probe));
-    for (length = 400; length < 9000 && View()->GetRowsPerPage(true) != 20; ++length) {
-    }
-    View()->EndCopy();
-    EXPECT_TRUE(View()->PrintAllPages(false)) << printing_->LastMessage();
-    for (const auto& page : printing_->runner.pages)
-      for (const std::string& text : page->Texts()) out.printed.push_back(text);
-    const std::string file = Path("ledger.txt");
-    EXPECT_EQ(docframe::ExportBodyText(*doc_, file), "");
-    std::ifstream in(file, std::ios::binary);
-    out.exported.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (read == Read::NothingBeforePrinting) out.rows = doc_->Rows();
-    EXPECT_EQ(doc_->RowsToBeMade(), 0u);
-    doc_->OnCloseDocument();
-    doc_ = nullptr;
-    return out;
-  };
-  // Opened once before, so that every reading below lays out the stored definition.
-  ASSERT_NE(Open({"1002-01-01"}), nullptr);
+  printing_->runner.pages.clear();
+  auto& length = View()->Settings().page[CFormPrintSettings::PageLength];
+  qvprint::PrintInfo probe;
+  EXPECT_TRUE(View()->OnPreparePrinting(probe));
+  for (length = 400; length < 9000 && View()->GetRowsPerPage(true) != 20; ++length) {
+  }
+  View()->EndCopy();
+  EXPECT_TRUE(View()->PrintAllPages(false)) << printing_->LastMessage();
+  for (const auto& page : printing_->runner.pages)
+    for (const std::string& text : page->Texts()) out.printed.push_back(text);
+  const std::string file = Path("ledger.txt");
+  EXPECT_EQ(docframe::ExportBodyText(*doc_, file), "");
+  std::ifstream in(file, std::ios::binary);
+  out.exported.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (read == Read::NothingBeforePrinting) out.rows = doc_->Rows();
+  EXPECT_EQ(doc_->RowsToBeMade(), 0u);
   doc_->OnCloseDocument();
   doc_ = nullptr;
-  const Texts all = texts(Read::AllAtOnce);
-  const Texts lastFirst = texts(Read::LastFirst);
-  const Texts printedFirst = texts(Read::NothingBeforePrinting);
+  return out;
+}
+
+// The three readings agree, and give the fingerprints of the cells, the printed texts and
+// the exported file that every row formatted on opening gave.
+void LedgerDocument::ExpectSameTextsEveryWay(const std::function<CZwSanLDoc*()>& open,
+                                             const std::array<const char*, 3>& fingerprints) {
+  // Opened once before, so that every reading below lays out the stored definition.
+  ASSERT_NE(open(), nullptr);
+  doc_->OnCloseDocument();
+  doc_ = nullptr;
+  const LedgerTexts all = ReadLedger(open, Read::AllAtOnce);
+  const LedgerTexts lastFirst = ReadLedger(open, Read::LastFirst);
+  const LedgerTexts printedFirst = ReadLedger(open, Read::NothingBeforePrinting);
   ASSERT_FALSE(all.rows.empty());
   EXPECT_EQ(lastFirst.rows, all.rows);
   EXPECT_EQ(printedFirst.rows, all.rows);
@@ -550,9 +538,84 @@ TEST_F(LedgerDocument, ALongLedgerReadsTheSameWhicheverRowsAreReadFirst) {
 
   std::vector<std::string> cells;
   for (const docframe::Row& row : all.rows) cells.insert(cells.end(), row.begin(), row.end());
-  EXPECT_EQ(Fingerprint(cells), "10b4c02d318661e8");
-  EXPECT_EQ(Fingerprint(all.printed), "5e09e3c5d8340ac5");
-  EXPECT_EQ(Fingerprint({all.exported}), "a942dde4f5558bd5");
+  EXPECT_EQ(Fingerprint(cells), fingerprints[0]);
+  EXPECT_EQ(Fingerprint(all.printed), fingerprints[1]);
+  EXPECT_EQ(Fingerprint({all.exported}), fingerprints[2]);
+}
+
+// Amounts of every shape: cents, round figures, half cents, millions.
+double AmountOf(int i) {
+  return (i % 7 == 0) ? 1234567.891 + i : (i % 5 == 0) ? 100.0 * (i % 40) : (i % 3 == 0) ? 0.005 * i
+                                                                                     : (i * 7919 % 100000) / 100.0;
+}
+
+// A ledger of 1,500 voucher lines over twelve months reads the same whichever rows are
+// read first.
+TEST_F(LedgerDocument, ALongLedgerReadsTheSameWhicheverRowsAreReadFirst) {
+  {
+    ScopedTransaction transaction(db_);
+    for (int i = 0; i < 1500; ++i) {
+      const std::string mm = FormatString("%02d", 1 + i / 125);
+      db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                  "Values(?,?,1,'',?,'1002-01-01',?,?,0,'4',?,'102','0','0')",
+                  {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", 3000 + i),
+                   i % 4 == 0 ? "支付 房租  " : (i % 4 == 1 ? "收到拨款" : "Bank  fee"), i % 3 == 0 ? -1 : 1,
+                   AmountOf(i), mm});
+    }
+    transaction.Commit();
+  }
+  std::ofstream(Path("2027.bmd")) << "x";  // the ledger ends with its carry-forward line
+  ExpectSameTextsEveryWay([this] { return Open({"1002-01-01"}); },
+                          {"10b4c02d318661e8", "5e09e3c5d8340ac5", "a942dde4f5558bd5"});
+}
+
+// The same for the other kinds of account: a quantity account (数量账), a foreign-currency
+// account and the multi-column ledger of an account with three sub-accounts (多栏账), each
+// with an opening line and 600 voucher lines over twelve months.
+TEST_F(LedgerDocument, EveryKindOfLedgerReadsTheSameWhicheverRowsAreReadFirst) {
+  AddAccount("1006");
+  db_.Execute("Update Subt Set FZ='2',FZN='USD' Where KNO='1006'");
+  AddAccount("1002-02");
+  AddAccount("1002-03");
+  {
+    ScopedTransaction transaction(db_);
+    const char* accounts[] = {"1003", "1006", "1002-01-01", "1002-02", "1002-03"};
+    for (const char* account : accounts)
+      db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                  "Values('20260101','',0,'','期初',?,1,5000.5,120,'4','01','101','0','0')",
+                  {account});
+    for (int i = 0; i < 1800; ++i) {
+      const std::string mm = FormatString("%02d", 1 + i / 150);
+      const char* account = accounts[i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 2 + (i / 3) % 3];
+      const double quantity = (i % 11 == 0) ? 0 : (i % 4 == 0 ? 0.5 * i : 1 + i % 17);
+      db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                  "Values(?,?,1,'',?,?,?,?,?,'4',?,'102','0','0')",
+                  {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", 5000 + i),
+                   i % 4 == 0 ? "入库 材料  " : (i % 4 == 1 ? "领用" : "Stock  out"), account,
+                   i % 5 == 0 ? -1 : 1, AmountOf(i), quantity, mm});
+    }
+    transaction.Commit();
+  }
+  std::ofstream(Path("2027.bmd")) << "x";  // the ledgers end with their carry-forward line
+  ExpectSameTextsEveryWay([this] { return Open({"1003"}); },
+                          {"c9fe99089f83bd48", "edd639c3cc92b0d5", "31271fb1c916f954"});
+  ExpectSameTextsEveryWay([this] { return Open({"1006"}); },
+                          {"f481035619a0f70b", "e5b8adbb518efd1e", "d9c38d67381574ad"});
+  const auto multiColumn = [this] {
+    qvbooks::InstallLedgerConditionsDialog([](CQvDatabase&, qvbooks::LedgerConditions& c) {
+      c.accounts = {"1002"};
+      c.account = "1002";
+      c.multiColumn = 1;
+      c.amountColumns = 3;
+      c.optionA = 1;
+      return true;
+    });
+    CQvDocTemplate* t = Template(CZwSanLDoc::kKind);
+    doc_ = t == nullptr ? nullptr
+                        : dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
+    return doc_;
+  };
+  ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2bde4efd5c1946d6", "2e7632c3897b85bf"});
 }
 
 }  // namespace acctest

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "books/ledger_line_store.h"
@@ -66,7 +69,9 @@ TEST(LedgerLineStore, LinesReadBackAsTheyWentIn) {
       ASSERT_EQ(Fields(read), Fields(lines[k])) << c.what << ", line " << k;
       EXPECT_EQ(read.sTable, "PX");
       EXPECT_EQ(Fields(copied.At(k)), Fields(lines[k])) << c.what << ", line " << k;
-      EXPECT_EQ(store.Balance(k), lines[k].dBalance) << c.what << ", line " << k;
+      CLedgerLine numbers;
+      store.ReadNumbers(k, numbers);
+      EXPECT_EQ(numbers.dBalance, lines[k].dBalance) << c.what << ", line " << k;
     }
   }
 }
@@ -113,4 +118,85 @@ TEST(LedgerLineStore, AStoreReadsItsOwnLinesInBlocksOfStoresGone) {
     expectLines(after, 50, "after ");
     expectLines(small, LedgerLineStore::kLinesPerBlock + 1, "other ");
   }
+}
+
+// A store moved from, by construction or by assignment, is empty and takes new lines.
+TEST(LedgerLineStore, AStoreMovedFromIsEmptyAndTakesNewLines) {
+  for (const bool assign : {false, true}) {
+    LedgerLineStore from;
+    for (std::size_t i = 0; i < LedgerLineStore::kLinesPerBlock + 5; ++i) from.push_back(MakeLine(i, "moved"));
+    std::optional<LedgerLineStore> to;
+    if (assign) {
+      to.emplace();
+      *to = std::move(from);
+    } else {
+      to.emplace(std::move(from));
+    }
+    EXPECT_EQ(to->size(), LedgerLineStore::kLinesPerBlock + 5) << assign;
+    EXPECT_EQ(from.size(), 0u) << assign;  // NOLINT(bugprone-use-after-move): what is tested
+    EXPECT_TRUE(from.empty()) << assign;
+    from.push_back(MakeLine(7, "again"));
+    ASSERT_EQ(from.size(), 1u) << assign;
+    EXPECT_EQ(Fields(from.At(0)), Fields(MakeLine(7, "again"))) << assign;
+  }
+}
+
+// A reader that learns the first line last: the placeholder written over or dropped,
+// numbers changed in place, every line as it is at the end.
+TEST(LedgerLineStore, FirstLineWrittenLastAndNumbersChangedInPlace) {
+  for (const bool opening : {true, false}) {
+    LedgerLineStore store;
+    store.push_back(CLedgerLine());  // the first line's place
+    for (std::size_t i = 1; i <= 3; ++i) store.push_back(MakeLine(i, "line"));
+    CLedgerLine changed = MakeLine(2, "line");
+    changed.dBalance = 42.5;
+    changed.nDirection = 1;
+    store.SetNumbers(2, changed);
+    if (opening)
+      store.Rewrite(0, MakeLine(0, std::string(300, 'o')));
+    else
+      store.DropFirst();
+    std::vector<CLedgerLine> want = {MakeLine(0, std::string(300, 'o')), MakeLine(1, "line"), changed,
+                                     MakeLine(3, "line")};
+    if (!opening) want.erase(want.begin());
+    ASSERT_EQ(store.size(), want.size()) << opening;
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(Fields(store.At(k)), Fields(want[k])) << opening << k;
+  }
+}
+
+// The other kinds of line: every figure of a quantity line, and a multi-column row's
+// amounts (a -0.0 kept as such) read back through a map of the columns kept.
+TEST(LedgerLineStore, QuantityLinesAndMultiColumnRowsReadBack) {
+  CQuantityLedgerLine q;
+  q.sYear = "2026";
+  q.sSummary = "入库\t0001";
+  q.sOperator = "101";
+  q.dDebitQty = 1.5;
+  q.dDebitAmount = 2.25;
+  q.dCreditAmount = -3;
+  q.dCreditQty = 4e-9;
+  q.dBalanceAmount = 5e14;
+  q.dBalanceQty = -6;
+  const qvbooks::QuantityLineStore quantities = qvbooks::QuantityLineStore::Of({q, CQuantityLedgerLine()});
+  const CQuantityLedgerLine back = quantities.At(0);
+  EXPECT_EQ(std::make_tuple(back.sYear, back.sSummary, back.sOperator, back.dDebitQty, back.dDebitAmount,
+                            back.dCreditAmount, back.dCreditQty, back.dBalanceAmount, back.dBalanceQty),
+            std::make_tuple(q.sYear, q.sSummary, q.sOperator, q.dDebitQty, q.dDebitAmount, q.dCreditAmount,
+                            q.dCreditQty, q.dBalanceAmount, q.dBalanceQty));
+
+  CMultiColumnRow row;
+  row.SetColumnCount(4);
+  row.sVoucher = "0007";
+  row.amounts = {0.0, -0.0, 12.5, -7};
+  row.dBalance = 5.5;
+  qvbooks::MultiColumnStore rows = qvbooks::MultiColumnStore::Of({row});
+  rows.SetColumns({4, {}});
+  CMultiColumnRow read = rows.At(0);
+  EXPECT_EQ(read.amounts, row.amounts);
+  EXPECT_TRUE(std::signbit(read.amounts[1]));
+  EXPECT_EQ(read.dBalance, 5.5);
+  EXPECT_EQ(read.sVoucher, "0007");
+  rows.SetColumns({2, {-1, -1, 1, 0}});  // column 3 first, then column 2
+  read = rows.At(0);
+  EXPECT_EQ(read.amounts, (std::vector<double>{-7, 12.5}));
 }

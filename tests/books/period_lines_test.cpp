@@ -1,9 +1,14 @@
 // Ledger lines summed per account and day: a table read in parts and joined gives the
-// same sums as one reading of it.
+// same sums as one reading of it, and a table's sums take the room its lines need.
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -11,6 +16,7 @@
 
 #include "books/period_lines.h"
 #include "books/period_sums.h"
+#include "books_fixture.h"
 
 namespace {
 
@@ -59,14 +65,8 @@ std::vector<std::pair<std::string, PeriodSums::Sums>> Collected(const PeriodSums
 }
 
 TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
-  struct Case {
-    const char* name;
-    int parts;
-    bool roomMadeBefore;  // as a reading in parts of a large table does
-  };
-  // Made room for, the parts' lists are large blocks whose pages are given back while
-  // they are copied; without, the first list grows as the others are added.
-  const Case cases[] = {{"room made", 4, true}, {"room made, two parts", 2, true}, {"growing", 3, false}};
+  // The parts' lists grow as their days come; the first takes the others' days, whose
+  // pages are given back as they are copied.
   const std::vector<Line> lines = RandomLines(400'000, 400, 400);
   LineSums whole;
   AddAll(whole, lines.data(), lines.data() + lines.size());
@@ -75,13 +75,11 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
   const auto want = Collected(expected);
   ASSERT_GT(want.size(), 400u);
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<LineSums> parts(static_cast<std::size_t>(c.parts));
+  for (const int count : {4, 2, 3}) {
+    SCOPED_TRACE(count);
+    std::vector<LineSums> parts(static_cast<std::size_t>(count));
     const std::size_t each = lines.size() / parts.size() + 1;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      if (c.roomMadeBefore)
-        parts[p].Reserve(static_cast<long long>(each), p == 0 ? static_cast<long long>(lines.size()) : 0);
       const std::size_t from = std::min(lines.size(), p * each);
       AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
     }
@@ -94,3 +92,44 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
 }
 
 }  // namespace
+
+namespace bookstest {
+namespace {
+
+// In a child process (a death test): reads the sums of the lines under an address space
+// of 64 MiB more than the process holds; 0 when they are those of the two lines.
+int SumsWithinLimitedAddressSpace(CQvDatabase& db) {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  unsigned long long kib = 0;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) kib = std::strtoull(line.c_str() + 7, nullptr, 10);
+  limit.rlim_cur = static_cast<rlim_t>((kib + 64 * 1024) * 1024);
+  setrlimit(RLIMIT_AS, &limit);
+  qvbooks::PeriodSums::Forget();
+  const auto sums = qvbooks::PeriodSums::For(db, "P0", "Mk='4'", "20261231");
+  std::vector<std::pair<std::string, qvbooks::PeriodSums::Sums>> rows;
+  sums->Collect("20260101", "20261231", rows);
+  const bool right = rows.size() == 1 && rows[0].second[0] == 25.5 && rows[0].second[2] == 5 &&
+                     rows[0].second[4] == 20.5;
+  return right ? 0 : 1;
+}
+
+// The sums of a ledger are sized by its lines, not by the span of its row ids: two lines
+// with row ids 1 and 20,000,000 are read within an address space of 64 MiB more than the
+// program holds (a room of 20,000,000 days took 448 MiB and failed under such a limit).
+TEST_F(BooksTest, SparseRowIdsAreReadWithinALimitedAddressSpace) {
+  db_.Execute("Delete From P0");
+  for (const char* sql : {"INSERT INTO P0(rowid,T,CER,RN,KNO,F,MY,NU,MK,TT) VALUES(1,'20260105','0001',1,'1001',1,25.5,0,'4','01')",
+                          "INSERT INTO P0(rowid,T,CER,RN,KNO,F,MY,NU,MK,TT) VALUES(20000000,'20260210','0002',1,'1001',-1,5,0,'4','02')"}) {
+    sqlite3_stmt* statement = db_.PrepareNative(sql);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+  }
+  EXPECT_EXIT(std::exit(SumsWithinLimitedAddressSpace(db_)), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace bookstest

@@ -25,6 +25,7 @@
 #include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
       QVERIFY(answered);
       QVERIFY(window != nullptr);
       window->showMaximized();
-      QCoreApplication::processEvents();
+      qvtest::SettleEvents();
       const QString drawn = DrawnTexts(window);
       journey::Shot(window, c.closingOnly ? "balances-heading-closing.png" : "balances-heading-range.png");
       QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
@@ -276,7 +277,7 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
       QVERIFY(ticked);
       QVERIFY(window != nullptr);
       window->showMaximized();
-      QCoreApplication::processEvents();
+      qvtest::SettleEvents();
       QStringList cut;
       const QString drawn = DrawnTexts(window, &cut);
       journey::Shot(window, multiColumn ? "ledger-multi-column.png" : "ledger-three-column.png");

@@ -18,6 +18,7 @@
 #include "answering.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ class InterestDialogsTest : public progtest::ScratchHomeTestCase {
     StartProgram(2);
     CInterestPostingDlg dlg(*program_->App().GetYearDatabase(), "20260228", program_->Frame());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(EditOf(dlg.Control(1230))->text(), QString("2"));
     QCOMPARE(EditOf(dlg.Control(1232))->text(), QString("利息"));
     auto* summary = EditOf(dlg.Control(1232));

@@ -23,6 +23,7 @@
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ class VoucherLinesTest : public progtest::ScratchHomeTestCase {
     auto* frame = qobject_cast<CQvzwpzChild*>(program.NewFromEntry(kTreasury, QStringLiteral("记账凭证")));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CQvzwpzDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     CGridWidget* grid = frame->Grid();

@@ -29,6 +29,7 @@
 #include "scratch_home_test_case.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -72,7 +73,7 @@ void AddAccounts(CAccountChartDlg* chart) {
   };
   qvtest::WhenShown<CAccountEditDlg>(answer);
   QTest::mouseClick(chart->NewButton(), Qt::LeftButton);
-  QTRY_VERIFY(cancelled);
+  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
   for (const Account& a : kChart) QVERIFY2(RowNamed(chart->List(), QString::fromUtf8(a.code)), a.code);
 }
 
@@ -96,7 +97,7 @@ void TypeOpeningBalances(CAccountChartDlg* chart) {
     QVERIFY2(row != nullptr, a.code);
     ClickRow(chart->List(), row);
     QTest::mouseDClick(chart->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(chart->List(), row));
-    QTRY_VERIFY2(saved, a.code);
+    QVERIFY2(qvtest::WaitFor([&] { return saved; }), a.code);
   }
 }
 
@@ -152,7 +153,7 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
       accountsDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, kAccounts));
-    QTRY_VERIFY(accountsDone);
+    QVERIFY(qvtest::WaitFor([&] { return accountsDone; }));
     QCOMPARE(Rows(file_, "Select KNO,NA,CLAS From SUBT Order By KNO"),
              QStringLiteral("1001|现金|1;1002|银行存款|1;3001|事业基金|1"));
 
@@ -165,7 +166,7 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
       Click(chart, QStringLiteral("X.关闭"));
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, kOpeningBalances));
-    QTRY_VERIFY(!totals.isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return !totals.isEmpty(); }));
     QCOMPARE(totals, QStringLiteral("128,600.45|128,600.45|0.00|"));
     QCOMPARE(Rows(file_, "Select KNO,F,MY,MK From P0 Where CER='' Or CER='    ' Order By KNO"),
              QStringLiteral("1001|1|3000|4;1002|1|125600.45|4;3001|-1|128600.45|4"));
@@ -282,7 +283,7 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
     CQvDoc* table = DocumentOf(window);
     QVERIFY(table != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     // Code, opening direction and amount, debit, credit, closing direction and amount.
     QStringList rows;
     const int kinds[] = {2, 4, 20, 23, 24, 25, 26};

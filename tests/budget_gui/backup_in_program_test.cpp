@@ -17,6 +17,7 @@
 #include "shell/gui/backup_dlg.h"
 #include "shell/operation_log.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool ChooseFromMenuBar(QMenuBar* bar, const QString& entry) {
       if (a->text().startsWith(entry) && a->isEnabled()) found = a;
     if (found == nullptr) continue;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
+    if (!qvtest::WaitFor([menu] { return menu->isVisible(); })) return false;
     menu->setActiveAction(found);
     QTest::keyClick(menu, Qt::Key_Return);
     return true;
@@ -49,7 +50,7 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     progtest::ProgramFixture program(*home_, "bmd");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/备份单位", 1100, 700));
     program.Frame()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program.Frame()));
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
     std::string unloaded;
     qvtest::WhenShown<CBackupDlg>([&unloaded](CBackupDlg* dlg) {
       QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据

@@ -25,6 +25,7 @@
 #include "treasury/gui/open_payment_list_dlg.h"
 #include "treasury/zb_rpt_doc.h"
 #include "treasury/zys_data_type.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -47,7 +48,7 @@ void Fill(CQvDatabase& db) {
 }
 
 void Shot(QWidget* frame, const char* name) {
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/" + name + ".png");
 }
 

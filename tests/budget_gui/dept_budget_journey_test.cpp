@@ -29,6 +29,7 @@
 #include "scratch_home_test_case.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -69,7 +70,7 @@ void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector
   };
   qvtest::WhenShown<CSubAccountItemDlg>(answer);
   QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
-  QTRY_VERIFY(cancelled);
+  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
   // The list shows the code under the group digit, the parent's part first.
   for (const auto& [code, name] : items) QVERIFY2(RowNamed(list, parent + code) != nullptr, qPrintable(parent + code));
   if (!parent.isEmpty()) Click(dlg, QStringLiteral("X.后退"));
@@ -114,7 +115,7 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       itemsDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kSubAccounts));
-    QTRY_VERIFY(itemsDone);
+    QVERIFY(qvtest::WaitFor([&] { return itemsDone; }));
     QCOMPARE(Rows(officeFile_, "Select KNO,NA From PRG Where KNO Like '9*' Or KNO Like '3*' "
                                "Order By KNO"),
              QStringLiteral("3301|工资福利支出;330101|基本工资;330102|津贴补贴;"
@@ -127,7 +128,7 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     auto* templates = qobject_cast<QTreeWidget*>(program.ModuleWindow());
     QVERIFY(templates != nullptr);
     QVERIFY(RightClick(templates->viewport(), progtest::ItemPoint(templates, templates->currentItem()), kAddTemplate));
-    QTRY_VERIFY(RowNamed(templates, QStringLiteral("复件_部门预算表")) != nullptr);
+    QVERIFY(qvtest::WaitFor([&] { return RowNamed(templates, QStringLiteral("复件_部门预算表")) != nullptr; }));
     bool sheetDone = false;
     qvtest::WhenShown<CQvPublicSheetDlg>([&](CQvPublicSheetDlg* sheet) {
       TypeOver(sheet->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("一般预算支出表"));
@@ -148,9 +149,9 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     QTreeWidgetItem* copy = RowNamed(templates, QStringLiteral("复件_部门预算表"));
     ClickRow(templates, copy);
     QVERIFY(RightClick(templates->viewport(), progtest::ItemPoint(templates, copy), kProperties));
-    QTRY_VERIFY(sheetDone);
+    QVERIFY(qvtest::WaitFor([&] { return sheetDone; }));
     QCOMPARE(program.Ui().texts.back(), std::string("警告：栏头单元块未定义完备！ 存盘吗？"));
-    QTRY_VERIFY(RowNamed(templates, QStringLiteral("一般预算支出表")) != nullptr);
+    QVERIFY(qvtest::WaitFor([&] { return RowNamed(templates, QStringLiteral("一般预算支出表")) != nullptr; }));
     QCOMPARE(Rows(officeFile_, "Select nForm,sFna,nOpen From QvFormList Where nFlag=235 And nForm>0"),
              QStringLiteral("1|一般预算支出表|1"));
     QCOMPARE(Rows(officeFile_, "Select sFormula From QvFormFormula Where nFlag=235 And nForm=1 And nType>=100 "
@@ -175,7 +176,7 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       fileDone = true;
     });
     QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kMakeUnitFile));
-    QTRY_VERIFY(fileDone);
+    QVERIFY(qvtest::WaitFor([&] { return fileDone; }));
     unitFile_ = units + "/教育局/2026.bmd";
     QCOMPARE(program.Ui().texts.back(), "已为“教育局”生成数据文件：\n" + unitFile_);
     Shot(program.Frame(), "office-catalogue.png");
@@ -270,12 +271,13 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     office.Ui().answers.push_back(true);  // 报入数据中含下列单位的数据，继续吗？
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid->View(), 0, 0));
     QVERIFY(RightClick(grid->viewport(), CellPoint(grid->View(), 0, 0), kImport));
-    QTRY_VERIFY(chosen);
+    QVERIFY(qvtest::WaitFor([&] { return chosen; }));
     // The file dialog closes before the import asks its question.
-    QTRY_VERIFY(!office.Ui().texts.empty());
+    QVERIFY(qvtest::WaitFor([&] { return !office.Ui().texts.empty(); }));
     QCOMPARE(office.Ui().texts.back(), std::string("报入数据中含下列单位的数据，继续吗？\n101 ---- 教育局\n"));
     CQvDoc* list = grid->View()->GetDocument();
-    QTRY_COMPARE(list->RowCount(), 2);
+    (void)qvtest::WaitFor([&] { return list->RowCount() == 2; });
+    QCOMPARE(list->RowCount(), 2);
     QCOMPARE(QString::fromStdString(list->CellText(1, 0)), QStringLiteral("101"));
     QCOMPARE(QString::fromStdString(list->CellText(1, 1)), QStringLiteral("教育局"));
     QCOMPARE(QString::fromStdString(list->CellText(1, 2)), QStringLiteral("√"));

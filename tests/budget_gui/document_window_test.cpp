@@ -33,6 +33,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "program_fixture.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ class DocumentWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(window != nullptr);
     CQvDoc* doc = window->Document();
     QVERIFY(doc != nullptr);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(VisibleMenus(frame->menuBar()),
              (QStringList{"文件(&F)", "编辑(&E)", "设置(&S)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
     QVERIFY(!frame->ToolBar()->isVisible());

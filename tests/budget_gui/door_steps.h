@@ -18,6 +18,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 
 namespace doorsteps {
 
@@ -46,7 +47,7 @@ class FreshHome {
 inline void Shot(QWidget* w, const char* name) {
   const char* shots = std::getenv("QV_SHOT_DIR");
   if (shots == nullptr) return;
-  QCoreApplication::processEvents();
+  qvtest::SettleEvents();
   w->grab().save(QString(shots) + "/" + name);
 }
 

@@ -33,6 +33,7 @@
 #include "treasury/yw_view.h"
 #include "treasury/zys_data_type.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "menu_input.h"
 
@@ -120,10 +121,10 @@ class ExtraBudgetInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(generated->Key(), std::string("03_1001"));
     QCOMPARE(generated->CellText(0, generated->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("123.46"));
     QCOMPARE(generated->CellText(1, generated->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("123.46"));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(frame, "yw-pooling-voucher");
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));  // 文件 > 关闭
-    QApplication::processEvents();
+    qvtest::SettleEvents();
 
     // A new voucher ticked 统筹: the yellow box in the voucher window.
     CQvDocTemplate* vouchers = module->FindTemplateByKind(CQvzwpzDoc::kKind);
@@ -137,17 +138,17 @@ class ExtraBudgetInProgramTest : public progtest::ScratchHomeTestCase {
       if (auto* child = qobject_cast<CYwChild*>(w); child != nullptr && child->Document() == voucher) voucherWindow = child;
     QVERIFY(voucherWindow != nullptr);
     voucherWindow->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     QVERIFY(voucherWindow->PoolingBox() != nullptr);
     QTest::mouseClick(voucherWindow->PoolingBox(), Qt::LeftButton);
     QCOMPARE(dynamic_cast<CQvzwpzDoc*>(voucher)->Head().LY, std::string("d"));
     voucherWindow->Grid()->viewport()->repaint();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(frame, "yw-voucher-marked");
     dynamic_cast<CYwView*>(voucher->GetFirstView())->OnTogglePooling();
     voucher->GetFirstView()->SetModified(false);
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     program.Stop();
   }
 };

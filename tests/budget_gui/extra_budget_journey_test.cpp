@@ -251,7 +251,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     auto* frame = qobject_cast<CYwChild*>(program.NewFromEntry(kTab, QStringLiteral("记账凭证")));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    (void)qvtest::SettleEvents();
     auto* doc = dynamic_cast<CCkDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     CGridWidget* voucher = frame->Grid();
@@ -341,7 +341,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(generated->CellText(1, generated->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("402"));
     QCOMPARE(generated->CellText(1, generated->GetDisplayColumn(CQvzwpzDoc::kColCredit)), std::string("240"));
     pooling->showMaximized();
-    QCoreApplication::processEvents();
+    (void)qvtest::SettleEvents();
     Shot(program.Frame(), "ywd-pooling-voucher.png");
     const QString poolingKey = QString::fromStdString(generated->Head().TT + "_" + generated->Head().CER);
     program.CloseWindow(pooling);

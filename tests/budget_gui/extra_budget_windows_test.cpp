@@ -30,6 +30,7 @@
 #include "shell/gui/mdi_client.h"
 #include "temp_dir.h"
 #include "treasury/yw_book_doc.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using docframe::RegionName;
@@ -83,7 +84,8 @@ void PickAccountAndUnit(CSubAccountTableDlg* dlg, Qt::Key which = Qt::Key_End) {
   QTest::keyClick(accounts, which);
   QTreeWidget* list = dlg->List();
   if (QTreeWidgetItem* own = Row(list, QStringLiteral("1"))) DoubleClick(list, own);
-  QApplication::processEvents();
+  // Its units come into the list.
+  (void)qvtest::WaitFor([&] { return Row(list, QStringLiteral("101")) != nullptr; });
   if (QTreeWidgetItem* unit = Row(list, QStringLiteral("101"))) DoubleClick(list, unit);
 }
 
@@ -132,7 +134,7 @@ class ExtraBudgetWindowsTest : public QObject {
     auto* window = qobject_cast<CFormChildFrm*>(windows.front());
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CYwBookDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->HeadText(0), std::string("科目：单位预算外支出"));

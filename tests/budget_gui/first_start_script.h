@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_guard.h"
 #include "foundation/db/db_password.h"
 #include "scoped_globals.h"
 #include "shell/gui/new_year_file_dlg.h"
@@ -50,17 +51,8 @@ class ScratchHome {
   std::unique_ptr<ScopedDbPasswords> passwords_;
 };
 
-/// Closes any modal dialog still open after 30 s, so a test that went wrong ends with a
-/// failure instead of hanging. Keep the returned timer alive for the test.
-inline std::unique_ptr<QTimer> StartDialogGuard() {
-  auto guard = std::make_unique<QTimer>();
-  guard->setInterval(30000);
-  QObject::connect(guard.get(), &QTimer::timeout, [] {
-    if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-  });
-  guard->start();
-  return guard;
-}
+/// Closes a dialog left open for 30 s (dialog_guard.h).
+using qvtest::StartDialogGuard;
 
 /// Schedules the first start: in the sign-in dialog "N.新建" makes the year in folder
 /// (the caller queues the Yes of the question), then the sign-in dialog, refilled,

@@ -42,6 +42,7 @@
 #include "temp_dir.h"
 #include "ui/qt_painter.h"
 #include "ui/qv_application.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class Gallery {
 
   void Shoot(QWidget* window, const QString& name) {
     window->repaint();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     drawn_.clear();
     const QPixmap picture = window->grab();
     std::vector<qvui::DrawnText> mine;
@@ -108,7 +109,7 @@ class Gallery {
     Poll();
     step();
     busy_ = false;
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (!before.contains(w) && w->isVisible() && w != frame_ && w->objectName() != QLatin1String("CWaitBox")) {
         Shoot(w, what + "-" + w->windowTitle());
@@ -120,7 +121,7 @@ class Gallery {
   void WalkMenu(QMenu* menu, const QString& path, std::set<QString>& seen) {
     emit menu->aboutToShow();
     menu->popup(frame_->mapToGlobal(QPoint(40, 40)));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shoot(menu, "菜单-" + path);
     menu->hide();
     for (QAction* a : menu->actions()) {
@@ -198,7 +199,7 @@ class Gallery {
     modal->setProperty("qvGalleryHandled", true);
     modal->setProperty("qvGalleryAt", QDateTime::currentMSecsSinceEpoch());
     QPointer<QWidget> guard(modal);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     if (!guard) return;
     const QString title =
         modal->windowTitle().isEmpty() ? QString::fromUtf8(modal->metaObject()->className()) : modal->windowTitle();
@@ -232,7 +233,7 @@ class Gallery {
     if (!guard) return;
     if (policy == Policy::Accept && !again) {
       dialog->accept();
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       if (guard && dialog->isVisible()) dialog->reject();
     } else {
       dialog->reject();
@@ -330,7 +331,7 @@ class GalleryTest : public progtest::ScratchHomeTestCase {
     for (int tab = 0; tab < box->TabCount(); ++tab) {
       box->show();
       box->SelectModule(tab);
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       const QString label = box->TabBar()->tabText(tab);
       CQvTemplateList* list = nullptr;
       for (CQvTemplateList* l : box->ModuleArea()->findChildren<CQvTemplateList*>())
@@ -363,7 +364,7 @@ class GalleryTest : public progtest::ScratchHomeTestCase {
         g.policy = Gallery::Policy::Close;
         for (QMdiSubWindow* sub : frame->MdiClient()->subWindowList()) {
           frame->MdiClient()->setActiveSubWindow(sub);
-          QApplication::processEvents();
+          qvtest::SettleEvents();
           g.Shoot(frame, "文档-" + name + "-" + sub->windowTitle());
           const QString kind = QString::fromUtf8(sub->metaObject()->className()) + label;
           if (walkedFrames.insert(kind).second) {

@@ -25,6 +25,7 @@
 #include "treasury/gui/income_dlgs.h"
 #include "treasury/zb_rpt_data_doc.h"
 #include "treasury/zys_data_type.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using docframe::RegionName;
@@ -90,7 +91,7 @@ class IncomeDataWindowTest : public progtest::ScratchHomeTestCase {
     CGridWidget* grid = window->Grid();
     CForthView* view = grid->View();
     grid->setFocus();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     const int code = doc->GetDisplayColumn(CZbRptDataDoc::kCode);
     const int amount = doc->GetDisplayColumn(CZbRptDataDoc::kAmount);
     if (doc->RowCount() < 2) doc->AppendRows(2 - doc->RowCount());
@@ -139,7 +140,7 @@ class IncomeDataWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(doc->RowCount() >= 2);
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
     QCOMPARE(doc->CellText(1, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(program.Frame(), "income_data_reopened.png");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -26,6 +26,7 @@
 #include "shell/gui/mdi_client.h"
 #include "shell/system_commands.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -50,7 +51,7 @@ void TypeChinese(QWidget* editor, const QString& text) {
   QInputMethodEvent commit;
   commit.setCommitString(text);
   QApplication::sendEvent(focused != nullptr ? focused : editor, &commit);
-  QApplication::processEvents();
+  qvtest::SettleEvents();
 }
 
 // The entry chosen in the template box, then 文件→新建.
@@ -59,7 +60,7 @@ CYsZbChildFrm* NewExpenditureDocument(CQvMainFrm* frame) {
   if (!qvtest::ClickMenuCommand(frame->menuBar(), qvcmd::kFileNew)) return nullptr;
   CYsZbChildFrm* window = OnlyFrame(frame);
   if (window != nullptr) window->showMaximized();
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   return window;
 }
 

@@ -34,6 +34,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "two_digit_levels.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "program_fixture.h"
 #include "menu_input.h"
@@ -89,7 +90,7 @@ class IndicatorDocPrintInProgramTest : public progtest::ScratchHomeTestCase {
     auto* window = qobject_cast<CYsZbChildFrm*>(windows.front());
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CYsZbDoc*>(window->Document());
     CYsZbFormView* form = window->HeadForm();
     doc->Head().T = "20261105";

@@ -33,6 +33,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "two_digit_levels.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "program_fixture.h"
 #include "menu_input.h"
@@ -100,7 +101,7 @@ class IndicatorDocWindowTest : public progtest::ScratchHomeTestCase {
     CYsZbChildFrm* window = OnlyFrame(frame);
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CYsZbDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     CYsZbFormView* form = window->HeadForm();
@@ -191,7 +192,7 @@ class IndicatorDocWindowTest : public progtest::ScratchHomeTestCase {
     window = OnlyFrame(frame);
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     doc = dynamic_cast<CYsZbDoc*>(window->Document());
     QCOMPARE(doc->Head().DH, dh);
     QVERIFY(doc->IsReadOnlyFlag());

@@ -28,6 +28,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "temp_dir.h"
 #include "two_digit_levels.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ class IndicatorLedgerInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(doc->CellText(1, balance), std::string("6200.5"));
     QCOMPARE(doc->CellText(3, balance), std::string("7000.5"));
     QCOMPARE(doc->CellText(4, summary), std::string("    本年累计"));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/three-column.png");
 
     const std::string pdf = dir_.File("三栏式指标账.pdf");
@@ -146,7 +147,7 @@ class IndicatorLedgerInProgramTest : public progtest::ScratchHomeTestCase {
     bool twoRowHead = false;
     for (const CFormTopWord& w : ledger->Definition().topWords) twoRowHead |= w.sWords == "已  分  指  标";
     QVERIFY(twoRowHead);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/general.png");
     QVERIFY(ledger->OnFileClose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,10 +1,14 @@
 # Joins the walks' lines of the three variants (reachability.<variant>.tsv) into
-# reachability.tsv in FOLDER, under one heading; fails when a variant's file is missing.
+# reachability.tsv in FOLDER, under one heading: every variant whose walk wrote its lines,
+# whether that walk passed or failed. Fails, after writing what there is, when a
+# variant's file is missing (its walk did not run or ended before writing).
 set(_out "variant\tid\tcaption\twhere\tenabled\texpected\treached\n")
+set(_missing)
 foreach(variant bmd xyz ywd)
   set(_file "${FOLDER}/reachability.${variant}.tsv")
   if(NOT EXISTS "${_file}")
-    message(FATAL_ERROR "${_file} is missing: the walk of ${variant} did not run")
+    list(APPEND _missing ${variant})
+    continue()
   endif()
   file(READ "${_file}" _lines)
   string(APPEND _out "${_lines}")
@@ -15,3 +19,7 @@ string(REGEX MATCHALL "\n" _rows "${_out}")
 list(LENGTH _rows _count)
 math(EXPR _count "${_count} - 1")
 message(STATUS "reachability.tsv: ${_count} rows")
+if(_missing)
+  list(JOIN _missing ", " _names)
+  message(FATAL_ERROR "reachability.tsv lacks ${_names}: the walk did not run or ended before writing its lines")
+endif()

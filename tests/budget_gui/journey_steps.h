@@ -46,6 +46,7 @@
 #include "shell/gui/operator_rights_list.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/system_commands.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace journey {
@@ -135,12 +136,13 @@ inline void Choose(QComboBox* combo, const QString& startsWith) {
   QVERIFY2(wanted >= 0, qPrintable("no entry " + startsWith));
   QTest::mouseClick(combo, Qt::LeftButton);
   QAbstractItemView* view = combo->view();
-  QTRY_VERIFY(view->isVisible());
+  QVERIFY(qvtest::WaitFor([&] { return view->isVisible(); }));
   QTest::keyClick(view, Qt::Key_Home);
   for (int i = 0; i < combo->count() && view->currentIndex().row() < wanted; ++i) QTest::keyClick(view, Qt::Key_Down);
   QCOMPARE(view->currentIndex().row(), wanted);
   QTest::keyClick(view, Qt::Key_Return);
-  QTRY_COMPARE(combo->currentIndex(), wanted);
+  (void)qvtest::WaitFor([&] { return combo->currentIndex() == wanted; });
+  QCOMPARE(combo->currentIndex(), wanted);
 }
 
 inline void ClickTab(QTabBar* tabs, const QString& label) {
@@ -246,7 +248,7 @@ inline void ChooseByArrows(QComboBox* combo, int index) {
 /// (the offscreen platform leaves no window active).
 inline void MainWindowActiveAgain(progtest::ProgramFixtureBase& program) {
   program.Frame()->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(program.Frame()));
+  QVERIFY(qvtest::WaitActive(program.Frame()));
 }
 
 // Signing in again (文件 → 操作环境注册) as the operator, without a password.
@@ -260,8 +262,9 @@ inline void SignInAgain(progtest::ProgramFixtureBase& program, const QString& op
       },
       [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
   QVERIFY(ClickMenu(program.Frame(), QStringLiteral("文件(&F)"), qvcmd::kRelogin));
-  QTRY_VERIFY(answered);
-  QTRY_COMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
+  QVERIFY(qvtest::WaitFor([&] { return answered; }));
+  (void)qvtest::WaitFor([&] { return QString::fromStdString(SignedInOperator()) == operatorNo; });
+  QCOMPARE(QString::fromStdString(SignedInOperator()), operatorNo);
 }
 
 /// One operator's part in 操作员及操作权限: the operator (added with Ctrl+N under the
@@ -309,7 +312,7 @@ inline void GrantRights(ProgramFixture& program, const std::vector<OperatorRight
     done = true;
   });
   QVERIFY(ClickMenu(program.Frame(), QStringLiteral("系统(&X)"), qvcmd::kOperators));
-  QTRY_VERIFY(done);
+  QVERIFY(qvtest::WaitFor([&] { return done; }));
 }
 
 }  // namespace journey

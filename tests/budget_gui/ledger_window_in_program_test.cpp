@@ -36,6 +36,7 @@
 #include "program_fixture.h"
 #include "temp_dir.h"
 #include "ui/qt_painter.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class LedgerWindowInProgramTest : public QObject {
     AppOnYearFile& app = program.App();
     CQvMainFrm* main = program.Frame();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(qvtest::WaitExposed(main));
 
     CQvDatabase& db = *GetYearDatabase();
     AddBankAccounts(db);
@@ -122,7 +123,7 @@ class LedgerWindowInProgramTest : public QObject {
     for (int r = 0; r < doc->RowCount(); ++r) summaries.push_back(doc->CellText(r, summary));
     QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 月 合 计") == 3);
     QVERIFY(std::count(summaries.begin(), summaries.end(), "  本 年 累 计") == 2);
-    QTest::qWait(100);
+    qvtest::SettleEvents();
 
     // Every text drawn in the grid reads whole, the balance's 方向 head among them.
     QString whole = QStringLiteral("|");
@@ -186,7 +187,7 @@ class LedgerWindowInProgramTest : public QObject {
     auto* multiFrame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
     QVERIFY(multiFrame != nullptr && multiFrame != frame);
     multiFrame->showMaximized();
-    QTest::qWait(50);
+    qvtest::SettleEvents();
     const QString multiCut = cutTexts(multiFrame);
     if (std::getenv("QV_SHOT_DIR") != nullptr) main->grab().save(QString::fromStdString(shots) + "/ledger-multi.png");
     QVERIFY2(multiCut.isEmpty(), qPrintable(multiCut));
@@ -226,7 +227,7 @@ class LedgerWindowInProgramTest : public QObject {
     QVERIFY(program.StartSignedIn(1100, 760));
     CQvMainFrm* main = program.Frame();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(qvtest::WaitExposed(main));
 
     CQvDatabase& db = *GetYearDatabase();
     AddBankAccounts(db);
@@ -258,7 +259,7 @@ class LedgerWindowInProgramTest : public QObject {
     auto* frame = qobject_cast<CFormChildFrm*>(main->MdiClient()->activeSubWindow());
     QVERIFY(frame != nullptr);
     frame->showMaximized();
-    QTest::qWait(50);
+    qvtest::SettleEvents();
     const int rows = doc->RowCount();
     QVERIFY(rows > lines);
     // Shown, the window has formatted no more than a screen of rows.

@@ -11,6 +11,7 @@
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
 #include "treasury/gui/open_budget_report_dlg.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ class MnemonicsInProgramTest : public progtest::ScratchHomeTestCase {
       if (lower != nullptr) {
         lowerBefore = lower->isChecked();
         QTest::keyClick(dlg, Qt::Key_2, Qt::AltModifier);
-        QTest::qWait(300);  // a button's Alt letter presses it as a short animated click
+        // A button's Alt letter presses it as a short animated click.
+        (void)qvtest::WaitFor([&] { return lower->isChecked() != lowerBefore; });
         lowerAfter = lower->isChecked();
       }
       QTest::keyClick(dlg, Qt::Key_Escape);

@@ -45,6 +45,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
 #include "treasury/gui/bank_account_form_dlg.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -95,7 +96,7 @@ QStringList RegisterWord(CQvMainFrm* frame, const QString& word) {
     QVERIFY(editor != nullptr);
     qvtest::TypeText(editor, word);
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     rows = RowTexts(list);
     Shot(dlg, "word-dialog.png");
     QTest::keyClick(list, Qt::Key_Escape);
@@ -224,7 +225,7 @@ class ModuleDoorsTest : public QObject {
     QCOMPARE(doc->Head().DH, std::string("00001"));
     QCOMPARE(doc->Head().OPNO2, std::string("101"));
     QVERIFY(doc->IsReadOnlyFlag());
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(frame, "superior-reviewed.png");
     CloseWindows(frame);
     frame->close();
@@ -380,7 +381,7 @@ class ModuleDoorsTest : public QObject {
     QCOMPARE(addState(), 0);
     Grant(program.App(), {Treasury("11")});
     QCOMPARE(addState(), 1);
-    QTRY_VERIFY(qvtest::ToolBarCommandEnabled(window->ToolBar(), kAddAccount));
+    QVERIFY(qvtest::WaitFor([&] { return qvtest::ToolBarCommandEnabled(window->ToolBar(), kAddAccount); }));
     int entries = 0;
     WhenShown<CBankAccountEditDlg>([&](CBankAccountEditDlg* dlg) {
       ++entries;

@@ -7,10 +7,12 @@
 #include <QtTest>
 
 #include "journey_steps.h"
+#include "other_program.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
 #include "shell/gui/book_dir_tree.h"
 #include "shell/gui/open_year_file_dlg.h"
+#include "wait_box_input.h"
 
 namespace {
 
@@ -39,6 +41,14 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
       journey::Click(dlg, QStringLiteral("X.取消"));
     });
     if (started) qWarning("the program signed in although the dialog was cancelled");
+    return seen;
+  }
+
+  static Proposal Shown(COpenYearFileDlg* dlg) {
+    Proposal seen;
+    std::string file;
+    if (dlg->Tree()->GetSelectedFile(file)) seen.file = QString::fromStdString(file);
+    seen.operatorText = dlg->Operators()->currentText();
     return seen;
   }
 
@@ -84,6 +94,67 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
     const Proposal seen = Proposed("bmd");
     QCOMPARE(seen.file, QString::fromStdString(elsewhere));
     QCOMPARE(seen.operatorText, QStringLiteral("103 无权"));
+  }
+
+  // Another program holds the last year file locked when the program starts: the dialog
+  // shows at once with that year chosen and waits for the file under the wait box; 取消
+  // there says why no operator is listed. Let go during the wait, the file's operators
+  // are listed with the last one chosen.
+  void aLockedLastFileIsWaitedForInTheDialog() {
+    const std::string file = File("bmd", dir_.File("home/Quvane数据/锁定单位"));
+    QVERIFY(!file.empty());
+    {
+      progtest::ProgramFixture program(*home_, "bmd");
+      QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    }
+    testfaults::OtherProgram other(file);
+    QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
+    {
+      // The person presses 取消 of the box over the dialog (pictures of both on request).
+      qvtest::AtTurns person([] {
+        QPushButton* cancel = qvtest::ShownWaitCancel();
+        if (cancel == nullptr) return false;
+        if (const QByteArray shots = qgetenv("QV_SHOT_DIR"); !shots.isEmpty()) {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<COpenYearFileDlg*>(w) != nullptr && w->isVisible())
+              w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/sign_in_locked_dialog.png"));
+          cancel->window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/lock_wait_box.png"));
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
+      });
+      progtest::ProgramFixture program(*home_, "bmd");
+      Proposal seen;
+      std::vector<std::string> said;
+      const bool started = program.StartFromProposal(
+          [&](COpenYearFileDlg* dlg) {
+            seen = Shown(dlg);
+            said = program.Ui().texts;
+            journey::Click(dlg, QStringLiteral("X.取消"));
+          },
+          [&](COpenYearFileDlg*) { return !program.Ui().texts.empty(); });
+      QVERIFY(!started);
+      QVERIFY(person.Done());
+      QCOMPARE(seen.file, QString::fromStdString(file));
+      QCOMPARE(seen.operatorText, QString());
+      QCOMPARE(said, std::vector<std::string>{"年度数据文件“" + file + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
+    }
+    {
+      qvtest::AtTurns letGo([&] { return qvtest::ShownWaitCancel() != nullptr && other.Run("ROLLBACK") == "ok"; });
+      progtest::ProgramFixture program(*home_, "bmd");
+      Proposal seen;
+      const bool started = program.StartFromProposal(
+          [&](COpenYearFileDlg* dlg) {
+            seen = Shown(dlg);
+            journey::Click(dlg, QStringLiteral("X.取消"));
+          },
+          [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+      QVERIFY(!started);
+      QVERIFY(letGo.Done());
+      QCOMPARE(seen.file, QString::fromStdString(file));
+      QCOMPARE(seen.operatorText, QStringLiteral("102 全权"));
+      QVERIFY(program.Ui().texts.empty());
+    }
   }
 };
 

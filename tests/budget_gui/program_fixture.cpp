@@ -36,6 +36,7 @@
 #include "ui/qv_application.h"
 #include "ui/qv_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace progtest {
@@ -44,7 +45,6 @@ namespace {
 
 // The polls that answer dialogs and read popups run often: a walk opens many menus.
 constexpr int kPollMs = 5;
-constexpr int kPollLimit = 2000;  // 10 s
 
 QString Caption(const QAction* a) { return a->text(); }
 
@@ -64,27 +64,74 @@ bool ClickDefaultButton(QWidget* dialog) {
 // Presses Enter on a dialog, Escape when it is still there at the next look.
 class DialogAnswerer {
  public:
-  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen) : policy_(std::move(policy)), seen_(seen) {
+  DialogAnswerer(DialogPolicy policy, std::vector<std::string>& seen)
+      : policy_(std::move(policy)), seen_(seen), shows_([this](QWidget* w) { Met(w); }) {
     timer_.setInterval(kPollMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
+    qApp->installEventFilter(&shows_);
   }
+  ~DialogAnswerer() { qApp->removeEventFilter(&shows_); }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+  /// No answer is pending or running.
+  [[nodiscard]] bool Idle() const { return !busy_ && inAnswer_.empty(); }
 
  private:
   // The answer is given after the poll returns: an answer that opens another dialog runs
-  // that dialog's loop, in which the next polls must go on. While it runs, the dialog it
+  // that dialog's loop, in which the next polls must go on. While it runs, and until what
+  // it started has been delivered (a dialog may end itself a turn later), the dialog it
   // answers is left alone (no second answer, no default button under it).
   void Later(QWidget* w, std::function<void(QWidget*)> act) {
     busy_ = true;
     QPointer<QWidget> target(w);
-    QTimer::singleShot(0, [this, target, act = std::move(act)] {
+    // Dropped with the answerer when the step ends first.
+    QTimer::singleShot(0, &timer_, [this, target, act = std::move(act)] {
+      // What the window system queued for the dialog is delivered before the answer (a
+      // menu opened in a dialog whose activation is still queued closes at once).
+      qvtest::SettleEvents();
       busy_ = false;
-      if (!target) return;
+      if (!target || !target->isVisible() || target->property(qvtest::kClaimedProperty).toBool()) return;
       QWidget* answered = target;
       inAnswer_.insert(answered);
       act(answered);
+      qvtest::SettleEvents();
       inAnswer_.erase(answered);
     });
+  }
+
+  // Every modal window shown while the step runs is told at its showing, so a dialog that
+  // ends before a poll looks is met all the same.
+  class ShowWatch : public QObject {
+   public:
+    explicit ShowWatch(std::function<void(QWidget*)> shown) : shown_(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->isModal()) shown_(w);
+      }
+      return false;
+    }
+
+   private:
+    std::function<void(QWidget*)> shown_;
+  };
+
+  struct Tries {
+    bool activationAsked = false;
+    bool offered = false;  // to the step's policy
+    int attempt = 0;       // of the default answers: default button, Escape, Escape, closed
+  };
+
+  // The dialog's entry, noted in the dialogs met when it is first seen.
+  std::map<QWidget*, Tries>::iterator Met(QWidget* w) {
+    auto [entry, first] = tries_of_.try_emplace(w, Tries{});
+    if (first) {
+      QObject::connect(w, &QObject::destroyed, &timer_, [this, w] { tries_of_.erase(w); });
+      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+    }
+    return entry;
   }
 
   void Look() {
@@ -97,20 +144,30 @@ class DialogAnswerer {
     }
     QWidget* w = QApplication::activeModalWidget();
     if (w == nullptr || !w->isVisible() || inAnswer_.count(w) != 0) return;
-    // Each dialog is offered to the step's policy once; one it leaves (or one without a
-    // policy) gets its default button, then Escape, and at last is closed.
-    auto [entry, first] = tries_of_.try_emplace(w, 0);
-    if (first) {
-      QObject::connect(w, &QObject::destroyed, &timer_, [this, w] { tries_of_.erase(w); });
-      seen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"");
+    // A dialog the test's own steps act on (qvtest::WhenShown) is theirs.
+    if (w->property(qvtest::kClaimedProperty).toBool()) return;
+    // Each dialog counts as met the moment it is seen, whether or not it has come up in
+    // front yet; it is offered to the step's policy once, and one the policy leaves (or
+    // one without a policy) gets its default button, then Escape, and at last is closed.
+    auto entry = Met(w);
+    // A dialog is answered once it has come up in front, as a person answers it.
+    if (!w->isActiveWindow()) {
+      if (!entry->second.activationAsked) w->activateWindow();
+      entry->second.activationAsked = true;
+      return;
+    }
+    if (!entry->second.offered) {
+      entry->second.offered = true;
       if (policy_) {
         DialogPolicy policy = policy_;
         Later(w, [policy](QWidget* d) { (void)policy(d); });
-        entry->second = -1;  // one poll's grace after the policy's answer
+        entry->second.attempt = -1;  // one poll's grace after the policy's answer
         return;
       }
     }
-    const int attempt = entry->second++;
+    // A wait box asks nothing: whether to stop the work is the step's policy's to say.
+    if (w->objectName() == QStringLiteral("CWaitBox")) return;
+    const int attempt = entry->second.attempt++;
     if (attempt < 0) return;
     Later(w, [attempt](QWidget* d) {
       QWidget* focus = d->focusWidget() != nullptr ? d->focusWidget() : d;
@@ -127,8 +184,9 @@ class DialogAnswerer {
   DialogPolicy policy_;
   std::vector<std::string>& seen_;
   QTimer timer_;
-  std::map<QWidget*, int> tries_of_;
+  std::map<QWidget*, Tries> tries_of_;
   std::set<QWidget*> inAnswer_;  // dialogs whose answer is running now
+  ShowWatch shows_;
   bool busy_ = false;
 };
 
@@ -142,10 +200,7 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
   if (previousHandler != nullptr) previousHandler(type, context, text);
 }
 
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
+void Settle() { qvtest::SettleEvents(); }
 
 }  // namespace
 
@@ -236,8 +291,7 @@ bool ProgramFixtureBase::Launch(const std::vector<std::string>& args, int width,
   if (width > 0 && height > 0) frame_->resize(width, height);
   frame_->show();
   QApplication::setActiveWindow(frame_);
-  Settle();
-  return QTest::qWaitForWindowExposed(frame_);
+  return qvtest::WaitExposed(frame_);
 }
 
 bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& operatorNo,
@@ -255,8 +309,9 @@ bool ProgramFixtureBase::Start(const std::string& yearFile, const std::string& o
   return Launch({yearFile}, 0, 0) && signedIn;
 }
 
-bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer) {
-  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); });
+bool ProgramFixtureBase::StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer,
+                                           const std::function<bool(COpenYearFileDlg*)>& ready) {
+  qvtest::WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) { answer(dlg); }, ready);
   return Launch({}, 0, 0);
 }
 
@@ -293,8 +348,7 @@ bool ProgramFixtureBase::SelectTab(const QString& label) {
     if (tabs->tabText(i) == label) {
       if (!frame_->TemplateBox()->isVisible()) return false;
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-      Settle();
-      return tabs->currentIndex() == i;
+      return qvtest::WaitFor([tabs, i] { return tabs->currentIndex() == i; });
     }
   return false;
 }
@@ -355,20 +409,34 @@ bool ProgramFixtureBase::ClickEntry(const QString& tab, const QString& entry) {
     if (item->text(0) != entry) continue;
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemPoint(list, item));
-    Settle();
-    return list->currentItem() == item;
+    return qvtest::WaitFor([list, item] { return list->currentItem() == item; });
   }
   return false;
+}
+
+QMdiSubWindow* ProgramFixtureBase::NewWindowSince(const std::vector<QMdiSubWindow*>& before) const {
+  for (QMdiSubWindow* w : Windows())
+    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return nullptr;
+}
+
+std::function<bool()> ProgramFixtureBase::WindowOrAnswer() {
+  // The program's answer to an opening: the window, a dialog (asking which document, or
+  // the conditions; its answer decides the rest), or a message saying why not.
+  const std::vector<QMdiSubWindow*> before = Windows();
+  const std::size_t said = SaidTexts().size();
+  const std::size_t dialogs = dialogsSeen_.size();
+  return [this, before, said, dialogs] {
+    return NewWindowSince(before) != nullptr || SaidTexts().size() > said || dialogsSeen_.size() > dialogs;
+  };
 }
 
 QMdiSubWindow* ProgramFixtureBase::OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
   if (!ClickEntry(tab, entry)) return nullptr;
   const std::vector<QMdiSubWindow*> before = Windows();
   QWidget* list = ModuleWindow();
-  WithDialogs([&] { QTest::keyClick(list, Qt::Key_Return); }, policy);
-  for (QMdiSubWindow* w : Windows())
-    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-  return nullptr;
+  (void)StepUntil([&] { QTest::keyClick(list, Qt::Key_Return); }, WindowOrAnswer(), policy);
+  return NewWindowSince(before);
 }
 
 QMdiSubWindow* ProgramFixtureBase::NewFromEntry(const QString& tab, const QString& entry, const DialogPolicy& policy) {
@@ -377,10 +445,10 @@ QMdiSubWindow* ProgramFixtureBase::NewFromEntry(const QString& tab, const QStrin
   if (list == nullptr || list->currentItem() == nullptr) return nullptr;
   const std::vector<QMdiSubWindow*> before = Windows();
   constexpr int kNewDocument = 43004;
-  if (!ClickContextEntry(list->viewport(), ItemPoint(list, list->currentItem()), kNewDocument, policy)) return nullptr;
-  for (QMdiSubWindow* w : Windows())
-    if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-  return nullptr;
+  if (!ClickContextEntryUntil(list->viewport(), ItemPoint(list, list->currentItem()), kNewDocument, policy,
+                              WindowOrAnswer()))
+    return nullptr;
+  return NewWindowSince(before);
 }
 
 QMdiSubWindow* ProgramFixtureBase::ActiveWindow() const { return frame_->MdiClient()->activeSubWindow(); }
@@ -400,7 +468,8 @@ void ProgramFixtureBase::CloseWindow(QMdiSubWindow* window) {
     QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
   });
   // A window whose key did not reach its system menu closes as its close button does.
-  if (guard && guard->isVisible()) WithDialogs([&] { guard->close(); });
+  if (guard && guard->isVisible())
+    (void)StepUntil([&] { guard->close(); }, [&guard] { return !guard || !guard->isVisible(); });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Settle();
 }
@@ -418,25 +487,58 @@ QStringList ProgramFixtureBase::MenuTitles() const {
 }
 
 void ProgramFixtureBase::WithDialogs(const std::function<void()>& step, const DialogPolicy& policy) {
+  (void)StepUntil(step, {}, policy);
+}
+
+namespace {
+
+// The modal dialogs on the screen now.
+std::set<QWidget*> ModalsShown() {
+  std::set<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isModal()) shown.insert(w);
+  return shown;
+}
+
+}  // namespace
+
+bool ProgramFixtureBase::StepUntil(const std::function<void()>& step, const std::function<bool()>& effect,
+                                   const DialogPolicy& policy) {
+  // A step may run inside a dialog (a policy's own steps): that one is not the step's.
+  const std::set<QWidget*> outer = ModalsShown();
   DialogAnswerer answerer(policy, dialogsSeen_);
   step();
+  auto answered = [&] {
+    if (!answerer.Idle()) return false;
+    for (QWidget* w : ModalsShown())
+      if (outer.count(w) == 0) return false;
+    return true;
+  };
+  const bool done = qvtest::WaitFor([&] { return answered() && (!effect || effect()); });
+  if (!answered())
+    for (QWidget* w : ModalsShown())
+      if (outer.count(w) == 0)
+        dialogsSeen_.push_back(std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() +
+                               "\" still open after the deadline");
   Settle();
+  return done;
 }
 
 std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<void()>& opening, const QString& where,
                                                         int clickId, bool* clicked) {
   std::vector<SeenCommand> seen;
   bool done = false;
-  int polls = 0;
   QTimer poll;
   poll.setInterval(kPollMs);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done) return;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr || !menu->isVisible()) {
-      if (++polls > kPollLimit) done = true;
-      return;
-    }
+    if (menu == nullptr || !menu->isVisible()) return;
+    // What the window system queued for the popup is delivered first; a menu that this
+    // closes is not read (and the look goes on).
+    QPointer<QMenu> shown(menu);
+    qvtest::SettleEvents();
+    if (done || !shown || !shown->isVisible() || QApplication::activePopupWidget() != shown) return;
     done = true;
     seen = MenuEntries(menu, where);
     if (clickId != 0) {
@@ -472,7 +574,10 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadPopupAfter(const std::function<
   });
   poll.start();
   opening();
-  while (!done) QTest::qWait(kPollMs);
+  if (!qvtest::WaitFor([&done] { return done; })) {
+    done = true;
+    qWarning("no menu came up at %s", qPrintable(where));
+  }
   poll.stop();
   Settle();
   return seen;
@@ -512,16 +617,21 @@ std::vector<SeenCommand> ProgramFixtureBase::ReadContextMenu(QWidget* widget, QP
 }
 
 bool ProgramFixtureBase::ClickContextEntry(QWidget* widget, QPoint at, int id, const DialogPolicy& policy) {
+  return ClickContextEntryUntil(widget, at, id, policy, {});
+}
+
+bool ProgramFixtureBase::ClickContextEntryUntil(QWidget* widget, QPoint at, int id, const DialogPolicy& policy,
+                                                const std::function<bool()>& effect) {
   QWindow* window = widget->window()->windowHandle();
   if (window == nullptr) return false;
   const QPoint p = InWindow(widget, at);
   bool clicked = false;
-  WithDialogs(
+  (void)StepUntil(
       [&] {
         ReadPopupAfter([&] { QTest::mouseClick(window, Qt::RightButton, {}, p); }, QStringLiteral("context"), id,
                        &clicked);
       },
-      policy);
+      [&] { return !clicked || !effect || effect(); }, policy);
   return clicked;
 }
 

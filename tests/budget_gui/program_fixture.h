@@ -128,9 +128,10 @@ class ProgramFixtureBase {
                            const std::string& password = {});
   /// Starts the program with no year file on its command line: the sign-in dialog comes
   /// up with what the program proposes (the file and operator remembered from the last
-  /// sign-in), and `answer` looks at it and answers it by input. False when the program
-  /// did not come up signed in.
-  [[nodiscard]] bool StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer);
+  /// sign-in), and `answer` looks at it and answers it by input, once `ready` says so
+  /// when given (as qvtest::WhenShown). False when the program did not come up signed in.
+  [[nodiscard]] bool StartFromProposal(const std::function<void(COpenYearFileDlg*)>& answer,
+                                       const std::function<bool(COpenYearFileDlg*)>& ready = {});
   /// Starts the program of an application class that signs itself in (no dialog), with
   /// the main window width by height when they are given.
   [[nodiscard]] bool StartSignedIn(int width = 0, int height = 0);
@@ -155,10 +156,11 @@ class ProgramFixtureBase {
   /// Clicks the row of the entry in the tab's template list (scrolled into view).
   bool ClickEntry(const QString& tab, const QString& entry);
   /// Clicks the entry's row and presses Enter; the dialogs on the way are answered by
-  /// the policy. The document window that came up, or null.
+  /// the policy. Waits for the program's answer (the window, a dialog, a message). The
+  /// document window that came up, or null.
   QMdiSubWindow* OpenEntry(const QString& tab, const QString& entry, const DialogPolicy& policy = {});
   /// Clicks the entry's row, right-clicks it and clicks 新增 (43004); the dialogs on the
-  /// way are answered by the policy. The new document's window, or null.
+  /// way are answered by the policy. Waits as OpenEntry. The new document's window, or null.
   QMdiSubWindow* NewFromEntry(const QString& tab, const QString& entry, const DialogPolicy& policy = {});
 
   // --- Document windows ------------------------------------------------------------
@@ -196,8 +198,14 @@ class ProgramFixtureBase {
   /// dialogs on the way are answered by the policy.
   void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const DialogPolicy& policy = {});
-  /// Runs a step while the dialogs it opens are answered by the policy, then the default.
+  /// Runs a step while the dialogs it opens are answered by the policy, then the default;
+  /// returns once every dialog it opened is answered and closed and the event queue is
+  /// idle (a dialog still open after the deadline is noted in DialogsSeen()).
   void WithDialogs(const std::function<void()>& step, const DialogPolicy& policy = {});
+  /// WithDialogs, returning once `effect` holds too (at once when it does); false when it
+  /// did not hold within the deadline of an input (wait_for.h).
+  bool StepUntil(const std::function<void()>& step, const std::function<bool()>& effect,
+                 const DialogPolicy& policy = {});
   /// The dialogs the steps met so far (class and title), for telling why a step failed.
   [[nodiscard]] std::vector<std::string>& DialogsSeen() { return dialogsSeen_; }
 
@@ -214,6 +222,11 @@ class ProgramFixtureBase {
  private:
   std::vector<SeenCommand> ReadPopupAfter(const std::function<void()>& opening, const QString& where,
                                            int clickId = 0, bool* clicked = nullptr);
+  bool ClickContextEntryUntil(QWidget* widget, QPoint at, int id, const DialogPolicy& policy,
+                              const std::function<bool()>& effect);
+  [[nodiscard]] QMdiSubWindow* NewWindowSince(const std::vector<QMdiSubWindow*>& before) const;
+  // What answers an opening step: a new window, a dialog, or a message.
+  [[nodiscard]] std::function<bool()> WindowOrAnswer();
 
   std::string variant_;
   std::string programPath_;

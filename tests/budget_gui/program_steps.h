@@ -21,6 +21,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
+#include "wait_for.h"
 
 namespace qvtest {
 
@@ -57,7 +58,7 @@ inline bool ClickTemplateTab(CQvMainFrm* frame, const QString& tab) {
   for (int i = 0; i < tabs->count(); ++i)
     if (tabs->tabText(i) == tab) {
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       return true;
     }
   return false;
@@ -90,7 +91,7 @@ inline bool ClickTemplateEntry(CQvMainFrm* frame, const QString& name) {
   if (item == nullptr) return false;
   list->scrollToItem(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, OnName(list, item));
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   return true;
 }
 
@@ -103,7 +104,7 @@ inline bool DoubleClickTemplateEntry(CQvMainFrm* frame, const QString& name) {
   const QPoint at = OnName(list, item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   return true;
 }
 

@@ -32,6 +32,7 @@
 #include "ui/qv_dlg.h"
 #include "ui/qv_list_ctrl.h"
 #include "real_input.h"
+#include "wait_for.h"
 
 namespace progtest {
 
@@ -307,7 +308,30 @@ void ActivateMainWindow(QWidget* w) {
   QWidget* top = w->window();
   if (top->isActiveWindow()) return;
   top->activateWindow();
-  (void)QTest::qWaitForWindowActive(top);
+  (void)qvtest::WaitActive(top);
+}
+
+std::string Described(const QWidget* w) {
+  if (w == nullptr) return "nothing";
+  std::string text = w->metaObject()->className();
+  if (!w->objectName().isEmpty()) text += " " + S(w->objectName());
+  if (w->isWindow() && !w->windowTitle().isEmpty()) text += " \"" + S(w->windowTitle()) + "\"";
+  return text;
+}
+
+// What stood in the way of a key that did not work: where the focus was and which window
+// took the keys, the dialogs and popups up, the dialogs met and the windows open.
+std::string WhatStood(const QWidget* pressedOn, const Snapshot& before, const Snapshot& after,
+                      const std::vector<std::string>& dialogsSeen) {
+  std::string why = " [pressed on " + Described(pressedOn) + "; focus before " + Described(before.focus) +
+                    ", after " + Described(after.focus) + "; active window " +
+                    Described(QApplication::activeWindow());
+  if (QWidget* modal = QApplication::activeModalWidget()) why += "; dialog up: " + Described(modal);
+  if (QWidget* popup = QApplication::activePopupWidget()) why += "; popup open: " + Described(popup);
+  for (std::size_t i = before.dialogs; i < after.dialogs && i < dialogsSeen.size(); ++i) why += "; met " + dialogsSeen[i];
+  why += "; " + std::to_string(before.windows.size()) + " windows before, " + std::to_string(after.windows.size()) +
+         " after]";
+  return why;
 }
 
 bool Shown(QWidget* w) { return w != nullptr && w->isVisible() && w->isEnabled() && w->width() > 2 && w->height() > 2; }
@@ -491,20 +515,37 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
   QApplication::sendEvent(focus, &probe);
   const bool taken = probe.isAccepted();
   const Snapshot before = Take(p_, list);
-  std::vector<int> ran;
-  {
-    KeySpy spy({top, p_.Frame()});
-    p_.WithDialogs([&] { QTest::keyClick(focus, combination.key(), combination.keyboardModifiers()); },
-                   CancelDialogs(run_.operatorNo));
-    ran = spy.Ran();
-  }
-  const Snapshot after = Take(p_, list);
   Effect effect = list != nullptr ? ListEffectOf(id) : EffectOf(id);
   // In the main window with a report chosen in the catalogue, 打开 opens its window.
   if (window == nullptr && mainChoice_ == MainChoice::Report && effect == Effect::Open) effect = Effect::Window;
+  // With only the catalogue's root chosen there is nothing to open: the key is judged
+  // against a click on its entry below, once the queue is idle.
+  const bool nothingToOpen = window == nullptr && mainChoice_ == MainChoice::Nothing &&
+                             (effect == Effect::Dialog || effect == Effect::Open);
+  std::vector<int> ran;
+  Snapshot after;
   std::string what;
-  const bool happened = Happened(effect, id, before, after, window, what);
-  const bool reached = std::find(ran.begin(), ran.end(), id) != ran.end() || taken;
+  bool happened = false;
+  bool reached = false;
+  {
+    KeySpy spy({top, p_.Frame()});
+    // The key worked when its command ran and did what it does: judged the moment that
+    // holds; a key that should work is failed only once the deadline has passed with the
+    // queue idle. A greyed entry's key (whatever it must not do) is judged on the idle
+    // queue.
+    auto judge = [&] {
+      after = Take(p_, list);
+      happened = Happened(effect, id, before, after, window, what);
+      reached = std::find(spy.Ran().begin(), spy.Ran().end(), id) != spy.Ran().end() || taken;
+      return reached && happened;
+    };
+    std::function<bool()> effectWanted;
+    if (press.expected && !nothingToOpen) effectWanted = judge;
+    (void)p_.StepUntil([&] { QTest::keyClick(focus, combination.key(), combination.keyboardModifiers()); },
+                       effectWanted, CancelDialogs(run_.operatorNo));
+    (void)judge();
+    ran = spy.Ran();
+  }
   if (press.expected && reached && !happened && (effect == Effect::Dialog || effect == Effect::Open) &&
       (window != nullptr || mainChoice_ == MainChoice::Nothing)) {
     // Nothing to show (打开 with only the catalogue's root to choose, no report in the
@@ -537,15 +578,18 @@ void KeyWalker::Press(const std::string& name, QWidget* top, QWidget* focus, con
                                : (ran.front() == 0 ? "only the platform's window key ran"
                                                    : "command " + std::to_string(ran.front()) + " ran instead");
     else if (!happened)
-      press.what = "ran, but not " + what;
+      press.what = std::find(ran.begin(), ran.end(), id) != ran.end() ? "ran, but not " + what
+                                                                       : "taken by the " + focusKind + ", but not " + what;
     else
       press.what = taken ? what + " (taken by the " + focusKind + ")" : what;
+    if (!press.worked) press.what += WhatStood(focus, before, after, p_.DialogsSeen());
     if (list != nullptr) press.what += ", by the list's own rule";
   } else {
     // A greyed entry's key does nothing, whether or not it reaches the command.
     const bool forbidden = Forbidden(effect, before, after, window);
     press.worked = !forbidden;
-    press.what = forbidden ? "greyed, yet " + what : "greyed: nothing done";
+    press.what = forbidden ? "greyed, yet " + what + WhatStood(focus, before, after, p_.DialogsSeen())
+                           : "greyed: nothing done";
   }
   run_.keys.push_back(press);
   // The template box comes back for the rest of the walk.

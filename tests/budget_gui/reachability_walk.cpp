@@ -13,9 +13,11 @@
 // against its rule, a command on no menu found, a row whose place no run visited, a key
 // that did not work from a focus: each fails. Rows that wait for another piece of work
 // are told, not failed. Each variant is its own test (the variant's name is the test
-// function); it writes its lines to reachability.<variant>.tsv in the build folder,
-// which the test budget_gui.reachability.tsv joins into reachability.tsv.
+// function); it writes its lines to reachability.<variant>.tsv in the build folder (also
+// when it fails, with the runs it made), which the test budget_gui.reachability.tsv joins
+// into reachability.tsv.
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 
 #include "command_table.h"
@@ -40,20 +42,36 @@ class ReachabilityWalk : public QObject {
   std::vector<CommandRow> table_;
 
   void WalkVariant(const std::string& variant) {
+    // This walk's lines, and none of an earlier one, are what the join finds.
+    const std::string lines = std::string(QV_BUILD_FOLDER) + "/reachability." + variant + ".tsv";
+    std::filesystem::remove(lines);
     std::vector<Run> runs;
+    // Why the walk ended before its last run; the runs before it are still compared and
+    // written.
+    std::string stopped;
     for (const bool filled : {false, true}) {
+      if (!stopped.empty()) break;
       progtest::YearFileSpec spec;
       spec.variant = variant;
       spec.folder = dir_.File("home/Quvane数据/" + variant + (filled ? "有数" : "空"));
       if (filled) spec.fill = [variant](CQvDatabase& db) { FillEveryKind(db, variant); };
       const std::string file = progtest::MakeYearFile(spec);
-      QVERIFY2(!file.empty(), variant.c_str());
+      if (file.empty()) {
+        stopped = variant + ": the year file " + spec.folder + " could not be made";
+        break;
+      }
       if (filled) {
         progtest::ProgramFixture program(*home_, variant);
-        QVERIFY2(program.Start(file, progtest::kEveryRightOperator), variant.c_str());
+        if (!program.Start(file, progtest::kEveryRightOperator)) {
+          stopped = variant + ": the program did not come up signed in for the content" + Seen(program);
+          break;
+        }
         const std::string fault = progtest::MakeContent(program, variant);
         program.Stop();
-        QVERIFY2(fault.empty(), (variant + ": " + fault).c_str());
+        if (!fault.empty()) {
+          stopped = variant + ": " + fault;
+          break;
+        }
       }
       for (const char* op : {progtest::kEveryRightOperator, progtest::kNoRightOperator, progtest::kAdministrator}) {
         const bool mainOnly = std::string(op) == progtest::kAdministrator;
@@ -64,7 +82,10 @@ class ReachabilityWalk : public QObject {
         run.filled = filled;
         run.mainOnly = mainOnly;
         progtest::ProgramFixture program(*home_, variant);
-        QVERIFY2(program.Start(file, op), progtest::RunName(run).c_str());
+        if (!program.Start(file, op)) {
+          stopped = progtest::RunName(run) + ": the program did not come up signed in" + Seen(program);
+          break;
+        }
         // The keys are pressed in the fullest run, and in the administrator's (the log).
         const bool keys = (filled && run.operatorNo == progtest::kEveryRightOperator) || mainOnly;
         progtest::Walker(program, run, table_, keys).Walk();
@@ -76,9 +97,13 @@ class ReachabilityWalk : public QObject {
     }
     progtest::Comparison comparison(table_, runs);
     comparison.Check();
-    std::ofstream out(std::string(QV_BUILD_FOLDER) + "/reachability." + variant + ".tsv");
-    for (const std::string& line : comparison.lines) out << line << "\n";
+    {
+      std::ofstream out(lines + ".part");
+      for (const std::string& line : comparison.lines) out << line << "\n";
+    }
+    std::filesystem::rename(lines + ".part", lines);
     for (const std::string& w : comparison.waiting) qInfo("waits: %s", w.c_str());
+    QVERIFY2(stopped.empty(), stopped.c_str());
     for (const std::string& f : comparison.failures) qWarning("%s", f.c_str());
     qInfo("%s: %d missing, %d wrongly enabled or greyed, %d captions, %d on no menu but found, %d not visited, "
           "%d of %d keys not working, %zu waiting, %d seen beyond the table",
@@ -86,6 +111,14 @@ class ReachabilityWalk : public QObject {
           comparison.notVisited, comparison.keysFailed, comparison.keysPressed, comparison.waiting.size(),
           comparison.extra);
     QVERIFY2(comparison.failures.empty(), (variant + ": differences from the command table").c_str());
+  }
+
+  // What the program said and the dialogs it showed, for a start that failed.
+  static std::string Seen(progtest::ProgramFixture& program) {
+    std::string seen;
+    for (const std::string& d : program.DialogsSeen()) seen += " [" + d + "]";
+    for (const std::string& t : program.Ui().texts) seen += " \"" + t + "\"";
+    return seen;
   }
 
  private slots:

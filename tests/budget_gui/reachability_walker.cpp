@@ -36,6 +36,7 @@
 #include "treasury/pooling_voucher.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 
 namespace progtest {
 
@@ -174,7 +175,7 @@ void ShowSlipsOfMarch(QMdiSubWindow* window) {
   QTest::keyClick(view, Qt::Key_Home);
   for (int i = 0; i < month->count() && view->currentIndex().row() < wanted; ++i) QTest::keyClick(view, Qt::Key_Down);
   QTest::keyClick(view, Qt::Key_Return);
-  QCoreApplication::processEvents();
+  (void)qvtest::WaitFor([month, march] { return month->currentText() == march; });
 }
 
 RuleState Walker::Base(bool nodoc) {
@@ -374,7 +375,7 @@ void Walker::WalkWindow(QMdiSubWindow* w, const std::string& prefix, const std::
   // Nothing waits to be pasted (the keys of the windows before may have copied).
   QApplication::clipboard()->clear();
   w->setFocus(Qt::OtherFocusReason);
-  QCoreApplication::processEvents();
+  qvtest::SettleEvents();
   // QV_SHOT_DIR keeps the main window with each kind of window once, to look at.
   if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && shot_.insert(prefix).second) {
     std::string name = run_.variant + "_" + prefix.substr(0, prefix.size() - 1);

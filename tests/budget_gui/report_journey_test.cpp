@@ -60,6 +60,7 @@
 #include "shell/system_commands.h"
 #include "shell/app_session.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -70,7 +71,7 @@ constexpr const char* kPassword = "Bb2026";
 
 void Shot(QWidget* w, const char* name) {
   if (const char* shots = std::getenv("QV_SHOT_DIR")) {
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     w->grab().save(QString(shots) + "/" + name);
   }
 }
@@ -134,7 +135,7 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/报表单位", 1200, 820));
     CQvMainFrm* main = program.Frame();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(qvtest::WaitExposed(main));
     CQvDatabase& db = *GetYearDatabase();
     QMenuBar* bar = main->menuBar();
     // The unit's books (as the accountant keeps them in the accounting windows): account
@@ -166,7 +167,7 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     auto* module = dynamic_cast<CBbDataTypeGui*>(program.App().FindDataType(CBbDataType::kModuleId));
     QVERIFY(module != nullptr);
     CQvbbTree* tree = module->Tree();
-    QTRY_VERIFY(tree->isVisible());
+    QVERIFY(qvtest::WaitFor([&] { return tree->isVisible(); }));
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("我的报表"));
 
@@ -267,8 +268,8 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
 
     // 文件 → 关闭: the catalogue again, with the report.
     QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdClose));
-    QTRY_VERIFY(main->MdiClient()->subWindowList().isEmpty());
-    QTRY_VERIFY(tree->isVisible());
+    QVERIFY(qvtest::WaitFor([&] { return main->MdiClient()->subWindowList().isEmpty(); }));
+    QVERIFY(qvtest::WaitFor([&] { return tree->isVisible(); }));
     QVERIFY(qvtest::MenuBarEntry(bar, qvcmd::kRelogin) != nullptr);
     QTreeWidgetItem* saved = ItemNamed(tree, QStringLiteral("(1)收支月报"));
     QVERIFY(saved != nullptr);
@@ -327,8 +328,8 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!month->IsModified());
     QCOMPARE(SqlString(&db, "Select rtrim(sNa) From bbInfo7 Where nNo=1 And sSubNo='1'"), std::string("月"));
     QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdClose));
-    QTRY_VERIFY(main->MdiClient()->subWindowList().isEmpty());
-    QTRY_VERIFY(tree->isVisible());
+    QVERIFY(qvtest::WaitFor([&] { return main->MdiClient()->subWindowList().isEmpty(); }));
+    QVERIFY(qvtest::WaitFor([&] { return tree->isVisible(); }));
     QTreeWidgetItem* monthItem = ItemNamed(tree, QStringLiteral("(1)月"));
     QVERIFY(monthItem != nullptr);
     WhenShown<CReportPasswordDlg>([](CReportPasswordDlg* ask) {
@@ -336,7 +337,7 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
       QTest::mouseClick(static_cast<QPushButton*>(ask->OkButton()), Qt::LeftButton);
     });
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, ItemCentre(tree, monthItem));
-    QTRY_VERIFY(CurrentReportWindow(main) != nullptr);
+    QVERIFY(qvtest::WaitFor([&] { return CurrentReportWindow(main) != nullptr; }));
     frame = CurrentReportWindow(main);
     month = &frame->Document();
     QCOMPARE(Part(*month, 1, 1, qvbb::kPartSubTable), std::string("1200"));
@@ -373,7 +374,7 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     }
 
     QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdClose));
-    QTRY_VERIFY(main->MdiClient()->subWindowList().isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return main->MdiClient()->subWindowList().isEmpty(); }));
     main->close();
     program.Stop();
   }

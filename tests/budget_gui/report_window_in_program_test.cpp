@@ -29,6 +29,7 @@
 #include "shell/system_commands.h"
 #include "ui/calc_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "report/qvbb_doc.h"
 #include "report/qvbb_print_job.h"
@@ -75,7 +76,7 @@ class ReportWindowInProgramTest : public QObject {
     qvbb::CreateReportTables(*app.GetYearDatabase());
     CQvMainFrm* main = program.Frame();
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(qvtest::WaitExposed(main));
 
     // The catalogue's way: the first template that implements the report interface.
     qvbb::IReportDocumentTemplate* reports = nullptr;
@@ -93,7 +94,7 @@ class ReportWindowInProgramTest : public QObject {
     QVERIFY(frame != nullptr);
     QVERIFY(frame->isMaximized());
     QVERIFY(main->TemplateBox() == nullptr || !main->TemplateBox()->isVisible());
-    QTest::qWait(100);
+    qvtest::SettleEvents();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) {
       main->grab().save(QString(shots) + "/qvbm-report.png");
       CQvbbPrintJob job(frame->Document().report, {}, 0);
@@ -153,7 +154,7 @@ class ReportWindowInProgramTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main->MdiClient()->subWindowList().isEmpty());
     QVERIFY(main->TemplateBox() == nullptr || main->TemplateBox()->isVisible());
-    QTRY_VERIFY(qvtest::MenuBarEntry(bar, qvcmd::kRelogin) != nullptr);
+    QVERIFY(qvtest::WaitFor([&] { return qvtest::MenuBarEntry(bar, qvcmd::kRelogin) != nullptr; }));
     program.Stop();
   }
 

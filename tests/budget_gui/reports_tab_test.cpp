@@ -27,6 +27,7 @@
 #include "shell/app_session.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -88,7 +89,7 @@ class ReportsTabTest : public progtest::ScratchHomeTestCase {
                                  "(10)月", "(11)月", "(12)月"}));
     if (const char* shots = std::getenv("QV_SHOT_DIR")) {
       report->setExpanded(true);
-      QTest::qWait(50);
+      qvtest::SettleEvents();
       frame->grab().save(QString(shots) + "/reports-tab.png");
     }
 

@@ -39,6 +39,7 @@
 #include "treasury/ys_bk_doc.h"
 #include "treasury/zys_data_type.h"
 #include "ui/phrase_combo.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "menu_input.h"
 
@@ -74,7 +75,7 @@ void SelectRows(CYsBkListView* list, const std::vector<std::string>& texts) {
       selection.select(index, index);
     }
   list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  QApplication::processEvents();
+  qvtest::SettleEvents();
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ class SlipCardWindowTest : public progtest::ScratchHomeTestCase {
     auto* window = qobject_cast<CYsBkChildFrm*>(windows.front());
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CYsBkDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     CYsBkListView* list = window->List();

@@ -27,6 +27,7 @@
 #include "shell/right_codes.h"
 #include "slip_fixture_in_program.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "treasury/bk_doc.h"
@@ -143,7 +144,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     auto* window = qobject_cast<CBkChildFrm*>(windows.front());
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CBkDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     auto* view = dynamic_cast<CBkView*>(doc->GetFirstView());
@@ -174,7 +175,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     view->OnCellCommitted("0009", noteRow, noteCell, docframe::RegionName::HEAD);
     QCOMPARE(doc->NoteFlag("收款"), '1');
     view->GoToCell(0, doc->GetDisplayColumn(CBkDoc::kSummary), 0, docframe::RegionName::TEXT, 0, 0, false);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(window, "slip_sheet_blue_head.png");
     view->GoToCell(noteRow, noteCell, 0, docframe::RegionName::HEAD, 0, 0, false);
     qvtest::WhenShown<CBankAccountsDlg>([](CBankAccountsDlg* accounts) {
@@ -210,7 +211,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     doc->Head().T = "20260315";
     doc->NotifyAllNotes(true);
     FillRow(*doc, *view, 0, "500");
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57603));  // 文件 > 保存
     QCOMPARE(ui.texts, (std::vector<std::string>{"下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"}));
     QCOMPARE(SqlString(&db, "Select Count(*) From YsMoney"), std::string("1"));
@@ -238,7 +239,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     progtest::ProgramFixture program(*home_, "xyz");
     CBkChildFrm* window = OpenSheet(program, file);
     QVERIFY(window != nullptr);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     CGridWidget* grid = window->Grid();
     QVERIFY(grid != nullptr);
     std::vector<std::string>& said = program.Ui().texts;

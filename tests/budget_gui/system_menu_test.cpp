@@ -39,19 +39,12 @@
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
 #include "menu_input.h"
+#include "wait_for.h"
+#include "when_shown.h"
 
 namespace {
 
-template <class T>
-void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {}, int attempts = 400) {
-  QTimer::singleShot(50, [act, ready, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible() && (!ready || ready(dlg)))
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, ready, attempts - 1);
-  });
-}
+using qvtest::WhenShown;
 
 // Signs in through the sign-in dialog as the operator with the password; a wrong
 // password first, when given, must keep the dialog open.
@@ -116,9 +109,9 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       dlg->reject();
     });
     frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QVERIFY(qvtest::WaitActive(frame));
     QTest::keyClick(frame, Qt::Key_1, Qt::AltModifier);
-    QTRY_VERIFY(signInShown);
+    QVERIFY(qvtest::WaitFor([&] { return signInShown; }));
     QCOMPARE(frame->OperatorPane()->text(), QStringLiteral("操作：101,管理员"));
 
     // The unit's name, and the title follows.

@@ -28,6 +28,7 @@
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "program_fixture.h"
+#include "real_input.h"
 #include "scratch_home_test_case.h"
 #include "slip_fixture_in_program.h"
 #include "shell/gui/mdi_client.h"
@@ -37,6 +38,7 @@
 #include "tree_rows.h"
 #include "treasury/zys_data_type.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -77,15 +79,7 @@ QStringList Column(const CQvDoc& doc, int code) {
 
 // Opens the grid's context menu; `act` sees it and may choose an entry.
 void WithContextMenu(CGridWidget* grid, const std::function<void(QMenu*)>& act) {
-  QTimer::singleShot(200, [act] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    act(menu);
-    if (menu->isVisible()) menu->close();
-  });
-  QWidget* port = grid->viewport();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(30, 30), port->mapToGlobal(QPoint(30, 30)));
-  QApplication::sendEvent(port, &event);
+  qvtest::OpenContextMenu(grid->viewport(), QPoint(30, 30), act);
 }
 
 QAction* Entry(QMenu* menu, const QString& text) {
@@ -107,7 +101,7 @@ class TreasuryBooksInProgramTest : public progtest::ScratchHomeTestCase {
     progtest::ProgramFixture program(*home_, "xyz");
     QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/国库单位", 1280, 800));
     program.Frame()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program.Frame()));
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
     CQvDatabase& db = *GetYearDatabase();
     program.App().SetRightsText(program.App().GetRightsText() + " 0101 ");  // the books
     InsertSlipFixture(db);  // 501 kept by budget account, department and unit; its items
@@ -146,7 +140,7 @@ class TreasuryBooksInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(ledger->sAccount, std::string("2001"));
     QVERIFY(Column(*ledger, qvbooks::ledgercol::kSummary).contains(QStringLiteral("教育经费")));
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(program.Frame(), "ledger-from-tree.png");
     CloseWindows(program.Frame());
 
@@ -163,7 +157,7 @@ class TreasuryBooksInProgramTest : public progtest::ScratchHomeTestCase {
     window = OnlyWindow(program.Frame());
     QVERIFY2(window != nullptr, program.Ui().texts.empty() ? "no window" : program.Ui().texts.front().c_str());
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* book = dynamic_cast<CCkBookDoc*>(window->Document());
     QVERIFY(book != nullptr);
     QCOMPARE(book->bOptionA, 1);

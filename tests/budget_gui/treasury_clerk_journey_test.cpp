@@ -48,6 +48,7 @@
 #include "treasury/gui/ys_bk_list_view.h"
 #include "ui/phrase_combo.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -122,7 +123,8 @@ void TypeSlip(CYsBkFrmView* card, const QString& day, const QString& amount, con
   Choose(qobject_cast<QComboBox*>(card->Control(1017)), QStringLiteral("01"));
   TypeOverIn(card, 1037, QStringLiteral("101"));
   // The unit's basic account comes up as the payee.
-  QTRY_VERIFY(qobject_cast<QComboBox*>(card->Control(1040))->currentText().startsWith(QStringLiteral("0002")));
+  auto* payee = qobject_cast<QComboBox*>(card->Control(1040));
+  QVERIFY(qvtest::WaitFor([&] { return payee->currentText().startsWith(QStringLiteral("0002")); }));
 }
 
 // What the program said since the texts were last cleared, for a failure's message.
@@ -166,17 +168,17 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
       auto* list = dlg->findChild<CDocNumberWordList*>();
       QVERIFY(list != nullptr);
       QVERIFY(RightClick(list->viewport(), QPoint(20, 20), kNewRow));
-      QTRY_VERIFY(list->IsEditingWord() && list->findChild<QLineEdit*>() != nullptr);
+      QVERIFY(qvtest::WaitFor([&] { return list->IsEditingWord() && list->findChild<QLineEdit*>() != nullptr; }));
       auto* editor = list->findChild<QLineEdit*>();
       TypeText(editor, QStringLiteral("财预"));
       QTest::keyClick(editor, Qt::Key_Return);
-      QTRY_VERIFY(RowNamed(list, QStringLiteral("财预")) != nullptr);
+      QVERIFY(qvtest::WaitFor([&] { return RowNamed(list, QStringLiteral("财预")) != nullptr; }));
       Shot(dlg, "clerk-words.png");
       QTest::keyClick(list, Qt::Key_Escape);
       wordsDone = true;
     });
     QVERIFY(ClickMenu(frame, QStringLiteral("设置(&S)"), kDocNumberWords));
-    QTRY_VERIFY(wordsDone);
+    QVERIFY(qvtest::WaitFor([&] { return wordsDone; }));
     QCOMPARE(Rows(file, "Select CsVal From SysCsTab Where Cs=9134"), QStringLiteral("财预"));
 
     // 2. The indicator document: head and one row typed, saved from the tool bar.
@@ -213,7 +215,7 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
     bool reviewed = false;
     qvtest::WhenShown<COpenIndicatorDocDlg>([&](COpenIndicatorDocDlg* dlg) {
       CIndicatorDocListCtrl* list = dlg->List();
-      QTRY_VERIFY(RowNamed(list, QStringLiteral("00001")) != nullptr);
+      QVERIFY(qvtest::WaitFor([&] { return RowNamed(list, QStringLiteral("00001")) != nullptr; }));
       QTreeWidgetItem* row = RowNamed(list, QStringLiteral("00001"));
       ClickRow(list, row);
       QVERIFY(RightClick(list->viewport(), progtest::ItemPoint(list, row), kReview));
@@ -225,7 +227,7 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
       reviewed = true;
     });
     QVERIFY(ClickMenu(frame, QStringLiteral("文件(&F)"), qvcmd::kFileOpen));
-    QTRY_VERIFY(reviewed);
+    QVERIFY(qvtest::WaitFor([&] { return reviewed; }));
     QCOMPARE(Rows(file, "Select OPNO1,OPNO2 From YsZbDir"), QStringLiteral("102|102"));
     QCOMPARE(Rows(file, "Select MK From YsZb"), QStringLiteral("4"));
     indicator = qobject_cast<CYsZbChildFrm*>(program.ActiveWindow());
@@ -259,14 +261,14 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
     QString asked;
     AnswerNextQuestion(QMessageBox::No, asked);
     Confirm(card);
-    QTRY_VERIFY(!asked.isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return !asked.isEmpty(); }));
     QCOMPARE(asked, QStringLiteral("下列（单位 - 科目）金额超标：\n\n101 - 201\n\n继续吗？"));
     QCOMPARE(Rows(file, "Select Count(*) From YsMoney"), QStringLiteral("1"));
     QCOMPARE(qobject_cast<QLineEdit*>(card->Control(1041))->text(), QStringLiteral("399.76"));
     asked.clear();
     AnswerNextQuestion(QMessageBox::Yes, asked);
     Confirm(card);
-    QTRY_VERIFY(!asked.isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return !asked.isEmpty(); }));
     QCOMPARE(Rows(file, "Select DH,My,OPNO1 From YsMoney Order By DH"), QStringLiteral("00001|600.25|;00002|399.76|"));
     QCOMPARE(slips->Texts(), (std::vector<std::string>{"00001", "00002", "新单"}));
 
@@ -289,7 +291,7 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
     program.Ui().texts.clear();
     QVERIFY(RightClick(slips->viewport(), progtest::ItemPoint(slips, RowNamed(slips, QStringLiteral("00002"))),
                        kMakeVoucher));
-    QTRY_VERIFY(generated);
+    QVERIFY(qvtest::WaitFor([&] { return generated; }));
     QVERIFY2(program.Ui().texts == std::vector<std::string>{"凭证生成完毕！"}, Said(program).constData());
     QCOMPARE(slips->Selected(), std::vector<std::string>{"00001"});
     QCOMPARE(Rows(file, "Select DH,KTT,Cer From YsMoney Order By DH"), QStringLiteral("00001|03|0001;00002||"));
@@ -307,13 +309,14 @@ class TreasuryClerkJourneyTest : public progtest::ScratchHomeTestCase {
     qvtest::WhenShown<CVoucherListDlg>([&](CVoucherListDlg* dlg) {
       Choose(dlg->MonthCombo(), QStringLiteral("03"));
       CVoucherListCtrl* list = dlg->List();
-      QTRY_COMPARE(list->topLevelItemCount(), 1);
+      (void)qvtest::WaitFor([&] { return list->topLevelItemCount() == 1; });
+      QCOMPARE(list->topLevelItemCount(), 1);
       ClickRow(list, list->topLevelItem(0));
       QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
       listed = true;
     });
     QVERIFY(ClickMenu(frame, QStringLiteral("文件(&F)"), qvcmd::kFileOpen));
-    QTRY_VERIFY(listed);
+    QVERIFY(qvtest::WaitFor([&] { return listed; }));
     auto* voucher = qobject_cast<CQvzwpzChild*>(program.ActiveWindow());
     QVERIFY(voucher != nullptr);
     auto* shown = dynamic_cast<CQvzwpzDoc*>(voucher->Document());

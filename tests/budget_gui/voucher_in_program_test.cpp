@@ -31,6 +31,7 @@
 #include "shell/gui/qv_template_box.h"
 #include "temp_dir.h"
 #include "treasury/gui/zys_data_type_gui.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "program_fixture.h"
 #include "menu_input.h"
@@ -106,7 +107,7 @@ class VoucherInProgramTest : public progtest::ScratchHomeTestCase {
     CQvzwpzChild* window = OnlyVoucherFrame(frame);
     QVERIFY2(window != nullptr, (ui.texts.empty() ? std::string("no message") : ui.texts.back()).c_str());
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CQvzwpzDoc*>(window->Document());
     QVERIFY(doc != nullptr);
 
@@ -170,7 +171,7 @@ class VoucherInProgramTest : public progtest::ScratchHomeTestCase {
     // Ctrl+PageUp keeps every column where it was.
     auto* view = dynamic_cast<CQvzwpzView*>(window->Grid()->View());
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto edges = [&] {
       std::vector<int> x;
       for (std::size_t c = 0; c <= doc->DisplayWidths().size(); ++c)
@@ -181,10 +182,10 @@ class VoucherInProgramTest : public progtest::ScratchHomeTestCase {
     const std::string firstKey = doc->Head().CER;
     for (auto key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
       frame->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(frame));
+      QVERIFY(qvtest::WaitActive(frame));
       window->Grid()->setFocus();
       QTest::keyClick(window->Grid(), key, Qt::ControlModifier);
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       QCOMPARE(doc->Head().CER == firstKey, key == Qt::Key_PageUp);
       QCOMPARE(edges(), first);
       if (const char* shots = std::getenv("QV_SHOT_DIR"))

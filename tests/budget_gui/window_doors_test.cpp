@@ -29,6 +29,7 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/right_codes.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -113,7 +114,7 @@ class WindowDoorsTest : public QObject {
     QVERIFY(!qvtest::ToolBarCommandEnabled(first->ToolBar(), kFileNew));
     (void)qvtest::ClickToolBarCommand(first->ToolBar(), kFileNew);
     QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("文件"), kFileNew), 0);
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(Windows(frame).size(), 1);
     QCOMPARE(Windows(frame).front(), first);

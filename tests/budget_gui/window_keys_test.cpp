@@ -25,6 +25,7 @@
 #include "scratch_home_test_case.h"
 #include "shell/gui/log_query_dlg.h"
 #include "shell/gui/qv_main_frm.h"
+#include "wait_for.h"
 
 using progtest::ProgramFixture;
 
@@ -57,7 +58,7 @@ QWidget* TakeFocus(QMdiSubWindow* w, Focus focus) {
     QTest::mouseClick(combo, Qt::LeftButton);
     if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
     w->window()->activateWindow();
-    (void)QTest::qWaitForWindowActive(w->window());
+    (void)qvtest::WaitActive(w->window());
     combo->setFocus(Qt::MouseFocusReason);
     return combo;
   }
@@ -103,8 +104,8 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
     QVERIFY(target != nullptr);
     program.WithDialogs([&] { QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier); });
     // The saved voucher's window goes; a new, empty voucher takes its place.
-    QTRY_VERIFY(program.ActiveWindow() != nullptr && program.ActiveWindow() != w);
-    QTRY_VERIFY2(!saved, "the saved voucher's window is closed");
+    QVERIFY(qvtest::WaitFor([&] { return program.ActiveWindow() != nullptr && program.ActiveWindow() != w; }));
+    QVERIFY2(qvtest::WaitFor([&] { return !saved; }), "the saved voucher's window is closed");
     auto* fresh = qobject_cast<CQvzwpzChild*>(program.ActiveWindow());
     QVERIFY(fresh != nullptr && fresh->Document() != nullptr);
     QVERIFY2(!fresh->Document()->IsOpened(), "a new voucher, not the saved one");
@@ -156,7 +157,8 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
     QPointer<QMdiSubWindow> guard(w);
     program.WithDialogs([&] { QTest::keyClick(target, Qt::Key_F4, Qt::ControlModifier); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY2(!guard || !guard->isVisible(), qPrintable(door + " stays open after Ctrl+F4"));
+    QVERIFY2(qvtest::WaitFor([&] { return !guard || !guard->isVisible(); }),
+             qPrintable(door + " stays open after Ctrl+F4"));
     QVERIFY(program.Windows().empty());
     program.Stop();
   }

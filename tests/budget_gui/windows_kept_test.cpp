@@ -163,12 +163,12 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       auto* list = dlg->findChild<CDocNumberWordList*>();
       if (!RightClick(list->viewport(), QPoint(20, 20), kNewRow)) return false;
-      if (!QTest::qWaitFor([list] { return list->IsEditingWord() && list->findChild<QLineEdit*>() != nullptr; }, 30000))
+      if (!qvtest::WaitFor([list] { return list->IsEditingWord() && list->findChild<QLineEdit*>() != nullptr; }))
         return false;
       auto* editor = list->findChild<QLineEdit*>();
       progtest::TypeText(editor, QStringLiteral("财预"));
       QTest::keyClick(editor, Qt::Key_Return);
-      if (!QTest::qWaitFor([list] { return RowNamed(list, QStringLiteral("财预")) != nullptr; }, 30000)) return false;
+      if (!qvtest::WaitFor([list] { return RowNamed(list, QStringLiteral("财预")) != nullptr; })) return false;
       QTest::keyClick(list, Qt::Key_Escape);
       registered = true;
       return true;

@@ -32,6 +32,7 @@
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "menu_input.h"
+#include "wait_for.h"
 #include "when_shown.h"
 #include "command_output.h"
 
@@ -108,7 +109,7 @@ class CardViewTest : public QObject {
     QMdiArea area;
     area.resize(700, 400);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     // The bar that shows the card window's menus, where a person chooses its commands.
     QMenuBar bar;
     bar.resize(700, 24);
@@ -124,7 +125,7 @@ class CardViewTest : public QObject {
     QVERIFY(widget != nullptr);
     CQvCardView* view = widget->CardView();
     QVERIFY(view != nullptr);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     CCardPage& page = view->GetCardPage(*view->GetCardDocument());
     QCOMPARE(page.title.text, std::string("演示卡片"));
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/card-view.png");
@@ -132,7 +133,7 @@ class CardViewTest : public QObject {
     // The card keeps its screen size whatever the window: the window scrolls over it.
     for (QSize size : {QSize(500, 300), QSize(1200, 800)}) {
       area.resize(size);
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       QCOMPARE(view->GetCardSize(), (qvdraw::Size{790, 470}));
       QCOMPARE(page.scaleX, 7.7);
       QCOMPARE(widget->horizontalScrollBar()->maximum(), std::max(0, 790 - widget->viewport()->width()));
@@ -195,14 +196,14 @@ class CardViewTest : public QObject {
     QMdiArea area;
     area.resize(700, 400);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     CFormFrameHost host([&area] { return &area; });
     ScopedFrameHost installed(&host);
     CQvDoc* doc = world.Open(kEmptyCardKind);
     QVERIFY(doc != nullptr);
     auto* widget = qobject_cast<CCardViewWidget*>(host.FrameOf(*doc)->Grid());
     QVERIFY(widget != nullptr);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     const std::string pdf = world.dir.File("empty.pdf");
     QCOMPARE(docframe::PrintView(*widget->CardView(), {qvprint::PrintTarget::Pdf, pdf}), qvprint::PrintOutcome::Printed);
     QCOMPARE(PdfPages(pdf), 1);
@@ -216,7 +217,7 @@ class CardViewTest : public QObject {
     DemoCardForm form(dynamic_cast<CQvCardDoc*>(doc));
     form.resize(820, 500);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(qvtest::WaitExposed(&form));
     form.OnInitialUpdate();
     QCOMPARE(form.Form()->size(), QSize(790, 470));
     const qvdraw::Rect cell = form.GetCardPage(*form.GetCardDocument()).GetCellRect(1, false);

@@ -25,6 +25,7 @@
 #include "scoped_frame_host.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class FormChildFrmTest : public QObject {
     QMdiArea area;
     area.resize(900, 600);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     CFormFrameHost host([&area] { return &area; });
     ScopedFrameHost installed(&host);
 
@@ -69,7 +70,7 @@ class FormChildFrmTest : public QObject {
     QVERIFY(frame->OperatorPane()->text().startsWith(QStringLiteral("操作：")));
     QVERIFY(frame->StatusBar()->isVisible());
     // The view was given its first update inside the window: it knows its rows per page.
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     QVERIFY(doc->GetFirstView()->GetRowsPerPage(false) > 0);
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/form-frame.png");
     if (const char* hold = std::getenv("QV_SHOT_HOLD")) QTest::qWait(std::atoi(hold) * 1000);

@@ -42,6 +42,7 @@
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "menu_input.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -79,7 +80,7 @@ class FormFrameCommandsTest : public QObject {
     QMdiArea area;
     area.resize(900, 600);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     QMenuBar bar;
     CFormFrameHost host([&area] { return &area; }, [&bar] { return &bar; });
     ScopedFrameHost installed(&host);
@@ -89,7 +90,7 @@ class FormFrameCommandsTest : public QObject {
       QVERIFY(doc != nullptr);
       CFormChildFrm* frame = host.FrameOf(*doc);
       QVERIFY(frame != nullptr);
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       QCOMPARE(frame->ReadOnlyPane()->isVisible(), readOnly);
       QCOMPARE(frame->ReadOnlyPane()->text(), QStringLiteral("只读"));
       frame->Grid()->setFocus();
@@ -127,7 +128,7 @@ class FormFrameCommandsTest : public QObject {
     layout->addWidget(area);
     window.resize(900, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(qvtest::WaitExposed(&window));
     CFormFrameHost host([area] { return area; }, [&bar] { return &bar; });
     ScopedFrameHost installed(&host);
 
@@ -136,7 +137,7 @@ class FormFrameCommandsTest : public QObject {
     QVERIFY(doc != nullptr);
     CFormChildFrm* frame = host.FrameOf(*doc);
     QVERIFY(frame != nullptr);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     // Every button of the window's tool bar shows its picture.
     for (QAction* a : frame->ToolBar()->actions())
       if (!a->isSeparator() && qobject_cast<QWidgetAction*>(a) == nullptr) QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
@@ -169,7 +170,7 @@ class FormFrameCommandsTest : public QObject {
     auto* pane = new QLineEdit;
     frame->SetSecondPane(pane);
     frame->Grid()->setFocus();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     QTest::keyClick(frame->Grid(), Qt::Key_F6);
     QVERIFY(pane->hasFocus());
     QTest::keyClick(pane, Qt::Key_F6);
@@ -218,7 +219,8 @@ class FormFrameCommandsTest : public QObject {
     services.threeWay.push_back(Answer::No);
     QVERIFY(qvtest::ClickMenuCommand(&bar, 57600));  // 文件 > 新建
     QCOMPARE(demoTemplate->CountOpenDocuments(), 0);
-    QTRY_COMPARE(demoTemplate->CountOpenDocuments(), 1);
+    (void)qvtest::WaitFor([&] { return demoTemplate->CountOpenDocuments() == 1; });
+    QCOMPARE(demoTemplate->CountOpenDocuments(), 1);
     CQvDoc* fresh = demoTemplate->Documents().front();
     QVERIFY(!fresh->IsOpened());
     QVERIFY(host.FrameOf(*fresh) != nullptr);
@@ -243,7 +245,7 @@ class FormFrameCommandsTest : public QObject {
     if (const char* shots = std::getenv("QV_SHOT_DIR")) {
       CFormChildFrm* logFrame = host.FrameOf(*logDoc);
       logFrame->resize(900, 420);
-      QTest::qWait(50);
+      qvtest::SettleEvents();
       logFrame->grab().save(QString(shots) + "/log-view.png");
     }
     QCOMPARE(VisibleMenus(bar).first(), QStringLiteral("文件(&F)"));

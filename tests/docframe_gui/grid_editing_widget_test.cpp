@@ -22,12 +22,14 @@
 #include "docframe/gui/grid_widget.h"
 #include "docframe/gui/region_font_list.h"
 #include "foundation/db/window_places.h"
+#include "real_input.h"
 #include "ui/logic/window_place.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using docframe::RegionName;
@@ -66,7 +68,7 @@ class GridEditingWidgetTest : public QObject {
       CGridWidget widget(view);
       widget.resize(900, 500);
       widget.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&widget));
+      QVERIFY(qvtest::WaitExposed(&widget));
       view->OnInitialUpdate();
       widget.setFocus();
       QWidget* port = widget.viewport();
@@ -98,16 +100,12 @@ class GridEditingWidgetTest : public QObject {
 
       // The context menu: 16 items, the odd-page item chosen.
       QStringList texts;
-      QTimer::singleShot(200, [&texts] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
+      qvtest::OpenContextMenu(port, CellPoint(view, 3, 0), [&texts](QMenu* menu) {
         for (QAction* action : menu->actions())
           if (!action->isSeparator()) texts << action->text();
         menu->setActiveAction(menu->actions().front());
         QTest::keyClick(menu, Qt::Key_Return);
       });
-      QContextMenuEvent event(QContextMenuEvent::Mouse, CellPoint(view, 3, 0), port->mapToGlobal(CellPoint(view, 3, 0)));
-      QApplication::sendEvent(port, &event);
       QCOMPARE(texts.size(), 14);
       QCOMPARE(texts.front(), QStringLiteral("打印奇数页"));
       QCOMPARE(view->GetOddEvenMode(), 1);

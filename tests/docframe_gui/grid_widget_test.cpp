@@ -23,6 +23,7 @@
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "command_output.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class GridWidgetTest : public QObject {
       CGridWidget widget(view);
       widget.resize(900, 600);
       widget.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&widget));
+      QVERIFY(qvtest::WaitExposed(&widget));
       view->OnInitialUpdate();
       const int rows = view->GetRowsPerPage(false);
       QVERIFY(rows > 5 && rows < 60);
@@ -84,7 +85,7 @@ class GridWidgetTest : public QObject {
 
       // A narrow window scrolls the table sideways in pixels.
       widget.resize(420, 600);
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       QScrollBar* across = widget.horizontalScrollBar();
       QVERIFY(across->maximum() > 0);
       QCOMPARE(across->maximum(), view->GetPageSize(false).width - widget.viewport()->width());

@@ -25,6 +25,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -105,7 +106,7 @@ class PublicSheetDlgTest : public QObject {
 
     // OK writes the changed name.
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(qvtest::WaitExposed(&sheet));
     if (const char* shots = std::getenv("QV_SHOT_DIR")) sheet.grab().save(QString::fromUtf8(shots) + "/sheet.png");
     sheet.findChild<CValidEdit*>(QStringLiteral("name"))->setText(QStringLiteral("演示单据甲"));
     QVERIFY(sheet.SaveData());

@@ -27,6 +27,7 @@
 #include "shell/app_session.h"
 #include "tree_rows.h"
 #include "treasury_program.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ class AssetCardWindowTest : public progtest::ScratchHomeTestCase {
     auto* frame = qobject_cast<CAstCardChildFrm*>(window);
     QVERIFY(frame != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CAstCardDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->AccountCode(), std::string("171"));
@@ -234,7 +235,7 @@ class AssetCardWindowTest : public progtest::ScratchHomeTestCase {
     auto* frame = qobject_cast<CAstCardChildFrm*>(window);
     QVERIFY2(frame != nullptr, program.DialogsSeen().empty() ? "no window" : program.DialogsSeen().back().c_str());
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CAstCardDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     CAstCardFrmView* form = frame->Form();

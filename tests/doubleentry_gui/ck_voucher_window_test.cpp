@@ -40,6 +40,7 @@
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "treasury_program.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ VoucherWindow NewVoucherWindow(ProgramFixture& program) {
   w.doc = DocOf(w.frame);
   if (w.doc == nullptr) return w;
   w.frame->showMaximized();
-  QCoreApplication::processEvents();
+  qvtest::SettleEvents();
   w.voucher = w.frame->Grid();
   w.table = w.frame->AttachedGrid();
   w.summary = w.doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
@@ -175,8 +176,8 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     CCkDoc* doc = DocOf(frame);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
+    qvtest::SettleEvents();
     // Two panes, the voucher half the height less 5.
     QSplitter* panes = frame->Panes();
     QVERIFY(panes != nullptr);
@@ -243,7 +244,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     doc = DocOf(frame);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(Postings(*doc, true), std::string("1001 501 701 1 60;1001 502 701 1 40;"));
     auto* voucher = dynamic_cast<CCkView*>(doc->GetFirstView());
     QVERIFY(voucher != nullptr);
@@ -274,7 +275,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
       lines += ledger->CellText(r, ledgerDebit) + "/" + ledger->CellText(r, ledgerBalance) + ";";
     QVERIFY2(lines.rfind("60/60;", 0) == 0, lines.c_str());
     ledgerFrame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(Program().Frame(), "ck-voucher-ledger.png");
     auto* ledgerView = dynamic_cast<CCkBookView*>(ledgerFrame->Grid()->View());
     QVERIFY(ledgerView != nullptr);
@@ -488,7 +489,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     CCkDoc* doc = DocOf(frame);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     CGridWidget* voucherGrid = frame->Grid();
     const int credit = doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
     QCOMPARE(doc->CellText(1, credit), std::string("80"));
@@ -538,7 +539,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     CCkDoc* doc = DocOf(frame);
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     CGridWidget* grid = frame->Grid();
     const int summary = doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
     ClickCell(grid, 0, summary);
@@ -584,7 +585,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(frame != nullptr);
     doc = DocOf(frame);
     QVERIFY(doc != nullptr);
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     QCOMPARE(Postings(*doc, false), std::string("1001 501 701 30;1001 502 701 30;"));
 
     // 43715 through the window: the template dialog is asked once (number 6 typed), the

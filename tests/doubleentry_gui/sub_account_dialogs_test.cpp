@@ -26,6 +26,7 @@
 #include "temp_dir.h"
 #include "ui/qv_application.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -149,7 +150,7 @@ class SubAccountDialogsTest : public QObject {
     ScriptedServices ui;
     CSubAccountStructureDlg dlg(0, "501", db_);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QString opened;
     qvtest::WhenShown<CSubAccountAssignDlg>([&opened](CSubAccountAssignDlg* assign) {
       opened = assign->windowTitle();

@@ -26,6 +26,7 @@
 #include "scratch_home_test_case.h"
 #include "treasury_program.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     auto* doc = dynamic_cast<CCkBookDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     const int balance = doc->GetDisplayColumn(qvbooks::ledgercol::kBalance);
     QVERIFY(balance >= 0);
     QCOMPARE(doc->CellText(1, balance), std::string("1250.5"));
@@ -158,7 +159,7 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(balances->RowCount(), 2);  // 501 and 50101
     QCOMPARE(balances->RowAccount(1), std::string("0101"));
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(Program().Frame(), "sub-balances-window.png");
     Program().CloseWindow(window);
 
@@ -178,7 +179,7 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(table->options.group[0], 5);
     QCOMPARE(table->RowCount(), 3);  // 甲, 甲一, 现金
     window->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     Shot(Program().Frame(), "sub-detail-table-window.png");
     Program().CloseWindow(window);
   }

@@ -13,6 +13,7 @@
 #include "indicator_program.h"
 #include "indicators/dept_budget_record.h"
 #include "scratch_home_test_case.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class BudgetFileDialogTest : public progtest::ScratchHomeTestCase {
     QVERIFY(answered);
     QCOMPARE(filters, QStringList{QStringLiteral("部门预算数据文件(*.bmd)")});
     QCOMPARE(proposed, QString::fromStdString(unitPath));
-    QTRY_VERIFY(!ui.shown.empty());
+    QVERIFY(qvtest::WaitFor([&] { return !ui.shown.empty(); }));
     QCOMPARE(ui.OnlyMessage(), std::string("报入数据中含下列单位的数据，继续吗？\n01 ---- 一中\n"));
     QCOMPARE(journey::Rows(office, "Select Sum(bd0) From BmYs Where DNO='901'"), QStringLiteral("12.5"));
 

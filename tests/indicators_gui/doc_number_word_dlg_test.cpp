@@ -14,6 +14,7 @@
 #include "indicators/zb_data_type.h"
 #include "scratch_home_test_case.h"
 #include "shell/qv_app.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void Type(CDocNumberWordDlg* dlg, const QString& text, Qt::Key key) {
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   progtest::TypeText(editor, text);
   QTest::keyClick(editor, key);
-  QCoreApplication::processEvents();
+  qvtest::SettleEvents();
   // The closed editor goes now, so the next edit's line is the only one.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -99,7 +100,7 @@ class DocNumberWordDlgTest : public progtest::ScratchHomeTestCase {
         QTest::keyClick(Editor(dlg), Qt::Key_Backspace);
         progtest::TypeText(Editor(dlg), QStringLiteral("科"));
         QTest::keyClick(Editor(dlg), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        qvtest::SettleEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Rows(dlg), (QStringList{QStringLiteral("财预"), QStringLiteral("教财"), QStringLiteral("教科")}));
         ui.Clear();

@@ -13,6 +13,7 @@
 #include "report/cell_parts.h"
 #include "sample_report.h"
 #include "temp_dir.h"
+#include "other_program.h"
 
 namespace {
 
@@ -230,6 +231,20 @@ TEST_F(ReportStorage, MissingOrImpossibleReportsLeaveTheModel) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "第7号报表的行数或栏数不合理，报表没有读入。");
   EXPECT_TRUE(d.SameReport(model));
+}
+
+// Another program writes the year file for a second: a report saved meanwhile waits for
+// it and is written after it.
+TEST_F(ReportStorage, ASaveWaitsForAnotherProgramWritingTheFile) {
+  testfaults::OtherProgram other(db_.GetName());
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  other.Send("sleep 1000");
+  other.Send("COMMIT");
+  const qvbb::Result saved = Storable().SaveToDatabase(5, "", false, db_);
+  EXPECT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(Count("bbInfo"), 1);
+  EXPECT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
 }
 
 }  // namespace

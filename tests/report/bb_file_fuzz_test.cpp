@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <random>
 
 #include "foundation/qv_archive.h"
@@ -46,32 +47,34 @@ bool ReadsSafely(const std::string& bytes) {
 }
 
 TEST(ReportFileFuzz, DamagedFilesFailCleanly) {
-  const auto deadline = Clock::now() + std::chrono::seconds(4);
   const std::vector<std::string> seeds = {sample::OneByOneBytes(), Written(sample::ThreeByFour())};
   std::mt19937 random(20240601);
+  // The fixed part, done whole however slow the machine: every truncation, huge and
+  // negative counts at every position, single bytes changed.
   for (const std::string& seed : seeds) {
     ASSERT_TRUE(ReadsSafely(seed));
     // Every truncation fails.
     for (std::size_t n = 0; n < seed.size(); ++n) EXPECT_FALSE(ReadsSafely(seed.substr(0, n))) << n;
-    // Huge and negative counts at every position.
     for (std::int32_t v : {INT32_MAX, INT32_MIN, -1, 0x00FFFFFF, 65536}) {
-      for (std::size_t at = 0; at + 4 <= seed.size() && Clock::now() < deadline; ++at) {
+      for (std::size_t at = 0; at + 4 <= seed.size(); ++at) {
         std::string bytes = seed;
         for (int k = 0; k < 4; ++k) bytes[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
         ReadsSafely(bytes);
       }
     }
-    // Single bytes changed.
-    for (std::size_t at = 0; at < seed.size() && Clock::now() < deadline; ++at)
+    for (std::size_t at = 0; at < seed.size(); ++at)
       for (int b : {0x00, 0xFF, 0x80, 0x7F, 0xFE}) {
         std::string bytes = seed;
         bytes[at] = static_cast<char>(b);
         ReadsSafely(bytes);
       }
   }
-  // Random tails after a valid beginning, and random flips.
+  // Random tails after a valid beginning, and random flips: a fixed number always, more
+  // while the time allows (counted, never asserted on).
+  constexpr int kAlways = 500;
+  const auto deadline = Clock::now() + std::chrono::seconds(4);
   int runs = 0;
-  while (Clock::now() < deadline && runs < 20000) {
+  while (runs < kAlways || (Clock::now() < deadline && runs < 20000)) {
     const std::string& seed = seeds[static_cast<std::size_t>(runs) % seeds.size()];
     std::string bytes = seed.substr(0, random() % seed.size());
     for (std::size_t n = random() % 64; n > 0; --n) bytes.push_back(static_cast<char>(random()));
@@ -81,7 +84,7 @@ TEST(ReportFileFuzz, DamagedFilesFailCleanly) {
     ReadsSafely(flipped);
     ++runs;
   }
-  EXPECT_GT(runs, 0);
+  std::cout << runs << " random changes of each kind\n";
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ TEST(FileBatchKill, EverySetStaysWholeAndOfOneShape) {
 
   std::mt19937 random(12345);
   int runs = 0, missing = 0, mixed = 0, unreadable = 0, leftOver = 0, interrupted = 0;
+  // A fixed number of kills always, however slow the machine; more while the time allows.
+  constexpr int kAlways = 100;
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-  while (runs < 400 && std::chrono::steady_clock::now() < stop) {
+  while (runs < kAlways || (runs < 400 && std::chrono::steady_clock::now() < stop)) {
     ++runs;
     const bool started = testfaults::KillAtRandom(
         [&](int ready) {
@@ -120,7 +122,6 @@ TEST(FileBatchKill, EverySetStaysWholeAndOfOneShape) {
   EXPECT_EQ(unreadable, 0);
   EXPECT_EQ(mixed, 0);
   EXPECT_EQ(leftOver, 0);
-  EXPECT_GE(runs, 100);
   // The kills did land inside saves: a journal was found and the save finished or undone.
   EXPECT_GT(interrupted, 0);
   std::cout << runs << " kills, " << interrupted << " inside a save\n";

@@ -25,6 +25,7 @@
 #include "menu_input.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -56,7 +57,7 @@ class FormatCommandsWindowTest : public QObject {
     CQvbbChildFrm frame(doc);
     frame.ShowOwnMenuBar();
     frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(qvtest::WaitExposed(&frame));
     QMenuBar* menus = frame.findChild<QMenuBar*>();
     CReportFormatBar* bar = frame.FormatBar();
     QVERIFY(bar->FaceCombo()->findText(QStringLiteral("宋体")) >= 0);

@@ -18,6 +18,7 @@
 #include "scripted_qt_services.h"
 #include "ui/color_popup.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 void Shot(QWidget& w, const char* name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) {
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    qvtest::WaitExposed(&w);
     w.grab().save(QString(dir) + "/" + name + ".png");
   }
 }
@@ -180,7 +181,7 @@ class FormatDialogsTest : public QObject {
     dlg.OnLineColour();
     Shot(dlg, "table-lines");
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     const qvbb::BorderSettings out = dlg.GetResults();
@@ -239,7 +240,7 @@ class FormatDialogsTest : public QObject {
   void numberFormatTakesTypedDigits() {
     CNumberFormatDlg dlg(2, 2, true);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     const struct {
       QLineEdit* field;
       const char* typed;

@@ -36,6 +36,7 @@
 #include "scratch_home_test_case.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_save_as_dlg.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -84,7 +85,7 @@ CQvbbChildFrm* OpenFromCatalogue(Program& program, const QString& item) {
   if (found == nullptr) return nullptr;
   tree->scrollToItem(found);
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, qvtest::ItemCentre(tree, found));
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   return ReportWindow(program);
 }
 
@@ -152,13 +153,13 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QTest::keyClick(view, Qt::Key_F5);
-    QTRY_VERIFY(!calcTitle.isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return !calcTitle.isEmpty(); }));
     qvtest::WhenShown<CReportAuditDlg>([&](CReportAuditDlg* dlg) {
       auditTitle = dlg->windowTitle();
       QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QTest::keyClick(view, Qt::Key_F7);
-    QTRY_VERIFY(!auditTitle.isEmpty());
+    QVERIFY(qvtest::WaitFor([&] { return !auditTitle.isEmpty(); }));
     QCOMPARE(calcTitle, QStringLiteral("报表计算：(1)收支表\\1 月"));
     QCOMPARE(auditTitle, QStringLiteral("报表审核：(1)收支表\\1 月"));
     // Caps Lock and Num Lock: "大写" and "数字" while on, nothing where the state is unknown.
@@ -243,10 +244,16 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(dlg->NameEdit(), Qt::Key_Return);
       auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
       if (view == nullptr) return false;
-      // The folder's rows come from the file system a moment later.
-      for (int wait = 0; wait < 100 && view->model()->rowCount(view->rootIndex()) < 2; ++wait) QTest::qWait(50);
-      QTest::qWait(100);
+      // The folder's rows come from the file system a moment later, the sizes and kinds of
+      // its files after them.
       QAbstractItemModel* model = view->model();
+      (void)qvtest::WaitFor([&] {
+        const int count = model->rowCount(view->rootIndex());
+        if (count < 2) return false;
+        for (int r = 0; r < count; ++r)
+          if (model->index(r, 2, view->rootIndex()).data().toString().isEmpty()) return false;
+        return true;
+      });
       for (int c = 0; c < view->header()->count(); ++c) heads << model->headerData(c, Qt::Horizontal).toString();
       for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
         QStringList shownTexts;

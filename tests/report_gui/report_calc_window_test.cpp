@@ -28,6 +28,7 @@
 #include "scoped_globals.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -51,7 +52,7 @@ class ReportEnvironment : public formula::FormulaEnvironment {
 void Shot(QWidget* w, const char* name) {
   const QByteArray dir = qgetenv("QV_SHOT_DIR");
   if (dir.isEmpty()) return;
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   w->grab().save(QString::fromUtf8(dir) + "/" + name);
 }
 
@@ -84,7 +85,7 @@ struct Window {
     view = panes->View(0);
     view->OnInitialUpdate();
     view->setFocus();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
   }
   std::string Part(int column, int row, int part) const {
     return qvbb::GetPlainPart(doc.report.CellText(column, row), part);

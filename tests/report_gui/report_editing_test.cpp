@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "real_input.h"
 #include "report/gui/column_letter_spin.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
@@ -23,6 +24,7 @@
 #include "scoped_globals.h"
 #include "scoped_qt_locale.h"
 #include "scripted_qt_services.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ struct Pane {
     view = panes->View(0);
     view->OnInitialUpdate();
     view->setFocus();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
   }
   QPoint Centre(int column, int row) const {
     const qvbb::PaneGeometry g(doc.report, view->Pane(), qvbb::DeviceScale::Screen(doc.report.nScrFact));
@@ -118,14 +120,15 @@ class ReportEditingTest : public QObject {
     const QPoint below(p.Centre(1, 3).x(), p.view->viewport()->height() + 40);
     p.MoveHeld(below);
     // No further mouse event: the timer alone moves the range on and scrolls.
-    QTRY_VERIFY_WITH_TIMEOUT(p.view->Pane().firstRow > 0, 5000);
+    QVERIFY(qvtest::WaitFor([&] { return p.view->Pane().firstRow > 0; }));
     const int first = p.view->Pane().firstRow;
-    QTRY_VERIFY_WITH_TIMEOUT(p.view->Pane().firstRow >= first + 2, 2000);
+    QVERIFY(qvtest::WaitFor([&] { return p.view->Pane().firstRow >= first + 2; }));
     QCOMPARE(p.doc.report.nSelMode, qvbb::kSelectRange);
     p.Release(below);
     QVERIFY(!p.view->DragTimer().isActive());
+    // With the timer stopped nothing moves the range on: what is queued is delivered.
     const int stopped = p.view->Pane().firstRow;
-    QTest::qWait(300);
+    qvtest::SettleEvents();
     QCOMPARE(p.view->Pane().firstRow, stopped);
   }
 
@@ -142,14 +145,7 @@ class ReportEditingTest : public QObject {
     p.Release(p.Centre(2, 3), Qt::RightButton);
     QCOMPARE((p.doc.report.Selection().Range()), (qvbb::Rect{1, 2, 2, 4}));
     bool menuShown = false;
-    QTimer::singleShot(100, [&menuShown] {
-      if (QWidget* popup = QApplication::activePopupWidget()) {
-        menuShown = true;
-        popup->close();
-      }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, p.Centre(2, 3), p.view->viewport()->mapToGlobal(p.Centre(2, 3)));
-    QApplication::sendEvent(p.view->viewport(), &menuEvent);
+    qvtest::OpenContextMenu(p.view->viewport(), p.Centre(2, 3), [&menuShown](QMenu*) { menuShown = true; });
     QVERIFY(menuShown);
 
     p.Press(p.Centre(4, 6), Qt::LeftButton, Qt::ControlModifier);

@@ -36,6 +36,7 @@
 #include "scratch_home_test_case.h"
 #include "scripted_services.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ void TypeUpward(QTreeWidget* list, int row, const QString& text) {
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   progtest::TypeText(editor, text);
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the list takes the text after the key
+  qvtest::SettleEvents();  // the list takes the text after the key
 }
 
 // The catalogue of the 报表 tab, the tab clicked.

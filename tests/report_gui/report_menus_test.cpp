@@ -44,6 +44,7 @@
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 using qvtest::WhenShown;
@@ -72,7 +73,7 @@ struct Window {
     doc = docTemplate.OpenReportDocument(path, storage, -1, "", false, true);
     frame = doc != nullptr ? docTemplate.FrameOf(doc) : nullptr;
     bar = frame != nullptr ? frame->findChild<QMenuBar*>() : nullptr;
-    QApplication::processEvents();
+    qvtest::SettleEvents();
   }
   ~Window() { CQvbbDocTemplate::AreaProvider() = nullptr; }
   bool Enabled(int id) {
@@ -119,7 +120,7 @@ class ReportMenusTest : public QObject {
       }
     if (const char* shots = std::getenv("QV_SHOT_DIR")) {
       QTest::mouseClick(w.bar, Qt::LeftButton, {}, w.bar->actionGeometry(w.bar->actions().at(1)).center());
-      QTest::qWait(100);
+      qvtest::SettleEvents();
       w.area.grab().save(QString(shots) + "/report-menu-edit.png");
       if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->grab().save(QString(shots) + "/report-menu-edit-popup.png");

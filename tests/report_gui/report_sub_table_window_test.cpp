@@ -21,6 +21,7 @@
 #include "scripted_qt_services.h"
 #include "menu_input.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -59,7 +60,7 @@ class ReportSubTableWindowTest : public QObject {
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     CQvbbDocTemplate::AreaProvider() = [&area] { return &area; };
     CQvbbDocTemplate docTemplate;
     CQvbbDoc* doc = docTemplate.OpenReportDocument(report, qvbb::ReportStorage::File, -1, "", false, true);
@@ -87,7 +88,7 @@ class ReportSubTableWindowTest : public QObject {
     QCOMPARE(subDoc->report.nRowNum, 82);
     QCOMPARE(std::string(qvbb::PartOf(subDoc->report.CellText(5, 4), 3)), std::string("1234.50"));
     QCOMPARE(docTemplate.FrameOf(subDoc)->windowTitle(), QStringLiteral("一月.BSJ"));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/sub-table-window.png");
 
     // With the sub-table shown, the report's next row change cannot be saved.

@@ -34,6 +34,7 @@
 #include "scoped_qt_locale.h"
 #include "scripted_qt_services.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 
 class ReportWindowTest : public QObject {
   Q_OBJECT
@@ -48,7 +49,7 @@ class ReportWindowTest : public QObject {
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(qvtest::WaitExposed(&area));
     CQvbbDocTemplate::AreaProvider() = [&area] { return &area; };
     CQvbbDocTemplate docTemplate;
     qvbb::ReportOpenRequest request;
@@ -64,7 +65,7 @@ class ReportWindowTest : public QObject {
     QCOMPARE(frame->FormatBar()->ItemCount(), 28);
     QCOMPARE(frame->FormatBar()->ZoomCombo()->currentText(), QStringLiteral("100%"));
     QCOMPARE(frame->StatusPane(2)->text(), QStringLiteral("A栏,1行"));
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     if (const char* shots = std::getenv("QV_SHOT_DIR")) area.grab().save(QString(shots) + "/report-window.png");
 
     // A click on a cell makes it current.
@@ -89,7 +90,7 @@ class ReportWindowTest : public QObject {
     QVERIFY(split != nullptr);
     QTest::mouseClick(tools->widgetForAction(split), Qt::LeftButton);
     QCOMPARE(frame->Panes()->Count(), 4);
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     frame->Panes()->View(0)->ScrollColumns(qvbb::ScrollCode::LineForward, 0);
     QCOMPARE(frame->Panes()->Model().Pane(2).firstColumn, 1);
     QCOMPARE(frame->Panes()->Model().Pane(1).firstColumn, 0);

@@ -23,6 +23,7 @@
 #include "shell/qv_environment.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ class DataSafetyDialogsTest : public QObject {
     ScriptedServices ui;
     CBackupDlg dlg(CBackupDialogState::kBackup, Context());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("数据备份"));
     QCOMPARE(dlg.OkPushButton()->text(), QStringLiteral("&S.卸出数据"));
     QVERIFY(!dlg.BrowseButton()->isEnabled());
@@ -126,7 +127,7 @@ class DataSafetyDialogsTest : public QObject {
     }
     CBackupDlg dlg(CBackupDialogState::kRestore, Context());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("数据恢复"));
     QVERIFY(!dlg.OkPushButton()->isEnabled());
     QVERIFY(!dlg.TargetEdit()->isVisible());
@@ -141,7 +142,7 @@ class DataSafetyDialogsTest : public QObject {
     bool looked = false;
     qvtest::WhenShown<QFileDialog>([&](QFileDialog* box) {
       box->selectFile(QString::fromStdString(home.File("账套/2026.bmd.bak")));
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       const auto* buttons = box->findChild<QDialogButtonBox*>();
       QVERIFY(buttons != nullptr);
       for (QAbstractButton* b : buttons->buttons())
@@ -171,7 +172,7 @@ class DataSafetyDialogsTest : public QObject {
     CYearTransferDlg dlg(env, app);
     QVERIFY(dlg.Prepare());
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.SourceYearLabel()->text(), QStringLiteral("2025"));
     QCOMPARE(dlg.TargetYearLabel()->text(), QStringLiteral("2026"));
     QCOMPARE(dlg.Items()->topLevelItemCount(), 1);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialog_guard.h"
 #include "foundation/db/db_files.h"
 #include "identity_app.h"
 #include "foundation/db/qv_database.h"
@@ -36,6 +37,7 @@
 #include "ui/progress_dlg.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +134,7 @@ class SignInDialogsTest : public QObject {
     ScriptedServices ui;
     COpenYearFileDlg dlg(app, "", path, root);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     std::string selected;
     QVERIFY(dlg.Tree()->GetSelectedFile(selected));
     QCOMPARE(selected, path);
@@ -156,7 +158,7 @@ class SignInDialogsTest : public QObject {
     CNewYearFileDlg dlg(app);
     dlg.SetFolder(folder);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.YearList()->count(), 1);
     struct Case {
       const char* year;
@@ -185,7 +187,7 @@ class SignInDialogsTest : public QObject {
     const std::string empty = folder + "/2026.bmd";
     COpenYearFileDlg dlg(app, "", empty, root);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     const std::string refused = "“" + empty + "”不是本软件的年度数据文件（文件是空的）！";
     QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
     QCOMPARE(dlg.Operators()->count(), 0);
@@ -197,7 +199,7 @@ class SignInDialogsTest : public QObject {
     CNewYearFileDlg years(app);
     years.SetFolder(folder);
     years.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&years));
+    QVERIFY(qvtest::WaitExposed(&years));
     QCOMPARE(years.YearList()->count(), 1);
     QCOMPARE(years.YearList()->item(0)->text(), QStringLiteral("2025"));
   }
@@ -211,7 +213,7 @@ class SignInDialogsTest : public QObject {
     ScriptedServices ui;
     COpenYearFileDlg dlg(app, "", path, root);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     const std::string refused = "Quvane账务数据文件不能是只读文件！\n文件“" + path + "”的属性是只读的！";
     QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
     QCOMPARE(dlg.Operators()->count(), 0);
@@ -222,8 +224,9 @@ class SignInDialogsTest : public QObject {
     ::chmod(path.c_str(), 0644);
   }
 
-  // A year file another program holds locked: the busy cursor shows the moment the wait
-  // begins and is gone before the refusal is told.
+  // A year file another program holds locked: the dialog shows without waiting for it and
+  // waits once shown; the busy cursor shows the moment the wait begins and is gone before
+  // the refusal is told.
   void aLockedYearFileShowsTheBusyCursorWhileWaitedFor() {
     const std::string path = root + "/戊单位/2026.bmd";
     QVERIFY(app.MakeYearFile(path, 2026));
@@ -241,7 +244,9 @@ class SignInDialogsTest : public QObject {
     {
       COpenYearFileDlg dlg(app, "", path, root);
       dlg.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      QVERIFY(told.empty());
+      QVERIFY(qvtest::WaitExposed(&dlg));
+      QVERIFY(qvtest::WaitFor([&ui] { return !ui.Texts().empty(); }));
     }
     CQvDatabase::LockWaitHook() = nullptr;
     CQvDatabase::DefaultBusyTimeout() = timeout;
@@ -265,7 +270,7 @@ class SignInDialogsTest : public QObject {
     const std::string path = root + "/己单位/2026.bmd";
     QVERIFY(app.MakeYearFile(path, 2026));
     const int timeout = CQvDatabase::DefaultBusyTimeout();
-    CQvDatabase::DefaultBusyTimeout() = 1000;
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs - 200;  // ends before a long wait's box
     qvui::DatabaseEventPump pump;
     bool waiting = false;
     CQvDatabase::LockWaitHook() = [&waiting](bool now) { waiting = now; };
@@ -275,7 +280,7 @@ class SignInDialogsTest : public QObject {
     {
       COpenYearFileDlg dlg(app, "", path, root);
       dlg.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      QVERIFY(qvtest::WaitExposed(&dlg));
       QVERIFY(dlg.Operators()->count() > 0);
       QTimer tick;
       QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -332,7 +337,7 @@ class SignInDialogsTest : public QObject {
     ScriptedServices ui;
     CNewAccountSetDlg dlg(app, root);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("搜索账套"));  // it searches; it makes no account set
     auto folders = [&dlg] {
       QStringList list;
@@ -381,12 +386,7 @@ class SignInDialogsTest : public QObject {
     steps.showTemplateBox = [&] { order.push_back("show"); };
 
     // Whatever goes wrong, no dialog waits for ever.
-    QTimer guard;
-    guard.setInterval(30000);
-    connect(&guard, &QTimer::timeout, [] {
-      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-    guard.start();
+    const auto guard = qvtest::StartDialogGuard();
     ui.QueueAnswer(Answer::Yes);  // create 2026 in the folder?
     WhenShown<COpenYearFileDlg>([&](COpenYearFileDlg* dlg) {
       QCOMPARE(dlg->Tree()->topLevelItem(0)->childCount(), 0);

@@ -24,6 +24,7 @@
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "menu_input.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -57,16 +58,7 @@ struct SlipModule : CQvDataType {
   }
 };
 
-template <class T>
-void WhenShown(std::function<void(T*)> act, int attempts = 400) {
-  QTimer::singleShot(50, [act, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, attempts - 1);
-  });
-}
+using qvtest::WhenShown;
 
 QStringList Column(CQvListCtrl* list, int column) {
   QStringList texts;

@@ -33,6 +33,8 @@
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "menu_input.h"
+#include "wait_for.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -49,16 +51,7 @@ struct RightsModule : CQvDataType {
   }
 };
 
-template <class T>
-void WhenShown(std::function<void(T*)> act, int attempts = 400) {
-  QTimer::singleShot(50, [act, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, attempts - 1);
-  });
-}
+using qvtest::WhenShown;
 
 QStringList Column(QTreeWidget* list, int column) {
   QStringList texts;
@@ -76,8 +69,8 @@ void KeepPicture(QWidget* w, const std::string& name) {
   if (const char* dir = std::getenv("QV_SHOT_DIR")) {
     // As the person sees it: active, with pending layout and paint events done.
     w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w);
-    QTest::qWait(100);
+    (void)qvtest::WaitActive(w);
+    qvtest::SettleEvents();
     w->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
   }
 }

@@ -1,15 +1,18 @@
 #include "menu_input.h"
 
 #include "real_input.h"
+#include "wait_for.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -35,8 +38,18 @@ QAction* EntryIn(QMenu* menu, int id, QMenu** holder) {
   return nullptr;
 }
 
-// Waits until the popup is shown (at most 5 s).
-bool Shown(QMenu* menu) { return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000); }
+// The popup menu on top once what the window system queued for it is delivered (a menu
+// that this closes is none); null when none is shown.
+QMenu* ShownPopup() {
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || !menu->isVisible()) return nullptr;
+  SettleEvents();
+  if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu) return nullptr;
+  return menu;
+}
+
+// Waits until the popup is shown.
+bool Shown(QMenu* menu) { return WaitFor([menu] { return menu->isVisible(); }); }
 
 // Opens the top menu of the bar that holds the command; the entry and its menu.
 QAction* OpenMenuOf(QMenuBar* bar, int id, QMenu*& holder) {
@@ -92,13 +105,14 @@ bool PeekMenuCommand(QMenuBar* bar, int id, bool& enabled, bool& checked) {
 
 bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   auto outcome = std::make_shared<int>(0);  // 0 no menu, 1 clicked, 2 missing or greyed
-  auto poll = std::make_shared<std::function<void(int)>>();
+  auto poll = std::make_shared<std::function<void()>>();
   const QPoint global = widget->mapToGlobal(pos);
-  *poll = [outcome, poll, id, global](int attempts) {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr || !menu->isVisible()) {
-      if (attempts > 0) QTimer::singleShot(20, [poll, attempts] {
-          if (*poll) (*poll)(attempts - 1);
+  const QDeadlineTimer deadline(kEffectDeadlineMs);
+  *poll = [outcome, poll, id, global, deadline] {
+    QPointer<QMenu> menu = ShownPopup();
+    if (menu == nullptr) {
+      if (!deadline.hasExpired()) QTimer::singleShot(5, [poll] {
+          if (*poll) (*poll)();
         });
       return;
     }
@@ -114,8 +128,8 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
     *outcome = 1;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
   };
-  QTimer::singleShot(20, [poll] {
-    if (*poll) (*poll)(250);
+  QTimer::singleShot(0, [poll] {
+    if (*poll) (*poll)();
   });
   // The right button goes down, the platform asks for the context menu, the button goes up.
   QTest::mousePress(widget, Qt::RightButton, {}, pos);
@@ -124,8 +138,9 @@ bool ClickContextCommand(QWidget* widget, QPoint pos, int id) {
   // Where no menu came up the widget itself sees the button come up.
   if (*outcome == 0) QTest::mouseRelease(widget, Qt::RightButton, {}, pos);
   // The menu may run its own loop after the click returned (it opens on release).
-  (void)QTest::qWaitFor([outcome] { return *outcome != 0; }, 5000);
+  (void)WaitFor([outcome] { return *outcome != 0; });
   *poll = nullptr;
+  SettleEvents();
   return *outcome == 1;
 }
 
@@ -135,8 +150,9 @@ bool ClickPopupEntry(const std::function<void()>& open, int id) {
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (done || menu == nullptr || !menu->isVisible()) return;
+    if (done) return;
+    QPointer<QMenu> menu = ShownPopup();
+    if (done || menu == nullptr) return;
     done = true;
     QAction* entry = EntryIn(menu, id, nullptr);
     if (entry != nullptr && entry->isEnabled()) {
@@ -148,8 +164,9 @@ bool ClickPopupEntry(const std::function<void()>& open, int id) {
   });
   poll.start();
   open();
-  for (int i = 0; i < 2000 && !done; ++i) QTest::qWait(5);
-  QTest::qWait(20);
+  (void)WaitFor([&done] { return done; });
+  poll.stop();
+  SettleEvents();
   return clicked;
 }
 
@@ -163,9 +180,7 @@ bool ClickContextCommandOnSelection(QTreeWidget* list, int id) {
   const QList<QTreeWidgetItem*> chosen = list->selectedItems();
   QPoint at(8, list->viewport()->height() - 4);
   if (!chosen.isEmpty()) at = ItemCentre(list, chosen.front());
-  const bool clicked = ClickContextCommand(list->viewport(), at, id);
-  QApplication::processEvents();
-  return clicked;
+  return ClickContextCommand(list->viewport(), at, id);
 }
 
 QPoint ItemCentre(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -186,16 +201,18 @@ bool ChooseFile(QFileDialog* dialog, const QString& path) {
   // A person types once the dialog has come up in front. Under load the platform makes
   // it the active window a moment after it is shown; typed before that, the keys and the
   // name's completion go astray.
-  if (!QTest::qWaitForWindowActive(dialog)) {
+  if (!WaitActive(dialog)) {
     dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) return false;
+    if (!WaitActive(dialog)) return false;
   }
   TypeInto(name, path);
+  // The first Enter may only take the completer's offer: Enter again while the dialog
+  // stays once the first one's work is done.
   for (int i = 0; i < 5 && dialog->isVisible(); ++i) {
     QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) QTest::qWait(100);
+    SettleEvents();
   }
-  return !dialog->isVisible();
+  return WaitFor([dialog] { return !dialog->isVisible(); });
 }
 
 void CommitText(QWidget* widget, const QString& text) {

@@ -52,7 +52,7 @@ bool ClickContextThroughWindow(QWidget* widget, QPoint pos, int id);
 /// Runs `open`, which brings up a popup menu (a menu of the bar, or a right-click menu
 /// that runs its own loop), and clicks the popup's entry of the command (in a submenu
 /// too). False, the menu closed with Escape, when the entry is missing or greyed; false
-/// when no menu came up within 10 s.
+/// when no menu came up within the deadline of an input (wait_for.h).
 bool ClickPopupEntry(const std::function<void()>& open, int id);
 
 /// A right click on the first chosen row of the list (on its empty part when none is

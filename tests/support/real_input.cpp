@@ -1,12 +1,15 @@
 #include "real_input.h"
 
 #include "menu_input.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -29,7 +32,7 @@ QMenu* OpenBarMenu(QMenuBar* bar, const QString& title) {
   if (top == nullptr || top->menu() == nullptr) return nullptr;
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
   QMenu* menu = top->menu();
-  if (!menu->isVisible()) return nullptr;
+  if (!WaitFor([menu] { return menu->isVisible(); })) return nullptr;
   return menu;
 }
 
@@ -76,7 +79,7 @@ bool ClickMenuItem(QMenu* menu, int commandId) {
       if (sub->menu() == nullptr || FindCommand(sub->menu(), commandId) == nullptr) continue;
       menu->setActiveAction(sub);
       QTest::keyClick(menu, Qt::Key_Right);
-      if (!sub->menu()->isVisible()) break;
+      if (!WaitFor([sub] { return sub->menu()->isVisible(); })) break;
       return ClickMenuItem(sub->menu(), commandId);
     }
     CloseMenus();
@@ -166,11 +169,16 @@ bool DoubleClickRow(QTreeWidget* list, const QString& text) {
 void OpenContextMenu(QWidget* widget, QPoint at, std::function<void(QMenu*)> act) {
   // The menu runs its own loop: what is done to it is scheduled before it opens.
   auto timer = std::make_shared<QTimer>();
-  timer->setInterval(20);
-  int tries = 0;
-  QObject::connect(timer.get(), &QTimer::timeout, [timer, act, &tries] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr && ++tries < 250) return;
+  timer->setInterval(5);
+  const QDeadlineTimer deadline(kEffectDeadlineMs);
+  QObject::connect(timer.get(), &QTimer::timeout, [timer, act, deadline] {
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // What the window system queued for the menu is delivered before acting on it.
+    if (menu != nullptr) {
+      SettleEvents();
+      if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu) menu = nullptr;
+    }
+    if (menu == nullptr && !deadline.hasExpired()) return;
     timer->stop();
     if (menu == nullptr) return;
     act(menu);
@@ -180,6 +188,7 @@ void OpenContextMenu(QWidget* widget, QPoint at, std::function<void(QMenu*)> act
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
   QApplication::sendEvent(widget, &event);
   timer->stop();
+  SettleEvents();
 }
 
 }  // namespace qvtest

@@ -7,6 +7,7 @@
 #include "foundation/db/db_exception.h"
 #include "indicators/slip_source.h"
 #include "slip_fixture.h"
+#include "other_program.h"
 
 namespace trtest {
 namespace {
@@ -217,6 +218,20 @@ TEST_F(SlipRecord, IndicatorLedgersReadTheStoredSlips) {
     EXPECT_DOUBLE_EQ(installed[i].My, plain[i].My);
   }
   EXPECT_EQ(installed[1].Fs, 8);
+}
+
+// Another program writes the year file for a second: a slip saved meanwhile waits for it
+// and is written after it.
+TEST_F(SlipRecord, ASaveWaitsForAnotherProgramWritingTheFile) {
+  testfaults::OtherProgram other(db_.GetName());
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  other.Send("sleep 1000");
+  other.Send("COMMIT");
+  const qvtreasury::SlipStoreResult stored = Store(0, "00001", {Line(10)});
+  EXPECT_TRUE(stored.Stored()) << stored.message;
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From YsMoney Where DH='00001'"), 1);
+  EXPECT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/db/qv_database.h"
 #include "journey_steps.h"
 #include "program_fixture.h"
+#include "real_input.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
 #include "shell/qv_app.h"
@@ -203,15 +204,11 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
       journey::Click(edit, QStringLiteral("S.确认"));  // the code is proposed; the empty nature is refused
       refusal = ui.LastMessage();
       QTest::keyClicks(nature->lineEdit(), "jjj");
-      QTimer::singleShot(200, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
+      qvtest::OpenContextMenu(nature, QPoint(5, 5), [](QMenu* menu) {
         for (QAction* a : menu->actions())
           if (a->text() == QStringLiteral("保存词语")) menu->setActiveAction(a);
         QTest::keyClick(menu, Qt::Key_Return);
       });
-      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), nature->mapToGlobal(QPoint(5, 5)));
-      QApplication::sendEvent(nature, &event);
       wordsSaved = nature->count();
       placeholderAfter = !nature->lineEdit()->placeholderText().isEmpty();
       journey::Click(edit, QStringLiteral("X.取消"));

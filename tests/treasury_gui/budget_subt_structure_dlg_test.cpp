@@ -22,6 +22,7 @@
 #include "treasury/gui/budget_subt_structure_dlg.h"
 #include "treasury_program.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
         program.OpenEntry(QString::fromStdString(CZysDataType::LabelFor("ywd")), QStringLiteral("拨款明细表")));
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     CGridWidget* grid = window->Grid();
     auto* doc = dynamic_cast<CBkDoc*>(window->Document());
     QVERIFY(doc != nullptr);

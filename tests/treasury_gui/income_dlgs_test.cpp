@@ -36,6 +36,7 @@
 #include "treasury_program.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -225,7 +226,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(makeEnabled);
     QVERIFY(window != nullptr);
     window->showMaximized();
-    QApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
     QVERIFY(doc != nullptr);
     QCOMPARE(doc->Month(), std::string("03"));

@@ -23,6 +23,7 @@
 #include "treasury/gui/ys_bk_frm_view.h"
 #include "treasury/gui/ys_bk_list_view.h"
 #include "treasury/slip_list_presenter.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ CYsBkListView* OpenSlipList(progtest::ProgramFixture& program) {
   auto* window = qobject_cast<CYsBkChildFrm*>(program.OpenEntry(QStringLiteral("国库"), QStringLiteral("拨款单")));
   if (window == nullptr) return nullptr;
   window->showMaximized();
-  QApplication::processEvents();
+  qvtest::SettleEvents();
   CYsBkFrmView* card = window->Form();
   ChooseEntry(qobject_cast<QComboBox*>(card->Control(1002)), QStringLiteral("03"));
   ChooseEntry(qobject_cast<QComboBox*>(card->Control(1046)), QStringLiteral("  全部"));

@@ -19,6 +19,7 @@
 #include "scripted_services.h"
 #include "temp_dir.h"
 #include "treasury/zys_data_type.h"
+#include "when_shown.h"
 
 namespace treasurytest {
 
@@ -37,12 +38,13 @@ inline bool ChooseSetting(Program& program, int id, const progtest::DialogPolicy
 }
 
 /// Acts on the modal dialog of the class that the next step opens (a dialog opened inside
-/// a dialog the step's policy answers), as soon as it is shown and before any default
-/// answer; nothing when another dialog comes up.
+/// a dialog the step's policy answers), once it has come up (qvtest::ActOnShownDialog)
+/// and before any default answer; nothing when another dialog comes up.
 template <class T>
 void OnNextDialog(std::function<void(T*)> act) {
   QTimer::singleShot(0, [act = std::move(act)] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) act(dialog);
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+      qvtest::ActOnShownDialog(dialog, [&act](QWidget* d) { act(qobject_cast<T*>(d)); });
   });
 }
 

@@ -23,6 +23,7 @@
 #include "scratch_home_test_case.h"
 #include "treasury/gui/yw_child.h"
 #include "treasury/yw_view.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class YwVoucherWindowTest : public progtest::ScratchHomeTestCase {
     CYwChild* frame = NewVoucher(program, QStringLiteral("账务"));
     QVERIFY(frame != nullptr);
     frame->showMaximized();
-    QCoreApplication::processEvents();
+    qvtest::SettleEvents();
     auto* doc = dynamic_cast<CCkDoc*>(frame->Document());
     QVERIFY(doc != nullptr);
     QVERIFY(dynamic_cast<CYwKjView*>(frame->AttachedView()) != nullptr);

@@ -10,6 +10,7 @@
 #include "ui/calc_dlg.h"
 #include "ui/list_find_dlg.h"
 #include "ui/logic/find_history.h"
+#include "wait_for.h"
 
 class CalcFindTest : public QObject {
   Q_OBJECT
@@ -20,7 +21,7 @@ class CalcFindTest : public QObject {
   void calculatesWithEnterAndShowsSixDecimals() {
     CCalcDlg calc(false, "1/3");
     calc.show();
-    QVERIFY(QTest::qWaitForWindowActive(&calc));
+    QVERIFY(qvtest::WaitActive(&calc));
     QTest::keyClick(calc.ExpressionEdit(), Qt::Key_Return);
     QCOMPARE(calc.ResultEdit()->text(), QString("0.333333"));
     QVERIFY(calc.isVisible());

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ui/qv_application.h"
+#include "wait_for.h"
 
 namespace {
 std::string g_localeBefore;
@@ -35,7 +36,8 @@ class ChineseLocaleTest : public QObject {
     QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
     const QModelIndex root = model.setRootPath(dir.path());
     QVERIFY(loaded.wait(5000) || model.rowCount(root) > 0);
-    QTRY_COMPARE(model.rowCount(root), 1);
+    (void)qvtest::WaitFor([&] { return model.rowCount(root) == 1; });
+    QCOMPARE(model.rowCount(root), 1);
     const QString date = model.index(0, 3, root).data().toString();
     QVERIFY2(date.contains(QStringLiteral("2026")) && !date.contains(QStringLiteral("Dec")), qPrintable(date));
     for (int column = 0; column < 4; ++column) {

@@ -11,6 +11,7 @@
 #include "ui/folder_dlg.h"
 #include "ui/font_pick_dlg.h"
 #include "ui/logic/folder_check.h"
+#include "wait_for.h"
 
 namespace fc = qvui::fontcode;
 
@@ -31,7 +32,7 @@ class FolderFontTest : public QObject {
     const std::string missing = dir.File("新文件夹");
     dlg.FolderEdit()->setText(QString::fromStdString(missing));
     ui.answers.push_back(false);  // do not create: the dialog still ends with the path
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(qvtest::WaitActive(&dlg));
     dlg.FolderEdit()->setFocus();
     QTest::keyClick(dlg.FolderEdit(), Qt::Key_Return);  // Enter means OK here
     QVERIFY(!dlg.isVisible());

@@ -27,6 +27,8 @@
 #include "menu_input.h"
 #include "ui/valid_edit.h"
 #include "command_output.h"
+#include "wait_for.h"
+#include "when_shown.h"
 
 namespace fs = std::filesystem;
 
@@ -48,16 +50,7 @@ class OperatorList : public CQvListCtrl {
   std::string db_;
 };
 
-template <class T>
-void WhenShown(std::function<void(T*)> act, int attempts = 400) {
-  QTimer::singleShot(50, [act, attempts] {
-    auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else if (attempts > 0)
-      WhenShown<T>(act, attempts - 1);
-  });
-}
+using qvtest::WhenShown;
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -171,7 +164,7 @@ class ListPrintTest : public QObject {
     list.AppendRow({"门诊部", "科目一", "金额合计"});
     owner.show();
     owner.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QVERIFY(qvtest::WaitActive(&owner));
     CQvDatabase db;
     QVERIFY(OpenDatabase(&db, dbPath));
     CListPrintJob job(list.Request(), db);
@@ -202,7 +195,7 @@ class ListPrintTest : public QObject {
   void printerSetupOffersNoPrintButton() {
     QString title, ok;
     WhenShown<QPrintDialog>([&](QPrintDialog* dlg) {
-      QApplication::processEvents();
+      qvtest::SettleEvents();
       title = dlg->windowTitle();
       if (auto* box = dlg->findChild<QDialogButtonBox*>()) ok = box->button(QDialogButtonBox::Ok)->text();
       dlg->reject();
@@ -240,7 +233,7 @@ class ListPrintTest : public QObject {
     OperatorList list(dbPath, &owner);
     Fill(list, 1);
     owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QVERIFY(qvtest::WaitExposed(&owner));
     bool done = false;
     WhenShown<CListPageSetupDlg>([&](CListPageSetupDlg* dlg) {
       QCOMPARE(dlg->TitleEdit()->text(), QString("操作员"));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ui/qv_bar.h"
+#include "wait_for.h"
 
 class QvBarTest : public QObject {
   Q_OBJECT
@@ -23,7 +24,7 @@ class QvBarTest : public QObject {
     QCOMPARE(bar.FloatingSize(), QSize(250, 200));
     frame.addDockWidget(Qt::LeftDockWidgetArea, &bar);
     frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(qvtest::WaitExposed(&frame));
 
     QCOMPARE(bar.DockBarId(), kDockBarLeft);
     QVERIFY(bar.IsVertDocked() && !bar.IsHorzDocked() && !bar.IsFloating());

@@ -22,6 +22,7 @@
 #include "ui/ok_cancel_row.h"
 #include "ui/placed_widget.h"
 #include "ui/pos_dlg.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ class QvDlgTest : public QObject {
     };
     Refusing modal;
     bool stuck = false;
-    QTimer::singleShot(5000, &modal, [&] {
+    QTimer::singleShot(qvtest::kEffectDeadlineMs, &modal, [&] {
       stuck = true;  // the loop ended for the test to fail, not hang
       modal.show();
       modal.QDialog::done(QDialog::Accepted);
@@ -105,7 +106,7 @@ class QvDlgTest : public QObject {
     QVERIFY(!modal.isVisible());
     Refusing modeless;
     modeless.show();
-    QTRY_VERIFY(!modeless.isVisible());
+    QVERIFY(qvtest::WaitFor([&] { return !modeless.isVisible(); }));
     QCOMPARE(modeless.result(), int(QDialog::Rejected));
   }
 
@@ -127,7 +128,7 @@ class QvDlgTest : public QObject {
     TwoFieldDlg<CQvDlg> dlg(901);
     dlg.allow = true;
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(qvtest::WaitActive(&dlg));
     dlg.first->setFocus();
     QTest::keyClick(dlg.first, Qt::Key_Return);
     QVERIFY(dlg.second->hasFocus());
@@ -140,7 +141,7 @@ class QvDlgTest : public QObject {
     enterIsOk.SetEnterMovesFocus(false);
     enterIsOk.allow = true;
     enterIsOk.show();
-    QVERIFY(QTest::qWaitForWindowActive(&enterIsOk));
+    QVERIFY(qvtest::WaitActive(&enterIsOk));
     enterIsOk.first->setFocus();
     QTest::keyClick(enterIsOk.first, Qt::Key_Enter);
     QVERIFY(!enterIsOk.isVisible());
@@ -189,7 +190,7 @@ class QvDlgTest : public QObject {
   void f12OpensCalculatorWithoutSend() {
     TwoFieldDlg<CQvDlg> dlg(904);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(qvtest::WaitActive(&dlg));
     bool sendEnabled = true;
     QString title;
     QTimer::singleShot(0, [&] {
@@ -286,7 +287,7 @@ class QvDlgTest : public QObject {
     layout->addWidget(placedArea);
     layout->addWidget(loose);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(qvtest::WaitActive(&dlg));
     const struct {
       Qt::Key key;
       QLineEdit* field;

@@ -12,6 +12,7 @@
 #include "ui/logic/find_history.h"
 #include "ui/qv_list_ctrl.h"
 #include "ui/qv_list_view.h"
+#include "wait_for.h"
 
 using namespace qvlist;
 
@@ -119,7 +120,7 @@ class QvListCtrlTest : public QObject {
     AccountList list;
     Fill(list);
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(qvtest::WaitExposed(&list));
     ClickRow(list, 0);
     ClickRow(list, 2, Qt::ControlModifier);
     QCOMPARE(Selected(list), (std::vector<int>{0, 2}));
@@ -277,7 +278,7 @@ class QvListCtrlTest : public QObject {
     list.SetCheck(1, true);
     list.Logic().SelectRow(3);
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(qvtest::WaitExposed(&list));
     QVERIFY(list.grab().save(QString::fromLocal8Bit(path)));
   }
 };

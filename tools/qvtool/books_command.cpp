@@ -1,17 +1,23 @@
 // books-balances: every account's debit and credit incurred and closing balance in each
 // business month, read through the books' query layer.
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "books/account_balances.h"
 #include "commands.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/qv_dbset.h"
+#include "foundation/numbers.h"
 #include "shell/period_calendar.h"
 
 namespace {
@@ -33,53 +39,65 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     return 2;
   }
   try {
+    // The lines are read once, from start to end: a few pages of cache serve that (the
+    // engine keeps 2 MiB of pages by default, more than the sums of a small year take).
+    (void)sqlite3_soft_heap_limit64(256 << 10);
     CQvDatabase db;
     db.Open(args[0], false, true);
-    std::vector<CZwSubt> chart;
+    // The chart in code order: each account's code (one after another in one text), and
+    // whether it keeps quantities.
+    std::string chart;
+    std::vector<std::size_t> ends;
+    std::vector<char> quantities;
     {
-      CZwSubt all(CZwSubt::kAccounts);
-      std::vector<CQvData> rows;
-      const LoadResult read = all.TryQuery(&db, rows, 1);
-      if (read.Failed()) throw CQvDbException(read.error);
-      // The rows' values move into the chart: no second copy of it at once.
-      chart.reserve(rows.size());
-      for (CQvData& row : rows) {
-        CZwSubt& account = chart.emplace_back(CZwSubt::kAccounts);
-        account.m_arLong = std::move(row.m_arLong);
-        account.m_arDouble = std::move(row.m_arDouble);
-        account.m_arText = std::move(row.m_arText);
-        account.m_arFlag = std::move(row.m_arFlag);
+      QV_Dbset rs(0, 0, 2, &db);
+      rs.m_strNames = {"KNO", "FZ"};
+      rs.Open("Select KNO,FZ From Subt Order By KNO");
+      for (; !rs.IsEOF(); rs.MoveNext()) {
+        chart += rs.m_strValues[0];
+        ends.push_back(chart.size());
+        quantities.push_back(TextToInt(rs.m_strValues[1]) != 0 ? 1 : 0);
       }
     }
-    std::vector<qvbooks::AccountFigures> months(12);
-    // The last month first: the lines are read once, up to the year's end. No account is
-    // dropped (neither flat nor idle ones), so every month takes the chart as it is.
-    for (int m = 12; m >= 1; --m) {
-      int aux = 0;
-      qvbooks::QueryAccountBalances(false, false, false, false, "", CPeriodCalendar::GetBoundaryText(db, m, false),
-                                    CPeriodCalendar::GetBoundaryText(db, m, true), "P0", db, aux, chart,
-                                    months[static_cast<std::size_t>(m - 1)]);
-    }
-    // One account's twelve lines at a time.
+    std::vector<std::string_view> codes;
+    codes.reserve(ends.size());
+    for (std::size_t a = 0; a < ends.size(); ++a)
+      codes.push_back(std::string_view(chart).substr(a == 0 ? 0 : ends[a - 1], ends[a] - (a == 0 ? 0 : ends[a - 1])));
+    std::vector<std::size_t>().swap(ends);
+    std::vector<qvbooks::BalancePeriod> months;
+    for (int m = 1; m <= 12; ++m)
+      months.push_back({CPeriodCalendar::GetBoundaryText(db, m, false), CPeriodCalendar::GetBoundaryText(db, m, true)});
+    // One account's twelve lines at a time, as its figures are worked out.
     std::string lines;
-    for (std::size_t a = 0; a < chart.size(); ++a) {
-      lines.clear();
-      for (int m = 1; m <= 12; ++m) {
-        const qvbooks::AccountFigures& f = months[static_cast<std::size_t>(m - 1)];
-        const char month[] = {'\t', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '\t', 0};
-        lines += chart[a].KNO();
-        lines += month;
-        AppendAmount(lines, f[0][a]);
-        lines += '\t';
-        AppendAmount(lines, f[2][a]);
-        lines += '\t';
-        AppendAmount(lines, f[4][a]);
-        lines += '\n';
-      }
-      out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-    }
+    qvbooks::SumAccountPeriods(false, false, "P0", db, codes, quantities, months,
+                               [&](std::size_t a, const std::vector<qvbooks::Figures>& figures) {
+                                 lines.clear();
+                                 for (int m = 1; m <= 12; ++m) {
+                                   const qvbooks::Figures& f = figures[static_cast<std::size_t>(m - 1)];
+                                   const char month[] = {'\t', static_cast<char>('0' + m / 10),
+                                                         static_cast<char>('0' + m % 10), '\t', 0};
+                                   lines += codes[a];
+                                   lines += month;
+                                   AppendAmount(lines, f[0]);
+                                   lines += '\t';
+                                   AppendAmount(lines, f[2]);
+                                   lines += '\t';
+                                   AppendAmount(lines, f[4]);
+                                   lines += '\n';
+                                 }
+                                 out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+                               });
   } catch (const CQvDbException& e) {
     std::cerr << "error: " << e.Message() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "error: 内存不足，账簿没有读完！\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return 1;
+  } catch (...) {
+    std::cerr << "error: 账簿没有读完（未知的错误）！\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A year file with an opening line and two reviewed vouchers (and one not reviewed):
-# qvtool books-balances prints every account's month figures.
+# qvtool books-balances prints every account's month figures; a line with a row id of
+# 20,000,000 is summed within an address space of 400 MB.
 set -euo pipefail
 qvtool="$1"
 dir="$(mktemp -d)"
@@ -22,5 +23,14 @@ got="$("$qvtool" books-balances "$dir/set/2026.bmd" | grep -E '^(1001|2001)'$'\t
 expected=$'1001\t01\t0.00\t0.00\t100.00\n1001\t02\t25.50\t0.00\t125.50\n1001\t03\t0.00\t10.00\t115.50\n1001\t04\t0.00\t0.00\t115.50\n2001\t01\t0.00\t0.00\t0.00\n2001\t02\t0.00\t25.50\t-25.50\n2001\t03\t10.00\t0.00\t-15.50\n2001\t04\t0.00\t0.00\t-15.50'
 if [[ "$got" != "$expected" ]]; then
   echo "FAIL"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
+fi
+
+# The sums are sized by the lines, not by the span of their row ids.
+printf '%s\n' "Insert Into P0(rowid,TT,T,CER,KNO,F,MY,MK) Values(20000000,'04','20260402','0003','1001',1,1,'4')" |
+  "$qvtool" sql-exec "$dir/set/2026.bmd" >/dev/null
+got="$( (ulimit -v 390625 && "$qvtool" books-balances "$dir/set/2026.bmd") | grep -E '^1001'$'\t''04')"
+expected=$'1001\t04\t1.00\t0.00\t116.50'
+if [[ "$got" != "$expected" ]]; then
+  echo "FAIL (row id 20,000,000 under 400 MB)"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
 fi
 echo "qvtool books-balances: ok"

@@ -1,8 +1,6 @@
 #include "foundation/db/parted_read.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +18,23 @@ namespace qvdb {
 namespace {
 
 // What the file's own header says: its journal mode and its change counter, which every
-// commit in rollback-journal mode raises. Read from the file while a read lock holds it.
+// commit in rollback-journal mode raises. Read while a read lock of the connection holds
+// the file, through the engine's own descriptor of it: a descriptor of our own, once
+// closed, would drop every lock the process holds on the file (the engine's included).
 struct Header {
   bool read = false;
   bool rollbackJournal = false;
   std::uint32_t counter = 0;
 };
 
-Header ReadHeader(int fd) {
-  unsigned char bytes[28];
+Header ReadHeader(CQvDatabase& db) {
   Header h;
-  if (::pread(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return h;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr)
+    return h;
+  unsigned char bytes[28];
+  if (file->pMethods->xRead(file, bytes, sizeof bytes, 0) != SQLITE_OK) return h;
   h.read = true;
   h.rollbackJournal = bytes[18] == 1 && bytes[19] == 1;
   h.counter = (std::uint32_t{bytes[24]} << 24) | (std::uint32_t{bytes[25]} << 16) | (std::uint32_t{bytes[26]} << 8) |
@@ -44,20 +48,6 @@ bool PlainName(const std::string& name) {
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return false;
   return true;
 }
-
-class FileHandle {
- public:
-  explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  [[nodiscard]] int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 class Statement {
  public:
@@ -124,8 +114,6 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
     if (!PlainName(c)) return false;
   if (!OwnRowIds(db, table)) return false;
   const std::string path = db.GetName();
-  FileHandle file(path);
-  if (file.Fd() < 0) return false;
 
   // The table's row ids and the state of the file, under one read lock of db.
   Header state;
@@ -136,7 +124,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
     Statement range(db, "SELECT (SELECT min(rowid) FROM \"" + table + "\"), (SELECT max(rowid) FROM \"" + table + "\")");
     const int rc = sqlite3_step(range.Get());
     if (rc != SQLITE_ROW) db.ThrowError(rc);
-    state = ReadHeader(file.Fd());
+    state = ReadHeader(db);
     if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return false;
     low = sqlite3_column_int64(range.Get(), 0);
     high = sqlite3_column_int64(range.Get(), 1);
@@ -149,17 +137,24 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
   for (std::size_t i = 0; i < columns.size(); ++i) jet += (i > 0 ? "," : "") + columns[i];
   jet += " From " + table + (condition.empty() ? std::string() : " Where " + condition);
 
-  const auto span = static_cast<unsigned long long>(high - low) + 1;
-  const unsigned long long step = span / static_cast<unsigned long long>(parts);
-  const unsigned long long extra = span % static_cast<unsigned long long>(parts);
+  // The row ids may span the whole 64-bit range: counted without sign, in 128 bits.
+  using Wide = unsigned __int128;
+  const Wide span = Wide{static_cast<unsigned long long>(high) - static_cast<unsigned long long>(low)} + 1;
+  const Wide step = span / static_cast<unsigned>(parts);
+  const Wide extra = span % static_cast<unsigned>(parts);
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
   std::vector<char> sameState(static_cast<std::size_t>(parts), 0);
   std::vector<std::thread> threads;
-  unsigned long long from = 0;
+  Wide from = 0;
   for (int p = 0; p < parts; ++p) {
-    const unsigned long long count = step + (static_cast<unsigned long long>(p) < extra ? 1 : 0);
-    const sqlite3_int64 first = low + static_cast<sqlite3_int64>(from);
-    const sqlite3_int64 last = first + static_cast<sqlite3_int64>(count) - 1;
+    const Wide count = step + (static_cast<unsigned>(p) < extra ? 1 : 0);
+    // The part's first and last row id, wrapped back to the signed ids (from + count never
+    // passes the span); a part without rows (fewer rows than parts) reads the empty range.
+    const auto at = [low](Wide offset) {
+      return static_cast<sqlite3_int64>(static_cast<unsigned long long>(low) + static_cast<unsigned long long>(offset));
+    };
+    const sqlite3_int64 first = count == 0 ? 1 : at(from);
+    const sqlite3_int64 last = count == 0 ? 0 : at(from + count - 1);
     from += count;
     threads.emplace_back([&, p, first, last] {
       const auto i = static_cast<std::size_t>(p);
@@ -175,7 +170,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
           const int rc = sqlite3_step(touch.Get());
           if (rc != SQLITE_ROW) part.ThrowError(rc);
         }
-        const Header mine = ReadHeader(file.Fd());
+        const Header mine = ReadHeader(part);
         sameState[i] = mine.read && mine.counter == state.counter;
         if (sameState[i]) {
           const jetsql::Translation& tr = part.Translate(jet, true);

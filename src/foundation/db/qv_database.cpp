@@ -384,10 +384,12 @@ constexpr int kLockPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 // The longest pause between two turns of the interface while a lock is waited for.
 constexpr int kLockPauseWithTurnsMs = 20;
 
-// The pump and its thread. Other threads (parted reads) only compare the thread; the
-// function itself is read and written on its own thread alone.
+// The pump, the turn of a long lock wait and their thread. Other threads (parted reads)
+// only compare the thread; the functions themselves are read and written on their own
+// thread alone.
 struct EventPump {
   std::function<void()> pump;
+  std::function<bool()> longWait;
   std::atomic<std::thread::id> thread;
 };
 
@@ -402,6 +404,9 @@ bool PumpsHere() {
   return installed.thread.load(std::memory_order_relaxed) == std::this_thread::get_id() && installed.pump;
 }
 
+// A long lock wait here is the person's to end.
+bool LongWaitsHere() { return PumpsHere() && InstalledPump().longWait; }
+
 }  // namespace
 
 std::function<void()> CQvDatabase::SetEventPump(std::function<void()> pump) {
@@ -413,23 +418,33 @@ std::function<void()> CQvDatabase::SetEventPump(std::function<void()> pump) {
   return previous;
 }
 
+std::function<bool()> CQvDatabase::SetLongLockWait(std::function<bool()> turn) {
+  std::function<bool()> previous = std::move(InstalledPump().longWait);
+  InstalledPump().longWait = std::move(turn);
+  return previous;
+}
+
 void CQvDatabase::RefuseWhileWaiting() const {
   if (interfaceTurn_) throw CQvDbException(kBusyInUseText, CQvDbException::kBusyInUseCode);
 }
 
-bool CQvDatabase::InterfaceTurn() {
+bool CQvDatabase::InterfaceTurn(bool longWait) {
   // Nothing may unwind through the engine's frames below this call.
   try {
-    if (!interfaceTurn_ && PumpsHere()) {
-      const std::function<void()> pump = InstalledPump().pump;  // it may be replaced meanwhile
+    bool stop = false;
+    if (!interfaceTurn_ && (longWait ? LongWaitsHere() : PumpsHere())) {
+      // Copied: it may be replaced meanwhile.
+      const std::function<bool()> turn = longWait ? InstalledPump().longWait : std::function<bool()>();
+      const std::function<void()> pump = longWait ? std::function<void()>() : InstalledPump().pump;
       interfaceTurn_ = true;
       try {
-        pump();
+        if (turn) stop = turn();
+        else pump();
       } catch (...) {
       }
       interfaceTurn_ = false;
     }
-    return watch_ && *watch_ && (*watch_)();
+    return stop || (watch_ && *watch_ && (*watch_)());
   } catch (...) {
     return false;
   }
@@ -441,18 +456,22 @@ bool CQvDatabase::OnLockWait(int count) {
   if (count == 0) lockWaitStart_ = now;
   const long long waited = std::chrono::duration_cast<milliseconds>(now - lockWaitStart_).count();
   std::function<void(bool)>& hook = LockWaitHook();
-  if (waited >= busyTimeoutMs_) {
+  // A wait that has lasted kLongLockWaitMs under the interface is shown to the person with
+  // "取消", and lasts until the lock is free or he stops it.
+  const bool longWait = waited >= kLongLockWaitMs && !interfaceTurn_ && LongWaitsHere();
+  if (waited >= busyTimeoutMs_ && !longWait) {
     if (count > 0 && hook) hook(false);
     return false;
   }
   if (count == 0 && hook) hook(true);
   constexpr int kSteps = static_cast<int>(std::size(kLockPauses));
-  long long pause = std::min<long long>(kLockPauses[std::min(count, kSteps - 1)], busyTimeoutMs_ - waited);
+  long long pause = kLockPauses[std::min(count, kSteps - 1)];
+  if (!longWait) pause = std::min<long long>(pause, busyTimeoutMs_ - waited);
   // The window keeps painting: the wait goes in short pauses with the interface's turn
   // between them, not in one sleep.
   if (PumpsHere()) pause = std::min<long long>(pause, kLockPauseWithTurnsMs);
   sqlite3_sleep(static_cast<int>(pause));
-  if (InterfaceTurn()) {
+  if (InterfaceTurn(longWait)) {
     cancelHit_ = true;
     if (hook) hook(false);
     return false;
@@ -487,7 +506,7 @@ bool CQvDatabase::OnProgress() {
     }
   }
   if (watch_ && std::chrono::steady_clock::now() - lastTurn_ >= std::chrono::milliseconds(kEventPumpIntervalMs)) {
-    const bool cancel = InterfaceTurn();
+    const bool cancel = InterfaceTurn(false);
     lastTurn_ = std::chrono::steady_clock::now();
     if (cancel) {
       cancelHit_ = true;
@@ -537,7 +556,13 @@ void CQvDatabase::BeginTrans(bool immediate) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db_)) ThrowError(SQLITE_ERROR, "无法结束先前的事务");
   }
-  const bool outerImmediate = immediate && depth_ == 0;
+  // The outermost level of a connection that may write takes the write lock at once,
+  // waiting for another program's writer as every statement does. Begun deferred, its
+  // first read would take a read lock, and the engine never waits to turn a read lock
+  // into a write lock: its first write would fail at once whenever another program
+  // writes. A read-only connection can only read, and begins deferred.
+  (void)immediate;
+  const bool outerImmediate = depth_ == 0 && sqlite3_db_readonly(db_, "main") == 0;
   ExecNative(outerImmediate ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT qv" + std::to_string(depth_ + 1));
   if (depth_ == 0) {
     versionCheckedInTrans_ = false;

@@ -84,10 +84,12 @@ class CQvDatabase {
                ExecOptions options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
-  // Transactions nest: each level is a savepoint. An immediate outermost transaction
-  // takes the file's write lock at its start (waiting for another program's writer), so
-  // a change that reads before it writes cannot fail halfway on the lock; inside a
-  // transaction the flag has no effect.
+  // Transactions nest: each level is a savepoint. The outermost level of a connection
+  // that may write takes the file's write lock at its start, waiting for another
+  // program's writer as any statement does (and under the interface as a long wait, see
+  // SetLongLockWait), so a change that reads before it writes cannot fail halfway on the
+  // lock; on a read-only connection it takes a read lock with its first read. The flag
+  // is kept for the callers that name it: every such transaction is immediate now.
   void BeginTrans(bool immediate = false);
   // Ends the innermost level; the outermost one writes the work to the file. When that
   // fails (another program still reading after the busy timeout, a full disk, an I/O
@@ -125,6 +127,20 @@ class CQvDatabase {
   /// empty one removes it.
   static std::function<void()> SetEventPump(std::function<void()> pump);
   static constexpr int kEventPumpIntervalMs = 40;
+
+  /// Installs the interface's part in a long wait for another program's lock (beside the
+  /// event pump, by qvui::DatabaseEventPump): once a wait on the pump's thread has lasted
+  /// kLongLockWaitMs, `turn` is called between its pauses in place of the pump (it shows
+  /// a box offering "取消" and lets the windows go on) and returns true once the person
+  /// asks to stop. Such a wait lasts past the busy timeout, until the lock is free or the
+  /// person stops it: the statement then raises CQvDbException with IsCancelled(), and
+  /// the engine takes back what it did. The wait tells `turn` nothing when it ends: the
+  /// interface takes its box away when its turns stop coming. While `turn` runs, the
+  /// waiting database refuses every other use, as during the pump's turn. A busy timeout
+  /// shorter than kLongLockWaitMs is never passed. Returns the function installed before;
+  /// an empty one removes it.
+  static std::function<bool()> SetLongLockWait(std::function<bool()> turn);
+  static constexpr int kLongLockWaitMs = 1000;
 
   // Writes a compacted copy of the open file into path, which must not exist (the
   // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
@@ -219,9 +235,10 @@ class CQvDatabase {
   friend class ScopedStatementWatch;
   // Installs the engine's progress handler while a guard's work limit or a watch needs it.
   void UpdateProgressHandler();
-  // The interface's turn (the installed event pump, on its own thread); true when the
-  // watch's cancellation is asked for afterwards.
-  bool InterfaceTurn();
+  // The interface's turn on its own thread: the installed event pump, or for a long lock
+  // wait the long wait's turn; true when the person asks to stop (the long wait's turn or
+  // the watch's cancellation).
+  bool InterfaceTurn(bool longWait);
   const std::function<bool()>* watch_ = nullptr;  // the installed watch's question
   bool cancelHit_ = false;      // a statement was stopped because the watch asked so
   bool interfaceTurn_ = false;  // the event pump runs inside a statement of this database

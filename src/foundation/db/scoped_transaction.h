@@ -7,8 +7,10 @@
 
 class ScopedTransaction {
  public:
-  // immediate: take the write lock at the start (only for an outermost transaction), so
-  // that reading and writing cannot interleave with another program on the same file.
+  // An outermost transaction takes the write lock at its start (waiting for another
+  // program's writer), so that reading and writing cannot interleave with another program
+  // on the same file; `immediate` is kept for the callers that name it (see
+  // CQvDatabase::BeginTrans).
   explicit ScopedTransaction(CQvDatabase& db, bool immediate = false) : db_(db) { db_.BeginTrans(immediate); }
   explicit ScopedTransaction(CQvDatabase* db, bool immediate = false) : ScopedTransaction(*db, immediate) {}
   ~ScopedTransaction() {

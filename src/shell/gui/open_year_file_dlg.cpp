@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "foundation/db/db_exception.h"
@@ -91,6 +92,7 @@ void COpenYearFileDlg::OnInitDialog() {
   CQvDlg::OnInitDialog();
   password_->SetMask("STRING 0123456789abcdefghijklmnopqrstuvwxyz", 10, -1);
   passwordText_.clear();
+  settingUp_ = true;
   tree_->SetRootFolder(dataRoot_);
   const int taken = selectionsTaken_;
   tree_->Fill();
@@ -98,6 +100,7 @@ void COpenYearFileDlg::OnInitDialog() {
   // Filling selects the remembered year, which lists its operators already: the file is
   // opened for them once, not a second time for the same choice.
   if (selectionsTaken_ == taken) OnTreeSelChanged();
+  settingUp_ = false;
 }
 
 bool COpenYearFileDlg::DataExchange(bool toMembers) {
@@ -121,7 +124,16 @@ void COpenYearFileDlg::OnTreeSelChanged() {
   if (tree_->GetSelectedFile(file)) {
     passwordText_.clear();
     password_->clear();
-    if (env_.Open(file, "101", false, app_.GetDataFileExtension())) {
+    // While the dialog is set up, a file another program holds locked is not waited for:
+    // the dialog shows first, and the wait follows in it (with the wait box and 取消).
+    const bool opened = settingUp_ ? OpenWithoutWaiting(env_, file, "101", app_.GetDataFileExtension())
+                                   : env_.Open(file, "101", false, app_.GetDataFileExtension());
+    if (!opened && settingUp_ && env_.LastOpenError() == openerr::kBusy) {
+      env_.Close();
+      QTimer::singleShot(0, this, [this] { OnTreeSelChanged(); });
+      return;
+    }
+    if (opened) {
       std::vector<CQvOperator> list;
       try {
         ListOperators(list, env_.GetDatabase(), true);

@@ -72,4 +72,5 @@ class COpenYearFileDlg : public CQvDlg {
   SignedInOperator previous_;
   std::string refusedFile_;  // the selected file that was refused, told once
   int selectionsTaken_ = 0;  // how many times OnTreeSelChanged has run
+  bool settingUp_ = false;   // OnInitDialog runs: a locked file is listed once the dialog shows
 };

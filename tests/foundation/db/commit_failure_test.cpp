@@ -21,7 +21,7 @@ class CommitFailureTest : public DbTest {
   }
   // Another program's open read transaction: the file cannot be written until it ends.
   void StartReader() {
-    ASSERT_TRUE(OpenDatabase(&reader_, path_));
+    reader_.Open(path_, false, /*readOnly=*/true);
     reader_.BeginTrans();
     ASSERT_EQ(SqlLong(&reader_, "Select Count(*) From R"), rowsBefore_);
   }

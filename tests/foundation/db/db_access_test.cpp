@@ -143,22 +143,29 @@ TEST_F(DbAccessTest, RollbackAfterTheEngineRolledBackItself) {
 // An immediate transaction holds the write lock from its start, so another program's
 // writer waits (here: fails at once) until it ends; a deferred one takes it only when it
 // first writes.
-TEST_F(DbAccessTest, ImmediateTransactionTakesTheWriteLockAtItsStart) {
+// Every outermost transaction takes the write lock at its start, named immediate or not;
+// on a read-only connection it only reads.
+TEST_F(DbAccessTest, TransactionsTakeTheWriteLockAtTheirStart) {
   CQvDatabase other;
   ASSERT_TRUE(OpenDatabase(&other, path_));
-  sqlite3_busy_timeout(other.Handle(), 0);
+  other.SetBusyTimeout(0);
   const std::string insert = "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')";
 
-  db_.BeginTrans();
+  CQvDatabase reader;
+  reader.Open(path_, false, /*readOnly=*/true);
+  reader.BeginTrans();
   EXPECT_NO_THROW(other.Execute(insert));
-  db_.CommitTrans();
+  reader.CommitTrans();
 
-  db_.BeginTrans(/*immediate=*/true);
-  try {
-    other.Execute(insert);
-    ADD_FAILURE() << "a writer got past the immediate transaction";
-  } catch (const CQvDbException& e) {
-    EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
+  for (const bool immediate : {false, true}) {
+    db_.BeginTrans(immediate);
+    try {
+      other.Execute(insert);
+      ADD_FAILURE() << "a writer got past the transaction, immediate " << immediate;
+    } catch (const CQvDbException& e) {
+      EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
+    }
+    if (!immediate) db_.CommitTrans();
   }
   // Levels inside it are savepoints; the outer level commits or rolls back the whole.
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");

@@ -9,6 +9,8 @@
 
 #include "db_fixture.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/db/sql_value.h"
+#include "other_program.h"
 
 namespace {
 
@@ -90,6 +92,44 @@ TEST_F(PartedReadTest, RowIdSpanBoundsTheRows) {
   db_.Execute("Insert Into R(rowid,K) Values(5,'a')");
   EXPECT_EQ(qvdb::RowIdSpan(db_, "R"), 0);
   EXPECT_EQ(qvdb::RowIdSpan(db_, "NoSuchTable"), 0);
+}
+
+// Reading in parts leaves every lock of the process on the file as it was: the lock of a
+// statement under way, and the write lock of another connection of the process, still
+// keep another program from writing afterwards, and the writer's commit stands.
+TEST_F(PartedReadTest, TheLocksOfTheProcessStay) {
+  testfaults::OtherProgram other(path_);
+  std::vector<std::vector<int>> got;
+  {
+    CQvQuery reading;
+    reading.Open(&db_, "Select A From L");
+    ASSERT_TRUE(reading.Step());
+    ASSERT_TRUE(Read(db_, 3, 0, got));
+    EXPECT_EQ(other.Run("UPDATE L SET V=-1 WHERE A=1"), "busy") << "written under a reader";
+  }
+  CQvDatabase writer;
+  ASSERT_TRUE(OpenDatabase(&writer, path_));
+  writer.BeginTrans(true);
+  writer.Execute("Update L Set V=-2 Where A=2");
+  ASSERT_TRUE(Read(db_, 3, 0, got));
+  EXPECT_EQ(other.Run("UPDATE L SET V=-1 WHERE A=1"), "busy") << "written under a writer";
+  EXPECT_NO_THROW(writer.CommitTrans());
+  EXPECT_EQ(SqlDouble(&db_, "Select Sum(V) From L Where A=2"), -2.0);
+  EXPECT_EQ(SqlDouble(&db_, "Select Sum(V) From L Where A=1"), 0.5);
+}
+
+// Row ids at both ends of the 64-bit range (and fewer rows than parts): every row once.
+TEST_F(PartedReadTest, RowIdsOfTheWholeRange) {
+  db_.Execute("Create Table W(A Long)");
+  db_.ExecNative("INSERT INTO W(rowid, A) VALUES (-9223372036854775808, 1), (0, 2), (9223372036854775807, 3)");
+  std::vector<int> all;
+  std::vector<std::vector<int>> got(5);
+  ASSERT_TRUE(qvdb::ReadInParts(db_, "W", {"A"}, "", 5, 0, [&got](int part, CQvQuery& q) {
+    while (q.Step()) got[static_cast<std::size_t>(part)].push_back(q.Long(0));
+  }));
+  for (const auto& part : got) all.insert(all.end(), part.begin(), part.end());
+  EXPECT_EQ(all, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(qvdb::RowIdSpan(db_, "W"), INT64_MAX);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // pump's own thread; while a turn runs, the waiting database refuses every other use.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,6 +26,18 @@ class ScopedPump {
 
  private:
   std::function<void()> previous_;
+};
+
+// Installs the long lock wait's turn for the test's life and puts the one before back.
+class ScopedLongWait {
+ public:
+  explicit ScopedLongWait(std::function<bool()> turn) : previous_(CQvDatabase::SetLongLockWait(std::move(turn))) {}
+  ~ScopedLongWait() { (void)CQvDatabase::SetLongLockWait(std::move(previous_)); }
+  ScopedLongWait(const ScopedLongWait&) = delete;
+  ScopedLongWait& operator=(const ScopedLongWait&) = delete;
+
+ private:
+  std::function<bool()> previous_;
 };
 
 // Records what CQvDatabase::LockWaitHook is told while it lives.
@@ -185,6 +198,79 @@ TEST_F(StatementWatchTest, ALockWaitGivesTurnsAndEndsAsBusyOrCancelled) {
 
   holder.Rollback();
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), kRows);
+}
+
+// Under the interface a lock wait that lasts is the person's: from kLongLockWaitMs on its
+// turns go to the long wait's turn instead of the pump, and it lasts past the busy
+// timeout until the lock is free (the change is written) or the person stops it (nothing
+// of the transaction stays). A wait shorter than that never reaches the long wait.
+TEST_F(StatementWatchTest, ALongLockWaitLastsUntilTheLockIsFreeOrThePersonStopsIt) {
+  constexpr int kTimeoutMs = CQvDatabase::kLongLockWaitMs + 200;
+  using Clock = std::chrono::steady_clock;
+  int pumpTurns = 0;
+  ScopedPump pump([&] { ++pumpTurns; });
+  CQvDatabase holder;  // another program writing the file
+  ASSERT_TRUE(OpenDatabase(&holder, path_));
+  db_.SetBusyTimeout(kTimeoutMs);
+  Clock::time_point start;
+  const auto waited = [&start] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  };
+
+  // The other program commits once the wait has lasted twice the busy timeout.
+  int longTurns = 0;
+  int refusedInTurn = 0;
+  int pumpTurnsBefore = -1;
+  {
+    ScopedLongWait turn([&] {
+      if (++longTurns == 1) {
+        pumpTurnsBefore = pumpTurns;
+        refusedInTurn = CodeRaised([&] { (void)SqlLong(&db_, "Select Count(*) From R"); });
+      }
+      if (waited() >= 2 * kTimeoutMs && holder.TransactionDepth() > 0) holder.CommitTrans();
+      return false;
+    });
+    holder.BeginTrans();
+    holder.Execute("Insert Into R(N) Values(-1)");
+    start = Clock::now();
+    ScopedTransaction tx(db_);
+    db_.Execute("Insert Into R(N) Values(-2)");
+    tx.Commit();
+  }
+  EXPECT_GE(waited(), 2 * kTimeoutMs);
+  EXPECT_GT(pumpTurnsBefore, 0) << "the pump's turns before";
+  EXPECT_EQ(pumpTurns, pumpTurnsBefore) << "none once the wait was long";
+  EXPECT_EQ(refusedInTurn, CQvDbException::kBusyInUseCode);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R Where N<0"), 2);
+
+  // The person stops it past the busy timeout: cancelled, not busy; nothing written.
+  {
+    ScopedLongWait turn([&] { return waited() >= 2 * kTimeoutMs; });
+    holder.BeginTrans();
+    start = Clock::now();
+    try {
+      ScopedTransaction tx(db_);
+      db_.Execute("Insert Into R(N) Values(-3)");
+      tx.Commit();
+      ADD_FAILURE() << "written past another program's lock";
+    } catch (const CQvDbException& e) {
+      EXPECT_TRUE(e.IsCancelled()) << e.what();
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    holder.Rollback();
+  }
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R Where N<0"), 2);
+
+  // A busy timeout under kLongLockWaitMs is kept.
+  {
+    int turns = 0;
+    ScopedLongWait turn([&] { return ++turns > 1000; });
+    holder.BeginTrans();
+    db_.SetBusyTimeout(300);
+    EXPECT_EQ(qvdb::FaultOfCode(CodeRaised([&] { db_.Execute("Insert Into R(N) Values(-4)"); })), qvdb::EngineFault::Busy);
+    EXPECT_EQ(turns, 0);
+    holder.Rollback();
+  }
 }
 
 }  // namespace

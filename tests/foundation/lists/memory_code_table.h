@@ -13,7 +13,7 @@
 class MemoryCodeTable : public qvlist::CodeEntryLogic {
  public:
   MemoryCodeTable(std::string databaseName, std::set<std::string> codes, int mode = kMaintain)
-      : CodeEntryLogic(Token(), std::move(databaseName), mode), codes(std::move(codes)) {
+      : CodeEntryLogic(TokenOf(this), std::move(databaseName), mode), codes(std::move(codes)) {
     AttachCodeList(&list);
   }
 
@@ -32,8 +32,11 @@ class MemoryCodeTable : public qvlist::CodeEntryLogic {
       if (c.compare(0, prefix.size(), prefix) == 0) return true;
     return false;
   }
-  // The database handle of this table (an opaque token).
-  CQvDatabase* Token() { return reinterpret_cast<CQvDatabase*>(this); }
+  // The database handle of this table (an opaque token). The base is given it before it
+  // is built, so it is made from the address alone, never through a member of a table
+  // not yet constructed.
+  static CQvDatabase* TokenOf(MemoryCodeTable* table) { return reinterpret_cast<CQvDatabase*>(table); }
+  CQvDatabase* Token() { return TokenOf(this); }
 
   void LoadLevel() override {
     std::vector<std::string> level;
