@@ -12,7 +12,11 @@ order alternates (one round of each of the first two not counted):
 
 - recalculation: one hard recalculation of every formula (calculateAll) on the open
   workbook against one F5 on the open report (calculated before, so its formulas are
-  compiled as the workbook's are; its inputs put back before each F5);
+  compiled as the workbook's are; its inputs put back before each F5); the F5s of the
+  odd rounds are set beside those of the even ones, as each F5 on the open report should
+  cost what the one before did;
+- first F5 after opening: the same recalculation against F5 on a report just opened
+  (the bench's "first" request: a fresh document, every formula compiled);
 - opening and recalculating: Calc loading calc.xlsx (it recalculates on load) less Calc
   loading empty.xlsx, against F5 with the report file read first (the bench's "load"
   request): what a person waits for from opening the book to seeing its values in a
@@ -136,6 +140,12 @@ def main():
     desktop = None
     try:
         context = connect(pipe, office)
+        # The bench writes the shape's files before it answers its first request: Calc
+        # opens the workbook only once it is written.
+        f5.stdin.write("first\n")
+        f5.stdin.flush()
+        if not f5.stdout.readline().startswith("f5 "):
+            sys.exit("the F5 bench did not answer")
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         url = uno.systemPathToFileUrl(os.path.abspath(os.path.join(folder, "calc.xlsx")))
         doc = desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True),))
@@ -182,6 +192,7 @@ def main():
             return a, b
 
         calc, ours = paired(calc_once, f5_once)
+        calc_first, ours_first = paired(calc_once, lambda: f5_once("first"))
         bad, count = check_values(doc.getSheets().getByIndex(0), os.path.join(folder, "f5.csv"))
         doc.close(True)
 
@@ -288,6 +299,11 @@ def main():
 
     ok = report("recalculation (calculateAll on the open workbook; F5 on the open report, calculated before)",
                 calc, ours, "", " goal >= 3")
+    even, odd = ours[0::2], ours[1::2]
+    print("  F5 on the open report in turns: %.4f s and %.4f s (medians of the even and the odd rounds)"
+          % (statistics.median(even), statistics.median(odd)))
+    ok = report("first F5 after opening (calculateAll on the open workbook; F5 on a report just opened, every "
+                "formula compiled)", calc_first, ours_first, "", " goal >= 2") and ok
     process_noise = 0.0
     if len(converted) >= 2:
         fq1, _, fq3 = quartiles([f for f, _ in converted])

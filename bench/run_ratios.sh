@@ -34,11 +34,18 @@ for seed in $seeds; do
 done
 section "start-up to the sign-in dialog against a bare Qt program"
 "$build/bench/bench_startup_bench" 2>&1 | lines
-section "F5 against LibreOffice Calc"
+# ---- F5 against LibreOffice Calc: the five shapes of one seed (QV_CALC_SEED, else one
+# drawn now and printed), each on the open report, first after opening and with the file
+# read; the F5s on the open report of the even and the odd rounds apart.
+calc_seed="${QV_CALC_SEED:-$(( $(date +%s) % 1000000007 ))}"
+section "F5 against LibreOffice Calc (generated shapes of seed $calc_seed)"
 dir="$(mktemp -d)"
-QV_CALC_BENCH_DIR="$dir" "$build/bench/bench_report_calc_bench" --benchmark_filter=NONE >/dev/null 2>&1
-"$root/bench/calc_baseline.sh" "$dir" "$build/bench/bench_report_calc_bench" 2>&1 | lines
+QV_CALC_SEED="$calc_seed" QV_CALC_BENCH_DIR="$dir" "$build/bench/bench_report_calc_bench" --benchmark_filter=NONE \
+  >/dev/null 2>&1
+QV_CALC_SEED="$calc_seed" "$root/bench/calc_baseline.sh" "$dir" "$build/bench/bench_report_calc_bench" 2>&1 |
+  grep -E "^==|quartiles|no ratio|differ|in turns|missing|does not count" || true
 rm -rf "$dir"
+# ---- end of F5
 section "database layer against plain SQLite"
 "$build/bench/bench_db_bench" 2>&1 | lines
 section "department budget table against a plain read"

@@ -20,7 +20,8 @@
 // What nested evaluators share with the top-level one: the variable table, the report
 // contexts (copied on change), the chosen database and the fetch cache of opened data
 // files and read reports (see fetch_cache.h). The cache lives as long as the top-level
-// evaluator; ForgetFetchedData lets it go when the data may have changed.
+// evaluator, or as its caller keeps it (UseFetchCache); ForgetFetchedData lets it go
+// when the data may have changed.
 
 #include <array>
 #include <functional>
@@ -110,6 +111,10 @@ class CCaculateChild : public CVarCaculate {
   /// Lets every opened data file and read report go; later fetches read them again.
   void ForgetFetchedData() { Cache().Clear(); }
   [[nodiscard]] formula::FetchCache& Cache() const;
+  /// Fetches through `cache` from now on, a cache the caller carries from one evaluator
+  /// to the next (FetchCache::CarryOver). Called on a top-level evaluator before it
+  /// evaluates; the nested evaluators it makes afterwards share the cache.
+  void UseFetchCache(std::shared_ptr<formula::FetchCache> cache) { cache_ = std::move(cache); }
 
   // ---- report contexts ----
   [[nodiscard]] const CFormulaFileContext& DefaultContext() const { return SharedContexts().items[kDefault]; }

@@ -1,6 +1,9 @@
 #include "formula/fetch_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -83,30 +86,73 @@ std::shared_ptr<CQvDatabase> FetchCache::OpenDataFile(const std::string& name) {
   return db;
 }
 
+bool StampFile(const std::string& path, FileStamp& out) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  out.path = path;
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  out.size = static_cast<std::int64_t>(st.st_size);
+  out.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  out.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  out.readAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+  return true;
+}
+
+namespace {
+
+std::size_t CellsOf(const ReportCells& cells) { return cells.cells ? cells.cells->size() : 0; }
+
+// Whether the report file read under `designation` with the stamp `kept` is still that
+// file, unchanged since. A write after the reading sets both its times to the clock of
+// that moment, so one of them lying a whole tick before the reading tells it apart; a file
+// whose both times lie within a tick of the reading may have been written again unseen.
+bool StillTheFileRead(const std::string& designation, const FileStamp& kept) {
+  const std::int64_t settled = kept.readAt - FetchCache::kSettledNanoseconds;
+  if (kept.modified > settled && kept.changed > settled) return false;
+  FileStamp now;
+  return ExistingRegularFile(designation, GetFileExtension(designation)) == kept.path && StampFile(kept.path, now) &&
+         now.device == kept.device && now.inode == kept.inode && now.size == kept.size &&
+         now.modified == kept.modified && now.changed == kept.changed;
+}
+
+}  // namespace
+
 const ReportCells* FetchCache::FindReport(const std::string& designation) {
   auto found = reportIndex_.find(designation);
   if (found == reportIndex_.end()) return nullptr;
+  Report& report = *found->second;
+  if (!report.checked) {
+    if (!report.fromFile || !StillTheFileRead(designation, report.file)) {
+      Forget(found->second);
+      return nullptr;
+    }
+    report.checked = true;
+  }
   reports_.splice(reports_.begin(), reports_, found->second);
-  return &found->second->second;
+  return &report.cells;
 }
 
-void FetchCache::KeepReport(const std::string& designation, const ReportCells& cells) {
-  const std::size_t count = cells.cells ? cells.cells->size() : 0;
+void FetchCache::Forget(std::list<Report>::iterator report) {
+  reportCells_ -= CellsOf(report->cells);
+  reportIndex_.erase(report->designation);
+  reports_.erase(report);
+}
+
+void FetchCache::KeepReport(const std::string& designation, const ReportCells& cells, const FileStamp* file) {
+  const std::size_t count = CellsOf(cells);
   if (count > kMaxReportCells) return;
-  if (auto found = reportIndex_.find(designation); found != reportIndex_.end()) {
-    reportCells_ -= found->second->second.cells ? found->second->second.cells->size() : 0;
-    reports_.erase(found->second);
-    reportIndex_.erase(found);
-  }
-  reports_.emplace_front(designation, cells);
+  if (auto found = reportIndex_.find(designation); found != reportIndex_.end()) Forget(found->second);
+  Report report;
+  report.designation = designation;
+  report.cells = cells;
+  report.fromFile = file != nullptr;
+  if (file != nullptr) report.file = *file;
+  reports_.push_front(std::move(report));
   reportIndex_[designation] = reports_.begin();
   reportCells_ += count;
-  while (reports_.size() > kMaxReports || reportCells_ > kMaxReportCells) {
-    auto& last = reports_.back();
-    reportCells_ -= last.second.cells ? last.second.cells->size() : 0;
-    reportIndex_.erase(last.first);
-    reports_.pop_back();
-  }
+  while (reports_.size() > kMaxReports || reportCells_ > kMaxReportCells) Forget(std::prev(reports_.end()));
 }
 
 void FetchCache::Clear() {
@@ -114,6 +160,21 @@ void FetchCache::Clear() {
   reports_.clear();
   reportIndex_.clear();
   reportCells_ = 0;
+}
+
+void FetchCache::CarryOver() {
+  databases_.clear();
+  std::size_t carried = 0;
+  for (auto report = reports_.begin(); report != reports_.end();) {
+    const auto next = std::next(report);
+    if (!report->fromFile || carried + CellsOf(report->cells) > kMaxCarriedCells) {
+      Forget(report);
+    } else {
+      carried += CellsOf(report->cells);
+      report->checked = false;
+    }
+    report = next;
+  }
 }
 
 }  // namespace formula

@@ -31,9 +31,17 @@ bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& 
   if (!source) return false;
   ReportCells cells;
   const std::string extension = GetFileExtension(designation);
+  FileStamp before;
+  bool stamped = false;
   if (extension == "QVN" || extension == "BSJ") {
     const std::string path = ExistingRegularFile(designation, extension);
-    if (path.empty() || !source->LoadFile(path, cells, message)) return false;
+    if (path.empty()) return false;
+    // The file as it was before reading; kept as such only when it is the same after.
+    stamped = StampFile(path, before);
+    if (!source->LoadFile(path, cells, message)) return false;
+    FileStamp after;
+    stamped = stamped && StampFile(path, after) && after.device == before.device && after.inode == before.inode &&
+              after.size == before.size && after.modified == before.modified && after.changed == before.changed;
   } else if (extension.empty()) {
     std::string dataFile, subNo;
     int number = 0;
@@ -47,7 +55,7 @@ bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& 
   const auto count = static_cast<std::size_t>(cells.rows) * static_cast<std::size_t>(cells.columns);
   if (!cells.cells) cells.cells = std::make_shared<const std::vector<std::string>>(count);
   if (cells.cells->size() != count) return false;
-  cache.KeepReport(designation, cells);
+  cache.KeepReport(designation, cells, stamped ? &before : nullptr);
   out = std::move(cells);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "report/report_calc_compiler.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "formula/formula_numbers.h"
@@ -44,7 +45,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // "A7" ... "ZZ999" as the report functions read a cell: one or two upper-case letters,
 // one to three digits, row from 1.
-bool ReadCellRef(std::string_view text, std::uint16_t& column, std::uint16_t& row) {
+bool ReadCellRef(std::string_view text, CellRef& cell) {
   std::size_t letters = 0;
   while (letters < text.size() && text[letters] >= 'A' && text[letters] <= 'Z') ++letters;
   std::size_t digits = letters;
@@ -53,8 +54,8 @@ bool ReadCellRef(std::string_view text, std::uint16_t& column, std::uint16_t& ro
   int r = 0;
   for (std::size_t i = letters; i < digits; ++i) r = r * 10 + (text[i] - '0');
   if (r < 1) return false;
-  column = static_cast<std::uint16_t>(ColumnLettersToIndex(text.substr(0, letters)));
-  row = static_cast<std::uint16_t>(r - 1);
+  cell.column = static_cast<std::uint16_t>(ColumnLettersToIndex(text.substr(0, letters)));
+  cell.row = static_cast<std::uint16_t>(r - 1);
   return true;
 }
 
@@ -269,11 +270,22 @@ class Compiler {
     return false;
   }
 
+  // Appends the reference to the program's; false beyond the most a program holds.
+  bool Reference(const CellRef& cell, std::uint16_t& index) {
+    std::vector<CellRef>& refs = t_.program.refs;
+    if (refs.size() >= kMostRefs) return false;
+    index = static_cast<std::uint16_t>(refs.size());
+    refs.push_back(cell);
+    t_.program.readsCells = true;
+    return true;
+  }
+
   bool Get(std::string_view args) {
     std::vector<std::string_view> parts;
     Step step;
     step.op = Op::Get;
-    if (!SplitArguments(args, parts, 2) || !ReadCellRef(parts[0], step.a, step.b)) return false;
+    CellRef cell;
+    if (!SplitArguments(args, parts, 2) || !ReadCellRef(parts[0], cell)) return false;
     if (parts.size() == 2) {
       // A designation written as one text: the evaluator reads it trimmed.
       const std::string_view quoted = TrimBlanks(parts[1]);
@@ -290,9 +302,7 @@ class Compiler {
       step.c = static_cast<std::uint16_t>(index);
       t_.program.readsOther = true;
     }
-    t_.program.rows.push_back({static_cast<std::uint32_t>(t_.program.steps.size()), kRowB});
-    t_.program.readsCells = true;
-    return Emit(step);
+    return Reference(cell, step.a) && Emit(step);
   }
 
   bool Sum(std::string_view args) {
@@ -300,20 +310,14 @@ class Compiler {
     step.op = Op::Sum;
     step.count = nested_ ? 0 : 1;
     const std::size_t colon = args.find(':');
-    const auto at = static_cast<std::uint32_t>(t_.program.steps.size());
+    CellRef first, last;
     if (colon == std::string_view::npos) {
-      if (!ReadCellRef(args, step.a, step.b)) return false;
+      if (!ReadCellRef(args, first) || !Reference(first, step.a)) return false;
       step.c = step.a;
-      step.d = step.b;
-      t_.program.rows.push_back({at, kRowB | kRowD});
-    } else if (!ReadCellRef(args.substr(0, colon), step.a, step.b) ||
-               !ReadCellRef(args.substr(colon + 1), step.c, step.d)) {
+    } else if (!ReadCellRef(args.substr(0, colon), first) || !ReadCellRef(args.substr(colon + 1), last) ||
+               !Reference(first, step.a) || !Reference(last, step.c)) {
       return false;
-    } else {
-      t_.program.rows.push_back({at, kRowB});
-      t_.program.rows.push_back({at, kRowD});
     }
-    t_.program.readsCells = true;
     return Emit(step);
   }
 
@@ -365,7 +369,7 @@ class Compiler {
 bool CompileFormula(std::string_view formula, Program& out, std::vector<std::string>& designations) {
   out.steps.clear();
   out.constants.clear();
-  out.rows.clear();
+  out.refs.clear();
   out.readsCells = out.readsOther = false;
   out.label = 0;
   if (formula.size() > kLongestFormula) return false;
@@ -385,86 +389,121 @@ bool CompileFormula(std::string_view formula, Program& out, std::vector<std::str
   return false;
 }
 
-// Capital letters and "#": the characters ShapeOf looks at.
+// Capital letters, "#" and '"': the characters ShapeOf looks at.
 constexpr auto kShapeMark = [] {
   std::array<bool, 256> set{};
   for (char c = 'A'; c <= 'Z'; ++c) set[static_cast<unsigned char>(c)] = true;
   set[static_cast<unsigned char>('#')] = true;
+  set[static_cast<unsigned char>('"')] = true;
   return set;
 }();
 
-// See the header: the program kept for a shape serves another formula of that shape only
-// when its row uses are as many as the shape's rows (a designation with a capital letter
-// and digits in it makes a row that is no reference, and such a program is not kept).
-bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows, std::uint64_t& hash) {
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The first place from `i` on holding a character ShapeOf looks at, or `size`: eight
+// bytes a step, each byte below 0x80 tested at once for a capital letter (0x41-0x5A) and
+// for '"' or "#" (0x22, 0x23: the byte's upper six bits 0x22). The lowest flagged byte is
+// the first such character (a byte's test borrows from the next one only when the byte
+// itself is flagged, and an even difference never turns the next one's into a flag).
+std::size_t NextMark(const char* in, std::size_t i, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, in + i, 8);
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t capital = (low + kOnes * (0x80 - 'A')) & ~(low + kOnes * (0x7F - 'Z')) & kHigh;
+    const std::uint64_t q = (x & (kOnes * 0x7E)) ^ (kOnes * 0x22);
+    const std::uint64_t quoteOrHash = (q - kOnes) & ~q & kHigh;
+    const std::uint64_t marks = (capital | quoteOrHash) & ~x & kHigh;
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) >> 3);
+  }
+  while (i < size && !kShapeMark[static_cast<unsigned char>(in[i])]) ++i;
+  return i;
+}
+
+// A reference is written as ReadCellRef reads one, stands alone (no capital letter
+// before it, no digit after it) and lies outside quotes. A program's references are whole
+// arguments of get() and sum() outside the designations, the only texts in quotes a
+// program holds, which the compiler reads with ReadCellRef, so each is one of these; a
+// shape with as many of these as the program has references holds no other. A text in
+// quotes is copied as it is.
+bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs, std::uint64_t& hash) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  rows.clear();
+  refs.clear();
   key.resize(text.size());  // the shape is never longer than the text
   char* out = key.data();
+  const char* const in = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
     // The characters up to the next capital letter or "#" are copied as they are.
-    std::size_t plain = i;
-    while (plain < size && !kShapeMark[static_cast<unsigned char>(text[plain])]) ++plain;
-    std::memcpy(out, text.data() + i, plain - i);
+    const std::size_t plain = NextMark(in, i, size);
+    std::memcpy(out, in + i, plain - i);
     out += plain - i;
     i = plain;
     if (i >= size) break;
-    const char c = text[i++];
-    if (c == '#') return false;
-    *out++ = c;
-    if (i >= size || !IsDigit(text[i])) continue;
+    if (in[i] == '#') return false;
+    if (in[i] == '"') {  // up to the closing quote, or the end
+      const void* close = std::memchr(in + i + 1, '"', size - i - 1);
+      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - in) + 1 : size;
+      if (std::memchr(in + i + 1, '#', end - i - 1) != nullptr) return false;
+      std::memcpy(out, in + i, end - i);
+      out += end - i;
+      i = end;
+      continue;
+    }
+    // A run of capital letters, then its digits.
+    const std::size_t letters = i;
+    while (i < size && IsCapital(in[i])) ++i;
+    const std::size_t digits = i;
     int row = 0;
-    std::size_t digits = 0;
-    for (; i < size && IsDigit(text[i]); ++i, ++digits)
-      if (digits < 3) row = row * 10 + (text[i] - '0');
-    if (digits > 3 || row < 1) return false;
-    rows.push_back(static_cast<std::uint16_t>(row - 1));
-    *out++ = '#';
+    while (i < size && IsDigit(in[i])) {
+      if (i - digits < 3) row = row * 10 + (in[i] - '0');
+      ++i;
+    }
+    const std::size_t letterCount = digits - letters;
+    const std::size_t digitCount = i - digits;
+    if (letterCount <= 2 && digitCount >= 1 && digitCount <= 3 && row >= 1) {
+      const int first = in[letters] - 'A';
+      const int column = letterCount == 1 ? first : (first + 1) * 26 + (in[letters + 1] - 'A');
+      refs.push_back({static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row - 1)});
+      *out++ = '#';
+    } else {
+      std::memcpy(out, in + letters, i - letters);
+      out += i - letters;
+    }
   }
   key.resize(static_cast<std::size_t>(out - key.data()));
-  // Eight bytes a step: a multiplication per byte would cost more than making the key.
+  // Eight bytes a step in two lanes (a multiplication per byte, or one lane waiting on
+  // the other, would cost more than making the key).
+  std::uint64_t h2 = 0x9e3779b97f4a7c15ULL;
+  const std::size_t length = key.size();
   std::size_t k = 0;
-  for (; k + 8 <= key.size(); k += 8) {
+  for (; k + 16 <= length; k += 16) {
+    std::uint64_t word, word2;
+    std::memcpy(&word, key.data() + k, 8);
+    std::memcpy(&word2, key.data() + k + 8, 8);
+    h = (h ^ word) * kPrime;
+    h2 = (h2 ^ word2) * kPrime;
+    h ^= h >> 29;
+    h2 ^= h2 >> 29;
+  }
+  if (k + 8 <= length) {
     std::uint64_t word;
     std::memcpy(&word, key.data() + k, 8);
     h = (h ^ word) * kPrime;
     h ^= h >> 29;
+    k += 8;
   }
-  if (k < key.size()) {  // the last bytes as one word, with the length
-    std::uint64_t word = static_cast<std::uint64_t>(key.size()) << 56;
-    std::memcpy(&word, key.data() + k, key.size() - k);
-    h = (h ^ word) * kPrime;
-  }
+  // The last bytes as one word, with the length.
+  std::uint64_t word = static_cast<std::uint64_t>(length) << 56;
+  std::memcpy(&word, key.data() + k, length - k);
+  h2 = (h2 ^ word) * kPrime;
+  h = (h ^ (h2 >> 31) ^ (h2 << 33)) * kPrime;
   hash = h ^ (h >> 32);
   return true;
-}
-
-// Whether ShapeOf would make `key` of the text; `rows` then holds the rows it would give.
-bool MatchShape(std::string_view text, std::string_view key, std::vector<std::uint16_t>& rows) {
-  rows.clear();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (std::size_t j = 0; j < key.size(); ++j) {
-    const char k = key[j];
-    if (k == '#') {  // a row: the digits after the capital letter before it
-      int row = 0;
-      std::size_t digits = 0;
-      for (; i < size && IsDigit(text[i]); ++i, ++digits)
-        if (digits < 3) row = row * 10 + (text[i] - '0');
-      if (digits == 0 || digits > 3 || row < 1) return false;
-      rows.push_back(static_cast<std::uint16_t>(row - 1));
-      continue;
-    }
-    if (i >= size || text[i] != k) return false;
-    ++i;
-    // Digits after a capital letter are a row in the key too.
-    if (k >= 'A' && k <= 'Z' && i < size && IsDigit(text[i]) && (j + 1 >= key.size() || key[j + 1] != '#'))
-      return false;
-  }
-  return i == size;
 }
 
 }  // namespace qvbb::calc

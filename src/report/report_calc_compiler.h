@@ -20,13 +20,16 @@
 
 namespace qvbb::calc {
 
-/// One step of a program.
+/// One step of a program. A cell reference of a step is the number of a reference of the
+/// formula (its place among the references of the text, from 0), so that formulas that
+/// differ only in their references run one program, each with its own references.
 enum class Op : std::uint8_t {
   Number,    // the constant a + 65536 b
-  Get,       // cell (a, b) of the report being calculated
-  GetOther,  // cell (a, b) of the report designated by designation c
-  Sum,       // the area (a, b) to (c, d); count 1: at the formula's top level, where sum()
-             // leaves the evaluator's group cell on the last cell it visited
+  Get,       // the cell of reference a, of the report being calculated
+  GetOther,  // the cell of reference a, of the report designated by designation c
+  Sum,       // the area from the cell of reference a to that of reference c; count 1: at the
+             // formula's top level, where sum() leaves the evaluator's group cell on the
+             // last cell it visited
   Negate,
   Plus,
   Not,
@@ -54,21 +57,19 @@ struct Step {
   std::uint16_t a = 0, b = 0, c = 0, d = 0;
 };
 
-/// Where the row of a cell reference went in a program: step `step`, field b (kRowB)
-/// and/or d (kRowD).
-struct RowUse {
-  std::uint32_t step = 0;
-  std::uint8_t fields = 0;
+/// A cell a reference names: column and row from 0.
+struct CellRef {
+  std::uint16_t column = 0;
+  std::uint16_t row = 0;
+  friend bool operator==(const CellRef&, const CellRef&) = default;
 };
-inline constexpr std::uint8_t kRowB = 1;
-inline constexpr std::uint8_t kRowD = 2;
 
 /// A compiled formula. Number steps index `constants`, GetOther steps `designations`
 /// (the caller's table, which compiling may extend); jumps count steps from the first.
 struct Program {
   std::vector<Step> steps;
   std::vector<double> constants;
-  std::vector<RowUse> rows;  // in the order of the references in the text
+  std::vector<CellRef> refs;  // the cells the references name, in the order of the text
   bool readsCells = false;
   bool readsOther = false;
   int label = 0;
@@ -77,22 +78,22 @@ struct Program {
 /// Longest formula compiled, deepest nesting of brackets and calls, highest stack.
 inline constexpr std::size_t kLongestFormula = 4096;
 inline constexpr int kHighestStack = 64;
+/// Most references in one program.
+inline constexpr std::size_t kMostRefs = 0xFFFF;
 
 /// Compiles a fetch formula as F5 evaluates it (statement mode: the label in front is
 /// read; a formula with comments, notes or texts other than a get's designation is
 /// refused). False when the formula is outside what a program holds.
 [[nodiscard]] bool CompileFormula(std::string_view formula, Program& out, std::vector<std::string>& designations);
 
-/// The shape of a formula: its text with each run of digits that follows a capital letter
-/// (the row of a cell reference, "A7") written "#", and those rows from 0 in the order of
-/// the text. Two formulas of one shape differ only in those rows; when the compiled
-/// program's row uses are as many as the shape's rows, every capital letter in it starts
-/// a reference and the two compile alike but for those rows. False, for no shape, when a
-/// row is not one a reference may hold or the text holds a "#" itself. `hash` receives
-/// the key's hash.
-[[nodiscard]] bool ShapeOf(std::string_view text, std::string& key, std::vector<std::uint16_t>& rows,
-                           std::uint64_t& hash);
-/// Whether ShapeOf would make `key` of the text; `rows` then holds the rows it would give.
-[[nodiscard]] bool MatchShape(std::string_view text, std::string_view key, std::vector<std::uint16_t>& rows);
+/// The shape of a formula: its text with each cell reference written "#" (a reference is
+/// one or two capital letters not after another one and one to three digits not before
+/// another one, naming a row from 1: "A7", "BC12", outside quotes), and the cells those
+/// references name, in the order of the text. Two formulas of one shape differ only in their references;
+/// when a compiled program has as many references as its shape, every "#" of the shape
+/// was read as a reference, and any formula of that shape compiles to the same program
+/// with its own references. False, for no shape, when the text holds a "#" itself.
+/// `hash` receives the key's hash.
+[[nodiscard]] bool ShapeOf(std::string_view text, std::string& key, std::vector<CellRef>& refs, std::uint64_t& hash);
 
 }  // namespace qvbb::calc

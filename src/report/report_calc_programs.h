@@ -1,24 +1,21 @@
 #pragma once
-// The calculation's quick path: fetch formulas of the plain kind (report_calc_compiler.h)
-// compiled once into short postfix programs over numbers and run without the evaluator's
-// texts. The programs are kept per cell with the report while it is open (the document
-// holds this object), each with the formula text it was compiled from: a cell whose text
-// is the same runs its program again, any other text (an edit, a paste, an undo, rows or
-// columns inserted or deleted, a report loaded again) is compiled afresh. Nothing else
-// goes into a program, so the same text always gives the same program.
+// The compiled formulas of a report, kept with the document while it is open (the
+// document holds this object; every calculation of the report runs its programs through
+// a CReportCalcQuickRun of its own, report_calc_quick_run.h).
 //
-// Every step gives the number the evaluator's text for it reads back as (an operation's
-// result rounded to six decimals, a sum to six decimals, abs() to six decimals, a
-// comparison 1 or 0, a cell read as get() reads it), so a program gives the very number
-// the evaluator gives. A program that meets a text cell, a division by zero, an overflow,
-// a cell outside its report or a report that cannot be read while running hands the cell
-// back: the evaluator then evaluates the formula as always, with its message.
+// Each cell keeps the formula text it was compiled from and runs its program again while
+// its text is the same; any other text (an edit, a paste, an undo, rows or columns
+// inserted or deleted, a report loaded again) is compiled afresh. Formulas that differ
+// only in their cell references share one program: a program names its references by
+// their place in the text, and each cell keeps the cells its own references name
+// ("get(A7)*2" and "get(C9)*2" run one program, one with A7, the other with C9). So a
+// report whose every cell holds a text of its own compiles as many programs as it has
+// shapes of formula, not one per cell.
 //
-// Cell numbers are read once per run and kept until the cell is written (the runner says
-// so) or the evaluator's default report is replaced. Another report named in a get is
-// located once per run through the evaluator.
+// The document's programs also keep what calculations read from other reports: the
+// reports read from report files (checked against their files before each calculation
+// uses them again) and the numbers read from their cells.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,135 +25,152 @@
 #include "formula/formula_file_context.h"
 #include "report/report_calc_compiler.h"
 
-class CCaculateChild;
+namespace formula {
+class FetchCache;
+}
 
 namespace qvbb {
 
+/// A cell's number as the report functions read it, read once and kept (sixteen bytes:
+/// the arrays of them are read at random, and a smaller one keeps more in the caches).
+/// `state` tells what `value` is: a whole number of millionths (get() and sum() both give
+/// `value`, which is `state` millionths exactly), or one of the marks below.
+struct CalcCellNumber {
+  double value = 0;
+  std::int64_t state = INT64_MIN;
+};
+inline constexpr std::int64_t kCalcUnread = INT64_MIN;     // not read yet
+inline constexpr std::int64_t kCalcSame = INT64_MIN + 1;   // get() and sum() give `value`
+inline constexpr std::int64_t kCalcText = INT64_MIN + 2;   // get() gives a text, sum() adds `value`
+inline constexpr std::int64_t kCalcApart = INT64_MIN + 3;  // sum() adds `value`, get() another number
+inline constexpr std::int64_t kCalcNumber = INT64_MIN + 4;  // sum() adds `value`, get() a number not read yet
+/// States from here on are whole numbers of millionths.
+inline constexpr std::int64_t kCalcLeastMillionths = -999'999'999'999'999;
+
+/// The numbers of another report's cells, with the array they are read from (kept alive
+/// here, so that an array met again is this very one).
+struct CalcOtherNumbers {
+  std::shared_ptr<const std::vector<std::string>> array;
+  int columns = 0;
+  int rows = 0;
+  bool plainTexts = true;  // the texts need no PlainCellText
+  bool read = false;       // every cell's number read
+  std::vector<CalcCellNumber> numbers;
+};
+
 class CReportCalcPrograms {
  public:
-  CReportCalcPrograms() = default;
+  CReportCalcPrograms();
+  ~CReportCalcPrograms();
+  CReportCalcPrograms(const CReportCalcPrograms&) = delete;
+  CReportCalcPrograms& operator=(const CReportCalcPrograms&) = delete;
 
   /// Whether the functions get and sum of formulas reach the report's own functions
   /// through the installed environment (a module earlier in the chain could answer them
   /// otherwise): one probe evaluation each on a private report.
   [[nodiscard]] static bool ReportFunctionsAnswer();
 
-  /// Starts a calculation of a report of `cells` cells: `enabled` false runs nothing
-  /// (every cell is interpreted). Cell numbers and located reports of the run before are
-  /// forgotten; the programs are kept.
-  void BeginRun(bool enabled, std::size_t cells);
-  /// The runner holding this object, so that a second one at the same time makes its own.
-  bool busy = false;
-
-  enum class Outcome {
-    Interpret,  // not compiled, or handed back while running: evaluate the text
-    Skip,       // compiled with another label than the wanted one
-    Number,     // compiled and run: `number` holds the result
-  };
-  /// Runs the program of cell `cell` (in column `column`), compiling `formula` first when
-  /// the cell has none for that text, against the evaluator's default report. `label`
-  /// receives the formula's label when it compiled.
-  Outcome Run(std::size_t cell, std::string_view formula, int column, int wantedLabel, CCaculateChild& evaluator,
-              double& number, int& label);
-  /// The cell's text in the default report was written: its number is read again.
-  void CellWritten(std::size_t cell);
-  /// The cell's text in the default report was written with `text`, a number a program
-  /// gave as the runner prints it: its numbers are taken from that text at once.
-  void NumberWritten(std::size_t cell, std::string_view text);
-  /// The evaluator evaluated a text: the report it located last may have changed.
-  void EvaluatorUsed() { located_ = false; }
-  /// Formulas compiled (not found kept) since this object was made.
-  [[nodiscard]] std::size_t Compilations() const { return compilations_; }
-
- private:
-  using Step = calc::Step;
-  struct CellNumber {
-    double sum = 0;  // as sum() adds it
-    double get = 0;  // as get() gives it
-    std::int64_t millionths = 0;  // get as a whole number of millionths, when `exact`
-    std::uint8_t known = 0;
-    bool exact = false;
-  };
-  // A cell's program: its text in texts_, its steps in steps_ (Number steps index
-  // constants_ from constants_ on).
-  enum class Kept : std::uint8_t { None, Program, Refused };
-  struct CellProgram {
-    std::uint64_t text = 0;
-    std::uint32_t length = 0;
-    std::uint32_t stepCount = 0;
-    std::uint64_t firstStep = 0;
-    std::int8_t label = 0;
-    Kept kept = Kept::None;
+  /// A cell's program as it runs: its steps, the cells its references name, its label.
+  /// Valid until the next ProgramOf or FitCells.
+  struct View {
+    const calc::Step* steps = nullptr;
+    std::size_t count = 0;
+    const calc::CellRef* refs = nullptr;
+    int label = 0;
     bool readsCells = false;
   };
-  // A report named in a get, as located in this run.
-  struct Other {
-    enum class State : std::uint8_t { Unknown, Default, Read, Failed } state = State::Unknown;
-    CFormulaFileContext context;
-    bool plainTexts = true;
-    std::vector<CellNumber> numbers;
+  /// The program of cell `cell` for the text `formula`: the kept one when the cell's text
+  /// is the same, else compiled (sharing a program of the same shape). False when the
+  /// formula is not one a program holds.
+  [[nodiscard]] bool ProgramOf(std::size_t cell, std::string_view formula, View& out);
+  /// The report has `cells` cells now, whose formulas take `textBytes` bytes: the
+  /// programs of cells beyond let go, and the dead ones compacted away when they outweigh
+  /// the live ones.
+  void FitCells(std::size_t cells, std::size_t textBytes);
+
+  /// The constants of the programs (Number steps index them), and beside each its whole
+  /// number of millionths (kNotMillionths when it is none). Valid as a View.
+  [[nodiscard]] const double* Constants() const { return constants_.data(); }
+  [[nodiscard]] const std::int64_t* ConstantMillionths() const { return constantMillionths_.data(); }
+  static constexpr std::int64_t kNotMillionths = INT64_MIN;
+  /// The reports named in gets (GetOther's c).
+  [[nodiscard]] const std::vector<std::string>& Designations() const { return designations_; }
+
+  /// The numbers of the report `located` (designation `designation` of the programs'):
+  /// those a calculation before read when it holds the same cell array, else fresh ones,
+  /// kept for the calculations after.
+  [[nodiscard]] std::shared_ptr<CalcOtherNumbers> OtherNumbers(std::size_t designation,
+                                                               const CFormulaFileContext& located);
+  /// A run's array of cell numbers: the one the run before gave back (its room kept, so
+  /// that every F5 does not take fresh pages for it), or a new one.
+  [[nodiscard]] std::vector<CalcCellNumber> TakeNumbers() { return std::move(spareNumbers_); }
+  void GiveBackNumbers(std::vector<CalcCellNumber> numbers) {
+    if (numbers.capacity() > spareNumbers_.capacity()) spareNumbers_ = std::move(numbers);
+  }
+
+  /// The reports read from report files by the calculations before, for the next one:
+  /// each is checked against its file before it is used again (formula/fetch_cache.h,
+  /// CarryOver), reports of year files and opened data files are not carried.
+  [[nodiscard]] std::shared_ptr<formula::FetchCache> CarriedReports();
+
+  /// Cells compiled (not found kept) since this object was made.
+  [[nodiscard]] std::size_t Compilations() const { return compilations_; }
+  /// Programs compiled from a text since this object was made (a cell sharing one of its
+  /// shape compiles none).
+  [[nodiscard]] std::size_t ProgramsCompiled() const { return programsCompiled_; }
+
+ private:
+  enum class Kept : std::uint8_t { None, Program, Refused };
+  struct CellProgram {
+    std::uint64_t text = 0;  // in texts_
+    std::uint64_t refs = 0;  // its references, from refs_[refs]
+    std::uint32_t length = 0;
+    std::uint32_t program = 0;  // in programs_
+    Kept kept = Kept::None;
+  };
+  struct Program {
+    std::uint64_t firstStep = 0;  // in steps_
+    std::uint32_t stepCount = 0;
+    std::uint32_t refCount = 0;
+    std::uint64_t hash = 0;
+    std::string key;  // its shape; empty when not found by shape
+    std::int8_t label = 0;
+    bool readsCells = false;
   };
 
-  // Compiles the cell's formula into the kept programs.
-  void CompileCell(CellProgram& cell, std::string_view formula, int column);
-  // Appends a program with the rows `rows` (or its own when null) to the kept ones.
-  void Keep(CellProgram& cell, const calc::Program& program, const std::vector<std::uint16_t>* rows);
-  // Copies the live programs into fresh arrays when the dead ones outweigh them.
+  void CompileCell(CellProgram& cell, std::string_view formula);
+  // Appends a compiled program to programs_; its index.
+  std::uint32_t Keep(const calc::Program& program, std::string key, std::uint64_t hash);
   void Compact();
-  bool Execute(const Step* steps, std::size_t count, CCaculateChild& evaluator, double& number);
-  // Keeps constants, and beside each its whole number of millionths when it is one.
-  void KeepConstants(const std::vector<double>& from, std::vector<double>& constants,
-                     std::vector<std::int64_t>& millionths);
-  // The cell numbers of another report's cell; null to hand the cell back.
-  const CellNumber* OtherCell(CCaculateChild& evaluator, const Step& step, std::uint8_t need);
-  // Starts the cell numbers afresh for the default report's array `array` (another one, or the
-  // one before was replaced).
-  void SyncCells(const CCaculateChild& evaluator, const void* array);
-  const CellNumber& Cell(const CCaculateChild& evaluator, int column, int row, std::uint8_t need);
-  static void ReadCell(const CFormulaFileContext& context, bool plainTexts, int column, int row, std::uint8_t need,
-                       CellNumber& n);
+  void CompactPrograms();
+  // The slot of the shape `key` in slots_: one holding its program, or a free one.
+  [[nodiscard]] std::uint32_t& SlotOf(std::string_view key, std::uint64_t hash);
+  void GrowSlots();
 
-  // The programs of the cells, back to back.
   std::vector<CellProgram> cells_;
   std::string texts_;
-  std::vector<Step> steps_;
+  std::vector<calc::CellRef> refs_;
+  std::size_t deadText_ = 0;  // bytes of texts_ no cell holds
+  std::size_t deadRefs_ = 0;  // references no cell holds
+  std::vector<Program> programs_;
+  std::vector<calc::Step> steps_;
   std::vector<double> constants_;
-  std::vector<std::int64_t> constantMillionths_;  // beside constants_ (kNotMillionths: none)
-  std::size_t deadSteps_ = 0;
+  std::vector<std::int64_t> constantMillionths_;
+  std::vector<std::string> designations_;
+  // Programs by shape: an open-addressed table of program numbers + 1 (0: free), at
+  // most half full.
+  std::vector<std::uint32_t> slots_;
+  std::size_t shapes_ = 0;
   std::size_t compilations_ = 0;
-  std::vector<std::string> designations_;  // the reports named in gets (GetOther's c)
-
-  // Compiling: programs kept by shape in an open-addressed table at most half full, found
-  // by the shape's hash, and the shapes met last in each column (formulas down a column
-  // repeat a few shapes, and matching a formula against a shape costs less than making
-  // its shape and finding that).
-  struct ShapeSlot {
-    std::uint64_t hash = 0;
-    std::string key;  // empty: a free slot
-    calc::Program program;
-  };
-  [[nodiscard]] ShapeSlot& SlotOf(const std::string& key, std::uint64_t hash);
-  void GrowShapes();
-  void MetInColumn(int column, const ShapeSlot* slot);
-  std::vector<ShapeSlot> shapes_;
-  std::size_t shapeCount_ = 0;
-  static constexpr int kRecentShapes = 3;
-  std::vector<std::array<std::int32_t, kRecentShapes>> recent_;
+  std::size_t programsCompiled_ = 0;
+  // Compiling's buffers.
   std::string shapeKey_;
-  std::uint64_t shapeHash_ = 0;
-  std::vector<std::uint16_t> shapeRows_;
+  std::vector<calc::CellRef> shapeRefs_;
   calc::Program compiled_;
 
-  // The run.
-  bool enabled_ = false;
-  std::vector<CellNumber> numbers_;
-  const void* cellArray_ = nullptr;
-  std::weak_ptr<const std::vector<std::string>> cellOwner_;
-  int columns_ = 0;
-  int rows_ = 0;
-  bool plainTexts_ = true;  // the default report's texts need no PlainCellText
-  bool located_ = false;    // the evaluator's current report is the default one
-  std::vector<Other> others_;
+  std::vector<std::shared_ptr<CalcOtherNumbers>> others_;  // by designation
+  std::vector<CalcCellNumber> spareNumbers_;
+  std::shared_ptr<formula::FetchCache> carried_;
 };
 
 }  // namespace qvbb

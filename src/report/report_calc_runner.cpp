@@ -71,9 +71,13 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   preparation_ = made;
   evaluator_ = std::move(made.evaluator);
   preparedCells_ = evaluator_->DefaultContext().Cells().cells;
-  programs_ = doc.calcPrograms && !doc.calcPrograms->busy ? doc.calcPrograms : std::make_shared<CReportCalcPrograms>();
-  programs_->busy = true;
-  programs_->BeginRun(quickPath && CReportCalcPrograms::ReportFunctionsAnswer(), cells);
+  std::shared_ptr<CReportCalcPrograms> programs =
+      doc.calcPrograms ? doc.calcPrograms : std::make_shared<CReportCalcPrograms>();
+  const bool quick = quickPath && CReportCalcPrograms::ReportFunctionsAnswer();
+  // The reports the calculations before read from unchanged files are read again only
+  // when they changed (the evaluator without the quick path reads every one afresh).
+  if (quick) evaluator_->UseFetchCache(programs->CarriedReports());
+  quick_ = std::make_unique<CReportCalcQuickRun>(std::move(programs), quick, cells, formulaText_.size());
   if (!Done()) {
     column_ = areas_.areas.front().left;
     row_ = areas_.areas.front().top;
@@ -82,7 +86,7 @@ CReportCalcRunner::CReportCalcRunner(const CQvbbDoc& doc, bool quickPath) {
   LoadCurrentCell();
 }
 
-CReportCalcRunner::~CReportCalcRunner() { programs_->busy = false; }
+CReportCalcRunner::~CReportCalcRunner() = default;
 
 bool CReportCalcRunner::AtStart() const {
   return !areas_.areas.empty() && areaIndex_ == 0 && label_ == 0 && column_ == areas_.areas.front().left &&
@@ -150,9 +154,9 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   const std::size_t k = Index();
   const auto [least, most] = k < numberFormats_.size() ? numberFormats_[k] : std::pair<int, int>{2, 2};
   double number = 0;
-  switch (programs_->Run(k, formula, column_, label_, *evaluator_, number, labelFound_)) {
-    case CReportCalcPrograms::Outcome::Skip: return true;  // another pass evaluates it
-    case CReportCalcPrograms::Outcome::Number:
+  switch (quick_->Run(k, formula, label_, *evaluator_, number, labelFound_)) {
+    case CReportCalcQuickRun::Outcome::Skip: return true;  // another pass evaluates it
+    case CReportCalcQuickRun::Outcome::Number:
       hint_ = "正确!";
       result_ = FormatPlainNumber(number, least, most);
       if (!inPlaceAsked_) {
@@ -164,13 +168,13 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
       if (inPlace_ != nullptr && row_ < inPlaceRows_) (*inPlace_)[k] = result_;
       else evaluator_->SetDefaultCellText(column_, row_, result_);
       writeBack_[k] = 1;
-      programs_->NumberWritten(k, result_);
+      quick_->NumberWritten(k, result_);
       return true;
-    case CReportCalcPrograms::Outcome::Interpret: break;
+    case CReportCalcQuickRun::Outcome::Interpret: break;
   }
   std::string value;
   int type = 0;
-  programs_->EvaluatorUsed();
+  quick_->EvaluatorUsed();
   inPlaceAsked_ = false;  // the evaluation may replace the default report's array
   LoadCurrentCell();      // the position the report functions read
   const bool ok = evaluator_->Evaluate(value, type, std::string(formula));
@@ -188,7 +192,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   }
   evaluator_->SetDefaultCellText(column_, row_, result_);
   writeBack_[k] = 1;
-  programs_->CellWritten(k);
+  quick_->CellWritten(k);
   return true;
 }
 

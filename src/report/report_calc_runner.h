@@ -23,6 +23,7 @@
 
 #include "formula/caculate_child.h"
 #include "report/report_calc_programs.h"
+#include "report/report_calc_quick_run.h"
 #include "report/report_evaluator_setup.h"
 
 class CQvbbDoc;
@@ -143,8 +144,8 @@ class CReportCalcRunner {
   int labelFound_ = 0;
   long long counter_ = 0;
   std::vector<char> countedInPass_;  // by cell of the current area
-  // The document's compiled formulas (a runner of its own while another runner uses them).
-  std::shared_ptr<CReportCalcPrograms> programs_;
+  // The document's compiled formulas, run through this runner's own quick path.
+  std::unique_ptr<CReportCalcQuickRun> quick_;
   std::string result_;
   std::string hint_;
 };

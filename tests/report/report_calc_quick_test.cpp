@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "calc_fixture.h"
 #include "foundation/code_text.h"
 #include "report/report_calc_commands.h"
+#include "report/report_calc_compiler.h"
 #include "report/report_calc_programs.h"
 #include "report/report_calc_runner.h"
 #include "temp_dir.h"
@@ -109,6 +114,13 @@ TEST_F(ReportCalcQuick, FormulasGiveTheEvaluatorsValuesAndMessages) {
               "sum(A9:B1)-get(H1)", "#get(A1)*2+sum(B1)", "get(A#)*2+sum(B1)", "sum(A1:B1)/3", "sum(A3:B3)/3",
               "sum(A4:B4)/3", "1:get(A3)+get(B4)", "1:get(A4)+get(B3)"},
              "one shape, other rows");
+  // Formulas of one shape with other columns and rows; references no cell may have
+  // (three letters, four digits, row 0) and such next to one, which are no references.
+  ExpectSame({"get(A1)*2+sum(B1)", "get(C2)*2+sum(H1)", "get(H2)*2+sum(A1)", "get(AA1)*2+sum(B1)",
+              "sum(A1:B2)-get(H1)", "sum(C2:H1)-get(A2)", "sum(H2:C1)-get(B1)", "sum(A1:ZZ2)-get(A1)",
+              "get(ABC1)*2+sum(B1)", "get(A1000)*2+sum(C1)", "get(A0)*2+sum(C1)", "get(A1B)*2+sum(C1)",
+              "1:get(A3)+get(B4)", "1:get(C4)+get(H3)", "get(A1)-get(B1)", "get(B2)-get(A2)"},
+             "one shape, other columns");
   // The same down columns (row 3 over row 4): a shape met in the column, another that
   // starts alike, rows no reference may hold, a "#".
   ExpectSame({"get(A1)*2+sum(B1)", "get(A1)*2", "get(A1)*2+1", "sum(A1:B2)", "get(A1)*2", "get(B1)+1",
@@ -222,6 +234,14 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   other.SetCellPartText(2, 1, 0, "4\x1b" "P9\x1c");
   const std::string path = dir.File("other.QVN");
   ASSERT_TRUE(other.WriteFile(path));
+  // The same report in a folder named as a cell: no reference of a formula.
+  std::filesystem::create_directory(dir.Path() / "B2");
+  const std::string inB2 = (dir.Path() / "B2" / "other.QVN").string();
+  ASSERT_TRUE(other.WriteFile(inB2));
+  const std::string inB3 = (dir.Path() / "B3" / "other.QVN").string();
+  ExpectSame({"get(A1,\"" + inB2 + "\")*2", "get(B1,\"" + inB2 + "\")*2", "get(A1,\"" + inB3 + "\")*2",
+              "get(A2,\"" + inB2 + "\")-get(A1)", "get(C2,\"" + inB2 + "\")-get(B1)", "get(A2,\"" + inB3 + "\")-get(A1)"},
+             "designations holding what looks like a reference");
   // sum() in a function's argument leaves the group cell alone; at the top it moves it.
   for (const std::string& f : std::vector<std::string>{"round(sum(A1:B2),2)", "abs(sum(A1:B2))", "iif(1,sum(A1:B2),0)", "(sum(A1:B2))",
                               "sum(A1:B2)+round(sum(A1),2)", "iif(0,get(A1)/0,get(A1,\"" + path + "\"))",
@@ -266,8 +286,8 @@ TEST_F(ReportCalcQuick, SumsInMillionthsAndTheirRoundingGiveTheEvaluatorsValues)
   for (int round = 0; round < 120; ++round) {
     CQvbbDoc doc = MakeDoc(4, 8);
     for (int c = 0; c < 8; ++c) SetPart(doc, ColumnIndexToLetters(c) + "1", kPartSubTable, inputs[static_cast<std::size_t>(c)]);
-    SetPart(doc, "A2", kPartSubTable, "7.125");
-    SetPart(doc, "B2", kPartSubTable, "-3.5");
+    SetPart(doc, "A2", kPartSubTable, "7.1250");  // zeros after the last decimal
+    SetPart(doc, "B2", kPartSubTable, round % 2 ? "-3.50" : "100.");
     std::string what;
     for (int f = 0; f < 16; ++f) {
       std::string text;
@@ -316,6 +336,154 @@ TEST_F(ReportCalcQuick, ProgramsAreKeptWithTheReportAndCompiledAgainWhenTheTextC
   EXPECT_EQ(calctest::Part(doc, "D3", kPartSubTable), "24.6");
 }
 
+// The shape of a formula: references written "#" and read, anything that only looks like
+// one kept as it is.
+TEST(ReportCalcShape, ReferencesAreTheShapesPlacesAndNothingElse) {
+  using qvbb::calc::CellRef;
+  struct Case {
+    const char* text;
+    const char* key;
+    std::vector<CellRef> refs;
+  } cases[] = {
+      {"get(A7)*2", "get(#)*2", {{0, 6}}},
+      {"sum(AB12:C3)+get(ZZ999)", "sum(#:#)+get(#)", {{27, 11}, {2, 2}, {701, 998}}},
+      {"get(A01)", "get(#)", {{0, 0}}},
+      {"get(ABC1)+get(A1000)+get(A0)+get(A)", "get(ABC1)+get(A1000)+get(A0)+get(A)", {}},
+      {"get(B2,\"/d/X9/一月.QVN\")+get(C3)", "get(#,\"/d/X9/一月.QVN\")+get(#)", {{1, 1}, {2, 2}}},
+      {"get(A1)+\"B2", "get(#)+\"B2", {{0, 0}}},
+      // Bytes of other characters that look like capitals, quotes or "#" in their low bits.
+      {"round(get(A1)*1.17+\xc1\xa2\xa3\xda\xdb\xc1\xe4\xb8\x80xyz+get(ZZ999),2)",
+       "round(get(#)*1.17+\xc1\xa2\xa3\xda\xdb\xc1\xe4\xb8\x80xyz+get(#),2)", {{0, 0}, {701, 998}}},
+      {"3:iif(get(A1)>1,abs(get(B1)),2)", "3:iif(get(#)>1,abs(get(#)),2)", {{0, 0}, {1, 0}}},
+  };
+  std::string key;
+  std::vector<CellRef> refs;
+  std::uint64_t hash = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(qvbb::calc::ShapeOf(c.text, key, refs, hash)) << c.text;
+    EXPECT_EQ(key, c.key) << c.text;
+    EXPECT_EQ(refs, c.refs) << c.text;
+  }
+  EXPECT_FALSE(qvbb::calc::ShapeOf("get(A1)+#x", key, refs, hash));
+  EXPECT_FALSE(qvbb::calc::ShapeOf("get(A1,\"/d/#/x.QVN\")", key, refs, hash));
+}
+
+// The shape read a byte at a time, as the rule says: the scan that looks at eight bytes a
+// step must find the same, wherever in a word the capitals, quotes and "#" fall and
+// whatever bytes of other characters lie beside them.
+TEST(ReportCalcShape, TextsAtRandomGiveTheShapeReadByteByByte) {
+  using qvbb::calc::CellRef;
+  const auto byBytes = [](const std::string& text, std::string& key, std::vector<CellRef>& refs) {
+    key.clear();
+    refs.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '#') return false;
+      if (c == '"') {
+        const std::size_t close = text.find('"', i + 1);
+        const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+        if (text.substr(i, end - i).find('#') != std::string::npos) return false;
+        key += text.substr(i, end - i);
+        i = end;
+      } else if (c >= 'A' && c <= 'Z') {
+        std::size_t digits = i;
+        while (digits < text.size() && text[digits] >= 'A' && text[digits] <= 'Z') ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        const std::string letters = text.substr(i, digits - i);
+        const std::string number = text.substr(digits, end - digits);
+        if (letters.size() <= 2 && !number.empty() && number.size() <= 3 && std::stoi(number) >= 1) {
+          refs.push_back({static_cast<std::uint16_t>(ColumnLettersToIndex(letters)),
+                          static_cast<std::uint16_t>(std::stoi(number) - 1)});
+          key += '#';
+        } else {
+          key += text.substr(i, end - i);
+        }
+        i = end;
+      } else {
+        key += c;
+        ++i;
+      }
+    }
+    return true;
+  };
+  // Capitals at both ends of their range and beside it, quotes, "#", digits, and bytes
+  // whose low seven bits are one of those.
+  const std::string alphabet = "AZ@[\"#!$019(),:ax \xc1\xda\xa2\xa3\xe4\xb8\x80\xff";
+  std::mt19937 random(20261218);
+  std::string key, expectedKey;
+  std::vector<CellRef> refs, expectedRefs;
+  std::uint64_t hash = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, 40)(random), ' ');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    const bool expected = byBytes(text, expectedKey, expectedRefs);
+    ASSERT_EQ(qvbb::calc::ShapeOf(text, key, refs, hash), expected) << text;
+    if (!expected) continue;
+    ASSERT_EQ(key, expectedKey) << text;
+    ASSERT_EQ(refs, expectedRefs) << text;
+  }
+}
+
+// A report whose every cell holds a text of its own, of a few shapes, compiles one program
+// per shape and gives the evaluator's values and messages.
+TEST_F(ReportCalcQuick, FormulasThatDifferOnlyInTheirReferencesShareOneProgram) {
+  constexpr int kRows = 40;
+  constexpr int kColumns = 12;
+  CQvbbDoc doc = MakeDoc(kRows, kColumns);
+  std::mt19937 random(20261217);
+  const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // References anywhere, now and then beyond the report (handed back to the evaluator).
+  const auto ref = [&] {
+    return ColumnIndexToLetters(below(8) == 0 ? kColumns + below(3) : below(kColumns)) +
+           std::to_string(below(12) == 0 ? kRows + 1 : 1 + below(kRows));
+  };
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < 4; ++c)
+      SetPart(doc, ColumnIndexToLetters(c) + std::to_string(r + 1), kPartSubTable, std::to_string(r * 7 % 23) + ".25");
+  std::size_t formulas = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 4; c < kColumns; ++c) {
+      std::string text;
+      switch (below(3)) {
+        case 0: text = "round(get(" + ref() + ")*1.17+get(" + ref() + ")-get(" + ref() + ")/4,2)"; break;
+        case 1: text = "sum(" + ref() + ":" + ref() + ")+get(" + ref() + ")"; break;
+        default: text = "iif(get(" + ref() + ")>get(" + ref() + "),abs(get(" + ref() + ")),1)"; break;
+      }
+      SetPart(doc, ColumnIndexToLetters(c) + std::to_string(r + 1), kPartFetch, text);
+      ++formulas;
+    }
+  const Seen quick = Calculate(doc, true);
+  const Seen reference = Calculate(doc, false);
+  EXPECT_EQ(quick.values, reference.values);
+  EXPECT_EQ(quick.cells, reference.cells);
+  EXPECT_EQ(doc.calcPrograms->Compilations(), formulas);
+  EXPECT_EQ(doc.calcPrograms->ProgramsCompiled(), 3u);
+}
+
+// Two calculations of one report at once (one paused at a faulty formula, another run
+// meanwhile) each give what a calculation alone gives.
+TEST_F(ReportCalcQuick, TwoCalculationsOfOneReportAtOnceEachGiveTheirOwnValues) {
+  CQvbbDoc doc = DocWith({"get(A1)*2", "sum(A1:B2)", "get(A1)/0", "get(B3)+get(A3)", "get(D3)*3", "abs(get(E3))",
+                          "iif(get(F3)>1,get(B2),0)", "get(G3)-1"});
+  qvbb::CReportCalcRunner paused(doc);
+  paused.stopAtError = true;
+  paused.Run();
+  ASSERT_EQ(paused.CellName(), "C3");
+  const Seen other = Calculate(doc, true);
+  const Seen reference = Calculate(doc, false);
+  EXPECT_EQ(other.values, reference.values);
+  paused.Continue("get(A2)/2");
+  ASSERT_TRUE(paused.Done());
+  qvbb::CReportCalcRunner corrected(doc, false);
+  corrected.stopAtError = true;
+  corrected.Run();
+  corrected.Continue("get(A2)/2");
+  EXPECT_EQ(paused.Values(), corrected.Values());
+  EXPECT_EQ(paused.Values()[18], "3.5");
+}
+
 // A module earlier in the chain that answers get() itself keeps answering it: the quick
 // path stands aside.
 TEST(ReportCalcQuickProbe, AModuleThatAnswersGetItselfKeepsAnsweringIt) {
@@ -336,6 +504,68 @@ TEST(ReportCalcQuickProbe, AModuleThatAnswersGetItselfKeepsAnsweringIt) {
   qvbb::CReportCalcRunner run(doc);
   run.Run();
   EXPECT_EQ(run.Values()[16], "8");
+}
+
+// Another report's cells are kept with the document between calculations while its file
+// is unchanged, and read again once it changed.
+TEST(ReportCalcQuickOther, AnotherReportIsReadAgainOnlyWhenItsFileChanged) {
+  class Counting : public calctest::ReportEnvironment {
+   public:
+    Counting() { counted.reads = &reads; }
+    formula::ReportSource* Reports() override { return &counted; }
+    struct Source : CReportFormulaSource {
+      bool LoadFile(const std::string& path, formula::ReportCells& out, std::string& message) override {
+        ++*reads;
+        return CReportFormulaSource::LoadFile(path, out, message);
+      }
+      int* reads = nullptr;
+    } counted;
+    int reads = 0;
+  } env;
+  TempDir dir;
+  const std::string path = dir.File("other.QVN");
+  // The file as written `age` ago.
+  const auto write = [&](const std::string& a1, std::chrono::seconds age) {
+    CQvbbData other;
+    other.sNa = "另表";
+    other.nRowNum = 2;
+    other.nColNum = 2;
+    other.FitArrays();
+    other.SetCellPartText(0, 0, 0, a1);
+    other.SetCellPartText(1, 0, 0, "1.25");
+    ASSERT_TRUE(other.WriteFile(path));
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+  };
+  write("5.5", std::chrono::hours(1));
+  CQvbbDoc doc = DocWith({"get(A1,\"" + path + "\")*2", "get(B1,\"" + path + "\")+get(A3)", "vert()"});
+  const auto calculate = [&doc] {
+    qvbb::CReportCalcRunner run(doc);
+    run.Run();
+    EXPECT_TRUE(run.Done());
+    (void)qvbb::ApplyCalculation(doc, run);
+    return calctest::Part(doc, "A3", kPartSubTable) + " " + calctest::Part(doc, "B3", kPartSubTable);
+  };
+  EXPECT_EQ(calculate(), "11 12.25");
+  EXPECT_EQ(env.reads, 1);
+  EXPECT_EQ(calculate(), "11 12.25");
+  EXPECT_EQ(env.reads, 1);
+  // Written again, its time set back as before: another file, changed just now.
+  write("6.5", std::chrono::hours(1));
+  EXPECT_EQ(calculate(), "13 14.25");
+  EXPECT_EQ(env.reads, 2);
+  // A file read the moment it was written is read again by the next calculation.
+  write("7.5", std::chrono::seconds(0));
+  EXPECT_EQ(calculate(), "15 16.25");
+  EXPECT_EQ(calculate(), "15 16.25");
+  EXPECT_EQ(env.reads, 4);
+  // Gone: the evaluator's message, as without anything kept.
+  std::filesystem::remove(path);
+  qvbb::CReportCalcRunner quick(doc);
+  quick.Run();
+  qvbb::CReportCalcRunner plain(doc, false);
+  plain.Run();
+  EXPECT_EQ(quick.Values(), plain.Values());
+  EXPECT_EQ(quick.Values()[16], calctest::Part(doc, "A3", kPartSubTable));
 }
 
 }  // namespace
