@@ -14,6 +14,7 @@
 #include "ui/logic/program_files.h"
 #include "ui/mnemonic_labels.h"
 #include "ui/program_icons.h"
+#include "ui/title_width.h"
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
   qvui::InitDialogKit();
@@ -35,6 +36,10 @@ void CQvDlg::showEvent(QShowEvent* e) {
     initialising_ = true;
     OnInitDialog();
     initialising_ = false;
+    // Wide enough for its whole caption ("修改账户代码、名称和期初数..."); the top-left
+    // corner stays where the dialog was placed.
+    if (const int wanted = qvui::WidthForTitle(windowTitle()); width() < wanted && maximumWidth() >= wanted)
+      resize(wanted, height());
   }
   qvui::LinkMnemonicLabels(this);
   QDialog::showEvent(e);
