@@ -235,12 +235,16 @@ class QvDlgTest : public QObject {
     QVERIFY(qvui::WindowPlaces().Find(907, &r) >= 0);
   }
 
-  // A small dialog with a long caption opens wide enough to show the caption whole.
+  // A small dialog with a long caption opens wide enough to show the caption whole, also
+  // one whose layout fixes its size.
   void captionIsNotCut() {
-    TwoFieldDlg<CPosDlg> dlg(910);
-    dlg.setWindowTitle(QStringLiteral("修改账户代码、名称和期初数..."));
-    dlg.show();
-    QVERIFY(dlg.width() >= qvui::WidthForTitle(dlg.windowTitle()));
+    for (const bool fixed : {false, true}) {
+      TwoFieldDlg<CPosDlg> dlg(910);
+      if (fixed) dlg.layout()->setSizeConstraint(QLayout::SetFixedSize);
+      dlg.setWindowTitle(QStringLiteral("修改账户代码、名称和期初数..."));
+      dlg.show();
+      QVERIFY(dlg.width() >= qvui::WidthForTitle(dlg.windowTitle()));
+    }
   }
 
   void placeOffTheScreenOpensCentred() {

@@ -67,6 +67,9 @@ CCkDataFileDlg::CCkDataFileDlg(qvde::ExchangeMode mode, CQvDatabase& yearDb, CQv
   chooser_->setFileMode(load ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   chooser_->setNameFilter(Q(description + "(*." + extension_ + ")"));
   chooser_->setDefaultSuffix(Q(extension_));
+  // The files as a list: each name whole, however narrow the dialog (a column of details
+  // would cut them).
+  chooser_->setViewMode(QFileDialog::List);
   chooser_->setLabelText(QFileDialog::Accept, load ? QStringLiteral("&O.载入") : QStringLiteral("&O.导出"));
   if (!flow_->Folder().empty()) chooser_->setDirectory(Q(flow_->Folder()));
   if (!fileName.empty()) chooser_->selectFile(Q(fileName));
