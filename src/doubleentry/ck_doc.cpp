@@ -27,6 +27,15 @@ bool FindItem(const std::string& code, std::string& name, CQvDatabase& db) {
   return true;
 }
 
+// What the attached table calls a group: its name (SysCsTab 9011), else "科目".
+std::string GroupCaption(const std::string& digit, CQvDatabase& db) {
+  int method = 0;
+  std::string name;
+  if (!digit.empty()) CCkKm::LoadGroupInfo(digit[0] - '0', method, name, db);
+  name = Trim(name);
+  return name.empty() ? std::string("科目") : name;
+}
+
 }  // namespace
 
 std::string qvde::OptionText(bool on) { return std::to_string(on ? CCkDoc::kOptionOn : CCkDoc::kOptionOff); }
@@ -139,25 +148,35 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
       if (leaves == 1) leaf[k] = item.KNO;
     }
     double sum = 0;
+    int row = 0;  // the posting's row in the line's attached table
     for (const PostingEntry& entry : m_postings) {
       CPostingRecord p = entry.record;
-      if (p.KNO != line.KNO || p.F != line.F || std::fabs(p.MY) < 0.001) continue;
-      bool valid = true;
-      for (int k = 0; k < 5 && valid; ++k) {
+      if (p.KNO != line.KNO || p.F != line.F) continue;
+      ++row;
+      if (std::fabs(p.MY) < 0.001) continue;
+      // An amount is never left out without a word: a code that names no item of its
+      // group stops the save at its row.
+      for (int k = 0; k < 5; ++k) {
         std::string& code = p.KNOn[static_cast<std::size_t>(k)];
         switch (slots[k]) {
           case Slot::Unused: code.clear(); break;
           case Slot::OneLeaf: code = leaf[k]; break;
-          case Slot::NoLeaf: valid = false; break;
+          case Slot::NoLeaf:
+            return FormatString("科目“%s”附表第%d行：%s没有末级项目！", line.KNO.c_str(), row,
+                                GroupCaption(digits[k], db).c_str());
           case Slot::Item: {
             code = Trim(code);
             std::string name;
-            valid = code.starts_with(digits[k]) && FindItem(code, name, db);
-            break;
+            if (code.starts_with(digits[k]) && FindItem(code, name, db)) break;
+            const std::string shown = code.starts_with(digits[k]) ? code.substr(digits[k].size()) : code;
+            if (shown.empty())
+              return FormatString("科目“%s”附表第%d行未录入%s！", line.KNO.c_str(), row,
+                                  GroupCaption(digits[k], db).c_str());
+            return FormatString("科目“%s”附表第%d行的%s“%s”不存在！", line.KNO.c_str(), row,
+                                GroupCaption(digits[k], db).c_str(), shown.c_str());
           }
         }
       }
-      if (!valid) continue;
       if (p.Mry.empty()) p.Mry = line.MRY;
       p.T = head.T;
       p.TT = head.TT;

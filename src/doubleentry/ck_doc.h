@@ -68,9 +68,13 @@ class CCkDoc : public CQvzwpzDoc {
   /// taking the postings of its account and direction whose amount is at least 0.001
   /// and whose codes fit the account's groups (an unused slot emptied, a group with one
   /// lowest-level item giving that item's code, otherwise an existing item of the
-  /// group); lines within 0.001 of zero dropped. "" when done; the refusal
-  /// "科目“%s”的金额与其多维子目金额合计不符！" when a merged line's amount and the sum of
-  /// its valid postings differ by 0.001 or more (out and lines are then unusable).
+  /// group); lines within 0.001 of zero dropped. "" when done. Refusals (out and lines
+  /// are then unusable), naming the account and the posting's row of its table: a
+  /// posting of 0.001 or more whose code names no item ("科目“%s”附表第%d行的%s“%s”不存在！",
+  /// the group's name and the code without its group digit), has none
+  /// ("科目“%s”附表第%d行未录入%s！") or whose group has no lowest-level item
+  /// ("科目“%s”附表第%d行：%s没有末级项目！"); a merged line's amount and the sum of its
+  /// postings differing by 0.001 or more ("科目“%s”的金额与其多维子目金额合计不符！").
   [[nodiscard]] std::string BuildLinePostings(const CVoucherHead& head, std::vector<CVoucherLine>& lines,
                                               CPostingRecordArray& out);
 
@@ -132,8 +136,8 @@ class CCkDoc : public CQvzwpzDoc {
   /// The text of a cell of the table ("" outside).
   [[nodiscard]] std::string AttachedCellText(int row, int col) const;
   /// Stores an edit of a cell: amount (MY, the line's direction), price text, quantity
-  /// (NU), code of a slot (group digit + text; flag and name looked up when the text has
-  /// two characters or more), summary.
+  /// (NU), code of a slot (group digit + text; flag and name looked up whenever the text
+  /// is not empty, a one-character code too), summary.
   void SetAttachedCellText(int row, int col, const std::string& text);
   /// After a number of a row with quantities was committed (part kPartQuantity,
   /// kPartPrice or kPartAmount): amount = quantity x price, or price = amount /

@@ -267,7 +267,8 @@ void CCkDoc::SetAttachedCellText(int row, int col, const std::string& text) {
     entry.record.KNOn[k] = GroupDigit(part) + text;
     entry.known[k] = '0';
     entry.names[k].clear();
-    if (text.size() >= 2 && m_pDatabase != nullptr &&
+    // Every code is looked up, one character long too (the units 1 and 2 of a new file).
+    if (!text.empty() && m_pDatabase != nullptr &&
         SqlLong(m_pDatabase, "Select Count(*) From PRG Where KNO=?", {entry.record.KNOn[k]}) == 1) {
       entry.known[k] = '1';
       entry.names[k] = Trim(SqlString(m_pDatabase, "Select Trim(NA) From PRG Where KNO=?", {entry.record.KNOn[k]}));

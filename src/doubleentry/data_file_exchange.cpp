@@ -194,6 +194,8 @@ bool DataFileExchange::Export(const std::string& path) {
     ShowMessage(e.Message(), MessageIcon::Error);
     return false;
   }
+  // Exports killed in that folder left their work files: they go first.
+  (void)qvfiles::RemoveLeftoversBeside(path);
   qvfiles::WorkFile work(path, "part");
   try {
     CQvDatabase file;

@@ -86,6 +86,14 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     }
     cp = (cp << 6) | (d & 0x3F);
   }
+  // A character in more bytes than it needs ("\xC1\x81" for "A") is no UTF-8: taken
+  // for its character it would pass every check of that character, and it would count
+  // one GBK byte where Length counts two.
+  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[n]) {
+    ++i;
+    return 0xFFFD;
+  }
   i += n + 1;
   return cp;
 }

@@ -52,8 +52,8 @@ std::optional<std::uint16_t> CodeOf(char32_t cp);
 // The code point of a GBK two-byte code (lead<<8|trail) or one byte; 0 when unassigned.
 char32_t CodePointOf(std::uint16_t code);
 
-// Decodes one UTF-8 character at offset i; advances i. Invalid bytes decode as U+FFFD
-// and advance by one.
+// Decodes one UTF-8 character at offset i; advances i. Invalid bytes (a character in
+// more bytes than it needs among them) decode as U+FFFD and advance by one.
 char32_t DecodeUtf8(std::string_view s, std::size_t& i);
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -142,34 +142,84 @@ std::string RandomLetters(int count) {
   return out;
 }
 
+namespace {
+
+std::string FolderPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NamePart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
 WorkFile::WorkFile(const std::string& path, const std::string& tag, mode_t mode) {
+  const std::string folder = FolderPart(path);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    error_ = errno;
+    return;
+  }
+  const std::string name = NamePart(path);
+  Make(dir, path.substr(0, path.size() - name.size()), name, tag, mode);
+}
+
+WorkFile::WorkFile(int folder, const std::string& shownFolder, const std::string& name, const std::string& tag,
+                   mode_t mode) {
+  const int dir = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (dir < 0) {
+    error_ = errno;
+    return;
+  }
+  Make(dir, Joined(shownFolder, ""), name, tag, mode);
+}
+
+void WorkFile::Make(int dir, const std::string& shownPrefix, const std::string& name, const std::string& tag,
+                    mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = path + "." + tag + kWorkMarker + RandomLetters(kRandomLength);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const std::string made = name + "." + tag + kWorkMarker + RandomLetters(kRandomLength);
+    const int fd = ::openat(dir, made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       error_ = errno;
+      ::close(dir);
       return;
     }
     // Locked, and still under its name: a look in between has it and removes it.
     struct stat held {}, named {};
     if (LockWorkFile(fd, true) != WorkLock::Held && ::fstat(fd, &held) == 0 &&
-        ::lstat(name.c_str(), &named) == 0 && SameFile(held, named)) {
+        ::fstatat(dir, made.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
       Hold(held);
-      path_ = name;
+      path_ = shownPrefix + made;
+      name_ = made;
+      dir_ = dir;
       fd_ = fd;
       return;
     }
     ::close(fd);
   }
+  ::close(dir);
   error_ = EEXIST;
 }
 
 WorkFile::~WorkFile() { Remove(); }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), error_(other.error_) {
+    : path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      dir_(std::exchange(other.dir_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
+      error_(other.error_) {
   other.path_.clear();
+  other.name_.clear();
 }
 
 WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
@@ -177,6 +227,9 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     Remove();
     path_ = std::move(other.path_);
     other.path_.clear();
+    name_ = std::move(other.name_);
+    other.name_.clear();
+    dir_ = std::exchange(other.dir_, -1);
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
   }
@@ -188,38 +241,54 @@ void WorkFile::Release() {
   LetGo(fd_);
   ::close(fd_);
   fd_ = -1;
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = -1;
 }
 
 void WorkFile::Remove() {
   if (fd_ < 0) return;
   struct stat held {}, named {};
-  if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && SameFile(held, named) &&
-      ::unlink(path_.c_str()) == 0) {
-    const std::size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-      RemoveEngineFiles(dir, path_.substr(slash + 1));
-      ::close(dir);
-    }
-  }
+  if (::fstat(fd_, &held) == 0 && ::fstatat(dir_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(held, named) && ::unlinkat(dir_, name_.c_str(), 0) == 0)
+    RemoveEngineFiles(dir_, name_);
   Release();
+}
+
+std::vector<std::string> RemoveLeftoverWorkFiles(int folder, const std::vector<std::string>& extensions) {
+  std::vector<std::string> names, removed;
+  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return removed;
+  DIR* listing = ::fdopendir(copy);
+  if (listing == nullptr) {
+    ::close(copy);
+    return removed;
+  }
+  // The copy shares its reading position with folder: from the start.
+  ::rewinddir(listing);
+  while (const dirent* d = ::readdir(listing))
+    if (IsWorkFileName(d->d_name, extensions)) names.emplace_back(d->d_name);
+  ::closedir(listing);
+  for (const std::string& name : names)
+    if (RemoveIfLeftOver(folder, name)) removed.push_back(name);
+  return removed;
 }
 
 std::vector<std::string> RemoveLeftoverWorkFiles(const std::string& folder, const std::vector<std::string>& extensions) {
   std::vector<std::string> removed;
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return removed;
-  std::vector<std::string> names;
-  if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
-    while (const dirent* d = ::readdir(listing))
-      if (IsWorkFileName(d->d_name, extensions)) names.emplace_back(d->d_name);
-    ::closedir(listing);
-  }
-  const std::string prefix = folder.empty() ? std::string() : folder.back() == '/' ? folder : folder + "/";
-  for (const std::string& name : names)
-    if (RemoveIfLeftOver(dir, name)) removed.push_back(prefix + name);
+  for (const std::string& name : RemoveLeftoverWorkFiles(dir, extensions))
+    removed.push_back(folder.empty() ? name : Joined(folder, name));
   ::close(dir);
   return removed;
+}
+
+std::vector<std::string> RemoveLeftoversBeside(const std::string& path, std::vector<std::string> more) {
+  const std::string name = NamePart(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot + 1 < name.size()) more.push_back(name.substr(dot + 1));
+  if (more.empty()) return {};
+  return RemoveLeftoverWorkFiles(FolderPart(path), more);
 }
 
 }  // namespace qvfiles

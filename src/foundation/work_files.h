@@ -46,6 +46,12 @@ class WorkFile {
   /// exclusively with mode (less the user's mask), and locks it. IsOpen() tells whether
   /// it was made, Error() why not (errno).
   WorkFile(const std::string& path, const std::string& tag, mode_t mode = 0666);
+  /// The same in the folder open at the descriptor folder (the caller keeps it; the
+  /// work file holds a copy of its own): "<name>.<tag>.qvw-<random>" is made in that very
+  /// folder, whatever its path names meanwhile. Path() is then shownFolder + "/" + the
+  /// work file's name (the name alone when shownFolder is empty), for messages.
+  WorkFile(int folder, const std::string& shownFolder, const std::string& name, const std::string& tag,
+           mode_t mode = 0666);
   /// Removes the file unless it was released.
   ~WorkFile();
   WorkFile(WorkFile&& other) noexcept;
@@ -57,6 +63,12 @@ class WorkFile {
   [[nodiscard]] int Error() const { return error_; }
   /// The work file's full name ("" when it was not made).
   [[nodiscard]] const std::string& Path() const { return path_; }
+  /// Its name in its folder ("" when it was not made).
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  /// A descriptor of the folder it was made in, held while the work file is (-1 when it
+  /// was not made or has been let go of): removal and renames through it reach that
+  /// folder even when a name on its path has changed.
+  [[nodiscard]] int Folder() const { return dir_; }
   /// The descriptor that holds the lock, open for reading and writing.
   [[nodiscard]] int Descriptor() const { return fd_; }
 
@@ -67,7 +79,11 @@ class WorkFile {
   void Remove();
 
  private:
+  void Make(int dir, const std::string& shownPrefix, const std::string& name, const std::string& tag, mode_t mode);
+
   std::string path_;
+  std::string name_;
+  int dir_ = -1;
   int fd_ = -1;
   int error_ = 0;
 };
@@ -79,6 +95,13 @@ class WorkFile {
 /// files of this user). Nothing else is touched: no other name, no link, no folder, no
 /// file of another user, none in use. Returns the paths removed.
 std::vector<std::string> RemoveLeftoverWorkFiles(const std::string& folder, const std::vector<std::string>& extensions);
+/// The same in the folder open at the descriptor folder; returns the names removed.
+std::vector<std::string> RemoveLeftoverWorkFiles(int folder, const std::vector<std::string>& extensions);
+
+/// Called before the program writes the file at path: removes the work files killed
+/// programs left in its folder (RemoveLeftoverWorkFiles) whose finished name has path's
+/// extension or one of more. Returns the paths removed.
+std::vector<std::string> RemoveLeftoversBeside(const std::string& path, std::vector<std::string> more = {});
 
 /// Outcome of an attempt on a work file's lock.
 enum class WorkLock {

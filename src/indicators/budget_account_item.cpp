@@ -74,22 +74,26 @@ void CBudgetAccountItem::Clear() {
   structure.SetTableFlag(CZwSubt::kAccounts);
 }
 
-int CBudgetAccountItem::BuildGroupList(std::vector<CBudgetAccountItem>& list, CQvDatabase& db) {
-  list.clear();
+bool CBudgetAccountItem::LoadDefault(int wanted) {
   const bool ywd = IsExtraBudgetary();
   const GroupRow* rows = ywd ? kExtraBudgetary : kStandard;
   const int count = ywd ? static_cast<int>(std::size(kExtraBudgetary)) : static_cast<int>(std::size(kStandard));
-  for (int g = 0; g < count; ++g) {
-    CBudgetAccountItem item;
-    item.group = g;
-    item.structure.NA() = rows[g].name;
-    item.structure.OP() = rows[g].op;
-    item.structure.DLF() = rows[g].dlf;
-    item.structure.K(0) = rows[g].k0;
-    item.structure.K(1) = rows[g].k1;
-    item.structure.K(4) = rows[g].k4;
-    list.push_back(item);
-  }
+  if (wanted < 0 || wanted >= count) return false;
+  Clear();
+  group = wanted;
+  structure.NA() = rows[wanted].name;
+  structure.OP() = rows[wanted].op;
+  structure.DLF() = rows[wanted].dlf;
+  structure.K(0) = rows[wanted].k0;
+  structure.K(1) = rows[wanted].k1;
+  structure.K(4) = rows[wanted].k4;
+  return true;
+}
+
+int CBudgetAccountItem::BuildGroupList(std::vector<CBudgetAccountItem>& list, CQvDatabase& db) {
+  list.clear();
+  for (CBudgetAccountItem item; item.LoadDefault(static_cast<int>(list.size()));) list.push_back(item);
+  const int count = static_cast<int>(list.size());
   std::vector<CSysParam> links;
   CSysParam().Query(FormatString("Where Cs=%d", kLinkCode), "Order By CsN,CsVal", links, &db);
   CBudgetAccountItem special = list.back();

@@ -35,6 +35,9 @@ class CBudgetAccountItem {
   /// one entry per special structure. Rows of 9136 naming no fixed group and below 100
   /// are ignored. Returns the count.
   static int BuildGroupList(std::vector<CBudgetAccountItem>& list, CQvDatabase& db);
+  /// Copies in a fixed group's structure before any link, from the variant's table
+  /// (name, OP, DLF, K0, K1, K4; no account); false for a number that is no fixed group.
+  [[nodiscard]] bool LoadDefault(int group);
   /// The name of a fixed group (its role in budget accounting, e.g. "一般预算支出"), of
   /// the variant's list; "" for a number that is no fixed group.
   [[nodiscard]] static std::string GroupName(int group);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
@@ -34,62 +33,22 @@ std::string Target(const std::string& path) {
   return path;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+std::string Joined(const std::string& folder, const std::string& relative) {
+  return (folder == "/" ? folder : folder + "/") + relative;
 }
 
-void SyncFolders(const std::vector<Entry>& entries, const std::string& also) {
-  std::set<std::string> folders{also};
-  for (const Entry& e : entries) folders.insert(FolderOf(e.target));
-  for (const std::string& f : folders) SyncFolder(f);
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Flushes the folder open at dir to the disk when syncing is on.
+void SyncDir(int dir) {
+  if (dir >= 0 && FileBatch::SyncToDisk()) ::fsync(dir);
 }
 
-// Mode of a new file: the old file's, else what the user's mask allows.
-mode_t ModeFor(const std::string& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+// Mode of a new file without an old one: what the user's mask allows.
+mode_t DefaultMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-// Writes the journal as a work file, locked from its making, and gives it its name
-// without replacing another; work keeps it locked from then on. error: why not (EEXIST:
-// a journal, or something else, stands there already).
-bool PlaceJournal(const std::string& path, const std::string& text, qvfiles::WorkFile& work, int& error) {
-  work = qvfiles::WorkFile(path, "part", 0600);
-  if (!work.IsOpen()) {
-    error = work.Error();
-    return false;
-  }
-  error = 0;
-  if (!WriteAll(work.Descriptor(), text) || !Sync(work.Descriptor())) {
-    error = errno;
-  } else if (::link(work.Path().c_str(), path.c_str()) == 0) {
-    ::unlink(work.Path().c_str());
-  } else if (errno == EEXIST) {
-    error = EEXIST;
-  } else if (::renameat2(AT_FDCWD, work.Path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-    error = errno;  // no hard links and no safe rename: nothing to place it with
-  }
-  if (error != 0) {
-    work.Remove();
-    return false;
-  }
-  SyncFolder(FolderOf(path));
-  return true;
-}
-
-// Removes what a batch made (new files, kept copies) and its journal.
-void Discard(const std::vector<Entry>& entries, const std::string& journal, qvfiles::WorkFile& lock) {
-  for (const Entry& e : entries) {
-    ::unlink(e.made.c_str());
-    if (!e.kept.empty()) ::unlink(e.kept.c_str());
-  }
-  ::unlink(journal.c_str());
-  lock.Release();
-  SyncFolder(FolderOf(journal));
 }
 
 // A descriptor closed with its holder.
@@ -107,8 +66,9 @@ class Descriptor {
   int fd_;
 };
 
-// The folders a journal's entries lie in, opened from the journal's folder one name at a
-// time without following a link: what recovery renames and removes lies exactly there.
+// The folders a batch's files lie in, opened from the report's folder one name at a time
+// without following a link: what a save or a recovery creates, renames and removes lies
+// exactly there, whatever those names point to meanwhile.
 class EntryFolders {
  public:
   explicit EntryFolders(int base) : base_(base) {}
@@ -145,14 +105,59 @@ class EntryFolders {
     return current;
   }
 
+  // Flushes every folder opened, and the report's, to the disk.
+  void Sync() const {
+    SyncDir(base_);
+    for (const auto& [folder, opened] : folders_) SyncDir(opened.first);
+  }
+
  private:
   int base_;
   std::map<std::string, std::pair<int, int>> folders_;
 };
 
+// What the person reads when the folder of a file (relative to the report's folder,
+// shown under its full name) cannot be opened.
+std::string FolderFault(const std::string& folder, const std::string& relative, int error) {
+  if (error == ELOOP || error == ENOTDIR)
+    return "文件夹“" + Joined(folder, FolderOf(relative)) + "”是符号链接或不是文件夹";
+  return qvfiles::SystemErrorText(error);
+}
+
+// Writes the journal as a work file in the report's folder (open at base), locked from
+// its making, and gives it its name without replacing another; work keeps it locked from
+// then on. error: why not (EEXIST: a journal, or something else, stands there already).
+bool PlaceJournal(int base, const std::string& folder, const std::string& name, const std::string& text,
+                  qvfiles::WorkFile& work, int& error) {
+  work = qvfiles::WorkFile(base, folder, name, "part", 0600);
+  if (!work.IsOpen()) {
+    error = work.Error();
+    return false;
+  }
+  error = 0;
+  if (!WriteAll(work.Descriptor(), text) || !Sync(work.Descriptor())) {
+    error = errno;
+  } else if (::linkat(base, work.Name().c_str(), base, name.c_str(), 0) == 0) {
+    ::unlinkat(base, work.Name().c_str(), 0);
+  } else if (errno == EEXIST) {
+    error = EEXIST;
+  } else if (::renameat2(base, work.Name().c_str(), base, name.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;  // no hard links and no safe rename: nothing to place it with
+  }
+  if (error != 0) {
+    work.Remove();
+    return false;
+  }
+  SyncDir(base);
+  return true;
+}
+
 // Why a named entry may not be touched by recovery ("" when it may, also when it is not
-// there): only regular files of this user, never a link or a folder.
-std::string RefusedEntry(EntryFolders& folders, const std::string& relative) {
+// there): only regular files of this user, never a link or a folder. A new file must
+// have this one name (it is renamed over the report's files): a second name elsewhere
+// would be some other file of the person's; only its own target may share it, as a save
+// killed while putting a target back leaves it.
+std::string RefusedEntry(EntryFolders& folders, const std::string& relative, const std::string* sharedWith = nullptr) {
   if (relative.empty()) return {};
   int error = 0;
   const int dir = folders.Of(relative, error);
@@ -168,13 +173,20 @@ std::string RefusedEntry(EntryFolders& folders, const std::string& relative) {
   if (S_ISDIR(st.st_mode)) return "列出的“" + relative + "”是一个文件夹";
   if (!S_ISREG(st.st_mode)) return "列出的“" + relative + "”不是普通文件";
   if (st.st_uid != ::geteuid()) return "列出的“" + relative + "”属于别的用户";
+  if (sharedWith != nullptr && st.st_nlink > 1) {
+    struct stat target {};
+    const bool itsTarget = st.st_nlink == 2 &&
+                           ::fstatat(dir, NameOf(*sharedWith).c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           SameFile(st, target);
+    if (!itsTarget) return "列出的“" + relative + "”还有别的名字（硬链接）";
+  }
   return {};
 }
 
-bool Present(EntryFolders& folders, const std::string& relative) {
+// The entry's file, when it is there.
+bool Look(EntryFolders& folders, const std::string& relative, struct stat& st) {
   int error = 0;
   const int dir = folders.Of(relative, error);
-  struct stat st {};
   return dir >= 0 && ::fstatat(dir, NameOf(relative).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
@@ -186,14 +198,14 @@ void RemoveEntry(EntryFolders& folders, const std::string& relative) {
 
 enum class Recovery { None, Busy, Done, Failed, Refused };
 
-// Finishes or undoes the batch of the journal at path, the report's (named reportName).
-// why: the reason a journal is refused and left as it is; message: why a batch failed.
-Recovery RecoverJournal(const std::string& path, const std::string& reportName, std::string& why,
-                        std::string& message) {
-  const std::string folder = FolderOf(path);
+// Finishes or undoes the batch of the journal named name in the report's folder (open at
+// base, shown as folder), the report's (named reportName). why: the reason a journal is
+// refused and left as it is; message: why a batch failed.
+Recovery RecoverJournal(int base, const std::string& folder, const std::string& name, const std::string& reportName,
+                        std::string& why, std::string& message) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) {
+    if (::fstatat(base, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return Recovery::None;
       why = "无法查看（" + qvfiles::SystemErrorText(errno) + "）";
       return Recovery::Refused;
@@ -204,17 +216,24 @@ Recovery RecoverJournal(const std::string& path, const std::string& reportName, 
     else if (named.st_uid != ::geteuid()) why = "属于别的用户";
     else if (named.st_size > kJournalLimit) why = "不是本程序写的，或者已经损坏";
     if (!why.empty()) return Recovery::Refused;
-    const Descriptor fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(::openat(base, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
       if (errno == ENOENT) continue;
       why = "打不开（" + qvfiles::SystemErrorText(errno) + "）";
       return Recovery::Refused;
     }
     struct stat held {};
-    if (::fstat(fd.Get(), &held) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) continue;
-    if (qvfiles::LockWorkFile(fd.Get(), true) == qvfiles::WorkLock::Held) return Recovery::Busy;  // its writer works
+    if (::fstat(fd.Get(), &held) != 0 || !SameFile(held, named)) continue;
+    switch (qvfiles::LockWorkFile(fd.Get(), true)) {
+      case qvfiles::WorkLock::Taken: break;
+      case qvfiles::WorkLock::Held: return Recovery::Busy;  // its writer works
+      case qvfiles::WorkLock::Unsupported:
+        // Nothing tells a writer still at work from one that is gone.
+        why = "所在的文件系统不支持文件锁，无法确定写它的程序已经结束";
+        return Recovery::Refused;
+    }
     struct stat now {};
-    if (::lstat(path.c_str(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev)
+    if (::fstatat(base, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, held))
       continue;  // finished and replaced meanwhile: look again
     std::string text(static_cast<std::size_t>(held.st_size), '\0');
     const bool read = ::pread(fd.Get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
@@ -225,38 +244,36 @@ Recovery RecoverJournal(const std::string& path, const std::string& reportName, 
     }
     why = StrangerIn(journal->entries, reportName);
     if (!why.empty()) return Recovery::Refused;
-    const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (base.Get() < 0) {
-      why = "所在的文件夹打不开（" + qvfiles::SystemErrorText(errno) + "）";
-      return Recovery::Refused;
-    }
-    EntryFolders folders(base.Get());
+    EntryFolders folders(base);
     // Everything it names is looked at before anything is touched.
-    for (const Entry& e : journal->entries)
-      for (const std::string* name : {&e.target, &e.made, &e.kept})
-        if (why = RefusedEntry(folders, *name); !why.empty()) return Recovery::Refused;
+    for (const Entry& e : journal->entries) {
+      if (why = RefusedEntry(folders, e.target); !why.empty()) return Recovery::Refused;
+      if (why = RefusedEntry(folders, e.made, &e.target); !why.empty()) return Recovery::Refused;
+      if (why = RefusedEntry(folders, e.kept); !why.empty()) return Recovery::Refused;
+    }
     if (journal->state == kCommitted) {
       for (const Entry& e : journal->entries) {
-        if (!Present(folders, e.made)) continue;  // already in place
+        struct stat made {}, target {};
+        if (!Look(folders, e.made, made)) continue;  // already in place
         int error = 0;
         const int dir = folders.Of(e.target, error);
+        if (Look(folders, e.target, target) && SameFile(made, target)) {
+          ::unlinkat(dir, NameOf(e.made).c_str(), 0);  // in place under both names
+          continue;
+        }
         if (::renameat(dir, NameOf(e.made).c_str(), dir, NameOf(e.target).c_str()) != 0) {
-          message = "文件“" + (folder == "/" ? folder : folder + "/") + e.target + "”上次没有保存完，现在也无法完成：" +
+          message = "文件“" + Joined(folder, e.target) + "”上次没有保存完，现在也无法完成：" +
                     qvfiles::SystemErrorText(errno) + "！";
           return Recovery::Failed;
         }
       }
-      if (FileBatch::SyncToDisk())
-        for (const Entry& e : journal->entries) {
-          int error = 0;
-          if (const int dir = folders.Of(e.target, error); dir >= 0) ::fsync(dir);
-        }
+      folders.Sync();
     } else {
       for (const Entry& e : journal->entries) RemoveEntry(folders, e.made);
     }
     for (const Entry& e : journal->entries) RemoveEntry(folders, e.kept);
-    ::unlinkat(base.Get(), NameOf(path).c_str(), 0);
-    SyncFolder(folder);
+    ::unlinkat(base, name.c_str(), 0);
+    SyncDir(base);
     return Recovery::Done;
   }
   return Recovery::Busy;
@@ -266,6 +283,13 @@ Recovery RecoverJournal(const std::string& path, const std::string& reportName, 
 std::string RefusedJournal(const std::string& report, const std::string& journal, const std::string& why) {
   return "报表“" + report + "”的存盘日志“" + journal + "”" + why + "，程序没有处理它";
 }
+
+// One file of a batch as the save finds it: its folder's descriptor (of EntryFolders),
+// and the mode its new file gets.
+struct Place {
+  int dir = -1;
+  mode_t mode = 0;
+};
 
 }  // namespace
 
@@ -283,38 +307,76 @@ void FileBatch::Add(std::string path, std::string bytes) { files_.push_back({std
 
 Result FileBatch::Commit() {
   if (files_.empty()) return Result::Ok();
-  std::vector<Entry> entries;
-  entries.reserve(files_.size());
-  for (const File& f : files_) {
-    Entry e;
-    e.target = Target(f.path);
-    e.made = SideName(e.target, "new");
-    if (Exists(e.target)) e.kept = SideName(e.target, "old");
-    entries.push_back(std::move(e));
-  }
+  std::vector<std::string> targets;
+  targets.reserve(files_.size());
+  for (const File& f : files_) targets.push_back(Target(f.path));
   const std::string& report = files_.back().path;
-  const std::string journalPath = JournalPath(entries.back().target);
+  const std::string journalPath = JournalPath(targets.back());
   const std::string folder = FolderOf(journalPath);
-  const std::string reportName = NameOf(entries.back().target);
+  const std::string journalName = NameOf(journalPath);
+  const std::string reportName = NameOf(targets.back());
   // Only the report's own set in its folder, which is all a journal may name (a file
   // that is a link to another folder is no part of it).
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!InReportSet(Relative(entries[i].target, folder), reportName))
+  std::vector<std::string> relative;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    relative.push_back(Relative(targets[i], folder));
+    if (!InReportSet(relative.back(), reportName))
       return Result::Fail("文件“" + files_[i].path + "”不在报表“" + report + "”的文件夹中，不能和报表一起保存" +
                           kUnchanged);
+  }
+
+  // Every file is created, renamed and removed through descriptors of its folder, opened
+  // once from the report's folder without following a link: a folder swapped for a link
+  // meanwhile changes nothing of where the files go, and a link found now refuses the save.
+  const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (base.Get() < 0)
+    return Result::Fail("文件“" + report + "”没有保存：" + qvfiles::SystemErrorText(errno) + kUnchanged);
+  EntryFolders folders(base.Get());
+  std::vector<Entry> entries;
+  std::vector<Place> places;
+  // The batch as the folders hold it now: which targets have an old file to keep.
+  auto survey = [&]() -> std::string {
+    entries.clear();
+    places.clear();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      int error = 0;
+      Place place;
+      place.dir = folders.Of(relative[i], error);
+      const std::string failed = "文件“" + files_[i].path + "”没有保存：";
+      if (place.dir < 0) return failed + FolderFault(folder, relative[i], error) + kUnchanged;
+      Entry e;
+      e.target = targets[i];
+      e.made = SideName(targets[i], "new");
+      struct stat st {};
+      if (::fstatat(place.dir, NameOf(relative[i]).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) return failed + "“" + targets[i] + "”是一个符号链接" + kUnchanged;
+        if (S_ISDIR(st.st_mode)) return failed + "“" + targets[i] + "”是一个文件夹" + kUnchanged;
+        if (!S_ISREG(st.st_mode)) return failed + "“" + targets[i] + "”不是普通文件" + kUnchanged;
+        e.kept = SideName(targets[i], "old");
+        place.mode = st.st_mode & 07777;
+      } else if (errno == ENOENT) {
+        place.mode = DefaultMode();
+      } else {
+        return failed + qvfiles::SystemErrorText(errno) + kUnchanged;
+      }
+      entries.push_back(std::move(e));
+      places.push_back(place);
+    }
+    return {};
+  };
 
   // 1. The journal, placed before anything is written; one a killed save left behind
   // is finished first.
-  Journal journal{kPrepared, static_cast<long>(::getpid()), entries};
-  const std::string text = Encode(journal, folder);
   qvfiles::WorkFile lock;
   for (int attempt = 0;; ++attempt) {
+    if (std::string failed = survey(); !failed.empty()) return Result::Fail(failed);
+    const Journal journal{kPrepared, static_cast<long>(::getpid()), entries};
     int error = 0;
-    if (PlaceJournal(journalPath, text, lock, error)) break;
+    if (PlaceJournal(base.Get(), folder, journalName, Encode(journal, folder), lock, error)) break;
     if (error != EEXIST || attempt >= 2)
       return Result::Fail("无法创建文件“" + journalPath + "”：" + qvfiles::SystemErrorText(error) + kUnchanged);
     std::string why, message;
-    const Recovery r = RecoverJournal(journalPath, reportName, why, message);
+    const Recovery r = RecoverJournal(base.Get(), folder, journalName, reportName, why, message);
     if (r == Recovery::Done || r == Recovery::None) continue;
     if (r == Recovery::Busy) return Result::Fail("报表“" + report + "”正由别的程序存盘，请稍后再试" + kUnchanged);
     if (r == Recovery::Refused)
@@ -322,54 +384,68 @@ Result FileBatch::Commit() {
     return Result::Fail(message);
   }
   const int fd = lock.Descriptor();
+  auto made = [&](std::size_t i) { return NameOf(entries[i].made); };
+  auto kept = [&](std::size_t i) { return NameOf(entries[i].kept); };
+  auto target = [&](std::size_t i) { return NameOf(entries[i].target); };
+  // Removes what the batch made (new files, kept copies) and its journal.
+  auto discard = [&] {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      ::unlinkat(places[i].dir, made(i).c_str(), 0);
+      if (!entries[i].kept.empty()) ::unlinkat(places[i].dir, kept(i).c_str(), 0);
+    }
+    ::unlinkat(base.Get(), journalName.c_str(), 0);
+    lock.Release();
+    SyncDir(base.Get());
+  };
 
   // 2. Every new file beside its target, every old one kept aside, all on the disk.
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    const int out = ::open(e.made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = ::openat(places[i].dir, made(i).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             0600);
     int error = out < 0 ? errno : 0;
     if (out >= 0) {
-      if (::fchmod(out, ModeFor(e.target)) != 0 || !WriteAll(out, files_[i].bytes) || !Sync(out)) error = errno;
+      if (::fchmod(out, places[i].mode) != 0 || !WriteAll(out, files_[i].bytes) || !Sync(out)) error = errno;
       if (::close(out) != 0 && error == 0) error = errno;
     }
-    if (error == 0 && !e.kept.empty() && !KeepOld(e.target, e.kept)) error = errno;
+    if (error == 0 && !entries[i].kept.empty() && !KeepOld(places[i].dir, target(i), kept(i))) error = errno;
     if (error != 0) {
-      Discard(entries, journalPath, lock);
+      discard();
       return Result::Fail("文件“" + files_[i].path + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
     }
   }
-  SyncFolders(entries, FolderOf(journalPath));
+  folders.Sync();
 
   // 3. The commit mark: from here on the batch is finished, now or by the next open.
   const char mark = kCommitted;
   if (::pwrite(fd, &mark, 1, kStateOffset) != 1 || !Sync(fd)) {
     const int error = errno;
-    Discard(entries, journalPath, lock);
+    discard();
     return Result::Fail("文件“" + journalPath + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
   }
 
   // 4. One rename per target; a refused one puts back every target placed before it.
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
+    const int dir = places[i].dir;
     const bool allowed = !FaultBeforeRename() || FaultBeforeRename()(i);
-    if (allowed && std::rename(e.made.c_str(), e.target.c_str()) == 0) continue;
+    if (allowed && ::renameat(dir, made(i).c_str(), dir, target(i).c_str()) == 0) continue;
     const int error = allowed ? errno : EIO;
     // Each target placed before goes back to its old file; its new one keeps its work
     // name meanwhile, so that the journal can still finish the save should this fail.
     bool restored = true;
     for (std::size_t k = i; k-- > 0 && restored;) {
-      const Entry& placed = entries[k];
-      restored = ::link(placed.target.c_str(), placed.made.c_str()) == 0 &&
-                 (placed.kept.empty() ? ::unlink(placed.target.c_str())
-                                      : std::rename(placed.kept.c_str(), placed.target.c_str())) == 0;
+      const int at = places[k].dir;
+      restored = ::linkat(at, target(k).c_str(), at, made(k).c_str(), 0) == 0 &&
+                 (entries[k].kept.empty() ? ::unlinkat(at, target(k).c_str(), 0)
+                                          : ::renameat(at, kept(k).c_str(), at, target(k).c_str())) == 0;
     }
     if (restored) {
       // Undone: the journal says so before the new files go, lest a kill meanwhile have
       // the next open put some of them in place again.
       const char undo = kPrepared;
-      if (::pwrite(fd, &undo, 1, kStateOffset) == 1 && Sync(fd)) Discard(entries, journalPath, lock);
+      if (::pwrite(fd, &undo, 1, kStateOffset) == 1 && Sync(fd)) discard();
       else lock.Release();  // the journal still says committed: the next open finishes the save
-      if (::access(journalPath.c_str(), F_OK) == 0)
+      struct stat st {};
+      if (::fstatat(base.Get(), journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + qvfiles::SystemErrorText(error) +
                             "。下次打开该报表时将完成保存。");
       return Result::Fail("文件“" + files_[i].path + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
@@ -381,22 +457,29 @@ Result FileBatch::Commit() {
   }
 
   // 5. Done: the kept copies and the journal go.
-  SyncFolders(entries, FolderOf(journalPath));
-  for (const Entry& e : entries)
-    if (!e.kept.empty()) ::unlink(e.kept.c_str());
-  ::unlink(journalPath.c_str());
+  folders.Sync();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].kept.empty()) ::unlinkat(places[i].dir, kept(i).c_str(), 0);
+  ::unlinkat(base.Get(), journalName.c_str(), 0);
   lock.Release();
-  SyncFolder(folder);
+  SyncDir(base.Get());
   return Result::Ok();
 }
 
 std::string RecoverFileBatch(const std::string& reportPath) {
   const std::string report = Target(reportPath);
   const std::string journal = JournalPath(report);
+  const std::string folder = FolderOf(journal);
+  const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (base.Get() < 0) {
+    if (errno == ENOENT) return {};
+    return RefusedJournal(reportPath, journal, "所在的文件夹打不开（" + qvfiles::SystemErrorText(errno) + "）") +
+           "，也没有改动它列出的文件。";
+  }
   std::string why, message;
-  const Recovery r = RecoverJournal(journal, NameOf(report), why, message);
+  const Recovery r = RecoverJournal(base.Get(), folder, NameOf(journal), NameOf(report), why, message);
   // Journals whose writer was killed before they had their name.
-  (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(journal), {"batch"});
+  (void)qvfiles::RemoveLeftoverWorkFiles(base.Get(), {"batch"});
   if (r == Recovery::Refused)
     return RefusedJournal(reportPath, journal, why) + "，也没有改动它列出的文件。";
   return r == Recovery::Failed ? message : std::string();

@@ -33,6 +33,10 @@ class FileBatch {
   /// A target that is a symbolic link has the file it points to replaced; every target
   /// must be of the report's own set in the report's folder (the report's, its
   /// "<title>.BSJ" beside it, those below its folder "<title>"), else nothing is written.
+  /// Every file is created, renamed and removed through descriptors of its folder opened
+  /// once from the report's folder without following a link: a folder on the way that is
+  /// a link refuses the save (nothing written), and one swapped for a link during the
+  /// save changes nothing of where the files go.
   /// A batch of another program still running on the same report is waited for by
   /// nobody: the save is refused with a message, as it is when the journal's place holds
   /// something recovery must leave alone (a link, a folder, a file of another user or
@@ -60,8 +64,10 @@ class FileBatch {
 /// copies removed); a batch of a program still running is left alone. Only the report's
 /// own journal is looked at, and it is acted on only when it is a regular file of this
 /// user naming the report's own set (report/file_batch_journal.h), every file it names
-/// a regular file of this user or absent, reached through no link: otherwise it is left
-/// as it is, with everything it names. Then the work files of journals whose writer was
+/// a regular file of this user or absent, reached through no link, every new file of
+/// one name (or sharing it with its own target only), and when the file system keeps
+/// the writers' locks (else nobody can tell a writer at work from a killed one):
+/// otherwise it is left as it is, with everything it names. Then the work files of journals whose writer was
 /// killed before they had their name go. Returns the message for the person, naming the
 /// report and the journal: why a journal was left alone, or why a batch could not be
 /// finished; "" when there was nothing to do or all went well.

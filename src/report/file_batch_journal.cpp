@@ -198,21 +198,13 @@ bool Sync(int fd) {
   return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-void SyncFolder(const std::string& folder) {
-  if (!FileBatch::SyncToDisk()) return;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool KeepOld(const std::string& target, const std::string& kept) {
-  if (::link(target.c_str(), kept.c_str()) == 0) return true;
+bool KeepOld(int dir, const std::string& target, const std::string& kept) {
+  if (::linkat(dir, target.c_str(), dir, kept.c_str(), 0) == 0) return true;
   if (errno == EEXIST) return false;
   // No second names on this file system (FAT media, some network shares): a copy.
-  const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::openat(dir, target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return false;
-  const int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int out = ::openat(dir, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -241,7 +233,7 @@ bool KeepOld(const std::string& target, const std::string& kept) {
   ::close(in);
   ::close(out);
   if (!ok) {
-    ::unlink(kept.c_str());
+    ::unlinkat(dir, kept.c_str(), 0);
     errno = error;
   }
   return ok;

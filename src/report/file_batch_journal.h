@@ -61,14 +61,14 @@ struct Journal {
 [[nodiscard]] bool WriteAll(int fd, const std::string& bytes);
 /// Flushes a file or a folder to the disk when syncing is on; false with errno set.
 [[nodiscard]] bool Sync(int fd);
-void SyncFolder(const std::string& folder);
 [[nodiscard]] std::string FolderOf(const std::string& path);
 [[nodiscard]] std::string NameOf(const std::string& path);
 /// path relative to folder when it lies below it, else path.
 [[nodiscard]] std::string Relative(const std::string& path, const std::string& folder);
 
-/// Keeps the old file under kept without copying when the file system allows (a second
-/// name), else as a synced copy. False with errno set.
-[[nodiscard]] bool KeepOld(const std::string& target, const std::string& kept);
+/// Keeps the old file named target in the folder open at dir under the name kept there,
+/// without copying when the file system allows (a second name), else as a synced copy;
+/// no link is followed. False with errno set.
+[[nodiscard]] bool KeepOld(int dir, const std::string& target, const std::string& kept);
 
 }  // namespace qvbb::batch

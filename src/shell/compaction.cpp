@@ -9,7 +9,9 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_files.h"
 #include "shell/db_file_fault.h"
 #include "shell/file_replace.h"
 #include "shell/operation_log.h"
@@ -22,22 +24,27 @@ namespace qvshell {
 
 namespace {
 
+std::string FolderOf(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
 std::uint64_t SizeOf(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// The compacted copy of the open database at copy; "" or the cause.
-std::string WriteCompactedCopy(CQvDatabase& db, const std::string& copy) {
+// The compacted copy of the open database into the work file copy, with the file's
+// permissions; "" or the cause.
+std::string WriteCompactedCopy(CQvDatabase& db, const qvfiles::WorkFile& copy) {
   try {
-    db.CompactInto(copy);
+    db.CompactInto(copy.Path());
   } catch (const CQvDbException& e) {
     return qvdb::CauseText(e);
   }
-  // The copy gets the file's permissions.
   struct stat st {};
-  if (::stat(db.GetName().c_str(), &st) == 0) ::chmod(copy.c_str(), st.st_mode & 07777);
+  if (::stat(db.GetName().c_str(), &st) == 0) ::fchmod(copy.Descriptor(), st.st_mode & 07777);
   return {};
 }
 
@@ -60,7 +67,6 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
   };
   const bool yearTarget = target == CompactTarget::YearFile;
   const std::string source = db.GetName();
-  const std::string copy = source + "_qvCopy";
   wait(true);
   result.before = SizeOf(source);
   std::uint64_t after = 0;
@@ -70,6 +76,9 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
   std::error_code ec;
   {
     CExclusiveYearFileUse use(yearFile, ownLock);
+    // The copy is a work file beside the source: a file of the person's, whatever its
+    // name, is never taken for it, and one a killed compaction left is removed here.
+    qvfiles::WorkFile copy;
     if (!db.IsOpen() || !fs::exists(source, ec)) {
       ok = false;
       message = "打开数据库文件“" + source + "” 失败！";
@@ -77,15 +86,20 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
       // Another program has the file open (or compacts it now): its copy is left alone.
       ok = false;
       message = "删除数据库文件“" + source + "” 失败！\n可能是别人正在使用该数据文件。";
-    } else if (fs::exists(copy, ec) || fs::is_symlink(copy, ec)) {
-      ok = false;
-      message = "“" + copy + "” 已存在！";
-    } else if (std::string cause = WriteCompactedCopy(db, copy); !cause.empty()) {
-      ok = false;
-      message = "创建 “" + copy + "” 失败！\n原因：" + cause + "。";
+    } else {
+      (void)qvfiles::RemoveLeftoversBeside(source);
+      copy = qvfiles::WorkFile(source, "compact", 0600);
+      if (!copy.IsOpen()) {
+        ok = false;
+        message = "在“" + FolderOf(source) + "”中创建整理用的副本失败！\n原因：" +
+                  qvfiles::SystemErrorText(copy.Error()) + "。";
+      } else if (std::string cause = WriteCompactedCopy(db, copy); !cause.empty()) {
+        ok = false;
+        message = "创建 “" + copy.Path() + "” 失败！\n原因：" + cause + "。";
+      }
     }
     if (ok) {
-      after = SizeOf(copy);
+      after = SizeOf(copy.Path());
       stage("copied");
       if (result.before > after) {
         db.Close();
@@ -108,8 +122,8 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
         use.FileRemoved();
       }
     }
-    // The copy goes, also a stale one of an earlier run (the next run then succeeds).
-    if (use.Granted()) fs::remove(copy, ec);
+    // A copy that did not take the file's place goes (with the engine's files beside it).
+    copy.Remove();
   }
   wait(false);
   if (!db.IsOpen() && !OpenDatabase(&db, source)) {

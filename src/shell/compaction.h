@@ -1,10 +1,14 @@
 #pragma once
 // Compaction of the open year data file and of the operation log beside it. The
-// database writes a compacted copy of itself beside the file ("<file>_qvCopy", through
-// the engine's VACUUM INTO: every table, row and value exactly as they are, the file's
-// key included); when the copy is smaller it takes the file's place in one rename, so
-// a program killed at any moment leaves the complete old file or the complete new one.
-// Both run under the year file's exclusive use: no other program may have it open.
+// database writes a compacted copy of itself beside the file (through the engine's
+// VACUUM INTO: every table, row and value exactly as they are, the file's key
+// included); when the copy is smaller it takes the file's place in one rename, so a
+// program killed at any moment leaves the complete old file or the complete new one.
+// The copy is a work file ("<file>.compact.qvw-<random>", foundation/work_files.h): no
+// file of the person's is ever taken for it, whatever its name, and the copies killed
+// compactions left beside the file are removed when the next compaction starts (and
+// at sign-in). Both run under the year file's exclusive use: no other program may have
+// it open.
 
 #include <cstdint>
 #include <functional>

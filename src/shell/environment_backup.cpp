@@ -12,7 +12,6 @@
 #include "foundation/qv_path.h"
 #include "foundation/qv_reg_key.h"
 #include "foundation/text_helpers.h"
-#include "foundation/work_files.h"
 #include "shell/backup_settings.h"
 #include "shell/db_file_fault.h"
 #include "shell/backup_dialog_state.h"
@@ -84,8 +83,6 @@ bool CQvEnvironment::AutoBackup(const CQvApp& app, const std::function<void(bool
       const std::string target = TrimTrailingChars(folder, "/\\") + "/" + name;
       std::error_code ec;
       fs::create_directories(TrimTrailingChars(folder, "/\\"), ec);
-      // Archives a killed program left half written there go first.
-      (void)qvfiles::RemoveLeftoverWorkFiles(TrimTrailingChars(folder, "/\\"), {"bak"});
       waitBox(true);
       CQvMDBBak set(&db_, BackupIdentity{app.GetProductNumber(), GetYear(), GetUnitName(),
                                          FormatString("%s(%s)", operatorName_.c_str(), operatorNo_.c_str()), {}});

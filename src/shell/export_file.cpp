@@ -11,13 +11,18 @@
 #include "foundation/qv_text_file.h"
 #include "foundation/sheet/xlsx_sheet_writer.h"
 #include "foundation/system_error_text.h"
+#include "shell/export_file_choice.h"
 #include "shell/file_replace.h"
 
 namespace fs = std::filesystem;
 
 namespace qvexport {
 
-CExportFile::CExportFile(std::string target) : target_(std::move(target)), temp_(target_, "part") {
+CExportFile::CExportFile(std::string target) : target_(std::move(target)) {
+  // What exports killed in this folder left goes first: their work files, proven the
+  // program's and unused, of every type an export writes.
+  (void)qvfiles::RemoveLeftoversBeside(target_, {ExtensionOf(ExportType::Text), ExtensionOf(ExportType::Workbook)});
+  temp_ = qvfiles::WorkFile(target_, "part");
   if (!temp_.IsOpen()) error_ = "写文件“" + target_ + "”失败：" + qvfiles::SystemErrorText(temp_.Error());
 }
 

@@ -21,9 +21,10 @@ namespace qvexport {
 
 class CExportFile {
  public:
-  /// target: the full path of the file to make. The temporary file is made at once (a
-  /// work file, qvfiles::WorkFile); when it cannot be, Made() is false and Error() says
-  /// why. The target is not touched yet.
+  /// target: the full path of the file to make. The work files exports killed in its
+  /// folder left go first (qvfiles::RemoveLeftoversBeside), then the temporary file is
+  /// made (a work file, qvfiles::WorkFile); when it cannot be, Made() is false and
+  /// Error() says why. The target is not touched yet.
   explicit CExportFile(std::string target);
   /// Removes the temporary file unless Commit succeeded.
   ~CExportFile() = default;

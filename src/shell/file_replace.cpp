@@ -65,6 +65,8 @@ bool CopyFileOver(const std::string& from, const std::string& to, std::string& c
   struct stat st {};
   mode_t mode = 0644;
   if (::fstat(in, &st) == 0) mode = st.st_mode & 0777;
+  // Copies killed in that folder left their work files: they go first.
+  (void)qvfiles::RemoveLeftoversBeside(to);
   qvfiles::WorkFile made(to, "copy", mode);
   if (!made.IsOpen()) {
     cause = qvfiles::SystemErrorText(made.Error());

@@ -21,8 +21,9 @@ namespace qvshell {
 [[nodiscard]] bool ReplaceWithFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause);
 
 /// Copies the file from to the path to, replacing it: the copy is written beside to
-/// and put in its place by ReplaceWithFile. False, with the cause, when it cannot; to
-/// is then unchanged.
+/// and put in its place by ReplaceWithFile, after the work files copies killed there
+/// left (of to's extension) are removed. False, with the cause, when it cannot; to is
+/// then unchanged.
 [[nodiscard]] bool CopyFileOver(const std::string& from, const std::string& to, std::string& cause);
 
 }  // namespace qvshell

@@ -124,6 +124,8 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     ShowMessage("没有打开的数据文件，无法备份！", MessageIcon::Error);
     return false;
   }
+  // Archives killed backups left half written in that folder go first.
+  (void)qvfiles::RemoveLeftoversBeside(path, {"bak"});
   QvArchiveWriter w;
   if (!w.OpenFile(path)) {
     ShowMessage(FormatString("无法创建备份件“%s”（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);

@@ -70,7 +70,8 @@ class CQvMDBBak {
   /// Writes the archive of the bound database into path, replacing the file only when
   /// the archive is complete. False after a message saying why; an existing file at
   /// path is then unchanged. Texts with characters GBK has no code for are written with
-  /// "?" for them, and a warning counts them.
+  /// "?" for them, and a warning counts them. The archives killed backups left half
+  /// written in path's folder (work files, foundation/work_files.h) go first.
   bool BackupToFile(const std::string& path);
 
   /// Reads the archive at path in the mode (see RestoreMode). Header leaves the archive's

@@ -2,22 +2,46 @@
 
 #include "doubleentry/ck_km.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
+#include "foundation/text_helpers.h"
 #include "treasury/budget_dimensions.h"
 
 namespace qvtreasury {
 namespace {
 
 constexpr int kFixedCode = 9140;
+constexpr int kLinkCode = 9136;
 constexpr const char* kBearerName = "本级收入承载单位";
 constexpr const char* kFiscalIncomeName = "地方财政收入科目";
 
 bool Refuse(const char* message) {
   ShowMessage(message, MessageIcon::Error);
   return false;
+}
+
+// The group (its role, or a special structure's name) that already holds the account
+// other than the one being saved; "" when none. One account serves one group: its
+// structure is the group's.
+std::string OtherHolder(const std::string& account, int group, bool isNew, CQvDatabase& db) {
+  QV_Dbset rs(1, 0, 1, &db);
+  rs.m_lNames = {"CsN"};
+  rs.m_strNames = {"CsNa"};
+  rs.Open("Select CsN,CsNa From SysCsTab Where Cs=? And rtrim(CsVal)=? Order By CsN", {kLinkCode, account});
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const int n = rs.m_lValues[0];
+    if (n < CBudgetAccountItem::kSpecialGroup) {
+      const std::string name = CBudgetAccountItem::GroupName(n);
+      if (n != group && !name.empty()) return name;
+    } else if (isNew || group < CBudgetAccountItem::kSpecialGroup) {
+      const std::string name = TrimChars(rs.m_strValues[0], " ");
+      return name.empty() ? std::string("往来科目") : name;
+    }
+  }
+  return {};
 }
 
 void ReplaceFixedRow(int csN, const char* name, const std::string& value, CQvDatabase& db) {
@@ -118,9 +142,24 @@ GroupEdit NewSpecialStructure() {
   return edit;
 }
 
-GroupEdit LoadGroupEdit(int group, const std::string& account, CQvDatabase& db) {
+GroupEdit LoadGroupEdit(int group, const std::string& account, bool extraBudgetary, CQvDatabase& db) {
   GroupEdit edit;
-  if (!edit.item.LoadGroup(group, account, db)) {
+  const bool fixed = group >= 0 && group < CBudgetAccountItem::kSpecialGroup;
+  if (edit.item.LoadGroup(group, account, db)) {
+    edit.hadBookRecords = HasBookRecords(account, db);
+    // A fixed group whose structure no check box can change keeps the group's own
+    // structure; an account linked otherwise gets it back while it has no book records.
+    CBudgetAccountItem own;
+    if (fixed && !ShowsCheckBox(group, extraBudgetary) && !edit.hadBookRecords && own.LoadDefault(group)) {
+      own.structure.KNO() = edit.item.structure.KNO();
+      own.structure.NA() = edit.item.structure.NA();
+      edit.item = own;
+    }
+  } else if (fixed && edit.item.LoadDefault(group)) {
+    // A fixed group not linked yet is linked as new, with the group's own structure.
+    edit.isNew = true;
+    edit.item.structure.KNO() = account;
+  } else {
     edit = NewSpecialStructure();
     edit.item.group = group;
     edit.item.structure.KNO() = account;
@@ -128,7 +167,6 @@ GroupEdit LoadGroupEdit(int group, const std::string& account, CQvDatabase& db) 
   }
   edit.debit = edit.item.structure.DLF() >= 0;
   edit.ticked = IsTicked(edit);
-  edit.hadBookRecords = HasBookRecords(account, db);
   return edit;
 }
 
@@ -148,26 +186,37 @@ bool IsTicked(const GroupEdit& edit) {
 
 bool SaveGroupEdit(GroupEdit& edit, bool extraBudgetary, CQvDatabase& db) {
   CZwSubt& account = edit.item.structure;
+  account.KNO() = TrimChars(account.KNO(), " ");
   if (account.KNO().empty()) return Refuse("应指定一个存在的会计科目！");
   account.DLF() = edit.debit ? 1 : -1;
   ScopedTransaction trans(db);
+  if (SqlLong(&db, "Select Count(*) From Subt Where KNO=?", {account.KNO()}) == 0)
+    return Refuse("应指定一个存在的会计科目！");
   if (!edit.isNew && HasBookRecords(account.KNO(), db) != edit.hadBookRecords)
     return Refuse("账簿记录出现了变化，不能修改！");
   const int group = edit.item.group;
+  const std::string holder = OtherHolder(account.KNO(), group, edit.isNew, db);
+  if (!holder.empty())
+    return Refuse(FormatString("会计科目“%s”已用于“%s”，不能重复设置！", account.KNO().c_str(), holder.c_str()).c_str());
+  // The check box changes the group's own structure (new links start from it); a group
+  // without the box keeps it as it stands.
   const char expenditure = DimensionPrefixDigit(ClassificationKind::ExpenditureCategory).AsChar();
   const char department = DimensionPrefixDigit(ClassificationKind::Department).AsChar();
-  if (group == 4 || group == 5) {
+  const bool box = ShowsCheckBox(group, extraBudgetary);
+  if (box && (group == 4 || group == 5)) {
     account.OP() = edit.ticked ? "a" : "0";
     account.K(4) = edit.ticked ? "9" : "";
     account.K(1) = edit.ticked && extraBudgetary ? std::string(1, department) : std::string();
-  } else if (group == 0 || group == 1) {
+  } else if (box && (group == 0 || group == 1)) {
     account.K(4) = edit.ticked ? "9" : "";
-  } else if (group == 2 || group == 3) {
+  } else if (box && (group == 2 || group == 3)) {
     account.K(2) = edit.ticked ? std::string(1, expenditure) : std::string();
   } else if (group >= CBudgetAccountItem::kSpecialGroup) {
     account.K(1) = extraBudgetary ? std::string(1, department) : std::string();
     account.K(4) = "9";
   }
+  // A fixed group's link carries the group's name.
+  if (group < CBudgetAccountItem::kSpecialGroup) account.NA() = CBudgetAccountItem::GroupName(group);
   const bool saved = edit.isNew ? edit.item.SaveStructure(db) : edit.item.LinkAccount(db);
   if (!saved) return false;
   trans.Commit();

@@ -59,8 +59,13 @@ struct GroupEdit {
 
 /// The edit of a new special structure: OP "a", K4 "9", debit.
 [[nodiscard]] GroupEdit NewSpecialStructure();
-/// Loads the group's edit; a group that does not load is edited as new.
-[[nodiscard]] GroupEdit LoadGroupEdit(int group, const std::string& account, CQvDatabase& db);
+/// Loads the group's edit. A fixed group not linked yet is edited as new with the
+/// group's own structure from the variant's group table (name, OP, DLF, K0, K1, K4: in
+/// the extra-budgetary form 单位预外算收入 and 统筹收入 are kept by department and unit);
+/// a linked fixed group without a check box gets that structure back while its account
+/// has no book records. Anything else that does not load is a new special structure.
+[[nodiscard]] GroupEdit LoadGroupEdit(int group, const std::string& account, bool extraBudgetary,
+                                      CQvDatabase& db);
 /// Whether the dialog shows the check box for the group (groups 0 to 5; in the
 /// extra-budgetary form only group 5), and its caption.
 [[nodiscard]] bool ShowsCheckBox(int group, bool extraBudgetary);
@@ -68,10 +73,12 @@ struct GroupEdit {
 /// The check box's state for the loaded account.
 [[nodiscard]] bool IsTicked(const GroupEdit& edit);
 
-/// Saves the edit: "应指定一个存在的会计科目！" for an empty account; "账簿记录出现了变化，不能
-/// 修改！" when the book-record test (run again inside the transaction) differs from the
-/// start; then the dimension marks of the check box, and the structure stored (new) or
-/// the account linked (modified).
+/// Saves the edit: "应指定一个存在的会计科目！" for an empty or unknown account; "账簿记录出现
+/// 了变化，不能修改！" when the book-record test (run again inside the transaction)
+/// differs from the start; "会计科目“%s”已用于“%s”，不能重复设置！" when another group (or
+/// special structure) already holds the account; then the dimension marks of the check
+/// box where the group shows one, a fixed group's link named by the group, and the
+/// structure stored (new) or the account linked (modified).
 [[nodiscard]] bool SaveGroupEdit(GroupEdit& edit, bool extraBudgetary, CQvDatabase& db);
 
 }  // namespace qvtreasury

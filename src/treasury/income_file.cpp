@@ -61,6 +61,8 @@ bool WriteUnitIncomeFile(const std::string& month, const std::string& folder, co
                              "KNO0", postings, db);
   if (postings.empty()) return false;
   const std::string path = IncomeFileName(folder, month, unit.KNO, unit.NA);
+  // Writings killed in that folder left their work files: they go first.
+  (void)qvfiles::RemoveLeftoversBeside(path);
   qvfiles::WorkFile work(path, "part");
   std::error_code ec;
   try {

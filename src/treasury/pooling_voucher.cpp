@@ -60,9 +60,10 @@ std::string ProposedPoolingMonth(CQvDatabase& db) {
   return text;
 }
 
-bool BuildPoolingLines(const std::string& month, const CVoucherHead& head, PoolingVoucher& voucher,
-                       CQvDatabase& db) {
+bool BuildPoolingLines(const std::string& month, CVoucherHead& head, PoolingVoucher& voucher, CQvDatabase& db) {
   voucher = PoolingVoucher();
+  // A generated voucher cannot be marked for pooling.
+  head.LY = kPoolingVoucherSource;
   if (RefuseIfPooled(month, db)) return false;
   const std::string income = GroupAccount(0, db);
   if (income.empty()) {

@@ -25,6 +25,9 @@ namespace qvtreasury {
 
 /// The SysCsTab code of the monthly pooling vouchers.
 inline constexpr int kPoolingVoucherCode = 9141;
+/// The source (LY) of a generated pooling voucher: neither "0" (typed) nor "d" (marked
+/// for pooling), so its 统筹 box stays greyed and it is never pooled itself.
+inline constexpr const char* kPoolingVoucherSource = "t";
 /// The summary of the two entry lines ("%s" the month).
 inline constexpr const char* kPoolingSummary = "提%s月统筹";
 
@@ -38,15 +41,16 @@ struct PoolingVoucher {
   CPostingRecordArray postings;     ///< the debit rows on A, then their credit copies on B
 };
 
-/// Builds the voucher of month (two digits) for the head (its date, month, number,
-/// maker, source and fetch flag go into the postings). Refusals (error box, false): the
+/// Builds the voucher of month (two digits) for the head, whose source becomes
+/// kPoolingVoucherSource (its date, month, number, maker, source and fetch flag go into
+/// the postings). Refusals (error box, false): the
 /// month already pooled ("本月计提统筹收入的凭证(%s_%s)已生成！"), no account of group 0
 /// ("未定义单位预算外收入科目！") or 1 ("未定义统筹收入科目！"), an unreviewed own-level
 /// posting on A up to the month ("本月或本月前还有未复核的本级单位预算外收入凭证！"), unit
 /// problems not confirmed with Yes ("生成凭证过程中出现下列问题：\n%s\n继续吗？": a unit
 /// that does not exist, a ratio that is empty or no number), nothing left to pool
 /// ("没有生成记账凭证：可能是本月没有本级单位预算外收入！").
-[[nodiscard]] bool BuildPoolingLines(const std::string& month, const CVoucherHead& head, PoolingVoucher& voucher,
+[[nodiscard]] bool BuildPoolingLines(const std::string& month, CVoucherHead& head, PoolingVoucher& voucher,
                                      CQvDatabase& db);
 
 /// After the voucher of head was stored, inside its transaction: refuses with

@@ -82,20 +82,33 @@ TEST_F(CkVoucher, BuildLinePostingsMergesChecksAndFillsCodes) {
        "",
        "1002 1 10",
        "1002 1 501,602,701 10"},
-      {"a line without a valid posting is refused",
+      {"a posting whose code names no item stops the save at its row, never dropped",
        {Line("1001", 1, 100), Line("2001", -1, 100)},
-       {Posting("1001", 1, 100, {"399", ""}), Posting("1001", 1, 100, {"3'1", ""}), Posting("1001", -1, 100, {"301", ""})},
+       {Posting("1001", -1, 100, {"301", ""}), Posting("1001", 1, 60, {"301", ""}), Posting("1001", 1, 40, {"399", ""})},
+       "科目“1001”附表第2行的科目“99”不存在！",
+       nullptr,
+       nullptr},
+      {"a posting without a code in a used slot",
+       {Line("1002", 1, 10)},
+       {Posting("1002", 1, 10, {"501", "", "701"})},
+       "科目“1002”附表第1行未录入科目！",
+       nullptr,
+       nullptr},
+      {"postings short of their line",
+       {Line("1001", 1, 100), Line("2001", -1, 100)},
+       {Posting("1001", 1, 60, {"301", ""})},
        "科目“1001”的金额与其多维子目金额合计不符！",
        nullptr,
        nullptr},
-      {"codes of the wrong group, letters, 20 digits or a wildcard name no item",
-       {Line("1002", 1, 40)},
-       {Posting("1002", 1, 10, {"601", "602", "701"}), Posting("1002", 1, 10, {"5a1", "602", "701"}),
-        Posting("1002", 1, 10, {"50000000000000000001", "602", "701"}), Posting("1002", 1, 10, {"50*", "602", "701"})},
-       "科目“1002”的金额与其多维子目金额合计不符！",
-       nullptr,
-       nullptr},
   };
+  // Codes of the wrong group, letters, 20 digits or a wildcard name no item.
+  for (const char* bad : {"601", "5a1", "50000000000000000001", "50*"}) {
+    std::vector<CVoucherLine> lines{Line("1002", 1, 10)};
+    doc_->Postings() = {Posting("1002", 1, 10, {bad, "602", "701"})};
+    CPostingRecordArray built;
+    const std::string shown = bad[0] == '5' ? std::string(bad + 1) : std::string(bad);
+    EXPECT_EQ(doc_->BuildLinePostings(head, lines, built), "科目“1002”附表第1行的科目“" + shown + "”不存在！") << bad;
+  }
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc_->Postings() = c.postings;
@@ -259,6 +272,11 @@ TEST_F(CkVoucher, QuantityPriceAndAmountKeepEachOtherAndTheFootSumsKnownCodes) {
     EXPECT_DOUBLE_EQ(doc_->SumLinePostings(0, doc_->CountLinePostings()), 15) << bad;
   }
   EXPECT_EQ(doc_->Postings()[static_cast<std::size_t>(doc_->PostingIndexOfRow(1))].names[0], "二车间");
+  // A code of one character is looked up like any other (a new file's units 1 and 2).
+  AddItems({{"33", "三车间"}});
+  doc_->SetAttachedCellText(2, code, "3");
+  EXPECT_EQ(doc_->Postings()[static_cast<std::size_t>(doc_->PostingIndexOfRow(2))].names[0], "三车间");
+  EXPECT_DOUBLE_EQ(doc_->SumLinePostings(0, doc_->CountLinePostings()), 115);
   // Deleting every row leaves one blank row.
   doc_->AppendPostingRows(-10);
   EXPECT_EQ(doc_->CountLinePostings(), 1);

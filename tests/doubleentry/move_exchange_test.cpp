@@ -11,6 +11,7 @@
 #include "de_fixture.h"
 #include "doubleentry/data_file_exchange.h"
 #include "foundation/db/db_files.h"
+#include "work_file_writers.h"
 
 namespace detest {
 namespace {
@@ -87,7 +88,11 @@ class DoubleEntryExchange : public DoubleEntryTest {
 };
 
 TEST_F(DoubleEntryExchange, MoveExchangeExportOwnRows) {
+  // An export killed earlier left its work file there: the next export removes it.
+  const std::string left = testwork::LeftOver(file_, "part");
+  ASSERT_TRUE(fs::exists(left));
   ASSERT_TRUE(Export(true, false));
+  EXPECT_FALSE(fs::exists(left));
   EXPECT_EQ(ui_.OnlyMessage(), "已成功地卸出数据！");
   CQvDatabase file;
   ASSERT_TRUE(OpenDatabase(&file, file_));

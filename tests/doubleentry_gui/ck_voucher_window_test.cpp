@@ -8,7 +8,10 @@
 // posting from the table's right-click menu (查明细账) and prints it, and prints the
 // voucher to a PDF file: the attached table's page, then the voucher's. An entry
 // template chosen in the template list fills lines and postings; the lines go back into
-// a template (its number typed in the new template's dialog) with their postings. Pictures are kept in QV_SHOT_DIR when it names a folder.
+// a template (its number typed in the new template's dialog) with their postings. The
+// new file's units 1 and 2, one picked with F2 and one typed, count in the voucher; a
+// unit that does not exist stops the save at its row. Pictures are kept in QV_SHOT_DIR
+// when it names a folder.
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -137,6 +140,8 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
           // accounts' three-digit ones); group 5 is named for the workshops.
           db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','5','7')");
           db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
+          // Kept by unit: the new file's units 1 本级 and 2 下级.
+          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K4) Values('1003','暂付款',1,'a','0','9')");
           db.Execute("Update SysCsTab Set CsNa='车间' Where Cs=9011 And CsN=5");
           for (const auto& [code, name] : {std::pair{"501", "一车间"}, {"502", "二车间"}, {"701", "甲产品"}})
             db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
@@ -297,6 +302,79 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       Run("pdftoppm -r 60 -png '" + pdf + "' '" + std::string(shots) + "/ck-voucher-print'");
     Program().CloseWindow(frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // The units of a new file, 1 本级 and 2 下级, have one-character codes: one picked with
+  // F2 and one typed are both looked up and count in the foot and the voucher; a code
+  // that names no unit counts nowhere and stops the save at its row, with a message.
+  void everyUnitCodeOfTheTableIsLookedUp() {
+    ScriptedQtServices& ui = Program().Ui();
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    TypeCell(w.voucher, 0, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 0, w.account, QStringLiteral("1003"));
+    ClickCell(w.voucher, 0, w.debit);
+    const int unit = doc->GetColumnOf(4);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    QVERIFY(unit >= 0 && amount >= 0);
+    std::vector<int> groups;
+    ClickCell(w.table, 0, unit);
+    Program().PressKey(w.frame, Qt::Key_F2, Qt::NoModifier, [&groups](QWidget* d) {
+      auto* items = qobject_cast<CSubAccountTableDlg*>(d);
+      if (items == nullptr) return false;
+      groups.push_back(items->state.group);
+      QTreeWidgetItem* row = RowNamed(items->List(), QStringLiteral("1"));
+      if (row == nullptr) return false;
+      QTest::mouseDClick(items->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(items->List(), row));
+      return true;
+    });
+    MainWindowActiveAgain(Program());
+    QCOMPARE(groups, std::vector<int>{9});
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "30");
+    QTest::keyClick(w.table, Qt::Key_Down);
+    ClickCell(w.table, 1, unit);
+    QTest::keyClicks(w.table, "2");
+    ClickCell(w.table, 1, amount);
+    QTest::keyClicks(w.table, "20");
+    QTest::keyClick(w.table, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(doc->CellText(0, w.debit), std::string("50"), 30000);
+    QCOMPARE(doc->SumLinePostings(0, doc->CountLinePostings()), 50.0);
+    // A unit that does not exist: drawn as unknown, left out of the sums.
+    ClickCell(w.table, 2, unit);
+    QTest::keyClicks(w.table, "3");
+    ClickCell(w.table, 2, amount);
+    QTest::keyClicks(w.table, "5");
+    QTest::keyClick(w.table, Qt::Key_Up);
+    QCOMPARE(doc->CellText(0, w.debit), std::string("50"));
+    w.table->viewport()->repaint();
+    Shot(w.frame, "ck-voucher-units.png");
+    TypeCell(w.voucher, 1, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 1, w.account, QStringLiteral("2001"));
+    TypeCell(w.voucher, 1, w.credit, QStringLiteral("55"));
+
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts, std::vector<std::string>{"科目“1003”附表第3行的单位“3”不存在！"});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+    QVERIFY(w.voucher->View()->IsModified() || w.table->View()->IsModified());
+
+    // The row given unit 2: the voucher takes 55 and saves with every posting.
+    ClickCell(w.voucher, 0, w.debit);
+    ClickCell(w.table, 2, unit);
+    QTest::keyClick(w.table, Qt::Key_Backspace);
+    QTest::keyClicks(w.table, "2");
+    QTest::keyClick(w.table, Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(doc->CellText(0, w.debit), std::string("55"), 30000);
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO4,MY From PM Order By RN"),
+             std::string("1003|91|30;1003|92|20;1003|92|5"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1003|1|55;2001|-1|55"));
+    Program().CloseWindow(w.frame);
     QVERIFY(Program().Windows().empty());
   }
 

@@ -19,6 +19,23 @@ TEST(Gbk, LengthCutAndPositions) {
   EXPECT_EQ(gbk::GbkPosOfCharIndex("a预算", 2), 3u);
 }
 
+// Bytes that are no UTF-8 count at least what Length counts, so that no cut is longer
+// than its limit; a character written in more bytes than it needs is no character.
+TEST(Gbk, BytesThatAreNoUtf8) {
+  const std::string cases[] = {"\xC1\x81", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xE4\xB8", "\x80\x80",
+                               "\xFF", "a\xC1\x81\xE9\xA2\x84"};
+  for (const std::string& bad : cases) {
+    SCOPED_TRACE(bad);
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += bad;
+    for (std::size_t limit : {1u, 2u, 3u, 7u, 20u, 196u})
+      EXPECT_LE(gbk::Length(gbk::Cut(text, limit)), limit);
+    std::size_t at = 0;
+    EXPECT_EQ(gbk::DecodeUtf8(bad, at), bad[0] == 'a' ? U'a' : U'\xFFFD');
+    EXPECT_FALSE(gbk::IsRepresentable(bad));
+  }
+}
+
 TEST(Gbk, ConversionRoundTrip) {
   std::string g = gbk::FromUtf8("ab预算");
   ASSERT_EQ(g.size(), 6u);

@@ -201,6 +201,23 @@ TEST(YsZbParameters, FortySevenTextsRoundTrip) {
   EXPECT_EQ(q.body, p.body);
 }
 
+// Stored pieces that are no UTF-8 (characters in more bytes than they need) are read
+// and written back in pieces within the limit, as the GBK bytes count.
+TEST(YsZbParameters, StoredBytesThatAreNoUtf8StayWithinThePieceLimit) {
+  for (const std::string bad : {"\xC1\x81", "\xE0\x80\xAF", "\xC1\x81\xE9\xA2\x84"}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::string> texts;
+    (void)qvind::ReadDocParameters(texts, 2026, "0101");  // the defaults
+    for (std::size_t i = 18; i < 46; ++i)
+      for (int k = 0; k < 150; ++k) texts[i] += bad;
+    const qvind::DocParameters p = qvind::ReadDocParameters(texts, 2026, "0101");
+    std::vector<std::string> written;
+    qvind::WriteDocParameters(p, written);
+    ASSERT_EQ(written.size(), 47u);
+    for (std::size_t i = 18; i < 46; ++i) EXPECT_LE(gbk::Length(written[i]), qvind::kParameterPieceBytes) << i;
+  }
+}
+
 TEST(YsZbParameters, AListOfAnotherLengthGetsTheDefaults) {
   std::vector<std::string> texts(12, "x");
   const qvind::DocParameters p = qvind::ReadDocParameters(texts, 2026, "0704");

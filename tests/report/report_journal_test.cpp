@@ -1,7 +1,8 @@
 // Opening a report finishes only its own killed save, and only inside its own set of
 // files: a planted save journal (another report's, naming files elsewhere, through a
-// link, a link or folder in a file's place, a file of another user) is left alone with
-// everything it names, and the person is told which journal and why. Opening removes
+// link, a link or folder in a file's place, a new file with a second name, a file of
+// another user, one on a file system without locks) is left alone with everything it
+// names, and the person is told which journal and why. Opening removes
 // only the work files killed programs left, never a person's file of a like name.
 
 #include <gtest/gtest.h>
@@ -13,9 +14,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
+#include "file_faults.h"
 #include "report/bb_data.h"
+#include "report/file_batch.h"
 #include "report/qvbb_doc.h"
 #include "report_window_fixture.h"
 #include "scripted_services.h"
@@ -139,6 +143,12 @@ TEST_F(ReportJournals, APlantedJournalActsOnNothingAndIsNamed) {
          Write(t.journal_, JournalText('C', {{"月报.QVN", newName, ""}}));
        },
        "列出的“" + newName + "”是一个符号链接"},
+      {"a new file that is a second name of another file",
+       [&](ReportJournals& t) {
+         ASSERT_EQ(::link((t.outside_ + "/victim.QVN").c_str(), (t.folder_ + "/" + newName).c_str()), 0);
+         Write(t.journal_, JournalText('C', {{"月报.QVN", newName, ""}}));
+       },
+       "列出的“" + newName + "”还有别的名字（硬链接）"},
       {"a folder in the new file's place",
        [&](ReportJournals& t) {
          fs::create_directory(t.folder_ + "/" + newName);
@@ -181,6 +191,23 @@ TEST_F(ReportJournals, APlantedJournalActsOnNothingAndIsNamed) {
     fs::create_directories(dir_.Path());
     SetUp();
   }
+}
+
+// Where the file system keeps no locks, nothing tells a save still at work from one that
+// was killed: its journal is left alone and named, like any the program may not touch.
+TEST_F(ReportJournals, WithoutFileLocksAJournalIsLeftAloneAndNamed) {
+  const std::string newName = ".月报.QVN.new77-abcdef";
+  Write(folder_ + "/" + newName, "new");
+  Write(journal_, JournalText('C', {{"月报.QVN", newName, ""}}));
+  const auto before = Snapshot(dir_.Path().string());
+  const std::optional<std::string> message =
+      testfaults::WithoutRecordLocks([&] { return qvbb::RecoverFileBatch(report_); });
+  ASSERT_TRUE(message.has_value()) << "no process without record locks";
+  EXPECT_EQ(*message, LeftAlone("所在的文件系统不支持文件锁，无法确定写它的程序已经结束"));
+  EXPECT_EQ(Snapshot(dir_.Path().string()), before);
+  // Where locks are kept, the same journal is the save of a killed program: finished.
+  EXPECT_EQ(qvbb::RecoverFileBatch(report_), "");
+  EXPECT_EQ(Bytes(report_), "new");
 }
 
 // Entries owned by another user are refused too (only the super-user can make them).

@@ -13,6 +13,7 @@
 #include "scoped_globals.h"
 #include "shell/backup_dialog_state.h"
 #include "shell/qv_environment.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,34 @@ TEST_F(BackupDialogTest, UnloadThenCopyToOneMediumAfterAnother) {
   CBackupDialogState next(CBackupDialogState::kRestore, Context());
   next.Init();
   EXPECT_EQ(next.mediumFolder, medium + "/");
+}
+
+// A medium outside the data folder gets rid of what killed copies and backups left
+// there, once the program copies onto it again: their work files, proven the program's
+// and unused. A person's files of like names stay, as does a copy another program makes.
+TEST_F(BackupDialogTest, ACopyToAMediumRemovesWhatKilledCopiesLeftThere) {
+  CBackupDialogState dlg(CBackupDialogState::kBackup, Context());
+  dlg.Init();
+  EXPECT_FALSE(dlg.Ok());
+  const std::string medium = dir.File("介质");
+  fs::create_directories(medium);
+  const std::string target = medium + "/" + dlg.defaultFileName;
+  const std::vector<std::string> left = {testwork::LeftOver(target, "copy"),
+                                         testwork::LeftOver(medium + "/单位20250101_2025_bmd.bak", "part")};
+  testwork::LiveWriter writing(target, "copy");
+  ASSERT_FALSE(writing.Path().empty());
+  std::vector<std::string> kept = testwork::OldWorkFileShapes(dlg.defaultFileName);
+  for (std::string& f : kept) {
+    f = medium + "/" + f;
+    std::ofstream(f) << "mine";
+  }
+  dlg.FolderChosen(medium);
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(dlg.state, 2) << services.LastMessage();
+  EXPECT_EQ(ReadAll(target), ReadAll(dlg.unloadPath));
+  for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(writing.Path()));
+  for (const std::string& f : kept) EXPECT_EQ(ReadAll(f), "mine") << f;
 }
 
 TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {

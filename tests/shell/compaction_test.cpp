@@ -1,5 +1,6 @@
 // Compaction of the year file and the log: every row kept exactly, sizes reported, the
-// file never lost — also when the program is killed in the middle.
+// file never lost — also when the program is killed in the middle — and no file but its
+// own work files ever removed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "backup_fixture.h"
@@ -20,6 +22,7 @@
 #include "shell/operation_log.h"
 #include "shell/qv_environment.h"
 #include "shell/year_file_lock.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 using qvshell::CompactDatabaseFile;
@@ -42,9 +45,23 @@ class CompactionTest : public BackupTest {
     return CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, hooks);
   }
 
+  // The work files in the year file's folder (with the engine's files beside them).
+  std::vector<std::string> WorkFilesBeside() const {
+    static const std::regex kWorkName(R"(.*\.qvw-[a-z0-9]{12}(-journal|-wal|-shm)?)");
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      if (std::regex_match(e.path().filename().string(), kWorkName)) found.push_back(e.path().string());
+    return found;
+  }
+
   std::string before;
   std::vector<int> logged;
 };
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(CompactionText, SizeLines) {
   EXPECT_EQ(qvshell::CompactSizeLines(2000000, 1500000),
@@ -65,7 +82,7 @@ TEST_F(CompactionTest, KeepsEveryRowAndReportsTheSizes) {
   EXPECT_EQ(CheckDbKey(db, "k1"), DbKeyState::Match);
   EXPECT_EQ(services.OnlyMessage(), "当前年度文件：“" + path + "”\n" + qvshell::CompactSizeLines(r.before, r.after));
   EXPECT_EQ(logged, std::vector<int>{8});
-  EXPECT_FALSE(fs::exists(path + "_qvCopy"));
+  EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
 
   // A file that cannot get smaller stays in place; 0 bytes saved.
   services.Clear();
@@ -76,12 +93,20 @@ TEST_F(CompactionTest, KeepsEveryRowAndReportsTheSizes) {
   EXPECT_EQ(DumpDatabase(db), before);
 }
 
-TEST_F(CompactionTest, AStaleCopyBlocksOnceAndAnotherProgramBlocksAlways) {
-  std::ofstream(path + "_qvCopy") << "left over";
-  EXPECT_FALSE(Compact().ok);
-  EXPECT_EQ(services.OnlyMessage(), "“" + path + "_qvCopy” 已存在！");
-  EXPECT_FALSE(fs::exists(path + "_qvCopy"));
-  EXPECT_TRUE(logged.empty());
+// The copy is a work file of the program's own: a person's file of any name beside the
+// year file is neither taken for it nor removed, and a work file another program writes
+// stays; another program with the year file open blocks the compaction.
+TEST_F(CompactionTest, APersonsFilesStayAndAnotherProgramBlocksAlways) {
+  std::vector<std::string> mine = {path + "_qvCopy", path + ".compact", path + ".compact.qvw-"};
+  for (const std::string& shape : testwork::OldWorkFileShapes("2026.bmd")) mine.push_back(dir.File(shape));
+  for (const std::string& f : mine) std::ofstream(f) << "mine";
+  testwork::LiveWriter writing(path, "compact");
+  ASSERT_FALSE(writing.Path().empty());
+  ASSERT_TRUE(Compact().ok) << services.LastMessage();
+  for (const std::string& f : mine) EXPECT_EQ(Bytes(f), "mine") << f;
+  EXPECT_TRUE(fs::exists(writing.Path()));
+  EXPECT_EQ(DumpDatabase(db), before);
+  EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{writing.Path()});
 
   qvshell::CYearFileLock other;
   ASSERT_TRUE(other.Acquire(path, qvshell::YearFileLockMode::Shared));
@@ -125,8 +150,6 @@ TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
     ASSERT_TRUE(OpenDatabase(&after, path)) << what;
     EXPECT_NO_THROW(after.CheckIntegrity()) << what;
     EXPECT_EQ(DumpDatabase(after), before) << what;
-    std::error_code ec;
-    fs::remove(path + "_qvCopy", ec);  // what a killed run leaves; the next run removes it too
   };
   for (const std::string stage : {"copied", "replaced"}) {
     const pid_t pid = runChild(stage);
@@ -134,6 +157,8 @@ TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << stage;
     check(stage);
+    // A run killed once its copy is made leaves it; the next run removes it first.
+    if (stage == "copied") EXPECT_EQ(WorkFilesBeside().size(), 1u);
   }
   for (int micros : {300, 1000, 3000, 8000, 20000}) {
     const pid_t pid = runChild("");
@@ -143,6 +168,12 @@ TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     check("killed after " + std::to_string(micros) + " µs");
   }
+  // The copies the killed runs left are the program's work files: the next compaction
+  // removes them, and leaves none of its own.
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  ASSERT_TRUE(Compact().ok) << services.LastMessage();
+  EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
+  EXPECT_EQ(DumpDatabase(db), before);
 }
 
 TEST_F(CompactionTest, TheLogNeedsItsSwitch) {

@@ -16,6 +16,7 @@
 #include "shell/qv_app.h"
 #include "stub_module.h"
 #include "temp_dir.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 using qvexport::ExportType;
@@ -225,6 +226,29 @@ TEST_F(ExportTest, AnExportReplacesTheTargetOnlyWhenComplete) {
   EXPECT_NE(error.find("文件或文件夹不存在"), std::string::npos) << error;
   ASSERT_TRUE(qvexport::WriteWholeTextFile(target, "甲\n乙", false, error)) << error;
   EXPECT_EQ(Bytes(target), "\xBC\xD7\r\n\xD2\xD2");
+}
+
+// An export removes what exports killed in its folder left there, of every type an
+// export writes: work files proven the program's and unused. A person's files of like
+// names stay, as does a file another program's export is writing.
+TEST_F(ExportTest, AnExportRemovesWhatKilledExportsLeftThere) {
+  const std::string out = dir_.File("out");
+  const std::vector<std::string> left = {testwork::LeftOver(out + "/收支表.txt", "part"),
+                                         testwork::LeftOver(out + "/收支表.xlsx", "part"),
+                                         testwork::LeftOver(out + "/旧表.XLSX", "part")};
+  testwork::LiveWriter writing(out + "/收支表.txt", "part");
+  ASSERT_FALSE(writing.Path().empty());
+  std::vector<std::string> kept = testwork::OldWorkFileShapes("收支表.txt");
+  kept.push_back("收支表.doc.part.qvw-abcdefghijkl");  // no type an export writes
+  for (std::string& f : kept) {
+    f = out + "/" + f;
+    Put(f, "mine");
+  }
+  std::string error;
+  ASSERT_TRUE(qvexport::WriteWholeTextFile(out + "/收支表.txt", "甲", false, error)) << error;
+  for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(writing.Path()));
+  for (const std::string& f : kept) EXPECT_EQ(Bytes(f), "mine") << f;
 }
 
 // A module that records the folder its interface export was given.

@@ -2,19 +2,24 @@
 // Faults of real files for tests: a damaged page, file modes that hold for the
 // super-user too, writes that fail as on a full disk (for a folder, or past a size of
 // the database file), a full disk (a small file system where one can be mounted, else
-// failing writes), and a lock held by another process.
+// failing writes), a lock held by another process, and a file system that keeps no
+// record locks.
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <memory>
 #include <cstring>
 #include <filesystem>
@@ -263,5 +268,43 @@ class LockHolder {
   pid_t pid_ = -1;
   bool holding_ = false;
 };
+
+// Runs work in a child process where every record lock asked of fcntl (classic and
+// open-file-description ones, set or looked at) fails with ENOLCK, as on a file system
+// that keeps no such locks; returns what work returned, or nothing when the child could
+// not be made so.
+template <typename Work>
+std::optional<std::string> WithoutRecordLocks(Work&& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    constexpr unsigned kCommands[] = {F_GETLK, F_SETLK, F_SETLKW, F_OFD_GETLK, F_OFD_SETLK, F_OFD_SETLKW};
+    std::vector<sock_filter> code = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                                     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, static_cast<unsigned char>(std::size(kCommands) + 1)),
+                                     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1]))};
+    // Any other call goes through; a lock command jumps past the rest to the refusal.
+    for (std::size_t i = 0; i < std::size(kCommands); ++i)
+      code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kCommands[i], static_cast<unsigned char>(std::size(kCommands) - i), 0));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK));
+    const sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      ::_exit(2);
+    const std::string out = work();
+    (void)!::write(channel[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return out;
+}
 
 }  // namespace testfaults

@@ -12,6 +12,7 @@ namespace {
 
 class BudgetGroupsTest : public TreasuryTest {
  protected:
+  explicit BudgetGroupsTest(std::string extension = "xyz") : TreasuryTest(std::move(extension)) {}
   void AddAccount(const std::string& code, const std::string& op, const std::string& k4) {
     db_.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                 "Values(?,'科目','1',?,'0','','0',1,0,'','','','',?)",
@@ -78,7 +79,7 @@ TEST_F(BudgetGroupsTest, PickModeTakesOnlyAccountsKeptByUnit) {
 }
 
 TEST_F(BudgetGroupsTest, ABookRecordWrittenMeanwhileStopsTheSave) {
-  qvtreasury::GroupEdit edit = qvtreasury::LoadGroupEdit(2, "501", db_);
+  qvtreasury::GroupEdit edit = qvtreasury::LoadGroupEdit(2, "501", false, db_);
   EXPECT_FALSE(edit.isNew);
   EXPECT_FALSE(edit.hadBookRecords);
   EXPECT_FALSE(edit.ticked);
@@ -103,6 +104,77 @@ TEST_F(BudgetGroupsTest, ANewStructureNeedsAnAccount) {
   EXPECT_FALSE(qvtreasury::ShowsCheckBox(3, true));
   EXPECT_TRUE(qvtreasury::ShowsCheckBox(5, true));
   EXPECT_FALSE(qvtreasury::ShowsCheckBox(100, false));
+}
+
+// A group linked for the first time takes its own structure from the group table, the
+// check box changing it; the link carries the group's name. An account another group
+// holds, or one not in the chart, is refused.
+TEST_F(BudgetGroupsTest, AFirstLinkGivesTheGroupsOwnStructure) {
+  AddAccount("503", "0", "");
+  AddAccount("510", "0", "");
+  qvtreasury::GroupEdit edit = qvtreasury::LoadGroupEdit(3, "", false, db_);
+  EXPECT_TRUE(edit.isNew);
+  EXPECT_TRUE(edit.debit);
+  EXPECT_FALSE(edit.ticked);
+  edit.item.structure.KNO() = "503";
+  ASSERT_TRUE(qvtreasury::SaveGroupEdit(edit, false, db_)) << ui_.LastMessage();
+  EXPECT_EQ(Rows("Select OP,K0,K1,K2,K3,K4,DLF From Subt Where KNO='503'"), "a|4|8|||9|1");
+  EXPECT_EQ(Rows("Select CsNa,CsVal From SysCsTab Where Cs=9136 And CsN=3"), "基金预算支出|503");
+
+  // Group 0 with 按单位核算 ticked: its table's structure and the unit.
+  edit = qvtreasury::LoadGroupEdit(0, "", false, db_);
+  EXPECT_FALSE(edit.debit);
+  edit.item.structure.KNO() = "510";
+  edit.ticked = true;
+  ASSERT_TRUE(qvtreasury::SaveGroupEdit(edit, false, db_)) << ui_.LastMessage();
+  EXPECT_EQ(Rows("Select OP,K0,K1,K2,K3,K4,DLF From Subt Where KNO='510'"), "a|0||||9|-1");
+
+  struct Case {
+    int group;
+    const char* account;
+    const char* refusal;
+  } cases[] = {{1, "501", "会计科目“501”已用于“一般预算支出”，不能重复设置！"},
+               {1, "999", "应指定一个存在的会计科目！"},
+               {100, "503", "会计科目“503”已用于“基金预算支出”，不能重复设置！"}};
+  for (const Case& c : cases) {
+    const std::string before = Rows("Select KNO,OP,K0,K1,K4,DLF From Subt Order By KNO") + "/" +
+                               Rows("Select CsN,CsVal From SysCsTab Where Cs=9136 Order By CsN,CsVal");
+    edit = c.group == 100 ? qvtreasury::NewSpecialStructure() : qvtreasury::LoadGroupEdit(c.group, "", false, db_);
+    edit.item.structure.KNO() = c.account;
+    ui_.Clear();
+    EXPECT_FALSE(qvtreasury::SaveGroupEdit(edit, false, db_)) << c.account;
+    EXPECT_EQ(ui_.OnlyMessage(), c.refusal);
+    EXPECT_EQ(Rows("Select KNO,OP,K0,K1,K4,DLF From Subt Order By KNO") + "/" +
+                  Rows("Select CsN,CsVal From SysCsTab Where Cs=9136 Order By CsN,CsVal"),
+              before);
+  }
+}
+
+class ExtraBudgetGroupsTest : public BudgetGroupsTest {
+ protected:
+  ExtraBudgetGroupsTest() : BudgetGroupsTest("ywd") {}
+};
+
+// Under "ywd" the income groups have no check box: a link made without their units gets
+// the group's structure back when modified while the account is unused; once it has
+// postings it stays as it is.
+TEST_F(ExtraBudgetGroupsTest, AnIncomeLinkWithoutUnitsGetsThemBackWhileUnused) {
+  AddAccount("401", "a", "");
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,0,'','401')");
+  qvtreasury::GroupEdit edit = qvtreasury::LoadGroupEdit(0, "401", true, db_);
+  EXPECT_FALSE(edit.isNew);
+  EXPECT_FALSE(edit.debit);
+  ASSERT_TRUE(qvtreasury::SaveGroupEdit(edit, true, db_)) << ui_.LastMessage();
+  EXPECT_EQ(Rows("Select OP,K0,K1,K4,DLF From Subt Where KNO='401'"), "a|0|8|9|-1");
+  EXPECT_EQ(Rows("Select CsNa From SysCsTab Where Cs=9136 And CsN=0"), "单位预外算收入");
+
+  db_.Execute("Update Subt Set K0='',K1='',K4='' Where KNO='401'");
+  db_.Execute("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,OPNO,JC,F,NU,MY,Mk,LY,bz) "
+              "Values('20260301','03','0001',1,'','401','','','','','','101','0',-1,0,10,'0','0',0)");
+  edit = qvtreasury::LoadGroupEdit(0, "401", true, db_);
+  EXPECT_TRUE(edit.hadBookRecords);
+  ASSERT_TRUE(qvtreasury::SaveGroupEdit(edit, true, db_)) << ui_.LastMessage();
+  EXPECT_EQ(Rows("Select OP,K0,K1,K4 From Subt Where KNO='401'"), "a|||");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/numbers.h"
 #include "income_fixture.h"
+#include "work_file_writers.h"
 #include "treasury/income_file.h"
 #include "treasury/income_hooks.h"
 #include "treasury/income_vouchers.h"
@@ -62,6 +63,9 @@ class IncomeFileTest : public IncomeTest {
 };
 
 TEST_F(IncomeFileTest, EachLowerUnitGetsItsMonthsIncomeAndFailedUnitsAreListed) {
+  // A writing killed earlier left its work file there: the next writing removes it.
+  const std::string left = testwork::LeftOver(folder_ + "/03_2001_县乡财政.xjsr", "part");
+  ASSERT_TRUE(fs::exists(left));
   const qvtreasury::IncomeFilesWritten result = qvtreasury::WriteLowerUnitIncomeFiles("03", folder_ + "/", {"2"}, db_);
   EXPECT_EQ(result.written, 1);
   EXPECT_EQ(ui_.OnlyMessage(), "已成功卸出1个单位的数据！\n以下3个单位的数据没有卸出：\n乙乡\t丙乡\n丁乡\t");
@@ -71,6 +75,7 @@ TEST_F(IncomeFileTest, EachLowerUnitGetsItsMonthsIncomeAndFailedUnitsAreListed) 
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(folder_)) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u) << "no work file is left behind";
+  EXPECT_FALSE(fs::exists(left));
 
   CPostingRecordArray general, upward;
   EXPECT_EQ(qvtreasury::ReadIncomeFile(0, path, general), qvtreasury::IncomeFileRead::Read);

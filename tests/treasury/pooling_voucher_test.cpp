@@ -86,8 +86,10 @@ TEST_F(Pooling, MarkedIncomeOfOwnUnitsOfTheMonthIsPooledByRatio) {
   EXPECT_EQ(VoucherLines(), "提03月统筹|401|1|123.46;提03月统筹|402|-1|123.46");
   // The postings carry the unit and budget account, unreviewed whatever the income was.
   EXPECT_EQ(PoolingPostings(),
-            "提03月统筹(10％)|401|0101|9101|1|123.46|0|0|101|20260328;"
-            "提03月统筹(10％)|402|0101|9101|-1|123.46|0|0|101|20260328");
+            "提03月统筹(10％)|401|0101|9101|1|123.46|0|t|101|20260328;"
+            "提03月统筹(10％)|402|0101|9101|-1|123.46|0|t|101|20260328");
+  // A generated voucher is of its own source: its 统筹 box cannot be ticked.
+  EXPECT_EQ(Rows("Select LY From CerDir Where TT='03' And CER='1001'"), "t");
   EXPECT_EQ(Rows("Select CsN,CsNa,CsVal From SysCsTab Where Cs=9141"), "3|03|1001");
   EXPECT_EQ(qvtreasury::ProposedPoolingMonth(db_), "03");
 }

@@ -215,7 +215,7 @@ void CBudgetGroupDlg::OnInitDialog() {
   } else if (!isNew_) {
     setWindowTitle(QStringLiteral("设置收、支、余、往来科目 ..."));
     const int group = row_.group >= CBudgetAccountItem::kSpecialGroup ? CBudgetAccountItem::kSpecialGroup : row_.group;
-    qvui::Guarded([&] { edit_ = qvtreasury::LoadGroupEdit(group, row_.code, db_); });
+    qvui::Guarded([&] { edit_ = qvtreasury::LoadGroupEdit(group, row_.code, extraBudgetary_, db_); });
   } else {
     setWindowTitle(QStringLiteral("新增往来科目 ..."));
     edit_ = qvtreasury::NewSpecialStructure();
