@@ -549,6 +549,9 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     ShowMessage(FormatString("第%d行分录无效（科目不存在或数量金额符号相反）\n\n不能存盘！", firstFault + 1));
     return false;
   }
+  // A new voucher without a line to write stores nothing and stays new: taken for a
+  // stored one, its next save would replace whatever was stored under its number since.
+  if (!m_bExisting && lines.empty()) return true;
   if (!PrepareLinesForStore(lines)) return false;
   std::optional<qvacc::VoucherKey> oldKey;
   if (m_bExisting) oldKey = qvacc::VoucherKey{m_loadedHead.TT, m_loadedHead.CER};
@@ -567,7 +570,9 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
   const std::string note = (m_bExisting ? "修改凭证：" : "新增凭证：") + m_head.TT + "_" + m_head.CER;
   m_head = head;
   m_loadedHead = m_head;
-  m_bExisting = true;
+  // A voucher emptied is gone from the store: the window holds a new one again, which
+  // may not replace what another window stores under its number meanwhile.
+  m_bExisting = result.outcome == qvacc::StoreOutcome::Stored;
   std::vector<std::string>& c = Conditions();
   if (c.size() == 15) {
     c[11] = m_head.T;

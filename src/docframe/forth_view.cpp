@@ -421,14 +421,29 @@ void CForthView::ReopenSameKind(bool open) {
       }
   // A refused reopening asks nothing and keeps the window.
   if (!entry.allowed || (!open && entry.openOnly) || docTemplate == nullptr) return;
-  // The document may end here, and this view with it: nothing of either is used below.
-  doc->OnCommand(57602);
-  docframe::Frames().RunLater([entry, docTemplate, open] {
-    if (docTemplate->OpenFormDocument(entry, open, true, false) != nullptr) {
-      docframe::Frames().ShowTemplateBox(false);
-      docframe::OpeningKinds().clear();
-    }
-  });
+  if (!open) {
+    // The document may end here, and this view with it: nothing of either is used below.
+    doc->OnCommand(57602);
+    docframe::Frames().RunLater([entry, docTemplate] {
+      if (docTemplate->OpenFormDocument(entry, false, true, false) != nullptr) {
+        docframe::Frames().ShowTemplateBox(false);
+        docframe::OpeningKinds().clear();
+      }
+    });
+    return;
+  }
+  // Opening another: the window stays while its chooser shows, so a cancelled choice
+  // leaves the person where he was. Its changes are settled before the choice.
+  if (!doc->SaveModified()) return;
+  CQvDocTemplate* own = doc->GetTemplate() != nullptr ? doc->GetTemplate() : docTemplate;
+  CQvDoc* opened = docTemplate->OpenFormDocument(entry, true, true, false);
+  if (opened == nullptr) return;
+  docframe::Frames().ShowTemplateBox(false);
+  docframe::OpeningKinds().clear();
+  // The chooser may have closed the document itself; otherwise it goes now, this view
+  // with it (its changes were settled above).
+  const std::vector<CQvDoc*> alive = own->Documents();
+  if (opened != doc && std::find(alive.begin(), alive.end(), doc) != alive.end()) doc->OnCloseDocument();
 }
 
 // ---- cards ------------------------------------------------------------------------------------

@@ -406,8 +406,11 @@ class CForthView {
   void OnReload();
   /// File New (57600) and File Open (57601) from the view: refused with nothing asked and
   /// the window kept when the entry is not allowed or File New is asked of an open-only
-  /// entry; otherwise the document is closed (its save question answered) and the same
-  /// entry opened again. Level: CForthView.
+  /// entry. File New closes the document (its save question answered) and makes a new
+  /// one of the same entry. File Open answers the save question (Cancel keeps
+  /// everything), then shows the entry's chooser over the window, which stays until
+  /// another document of the entry has opened: the document then closes, this view
+  /// with it; a cancelled chooser leaves it as it was. Level: CForthView.
   void OnFileNew() { ReopenSameKind(false); }
   void OnFileOpen() { ReopenSameKind(true); }
   void ReopenSameKind(bool open);

@@ -255,13 +255,23 @@ class CQvDoc {
   /// remains open, the main bars and the template box come back. The object is gone
   /// afterwards. Caller: the close command (57602) after SaveModified allowed it.
   virtual void OnCloseDocument();
-  /// Whether the document may close: a read-only document closes without a question;
+  /// Whether the document may close: the views' open edits are taken first
+  /// (CommitViewEdits); a read-only document closes without a question;
   /// HasChangesToSave false closes; otherwise Yes/No/Cancel with its question or
   /// "当前文档已发生了变化，存盘吗？": Cancel keeps it, Yes saves (a failed save keeps it),
-  /// No closes. Caller: the close command, the view's reopening, the end of the session.
+  /// No closes. Caller: the close command, the view's reopening, the end of the session,
+  /// a module's move to another record.
   [[nodiscard]] virtual bool SaveModified();
-  /// Save (57603): SaveToDatabase(0); on success the views' edit marks are cleared.
+  /// Save (57603): the views' open edits taken (CommitViewEdits), then SaveToDatabase(0);
+  /// on success the views' edit marks are cleared.
   [[nodiscard]] virtual bool DoFileSave();
+  /// Takes what the screen shows: every view shown in a window commits the cell being
+  /// typed into as Enter or Tab would (GridEditor::CommitEditCell, so the module's
+  /// OnCellCommitted sees the text), before anything reads the rows to save, check or
+  /// compute them. Views without a window have no open edit. Caller: DoFileSave,
+  /// SaveModified, and a view's own commands that read the rows (the department budget
+  /// table's 刷新).
+  void CommitViewEdits();
   /// Properties (43405): the document-properties sheet ("文档属性") on this document, then
   /// the first view's current cell entered again.
   void OnProperties();

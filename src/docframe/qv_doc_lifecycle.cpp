@@ -47,7 +47,15 @@ bool CQvDoc::IsViewModified() const {
   return false;
 }
 
+void CQvDoc::CommitViewEdits() {
+  // A commit may make the module write other cells (a code's name, a line's amounts) but
+  // never adds or removes views.
+  for (const auto& view : m_views)
+    if (view->GetHost() != nullptr) view->Editor().CommitEditCell();
+}
+
 bool CQvDoc::DoFileSave() {
+  CommitViewEdits();
   bool saved = false;
   try {
     saved = SaveToDatabase(0);
@@ -61,6 +69,7 @@ bool CQvDoc::DoFileSave() {
 }
 
 bool CQvDoc::SaveModified() {
+  CommitViewEdits();
   if (UpdateReadOnly()) return true;
   std::string question;
   if (!HasChangesToSave(question)) return true;

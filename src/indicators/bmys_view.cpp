@@ -263,6 +263,8 @@ void CBmYsView::AccumulateTotals(int row, std::vector<double>& sums) {
 void CBmYsView::OnRefresh() {
   CBmYsDoc* doc = GetBmYsDocument();
   if (doc == nullptr) return;
+  // The sums are made from what the screen shows: a code still being typed counts.
+  doc->CommitViewEdits();
   if (!doc->IsCatalogue() && !doc->IsReadOnlyFlag()) {
     doc->ComputeFormulaColumns();
     doc->ComputeTotals();

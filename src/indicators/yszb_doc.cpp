@@ -656,13 +656,19 @@ bool CYsZbDoc::SaveToDatabase(int) {
     }
     if (AskYesNoCancel(errors + "有以上错误，还存盘吗？") != Answer::Yes) return false;
   }
-  if (records.empty() && !m_bExists) {
-    m_bExists = true;
+  // A document never stored and saved without rows writes nothing and stays new: its
+  // rows, typed later, are then inserted, not taken for an update of a stored document
+  // that was never there ("原指标文书已不存在！").
+  if (records.empty() && !m_bExists) return true;
+  if (!qvind::SaveDocument(m_head, records, *m_pDatabase, qvind::Series(m_kind), m_bExists, m_saved.DH))
+    return false;
+  if (records.empty()) {
+    // Saved without rows, the stored document is gone: the window holds a new one again,
+    // under the same handling number, which the next save with rows inserts.
+    m_bExists = false;
     m_saved = m_head;
     return true;
   }
-  if (!qvind::SaveDocument(m_head, records, *m_pDatabase, qvind::Series(m_kind), m_bExists, m_saved.DH))
-    return false;
   if (m_nOpenIndex >= 0 && m_nOpenIndex < static_cast<int>(m_openList.size()))
     m_openList[static_cast<std::size_t>(m_nOpenIndex)] = m_head.DH;
   else

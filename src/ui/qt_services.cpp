@@ -22,7 +22,23 @@ QtServices::~QtServices() {
 
 QString QtServices::DefaultCaption() { return QString::fromUtf8(kMessageCaption); }
 
+namespace {
+// A wait box is put away while a box shows: it is never a box's owner.
+bool IsWaitBox(const QWidget* w) { return w->objectName() == QLatin1String("CWaitBox"); }
+}  // namespace
+
 QWidget* QtServices::Parent() const {
+  // A box belongs to the dialog that asked, so the window system keeps the dialog above
+  // the main window while the box shows: the top of the modal stack, or under a wait box
+  // the dialog that is active, or another modal dialog on the screen.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal->isVisible() && !IsWaitBox(modal)) return modal;
+  if (modal != nullptr) {
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible() && active->isModal() && !IsWaitBox(active)) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->isModal() && !IsWaitBox(w)) return w;
+  }
   if (mainWindow_) return mainWindow_;
   return QApplication::activeWindow();
 }

@@ -19,7 +19,8 @@ class QtServices : public HeadlessServices {
   QtServices(const QtServices&) = delete;
   QtServices& operator=(const QtServices&) = delete;
 
-  // Message boxes and print dialogs are parented to the window returned by this, when set.
+  // Print dialogs are parented to the window returned by this, when set; message boxes
+  // too, unless a modal dialog shows: a box belongs to the dialog that asked.
   void SetMainWindow(QWidget* w) {
     mainWindow_ = w;
     runner_.SetMainWindow(w);

@@ -238,6 +238,50 @@ TEST_F(VoucherDoc, SavingAnExistingVoucherReplacesItOrKeepsItWhole) {
   EXPECT_EQ(Count("Select Count(*) From CERDIR"), 0);
   EXPECT_EQ(Count("Select Count(*) From P0 Where CER<>''"), 0);
   EXPECT_EQ(LogRows().back().substr(LogRows().back().find(' ') + 1), "修改凭证：03_1001");
+  // The window holds a new voucher again: what another operator stores under the number
+  // meanwhile is not replaced by its next save.
+  EXPECT_FALSE(doc_->IsExisting());
+  WriteBalanced("03", "1001", 30);
+  const std::string others = Snapshot(db_);
+  SetLine(0, "1001", "80", "");
+  SetLine(1, "2001", "", "80");
+  ui_.Clear();
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "该凭证号已存在，不能存盘！");
+  EXPECT_EQ(Snapshot(db_), others);
+}
+
+// A new voucher saved before it has a line stores nothing and stays new: its lines are
+// stored as a new voucher later, never as the replacement of one under its number.
+TEST_F(VoucherDoc, ANewVoucherSavedWithoutLinesStaysNew) {
+  ASSERT_NE(NewVoucher(), nullptr);
+  SetNote("制证年", "2026");
+  SetNote("制证月", "03");
+  SetNote("制证日", "15");
+  SetNote("凭证号", "1001");
+  const std::string before = Snapshot(db_);
+  const std::size_t logged = LogRows().size();
+  ui_.Clear();
+  ASSERT_TRUE(doc_->SaveToDatabase(0));
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.OnlyMessage();
+  EXPECT_EQ(Snapshot(db_), before);
+  EXPECT_EQ(LogRows().size(), logged);
+  EXPECT_FALSE(doc_->IsExisting());
+
+  // Another window stores a voucher under the number: the lines typed now are refused
+  // instead of replacing it.
+  WriteBalanced("03", "1001", 30);
+  const std::string others = Snapshot(db_);
+  SetLine(0, "1001", "100", "");
+  SetLine(1, "2001", "", "100");
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "该凭证号已存在，不能存盘！");
+  EXPECT_EQ(Snapshot(db_), others);
+  SetNote("凭证号", "1002");
+  ui_.Clear();
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.OnlyMessage();
+  EXPECT_EQ(Stored("03", "1002"), "1001|1|100;2001|-1|100");
+  EXPECT_EQ(Stored("03", "1001"), "1001|1|30;2001|-1|30");
 }
 
 namespace {

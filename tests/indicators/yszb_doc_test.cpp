@@ -292,6 +292,36 @@ TEST_F(YsZbSave, AllZeroRowsSaveNothing) {
   EXPECT_EQ(Everything(), before);
 }
 
+// A document saved while it has no rows writes nothing and stays new (never stored, or
+// its stored copy deleted by that save): the rows typed afterwards are inserted, where
+// they were taken for an update of a document that was not there ("原指标文书已不存在！").
+TEST_F(YsZbSave, ASaveWithoutRowsLeavesTheDocumentNewForItsRows) {
+  CYsZbDoc* doc = New(222, 0);
+  ASSERT_NE(doc, nullptr);
+  FillHead(*doc);
+  const std::string dh = doc->Head().DH;
+  const std::string before = Everything();
+  ASSERT_TRUE(doc->SaveToDatabase(0));
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_EQ(Everything(), before);
+  EXPECT_FALSE(doc->Exists());
+  Type(*doc, 0, Good("5"));
+  ASSERT_TRUE(doc->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_EQ(Rows(), dh + "|00|0|30101|90101||0|5");
+
+  // Emptied and saved, the stored document is deleted; rows typed again store it anew.
+  for (int col = 0; col < doc->DisplayedCount(); ++col) doc->SetCellText(0, col, RegionName::TEXT, "");
+  ASSERT_TRUE(doc->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_EQ(Rows(), "");
+  EXPECT_FALSE(doc->Exists());
+  Type(*doc, 0, Good("6"));
+  ASSERT_TRUE(doc->SaveToDatabase(0)) << ui_.LastMessage();
+  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_EQ(Rows(), dh + "|00|0|30101|90101||0|6");
+  EXPECT_TRUE(doc->Exists());
+}
+
 TEST_F(YsZbSave, ErrorsAskAndYesSavesTheValidRows) {
   CYsZbDoc* doc = New(222, 0);
   ASSERT_NE(doc, nullptr);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "ui/wait_box.h"
 #include "when_shown.h"
 
+using qvtest::WhenModalShown;
 using qvtest::WhenShown;
 
 class QtServicesTest : public QObject {
@@ -73,6 +75,42 @@ class QtServicesTest : public QObject {
     }
     QVERIFY(wait.Box()->isVisible());
     QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+  }
+
+  // A box belongs to the dialog that asked, so the window system keeps that dialog above
+  // the main window while the box shows: the dialog is its parent, also under a wait box
+  // offering 取消 (put away while the box shows); without a dialog, the main window.
+  void aBoxBelongsToTheDialogThatAsked() {
+    QtServices s;
+    QWidget main;
+    main.show();
+    s.SetMainWindow(&main);
+    std::vector<const QWidget*> owners;
+    const auto note = [&] {
+      WhenShown<QMessageBox>([&](QMessageBox* box) {
+        owners.push_back(box->parentWidget());
+        box->buttons().front()->click();
+      });
+    };
+    QDialog dialog(&main);
+    bool asked = false;
+    WhenModalShown([&](QWidget* w) { return w == &dialog; },
+                   [&](QWidget*) {
+                     note();
+                     s.Message("借贷不平，不能复核！", "", MessageIcon::Error);
+                     {
+                       CWaitBox wait(WaitCancel::Offered);
+                       note();
+                       (void)s.AskYesNo("真的要删除吗？", "", false);
+                     }
+                     asked = true;
+                     dialog.accept();
+                   });
+    dialog.exec();
+    QVERIFY(asked);
+    note();
+    s.Message("本年度尚未建立账户目录", "", MessageIcon::Information);
+    QCOMPARE(owners, (std::vector<const QWidget*>{&dialog, &dialog, &main}));
   }
 
   void questionButtonsReadChinese() {

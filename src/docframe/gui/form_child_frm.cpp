@@ -470,9 +470,15 @@ bool CFormChildFrm::OnCommand(int commandId) {
     case kLoadTextCommand:
       qvui::Guarded([this] { OnLoadText(); });
       return true;
-    case kReloadCommand:
-      qvui::Guarded([view] { view->OnReload(); });
+    case kReloadCommand: {
+      // A module view may give F5 a meaning of its own (the department budget table's 刷新,
+      // which sums what the screen shows instead of reading the stored rows again).
+      bool taken = false;
+      qvui::Guarded([view, &taken] { taken = view->RunModuleCommand(kReloadCommand); });
+      if (!taken) qvui::Guarded([view] { view->OnReload(); });
+      grid_->viewport()->update();
       return true;
+    }
     case kPickCommand:
       qvui::Guarded([view] { view->EditCell(); });
       return true;

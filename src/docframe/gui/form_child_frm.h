@@ -69,7 +69,8 @@ class CFormChildFrm : public CQvChildFrm {
   /// Whether a command of the frame's menus, tool bar and keys may run now.
   [[nodiscard]] bool IsCommandEnabled(int commandId) const override;
   /// The frame's commands: the document's (57602 close, 57603 save, 43405 properties),
-  /// the view's (57600 new, 57601 open, 57604 save as, 43414 load text, 43112 reload,
+  /// the view's (57600 new, 57601 open, 57604 save as, 43414 load text, 43112 the
+  /// module's own meaning of F5 or else reload,
   /// 43201 pick, 57605 page setup, print commands, editing commands through the grid), the
   /// window commands. False for any other.
   bool OnCommand(int commandId) override;

@@ -227,10 +227,7 @@ void CYsZbFormView::InitialUpdate() {
   if (CQvDatabase* db = doc_.GetDatabase()) {
     summary_->Init(qvind::kIndicatorModule, form_ * 10 + 1, db, doc_.Head().Mry);
     if (word_ != nullptr) {
-      std::vector<std::string> words;
-      qvind::FillDocNumberWordCombo(words, *db);
-      word_->clear();
-      for (const std::string& w : words) word_->addItem(Q(w));
+      RefillWords();
       number_->SetMask("STRING DIGIT", 5);
     }
     if (signer_ != nullptr) {
@@ -373,6 +370,22 @@ void CYsZbFormView::OnChooseSource() {
   doc_.Head().DM = request.handlingNumbers.front();
   if (CYsZbView* view = GridView()) view->ReloadFromSource();
   UpdateFromDocument();
+}
+
+void CYsZbFormView::RefillWords() {
+  CQvDatabase* db = doc_.GetDatabase();
+  if (word_ == nullptr || db == nullptr) return;
+  std::vector<std::string> words;
+  qvind::FillDocNumberWordCombo(words, *db);
+  const bool updating = updating_;
+  updating_ = true;
+  word_->clear();
+  for (const std::string& w : words) word_->addItem(Q(w));
+  CIndicatorRecord& head = doc_.Head();
+  const int at = word_->findText(Q(head.WNZ));
+  if (at < 0) head.WNZ.clear();
+  word_->setCurrentIndex(at);
+  updating_ = updating;
 }
 
 void CYsZbFormView::OnWordChosen() {

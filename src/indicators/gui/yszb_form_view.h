@@ -41,6 +41,9 @@ class CYsZbFormView : public QWidget {
   void OnChooseSource();
   /// A number word chosen: the next number of that word.
   void OnWordChosen();
+  /// The number-word list read again from the year file (after 注册文号字), the head's
+  /// word kept chosen while it is still registered (else none is chosen).
+  void RefillWords();
   /// Form 923's "自动生成" buttons: the body text from the head and the grid's rows, the
   /// copy-to text from the head, the title from the summary (when there is one). Not on a
   /// read-only document nor in kind 4.
