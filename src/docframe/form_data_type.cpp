@@ -115,7 +115,7 @@ int CFormDataType::OpenSelectedEntry(bool open, bool propertiesOnly) {
 }
 
 bool CFormDataType::SelectedEntryTakesNew() const {
-  if (moduleWindow_ == nullptr || moduleWindow_->SelectedCount() != 1) return false;
+  if (moduleWindow_ == nullptr || moduleWindow_->SelectedCount() != 1) return true;
   int kind = 0;
   CFormTemplateEntry entry;
   return GetEntryByListIndex(moduleWindow_->FirstSelected(), kind, entry) != nullptr && !entry.openOnly;
