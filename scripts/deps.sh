@@ -6,12 +6,13 @@ set -euo pipefail
 # (time: the books bench reads their peak memory). unzip: tests read exported workbooks. qt6-translations-l10n: Qt's own texts in Chinese; breeze-icon-theme and libqt6svg6 (its
 # SVG image and icon-engine plugins): the program's pictures; libx11-dev: the lock-key
 # indicators of the status bar. locales-all: tests run the program under a user's locale
-# whose decimal mark is a comma (de_DE.UTF-8); they fail where none is installed.
+# whose decimal mark is a comma (de_DE.UTF-8); they fail where none is installed. xvfb, openbox:
+# the placed-dialog test runs an X server with a window manager that frames its dialogs.
 pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libsqlite3-dev libsodium-dev
       libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
       qt6-translations-l10n breeze-icon-theme libqt6svg6
       fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei poppler-utils unzip hledger ledger time
-      locales-all)
+      locales-all xvfb openbox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

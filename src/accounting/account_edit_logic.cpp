@@ -105,9 +105,10 @@ bool AccountEditLogic::Init() {
   if (isNew_) {
     longestOwnCode_ = kLongestCode - static_cast<int>(gbk::Length(prefix_));
     ownCode = ProposeOwnCode(db_, table, prefix_, longestOwnCode_);
-    CZwSubt selected(chartFlag_);
-    selected.KNO() = code_;
-    if (!code_.empty() && selected.TryLoad(&db_, 0, false).Found()) name = selected.NA();
+    // The name starts empty: the selected account only tells where the new one goes and
+    // which side its balance is on, so a name or an opening balance kept unseen never
+    // stands twice in the chart.
+    name.clear();
     // A new account is an ordinary leaf; the first sub-account of a parent can carry a
     // balance only where the ledger table exists.
     const bool firstChild =
@@ -158,6 +159,7 @@ bool AccountEditLogic::ReadBalanceFields(const CZwSubt& account, const std::stri
   COpeningBalance balance(chartFlag_);
   const int stored = balanceCode.empty() ? 0 : balance.Read(balanceCode, db_);
   if (stored != 0) direction = stored == 1 ? 1 : -1;
+  if (isNew_) balance = COpeningBalance(chartFlag_);  // the selected account's side only
   quantity = FormatString("%.2f", balance.quantity);
   amount = FormatString("%.2f", balance.amount);
   price = AccountPriceText(balance.quantity, balance.amount);

@@ -130,11 +130,11 @@ CloseOutcome RunMonthClose(const std::string& month, CQvDatabase& db) {
   CloseCheck check = CheckMonthClose(month, db);
   if (check.verdict == CloseVerdict::Refused) return refuse(check.message);
   bool empty = check.verdict == CloseVerdict::NoVouchers;
-  if (!AskYesNo(empty ? kEmptyQuestion : kCloseQuestion, kWarning, false)) return CloseOutcome::Kept;
+  if (!AskYesNoWith(empty ? kEmptyQuestion : kCloseQuestion, kWarningQuestion, kWarning)) return CloseOutcome::Kept;
   CloseCheck done = CloseMonth(month, empty, db);
   if (done.verdict == CloseVerdict::NoVouchers) {
     // The month's vouchers were deleted since the question: ask as for an empty month.
-    if (!AskYesNo(kEmptyQuestion, kWarning, false)) return CloseOutcome::Kept;
+    if (!AskYesNoWith(kEmptyQuestion, kWarningQuestion, kWarning)) return CloseOutcome::Kept;
     done = CloseMonth(month, true, db);
   }
   if (done.verdict == CloseVerdict::Refused) return refuse(done.message);

@@ -114,6 +114,13 @@ int CFormDataType::OpenSelectedEntry(bool open, bool propertiesOnly) {
   return 1;
 }
 
+bool CFormDataType::SelectedEntryTakesNew() const {
+  if (moduleWindow_ == nullptr || moduleWindow_->SelectedCount() != 1) return true;
+  int kind = 0;
+  CFormTemplateEntry entry;
+  return GetEntryByListIndex(moduleWindow_->FirstSelected(), kind, entry) != nullptr && !entry.openOnly;
+}
+
 CQvDoc* CFormDataType::OpenFormWithParams(int kind, int number, const std::vector<std::string>& params) {
   CFormTemplateEntry entry;
   CQvDocTemplate* docTemplate = FindEntry(entry, kind, number);

@@ -179,8 +179,16 @@ void CForthView::DrawFormattedText(int row, int col, DrawContext& dc, const std:
   }
   const int u = GetUnitWidth(region, printing);
   const qvdraw::Rect cell = GetCellRect(row, col, region, &dc);
-  const int left = cell.left + u / 2;
-  const int right = cell.right - u / 2;
+  int left = cell.left + u / 2;
+  int right = cell.right - u / 2;
+  // On paper the table's thick frame (three lines wide, on the outer column lines) takes
+  // half its width from the first and the last column: their texts keep off it as the
+  // others keep off their thin lines.
+  if (printing && (region == RegionName::TEXT || region == RegionName::FORMHEAD || region == RegionName::FORMFOOT)) {
+    const int inner = (3 * dc.LineWidth() + 1) / 2;
+    if (col == 0) left += inner;
+    if (col == m_nColumns - 1) right -= inner;
+  }
   run.color = GetCellTextColor(col, row, region);
   dc.Painter().SetFont(font);
   const int width = dc.Metrics().TextExtent(text).width;

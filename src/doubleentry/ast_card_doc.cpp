@@ -1,5 +1,7 @@
 #include "doubleentry/ast_card_doc.h"
 
+#include <algorithm>
+
 #include "docframe/class_factories.h"
 #include "docframe/command_list.h"
 #include "foundation/db/qv_database.h"
@@ -174,7 +176,8 @@ CAstCardDoc::SaveResult CAstCardDoc::SaveCurrentCard() {
   }
   (void)qvde::SaveAssetCard(card_, saved_, *m_pDatabase);
   cardCode_ = card_.code;
-  if (card_.code != saved_.code) {
+  // A new code, or a card the list does not hold (shown again after it was deleted).
+  if (card_.code != saved_.code || std::find(codes_.begin(), codes_.end(), card_.code) == codes_.end()) {
     RefreshList();
     result.codeChanged = true;
   }
@@ -187,6 +190,8 @@ bool CAstCardDoc::DeleteCards(const std::vector<std::string>& codes) {
   if (codes.empty() || m_pDatabase == nullptr || !qvde::CanEditAssetCards()) return false;
   if (!AskYesNo("真的要删除被选择固定资产卡片吗？")) return false;
   for (const std::string& code : codes) qvde::DeleteAssetCard(code, *m_pDatabase);
+  // The card still shown is stored no more: saved again, it is written again.
+  if (std::find(codes.begin(), codes.end(), card_.code) != codes.end()) saved_ = CAstRecord();
   RefreshList();
   return true;
 }

@@ -64,15 +64,16 @@ class CAstCardDoc : public CQvCardDoc {
   struct SaveResult {
     bool ok = false;
     qvde::AssetField field = qvde::AssetField::None;  ///< the field a check refused
-    bool codeChanged = false;  ///< the list was refilled for a new code
+    bool codeChanged = false;  ///< the list was refilled for a new code (or a card it lacked)
   };
   /// Checks the card (a refusal shows its message with the error icon), writes it unless
   /// it equals the saved copy, refills the list when its code differs from the saved
-  /// copy's, and takes it as the saved copy. Engine errors raise CQvDbException (the
+  /// copy's or the list lacks it, and takes it as the saved copy. Engine errors raise CQvDbException (the
   /// stored card kept).
   [[nodiscard]] SaveResult SaveCurrentCard();
   /// Deletes the cards of the codes after "真的要删除被选择固定资产卡片吗？" (Yes), then
-  /// refills the list. False without right 30, without codes or on No.
+  /// refills the list; the card shown, when deleted, has no saved copy any more (a save
+  /// writes it again). False without right 30, without codes or on No.
   bool DeleteCards(const std::vector<std::string>& codes);
   /// The names of the card code, MO and ZO looked up again (a code not found keeps the
   /// name shown), the book cost and the depreciation to date read again for the codes

@@ -130,7 +130,7 @@ VariablePasteResult PasteVariables(CQvVarTable& table, std::string_view clipboar
       table.Add(v);
       continue;
     }
-    if (AskYesNo("变量“" + v.name + "”已存在，覆盖它吗？", "黄牌警告：", false))
+    if (AskYesNoWith("变量“" + v.name + "”已存在，覆盖它吗？", kWarningQuestion, "黄牌警告："))
       table.SetAt(static_cast<int>(same - held.begin()), v);
   }
   result.pasted = !pasted.empty();

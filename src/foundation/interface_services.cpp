@@ -41,11 +41,20 @@ Answer InterfaceServices::AskYesNoCancelWith(const std::string& text, const std:
   return AskYesNoCancel(text, caption);
 }
 
+bool InterfaceServices::AskYesNoWith(const std::string& text, const std::string& caption, const QuestionLook& look) {
+  look_ = look;
+  struct Forget {
+    std::optional<QuestionLook>& slot;
+    ~Forget() { slot.reset(); }
+  } forget{look_};
+  return AskYesNo(text, caption, look.defaultButton == Answer::Yes);
+}
+
 void HeadlessServices::Message(const std::string& text, const std::string& caption, MessageIcon) {
   std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
 }
 bool HeadlessServices::AskYesNo(const std::string& text, const std::string& caption, bool) {
-  Message(text, caption, MessageIcon::Question);
+  Message(text, caption, TakeQuestionLook().icon);
   return false;
 }
 Answer HeadlessServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
@@ -92,4 +101,7 @@ Answer AskYesNoCancel(const std::string& text, const std::string& caption) {
 }
 Answer AskYesNoCancel(const std::string& text, const QuestionLook& look, const std::string& caption) {
   return Services().AskYesNoCancelWith(text, caption, look);
+}
+bool AskYesNoWith(const std::string& text, const QuestionLook& look, const std::string& caption) {
+  return Services().AskYesNoWith(text, caption, look);
 }

@@ -23,6 +23,8 @@ struct QuestionLook {
   Answer defaultButton = Answer::Yes;
   MessageIcon icon = MessageIcon::Question;
 };
+// An irreversible step asked under "黄牌警告：": the warning sign, No the default.
+inline constexpr QuestionLook kWarningQuestion{Answer::No, MessageIcon::Warning};
 
 class InterfaceServices {
  public:
@@ -37,6 +39,8 @@ class InterfaceServices {
   // it, and the services that show it take its look with TakeQuestionLook (services that
   // script their answers need nothing more).
   Answer AskYesNoCancelWith(const std::string& text, const std::string& caption, const QuestionLook& look);
+  // A Yes/No question with the caller's default button and picture, taken the same way.
+  bool AskYesNoWith(const std::string& text, const std::string& caption, const QuestionLook& look);
 
   // Plain clipboard text (UTF-8).
   virtual std::string ClipboardText() = 0;
@@ -107,3 +111,4 @@ bool AskYesNo(const std::string& text, const std::string& caption = std::string(
               bool defaultYes = true);
 Answer AskYesNoCancel(const std::string& text, const std::string& caption = std::string());
 Answer AskYesNoCancel(const std::string& text, const QuestionLook& look, const std::string& caption = std::string());
+bool AskYesNoWith(const std::string& text, const QuestionLook& look, const std::string& caption = std::string());

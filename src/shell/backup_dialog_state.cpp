@@ -88,6 +88,30 @@ void CBackupDialogState::Log(int code, const std::string& note) {
   if (ctx_.log) ctx_.log(code, note);
 }
 
+// True when the folder, or a folder above it below the open set's own, holds year data
+// files of the program that are not the open set's: another account set's folder.
+bool CBackupDialogState::InAnotherAccountSet(const std::string& folder) const {
+  if (ctx_.env == nullptr || ctx_.env->GetFolder().empty()) return false;
+  std::error_code ec;
+  const fs::path own = fs::weakly_canonical(fs::path(ctx_.env->GetFolder()), ec);
+  fs::path at = fs::weakly_canonical(fs::path(folder), ec);
+  if (ec) return false;
+  for (int depth = 0; depth < 64 && !at.empty(); ++depth) {
+    if (at == own) return false;
+    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const std::size_t dot = name.find('.');
+      if (dot == 4 && std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
+          EqualsNoCase(name.substr(5), ctx_.extension) && it->is_regular_file(ec))
+        return true;
+    }
+    ec.clear();
+    if (at == at.parent_path()) break;
+    at = at.parent_path();
+  }
+  return false;
+}
+
 std::string CBackupDialogState::StoredMediumFolder() {
   std::string folder;
   if (ctx_.parameterDb != nullptr && ctx_.parameterDb->IsOpen()) {
@@ -97,6 +121,9 @@ std::string CBackupDialogState::StoredMediumFolder() {
       folder.clear();  // an unreadable row proposes the default
     }
   }
+  // The medium is remembered for the program, not per account set: one chosen inside
+  // another set's folder is not proposed for this one.
+  if (!folder.empty() && InAnotherAccountSet(folder)) folder.clear();
   if (folder.empty()) folder = ctx_.env != nullptr ? qvshell::ExchangeFolder(*ctx_.env) : qvshell::ExchangeFolder();
   return WithSlash(folder);
 }
@@ -119,6 +146,9 @@ void CBackupDialogState::Init() {
     okCaption = "&S.拷贝";
     mediumFolder = StoredMediumFolder();
     hint = Indented("恢复数据前应当先从存储介质中选择备份文件，请按“浏览”按扭选择备份文件所处的位置（即所处的文件夹）。");
+    // The folder shown is looked through at once, as if it had been chosen.
+    std::error_code ec;
+    if (fs::is_directory(mediumFolder, ec)) ListArchives(false);
   }
 }
 
@@ -172,6 +202,10 @@ void CBackupDialogState::FolderChosen(const std::string& chosen) {
     remember.Commit();
   }
   if (state != 10) return;
+  ListArchives(true);
+}
+
+void CBackupDialogState::ListArchives(bool chosen) {
   Wait(true);
   sources.clear();
   selected = -1;
@@ -180,7 +214,7 @@ void CBackupDialogState::FolderChosen(const std::string& chosen) {
   Wait(false);
   if (sources.empty()) return;
   selected = 0;
-  browseEnabled = false;
+  browseEnabled = !chosen;  // the folder shown at the start may still be changed
   okEnabled = true;
   okCaption = "&S.恢复数据";
   SourceCloseUp();

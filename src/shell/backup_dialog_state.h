@@ -51,7 +51,8 @@ class CBackupDialogState {
 
   CBackupDialogState(int mode, BackupDialogContext context);
 
-  /// The dialog opens: caption, buttons and hint of the mode.
+  /// The dialog opens: caption, buttons and hint of the mode; in restore mode the
+  /// archives of the medium folder shown are listed at once.
   void Init();
   /// OK: the step of the state. True when the dialog ends (after a restore).
   bool Ok();
@@ -94,7 +95,13 @@ class CBackupDialogState {
   void Restore();
   // The chosen archive passes the check and header modes.
   bool IsUsable(const std::string& path);
+  // The medium folder remembered for the program, unless it lies in another account
+  // set's folder; else the open set's folder.
   std::string StoredMediumFolder();
+  [[nodiscard]] bool InAnotherAccountSet(const std::string& folder) const;
+  // The usable archives below the medium folder; the first is chosen and shown. After a
+  // folder chosen with "浏览" the browse button goes off, as after every choice.
+  void ListArchives(bool chosen);
   void Wait(bool on);
   void Log(int code, const std::string& note);
 

@@ -1,6 +1,7 @@
 #include "shell/log_view_text.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "foundation/numbers.h"
 
@@ -57,7 +58,9 @@ std::optional<std::string> LogHeadNoteValue(const std::string& fieldName, const 
     return text;
   }
   if (fieldName == "任务号") return std::to_string(task.m_nTask);
-  if (fieldName == "线程号") return std::to_string(-static_cast<std::int64_t>(task.m_nThreadID));
+  // The thread number without a sign: the system's ids are positive here, and a stored
+  // negative one (written so elsewhere) reads as its magnitude.
+  if (fieldName == "线程号") return std::to_string(std::llabs(static_cast<long long>(task.m_nThreadID)));
   if (fieldName == "机器名") return task.m_sComputer;
   if (fieldName == "用户名") return task.m_sUser;
   return std::nullopt;

@@ -41,7 +41,7 @@ enum class LogColumn {
 
 /// The value of a head or foot note the log supplies, by the note's field name:
 /// "操作时间" (the task's start as "yyyy年mm月dd日hh:mm:ss至" and its end "hh:mm:ss", or " ?"
-/// while the end is not later than the start), "任务号", "线程号" (the thread id negated),
+/// while the end is not later than the start), "任务号", "线程号" (the thread id without its sign),
 /// "机器名", "用户名". Nothing for any other field: its text stays as stored.
 [[nodiscard]] std::optional<std::string> LogHeadNoteValue(const std::string& fieldName, const CQvLogEntry& task);
 

@@ -249,6 +249,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       app.ListDataItems(numbers, captions, tables);
       for (int code : numbers) app.CopyDataItem(code, source, target, nullptr);
       carry.Commit();
+      if (hooks.transferLog) hooks.transferLog("转账：" + sourceYear + "到" + year);
       wait(false);
       ShowMessage("结转完毕！", MessageIcon::Information);
     } catch (const CQvDbException& e) {

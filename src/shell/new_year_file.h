@@ -62,6 +62,9 @@ struct NewYearHooks {
   std::function<void(bool)> wait;
   // The log row of a new file.
   std::function<void(const std::string& note)> log;
+  // The log row of the carry-over into it ("转账：<source year>到<new year>", the
+  // year-end transfer's).
+  std::function<void(const std::string& note)> transferLog;
 };
 
 struct NewYearResult {

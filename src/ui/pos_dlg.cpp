@@ -37,27 +37,30 @@ void CPosDlg::OnInitDialog() {
   if (!placed) CentreOnOwner();
   QScreen* sc = screen() ? screen() : QApplication::primaryScreen();
   if (!sc) return;
-  if (qvui::NeedsCentering(ToWin(frameGeometry()), ToWin(sc->availableGeometry()))) {
-    QRect area = parentWidget() ? parentWidget()->window()->frameGeometry() : sc->availableGeometry();
-    QRect g = frameGeometry();
+  const QvRect at = me.ScreenRect();
+  const QRect frame(QPoint(at.left, at.top), QPoint(at.right - 1, at.bottom - 1));
+  if (qvui::NeedsCentering(ToWin(frame), ToWin(sc->availableGeometry()))) {
+    QRect area = sc->availableGeometry();
+    if (parentWidget() != nullptr) {
+      QWidget* owner = parentWidget()->window();
+      area = owner->geometry().marginsAdded(qvui::FrameMargins(*owner));
+    }
+    QRect g = frame;
     g.moveCenter(area.center());
-    move(g.topLeft());
+    me.MoveTo({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
   }
 }
 
 void CPosDlg::CentreOnOwner() {
   QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   if (owner == nullptr || !owner->isVisible()) return;
-  // The dialog's own frame is not known before it first shows: the owner's stands for it
-  // (none where no window manager draws frames), so the whole dialog sits centred on its
-  // owner instead of where a guessed frame would put it, a strip of the owner beside it.
-  const QRect inner = owner->geometry();
-  const QRect outer = owner->frameGeometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
-  QRect mine(QPoint(0, 0), size().grownBy(frame));
+  // The dialog's own frame is not drawn before it first shows: the one its windows had
+  // last (or the owner's) stands for it, so the whole dialog sits centred on its owner.
+  const QRect outer = owner->geometry().marginsAdded(qvui::FrameMargins(*owner));
+  QRect mine(QPoint(0, 0), size().grownBy(qvui::FrameMargins(*this)));
   mine.moveCenter(outer.center());
-  move(mine.topLeft());
+  QtPlacedWindow me(this);
+  me.MoveTo({mine.left(), mine.top(), mine.left() + mine.width(), mine.top() + mine.height()});
 }
 
 void CPosDlg::RememberPlace() {

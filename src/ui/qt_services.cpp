@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QMimeData>
 
+#include "ui/title_width.h"
 #include "ui/wait_box.h"
 
 namespace {
@@ -58,6 +61,14 @@ void QtServices::Message(const std::string& text, const std::string& caption, Me
 }
 
 int QtServices::Exec(QMessageBox& box) {
+  // A short message still shows its whole caption in the title bar.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins m = grid->contentsMargins();
+    const int wanted = qvui::WidthForTitle(box.windowTitle()) - m.left() - m.right();
+    if (wanted > 0)
+      grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+  }
   const CWaitBoxPause pause;  // no wait box stays drawn behind the message
   const int answer = box.exec();
   // What the box covered is drawn again before the caller goes on.
@@ -66,7 +77,7 @@ int QtServices::Exec(QMessageBox& box) {
 }
 
 bool QtServices::AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) {
-  QMessageBox box(QMessageBox::Question, caption.empty() ? DefaultCaption() : Q(caption), Q(text),
+  QMessageBox box(BoxIcon(TakeQuestionLook().icon), caption.empty() ? DefaultCaption() : Q(caption), Q(text),
                   QMessageBox::Yes | QMessageBox::No, Parent());
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
   return Exec(box) == QMessageBox::Yes;

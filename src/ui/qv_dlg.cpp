@@ -5,15 +5,18 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "ui/calc_dlg.h"
 #include "ui/guarded.h"
 #include "ui/logic/program_files.h"
 #include "ui/mnemonic_labels.h"
 #include "ui/program_icons.h"
+#include "ui/title_width.h"
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
   qvui::InitDialogKit();
@@ -35,6 +38,17 @@ void CQvDlg::showEvent(QShowEvent* e) {
     initialising_ = true;
     OnInitDialog();
     initialising_ = false;
+    // Wide enough for its whole caption ("修改账户代码、名称和期初数..."); the top-left
+    // corner stays where the dialog was placed.
+    if (const int wanted = qvui::WidthForTitle(windowTitle()); width() < wanted) {
+      if (layout() != nullptr && layout()->sizeConstraint() == QLayout::SetFixedSize) {
+        const QMargins m = layout()->contentsMargins();
+        layout()->addItem(new QSpacerItem(wanted - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+        layout()->activate();
+      } else if (maximumWidth() >= wanted) {
+        resize(wanted, height());
+      }
+    }
   }
   qvui::LinkMnemonicLabels(this);
   QDialog::showEvent(e);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <memory>
 
 #include "foundation/lists/list_commands.h"
@@ -122,11 +123,49 @@ void CQvListCtrl::SetCheckBoxes(bool on) {
   }
 }
 
+namespace {
+
+// 大图标: each row a tile, its picture above its text, both centred.
+class LargeIconTiles : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() != 0) return;
+    option->decorationPosition = QStyleOptionViewItem::Top;
+    option->decorationAlignment = Qt::AlignCenter;
+    option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    option->features |= QStyleOptionViewItem::WrapText;
+  }
+};
+
+}  // namespace
+
 void CQvListCtrl::SetViewMode(int commandId) {
   viewMode_ = commandId;
   const bool large = commandId == kCmdViewLargeIcons;
   setIconSize(large ? QSize(32, 32) : QSize(16, 16));
   setHeaderHidden(commandId != kCmdViewDetails);
+  auto* tiles = findChild<QStyledItemDelegate*>(QStringLiteral("qvLargeIconTiles"), Qt::FindDirectChildrenOnly);
+  if (large && (tiles == nullptr || itemDelegate() != tiles)) {
+    // The delegate the list had before comes back with the other styles.
+    setProperty("qvPlainDelegate", QVariant::fromValue<QObject*>(itemDelegate()));
+    if (tiles == nullptr) {
+      tiles = new LargeIconTiles(this);
+      tiles->setObjectName(QStringLiteral("qvLargeIconTiles"));
+    }
+    setUniformRowHeights(false);
+    setItemDelegate(tiles);
+  } else if (!large && tiles != nullptr && itemDelegate() == tiles) {
+    auto* plain = qobject_cast<QAbstractItemDelegate*>(property("qvPlainDelegate").value<QObject*>());
+    setItemDelegate(plain);
+    setUniformRowHeights(true);
+  } else {
+    return;
+  }
+  doItemsLayout();  // the rows' new heights at once, for the next click
 }
 
 std::vector<int> CQvListCtrl::ColumnWidths() const {

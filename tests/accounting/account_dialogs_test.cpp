@@ -174,6 +174,10 @@ TEST_F(AccountDialogs, AddingInsideALevelWritesTheOpeningLine) {
   chart.edit = [](AccountEditLogic& e) {
     EXPECT_EQ(e.ownCode, "3");
     EXPECT_EQ(e.Layout(), qvacc::BalanceLayout::AmountOnly);
+    // Nothing of the selected account is proposed but the side of its balance.
+    EXPECT_EQ(e.name, "");
+    EXPECT_EQ(e.amount, "0.00");
+    EXPECT_EQ(e.direction, -1);
     e.name = "新";
     e.amount = "25.00";
     e.direction = 1;

@@ -52,6 +52,9 @@ TEST_F(MonthClose, AMonthInOrderClosesAfterTheWarning) {
   Reviewed("03", "1002");
   Reviewed("03", "2001");
   EXPECT_EQ(Run({Answer::No}), std::string("2 kept | ") + kSure);
+  // A warning, with No the default.
+  EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Warning);
+  EXPECT_EQ(ui_.shown.back().defaultButton, Answer::No);
   EXPECT_EQ(Run({Answer::Yes}), std::string("3 closed | ") + kSure);
   EXPECT_EQ(LogRows(), std::vector<std::string>{"104 03 月份结账"});
 }

@@ -169,6 +169,14 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     qvtest::WhenShown<CUnitFileDlg>([&](CUnitFileDlg* dlg) {
       TypeOver(dlg->CodeEdit(), QStringLiteral("101"));
       QCOMPARE(dlg->NameEdit()->text(), QStringLiteral("教育局"));
+      // A long folder: the file that will be made still shows whole, the dialog widening.
+      const QString deep = QString::fromStdString(units) + QStringLiteral("/各预算单位报送的年度数据文件/二〇二六年度/第一批");
+      TypeOver(dlg->FolderEdit(), deep);
+      QLabel* target = dlg->TargetLabel();
+      QTRY_VERIFY_WITH_TIMEOUT(target->text().endsWith(QStringLiteral("/教育局/2026.bmd")) &&
+                                   target->width() >= target->fontMetrics().horizontalAdvance(target->text()) &&
+                                   target->height() >= target->fontMetrics().height(),
+                               30000);
       TypeOver(dlg->FolderEdit(), QString::fromStdString(units));
       QVERIFY(dlg->TargetLabel()->text().endsWith(QString::fromStdString(units + "/教育局/2026.bmd")));
       Shot(dlg, "unit-file-dialog.png");

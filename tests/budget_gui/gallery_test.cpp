@@ -7,8 +7,7 @@
 // pictures, every visible text that is cut off, shows an "&" or holds an English word,
 // every tool bar button or message box without a picture and every Alt letter claimed
 // twice in one window or menu; it fails on the cut-off texts, the "&" and the missing
-// pictures. (Some windows' captions carry a letter twice by design, as 工具栏(G) and
-// 模板框(G) in 查看: those are listed for a person to judge.)
+// pictures. (A letter claimed twice is listed for a person to judge.)
 
 #include <QApplication>
 #include <QDateTime>

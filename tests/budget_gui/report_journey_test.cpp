@@ -6,7 +6,8 @@
 // columns, protects it with a password (报表加密) and saves it as a database report under
 // a number. A month sub-table made from the catalogue gets the figures, F5 calculates them
 // and F7 audits them; saved, closed and reopened from the catalogue with the password, the
-// report goes out through 另存为 as an Excel workbook whose sheet holds the same values.
+// report goes out as a PDF (no fixed rows or columns set in 打印页面设置 first, as the
+// README tells) and through 另存为 as an Excel workbook whose sheet holds the same values.
 // The test reads the year file and the workbook; every step in between is a click or a
 // key.
 
@@ -14,12 +15,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -43,6 +46,7 @@
 #include "report/gui/report_audit_dlg.h"
 #include "report/gui/report_calc_dlg.h"
 #include "report/gui/report_encrypt_dlg.h"
+#include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/report_password_dlg.h"
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/step_limited_spin.h"
@@ -343,6 +347,33 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(Part(*month, 1, 1, qvbb::kPartSubTable), std::string("1200"));
     QCOMPARE(Part(*month, 1, 4, qvbb::kPartSubTable), std::string("2000.00"));
     Shot(main, "journey-5-reopened.png");
+
+    // The README's way to a PDF: no fixed reference rows or columns (打印页面设置), then
+    // 输出PDF文件 under the name proposed, which names no folder of the sub-table's.
+    WhenShown<CReportPageSetupDlg>([](CReportPageSetupDlg* dlg) {
+      for (const char* field : {"field1017", "field1018", "field1019", "field1020"}) {
+        auto* spin = dlg->findChild<QSpinBox*>(QString::fromLatin1(field));
+        QVERIFY2(spin != nullptr, field);
+        TypeInto(spin->findChild<QLineEdit*>(), QStringLiteral("0"));
+      }
+      QTest::mouseClick(static_cast<QPushButton*>(dlg->OkButton()), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdPageSetup));
+    QVERIFY(month->report.rectStatic == (qvbb::Rect{0, 0, 0, 0}));
+    const std::string pdf = dir_.File("tmp/收支月报.pdf");
+    QString proposed;
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      if (auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+      QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(pdf)));
+    });
+    QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdPdfFile));
+    QVERIFY2(proposed.endsWith(QStringLiteral(".pdf")) && !proposed.contains(QLatin1Char('\\')), qPrintable(proposed));
+    QVERIFY(std::filesystem::exists(pdf));
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+      const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
+      for (const char* part : {"工资", "1,200.00", "2,000.00"})
+        QVERIFY2(text.find(part) != std::string::npos, (std::string(part) + "\n" + text).c_str());
+    }
 
     // 另存为: an Excel workbook.
     const std::string workbook = dir_.File("tmp/report.xlsx");

@@ -148,7 +148,7 @@ class TreasuryBooksInProgramTest : public progtest::ScratchHomeTestCase {
     WhenShown<CMdSubLedgerOpenDlg>([](CMdSubLedgerOpenDlg* open) {
       QTest::keyClicks(open->AccountEdit(), "501");
       for (QCheckBox* box : open->findChildren<QCheckBox*>())
-        if (box->text() == QStringLiteral("&5.包含未核凭证")) QTest::mouseClick(box, Qt::LeftButton);
+        if (box->text() == QStringLiteral("&6.包含未核凭证")) QTest::mouseClick(box, Qt::LeftButton);
       for (QPushButton* button : open->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("&O.打开")) QTest::mouseClick(button, Qt::LeftButton);
       if (open->isVisible()) open->reject();

@@ -91,6 +91,43 @@ TEST_F(GridPrintTest, PageThreeAtFortyRowsStartsWithRowEighty) {
   EXPECT_TRUE(Has(painter, "名称"));
 }
 
+// The thick frame around the table takes half its width from the outer columns: an
+// amount in the last column keeps as far off it as the others keep off their lines, and
+// a text of the first column as far off its left side.
+TEST_F(GridPrintTest, TheOuterColumnsKeepTheirTextsOffTheFrame) {
+  for (const bool right : {true, false}) {
+    view_.amountsRight = right;
+    FillPages(1);
+    RecordingPainter painter;
+    DrawContext dc(painter, true);
+    dc.dpiX = dc.dpiY = 254;
+    qvprint::PrintInfo info;
+    info.fromPage = info.toPage = info.currentPage = 1;
+    view_.OnPrepareDC(dc, &info);
+    view_.OnDraw(dc);
+    const std::vector<DrawOp> frames = painter.Of(DrawOp::Frame);
+    ASSERT_FALSE(frames.empty());
+    const DrawOp& frame = frames.back();
+    const int half = frame.pen.width / 2;
+    const auto textOf = [&](int col) { return painter.TextOp("r0c" + std::to_string(col)).text; };
+    const auto widthOf = [&](const qvdraw::TextRun& run) { return painter.Metrics().TextExtent(run.text).width; };
+    const int thin = dc.LineWidth();
+    const int lineAfterFirst = view_.GetColumnLineX(1, true, RegionName::TEXT, 0);
+    const int lineBeforeLast = view_.GetColumnLineX(2, true, RegionName::TEXT, 0);
+    if (right) {
+      const qvdraw::TextRun middle = textOf(1);
+      const qvdraw::TextRun last = textOf(2);
+      const int inner = (lineBeforeLast - thin / 2) - (middle.x + widthOf(middle));
+      EXPECT_GE((frame.rect.right - half) - (last.x + widthOf(last)), inner);
+    } else {
+      const qvdraw::TextRun first = textOf(0);
+      const qvdraw::TextRun middle = textOf(1);
+      const int inner = middle.x - (lineAfterFirst + thin / 2);
+      EXPECT_GE(first.x - (frame.rect.left + half), inner);
+    }
+  }
+}
+
 TEST_F(GridPrintTest, PageNumbersArePrintedOnPaperOnly) {
   FillPages(7);
   services_.runner.from = services_.runner.to = 3;

@@ -76,7 +76,8 @@ class GridTestView : public CForthView {
   void DrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override {
     if (region != docframe::RegionName::TEXT) return;
     drawnRows.push_back(row);
-    DrawFormattedAligned(row, col, dc, "r" + std::to_string(row) + "c" + std::to_string(col), "LEFT", region, 0);
+    DrawFormattedAligned(row, col, dc, "r" + std::to_string(row) + "c" + std::to_string(col),
+                         amountsRight ? "RIGHT" : "LEFT", region, 0);
   }
   void OnViewReady() override { calls.push_back("OnViewReady"); }
   void OnViewReadyLate() override { calls.push_back("OnViewReadyLate"); }
@@ -100,5 +101,6 @@ class GridTestView : public CForthView {
   FakeViewHost host;
   std::optional<CFormDefinition> definition;
   std::vector<int> drawnRows;
+  bool amountsRight = false;  // the cells drawn right-aligned, as amounts are
   std::vector<std::string> calls;
 };

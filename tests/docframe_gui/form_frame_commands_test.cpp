@@ -214,6 +214,27 @@ class FormFrameCommandsTest : public QObject {
     QVERIFY(services.texts.back().rfind("不能读文件“" + text + "”", 0) == 0);
     CFormChildFrm::SetOpenTextPrompt({});
 
+    // 打印奇数页 and 打印偶数页 carry their check marks in 文件 as on the right-click menu.
+    QMenu* fileMenu = nullptr;
+    for (QAction* a : bar.actions())
+      if (a->isVisible() && a->text() == QStringLiteral("文件(&F)")) fileMenu = a->menu();
+    QVERIFY(fileMenu != nullptr);
+    const auto marks = [&] {
+      fileMenu->popup(QPoint(0, 0));
+      const QString seen = QStringLiteral("%1%2")
+                               .arg(int(MenuEntry(bar, "文件(&F)", 43412)->isChecked()))
+                               .arg(int(MenuEntry(bar, "文件(&F)", 43413)->isChecked()));
+      fileMenu->hide();
+      return seen;
+    };
+    QCOMPARE(marks(), QStringLiteral("00"));
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43412));
+    QCOMPARE(marks(), QStringLiteral("10"));
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43413));
+    QCOMPARE(marks(), QStringLiteral("01"));
+    QVERIFY(qvtest::ClickMenuCommand(&bar, 43413));
+    QCOMPARE(marks(), QStringLiteral("00"));
+
     // File New from the window: the document closes (its changes dropped at the
     // question) and a new one of the kind opens afterwards in a window of its own.
     services.threeWay.push_back(Answer::No);

@@ -201,6 +201,11 @@ class AssetCardWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(ui.texts.back(), std::string("真的要删除被选择固定资产卡片吗？"));
     QCOMPARE(list->topLevelItemCount(), 0);
     QCOMPARE(qvtest::QueryRows(db, "Select Count(*) From AST"), std::string("0"));
+    // The card still shown, saved again, is stored again and listed at once.
+    program.PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(qvtest::QueryRows(db, "Select KNO From AST"), std::string("171-03"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("171-03"));
     program.CloseWindow(window);  // closes without a question: nothing changed
     QVERIFY(program.Windows().empty());
     QCOMPARE(ui.texts.size(), std::size_t{2});

@@ -68,6 +68,7 @@ class DataFileDlgTest : public QObject {
     exporter.show();
     QCOMPARE(exporter.windowTitle(), QStringLiteral("报出多维子目数据"));
     QVERIFY(exporter.Chooser()->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(exporter.Chooser()->viewMode(), QFileDialog::List);  // each file's name whole
     exporter.PeriodList()->setCurrentIndex(2);
     exporter.OnPeriodCloseUp();
     exporter.OwnRowsBox()->setChecked(false);

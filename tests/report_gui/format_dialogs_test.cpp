@@ -2,6 +2,7 @@
 // password dialogs with the messages a user sees, and the edits' refusals.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,12 @@ class FormatDialogsTest : public QObject {
   void askingForAPasswordTellsCaseApart() {
     ScriptedQtServices services;
     CReportPasswordDlg dlg("收入表", "ABC");
+    QCOMPARE(dlg.windowTitle(), QString("密码"));
+    QLabel* label = nullptr;
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+      if (l->text() == QString("密码(&P):")) label = l;
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->buddy(), static_cast<QWidget*>(dlg.PasswordEdit()));
     dlg.accept();
     Type(dlg.PasswordEdit(), "abc");
     dlg.accept();

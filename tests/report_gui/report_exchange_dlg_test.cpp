@@ -192,10 +192,6 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(upper, progtest::kEveryRightOperator));
     ScriptedServices& ui = program.Ui();
     const std::set<std::string> before = TempFiles();
-    CReportExchangeDlg::FileChooser() = [&](bool save, const std::string&, QWidget*) -> std::optional<std::string> {
-      if (save) return std::nullopt;
-      return file;
-    };
     std::string scratch;
     bool checked = false;
     QVERIFY(OpenExchange(program, QStringLiteral("(5)汇总表"), CQvbbTree::kCmdLoadReports,
@@ -204,10 +200,11 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
       ui.Clear();
       Click(dlg, QStringLiteral("S.载入"));
       QCOMPARE(ui.OnlyMessage(), std::string("未未打开指定备份件！"));
+      // The path typed by hand: 载入 opens it as the browse button would, its reports
+      // listed to be chosen.
+      TypeOver(dlg->PathEdit(), QString::fromStdString(file));
       ui.Clear();
-      auto* browse = dlg->findChild<QPushButton*>(QStringLiteral("1096"));
-      QVERIFY(browse != nullptr);
-      QTest::mouseClick(browse, Qt::LeftButton);
+      Click(dlg, QStringLiteral("S.载入"));
       QCOMPARE(ui.OnlyMessage(), "已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！");
       QVERIFY(dlg->HasExchangeFile());
       scratch = dlg->ScratchPath();
@@ -232,7 +229,6 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
       QVERIFY(fs::exists(scratch));  // open until the dialog closes
       checked = true;
     }));
-    CReportExchangeDlg::FileChooser() = nullptr;
     QVERIFY(checked);
     QVERIFY(!scratch.empty() && !fs::exists(scratch));
     QVERIFY(TempFiles() == before);

@@ -154,8 +154,13 @@ TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {
   CBackupDialogState dlg(CBackupDialogState::kRestore, Context());
   dlg.Init();
   EXPECT_EQ(dlg.caption, "数据恢复");
-  EXPECT_FALSE(dlg.okEnabled);
   EXPECT_FALSE(dlg.targetShown);
+  // The folder shown (the account set's) is looked through at once; another may still
+  // be chosen.
+  EXPECT_EQ(dlg.mediumFolder, dir.Path().string() + "/");
+  EXPECT_EQ(dlg.sources, (std::vector<std::string>{unload, dir.File("sub/深/X.BMD.BAK")}));
+  EXPECT_TRUE(dlg.okEnabled);
+  EXPECT_TRUE(dlg.browseEnabled);
   dlg.FolderChosen(dir.Path().string());
   EXPECT_EQ(dlg.sources, (std::vector<std::string>{unload, dir.File("sub/深/X.BMD.BAK")}));
   EXPECT_EQ(dlg.selected, 0);
@@ -180,6 +185,29 @@ TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {
   EXPECT_EQ(DumpFile(dlg.safetyCopyPath), changed);
   EXPECT_EQ(ReadAll(unload), unloaded);
   EXPECT_TRUE(dlg.Ok());
+}
+
+TEST_F(BackupDialogTest, AMediumInAnotherAccountSetsFolderIsNotProposed) {
+  const std::string own = dir.Path().string() + "/";
+  const std::string other = dir.File("乙单位");
+  fs::create_directories(other + "/备份");
+  std::ofstream(other + "/2026.bmd") << "another account set's year file";
+  const std::string medium = dir.File("介质");
+  fs::create_directories(medium);
+  const struct {
+    std::string chosen, proposed;
+  } cases[] = {{other + "/备份", own}, {other, own}, {medium, medium + "/"}};
+  for (const auto& c : cases) {
+    CBackupDialogState chooser(CBackupDialogState::kBackup, Context());
+    chooser.FolderChosen(c.chosen);
+    CBackupDialogState backup(CBackupDialogState::kBackup, Context());
+    backup.Init();
+    ASSERT_FALSE(backup.Ok());
+    EXPECT_EQ(backup.mediumFolder, c.proposed) << c.chosen;
+    CBackupDialogState restore(CBackupDialogState::kRestore, Context());
+    restore.Init();
+    EXPECT_EQ(restore.mediumFolder, c.proposed) << c.chosen;
+  }
 }
 
 TEST_F(BackupDialogTest, AFailedRestoreBringsTheSafetyCopyBack) {

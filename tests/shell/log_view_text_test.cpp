@@ -38,7 +38,7 @@ TEST(LogViewText, HeadNotesOfTheTask) {
   } cases[] = {
       {"操作时间", "2006年12月31日08:09:10至17:30:05"},
       {"任务号", "12"},
-      {"线程号", "-4711"},
+      {"线程号", "4711"},  // a number a person reads without a minus sign
       {"机器名", "财务室"},
       {"用户名", "会计"},
       {"主管名", std::nullopt},

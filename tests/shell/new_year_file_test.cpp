@@ -159,11 +159,15 @@ TEST_F(NewYearTest, CarryOverCopiesEveryModulesItems) {
   app.MakeYearFile(folder + "2026.bmd", 2026);
   app.modules[0]->items = {{101, "凭证", "PZ"}};
   calls.clear();
+  std::vector<std::string> transfers;
+  hooks.transferLog = [&](const std::string& note) { transfers.push_back(note); };
   ui.QueueAnswer(Answer::Yes);
   ui.QueueAnswer(Answer::Yes);
   ASSERT_TRUE(Create("2027").created);
   EXPECT_EQ(ui.LastMessage(), "结转完毕！");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "12 copy 1 1"), calls.end());
+  // Logged as a year-end transfer is.
+  EXPECT_EQ(transfers, std::vector<std::string>{"转账：2026到2027"});
 }
 
 TEST_F(NewYearTest, FileThatCannotBeFinishedIsRemoved) {

@@ -129,7 +129,9 @@ class DataSafetyDialogsTest : public QObject {
     dlg.show();
     QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("数据恢复"));
-    QVERIFY(!dlg.OkPushButton()->isEnabled());
+    // The folder shown holds the backup: it is listed at once, ready to restore.
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.SourceList()->count(), 1, 30000);
+    QVERIFY(dlg.OkPushButton()->isEnabled());
     QVERIFY(!dlg.TargetEdit()->isVisible());
     dlg.OnFolderChosen(home.File("账套"));
     QCOMPARE(dlg.SourceList()->count(), 1);

@@ -9,8 +9,8 @@ void ScriptedServices::Message(const std::string& text, const std::string& capti
   shown.push_back({text, caption, icon, false});
 }
 
-bool ScriptedServices::AskYesNo(const std::string& text, const std::string& caption, bool) {
-  shown.push_back({text, caption, MessageIcon::Question, true});
+bool ScriptedServices::AskYesNo(const std::string& text, const std::string& caption, bool defaultYes) {
+  shown.push_back({text, caption, TakeQuestionLook().icon, true, defaultYes ? ::Answer::Yes : ::Answer::No});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return false;

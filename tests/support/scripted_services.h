@@ -13,7 +13,7 @@ struct ShownMessage {
   std::string caption;
   MessageIcon icon;
   bool question;
-  ::Answer defaultButton = ::Answer::Yes;  // a Yes/No/Cancel question's default button
+  ::Answer defaultButton = ::Answer::Yes;  // a question's default button
 };
 
 class ScriptedServices : public HeadlessServices {

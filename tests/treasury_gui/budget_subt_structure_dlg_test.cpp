@@ -180,7 +180,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
 
     int unlinked = -1;
-    QStringList shown, picked;
+    QStringList shown, picked, named;
     std::vector<bool> editable;
     bool stillOpen = false, closedByOk = false, modified = false;
     const progtest::DialogPolicy policy = [&](QWidget* w) {
@@ -193,14 +193,22 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
         shown << list.topLevelItem(row)->text(0) + "|" + list.topLevelItem(row)->text(1);
       if (unlinked < 2) return false;
       for (const int row : {unlinked, 1}) {
-        OnNextDialog<CBudgetGroupDlg>([&](CBudgetGroupDlg* edit) {
+        OnNextDialog<CBudgetGroupDlg>([&, row](CBudgetGroupDlg* edit) {
           editable.push_back(edit->AccountEdit()->isEnabled());
+          if (row == unlinked) {
+            // 名称 follows the code typed: the account's name, none for a code of no account.
+            journey::TypeOver(edit->AccountEdit(), QStringLiteral("101"));
+            named << edit->NameEdit()->text();
+            journey::TypeOver(edit->AccountEdit(), QStringLiteral("10"));
+            named << edit->NameEdit()->text();
+          }
           OnNextDialog<CAccountChartDlg>([](CAccountChartDlg* chart) {
             (void)qvtest::ClickRow(chart->List(), QStringLiteral("101"), true);
             if (chart->isVisible()) QTest::keyClick(chart, Qt::Key_Escape);  // refused: closed as it stands
           });
           if (auto* pick = edit->findChild<QPushButton*>(QStringLiteral("1021"))) QTest::mouseClick(pick, Qt::LeftButton);
           picked << edit->AccountEdit()->text();
+          if (row == unlinked) named << edit->NameEdit()->text();  // and the account picked
           journey::Click(edit, QStringLiteral("X.取消"));
         });
         ClickRow(&list, row);
@@ -219,6 +227,7 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(unlinked >= 2, qPrintable(shown.join(";")));
     QCOMPARE(editable, (std::vector<bool>{true, true}));
     QCOMPARE(picked, (QStringList{"101", "101"}));
+    QCOMPARE(named, (QStringList{"预算收入", "", "预算收入"}));
     QVERIFY(stillOpen);
     QVERIFY(closedByOk);
     QVERIFY(!modified);

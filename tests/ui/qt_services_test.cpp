@@ -7,6 +7,7 @@
 
 #include "ui/qt_services.h"
 #include "ui/qv_application.h"
+#include "ui/title_width.h"
 #include "ui/wait_box.h"
 #include "when_shown.h"
 
@@ -39,11 +40,13 @@ class QtServicesTest : public QObject {
       QMessageBox::Icon icon;
       bool waitShown;
       bool busyCursor;
+      int width;
     };
     std::vector<Seen> seen;
     const auto look = [&] {
       WhenShown<QMessageBox>([&](QMessageBox* box) {
-        seen.push_back({box->windowTitle(), box->icon(), wait.Box()->isVisible(), QGuiApplication::overrideCursor() != nullptr});
+        seen.push_back({box->windowTitle(), box->icon(), wait.Box()->isVisible(), QGuiApplication::overrideCursor() != nullptr,
+                        box->width()});
         QAbstractButton* leave = box->escapeButton();
         if (leave == nullptr) leave = box->buttons().front();
         leave->click();
@@ -57,14 +60,18 @@ class QtServicesTest : public QObject {
     (void)s.AskYesNo("真的要删除吗？", "", false);
     look();
     s.Message("输入的密码不正确。", "Quvane软件", MessageIcon::Error);
-    QCOMPARE(seen.size(), std::size_t{4});
+    look();
+    (void)s.AskYesNoWith("立即结账吗？", "", kWarningQuestion);
+    QCOMPARE(seen.size(), std::size_t{5});
     const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Question,
-                                       QMessageBox::Critical};
+                                       QMessageBox::Critical, QMessageBox::Warning};
     for (std::size_t i = 0; i < seen.size(); ++i) {
       QCOMPARE(seen[i].caption, QStringLiteral("Quvane软件"));
       QCOMPARE(seen[i].icon, icons[i]);
       QVERIFY(!seen[i].waitShown);
       QVERIFY(!seen[i].busyCursor);
+      // However short the text, the caption fits the title bar.
+      QVERIFY(seen[i].width >= qvui::WidthForTitle(seen[i].caption));
     }
     QVERIFY(wait.Box()->isVisible());
     QVERIFY(QGuiApplication::overrideCursor() != nullptr);

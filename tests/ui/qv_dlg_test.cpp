@@ -21,6 +21,7 @@
 #include "ui/logic/window_place.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/placed_widget.h"
+#include "ui/title_width.h"
 #include "ui/pos_dlg.h"
 #include "wait_for.h"
 
@@ -233,6 +234,18 @@ class QvDlgTest : public QObject {
     store.show();
     store.reject();
     QVERIFY(qvui::WindowPlaces().Find(907, &r) >= 0);
+  }
+
+  // A small dialog with a long caption opens wide enough to show the caption whole, also
+  // one whose layout fixes its size.
+  void captionIsNotCut() {
+    for (const bool fixed : {false, true}) {
+      TwoFieldDlg<CPosDlg> dlg(910);
+      if (fixed) dlg.layout()->setSizeConstraint(QLayout::SetFixedSize);
+      dlg.setWindowTitle(QStringLiteral("修改账户代码、名称和期初数..."));
+      dlg.show();
+      QVERIFY(dlg.width() >= qvui::WidthForTitle(dlg.windowTitle()));
+    }
   }
 
   void placeOffTheScreenOpensCentred() {

@@ -234,6 +234,24 @@ class QvListCtrlTest : public QObject {
     QCOMPARE(view.Logic().BeginFind(-1), 0);
   }
 
+  // 大图标 shows each row as a tile, the picture above the text; 列表 goes back to lines.
+  void largeIconsAreTiles() {
+    AccountList list;
+    Fill(list);
+    QPixmap picture(64, 64);  // a picture drawn in every size, as the theme's are
+    picture.fill(Qt::darkGreen);
+    for (int r = 0; r < list.topLevelItemCount(); ++r) list.topLevelItem(r)->setIcon(0, QIcon(picture));
+    list.resize(300, 400);
+    list.show();
+    const int line = list.visualItemRect(list.topLevelItem(0)).height();
+    list.SetViewMode(kCmdViewLargeIcons);
+    QTRY_VERIFY(list.visualItemRect(list.topLevelItem(0)).height() >= 32 + list.fontMetrics().height());
+    const QRect tile = list.visualItemRect(list.topLevelItem(0));
+    QCOMPARE(list.visualItemRect(list.topLevelItem(1)).top(), tile.bottom() + 1);
+    list.SetViewMode(kCmdViewList);
+    QTRY_COMPARE(list.visualItemRect(list.topLevelItem(0)).height(), line);
+  }
+
   // The guard sees the rows a change turns and may refuse it: the former selection comes
   // back and nobody is told. Filling the rows does not ask.
   void selectionVetoKeepsTheAcceptedSelection() {

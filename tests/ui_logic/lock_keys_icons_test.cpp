@@ -30,5 +30,6 @@ TEST(IconNames, ProgramPicturesHaveThemeNames) {
   EXPECT_EQ(IconNameOf(640), "x-office-document");  // a module's document group
   EXPECT_EQ(IconNameOf(9999), "text-x-generic");
   EXPECT_EQ(CommandIconNameOf(57601), "document-open");
-  EXPECT_EQ(CommandIconNameOf(43109), "");
+  EXPECT_EQ(CommandIconNameOf(43109), "go-next-view");  // every 系统 entry has its picture
+  EXPECT_EQ(CommandIconNameOf(43123), "");
 }

@@ -226,8 +226,9 @@ void CFormChildFrm::BuildMenus() {
   AddCommand(fileMenu_, kPreviewCommand, QStringLiteral("打印预览(&V)"));
   AddCommand(fileMenu_, kOverlayPrintCommand, QStringLiteral("套打(&T)\tCtrl+T"));
   AddCommand(fileMenu_, kOverlayPreviewCommand, QStringLiteral("套打预览"));
-  AddCommand(fileMenu_, 43412, QStringLiteral("打印奇数页"));
-  AddCommand(fileMenu_, 43413, QStringLiteral("打印偶数页"));
+  // Checked while the grid prints only those pages, as on its right-click menu.
+  AddCommand(fileMenu_, 43412, QStringLiteral("打印奇数页"))->setCheckable(true);
+  AddCommand(fileMenu_, 43413, QStringLiteral("打印偶数页"))->setCheckable(true);
   fileMenu_->addSeparator();
   AddCommand(fileMenu_, kExitProgramCommand, QStringLiteral("退出(&X)"));
 
@@ -253,7 +254,7 @@ void CFormChildFrm::BuildMenus() {
   AddCommand(editMenu_, kReloadCommand, QStringLiteral("重新读取\tF5"));
 
   viewMenu_ = new QMenu(QStringLiteral("查看(&V)"), this);
-  for (auto [id, text, bar] : {std::tuple{kToolBarToggle, "工具栏(&G)", static_cast<QWidget*>(toolBar_)},
+  for (auto [id, text, bar] : {std::tuple{kToolBarToggle, "工具栏(&T)", static_cast<QWidget*>(toolBar_)},
                                std::tuple{kStatusBarToggle, "状态栏(&S)", static_cast<QWidget*>(status_)}}) {
     QAction* a = viewMenu_->addAction(QString::fromUtf8(text));
     a->setCheckable(true);
@@ -279,6 +280,16 @@ void CFormChildFrm::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       for (QAction* a : menu->actions())
         if (int id = a->data().toInt()) a->setEnabled(IsCommandEnabled(id));
+      if (menu != fileMenu_) return;
+      const CForthView* view = grid_->View();
+      const int mode = view != nullptr ? view->GetOddEvenMode() : 0;
+      for (QAction* a : menu->actions()) {
+        const int id = a->data().toInt();
+        if (id == 43412 || id == 43413) {
+          const QSignalBlocker quiet(a);
+          a->setChecked(mode == (id == 43412 ? 1 : 2));
+        }
+      }
     });
     connect(menu, &QMenu::triggered, this, [this](QAction* a) {
       if (int id = a->data().toInt()) OnCommand(id);

@@ -45,6 +45,8 @@ class CFormDataTypeWindows : public CQvDataTypeWindows {
   QMenu* LoadModuleMenu() override;
   bool OpenLogView() override { return module_.OpenLogView(); }
   void NewDocument() override { module_.NewDocument(); }
+  /// Not on an open-only entry, nor without exactly one entry selected.
+  [[nodiscard]] bool TakesNewDocument() const override { return module_.SelectedEntryTakesNew(); }
   void OpenDocument() override { module_.OpenDocument(); }
 
  private:

@@ -50,6 +50,14 @@ class EmbeddedChooser : public QFileDialog {
 
 }  // namespace
 
+void CCkDataFileDlg::OnInitDialog() {
+  CPosDlg::OnInitDialog();
+  // The files as a list, each name whole however narrow the dialog (a column of details
+  // would cut them). Set once the chooser's widgets exist: the file dialog's own
+  // remembered view comes back when they are made.
+  chooser_->setViewMode(QFileDialog::List);
+}
+
 CCkDataFileDlg::CCkDataFileDlg(qvde::ExchangeMode mode, CQvDatabase& yearDb, CQvDatabase* paramDb,
                                const std::string& fileName, QWidget* parent)
     : CPosDlg(kDialogId, parent), flow_(std::make_unique<qvde::DataFileExchange>(mode, yearDb, paramDb)) {

@@ -48,6 +48,10 @@ class CCkDataFileDlg : public CPosDlg {
   /// Both boxes cleared: the first is checked again.
   void OnContentCheck();
 
+ protected:
+  /// The chooser lists the files by name (its widgets exist once it shows).
+  void OnInitDialog() override;
+
  private:
   void ShowHeader();
   std::unique_ptr<qvde::DataFileExchange> flow_;

@@ -45,7 +45,7 @@ CMdSubLedgerOpenDlg::CMdSubLedgerOpenDlg(qvde::SubLedgerConditions& conditions, 
   months->addStretch();
   Grid()->addLayout(months, 6, 0, 1, 4);
 
-  unreviewed_ = new QCheckBox(QStringLiteral("&5.包含未核凭证"), this);
+  unreviewed_ = new QCheckBox(QStringLiteral("&6.包含未核凭证"), this);
   subPages_ = new QCheckBox(QStringLiteral("子目账页"), this);
   multiColumn_ = new QCheckBox(QStringLiteral("多栏账"), this);
   hideEmpty_ = new QCheckBox(QStringLiteral("隐藏空栏"), this);

@@ -38,8 +38,9 @@ CUnitFileDlg::CUnitFileDlg(CQvApp& app, CQvDatabase& db, const std::string& unit
   folder_->setObjectName(QStringLiteral("folder"));
   browse_ = new QPushButton(QStringLiteral("&B"), this);
   browse_->setAutoDefault(false);
+  // One line, the dialog as wide as it needs: a wrapped path would take a second line
+  // the dialog's height does not follow, and be cut.
   target_ = new QLabel(this);
-  target_->setWordWrap(true);
 
   auto* grid = new QGridLayout;
   auto* codeLabel = new QLabel(QStringLiteral("&D.单位代码："), this);

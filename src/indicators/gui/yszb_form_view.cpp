@@ -139,7 +139,7 @@ CYsZbFormView::CYsZbFormView(CYsZbDoc& document, int form, QWidget* parent)
   if (form_ == 923) {
     title_ = static_cast<CValidEdit*>(named(new CValidEdit(this), 1013));
     generate_[2] = generateButton(1050);
-    grid->addWidget(label(QStringLiteral("&T.文件标题："), title_), row, 0);
+    grid->addWidget(label(QStringLiteral("&B.文件标题："), title_), row, 0);
     grid->addWidget(title_, row, 1);
     grid->addWidget(generate_[2], row, 2);
     ++row;

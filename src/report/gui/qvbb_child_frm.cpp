@@ -27,6 +27,7 @@
 #include "report/report_window_commands.h"
 #include "shell/gui/command_action.h"
 #include "shell/qv_app.h"
+#include "shell/exchange_folder.h"
 #include "ui/guarded.h"
 #include "ui/lock_key_reader.h"
 
@@ -247,8 +248,9 @@ bool CQvbbChildFrm::PrintTo(int commandId) {
   if (commandId == kPreviewCommand) {
     request.target = qvprint::PrintTarget::Preview;
   } else if (commandId == kPdfCommand) {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("输出PDF文件"),
-                                                      QString::fromStdString(document_.GetTitle()) + QStringLiteral(".pdf"),
+    // A sub-table's title "(1)支出月报\1" names no folder: its "\" becomes "_".
+    const QString proposed = QString::fromStdString(qvshell::SafeFileNamePart(document_.GetTitle())) + QStringLiteral(".pdf");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("输出PDF文件"), proposed,
                                                       QStringLiteral("PDF文件(*.pdf)"));
     if (path.isEmpty()) return true;
     request.target = qvprint::PrintTarget::Pdf;

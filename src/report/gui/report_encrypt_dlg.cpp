@@ -65,7 +65,7 @@ void CReportEncryptDlg::OnConfirm() {
       QDialog::accept();
       return;
     case qvbb::PasswordDecision::Warn:
-      if (!AskYesNo(qvbb::kReadOnlyAloneQuestion, qvbb::kReadOnlyAloneCaption, false)) {
+      if (!AskYesNoWith(qvbb::kReadOnlyAloneQuestion, kWarningQuestion, qvbb::kReadOnlyAloneCaption)) {
         modify_->setFocus();
         return;
       }

@@ -168,10 +168,12 @@ void CReportExchangeDlg::OnBrowse() {
 bool CReportExchangeDlg::OpenExchangeFile(const std::string& path) {
   CWaitBox wait;
   list_->clear();
+  opened_.clear();
   if (!qvbb::RestoreExchangeFile(scratch_, path)) {
     tree_->FillTree();
     return false;
   }
+  opened_ = path;
   std::string unit;
   try {
     list_->FillLoadList(scratch_.Db(), unit);
@@ -228,6 +230,11 @@ bool CReportExchangeDlg::SaveData() {
   if (mode_ == 0) {
     if (Path().empty()) ShowMessage("未指定备份件！", MessageIcon::Error);
     else Export();
+    return false;
+  }
+  const std::string typed = Path();
+  if (!typed.empty() && (!scratch_.IsOpen() || typed != opened_)) {
+    if (OpenExchangeFile(typed)) Remember(qvbb::kLoadPathNumber, "报表数据文件", typed);
     return false;
   }
   if (!scratch_.IsOpen()) ShowMessage("未未打开指定备份件！", MessageIcon::Error);

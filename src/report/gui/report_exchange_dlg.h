@@ -29,7 +29,9 @@ class CReportExchangeDlg : public CQvDlg {
   CReportExchangeDlg(int mode, CQvDatabase& year, QWidget* parent = nullptr);
   ~CReportExchangeDlg() override;
 
-  /// Export or load (every outcome shown); always false: the dialog stays open.
+  /// Export or load (every outcome shown); always false: the dialog stays open. In load
+  /// mode a path typed over the opened file's (or with none opened) is opened first, its
+  /// reports listed to be chosen; the next OK loads them.
   bool SaveData() override;
   /// "&B": the file dialog (save in export mode, open in load mode); in load mode the
   /// chosen file is opened at once.
@@ -66,6 +68,7 @@ class CReportExchangeDlg : public CQvDlg {
   int mode_;
   CQvDatabase& year_;
   qvbb::ExchangeScratch scratch_;
+  std::string opened_;  // the file the scratch database holds (load mode)
   QLineEdit* path_ = nullptr;
   CValidEdit* unit_ = nullptr;
   CBbExChangeTree* tree_ = nullptr;

@@ -13,7 +13,7 @@
 
 CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::string& password, QWidget* parent)
     : CQvDlg(kDialogId, parent), password_(password) {
-  setWindowTitle(QStringLiteral("Quvane软件"));
+  setWindowTitle(QStringLiteral("密码"));
   prompt_ = new QLabel(QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”有密码保护"), this);
   edit_ = qvbbgui::MakePasswordEdit(this);
   const qvui::OkCancelRow buttons = qvui::MakeOkCancelRow(this, 1);
@@ -24,7 +24,9 @@ CReportPasswordDlg::CReportPasswordDlg(const std::string& name, const std::strin
   SetEnterMovesFocus(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
-  layout->addWidget(new QLabel(QStringLiteral("密码："), this));
+  auto* label = new QLabel(QStringLiteral("密码(&P):"), this);
+  label->setBuddy(edit_);
+  layout->addWidget(label);
   layout->addWidget(edit_);
   layout->addLayout(buttons.layout);
 }

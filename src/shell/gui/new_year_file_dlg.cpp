@@ -17,6 +17,7 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/sign_in_environment.h"
+#include "shell/year_transfer.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
 #include "ui/wait_box.h"
@@ -150,6 +151,7 @@ bool CNewYearFileDlg::SaveData() {
       wait.reset();
   };
   hooks.log = [](const std::string& note) { CQvLogEntry(kNewYearFileLogCode, note); };
+  hooks.transferLog = [](const std::string& note) { CQvLogEntry(kYearTransferLogCode, note); };
   NewYearResult r = CreateYearFileIn(app_, folder_, year_, Listed(), hooks);
   if (r.created) {
     createdFolder_ = r.folder;

@@ -32,6 +32,9 @@ class CQvDataTypeWindows {
   // File New and File Open of the selected module.
   virtual void NewDocument();
   virtual void OpenDocument();
+  /// Whether NewDocument would make a document now (the main window greys 新建 when
+  /// not). Base: true.
+  [[nodiscard]] virtual bool TakesNewDocument() const { return true; }
   /// Runs one of the module's own commands, whose state the window-free half answered 1
   /// (CQvDataType::GetCommandState): true when the command is this module's. A derived
   /// module runs its own and passes the rest to its base. Base: false.

@@ -127,7 +127,15 @@ void CQvMainFrm::CreateBars() {
   qApp->installEventFilter(this);
   auto* lockTimer = new QTimer(this);
   connect(lockTimer, &QTimer::timeout, this, [this] {
-    if (isActiveWindow()) UpdateLockPanes();
+    if (!isActiveWindow()) return;
+    UpdateLockPanes();
+    // The tool bar's 新建 and 打开 grey as their menu entries do (新建 on an entry that
+    // is only opened).
+    if (toolBar_ != nullptr && toolBar_->isVisible())
+      qvui::Guarded([&] {
+        for (QAction* a : toolBar_->actions())
+          if (const int id = CommandIdOf(a)) a->setEnabled(IsCommandEnabled(id));
+      });
   });
   lockTimer->start(500);
 
@@ -271,6 +279,13 @@ bool CQvMainFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CQvMainFrm::IsCommandEnabled(int id) {
+  // 新建 on the template box greys where it would make nothing (an open-only entry);
+  // with the box hidden it brings the box back.
+  if (id == kFileNewCommand && box_->isVisible()) {
+    CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
+    if (CQvDataTypeWindows* w = module != nullptr ? WindowsOf(*module) : nullptr; w != nullptr && !w->TakesNewDocument())
+      return false;
+  }
   int state = windows_.CommandState(id);
   if (state >= 0) return state == 1;
   if (std::optional<bool> system = qvcmd::IsSystemCommandEnabled(id, CommandContext())) return *system;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_chart_dlg.h"
+#include "accounting/zw_subt.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/lists/list_commands.h"
 #include "shell/qv_app.h"
@@ -187,6 +188,21 @@ CBudgetGroupDlg::CBudgetGroupDlg(bool isNew, const qvtreasury::BudgetGroupRow& r
   layout->addLayout(grid);
   layout->addLayout(qvui::MakeOkCancelRow(this, 1).layout);
   connect(pick_, &QPushButton::clicked, this, [this] { qvui::Guarded([this] { OnPick(); }); });
+  connect(account_, &QLineEdit::textEdited, this, [this] { qvui::Guarded([this] { ShowAccountName(); }); });
+}
+
+void CBudgetGroupDlg::ShowAccountName() {
+  if (!isNew_ && row_.kind != Kind::Group) return;
+  if (name_->isEnabled() && !name_->text().trimmed().isEmpty() && name_->text() != Q(shownName_)) return;
+  const std::string code = account_->text().trimmed().toStdString();
+  std::string name;
+  if (!code.empty()) {
+    CZwSubt account(1);
+    account.KNO() = code;
+    if (account.TryLoad(&db_, 0, false).Found()) name = account.NA();
+  }
+  shownName_ = name;
+  name_->setText(Q(name));
 }
 
 void CBudgetGroupDlg::OnInitDialog() {
@@ -271,6 +287,7 @@ void CBudgetGroupDlg::OnPick() {
     AccountChartResult result;
     if (!CAccountChartDlg::Pick(db_, settings, true, "", result, this) || result.pickedCode.empty()) return;
     account_->setText(Q(result.pickedCode));
+    ShowAccountName();
   } else if (row_.kind == Kind::Bearer) {
     CSubAccountTableDlg dlg(db_, 1, "9" + fixedValue_, false, false, this);
     if (dlg.exec() != QDialog::Accepted || dlg.PickedCode().size() < 2) return;

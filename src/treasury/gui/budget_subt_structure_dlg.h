@@ -91,6 +91,10 @@ class CBudgetGroupDlg : public CPosDlg {
   void OnInitDialog() override;
 
  private:
+  // 名称 follows the account typed or picked: the account's name from the chart, unless
+  // the person typed a name of his own into it (a new structure). Fixed rows keep theirs.
+  void ShowAccountName();
+  std::string shownName_;
   bool isNew_;
   qvtreasury::BudgetGroupRow row_;
   CQvDatabase& db_;

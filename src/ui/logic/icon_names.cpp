@@ -52,8 +52,17 @@ constexpr Named kCommands[] = {
     {57669, "help-whatsthis"},          // context help
     {57670, "help-contents"},           // help
     {43108, "document-properties"},     // year-file information
+    {43107, "document-new"},            // new year data file
+    {43109, "go-next-view"},            // year-end transfer
+    {43110, "view-calendar-month"},     // business months
+    {43104, "user-group-properties"},   // operators and rights
+    {43115, "view-history"},            // the operation log
     {43117, "document-save"},           // backup
     {43118, "document-revert"},         // restore
+    {43132, "document-export"},         // standard-interface export
+    {43130, "server-database"},         // SQL maintenance
+    {43113, "edit-clear-all"},          // compact the year data file
+    {43114, "edit-clear-history"},      // compact the log file
     {43502, "view-list-tree"},          // chart of accounts
     {43505, "document-edit"},           // entry templates
 };

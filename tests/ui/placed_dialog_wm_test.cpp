@@ -1,0 +1,124 @@
+// Placed dialogs under an X server with a window manager that frames them: however
+// often a dialog is opened, its frame comes back where it was left. The test starts its
+// own Xvfb and openbox (scripts/deps.sh installs both) and skips, saying why, where
+// either cannot run.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+#include "foundation/db/window_places.h"
+#include "ui/logic/window_place.h"
+#include "ui/pos_dlg.h"
+#include "x11_window_manager.h"
+
+namespace {
+
+x11test::WindowManagerDisplay* gDisplay = nullptr;
+
+// Where the window manager shows the window's frame; nullopt before it does.
+std::optional<QRect> FrameOnScreen(WId id) {
+  const std::optional<x11test::FrameRect> f = gDisplay->FrameOf(static_cast<unsigned long>(id));
+  if (!f) return std::nullopt;
+  return QRect(f->x, f->y, f->width, f->height);
+}
+
+// The window manager moves the frame, as it does when a person drags the title bar.
+void MoveFrameByWindowManager(QWidget& w, QPoint to) { gDisplay->MoveFrame(static_cast<unsigned long>(w.winId()), to.x(), to.y()); }
+
+class SmallDlg : public CPosDlg {
+ public:
+  SmallDlg(int id, QWidget* owner) : CPosDlg(id, owner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("设置收、支、余、往来科目"), this));
+  }
+};
+
+}  // namespace
+
+class PlacedDialogWmTest : public QObject {
+  Q_OBJECT
+
+  QMainWindow* main_ = nullptr;
+
+  // Opens the dialog as a person does, waits until the window manager has framed it,
+  // and closes it with Escape; the frame where it showed.
+  QRect OpenAndClose(int id, const std::function<void(QWidget&)>& whileOpen = {}) {
+    SmallDlg dlg(id, main_);
+    dlg.show();
+    std::optional<QRect> frame;
+    if (!QTest::qWaitFor([&] { return (frame = FrameOnScreen(dlg.winId())).has_value() && dlg.isActiveWindow(); },
+                         30000))
+      return {};
+    if (whileOpen) {
+      whileOpen(dlg);
+      frame = FrameOnScreen(dlg.winId());
+    }
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    if (!QTest::qWaitFor([&] { return !dlg.isVisible(); }, 30000)) return {};
+    return *frame;
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!gDisplay->Ok()) QSKIP(gDisplay->Why().c_str());
+    main_ = new QMainWindow;
+    main_->setGeometry(100, 80, 900, 600);
+    main_->show();
+    QVERIFY(QTest::qWaitFor([&] { return FrameOnScreen(main_->winId()).has_value(); }, 30000));
+  }
+
+  void cleanupTestCase() { delete main_; }
+
+  // A place kept from an earlier run, the first dialog of this one: the frame goes there,
+  // and stays there over five openings.
+  void placeFromAnEarlierRunKeptOverFiveOpenings() {
+    qvui::WindowPlaces().m_arKeys.push_back(931);
+    qvui::WindowPlaces().m_arRects.push_back({300, 200, 500, 300});
+    for (int i = 0; i < 5; ++i) QCOMPARE(OpenAndClose(931).topLeft(), QPoint(300, 200));
+  }
+
+  // Centred on its owner the first time, then at that place every time.
+  void centredFirstThenKept() {
+    const QRect first = OpenAndClose(932);
+    QVERIFY(first.isValid());
+    const QRect owner = *FrameOnScreen(main_->winId());
+    QVERIFY(qAbs(first.center().x() - owner.center().x()) <= 1);
+    QVERIFY(qAbs(first.center().y() - owner.center().y()) <= 1);
+    for (int i = 0; i < 4; ++i) QCOMPARE(OpenAndClose(932).topLeft(), first.topLeft());
+  }
+
+  // Moved by the person (the window manager moves the frame): it reopens where it was left.
+  void placeLeftByThePersonKept() {
+    const QRect moved = OpenAndClose(933, [](QWidget& dlg) {
+      MoveFrameByWindowManager(dlg, QPoint(150, 520));
+      // Moved on the screen, and the program told of it.
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            const std::optional<QRect> f = FrameOnScreen(dlg.winId());
+            return f && f->topLeft() == QPoint(150, 520) && f->contains(dlg.geometry());
+          },
+          30000));
+    });
+    QCOMPARE(moved.topLeft(), QPoint(150, 520));
+    for (int i = 0; i < 4; ++i) QCOMPARE(OpenAndClose(933).topLeft(), QPoint(150, 520));
+  }
+};
+
+int main(int argc, char** argv) {
+  x11test::WindowManagerDisplay display;
+  gDisplay = &display;
+  if (display.Ok()) {
+    qputenv("DISPLAY", display.Name().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  QApplication app(argc, argv);
+  PlacedDialogWmTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "placed_dialog_wm_test.moc"

@@ -1,0 +1,158 @@
+#include "x11_window_manager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace x11test {
+
+struct WindowManagerDisplay::Impl {
+  Display* display = nullptr;
+};
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, int keepFd) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keepFd) close(fd);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+WindowManagerDisplay::WindowManagerDisplay() : impl_(std::make_unique<Impl>()) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why_ = "no pipe for the X server's display number";
+    return;
+  }
+  // Xvfb picks a free display itself and writes its number on the pipe.
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                  fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (server_ <= 0 || number.empty()) {
+    why_ = "Xvfb did not start (apt-get install xvfb)";
+    return;
+  }
+  name_ = ":" + number;
+  impl_->display = XOpenDisplay(name_.c_str());
+  if (impl_->display == nullptr) {
+    why_ = "cannot open the X display " + name_;
+    return;
+  }
+  const std::string env = "DISPLAY=" + name_;
+  manager_ = Spawn({"env", env, "openbox"}, -1);
+  if (manager_ <= 0 || !WaitForManager()) {
+    why_ = "openbox did not start on " + name_ + " (apt-get install openbox)";
+    return;
+  }
+  ok_ = true;
+}
+
+WindowManagerDisplay::~WindowManagerDisplay() {
+  if (impl_->display != nullptr) XCloseDisplay(impl_->display);
+  for (pid_t pid : {manager_, server_}) {
+    if (pid <= 0) continue;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+// A window of the test's own is mapped (again, while the window manager may still drop
+// requests as it starts) until the window manager has framed it: from then on it frames
+// the program's windows too.
+bool WindowManagerDisplay::ManagesWindows() {
+  Display* d = impl_->display;
+  const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 30, 0, 0, 0);
+  bool framed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int turn = 0; !framed && std::chrono::steady_clock::now() < deadline; ++turn) {
+    if (turn % 25 == 0) XMapWindow(d, probe);
+    XSync(d, False);
+    framed = FrameOf(probe).has_value();
+    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  return framed;
+}
+
+// The window manager announces itself on the root window.
+bool WindowManagerDisplay::WaitForManager() {
+  Display* d = impl_->display;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    if (count == 1) return ManagesWindows();
+    if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
+      manager_ = 0;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::optional<FrameRect> WindowManagerDisplay::FrameOf(unsigned long window) const {
+  Display* d = impl_->display;
+  XSync(d, False);
+  Window top = window;
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, top, &root, &parent, &children, &n) == 0) return std::nullopt;
+    if (children != nullptr) XFree(children);
+    if (parent == root) break;
+    top = parent;
+  }
+  if (top == window) return std::nullopt;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, top, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
+  return FrameRect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+void WindowManagerDisplay::MoveFrame(unsigned long window, int x, int y) const {
+  Display* d = impl_->display;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "_NET_MOVERESIZE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);  // x and y, from a pager
+  e.xclient.data.l[1] = x;
+  e.xclient.data.l[2] = y;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
+}  // namespace x11test
