@@ -372,7 +372,7 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
       QVERIFY(person.Pressed());
     }
     QCOMPARE(acctest::Said(ui.texts), QStringLiteral("操作已取消，修改没有写入。"));
-    QVERIFY(QTest::qWaitFor([] { return qvtest::ShownWaitCancel() == nullptr; }, 30000));
+    QVERIFY(qvtest::WaitFor([] { return qvtest::ShownWaitCancel() == nullptr; }));
     QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
     QCOMPARE(storedTotal(), 200.0);
     QVERIFY(window->isVisible());

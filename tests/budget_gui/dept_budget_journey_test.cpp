@@ -173,10 +173,9 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       const QString deep = QString::fromStdString(units) + QStringLiteral("/各预算单位报送的年度数据文件/二〇二六年度/第一批");
       TypeOver(dlg->FolderEdit(), deep);
       QLabel* target = dlg->TargetLabel();
-      QTRY_VERIFY_WITH_TIMEOUT(target->text().endsWith(QStringLiteral("/教育局/2026.bmd")) &&
+      QVERIFY(qvtest::WaitFor([&] { return target->text().endsWith(QStringLiteral("/教育局/2026.bmd")) &&
                                    target->width() >= target->fontMetrics().horizontalAdvance(target->text()) &&
-                                   target->height() >= target->fontMetrics().height(),
-                               30000);
+                                   target->height() >= target->fontMetrics().height(); }));
       TypeOver(dlg->FolderEdit(), QString::fromStdString(units));
       QVERIFY(dlg->TargetLabel()->text().endsWith(QString::fromStdString(units + "/教育局/2026.bmd")));
       Shot(dlg, "unit-file-dialog.png");

@@ -35,6 +35,7 @@
 #include "treasury/yw_tc_doc.h"
 #include "treasury/zys_data_type.h"
 #include "ui/valid_edit.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -66,7 +67,7 @@ void AddAccounts(CAccountChartDlg* chart, const std::vector<std::pair<QString, Q
   };
   qvtest::WhenShown<CAccountEditDlg>(answer);
   QTest::mouseClick(chart->NewButton(), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(cancelled, 30000);
+  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
 }
 
 struct Item {
@@ -115,7 +116,7 @@ void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector
   };
   qvtest::WhenShown<CSubAccountItemDlg>(answer);
   QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(cancelled, 30000);
+  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
   for (const Item& item : items)
     QVERIFY2(RowNamed(list, parent + item.code) != nullptr, qPrintable(parent + item.code));
   if (!parent.isEmpty()) Click(dlg, QStringLiteral("X.后退"));
@@ -132,7 +133,7 @@ void OpenGroupRow(CBudgetGroupListCtrl& list, int row, std::function<void(CBudge
   list.scrollToItem(list.topLevelItem(row));
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, progtest::ItemPoint(&list, list.topLevelItem(row)));
   QTest::keyClick(&list, Qt::Key_Return);
-  QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+  QVERIFY(qvtest::WaitFor([&] { return answered; }));
 }
 
 // The voucher of `key` ("TT_CER") opened from the 记账凭证 entry's voucher list.
@@ -185,7 +186,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       accountsDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, kAccounts));
-    QTRY_VERIFY_WITH_TIMEOUT(accountsDone, 30000);
+    QVERIFY(qvtest::WaitFor([&] { return accountsDone; }));
     QCOMPARE(Rows(file_, "Select KNO,NA From SUBT Order By KNO"),
              QStringLiteral("101|银行存款;401|单位预算外收入;402|统筹收入"));
 
@@ -203,7 +204,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       itemsDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, kSubAccounts));
-    QTRY_VERIFY_WITH_TIMEOUT(itemsDone, 30000);
+    QVERIFY(qvtest::WaitFor([&] { return itemsDone; }));
     QCOMPARE(Rows(file_, "Select KNO,NA,Path From PRG Where KNO Like '0*' Or KNO Like '8*' Or KNO Like '91?*' "
                          "Order By KNO"),
              QStringLiteral("0101|事业收入|;801|办公室|;9101|甲单位|10;9102|乙单位|20"));
@@ -236,7 +237,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       linksDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, CZysDataType::kBudgetGroupsCommand));
-    QTRY_VERIFY_WITH_TIMEOUT(linksDone, 30000);
+    QVERIFY(qvtest::WaitFor([&] { return linksDone; }));
     QCOMPARE(credit, (QStringList{QStringLiteral("贷"), QStringLiteral("贷")}));
     QVERIFY(refusedStays);
     QCOMPARE(refusal, QStringLiteral("会计科目“402”已用于“统筹收入”，不能重复设置！"));
@@ -279,7 +280,8 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
       QTest::keyClicks(table, byUnit[row].second);
       QTest::keyClick(table, Qt::Key_Down);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(doc->CellText(1, credit401), std::string("1500"), 30000);
+    (void)qvtest::WaitFor([&] { return doc->CellText(1, credit401) == std::string("1500"); });
+    QCOMPARE(doc->CellText(1, credit401), std::string("1500"));
     QVERIFY(frame->PoolingBox() != nullptr && frame->PoolingBox()->isEnabled());
     QTest::mouseClick(frame->PoolingBox(), Qt::LeftButton);
     QCOMPARE(doc->Head().LY, std::string("d"));
@@ -314,7 +316,8 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     ClickCell(frame->Grid(), 0, doc->GetDisplayColumn(CQvzwpzDoc::kColSummary));
     QTest::keyClick(frame->Grid(), Qt::Key_F11);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(file_, "Select MK From CerDir"), QStringLiteral("4"), 30000);
+    (void)qvtest::WaitFor([&] { return Rows(file_, "Select MK From CerDir") == QStringLiteral("4"); });
+    QCOMPARE(Rows(file_, "Select MK From CerDir"), QStringLiteral("4"));
     program.CloseWindow(frame);
 
     // 5. 102 pools the month: 600.00 x 10 % + 900.00 x 20 % = 240.00.

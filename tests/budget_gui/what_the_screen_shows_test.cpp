@@ -52,6 +52,7 @@
 #include "treasury/bk_doc.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -219,7 +220,9 @@ std::vector<Kind> Kinds() {
          journey::Choose(qobject_cast<QComboBox*>(card->Control(1015)), QStringLiteral("501"));
          journey::Choose(qobject_cast<QComboBox*>(card->Control(1017)), QStringLiteral("01"));
          TypeOver(edit(1037), QStringLiteral("101"));
-         QTRY_VERIFY(qobject_cast<QComboBox*>(card->Control(1040))->currentText().startsWith(QStringLiteral("0002")));
+         QVERIFY(qvtest::WaitFor([&] {
+           return qobject_cast<QComboBox*>(card->Control(1040))->currentText().startsWith(QStringLiteral("0002"));
+         }));
          TypeOver(edit(1041), QString::number(30 + pass));
        },
        [](const std::string& file) {
@@ -276,7 +279,7 @@ void RunReportDialog(QWidget* keys, Qt::Key key) {
     ran = true;
   });
   QTest::keyClick(keys, key);
-  QTRY_VERIFY(ran);
+  QVERIFY(qvtest::WaitFor([&] { return ran; }));
 }
 
 std::vector<Way> Ways() {
@@ -298,7 +301,7 @@ std::vector<Way> Ways() {
        [](ProgramFixture& program, QMdiSubWindow* window) {
          program.Ui().threeWayAnswers.push_back(Answer::Yes);
          QTest::keyClick(Focus(window), Qt::Key_F4, Qt::ControlModifier);
-         QTRY_VERIFY(program.Windows().empty());
+         QVERIFY(qvtest::WaitFor([&] { return program.Windows().empty(); }));
        },
        {},
        true},
@@ -375,7 +378,7 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
     for (const Kind& kind : kinds) {
       // The template box, put away by the window before, comes back with Alt+2.
       if (!program.Frame()->TemplateBox()->isVisible()) QTest::keyClick(program.Frame(), Qt::Key_2, Qt::AltModifier);
-      QTRY_VERIFY(program.Frame()->TemplateBox()->isVisible());
+      QVERIFY(qvtest::WaitFor([&] { return program.Frame()->TemplateBox()->isVisible(); }));
       QMdiSubWindow* window = kind.open(program);
       QVERIFY2(window != nullptr, QByteArray(kind.name) + Said(program));
       journey::MainWindowActiveAgain(program);
@@ -385,7 +388,7 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
     }
     program.Ui().texts.clear();
     QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), kExit));
-    QTRY_VERIFY(program.Windows().empty());
+    QVERIFY(qvtest::WaitFor([&] { return program.Windows().empty(); }));
     for (const Kind& kind : kinds)
       QVERIFY2(kind.stored(file) == kind.expected(7), QByteArray(kind.name) + ": " + kind.stored(file).toUtf8());
     program.Stop();

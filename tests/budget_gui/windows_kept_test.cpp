@@ -30,6 +30,7 @@
 #include "menu_input.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
+#include "wait_for.h"
 #include "when_shown.h"
 
 namespace {
@@ -107,7 +108,7 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
                              });
       program.Ui().texts.clear();
       QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
-      QTRY_VERIFY2(chooserShown, w.entry);
+      QVERIFY2(qvtest::WaitFor([&] { return chooserShown; }), w.entry);
       QCOMPARE(program.Windows().size(), std::size_t{1});
       QVERIFY2(program.Windows().front() == window, w.entry);
       QVERIFY2(grid->View()->GetDocument() == doc, w.entry);
@@ -125,15 +126,17 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
       qvtest::WhenShown<CVoucherListDlg>([&](CVoucherListDlg* dlg) {
         Choose(dlg->MonthCombo(), QStringLiteral("03"));
         CVoucherListCtrl* list = dlg->List();
-        QTRY_COMPARE(list->topLevelItemCount(), 1);
+        (void)qvtest::WaitFor([&] { return list->topLevelItemCount() == 1; });
+        QCOMPARE(list->topLevelItemCount(), 1);
         ClickRow(list, list->topLevelItem(0));
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         chosen = true;
       });
       journey::MainWindowActiveAgain(program);
       QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
-      QTRY_VERIFY(chosen);
-      QTRY_COMPARE(program.Windows().size(), std::size_t{1});
+      QVERIFY(qvtest::WaitFor([&] { return chosen; }));
+      (void)qvtest::WaitFor([&] { return program.Windows().size() == std::size_t{1}; });
+      QCOMPARE(program.Windows().size(), std::size_t{1});
       auto* shown = dynamic_cast<CQvzwpzDoc*>(GridOf(program.Windows().front())->View()->GetDocument());
       QVERIFY(shown != nullptr);
       QCOMPARE(shown->Head().CER, std::string("0001"));
@@ -173,7 +176,7 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
       registered = true;
       return true;
     }));
-    QTRY_VERIFY(registered);
+    QVERIFY(qvtest::WaitFor([&] { return registered; }));
     journey::MainWindowActiveAgain(program);
     QCOMPARE(Rows(file, "Select CsVal From SysCsTab Where Cs=9134"), QStringLiteral("财预"));
     QCOMPARE(words->count(), 1);

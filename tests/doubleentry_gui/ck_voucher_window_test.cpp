@@ -341,7 +341,8 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     ClickCell(w.table, 1, amount);
     QTest::keyClicks(w.table, "20");
     QTest::keyClick(w.table, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(doc->CellText(0, w.debit), std::string("50"), 30000);
+    (void)qvtest::WaitFor([&] { return doc->CellText(0, w.debit) == std::string("50"); });
+    QCOMPARE(doc->CellText(0, w.debit), std::string("50"));
     QCOMPARE(doc->SumLinePostings(0, doc->CountLinePostings()), 50.0);
     // A unit that does not exist: drawn as unknown, left out of the sums.
     ClickCell(w.table, 2, unit);
@@ -368,7 +369,8 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QTest::keyClick(w.table, Qt::Key_Backspace);
     QTest::keyClicks(w.table, "2");
     QTest::keyClick(w.table, Qt::Key_Up);
-    QTRY_COMPARE_WITH_TIMEOUT(doc->CellText(0, w.debit), std::string("55"), 30000);
+    (void)qvtest::WaitFor([&] { return doc->CellText(0, w.debit) == std::string("55"); });
+    QCOMPARE(doc->CellText(0, w.debit), std::string("55"));
     ui.texts.clear();
     Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());

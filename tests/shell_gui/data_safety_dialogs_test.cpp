@@ -130,7 +130,8 @@ class DataSafetyDialogsTest : public QObject {
     QVERIFY(qvtest::WaitExposed(&dlg));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("数据恢复"));
     // The folder shown holds the backup: it is listed at once, ready to restore.
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.SourceList()->count(), 1, 30000);
+    (void)qvtest::WaitFor([&] { return dlg.SourceList()->count() == 1; });
+    QCOMPARE(dlg.SourceList()->count(), 1);
     QVERIFY(dlg.OkPushButton()->isEnabled());
     QVERIFY(!dlg.TargetEdit()->isVisible());
     dlg.OnFolderChosen(home.File("账套"));

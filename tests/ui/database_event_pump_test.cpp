@@ -17,6 +17,7 @@
 #include "temp_dir.h"
 #include "ui/database_event_pump.h"
 #include "wait_box_input.h"
+#include "wait_for.h"
 
 using qvtest::AtTurns;
 using qvtest::ShownWaitCancel;
@@ -108,7 +109,7 @@ class DatabaseEventPumpTest : public QObject {
       tx.Commit();
     }
     QVERIFY(seen);
-    QVERIFY(QTest::qWaitFor([] { return ShownWaitCancel() == nullptr; }, 30000));
+    QVERIFY(qvtest::WaitFor([] { return ShownWaitCancel() == nullptr; }));
 
     QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
     bool pressed = false;
@@ -132,7 +133,7 @@ class DatabaseEventPumpTest : public QObject {
     }
     QVERIFY(pressed);
     QCOMPARE(db.TransactionDepth(), 0);
-    QVERIFY(QTest::qWaitFor([] { return ShownWaitCancel() == nullptr; }, 30000));
+    QVERIFY(qvtest::WaitFor([] { return ShownWaitCancel() == nullptr; }));
     QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
     QCOMPARE(SqlLong(&db, "Select Count(*) From R"), 1L);
   }

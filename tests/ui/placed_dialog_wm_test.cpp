@@ -14,6 +14,7 @@
 #include "foundation/db/window_places.h"
 #include "ui/logic/window_place.h"
 #include "ui/pos_dlg.h"
+#include "wait_for.h"
 #include "x11_window_manager.h"
 
 namespace {
@@ -51,15 +52,14 @@ class PlacedDialogWmTest : public QObject {
     SmallDlg dlg(id, main_);
     dlg.show();
     std::optional<QRect> frame;
-    if (!QTest::qWaitFor([&] { return (frame = FrameOnScreen(dlg.winId())).has_value() && dlg.isActiveWindow(); },
-                         30000))
+    if (!qvtest::WaitFor([&] { return (frame = FrameOnScreen(dlg.winId())).has_value() && dlg.isActiveWindow(); }))
       return {};
     if (whileOpen) {
       whileOpen(dlg);
       frame = FrameOnScreen(dlg.winId());
     }
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    if (!QTest::qWaitFor([&] { return !dlg.isVisible(); }, 30000)) return {};
+    if (!qvtest::WaitFor([&] { return !dlg.isVisible(); })) return {};
     return *frame;
   }
 
@@ -69,7 +69,7 @@ class PlacedDialogWmTest : public QObject {
     main_ = new QMainWindow;
     main_->setGeometry(100, 80, 900, 600);
     main_->show();
-    QVERIFY(QTest::qWaitFor([&] { return FrameOnScreen(main_->winId()).has_value(); }, 30000));
+    QVERIFY(qvtest::WaitFor([&] { return FrameOnScreen(main_->winId()).has_value(); }));
   }
 
   void cleanupTestCase() { delete main_; }
@@ -97,12 +97,10 @@ class PlacedDialogWmTest : public QObject {
     const QRect moved = OpenAndClose(933, [](QWidget& dlg) {
       MoveFrameByWindowManager(dlg, QPoint(150, 520));
       // Moved on the screen, and the program told of it.
-      QVERIFY(QTest::qWaitFor(
-          [&] {
+      QVERIFY(qvtest::WaitFor([&] {
             const std::optional<QRect> f = FrameOnScreen(dlg.winId());
             return f && f->topLeft() == QPoint(150, 520) && f->contains(dlg.geometry());
-          },
-          30000));
+          }));
     });
     QCOMPARE(moved.topLeft(), QPoint(150, 520));
     for (int i = 0; i < 4; ++i) QCOMPARE(OpenAndClose(933).topLeft(), QPoint(150, 520));

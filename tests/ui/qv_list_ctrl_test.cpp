@@ -245,11 +245,13 @@ class QvListCtrlTest : public QObject {
     list.show();
     const int line = list.visualItemRect(list.topLevelItem(0)).height();
     list.SetViewMode(kCmdViewLargeIcons);
-    QTRY_VERIFY(list.visualItemRect(list.topLevelItem(0)).height() >= 32 + list.fontMetrics().height());
+    QVERIFY(qvtest::WaitFor(
+        [&] { return list.visualItemRect(list.topLevelItem(0)).height() >= 32 + list.fontMetrics().height(); }));
     const QRect tile = list.visualItemRect(list.topLevelItem(0));
     QCOMPARE(list.visualItemRect(list.topLevelItem(1)).top(), tile.bottom() + 1);
     list.SetViewMode(kCmdViewList);
-    QTRY_COMPARE(list.visualItemRect(list.topLevelItem(0)).height(), line);
+    (void)qvtest::WaitFor([&] { return list.visualItemRect(list.topLevelItem(0)).height() == line; });
+    QCOMPARE(list.visualItemRect(list.topLevelItem(0)).height(), line);
   }
 
   // The guard sees the rows a change turns and may refuse it: the former selection comes
