@@ -96,10 +96,9 @@ const char* GetLength(const char* at, std::size_t& n) {
 
 // ---- what each kind of line keeps ------------------------------------------------------------
 
-void TextsOfLine(const CLedgerLine& l, std::string&, std::array<std::string_view, 6>& t) {
-  t = {l.sYear, l.sMonth, l.sDay, l.sVoucher, l.sSummary, l.sOperator};
-}
-void TextsOfLine(const CQuantityLedgerLine& l, std::string&, std::array<std::string_view, 6>& t) {
+// The amount and the quantity lines keep the same six texts.
+template <typename Line>
+void TextsOfLine(const Line& l, std::string&, std::array<std::string_view, 6>& t) {
   t = {l.sYear, l.sMonth, l.sDay, l.sVoucher, l.sSummary, l.sOperator};
 }
 void TextsOfLine(const CMultiColumnRow& r, std::string& amounts, std::array<std::string_view, 6>& t) {
@@ -116,16 +115,8 @@ void TextsOfLine(const CMultiColumnRow& r, std::string& amounts, std::array<std:
   t = {r.sYear, r.sMonth, r.sDay, r.sVoucher, r.sSummary, amounts};
 }
 
-void SetTexts(CLedgerLine& l, const std::array<std::string_view, 6>& t, const LineFields<CLedgerLine>::Columns&) {
-  l.sYear.assign(t[0]);
-  l.sMonth.assign(t[1]);
-  l.sDay.assign(t[2]);
-  l.sVoucher.assign(t[3]);
-  l.sSummary.assign(t[4]);
-  l.sOperator.assign(t[5]);
-}
-void SetTexts(CQuantityLedgerLine& l, const std::array<std::string_view, 6>& t,
-              const LineFields<CQuantityLedgerLine>::Columns&) {
+template <typename Line>
+void SetTexts(Line& l, const std::array<std::string_view, 6>& t, const typename LineFields<Line>::Columns&) {
   l.sYear.assign(t[0]);
   l.sMonth.assign(t[1]);
   l.sDay.assign(t[2]);

@@ -24,6 +24,7 @@
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "indicators/gui/dept_budget_open_dlg.h"
 #include "indicators/gui/unit_file_dlg.h"
+#include "item_chart_steps.h"
 #include "journey_steps.h"
 #include "menu_input.h"
 #include "scratch_home_test_case.h"
@@ -42,39 +43,6 @@ constexpr int kAddTemplate = 43407;
 constexpr int kProperties = 43405;
 constexpr int kMakeUnitFile = 44425;
 constexpr int kImport = 44420;
-
-// In the open item chart: the items added under the parent row (empty: the top of the
-// group), each code typed over the proposal.
-void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector<std::pair<QString, QString>>& items) {
-  QTreeWidget* list = static_cast<QTreeWidget*>(dlg->List());
-  if (!parent.isEmpty()) {
-    QTreeWidgetItem* row = RowNamed(list, parent);
-    QVERIFY2(row != nullptr, qPrintable(parent));
-    ClickRow(list, row);
-    Click(dlg, QStringLiteral("O.打开"));
-  }
-  // After each 确认 a new item dialog comes up for the next item, until 取消.
-  std::size_t next = 0;
-  bool cancelled = false;
-  std::function<void(CSubAccountItemDlg*)> answer = [&](CSubAccountItemDlg* item) {
-    if (next == items.size()) {
-      Click(item, QStringLiteral("X.取消"));
-      cancelled = true;
-      return;
-    }
-    const auto& [code, name] = items[next++];
-    qvtest::WhenShown<CSubAccountItemDlg>(answer);
-    TypeOver(item->CodeEdit(), code);
-    TypeOver(item->NameEdit(), name);
-    Click(item, QStringLiteral("S.确认"));
-  };
-  qvtest::WhenShown<CSubAccountItemDlg>(answer);
-  QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
-  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
-  // The list shows the code under the group digit, the parent's part first.
-  for (const auto& [code, name] : items) QVERIFY2(RowNamed(list, parent + code) != nullptr, qPrintable(parent + code));
-  if (!parent.isEmpty()) Click(dlg, QStringLiteral("X.后退"));
-}
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "doubleentry/gui/ck_pz_child.h"
 #include "doubleentry/gui/sub_account_item_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
+#include "item_chart_steps.h"
 #include "journey_steps.h"
 #include "scratch_home_test_case.h"
 #include "treasury/gui/budget_subt_structure_dlg.h"
@@ -68,58 +69,6 @@ void AddAccounts(CAccountChartDlg* chart, const std::vector<std::pair<QString, Q
   qvtest::WhenShown<CAccountEditDlg>(answer);
   QTest::mouseClick(chart->NewButton(), Qt::LeftButton);
   QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
-}
-
-struct Item {
-  QString code;
-  QString name;
-  QString ratio;  // the own-level unit's 统筹比％, empty elsewhere
-};
-
-// The field of the item dialog whose label begins with the shortcut ("&3." is 统筹比％).
-QLineEdit* FieldOf(QWidget* dialog, const QString& shortcut) {
-  for (QLabel* label : dialog->findChildren<QLabel*>())
-    if (label->isVisible() && label->text().startsWith(shortcut) && label->buddy() != nullptr &&
-        label->buddy()->isVisible())
-      return qobject_cast<QLineEdit*>(label->buddy());
-  return nullptr;
-}
-
-// In the open item chart: the items added under the parent row (empty: the top of the
-// group); after each 确认 the dialog for the next item comes up, until 取消.
-void AddItems(CSubAccountTableDlg* dlg, const QString& parent, const std::vector<Item>& items) {
-  auto* list = static_cast<QTreeWidget*>(dlg->List());
-  if (!parent.isEmpty()) {
-    QTreeWidgetItem* row = RowNamed(list, parent);
-    QVERIFY2(row != nullptr, qPrintable(parent));
-    ClickRow(list, row);
-    Click(dlg, QStringLiteral("O.打开"));
-  }
-  std::size_t next = 0;
-  bool cancelled = false;
-  std::function<void(CSubAccountItemDlg*)> answer = [&](CSubAccountItemDlg* item) {
-    if (next == items.size()) {
-      Click(item, QStringLiteral("X.取消"));
-      cancelled = true;
-      return;
-    }
-    const Item& wanted = items[next++];
-    qvtest::WhenShown<CSubAccountItemDlg>(answer);
-    TypeOver(item->CodeEdit(), wanted.code);
-    TypeOver(item->NameEdit(), wanted.name);
-    if (!wanted.ratio.isEmpty()) {
-      QLineEdit* ratio = FieldOf(item, QStringLiteral("&3."));
-      QVERIFY2(ratio != nullptr, "no 统筹比％ field");
-      TypeOver(ratio, wanted.ratio);
-    }
-    Click(item, QStringLiteral("S.确认"));
-  };
-  qvtest::WhenShown<CSubAccountItemDlg>(answer);
-  QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
-  QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
-  for (const Item& item : items)
-    QVERIFY2(RowNamed(list, parent + item.code) != nullptr, qPrintable(parent + item.code));
-  if (!parent.isEmpty()) Click(dlg, QStringLiteral("X.后退"));
 }
 
 // In the list of 设置子目结构: the group's row clicked and opened with Enter; its edit
