@@ -26,6 +26,7 @@
 #include "indicators/zb_data_type.h"
 #include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
+#include "shaped_table.h"
 #include "shell/gui/mdi_client.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/qv_app.h"
@@ -36,22 +37,7 @@ namespace {
 
 using docframe::RegionName;
 
-// Table 1 with its items, 数值0 and 数值1 shown, stored as the program would store its defaults.
-class ShapedTable : public CBmYsDoc {
- public:
-  ShapedTable(CQvDatabase& db, int form) {
-    m_pDatabase = &db;
-    m_nModule = CZbDataType::kModuleId;
-    m_nKind = qvind::kDeptBudgetKind;
-    m_entry.nForm = form;
-    m_nExtraCells = 2;
-  }
-  void InitDefaultColumns(CFormDefinition& d) override {
-    CBmYsDoc::InitDefaultColumns(d);
-    for (std::size_t item = 2; item < 5; ++item) d.columns[item].nType = 100 + d.columns[item].nType % 100;
-    for (int index : {0, 1}) d.columns[static_cast<std::size_t>(qvind::kFirstValueIndex + index)].nType = 100;
-  }
-};
+using progtest::ShapedTable;
 
 CFormChildFrm* OnlyFrame(CQvMainFrm* frame) {
   const auto windows = frame->MdiClient()->subWindowList();

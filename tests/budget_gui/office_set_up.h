@@ -18,28 +18,11 @@
 #include "indicators/dept_budget_record.h"
 #include "indicators/zb_data_type.h"
 #include "report/bb_data.h"
+#include "shaped_table.h"
 #include "slip_fixture_in_program.h"
 #include "two_line_voucher.h"
 
 namespace progtest {
-
-// Table `form` of the department budget with its items and the first two values shown,
-// stored as the program stores a table's defaults.
-class ShapedTable : public CBmYsDoc {
- public:
-  ShapedTable(CQvDatabase& db, int form) {
-    m_pDatabase = &db;
-    m_nModule = CZbDataType::kModuleId;
-    m_nKind = qvind::kDeptBudgetKind;
-    m_entry.nForm = form;
-    m_nExtraCells = 2;
-  }
-  void InitDefaultColumns(CFormDefinition& d) override {
-    CBmYsDoc::InitDefaultColumns(d);
-    for (std::size_t item = 2; item < 5; ++item) d.columns[item].nType = 100 + d.columns[item].nType % 100;
-    for (int index : {0, 1}) d.columns[static_cast<std::size_t>(qvind::kFirstValueIndex + index)].nType = 100;
-  }
-};
 
 inline void OfficeSetUp(CQvDatabase& db) {
   InsertSlipFixture(db);
