@@ -117,8 +117,10 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
 
   std::mt19937 random(20260115);
   int runs = 0, broken = 0, asked = 0, headless = 0, mixed = 0, failedFirst = 0;
+  // 15 kills always, however slow the machine; more, up to 100, while 8 seconds last.
+  constexpr int kAlways = 15;
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  while (runs < 100 && std::chrono::steady_clock::now() < stop) {
+  while (runs < kAlways || (runs < 100 && std::chrono::steady_clock::now() < stop)) {
     ++runs;
     const bool signedIn = testfaults::KillAtRandom(
         [&](int ready) { SignInForEver(app, accounts, runs % 2, ready); }, 60000, random);
@@ -154,6 +156,6 @@ TEST(SignInKill, EveryWriteOfTheSignInIsWholeAfterAKill) {
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(headless, 0);
   EXPECT_EQ(mixed, 0);
-  EXPECT_GE(runs, 15);
+  EXPECT_GE(runs, kAlways);  // not cut short by a failed first sign-in
   std::cout << runs << " kills during sign-ins\n";
 }

@@ -510,7 +510,8 @@ TEST_F(CardSettingsTest, RandomStoredRowsLoadLayOutAndDraw) {
   };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int rounds = 0;
-  while (std::chrono::steady_clock::now() < until && rounds < 400) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  while (rounds < 1 || (std::chrono::steady_clock::now() < until && rounds < 400)) {
     ++rounds;
     {
       ScopedTransaction round(params_);

@@ -108,7 +108,9 @@ TEST_F(FormFuzzTest, MutatedFormRowsOpenTheDemoKindWithoutHarm) {
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int opened = 0;
-  for (int i = 0; i < 400 && std::chrono::steady_clock::now() < deadline; ++i) {
+  // Tries go on until a document has opened, however slow the machine (400 at most); more
+  // while the time lasts.
+  for (int i = 0; i < 400 && (opened == 0 || std::chrono::steady_clock::now() < deadline); ++i) {
     const int changes = 1 + static_cast<int>(Pick(4));
     for (int k = 0; k < changes; ++k) Mutate();
     services_.Clear();

@@ -46,7 +46,8 @@ TEST(GridEditorFuzz, RandomActionsKeepTheInvariants) {
   const int commands[] = {57634, 57635, 57637, 57643, 57644, 43007, 57642, 43401, 43402, 43403, 43404, 57640, 57641,
                           43002};
   int documents = 0;
-  while (std::chrono::steady_clock::now() < deadline && documents < 400) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  while (documents <= 10 || (std::chrono::steady_clock::now() < deadline && documents < 400)) {
     ++documents;
     const int rows = 1 + pick(6);
     const int cols = 1 + pick(4);

@@ -292,7 +292,8 @@ TEST_F(ViewExchangeTest, MutatedImportFilesNeverBreakTheBody) {
   std::mt19937 random(20261214);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int runs = 0;
-  for (; std::chrono::steady_clock::now() < end && runs < 400; ++runs) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  for (; runs <= 10 || (std::chrono::steady_clock::now() < end && runs < 400); ++runs) {
     std::string text = seed;
     const int edits = 1 + static_cast<int>(random() % 8);
     for (int e = 0; e < edits; ++e) {

@@ -131,7 +131,8 @@ TEST(FormulaFuzz, ProgramFunctionsDesignationsAndCellsEnd) {
   std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(1, 12);
   int runs = 0;
-  for (; runs < 4000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  for (; runs <= 200 || (runs < 4000 && std::chrono::steady_clock::now() < deadline); ++runs) {
     std::string text;
     for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
     Exercise(calc, text);
@@ -174,7 +175,8 @@ TEST(FormulaFuzz, ReportFunctionsEnd) {
   std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(1, 12);
   int runs = 0;
-  for (; runs < 3000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  for (; runs <= 200 || (runs < 3000 && std::chrono::steady_clock::now() < deadline); ++runs) {
     std::string text;
     for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
     Exercise(calc, text);

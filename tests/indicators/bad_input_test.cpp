@@ -163,7 +163,8 @@ TEST_F(BadInputTest, MutatedFilesNeverCrashAndARefusalChangesNothing) {
   const std::string p = Path("mutated.bmd");
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int runs = 0;
-  for (; runs < 400 && std::chrono::steady_clock::now() < stop; ++runs) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  for (; runs <= 20 || (runs < 400 && std::chrono::steady_clock::now() < stop); ++runs) {
     std::string mutated = bytes;
     switch (runs % 3) {
       case 0:  // truncated

@@ -354,7 +354,8 @@ TEST_F(Reconciliation, MutatedUnitSetsNeverCrashTheStatement) {
   std::mt19937 random(20261215);
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int runs = 0;
-  for (; runs < 200 && std::chrono::steady_clock::now() < stop; ++runs) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  for (; runs <= 10 || (runs < 200 && std::chrono::steady_clock::now() < stop); ++runs) {
     std::string mutated = pristine;
     if (runs % 3 == 0)
       mutated.resize(random() % mutated.size());

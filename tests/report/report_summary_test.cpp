@@ -229,7 +229,8 @@ TEST_F(SummaryParse, MutatedProgramsEndWithinBoundedWork) {
   std::mt19937 random(39);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   int runs = 0;
-  while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
+  // A fixed minimum always, however slow the machine; more while the time lasts.
+  while (runs < 1 || (std::chrono::steady_clock::now() < deadline && runs < 20000)) {
     std::string program = seeds[random() % 3];
     for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
       const std::size_t at = random() % (program.size() + 1);
