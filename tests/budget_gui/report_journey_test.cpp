@@ -12,6 +12,7 @@
 // key.
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -347,6 +349,26 @@ class ReportJourneyTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(Part(*month, 1, 1, qvbb::kPartSubTable), std::string("1200"));
     QCOMPARE(Part(*month, 1, 4, qvbb::kPartSubTable), std::string("2000.00"));
     Shot(main, "journey-5-reopened.png");
+
+    // With every row a fixed reference row (4 at the top, 1 at the bottom) nothing is left
+    // to print: 输出PDF文件 says so before it asks for a file.
+    WhenShown<CReportPageSetupDlg>([](CReportPageSetupDlg* dlg) {
+      auto* spin = dlg->findChild<QSpinBox*>(QStringLiteral("field1017"));
+      QVERIFY(spin != nullptr);
+      TypeInto(spin->findChild<QLineEdit*>(), QStringLiteral("4"));
+      QTest::mouseClick(static_cast<QPushButton*>(dlg->OkButton()), Qt::LeftButton);
+    });
+    QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdPageSetup));
+    QCOMPARE(month->report.rectStatic.top, 4);
+    const std::string refusal = "报表除去固定参照行、栏后已没有可打印的行或栏，不能打印！";
+    auto refused = [&program, &refusal] {
+      const auto& texts = program.Ui().texts;
+      return std::find(texts.begin(), texts.end(), refusal) != texts.end();
+    };
+    // (Were a file name asked first, its dialog would stand until the guard closes it, and
+    // no refusal would follow.)
+    QVERIFY(qvtest::ClickMenuCommand(bar, qvbb::kCmdPdfFile));
+    QVERIFY(qvtest::WaitFor(refused));
 
     // The README's way to a PDF: no fixed reference rows or columns (打印页面设置), then
     // 输出PDF文件 under the name proposed, which names no folder of the sub-table's.

@@ -248,6 +248,9 @@ bool CQvbbChildFrm::PrintTo(int commandId) {
   if (commandId == kPreviewCommand) {
     request.target = qvprint::PrintTarget::Preview;
   } else if (commandId == kPdfCommand) {
+    // A report that cannot be printed says why before a file name is asked for.
+    qvprint::PrintInfo probe;
+    if (!job.OnPreparePrinting(probe)) return true;
     // A sub-table's title "(1)支出月报\1" names no folder: its "\" becomes "_".
     const QString proposed = QString::fromStdString(qvshell::SafeFileNamePart(document_.GetTitle())) + QStringLiteral(".pdf");
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("输出PDF文件"), proposed,
