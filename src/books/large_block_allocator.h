@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "books/large_pages.h"
 
 namespace qvbooks {
 
@@ -33,18 +31,9 @@ class LargeBlockAllocator {
 #if defined(__linux__)
     // Straight from the system, so that a list let go gives its memory back at once: the
     // heap would keep it for later, still counted as the program's.
-    void* mapped = ::mmap(nullptr, size + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    // Aligned to a large page: the rest before and after goes back.
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t block = (start + kPage - 1) / kPage * kPage;
-    if (block > start) (void)::munmap(mapped, block - start);
-    (void)::munmap(reinterpret_cast<void*>(block + size), start + kPage - block);
-#if defined(MADV_HUGEPAGE)
-    // Only advice: without large pages the memory is the same, in small ones.
-    if (size >= kLargePagesFrom) (void)::madvise(reinterpret_cast<void*>(block), size, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<T*>(block);
+    void* block = MapOnLargePage(size);
+    AdviseLargePages(block, size, kLargePagesFrom);
+    return static_cast<T*>(block);
 #else
     void* block = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
     if (block == nullptr) throw std::bad_alloc();
@@ -69,7 +58,7 @@ class LargeBlockAllocator {
   }
 
  private:
-  static constexpr std::size_t kPage = std::size_t{2} << 20;  // a large page of x86-64
+  static constexpr std::size_t kPage = kLargePage;
   // From one large page.
   static constexpr std::size_t kLarge = std::size_t{2} << 20;
   // A hash is filled whole at once and sized in powers of two: from one large page on, it

@@ -18,9 +18,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "books/large_pages.h"
 
 namespace qvbooks {
 
@@ -92,7 +90,7 @@ class MappedList {
   }
 
  private:
-  static constexpr std::size_t kPage = std::size_t{2} << 20;  // a large page of x86-64
+  static constexpr std::size_t kPage = kLargePage;
 
   static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
@@ -162,29 +160,16 @@ class MappedList {
 
   // `bytes` (a multiple of kPage) of fresh memory starting on a large page.
   static void* MapFresh(std::size_t bytes) {
-    void* mapped = ::mmap(nullptr, bytes + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t block = (start + kPage - 1) / kPage * kPage;
-    if (block > start) (void)::munmap(mapped, block - start);
-    (void)::munmap(reinterpret_cast<void*>(block + bytes), start + kPage - block);
-    Advise(reinterpret_cast<void*>(block), bytes);
-    return reinterpret_cast<void*>(block);
+    void* block = MapOnLargePage(bytes);
+    Advise(block, bytes);
+    return block;
   }
 
   // Large pages for a list of two of them or more: a pass over it then costs a few page
   // faults and address look-ups instead of one for every 4 KiB (read at random, the list
   // of a year's days took a third more time in small pages). Not for a smaller one, which
-  // its last large page, taken whole at its first value, would make much larger. Only
-  // advice: without large pages the memory is the same, in small ones.
-  static void Advise(void* block, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    if (bytes >= kLargePagesFrom) (void)::madvise(block, bytes, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-  }
+  // its last large page, taken whole at its first value, would make much larger.
+  static void Advise(void* block, std::size_t bytes) { AdviseLargePages(block, bytes, kLargePagesFrom); }
   static constexpr std::size_t kLargePagesFrom = 4 * kPage;
 #endif
 

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 extern char** environ;
@@ -78,9 +79,12 @@ class OtherProgram {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
     if (pid_ > 0) {
-      // A minute for its last lines, then it is stopped.
-      for (int i = 0; i < 600 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) ::usleep(100'000);
-      if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      // Until it has ended, a minute at most for its last lines; then it is stopped.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      bool ended = false;
+      while (!(ended = ::waitpid(pid_, nullptr, WNOHANG) != 0) && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10'000);
+      if (!ended) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
       }

@@ -2,7 +2,8 @@
 // qv_other_program FILE opens FILE with the engine alone (a process of its own, so its
 // locks are the other program's) and runs the lines it reads, one at a time:
 //   timeout N   waits up to N ms for a lock from now on (0 at the start)
-//   sleep N     does nothing for N ms
+//   sleep N     keeps what it holds (an open write transaction) for N ms, as a busy program
+//               would; the tests that send it check what comes after, never how long
 //   any other   one or more SQL statements
 // and answers each on a line of its own: "ok", "busy" (a lock of someone else), or
 // "error: " and the engine's text. A query's rows are answered as "row: " and the first

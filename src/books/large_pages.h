@@ -1,0 +1,48 @@
+#pragma once
+// Memory asked of the system starting on a large page (2 MiB on x86-64), for the books'
+// lists of megabytes that are read at random: a pass over them then costs a few page
+// faults and address look-ups instead of one for every 4 KiB. Linux only.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace qvbooks {
+
+/// A large page of x86-64.
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+#if defined(__linux__)
+
+/// `bytes` of fresh zeroed memory mapped from the system, starting on a large page; what
+/// the alignment left before and after goes back at once. Given back with
+/// `munmap(block, bytes)`. Throws std::bad_alloc when the system has none.
+inline void* MapOnLargePage(std::size_t bytes) {
+  void* mapped = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t block = (start + kLargePage - 1) / kLargePage * kLargePage;
+  if (block > start) (void)::munmap(mapped, block - start);
+  (void)::munmap(reinterpret_cast<void*>(block + bytes), start + kLargePage - block);
+  return reinterpret_cast<void*>(block);
+}
+
+/// Asks for large pages over the block when it spans `from` bytes or more. Only advice:
+/// without large pages the memory is the same, in small ones.
+inline void AdviseLargePages(void* block, std::size_t bytes, std::size_t from) {
+#if defined(MADV_HUGEPAGE)
+  if (bytes >= from) (void)::madvise(block, bytes, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+  (void)from;
+#endif
+}
+
+#endif
+
+}  // namespace qvbooks
