@@ -258,6 +258,13 @@ class CForthView {
   /// a module's ids never reach the grid's editing commands or the frame. Modules answer
   /// false for ids they do not own. Level: CThirdView.
   virtual bool RunModuleCommand(int id);
+  /// Whether 重新读取 (43112, F5) reads the stored rows again, so that unsaved changes on
+  /// the screen would be lost. Base: true. A module view whose 43112 works on the rows the
+  /// screen shows answers false (the department budget table's 刷新 of an editable table).
+  /// Caller: the document window, which asks the document's save question first
+  /// (CQvDoc::SaveModified: Cancel keeps everything on the screen) when this answers true.
+  /// Level: CForthView.
+  [[nodiscard]] virtual bool ReloadReadsStoredRows() const;
 
   // ---- level CForthView: hooks ---------------------------------------------------------------
 

@@ -260,7 +260,7 @@ class CQvDoc {
   /// HasChangesToSave false closes; otherwise Yes/No/Cancel with its question or
   /// "当前文档已发生了变化，存盘吗？": Cancel keeps it, Yes saves (a failed save keeps it),
   /// No closes. Caller: the close command, the view's reopening, the end of the session,
-  /// a module's move to another record.
+  /// a module's move to another record, the window's 重新读取 before the rows are read again.
   [[nodiscard]] virtual bool SaveModified();
   /// Save (57603): the views' open edits taken (CommitViewEdits), then SaveToDatabase(0);
   /// on success the views' edit marks are cleared.

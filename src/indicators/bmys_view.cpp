@@ -260,6 +260,11 @@ void CBmYsView::AccumulateTotals(int row, std::vector<double>& sums) {
   }
 }
 
+bool CBmYsView::ReloadReadsStoredRows() const {
+  const CBmYsDoc* doc = GetBmYsDocument();
+  return doc == nullptr || doc->IsCatalogue() || doc->IsReadOnlyFlag();
+}
+
 void CBmYsView::OnRefresh() {
   CBmYsDoc* doc = GetBmYsDocument();
   if (doc == nullptr) return;

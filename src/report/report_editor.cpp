@@ -316,9 +316,15 @@ void ReportEditor::MoveVertically(EditKey key, KeyMods mods) {
   const Point from = extend ? r.ptRangeEnd : r.ptCurrent;
   const int next = NextVisibleRow(key, mods.ctrl, from.y);
   if (next < 0) {
-    // Enter on the last row has no cell below to go to: the cell's edit ends in place,
-    // its whole text selected, so that what is typed next replaces it.
-    if (key == EditKey::Enter && !extend) SelectWholeText();
+    // Enter on the last row has no cell below to go to: the value is taken as Enter takes
+    // it elsewhere and the cell's edit ends in place, the cell chosen whole (no caret),
+    // so that what is typed next replaces it.
+    if (key == EditKey::Enter && !extend) {
+      r.nCaret = 0;
+      r.nFirstChar = 0;
+      ChooseCurrentCell();
+      GoToCurrent();
+    }
     return;
   }
   if (extend) {
@@ -346,16 +352,6 @@ void ReportEditor::MoveVertically(EditKey key, KeyMods mods) {
     r.ptCurrent = {from.x, next};
     GoToCurrent();
   }
-}
-
-void ReportEditor::SelectWholeText() {
-  CQvbbData& r = doc_.report;
-  const int length = VisibleLength(PlainText());
-  r.nFirstChar = 0;
-  r.nTextSelStart = 0;
-  r.nCaret = r.nTextSelEnd = length;
-  r.nSelMode = length > 0 ? kSelectText : kSelectCell;
-  view_.ShowCurrentCell();
 }
 
 void ReportEditor::MoveHorizontally(EditKey key, KeyMods mods) {

@@ -176,9 +176,6 @@ class ReportEditor {
   [[nodiscard]] std::string TextToChange(int& caret) const;
   void DeleteCharacter(EditKey key);
   void MoveVertically(EditKey key, KeyMods mods);
-  // The current cell's whole text selected (the caret at its end); an empty cell keeps
-  // its caret.
-  void SelectWholeText();
   void MoveHorizontally(EditKey key, KeyMods mods);
   void MovePage(EditKey key, KeyMods mods);
   void MoveHomeEnd(EditKey key, KeyMods mods);

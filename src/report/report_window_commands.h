@@ -30,6 +30,8 @@ inline constexpr int kCmdArrange = 57649;
 inline constexpr int kCmdCascade = 57650;
 inline constexpr int kCmdTile = 57651;
 inline constexpr int kCmdHelpTopics = 57670;
+// The program's end, as the main window's 退出 runs it.
+inline constexpr int kCmdExitProgram = 57665;
 // The edit states (0 report text, 1 fetch formula, 2 audit formula, 3 sub-table text).
 inline constexpr int kCmdEditText = 43313;
 inline constexpr int kCmdEditSubTable = 43314;

@@ -5,8 +5,9 @@
 // on the slip card the amount stays in its field; in a report's month table the figure
 // typed into a cell. Then each way to save or leave the window (Ctrl+S, 保存 on the tool
 // bar, 文件 → 保存, Ctrl+F4 answered 是, the department table's F5 刷新 and the report's
-// F5 报表计算 and F7 报表审核 before Ctrl+S, the program's end answered 是 for every
-// document window) stores the value as typed, as Enter would have committed it: the
+// F5 报表计算 and F7 报表审核 before Ctrl+S, F5 重新读取 answered 取消 before Ctrl+S or
+// answered 是, the program's end by 文件 → 退出 or the main window's close answered 是
+// for every window) stores the value as typed, as Enter would have committed it: the
 // code's full form, the name it stands for, the accounting account its group proposes.
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <QtTest>
 #include <functional>
@@ -268,6 +270,10 @@ struct Way {
   bool asks = false;
 };
 
+// The windows whose F5 is 重新读取 (the department table's F5 sums the screen, the
+// report's runs 报表计算).
+const std::vector<std::string> kReloading = {"支出指标文书", "记账凭证", "拨款明细表", "拨款单"};
+
 // A report run's dialog (报表计算, 报表审核) brought up by the key: 开始, then 确认 once the
 // run is done.
 template <class Dialog>
@@ -320,6 +326,26 @@ std::vector<Way> Ways() {
          QTest::keyClick(Focus(window), Qt::Key_S, Qt::ControlModifier);
        },
        {"报表"}},
+      // 重新读取 reads the stored rows again: it asks first, and 取消 keeps the screen as
+      // it was, the value in the open editor too, for the save after it.
+      {"F5 重新读取 answered 取消, then Ctrl+S",
+       [](ProgramFixture& program, QMdiSubWindow* window) {
+         program.Ui().threeWayAnswers.push_back(Answer::Cancel);
+         QTest::keyClick(Focus(window), Qt::Key_F5);
+         QVERIFY(qvtest::WaitFor([&] { return !program.Ui().texts.empty(); }));
+         QVERIFY(program.Ui().threeWayAnswers.empty());
+         QTest::keyClick(Focus(window), Qt::Key_S, Qt::ControlModifier);
+       },
+       kReloading,
+       true},
+      {"F5 重新读取 answered 是",
+       [](ProgramFixture& program, QMdiSubWindow* window) {
+         program.Ui().threeWayAnswers.push_back(Answer::Yes);
+         QTest::keyClick(Focus(window), Qt::Key_F5);
+         QVERIFY(qvtest::WaitFor([&] { return program.Ui().threeWayAnswers.empty(); }));
+       },
+       kReloading,
+       true},
   };
 }
 
@@ -365,16 +391,23 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
     program.Stop();
   }
 
-  // The program's end asks about every window with changes; 是 stores each as shown.
+  // The program's end, by 文件 → 退出 (the report window's menu has it too) or by the
+  // main window's close as the window manager sends it, asks about every window with
+  // changes, the report's included, as it would after Enter; 是 stores each as shown.
+  void theProgramsEndTakesTheValuesBeingTyped_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("文件 → 退出") << true;
+    QTest::newRow("the main window's close") << false;
+  }
   void theProgramsEndTakesTheValuesBeingTyped() {
+    QFETCH(bool, byMenu);
     const std::string file = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/退出"), OfficeWithWord);
     QVERIFY(!file.empty());
     ProgramFixture program(*home_, "xyz");
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
     program.Frame()->resize(1280, 900);
-    // The document windows: a report window's menus offer no 退出.
-    std::vector<Kind> kinds = Kinds();
-    std::erase_if(kinds, [](const Kind& k) { return std::string(k.name) == "报表"; });
+    const std::vector<Kind> kinds = Kinds();
+    std::vector<std::string> questions;
     for (const Kind& kind : kinds) {
       // The template box, put away by the window before, comes back with Alt+2.
       if (!program.Frame()->TemplateBox()->isVisible()) QTest::keyClick(program.Frame(), Qt::Key_2, Qt::AltModifier);
@@ -385,12 +418,22 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
       kind.type(window, 7);
       QVERIFY2(!QTest::currentTestFailed(), kind.name);
       program.Ui().threeWayAnswers.push_back(Answer::Yes);
+      questions.push_back(kind.question);
     }
+    // The report window, opened last, is the current one: the menu bar shows its menus.
+    QVERIFY(qobject_cast<CQvbbChildFrm*>(program.ActiveWindow()) != nullptr);
     program.Ui().texts.clear();
-    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), kExit));
+    if (byMenu)
+      QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), kExit));
+    else
+      QVERIFY(program.Frame()->windowHandle()->close());
     QVERIFY(qvtest::WaitFor([&] { return program.Windows().empty(); }));
     for (const Kind& kind : kinds)
       QVERIFY2(kind.stored(file) == kind.expected(7), QByteArray(kind.name) + ": " + kind.stored(file).toUtf8());
+    std::vector<std::string> asked = program.Ui().texts;
+    std::sort(asked.begin(), asked.end());
+    std::sort(questions.begin(), questions.end());
+    QVERIFY2(asked == questions, Said(program));
     program.Stop();
   }
 };

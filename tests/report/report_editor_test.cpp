@@ -195,6 +195,24 @@ TEST(ReportEditor, ACellArrivedAtIsChosenWholeSoTypingReplacesIt) {
   EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "45");
 }
 
+// Enter on the last row has no row to go to: the value typed is taken (its typing step
+// ends) and the cell stays current, chosen whole with no caret, so typing replaces it.
+TEST(ReportEditor, EnterOnTheLastRowEndsTheEditInPlace) {
+  Editor e(2, 3);
+  e.R().SetCellPartText(1, 1, qvbb::kPartReport, "100");
+  e.At(1, 1, 3);
+  e.editor.TypeText("5");
+  e.Key(EditKey::Enter);
+  EXPECT_EQ((e.R().ptCurrent), (qvbb::Point{1, 1}));
+  EXPECT_TRUE(e.editor.CellChosen());
+  e.editor.TypeText("30");
+  EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "30");
+  e.editor.Undo();
+  EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "1005");
+  e.editor.Undo();
+  EXPECT_EQ(qvbb::GetPlainPart(e.R().CellText(1, 1), qvbb::kPartReport), "100");
+}
+
 TEST(ReportEditor, CaretStepsOverWholeCharacters) {
   Editor e;
   rw::Put(e.R(), 0, 0, "中a");

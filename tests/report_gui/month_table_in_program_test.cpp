@@ -169,8 +169,9 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     }
   }
 
-  // Enter on the table's last row has no row to go to: the cell's edit ends there with
-  // its text selected, and what is typed next replaces it instead of running on.
+  // Enter on the table's last row has no row to go to: the value is taken and the cell's
+  // edit ends there (the cell chosen whole, no caret), and what is typed next replaces it
+  // instead of running on.
   void enterOnTheLastRowEndsTheEdit() {
     Program program(*home_, "bmd");
     QVERIFY(Start(program));
@@ -185,7 +186,9 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QTest::keyClicks(view, QStringLiteral("500"));
     QTest::keyClick(view, Qt::Key_Return);  // on the last row
     QCOMPARE(doc.report.ptCurrent.y, 2);
-    QCOMPARE(doc.report.nSelMode, qvbb::kSelectText);
+    QCOMPARE(doc.report.nSelMode, qvbb::kSelectCell);
+    QVERIFY(view->Editor().CellChosen());
+    QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 2), qvbb::kPartSubTable), std::string("500"));
     QTest::keyClicks(view, QStringLiteral("700"));
     QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 2), qvbb::kPartSubTable), std::string("700"));
     QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 1), qvbb::kPartSubTable), std::string("300"));

@@ -471,6 +471,18 @@ bool CFormChildFrm::OnCommand(int commandId) {
       qvui::Guarded([this] { OnLoadText(); });
       return true;
     case kReloadCommand: {
+      // Reading the stored rows again drops what the screen shows: unsaved changes, the
+      // value in the open cell editor too, are asked about first as closing asks them
+      // (是 saves, 否 reads the stored rows, 取消 keeps everything on the screen).
+      if (view->ReloadReadsStoredRows()) {
+        CQvDoc* document = document_;
+        bool go = false;
+        qvui::Guarded([document, &go] { go = document->SaveModified(); });
+        if (!go) {
+          grid_->viewport()->update();
+          return true;
+        }
+      }
       // A module view may give F5 a meaning of its own (the department budget table's 刷新,
       // which sums what the screen shows instead of reading the stored rows again).
       bool taken = false;

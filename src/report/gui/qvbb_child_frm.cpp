@@ -26,6 +26,7 @@
 #include "report/qvbb_print_job.h"
 #include "report/report_window_commands.h"
 #include "shell/gui/command_action.h"
+#include "shell/gui/qv_main_frm.h"
 #include "shell/qv_app.h"
 #include "shell/exchange_folder.h"
 #include "ui/guarded.h"
@@ -320,6 +321,7 @@ bool AlwaysEnabled(int id) {
     case qvbb::kCmdTile:
     case qvbb::kCmdArrange:
     case qvbb::kCmdHelpTopics:
+    case qvbb::kCmdExitProgram:
       return true;
     default:
       return false;
@@ -419,6 +421,13 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
       return true;
     case qvbb::kCmdHelpTopics:
       return CQvChildFrm::OnCommand(commandId);
+    case qvbb::kCmdExitProgram:
+      // The main window ends the program: every open document is asked about, this one
+      // with what its cells show. It runs once this window's menu has returned: the end
+      // deletes this window (and the menu) while other documents are saved.
+      if (CQvMainFrm* main = GetMainFrame())
+        QMetaObject::invokeMethod(main, [main] { main->RunCommand(kAppExitCommand); }, Qt::QueuedConnection);
+      return true;
     default:
       if (formatCommands_->OnCommand(commandId)) return true;
       // The editing commands belong to the pane with the focus (the first one without).
