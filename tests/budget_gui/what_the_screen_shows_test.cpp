@@ -401,7 +401,8 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
   }
   void theProgramsEndTakesTheValuesBeingTyped() {
     QFETCH(bool, byMenu);
-    const std::string file = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/退出"), OfficeWithWord);
+    const std::string folder = byMenu ? "home/Quvane数据/退出" : "home/Quvane数据/关闭";
+    const std::string file = journey::YearFileOf("xyz", dir_.File(folder), OfficeWithWord);
     QVERIFY(!file.empty());
     ProgramFixture program(*home_, "xyz");
     QVERIFY(program.Start(file, progtest::kEveryRightOperator));
