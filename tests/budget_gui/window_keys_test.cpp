@@ -9,6 +9,9 @@
 // chart, Ctrl+N makes a new document from the template box, while the arrows still walk
 // the bar's titles. Alt+F opens the voucher window's 文件 menu (the main window's 文件,
 // hidden in the bar beside it, took the same letter and Alt+F opened neither).
+// A document opened from the template box opens maximised and hides the box; Alt+2 from
+// the grid brings it back beside the document, and a window the document opens itself
+// (查分类账 of a voucher line) leaves it shown.
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -18,6 +21,7 @@
 
 #include "accounting/gui/voucher_child_frm.h"
 #include "accounting/voucher_doc.h"
+#include "accounting/voucher_view.h"
 #include "docframe/gui/form_child_frm.h"
 #include "docframe/gui/grid_widget.h"
 #include "docframe/log_doc.h"
@@ -31,6 +35,8 @@
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
+#include "shell/gui/mdi_client.h"
+#include "shell/gui/qv_template_box.h"
 #include "scratch_home_test_case.h"
 #include "shell/gui/log_query_dlg.h"
 #include "shell/gui/qv_main_frm.h"
@@ -278,6 +284,41 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
                         progtest::AnswerConditions);
     QVERIFY2(qvtest::WaitFor([&] { return qobject_cast<CQvzwpzChild*>(program.ActiveWindow()) != nullptr; }),
              "Ctrl+N made nothing after the menu was closed with Escape");
+    program.Stop();
+  }
+
+  void theTemplateBoxComesBackBesideAMaximisedDocument() {
+    const std::string file = FileWithContent("xyz");
+    QVERIFY(!file.empty());
+    ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    CQvMainFrm* frame = program.Frame();
+    QMdiSubWindow* w = program.OpenEntry(QStringLiteral("国库"), QStringLiteral("记账凭证"), progtest::AnswerConditions);
+    auto* voucher = qobject_cast<CQvzwpzChild*>(w);
+    QVERIFY(voucher != nullptr && voucher->Document() != nullptr);
+    QVERIFY(voucher->isMaximized());
+    QVERIFY(!frame->TemplateBox()->isVisible());
+
+    CGridWidget* grid = voucher->Grid();
+    const int account = voucher->Document()->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+    journey::ClickCell(grid, 0, account);
+    frame->activateWindow();
+    QVERIFY(qvtest::WaitActive(frame));
+    PressOnWindow(frame, Qt::Key_2, Qt::AltModifier);
+    QVERIFY2(qvtest::WaitFor([&] { return frame->TemplateBox()->isVisible(); }), "Alt+2 from the grid shows no box");
+    // Beside the document, which stays maximised in the area left.
+    QVERIFY(qvtest::WaitFor([&] {
+      return voucher->isMaximized() && frame->TemplateBox()->geometry().right() < frame->MdiClient()->geometry().left();
+    }));
+
+    // The voucher line's ledger opens from the voucher: the box stays.
+    QVERIFY(program.ClickContextEntry(grid->viewport(), journey::CellAt(grid, 0, account), CQvzwpzView::kCmdLedger,
+                                      progtest::AnswerConditions));
+    QVERIFY(qvtest::WaitFor([&] { return program.Windows().size() == 2 && program.ActiveWindow() != w; }));
+    qvtest::SettleEvents();
+    QVERIFY2(frame->TemplateBox()->isVisible(), "the box the person showed went with the ledger's opening");
+    program.CloseAllWindows();
+    QVERIFY(frame->TemplateBox()->isVisible());
     program.Stop();
   }
 
