@@ -11,7 +11,8 @@
 // hidden in the bar beside it, took the same letter and Alt+F opened neither).
 // A document opened from the template box opens maximised and hides the box; Alt+2 from
 // the grid brings it back beside the document, and a window the document opens itself
-// (查分类账 of a voucher line) leaves it shown.
+// (查分类账 of a voucher line) leaves it shown; a tab chosen meanwhile gives the main menus
+// its own 设置 once the windows are closed.
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -317,8 +318,14 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
     QVERIFY(qvtest::WaitFor([&] { return program.Windows().size() == 2 && program.ActiveWindow() != w; }));
     qvtest::SettleEvents();
     QVERIFY2(frame->TemplateBox()->isVisible(), "the box the person showed went with the ledger's opening");
+    // Another tab chosen meanwhile: once the windows are closed the main menus hold that
+    // module's 设置 alone (报表 has none), not the 国库 one left from before.
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
     program.CloseAllWindows();
     QVERIFY(frame->TemplateBox()->isVisible());
+    QVERIFY2(!program.MenuTitles().contains(QStringLiteral("设置(&S)")), qPrintable(program.MenuTitles().join(' ')));
+    QVERIFY(program.SelectTab(QStringLiteral("国库")));
+    QCOMPARE(program.MenuTitles().count(QStringLiteral("设置(&S)")), 1);
     program.Stop();
   }
 

@@ -238,13 +238,16 @@ void CQvMainFrm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CQvMainFrm::OnModuleSelected(int) {
+  // While a document window is current its menus stand in the bar (the module's 设置 among
+  // them may be this very menu); the main menus come back when the last window closes,
+  // and that selects the tab again.
+  if (IsDocumentWindowActive()) return;
   // At most one module menu: the one inserted before goes first.
   if (moduleMenuAction_ != nullptr) {
     menuBar()->removeAction(moduleMenuAction_);
     moduleMenuAction_ = nullptr;
   }
   moduleMenu_ = nullptr;
-  if (IsDocumentWindowActive()) return;
   CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
   CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
   QMenu* menu = w ? w->LoadModuleMenu() : nullptr;
