@@ -31,6 +31,7 @@
 #include "shell/exchange_folder.h"
 #include "ui/guarded.h"
 #include "ui/lock_key_reader.h"
+#include "ui/menu_bar_keys.h"
 
 namespace {
 
@@ -303,6 +304,7 @@ std::vector<QAction*> CQvbbChildFrm::MenuBarActions() const {
 
 void CQvbbChildFrm::ShowOwnMenuBar() {
   for (QMenu* menu : menus_) inner_->menuBar()->addMenu(menu);
+  qvui::LetWindowKeysPassMenuBar(inner_->menuBar());
 }
 
 namespace {
