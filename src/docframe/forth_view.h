@@ -467,6 +467,13 @@ class CForthView {
   /// A cell's text width: body regions from their column edges less one character, HEAD
   /// and FOOT the cell's width in characters of the region's font.
   [[nodiscard]] int GetCellWidth(int col, bool printing, docframe::RegionName region, int row);
+  /// The width the edit cell shows its text in on the screen: a body cell's GetCellWidth; a
+  /// HEAD or FOOT input field widened until its whole text and the caret fit, up to the
+  /// page's right margin and never narrower than the field. Only the editor widens: the
+  /// field's stored width in characters and what is printed stay.
+  [[nodiscard]] int GetEditWidth(int row, int col, docframe::RegionName region);
+  /// GetCellRect of the cell on the screen, its right edge moved by what GetEditWidth adds.
+  [[nodiscard]] qvdraw::Rect GetEditRect(int row, int col, docframe::RegionName region);
   /// From the left margin to the right edge of the last body column.
   [[nodiscard]] int GetTextAreaWidth(bool printing);
   /// The line above a row: GetRowY less half the row spacing.

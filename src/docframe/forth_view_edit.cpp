@@ -206,7 +206,7 @@ void CForthView::RevealCell(int row, int col, RegionName region) {
     right = GetColumnLineX(col + 1, false, region, row);
   } else {
     left = GetColumnX(col, false, region, row, true);
-    right = left + GetCellWidth(col, false, region, row);
+    right = left + GetEditWidth(row, col, region);
   }
   m_pHost->RevealX(left, right);
 }
@@ -280,7 +280,7 @@ std::optional<qvdraw::Rect> CForthView::CaretRect() {
   GetCellInfo(m_nRow, m_nCol, m_region, info);
   const int x0 = GetColumnX(m_nCol, false, m_region, m_nRow, true);
   const int y0 = GetRowY(m_nRow, nullptr, m_region);
-  const int start = docframe::VisibleStart(info.text, m_nCaretPos, GetCellWidth(m_nCol, false, m_region, m_nRow),
+  const int start = docframe::VisibleStart(info.text, m_nCaretPos, GetEditWidth(m_nRow, m_nCol, m_region),
                                            [this](const std::string& t) { return GetTextWidth(t, m_region, false); });
   const int x = x0 + GetTextWidth(docframe::TextBetween(info.text, start, m_nCaretPos), m_region, false);
   const int height = std::max(1, GetRegionFont(m_region, false).height);

@@ -230,6 +230,27 @@ qvdraw::Rect CForthView::GetCellRect(int row, int col, RegionName region, const 
   return rect;
 }
 
+int CForthView::GetEditWidth(int row, int col, RegionName region) {
+  const int width = GetCellWidth(col, false, region, row);
+  if (!IsHeadOrFoot(docframe::ColumnRegion(region))) return width;
+  docframe::CellInfo info;
+  GetCellInfo(row, col, region, info);
+  // The text, the caret after it and a pixel of room before the field's line.
+  const long long wanted = static_cast<long long>(GetTextWidth(info.text, region, false)) + 3;
+  if (wanted <= width) return width;
+  const long long pageRight =
+      static_cast<long long>(GetPageSize(false).width) - GetMargins(false).right;
+  const long long room = pageRight - GetColumnX(col, false, region, row, true);
+  return docframe::ClampLength(std::max<long long>(width, std::min(wanted, room)));
+}
+
+qvdraw::Rect CForthView::GetEditRect(int row, int col, RegionName region) {
+  qvdraw::Rect rect = GetCellRect(row, col, region, nullptr);
+  rect.right = docframe::ClampLength(static_cast<long long>(rect.right) + GetEditWidth(row, col, region) -
+                                     GetCellWidth(col, false, region, row));
+  return rect;
+}
+
 qvdraw::Rect CForthView::GetBlockRect(const DrawContext* dc, int row1, int row2, int col1, int col2,
                                       RegionName region1, RegionName region2) {
   if (region1 != RegionName::TEXT || region2 != RegionName::TEXT || m_nColumns <= 0) return {};

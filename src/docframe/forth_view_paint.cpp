@@ -215,7 +215,9 @@ void CForthView::DrawCellFrame(int row, int col, RegionName region, DrawContext&
     if (row < first || row > first + GetRowsPerPage(false) - 1 || row >= m_nBodyRows || col < 0 || col >= m_nColumns)
       return;
   }
-  const qvdraw::Rect cell = GetCellRect(row, col, region, &dc);
+  // The current head or foot field is framed as wide as its editor.
+  const qvdraw::Rect cell =
+      highlight && (region == RegionName::HEAD || region == RegionName::FOOT) ? GetEditRect(row, col, region) : GetCellRect(row, col, region, &dc);
   if (IsEmpty(cell)) return;
   const QvColor color =
       highlight ? static_cast<QvColor>(m_printSettings.page[CFormPrintSettings::OutBox]) : kBackground;

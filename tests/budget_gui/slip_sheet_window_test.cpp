@@ -103,6 +103,7 @@ CBkChildFrm* OpenSheet(progtest::ProgramFixture& program, const std::string& fil
 struct Drawn {
   QString whole = QStringLiteral("|");
   QString cut;
+  QStringList all;
 };
 Drawn DrawnTexts(CGridWidget* grid) {
   std::vector<qvui::DrawnText> drawn;
@@ -110,9 +111,20 @@ Drawn DrawnTexts(CGridWidget* grid) {
   grid->viewport()->repaint();
   qvui::SetDrawnTextObserver({});
   Drawn out;
-  for (const qvui::DrawnText& t : drawn)
+  for (const qvui::DrawnText& t : drawn) {
     (t.cutOff ? out.cut : out.whole) += t.text + QStringLiteral("|");
+    out.all << t.text;
+  }
   return out;
+}
+
+// The texts drawn that are only a part of `text` (an editor scrolled within a narrow field
+// shows its tail).
+QStringList PartsDrawn(const Drawn& drawn, const QString& text) {
+  QStringList parts;
+  for (const QString& t : drawn.all)
+    if (!t.isEmpty() && t != text && text.contains(t)) parts << t;
+  return parts;
 }
 
 }  // namespace
@@ -307,6 +319,51 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
              QStringLiteral("00001|700;00002|400"));
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "00002", "新单"}));
     program.Ui().realQuestions = false;
+    program.Stop();
+  }
+
+  // The head's account fields are four characters wide: a code typed into 收款, reached by
+  // Enter and by a click, shows whole in its editor, and so does 付款's.
+  void theHeadAccountEditorsShowTheirWholeCode() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/收款编辑"), InsertSlipFixture);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, file);
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    CGridWidget* grid = window->Grid();
+    QVERIFY(grid != nullptr);
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    const auto editorShowsWhole = [&](const QString& code) {
+      QVERIFY(grid->View()->CaretRect().has_value());  // the editor is drawn
+      const Drawn drawn = DrawnTexts(grid);
+      QVERIFY2(drawn.cut.isEmpty(), qPrintable(drawn.cut));
+      QVERIFY2(PartsDrawn(drawn, code).isEmpty(), qPrintable(PartsDrawn(drawn, code).join('|')));
+      QVERIFY2(drawn.all.contains(code), qPrintable(drawn.whole));
+    };
+
+    // The window system makes the window active; 付款 is clicked (the editor shows while the
+    // grid has the focus).
+    journey::MainWindowActiveAgain(program);
+    ClickHeadField(grid, "付款");
+    QVERIFY(qvtest::WaitFor([&] { return grid->hasFocus(); }));
+    progtest::TypeText(grid, QStringLiteral("0001"));
+    editorShowsWhole(QStringLiteral("0001"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    progtest::TypeText(grid, QStringLiteral("0002"));
+    std::string typed;
+    QVERIFY(doc->GetNoteText("收款", typed));
+    QCOMPARE(typed, std::string("0002"));
+    editorShowsWhole(QStringLiteral("0002"));
+    journey::Shot(window, "slip_sheet_payee_editor.png");
+    QTest::keyClick(grid, Qt::Key_Return);
+
+    // Clicked again, with the caret at the code's start.
+    ClickHeadField(grid, "收款");
+    QTest::keyClick(grid, Qt::Key_Home);
+    editorShowsWhole(QStringLiteral("0002"));
+    if (auto* view = dynamic_cast<CBkView*>(doc->GetFirstView())) view->SetModified(false);
     program.Stop();
   }
 

@@ -24,6 +24,7 @@
 #include "foundation/db/window_places.h"
 #include "real_input.h"
 #include "ui/logic/window_place.h"
+#include "ui/qt_painter.h"
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "scoped_globals.h"
@@ -154,6 +155,74 @@ class GridEditingWidgetTest : public QObject {
       });
       QVERIFY(view->RunViewCommand(57605));
       QCOMPARE(view->PrintSettings().page[CFormPrintSettings::PageWidth], 700);
+    }
+    doc->OnCloseDocument();
+  }
+
+  // A head or foot field is as wide as its stored width in "T"s; its editor is as wide as
+  // its text. In a foot font whose letters are not all as wide as "T", ten "W"s typed into
+  // the foot's 制表 (ten characters) show whole while they are edited, with the caret after
+  // them and the caret's cell framed around them; the stored field keeps its width.
+  void aFieldsEditorShowsItsWholeText() {
+    TempDir dir;
+    ScriptedQtServices services;
+    qvtest::DemoWorld<> world(dir, 5);
+    QVERIFY(world.ok);
+    CQvDocTemplate* demoTemplate = world.module->FindTemplateByKind(kDemoKind);
+    CQvDoc* doc = demoTemplate->OpenFormDocument(demoTemplate->Entries().front(), true, true, false);
+    QVERIFY(doc != nullptr);
+    CForthView* view = doc->GetFirstView();
+    QvLogFont proportional = view->GetRegionFont(RegionName::FOOT, false);
+    proportional.faceName = "DejaVu Sans";
+    CFormPrintSettings::InsertFont(*world.env.GetDatabase(), doc->Definition().nFlag,
+                                   std::to_string(doc->Definition().nForm), CFormPrintSettings::Tail, proportional);
+    {
+      CGridWidget widget(view);
+      widget.resize(900, 500);
+      widget.show();
+      QVERIFY(qvtest::WaitExposed(&widget));
+      view->OnInitialUpdate();
+      QCOMPARE(view->GetRegionFont(RegionName::FOOT, false).faceName, std::string("DejaVu Sans"));
+      widget.activateWindow();  // as the window system does; the editor shows with the focus
+      QVERIFY(qvtest::WaitActive(&widget));
+      widget.clearFocus();  // the click below gives it
+      int row = 0, cell = 0;
+      bool foot = false;
+      QVERIFY(doc->FindNote("制表", row, cell, foot) && foot);
+      const qvdraw::Rect field = view->GetCellRect(row, cell, RegionName::FOOT, nullptr);
+      QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, QPoint(field.left + 4, (field.top + field.bottom) / 2));
+      const QString text = QStringLiteral("WWWWWWWWWW");
+      QVERIFY(qvtest::WaitFor([&] { return widget.hasFocus(); }));
+      QTest::keyClicks(&widget, text);
+      std::string typed;
+      QVERIFY(doc->GetNoteText("制表", typed));
+      QCOMPARE(QString::fromStdString(typed), text);
+      const int x0 = view->GetColumnX(cell, false, RegionName::FOOT, row, true);
+      const int textWidth = view->GetTextWidth(typed, RegionName::FOOT, false);
+      QVERIFY(textWidth > view->GetCellWidth(cell, false, RegionName::FOOT, row));  // the fault's condition
+
+      std::vector<qvui::DrawnText> drawn;
+      qvui::SetDrawnTextObserver([&](const qvui::DrawnText& t) { drawn.push_back(t); });
+      widget.viewport()->repaint();
+      qvui::SetDrawnTextObserver({});
+      int whole = 0;
+      for (const qvui::DrawnText& t : drawn) {
+        QVERIFY2(!t.cutOff, qPrintable(t.text));
+        QVERIFY2(t.text == text || !text.contains(t.text) || t.text.isEmpty(), qPrintable(t.text));
+        whole += t.text == text ? 1 : 0;
+      }
+      QStringList all;
+      for (const qvui::DrawnText& t : drawn) all << t.text;
+      QVERIFY2(whole >= 1, qPrintable(all.join(QLatin1Char('|'))));
+      const std::optional<qvdraw::Rect> caret = view->CaretRect();
+      QVERIFY(caret.has_value());
+      QVERIFY(caret->left >= x0 + textWidth);
+      const qvdraw::Rect editor = view->GetEditRect(row, cell, RegionName::FOOT);
+      QVERIFY(editor.right > caret->right);
+      QCOMPARE(editor.left, field.left);
+      if (const char* shots = std::getenv("QV_SHOT_DIR")) widget.grab().save(QString(shots) + "/grid-field-editor.png");
+      // What is stored stays: the field's width in characters.
+      QCOMPARE(view->GetCellWidth(cell, false, RegionName::FOOT, row), 10 * view->GetUnitWidth(RegionName::FOOT, false));
     }
     doc->OnCloseDocument();
   }

@@ -159,9 +159,9 @@ void CGridWidget::DrawEditCell(qvdraw::Painter& painter) {
   const auto& state = view->Editor().State();
   docframe::CellInfo info;
   view->GetCellInfo(state.row, state.col, state.region, info);
-  const qvdraw::Rect cell = view->GetCellRect(state.row, state.col, state.region, nullptr);
+  const qvdraw::Rect cell = view->GetEditRect(state.row, state.col, state.region);
   const int x0 = view->GetColumnX(state.col, false, state.region, state.row, true);
-  const int width = view->GetCellWidth(state.col, false, state.region, state.row);
+  const int width = view->GetEditWidth(state.row, state.col, state.region);
   auto measure = [view, &state](const std::string& t) { return view->GetTextWidth(t, state.region, false); };
   const int start = docframe::VisibleStart(info.text, state.caret, width, measure);
   std::string shown = docframe::TextBetween(info.text, start, docframe::GbkLength(info.text));
