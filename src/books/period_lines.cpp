@@ -1,6 +1,7 @@
 #include "books/period_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace qvbooks {
@@ -23,7 +24,7 @@ void TextNumbers::Grow() {
   old.swap(slots_);
   for (const Slot& slot : old) {
     if (slot.number < 0) continue;
-    std::size_t i = linesums_detail::TextHash(Text(static_cast<std::size_t>(slot.number))) & (slots_.size() - 1);
+    std::size_t i = KeyOf(Text(static_cast<std::size_t>(slot.number))).hash & (slots_.size() - 1);
     while (slots_[i].number >= 0) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = slot;
   }
@@ -42,7 +43,110 @@ void DayTable::Rebuild(std::size_t size, int placeBits) {
   slots_.swap(slots);
 }
 
+void DayTable::EndReading() {
+  if (matrix_) {
+    MatrixToList();
+    matrix_ = false;
+  }
+  slots_ = decltype(slots_)();
+}
+
+std::size_t DayTable::WidthFor(std::size_t dates, std::size_t now) {
+  const std::size_t width = std::max(dates, now + now / 2);
+  return (width + 15) / 16 * 16;
+}
+
+void DayTable::Note(std::int32_t a, std::int32_t d) {
+  const auto account = static_cast<std::size_t>(a);
+  if (account >= rowOf_.size()) rowOf_.resize(std::max(account + 1, rowOf_.size() * 2), -1);
+  if (rowOf_[account] < 0) rowOf_[account] = static_cast<std::int32_t>(rows_++);
+  dateEnd_ = std::max(dateEnd_, static_cast<std::size_t>(d) + 1);
+}
+
+PeriodSums::Day& DayTable::Widen(std::int32_t a, std::int32_t d, std::uint64_t hash) {
+  const auto account = static_cast<std::size_t>(a);
+  const bool newRow = account >= rowOf_.size() || rowOf_[account] < 0;
+  const std::size_t rows = rows_ + (newRow ? 1 : 0);
+  const std::size_t width = static_cast<std::size_t>(d) >= width_ ? WidthFor(static_cast<std::size_t>(d) + 1, width_) : width_;
+  // A matrix would take far more room than the lines (many accounts with few lines each):
+  // the hash.
+  const std::size_t most = std::max({smallMatrix_, 4 * lines_, std::min(expected_ / 2, kExpectedMatrix)});
+  if (rows * width > most) {
+    ToHash();
+    return Cell(a, d, hash);
+  }
+  const std::size_t before = rows_;
+  Note(a, d);
+  if (cells_.empty()) cells_.TakeSpare();
+  // The matrix grows in its own memory (pages once touched are not asked for again): a
+  // wider one moves its rows apart from the last one on (a row never moves onto one not
+  // yet moved), new rows come at its end.
+  if (width != width_) {
+    cells_.AppendZeros(before * (width - width_));
+    PeriodSums::Day* data = cells_.data();
+    for (std::size_t r = before; r-- > 0;) {
+      std::memmove(static_cast<void*>(data + r * width), data + r * width_, width_ * sizeof(PeriodSums::Day));
+      std::memset(static_cast<void*>(data + r * width + width_), 0, (width - width_) * sizeof(PeriodSums::Day));
+    }
+    width_ = width;
+  }
+  if (rows_ * width_ > cells_.size()) cells_.AppendZeros(rows_ * width_ - cells_.size());
+  PeriodSums::Day& cell = *CellAt(a, d);
+  cell.account = a + 1;
+  cell.date = d;
+  ++days_;
+  return cell;
+}
+
+void DayTable::MatrixToList() {
+  // The days move to the front of the matrix (a day never moves back past one not yet
+  // read), which then is the list.
+  std::size_t kept = 0;
+  const std::size_t cells = rows_ * width_;
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (cells_[i].account == 0) continue;
+    PeriodSums::Day day = cells_[i];
+    --day.account;
+    dateEnd_ = std::max(dateEnd_, static_cast<std::size_t>(day.date) + 1);
+    cells_[kept++] = day;
+  }
+  cells_.shrink(kept);
+  days = std::move(cells_);
+  width_ = 0;
+}
+
+void DayTable::ToHash() {
+  MatrixToList();
+  matrix_ = false;
+  int placeBits = 16;
+  while (placeBits < 32 && days.size() + 1 >= (std::size_t{1} << placeBits)) placeBits = std::min(32, placeBits + 4);
+  std::size_t size = kFirstSlots;
+  while (size < 4 * (days.size() + 1)) size *= 2;
+  Rebuild(size, placeBits);
+  last_ = 0;
+  nextCheck_ = days.size() + std::max<std::size_t>(1024, days.size() / 8);
+}
+
+void DayTable::ToMatrix() {
+  const std::size_t width = WidthFor(dateEnd_, 0);
+  cells_ = PeriodSums::DayList();
+  cells_.TakeSpare();
+  cells_.AppendZeros(rows_ * width);
+  for (const PeriodSums::Day& day : days) {
+    PeriodSums::Day& cell = cells_[static_cast<std::size_t>(rowOf_[static_cast<std::size_t>(day.account)]) * width +
+                                   static_cast<std::size_t>(day.date)];
+    cell = day;
+    ++cell.account;
+  }
+  days_ = days.size();
+  days.clear();
+  slots_ = decltype(slots_)();
+  matrix_ = true;
+  width_ = width;
+}
+
 void LineSums::Flush() {
+  if (hasDirect_) SettleDirect();
   for (; pendingCount_ > 0; --pendingCount_) {
     Settle(pending_[firstPending_]);
     firstPending_ ^= 1;
