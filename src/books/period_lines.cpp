@@ -190,9 +190,13 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
     day.date = dateRank[static_cast<std::size_t>(day.date)];
     day.account = codeRank[static_cast<std::size_t>(day.account)];
   }
-  std::sort(days.begin(), days.end(), [](const PeriodSums::Day& x, const PeriodSums::Day& y) {
-    return x.account != y.account ? x.account < y.account : x.date < y.date;
-  });
+  // The ranks are not negative: the account before the date as one number.
+  const auto key = [](const PeriodSums::Day& day) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day.account)) << 32) |
+           static_cast<std::uint32_t>(day.date);
+  };
+  std::sort(days.begin(), days.end(),
+            [&key](const PeriodSums::Day& x, const PeriodSums::Day& y) { return key(x) < key(y); });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (kept > 0 && days[kept - 1].account == days[i].account && days[kept - 1].date == days[i].date) {
