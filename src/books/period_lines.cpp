@@ -70,7 +70,7 @@ PeriodSums::Day& DayTable::Widen(std::int32_t a, std::int32_t d, std::uint64_t h
   const std::size_t width = static_cast<std::size_t>(d) >= width_ ? WidthFor(static_cast<std::size_t>(d) + 1, width_) : width_;
   // A matrix would take far more room than the lines (many accounts with few lines each):
   // the hash.
-  const std::size_t most = std::max({smallMatrix_, 4 * lines_, std::min(expected_ / 2, kExpectedMatrix)});
+  const std::size_t most = std::max({smallMatrix_, 4 * lines_, std::min(expected_, kExpectedMatrix)});
   if (rows * width > most) {
     ToHash();
     return Cell(a, d, hash);

@@ -107,8 +107,9 @@ class DayTable {
     }
   }
 
-  // About how many lines are to come (0: not known): a matrix of up to half as many cells
-  // is kept from the start (at most kExpectedMatrix), since the lines will fill it.
+  // About how many lines are to come (0: not known): a matrix of up to as many cells is
+  // kept from the start (at most kExpectedMatrix), since the lines will fill most of it
+  // (a hash of the days they make would take about as much room).
   void Expect(std::size_t lines) { expected_ = lines; }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
