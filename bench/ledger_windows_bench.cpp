@@ -24,7 +24,8 @@
 //
 // QV_BOOKS_WIDE=1 makes the chart a wide one (980 first-level accounts with eleven leaves
 // each, 11,760 accounts, as the books bench's), whose balances are summed through the hash
-// of account-days rather than a matrix.
+// of account-days rather than a matrix; QV_BOOKS_PARENTS and QV_BOOKS_LEAVES set the
+// first-level accounts and the leaves of each (at least 2 and 6: the busy accounts).
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
 // a year file kept before instead of generating one (to profile the windows on it);
 // QV_LEDGER_WINDOW=TEXT measures only the windows whose line starts with TEXT.
@@ -108,6 +109,8 @@ Year& TheYear() {
       options.parents = 980;
       options.leavesPerParent = 11;
     }
+    if (const char* n = std::getenv("QV_BOOKS_PARENTS")) options.parents = std::atoi(n);
+    if (const char* n = std::getenv("QV_BOOKS_LEAVES")) options.leavesPerParent = std::atoi(n);
     const long lines = booksdata::Generate(db, options);
     std::printf("generated %ld voucher lines (seed %llu)\n", lines, static_cast<unsigned long long>(options.seed));
   }
