@@ -155,6 +155,7 @@ void LineSums::Flush() {
 }
 
 void LineSums::EndReading() {
+  if (hasStaged_) Unstage();
   Flush();
   amounts_.EndReading();
   quantities_.EndReading();
@@ -195,8 +196,38 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day.account)) << 32) |
            static_cast<std::uint32_t>(day.date);
   };
-  std::sort(days.begin(), days.end(),
-            [&key](const PeriodSums::Day& x, const PeriodSums::Day& y) { return key(x) < key(y); });
+  const auto less = [&key](const PeriodSums::Day& x, const PeriodSums::Day& y) { return key(x) < key(y); };
+  // First by the high bits of the account's rank into at most 256 buckets, in place (each
+  // day moved once; the buckets' write heads stay in the cache), then each bucket sorted
+  // on its own while it fits the cache: a sort of the whole list would pass over its
+  // megabytes some twenty times.
+  int shift = 0;
+  while ((codeRank.size() >> shift) >= 256) ++shift;
+  const std::size_t buckets = (codeRank.size() >> shift) + 1;
+  if (days.size() < 4096 || buckets < 2) {
+    std::sort(days.begin(), days.end(), less);
+  } else {
+    const auto bucketOf = [shift](const PeriodSums::Day& day) {
+      return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) >> shift);
+    };
+    std::vector<std::size_t> begin(buckets + 1, 0);
+    for (const PeriodSums::Day& day : days) ++begin[bucketOf(day) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) begin[b + 1] += begin[b];
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    PeriodSums::Day* data = days.data();
+    for (std::size_t b = 0; b < buckets; ++b) {
+      while (next[b] < begin[b + 1]) {
+        PeriodSums::Day day = data[next[b]];
+        std::size_t to = bucketOf(day);
+        while (to != b) {
+          std::swap(day, data[next[to]++]);
+          to = bucketOf(day);
+        }
+        data[next[b]++] = day;
+      }
+    }
+    for (std::size_t b = 0; b < buckets; ++b) std::sort(data + begin[b], data + begin[b + 1], less);
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (kept > 0 && days[kept - 1].account == days[i].account && days[kept - 1].date == days[i].date) {

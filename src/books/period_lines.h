@@ -26,7 +26,19 @@ namespace qvbooks {
 class TextNumbers {
  public:
   TextNumbers() : slots_(kFirstSize) {}
-  int Of(std::string_view text);
+  int Of(std::string_view text) { return Of(text, KeyOf(text)); }
+
+  // What a slot keeps of a text.
+  struct Key {
+    std::uint64_t head;
+    std::uint64_t hash;
+    std::uint32_t check;
+  };
+  [[nodiscard]] static Key KeyOf(std::string_view text);
+  /// The number of `text`, whose key is `key` (KeyOf).
+  int Of(std::string_view text, const Key& key);
+  /// Fetches the slot where the look-up of `key` starts into the cache.
+  void Prefetch(const Key& key) const { __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]); }
   [[nodiscard]] std::size_t Count() const { return ends_.size(); }
   [[nodiscard]] std::string_view Text(std::size_t number) const {
     const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
@@ -40,13 +52,6 @@ class TextNumbers {
     std::uint32_t check = 0;  // bits of the text's hash, its length (at most 255) in the lowest eight
     std::int32_t number = -1;
   };
-  // What a slot keeps of a text.
-  struct Key {
-    std::uint64_t head;
-    std::uint64_t hash;
-    std::uint32_t check;
-  };
-  [[nodiscard]] static Key KeyOf(std::string_view text);
   [[nodiscard]] bool Matches(const Slot& slot, const Key& key, std::string_view text) const {
     return slot.head == key.head && slot.check == key.check &&
            (text.size() <= 8 || Text(static_cast<std::size_t>(slot.number)) == text);
@@ -245,6 +250,28 @@ class LineSums {
   void SettleDirect();
   // Sums the lines on their way.
   void Flush();
+  // A line whose account and date are numbered.
+  void AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu);
+  // The line waiting for its account's number (Staged), numbered and passed on.
+  void Unstage();
+
+  // A line waits one line for its account's number: the code's slot in the table of codes
+  // (of a large chart, out of the cache) is fetched while the engine reads the next line.
+  // Its code is copied (the engine's text lasts until the next line); a longer code is
+  // numbered at once.
+  static constexpr std::size_t kStagedCode = 40;
+  struct Staged {
+    TextNumbers::Key key;
+    std::int32_t date;
+    std::int32_t f;
+    bool voucher;
+    std::uint8_t size;
+    double my;
+    double nu;
+    char code[kStagedCode];
+  };
+  Staged staged_{};
+  bool hasStaged_ = false;
 
   TextNumbers accounts_;
   TextNumbers dates_;
@@ -305,8 +332,7 @@ inline TextNumbers::Key TextNumbers::KeyOf(std::string_view text) {
   return {head, hash, check};
 }
 
-inline int TextNumbers::Of(std::string_view text) {
-  const Key key = KeyOf(text);
+inline int TextNumbers::Of(std::string_view text, const Key& key) {
   // Lines come in runs of one voucher: the same date, often the same account.
   if (last_.number >= 0 && Matches(last_, key, text)) return last_.number;
   for (std::size_t i = key.hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
@@ -437,9 +463,34 @@ inline void LineSums::SettleDirect() {
   quantity.running += p.f * p.nu;
 }
 
+inline void LineSums::Unstage() {
+  hasStaged_ = false;
+  const Staged& s = staged_;
+  AddNumbered(accounts_.Of(std::string_view(s.code, s.size), s.key), s.date, s.voucher, s.f, s.my, s.nu);
+}
+
 inline void LineSums::Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
-  const std::int32_t a = accounts_.Of(account);
   const std::int32_t d = dates_.Of(date);
+  if (account.size() > kStagedCode) {
+    if (hasStaged_) Unstage();
+    AddNumbered(accounts_.Of(account), d, voucher, f, my, nu);
+    return;
+  }
+  const TextNumbers::Key key = TextNumbers::KeyOf(account);
+  accounts_.Prefetch(key);
+  if (hasStaged_) Unstage();
+  staged_.key = key;
+  staged_.date = d;
+  staged_.f = f;
+  staged_.voucher = voucher;
+  staged_.size = static_cast<std::uint8_t>(account.size());
+  staged_.my = my;
+  staged_.nu = nu;
+  if (!account.empty()) std::memcpy(staged_.code, account.data(), account.size());
+  hasStaged_ = true;
+}
+
+inline void LineSums::AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu) {
   // The direct way, while the matrices have the line's days (and no line waits on the
   // other way: the lines of a day are summed in the order they come).
   if (amounts_.IsMatrix()) {
