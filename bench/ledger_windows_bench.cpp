@@ -22,6 +22,10 @@
 // sides read on one thread, then (as the machine allows) the balances in as many parts as
 // the books read in at that moment and the baseline in as many. The ledgers read in one.
 //
+// QV_BOOKS_WIDE=1 makes the chart a wide one (980 first-level accounts with eleven leaves
+// each, 11,760 accounts, as the books bench's), whose balances are summed through the hash
+// of account-days rather than a matrix; QV_BOOKS_PARENTS and QV_BOOKS_LEAVES set the
+// first-level accounts and the leaves of each (at least 2 and 6: the busy accounts).
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
 // a year file kept before instead of generating one (to profile the windows on it);
 // QV_LEDGER_WINDOW=TEXT measures only the windows whose line starts with TEXT.
@@ -101,6 +105,12 @@ Year& TheYear() {
     options.moreBusy = {{kQuantityAccount, 40}, {kForeignAccount, 15}};
     options.seed = booksdata::SeedFromEnvironment(options.seed);
     if (const char* n = std::getenv("QV_BOOKS_LINES")) options.lines = std::atol(n);
+    if (std::getenv("QV_BOOKS_WIDE") != nullptr) {
+      options.parents = 980;
+      options.leavesPerParent = 11;
+    }
+    if (const char* n = std::getenv("QV_BOOKS_PARENTS")) options.parents = std::atoi(n);
+    if (const char* n = std::getenv("QV_BOOKS_LEAVES")) options.leavesPerParent = std::atoi(n);
     const long lines = booksdata::Generate(db, options);
     std::printf("generated %ld voucher lines (seed %llu)\n", lines, static_cast<unsigned long long>(options.seed));
   }

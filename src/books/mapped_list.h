@@ -66,6 +66,24 @@ class MappedList {
   void reserve(std::size_t n) {
     if (n > capacity()) Grow(n);
   }
+  /// An empty list takes the memory a list let go left (MappedList above) whole as its
+  /// room, its pages already touched; nothing when there is none.
+  void TakeSpare() {
+#if defined(__linux__)
+    if (data_ != nullptr) return;
+    Spare& spare = TheSpare();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    if (spare.block == nullptr) return;
+    data_ = static_cast<T*>(std::exchange(spare.block, nullptr));
+    bytes_ = std::exchange(spare.bytes, 0);
+#endif
+  }
+  /// `n` more values, each of zero bytes.
+  void AppendZeros(std::size_t n) {
+    reserve(size_ + n);
+    std::memset(static_cast<void*>(data_ + size_), 0, n * sizeof(T));
+    size_ += n;
+  }
   /// Drops the values from `n` on (a list never grows this way).
   void shrink(std::size_t n) {
     if (n < size_) size_ = n;

@@ -1,6 +1,7 @@
 #include "books/period_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace qvbooks {
@@ -23,7 +24,7 @@ void TextNumbers::Grow() {
   old.swap(slots_);
   for (const Slot& slot : old) {
     if (slot.number < 0) continue;
-    std::size_t i = linesums_detail::TextHash(Text(static_cast<std::size_t>(slot.number))) & (slots_.size() - 1);
+    std::size_t i = KeyOf(Text(static_cast<std::size_t>(slot.number))).hash & (slots_.size() - 1);
     while (slots_[i].number >= 0) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = slot;
   }
@@ -42,7 +43,110 @@ void DayTable::Rebuild(std::size_t size, int placeBits) {
   slots_.swap(slots);
 }
 
+void DayTable::EndReading() {
+  if (matrix_) {
+    MatrixToList();
+    matrix_ = false;
+  }
+  slots_ = decltype(slots_)();
+}
+
+std::size_t DayTable::WidthFor(std::size_t dates, std::size_t now) {
+  const std::size_t width = std::max(dates, now + now / 2);
+  return (width + 15) / 16 * 16;
+}
+
+void DayTable::Note(std::int32_t a, std::int32_t d) {
+  const auto account = static_cast<std::size_t>(a);
+  if (account >= rowOf_.size()) rowOf_.resize(std::max(account + 1, rowOf_.size() * 2), -1);
+  if (rowOf_[account] < 0) rowOf_[account] = static_cast<std::int32_t>(rows_++);
+  dateEnd_ = std::max(dateEnd_, static_cast<std::size_t>(d) + 1);
+}
+
+PeriodSums::Day& DayTable::Widen(std::int32_t a, std::int32_t d, std::uint64_t hash) {
+  const auto account = static_cast<std::size_t>(a);
+  const bool newRow = account >= rowOf_.size() || rowOf_[account] < 0;
+  const std::size_t rows = rows_ + (newRow ? 1 : 0);
+  const std::size_t width = static_cast<std::size_t>(d) >= width_ ? WidthFor(static_cast<std::size_t>(d) + 1, width_) : width_;
+  // A matrix would take far more room than the lines (many accounts with few lines each):
+  // the hash.
+  const std::size_t most = std::max({smallMatrix_, 4 * lines_, std::min(expected_, kExpectedMatrix)});
+  if (rows * width > most) {
+    ToHash();
+    return Cell(a, d, hash);
+  }
+  const std::size_t before = rows_;
+  Note(a, d);
+  if (cells_.empty()) cells_.TakeSpare();
+  // The matrix grows in its own memory (pages once touched are not asked for again): a
+  // wider one moves its rows apart from the last one on (a row never moves onto one not
+  // yet moved), new rows come at its end.
+  if (width != width_) {
+    cells_.AppendZeros(before * (width - width_));
+    PeriodSums::Day* data = cells_.data();
+    for (std::size_t r = before; r-- > 0;) {
+      std::memmove(static_cast<void*>(data + r * width), data + r * width_, width_ * sizeof(PeriodSums::Day));
+      std::memset(static_cast<void*>(data + r * width + width_), 0, (width - width_) * sizeof(PeriodSums::Day));
+    }
+    width_ = width;
+  }
+  if (rows_ * width_ > cells_.size()) cells_.AppendZeros(rows_ * width_ - cells_.size());
+  PeriodSums::Day& cell = *CellAt(a, d);
+  cell.account = a + 1;
+  cell.date = d;
+  ++days_;
+  return cell;
+}
+
+void DayTable::MatrixToList() {
+  // The days move to the front of the matrix (a day never moves back past one not yet
+  // read), which then is the list.
+  std::size_t kept = 0;
+  const std::size_t cells = rows_ * width_;
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (cells_[i].account == 0) continue;
+    PeriodSums::Day day = cells_[i];
+    --day.account;
+    dateEnd_ = std::max(dateEnd_, static_cast<std::size_t>(day.date) + 1);
+    cells_[kept++] = day;
+  }
+  cells_.shrink(kept);
+  days = std::move(cells_);
+  width_ = 0;
+}
+
+void DayTable::ToHash() {
+  MatrixToList();
+  matrix_ = false;
+  int placeBits = 16;
+  while (placeBits < 32 && days.size() + 1 >= (std::size_t{1} << placeBits)) placeBits = std::min(32, placeBits + 4);
+  std::size_t size = kFirstSlots;
+  while (size < 4 * (days.size() + 1)) size *= 2;
+  Rebuild(size, placeBits);
+  last_ = 0;
+  nextCheck_ = days.size() + std::max<std::size_t>(1024, days.size() / 8);
+}
+
+void DayTable::ToMatrix() {
+  const std::size_t width = WidthFor(dateEnd_, 0);
+  cells_ = PeriodSums::DayList();
+  cells_.TakeSpare();
+  cells_.AppendZeros(rows_ * width);
+  for (const PeriodSums::Day& day : days) {
+    PeriodSums::Day& cell = cells_[static_cast<std::size_t>(rowOf_[static_cast<std::size_t>(day.account)]) * width +
+                                   static_cast<std::size_t>(day.date)];
+    cell = day;
+    ++cell.account;
+  }
+  days_ = days.size();
+  days.clear();
+  slots_ = decltype(slots_)();
+  matrix_ = true;
+  width_ = width;
+}
+
 void LineSums::Flush() {
+  if (hasDirect_) SettleDirect();
   for (; pendingCount_ > 0; --pendingCount_) {
     Settle(pending_[firstPending_]);
     firstPending_ ^= 1;
@@ -51,6 +155,7 @@ void LineSums::Flush() {
 }
 
 void LineSums::EndReading() {
+  if (hasStaged_) Unstage();
   Flush();
   amounts_.EndReading();
   quantities_.EndReading();
@@ -86,9 +191,43 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
     day.date = dateRank[static_cast<std::size_t>(day.date)];
     day.account = codeRank[static_cast<std::size_t>(day.account)];
   }
-  std::sort(days.begin(), days.end(), [](const PeriodSums::Day& x, const PeriodSums::Day& y) {
-    return x.account != y.account ? x.account < y.account : x.date < y.date;
-  });
+  // The ranks are not negative: the account before the date as one number.
+  const auto key = [](const PeriodSums::Day& day) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day.account)) << 32) |
+           static_cast<std::uint32_t>(day.date);
+  };
+  const auto less = [&key](const PeriodSums::Day& x, const PeriodSums::Day& y) { return key(x) < key(y); };
+  // First by the high bits of the account's rank into at most 256 buckets, in place (each
+  // day moved once; the buckets' write heads stay in the cache), then each bucket sorted
+  // on its own while it fits the cache: a sort of the whole list would pass over its
+  // megabytes some twenty times.
+  int shift = 0;
+  while ((codeRank.size() >> shift) >= 256) ++shift;
+  const std::size_t buckets = (codeRank.size() >> shift) + 1;
+  if (days.size() < 4096 || buckets < 2) {
+    std::sort(days.begin(), days.end(), less);
+  } else {
+    const auto bucketOf = [shift](const PeriodSums::Day& day) {
+      return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) >> shift);
+    };
+    std::vector<std::size_t> begin(buckets + 1, 0);
+    for (const PeriodSums::Day& day : days) ++begin[bucketOf(day) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) begin[b + 1] += begin[b];
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    PeriodSums::Day* data = days.data();
+    for (std::size_t b = 0; b < buckets; ++b) {
+      while (next[b] < begin[b + 1]) {
+        PeriodSums::Day day = data[next[b]];
+        std::size_t to = bucketOf(day);
+        while (to != b) {
+          std::swap(day, data[next[to]++]);
+          to = bucketOf(day);
+        }
+        data[next[b]++] = day;
+      }
+    }
+    for (std::size_t b = 0; b < buckets; ++b) std::sort(data + begin[b], data + begin[b + 1], less);
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (kept > 0 && days[kept - 1].account == days[i].account && days[kept - 1].date == days[i].date) {

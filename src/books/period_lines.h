@@ -3,6 +3,7 @@
 // PeriodSums reading. A table read in parts at once gives one LineSums a part; they are
 // joined (Merge) and then put in the kept form (Into).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,19 +13,32 @@
 #include <vector>
 
 #include "books/large_block_allocator.h"
-#include "books/large_block_allocator.h"
 #include "books/period_sums.h"
 
 namespace qvbooks {
 
 // Numbers texts in the order they are first seen. Open addressing on a cheap hash: the
-// texts are short (codes, dates) and few, the table stays in the cache. The texts are
-// kept one after another in one string: each part of a reading numbers every account
-// again, so their memory counts several times.
+// texts are short (codes, dates) and few, the table stays in the cache. A slot holds the
+// first eight bytes of its text, so that a text of up to eight bytes (most codes, every
+// date) is told from the others without reading the texts. The texts are kept one after
+// another in one string: each part of a reading numbers every account again, so their
+// memory counts several times.
 class TextNumbers {
  public:
   TextNumbers() : slots_(kFirstSize) {}
-  int Of(std::string_view text);
+  int Of(std::string_view text) { return Of(text, KeyOf(text)); }
+
+  // What a slot keeps of a text.
+  struct Key {
+    std::uint64_t head;
+    std::uint64_t hash;
+    std::uint32_t check;
+  };
+  [[nodiscard]] static Key KeyOf(std::string_view text);
+  /// The number of `text`, whose key is `key` (KeyOf).
+  int Of(std::string_view text, const Key& key);
+  /// Fetches the slot where the look-up of `key` starts into the cache.
+  void Prefetch(const Key& key) const { __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]); }
   [[nodiscard]] std::size_t Count() const { return ends_.size(); }
   [[nodiscard]] std::string_view Text(std::size_t number) const {
     const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
@@ -34,40 +48,78 @@ class TextNumbers {
  private:
   static constexpr std::size_t kFirstSize = 1024;
   struct Slot {
-    std::uint32_t check = 0;  // the high half of the text's hash
+    std::uint64_t head = 0;   // the text's first eight bytes, zeros after a shorter one
+    std::uint32_t check = 0;  // bits of the text's hash, its length (at most 255) in the lowest eight
     std::int32_t number = -1;
   };
+  [[nodiscard]] bool Matches(const Slot& slot, const Key& key, std::string_view text) const {
+    return slot.head == key.head && slot.check == key.check &&
+           (text.size() <= 8 || Text(static_cast<std::size_t>(slot.number)) == text);
+  }
   void Grow();
   std::vector<Slot> slots_;
   std::string chars_;               // every text, one after another
   std::vector<std::size_t> ends_;  // where each text ends in chars_
-  int last_ = -1;
+  Slot last_;                      // the slot of the text numbered last (number -1: none)
 };
 
-// Days of accounts found through a hash of the pair (account, date) while lines are read:
-// a flat list of the days met, in the order met, and the hash, which doubles when it is
-// half full. The list grows without its days being copied (MappedList). A slot holds the
-// day's place in the list and, in the bits the place does not need, a few bits of the
-// pair's hash, so that a look-up passes other pairs' slots without reading their days
-// (each a cache miss: the days of a year are megabytes read at random).
+// Days of accounts, found as lines are read, in one of two forms, whichever costs less
+// for the lines met so far:
+//  - a matrix of the accounts met by the dates met (one row an account, one column a date
+//    number), when the lines are at least half as many as its cells: a line's day is
+//    found by its place, in one look-up of memory;
+//  - otherwise (a large chart with few lines an account, whose matrix would be mostly
+//    empty) a flat list of the days met, in the order met, and a hash of the pair
+//    (account, date), which doubles when it is half full. The list grows without its days
+//    being copied (MappedList). A slot holds the day's place in the list and, in the bits
+//    the place does not need, a few bits of the pair's hash, so that a look-up passes
+//    other pairs' slots without reading their days (each a cache miss: the days of a year
+//    are megabytes read at random).
+// The table changes form as the lines come (the sums of a day carry over unchanged and
+// go on in the order of the lines), and ends as the list of the days (EndReading).
 class DayTable {
  public:
-  DayTable() : slots_(kFirstSlots, kEmpty) {}
+  /// `smallMatrix`: a matrix of up to that many cells is kept whatever the lines (so that
+  /// a small chart never needs the hash).
+  explicit DayTable(std::size_t smallMatrix = kSmallMatrix) : smallMatrix_(smallMatrix) {}
 
-  // The pair's hash; fetches the slot its look-up starts at into the cache.
+  // The pair's hash; fetches the place its look-up starts at into the cache.
   std::uint64_t Hash(std::int32_t a, std::int32_t d) const;
   // The day the slots tell for the hash (a hint, checked by Find, or kNone), fetched into
   // the cache.
   std::uint32_t Hint(std::uint64_t hash) const;
-  // The day of account a on date d, made when it has none yet; `hint` is tried first.
+  // The day of account a on date d, made when it has none yet; `hint` is tried first. A
+  // line is summed into it (the table counts the lines by its calls).
   PeriodSums::Day& Find(std::int32_t a, std::int32_t d, std::uint64_t hash, std::uint32_t hint);
-  // No look-up follows: the hash and its memory go. Not `= {}`, which empties a list but
-  // keeps its memory.
-  void EndReading() { slots_ = decltype(slots_)(); }
+  // No look-up follows: the days go into `days` and the hash or the matrix and their
+  // memory go. Not `= {}`, which empties a list but keeps its memory.
+  void EndReading();
 
-  PeriodSums::DayList days;  // in the order first met
+  PeriodSums::DayList days;  // in the order first met (of the hash), or of the matrix
+
+  // The direct way of the matrix: the pair's cell when the matrix has it (null otherwise:
+  // Find makes it), and a line summed into it (Take, before it is summed).
+  [[nodiscard]] bool IsMatrix() const { return matrix_; }
+  [[nodiscard]] PeriodSums::Day* MatrixCell(std::int32_t a, std::int32_t d) const {
+    return matrix_ ? CellAt(a, d) : nullptr;
+  }
+  void Take(PeriodSums::Day& cell, std::int32_t a, std::int32_t d) {
+    ++lines_;
+    if (cell.account == 0) {
+      cell.account = a + 1;
+      cell.date = d;
+      ++days_;
+    }
+  }
+
+  // About how many lines are to come (0: not known): a matrix of up to as many cells is
+  // kept from the start (at most kExpectedMatrix), since the lines will fill most of it
+  // (a hash of the days they make would take about as much room).
+  void Expect(std::size_t lines) { expected_ = lines; }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::size_t kSmallMatrix = std::size_t{1} << 16;
+  static constexpr std::size_t kExpectedMatrix = std::size_t{1} << 21;
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;
@@ -88,9 +140,47 @@ class DayTable {
   // The hash `size` slots large, its places in `placeBits` bits.
   void Rebuild(std::size_t size, int placeBits);
 
+  // The matrix's cell of the pair, or null when its row or column is not there yet.
+  [[nodiscard]] PeriodSums::Day* CellAt(std::int32_t a, std::int32_t d) const {
+    if (static_cast<std::size_t>(a) >= rowOf_.size() || static_cast<std::size_t>(d) >= width_) return nullptr;
+    const std::int32_t row = rowOf_[static_cast<std::size_t>(a)];
+    if (row < 0) return nullptr;
+    return const_cast<PeriodSums::Day*>(cells_.data()) + static_cast<std::size_t>(row) * width_ +
+           static_cast<std::size_t>(d);
+  }
+  // The day of the pair when the matrix lacks its row or column: the matrix made larger,
+  // or the hash taken up when it would be mostly empty.
+  PeriodSums::Day& Widen(std::int32_t a, std::int32_t d, std::uint64_t hash);
+  // A new pair's account and date counted (its row, the columns needed).
+  void Note(std::int32_t a, std::int32_t d);
+  // The matrix's days into `days` (in the matrix's order), in the matrix's own memory.
+  void MatrixToList();
+  // From the matrix to the hash, and back.
+  void ToHash();
+  void ToMatrix();
+  [[nodiscard]] static std::size_t WidthFor(std::size_t dates, std::size_t now);
+
+  // The hash.
   std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> slots_;  // tag and place, or kEmpty
   int placeBits_ = 16;  // a place is below 2^placeBits - 1 (all ones, with all ones of a tag, is kEmpty)
   std::size_t last_ = 0;
+
+  // The matrix: rows_ rows of width_ cells; a cell's account is the
+  // account's number plus one once a line came, 0 before.
+  bool matrix_ = true;
+  PeriodSums::DayList cells_;
+  std::size_t width_ = 0;
+
+  // Of both: each account's row (in the order met, -1 none yet), the accounts met, the
+  // columns the dates met need, the lines and the days.
+  std::vector<std::int32_t> rowOf_;
+  std::size_t rows_ = 0;
+  std::size_t dateEnd_ = 0;
+  std::size_t lines_ = 0;
+  std::size_t days_ = 0;
+  std::size_t nextCheck_ = 0;  // the days at which the hash next asks whether a matrix pays
+  std::size_t expected_ = 0;
+  std::size_t smallMatrix_;
 };
 
 // The lines of one reading summed per account and day, both numbered as first seen. Only
@@ -98,7 +188,21 @@ class DayTable {
 // on, never accounts × dates nor the span of the table's row ids.
 class LineSums {
  public:
+  LineSums() = default;
+  /// A matrix of days of up to `smallMatrix` cells is kept whatever the lines (DayTable).
+  explicit LineSums(std::size_t smallMatrix) : amounts_(smallMatrix), quantities_(smallMatrix) {}
+
+  /// About how many lines are to come (a bound of them; 0 when not known): the sums take
+  /// the form that suits them from the first line on.
+  void Expect(std::size_t lines) {
+    amounts_.Expect(lines);
+    quantities_.Expect(lines);
+  }
+
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
+
+  /// Whether the amounts are summed in a matrix now (DayTable).
+  [[nodiscard]] bool InMatrix() const { return amounts_.IsMatrix(); }
 
   // The reading is over: the lines still on their way are summed, the hashes and their
   // memory go (no Add may follow).
@@ -130,13 +234,51 @@ class LineSums {
   };
   // Sums the line into its day (and its quantities into theirs).
   void Settle(const Pending& p);
+  // A line whose days the matrices have (the direct way): summed when the next line
+  // comes, its cells fetched meanwhile. Its cells stay where they are until then (the
+  // matrices grow only on the other way, which sums it first).
+  struct Direct {
+    PeriodSums::Day* amount;
+    PeriodSums::Day* quantity;  // null without a quantity
+    std::int32_t account;
+    std::int32_t date;
+    std::int32_t f;
+    bool voucher;
+    double my;
+    double nu;
+  };
+  void SettleDirect();
   // Sums the lines on their way.
   void Flush();
+  // A line whose account and date are numbered.
+  void AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu);
+  // The line waiting for its account's number (Staged), numbered and passed on.
+  void Unstage();
+
+  // A line waits one line for its account's number: the code's slot in the table of codes
+  // (of a large chart, out of the cache) is fetched while the engine reads the next line.
+  // Its code is copied (the engine's text lasts until the next line); a longer code is
+  // numbered at once.
+  static constexpr std::size_t kStagedCode = 40;
+  struct Staged {
+    TextNumbers::Key key;
+    std::int32_t date;
+    std::int32_t f;
+    bool voucher;
+    std::uint8_t size;
+    double my;
+    double nu;
+    char code[kStagedCode];
+  };
+  Staged staged_{};
+  bool hasStaged_ = false;
 
   TextNumbers accounts_;
   TextNumbers dates_;
   DayTable amounts_;
   DayTable quantities_;  // the days of lines with a quantity, of quantities
+  Direct direct_{};
+  bool hasDirect_ = false;
   std::array<Pending, 2> pending_{};
   std::size_t firstPending_ = 0;
   std::size_t pendingCount_ = 0;
@@ -171,32 +313,57 @@ inline std::uint64_t DayHash(std::int32_t account, std::int32_t date) {
 
 }  // namespace linesums_detail
 
-inline int TextNumbers::Of(std::string_view text) {
+inline TextNumbers::Key TextNumbers::KeyOf(std::string_view text) {
+  std::uint64_t head = 0;
+  if (text.size() >= 8) {
+    std::memcpy(&head, text.data(), 8);
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      head |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  std::uint64_t hash = head ^ (text.size() * 0x9E3779B97F4A7C15ull);
+  if (text.size() > 8) hash ^= linesums_detail::TextHash(text.substr(8));
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 31;
+  hash *= 0x94D049BB133111EBull;
+  hash ^= hash >> 29;
+  const auto check = (static_cast<std::uint32_t>(hash >> 32) & ~0xFFu) |
+                     static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 255));
+  return {head, hash, check};
+}
+
+inline int TextNumbers::Of(std::string_view text, const Key& key) {
   // Lines come in runs of one voucher: the same date, often the same account.
-  if (last_ >= 0 && text == Text(static_cast<std::size_t>(last_))) return last_;
-  const std::uint64_t hash = linesums_detail::TextHash(text);
-  const auto check = static_cast<std::uint32_t>(hash >> 32);
-  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+  if (last_.number >= 0 && Matches(last_, key, text)) return last_.number;
+  for (std::size_t i = key.hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     Slot& slot = slots_[i];
     if (slot.number < 0) {
-      last_ = static_cast<int>(ends_.size());
       chars_.append(text);
       ends_.push_back(chars_.size());
-      slot = {check, last_};
+      slot = {key.head, key.check, static_cast<std::int32_t>(ends_.size() - 1)};
+      last_ = slot;
       if (ends_.size() * 2 > slots_.size()) Grow();
-      return last_;
+      return last_.number;
     }
-    if (slot.check == check && Text(static_cast<std::size_t>(slot.number)) == text) return last_ = slot.number;
+    if (Matches(slot, key, text)) {
+      last_ = slot;
+      return slot.number;
+    }
   }
 }
 
 inline std::uint64_t DayTable::Hash(std::int32_t a, std::int32_t d) const {
   const std::uint64_t hash = linesums_detail::DayHash(a, d);
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  if (matrix_) {
+    if (const PeriodSums::Day* cell = CellAt(a, d)) __builtin_prefetch(cell, 1);
+  } else {
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   return hash;
 }
 
 inline std::uint32_t DayTable::Hint(std::uint64_t hash) const {
+  if (matrix_) return kNone;
   const std::size_t mask = slots_.size() - 1;
   // Passing the slots of other pairs by their tags (the first few: a slot further on is
   // found when the line is summed).
@@ -220,10 +387,19 @@ inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d, std::uint
       last_ = days.size();
       slots_[i] = Slot(hash, static_cast<std::uint32_t>(last_));
       days.push_back({d, a, {}, 0.0});
+      Note(a, d);
       // Half full: twice the slots. The next place would not fit its bits: four more.
       const bool full = days.size() * 2 > slots_.size();
       const bool wide = placeBits_ < 32 && days.size() + 1 >= (std::size_t{1} << placeBits_);
       if (full || wide) Rebuild(full ? slots_.size() * 2 : slots_.size(), wide ? std::min(32, placeBits_ + 4) : placeBits_);
+      if (days.size() >= nextCheck_) {
+        // As many lines as half the cells a matrix would have: the matrix from now on.
+        nextCheck_ = days.size() + std::max<std::size_t>(1024, days.size() / 8);
+        if (rows_ * WidthFor(dateEnd_, 0) <= 2 * lines_) {
+          ToMatrix();
+          return *CellAt(a, d);
+        }
+      }
       return days[last_];
     }
     if (!Tagged(slot, hash)) continue;
@@ -233,6 +409,17 @@ inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d, std::uint
 }
 
 inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint64_t hash, std::uint32_t hint) {
+  ++lines_;
+  if (matrix_) {
+    PeriodSums::Day* cell = CellAt(a, d);
+    if (cell == nullptr) return Widen(a, d, hash);
+    if (cell->account == 0) {
+      cell->account = a + 1;
+      cell->date = d;
+      ++days_;
+    }
+    return *cell;
+  }
   // Lines come in runs of one voucher: the same date, often the same account.
   if (last_ < days.size() && days[last_].account == a && days[last_].date == d) return days[last_];
   if (hint < days.size() && days[hint].account == a && days[hint].date == d) return days[last_ = hint];
@@ -256,7 +443,70 @@ inline void LineSums::Settle(const Pending& p) {
   quantity.running += p.f * p.nu;
 }
 
+inline void LineSums::SettleDirect() {
+  hasDirect_ = false;
+  const Direct& p = direct_;
+  PeriodSums::Day& day = *p.amount;
+  amounts_.Take(day, p.account, p.date);
+  if (p.voucher && p.f > 0)
+    day.own[0] += p.my;
+  else if (p.voucher && p.f < 0)
+    day.own[1] += p.my;
+  day.running += p.f * p.my;
+  if (p.quantity == nullptr) return;
+  PeriodSums::Day& quantity = *p.quantity;
+  quantities_.Take(quantity, p.account, p.date);
+  if (p.voucher && p.f > 0)
+    quantity.own[0] += p.nu;
+  else if (p.voucher && p.f < 0)
+    quantity.own[1] += p.nu;
+  quantity.running += p.f * p.nu;
+}
+
+inline void LineSums::Unstage() {
+  hasStaged_ = false;
+  const Staged& s = staged_;
+  AddNumbered(accounts_.Of(std::string_view(s.code, s.size), s.key), s.date, s.voucher, s.f, s.my, s.nu);
+}
+
 inline void LineSums::Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
+  const std::int32_t d = dates_.Of(date);
+  if (account.size() > kStagedCode) {
+    if (hasStaged_) Unstage();
+    AddNumbered(accounts_.Of(account), d, voucher, f, my, nu);
+    return;
+  }
+  const TextNumbers::Key key = TextNumbers::KeyOf(account);
+  accounts_.Prefetch(key);
+  if (hasStaged_) Unstage();
+  staged_.key = key;
+  staged_.date = d;
+  staged_.f = f;
+  staged_.voucher = voucher;
+  staged_.size = static_cast<std::uint8_t>(account.size());
+  staged_.my = my;
+  staged_.nu = nu;
+  if (!account.empty()) std::memcpy(staged_.code, account.data(), account.size());
+  hasStaged_ = true;
+}
+
+inline void LineSums::AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu) {
+  // The direct way, while the matrices have the line's days (and no line waits on the
+  // other way: the lines of a day are summed in the order they come).
+  if (amounts_.IsMatrix()) {
+    if (pendingCount_ > 0) Flush();  // before the cells are found: summing may move them
+    PeriodSums::Day* amount = amounts_.MatrixCell(a, d);
+    PeriodSums::Day* quantity = nu != 0 && amount != nullptr ? quantities_.MatrixCell(a, d) : nullptr;
+    if (amount != nullptr && (nu == 0 || quantity != nullptr)) {
+      __builtin_prefetch(amount, 1);
+      if (quantity != nullptr) __builtin_prefetch(quantity, 1);
+      if (hasDirect_) SettleDirect();
+      direct_ = {amount, quantity, a, d, f, voucher, my, nu};
+      hasDirect_ = true;
+      return;
+    }
+  }
+  if (hasDirect_) SettleDirect();
   // The line two before this one goes into its day, fetched while this one was read.
   if (pendingCount_ == 2) {
     Settle(pending_[firstPending_]);
@@ -269,8 +519,6 @@ inline void LineSums::Add(std::string_view account, std::string_view date, bool 
     p.at = amounts_.Hint(p.hash);
     if (p.nu != 0) p.quantityAt = quantities_.Hint(p.hash);
   }
-  const std::int32_t a = accounts_.Of(account);
-  const std::int32_t d = dates_.Of(date);
   Pending& p = pending_[(firstPending_ + pendingCount_) % 2];
   p = {a, d, amounts_.Hash(a, d), DayTable::kNone, DayTable::kNone, f, voucher, my, nu};
   if (nu != 0) (void)quantities_.Hash(a, d);  // the same hash: its slot fetched

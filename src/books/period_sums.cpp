@@ -81,6 +81,12 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
   // the row ids says nothing of the number of lines: a table whose ids run from 1 to
   // 20,000,000 may hold two).
   std::vector<LineSums> partSums(static_cast<std::size_t>(parts));
+  // The span of the row ids bounds the lines (of each part, its share): the sums start in
+  // the form that suits as many (a bound only: on its ground alone no matrix grows beyond
+  // DayTable::kExpectedMatrix cells, nor beyond the accounts and dates the lines have).
+  const auto span = static_cast<std::size_t>(std::max(0LL, qvdb::RowIdSpan(db, table)));
+  for (LineSums& part : partSums) part.Expect(span / static_cast<std::size_t>(parts));
+  lines.Expect(span);
   if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, PeriodSums::kLinesForParts,
                         [&partSums](int part, CQvQuery& q) { ReadRows(q, partSums[static_cast<std::size_t>(part)]); })) {
     // No part's hash is needed any more: all of them go before the lists are joined.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -89,6 +90,87 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
     joined.Into(got);
     EXPECT_EQ(Collected(got), want);
   }
+}
+
+// The sums of `lines` worked out plainly: per account (in code order) and period, the
+// voucher lines' debit and credit from the start on and the net sums up to the end, of
+// quantities only for the accounts whose lines have any.
+std::vector<std::pair<std::string, PeriodSums::Sums>> PlainSums(const std::vector<Line>& lines) {
+  const std::pair<const char*, const char*> periods[] = {
+      {"", "99999999"}, {"20260050", "20260120"}, {"20260300", "20260399"}, {"20260000", "20260000"}, {"2", "1"}};
+  std::map<std::string, std::vector<const Line*>> accounts;
+  for (const Line& l : lines) accounts[l.account].push_back(&l);
+  std::vector<std::pair<std::string, PeriodSums::Sums>> all;
+  for (const auto& [start, end] : periods) {
+    for (const auto& [account, its] : accounts) {
+      const bool quantities = std::any_of(its.begin(), its.end(), [](const Line* l) { return l->nu != 0; });
+      PeriodSums::Sums sums{};
+      bool any = false;
+      for (const Line* line : its) {
+        const Line& l = *line;
+        if (l.date > end) continue;
+        any = true;
+        if (l.voucher && l.date >= start && l.f != 0) {
+          sums[l.f > 0 ? 0 : 2] += l.my;
+          if (quantities) sums[l.f > 0 ? 1 : 3] += l.nu;
+        }
+        sums[4] += l.f * l.my;
+        if (quantities) sums[5] += l.f * l.nu;
+      }
+      if (any) all.emplace_back(account, sums);
+    }
+  }
+  return all;
+}
+
+TEST(PeriodLines, SumsAreThoseOfTheLinesWhateverFormTheyTake) {
+  // A few accounts (a matrix), then hundreds with a line each (too sparse: the hash), then
+  // many lines over them (a matrix again, later wider and longer), then thousands of new
+  // accounts (the hash again).
+  std::vector<Line> lines;
+  const auto add = [&lines](std::size_t count, int firstAccount, int accounts, int dates, unsigned seed) {
+    std::vector<Line> more = RandomLines(count, accounts, dates);
+    std::mt19937 random(seed);
+    for (Line& l : more) {
+      l.account = std::to_string(firstAccount + std::stoi(l.account.substr(0, 4)) - 1000) + "-01";
+      if (random() % 5 != 0) l.nu = 0;
+    }
+    lines.insert(lines.end(), more.begin(), more.end());
+  };
+  LineSums sums(512);
+  std::vector<bool> inMatrix;
+  std::size_t added = 0;
+  const auto feed = [&] {
+    AddAll(sums, lines.data() + added, lines.data() + lines.size());
+    added = lines.size();
+    inMatrix.push_back(sums.InMatrix());
+  };
+  add(2'000, 1000, 3, 20, 1);
+  feed();
+  add(400, 2000, 400, 100, 2);
+  feed();
+  add(60'000, 2000, 400, 100, 3);
+  feed();
+  add(20'000, 2000, 450, 300, 4);
+  feed();
+  add(5'000, 5000, 5'000, 300, 5);
+  feed();
+  EXPECT_EQ(inMatrix, (std::vector<bool>{true, false, true, true, false}));
+  PeriodSums got;
+  sums.Into(got);
+  const auto want = PlainSums(lines);
+  ASSERT_GT(want.size(), 5'000u);
+  EXPECT_EQ(Collected(got), want);
+
+  // Told how many lines come, the sums take a matrix at once; the same figures.
+  LineSums told;
+  told.Expect(lines.size());
+  AddAll(told, lines.data(), lines.data() + 2'400);
+  EXPECT_TRUE(told.InMatrix());
+  AddAll(told, lines.data() + 2'400, lines.data() + lines.size());
+  PeriodSums again;
+  told.Into(again);
+  EXPECT_EQ(Collected(again), want);
 }
 
 }  // namespace
