@@ -78,6 +78,12 @@ void AddDays(PeriodSums::DayList& into, PeriodSums::DayList& from, const std::ve
   from.clear();
 }
 
+// A day's account and date ranks as one number, in the order of the two.
+std::uint64_t DayKey(const PeriodSums::Day& day) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day.account)) << 32) |
+         static_cast<std::uint32_t>(day.date);
+}
+
 // The days in the order of their accounts' and dates' ranks, a day listed more than once
 // (from readings joined) made one.
 void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRank,
@@ -86,12 +92,11 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
     day.date = dateRank[static_cast<std::size_t>(day.date)];
     day.account = codeRank[static_cast<std::size_t>(day.account)];
   }
-  std::sort(days.begin(), days.end(), [](const PeriodSums::Day& x, const PeriodSums::Day& y) {
-    return x.account != y.account ? x.account < y.account : x.date < y.date;
-  });
+  std::sort(days.begin(), days.end(),
+            [](const PeriodSums::Day& x, const PeriodSums::Day& y) { return DayKey(x) < DayKey(y); });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
-    if (kept > 0 && days[kept - 1].account == days[i].account && days[kept - 1].date == days[i].date) {
+    if (kept > 0 && DayKey(days[kept - 1]) == DayKey(days[i])) {
       for (std::size_t j = 0; j < 2; ++j) days[kept - 1].own[j] += days[i].own[j];
       days[kept - 1].running += days[i].running;
     } else {

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,9 +24,35 @@
 
 namespace {
 
-// "%.2f" of the value ("0.00" for a negative zero), appended to `line`. The standard's
-// shortest-exact formatter gives printf's digits, in the C locale whatever the user's.
+// "%.2f" of the value ("0.00" for a negative zero), appended to `line`, in the C locale
+// whatever the user's. Most figures are found from the value times 100 and its nearest
+// whole number k: below 2^40 the product is within 2^-13 of the exact one, so when it
+// lies more than 0.49 from k's half-way points, k is the exact value rounded as printf
+// rounds it. The rest (near a half, very large, not finite) takes the standard's
+// shortest-exact formatter, which gives printf's digits.
 void AppendAmount(std::string& line, double value) {
+  const double hundredths = value * 100;
+  if (std::fabs(hundredths) < 1099511627776.0) {  // 2^40
+    const double nearest = std::nearbyint(hundredths);
+    if (std::fabs(hundredths - nearest) < 0.49) {
+      const auto k = static_cast<std::int64_t>(nearest);
+      const std::uint64_t units = static_cast<std::uint64_t>(k < 0 ? -k : k);
+      char text[32];
+      char* end = text + sizeof text;
+      char* p = end;
+      *--p = static_cast<char>('0' + units % 10);
+      *--p = static_cast<char>('0' + units / 10 % 10);
+      *--p = '.';
+      std::uint64_t whole = units / 100;
+      do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+      } while (whole != 0);
+      if (k < 0) *--p = '-';
+      line.append(p, static_cast<std::size_t>(end - p));
+      return;
+    }
+  }
   char text[400];
   const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
   const std::string_view s(text, static_cast<std::size_t>(r.ptr - text));
@@ -67,11 +95,13 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     std::vector<qvbooks::BalancePeriod> months;
     for (int m = 1; m <= 12; ++m)
       months.push_back({CPeriodCalendar::GetBoundaryText(db, m, false), CPeriodCalendar::GetBoundaryText(db, m, true)});
-    // One account's twelve lines at a time, as its figures are worked out.
+    // The accounts' lines as their figures are worked out, written a few thousand at a
+    // time (a write per account, or per few kilobytes, would be a call to the system each).
+    constexpr std::size_t kOutputChunk = 64 << 10;
     std::string lines;
+    lines.reserve(kOutputChunk + 4096);
     qvbooks::SumAccountPeriods(false, false, "P0", db, codes, quantities, months,
                                [&](std::size_t a, const std::vector<qvbooks::Figures>& figures) {
-                                 lines.clear();
                                  for (int m = 1; m <= 12; ++m) {
                                    const qvbooks::Figures& f = figures[static_cast<std::size_t>(m - 1)];
                                    const char month[] = {'\t', static_cast<char>('0' + m / 10),
@@ -85,8 +115,12 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
                                    AppendAmount(lines, f[4]);
                                    lines += '\n';
                                  }
-                                 out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+                                 if (lines.size() >= kOutputChunk) {
+                                   out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+                                   lines.clear();
+                                 }
                                });
+    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
   } catch (const CQvDbException& e) {
     std::cerr << "error: " << e.Message() << "\n";
     return 1;
