@@ -3,9 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,51 +12,13 @@
 #include <stdexcept>
 
 #include "books/account_balances.h"
+#include "books/amount_text.h"
 #include "commands.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/numbers.h"
 #include "shell/period_calendar.h"
-
-namespace {
-
-// "%.2f" of the value ("0.00" for a negative zero), appended to `line`, in the C locale
-// whatever the user's. Most figures are found from the value times 100 and its nearest
-// whole number k: below 2^40 the product is within 2^-13 of the exact one, so when it
-// lies more than 0.49 from k's half-way points, k is the exact value rounded as printf
-// rounds it. The rest (near a half, very large, not finite) takes the standard's
-// shortest-exact formatter, which gives printf's digits.
-void AppendAmount(std::string& line, double value) {
-  const double hundredths = value * 100;
-  if (std::fabs(hundredths) < 1099511627776.0) {  // 2^40
-    const double nearest = std::nearbyint(hundredths);
-    if (std::fabs(hundredths - nearest) < 0.49) {
-      const auto k = static_cast<std::int64_t>(nearest);
-      const std::uint64_t units = static_cast<std::uint64_t>(k < 0 ? -k : k);
-      char text[32];
-      char* end = text + sizeof text;
-      char* p = end;
-      *--p = static_cast<char>('0' + units % 10);
-      *--p = static_cast<char>('0' + units / 10 % 10);
-      *--p = '.';
-      std::uint64_t whole = units / 100;
-      do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-      } while (whole != 0);
-      if (k < 0) *--p = '-';
-      line.append(p, static_cast<std::size_t>(end - p));
-      return;
-    }
-  }
-  char text[400];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  const std::string_view s(text, static_cast<std::size_t>(r.ptr - text));
-  line += s == "-0.00" ? std::string_view("0.00") : s;
-}
-
-}  // namespace
 
 int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::ostream& out) {
   if (args.size() != 1) {
@@ -108,11 +67,11 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
                                                          static_cast<char>('0' + m % 10), '\t', 0};
                                    lines += codes[a];
                                    lines += month;
-                                   AppendAmount(lines, f[0]);
+                                   qvbooks::AppendAmount(lines, f[0]);
                                    lines += '\t';
-                                   AppendAmount(lines, f[2]);
+                                   qvbooks::AppendAmount(lines, f[2]);
                                    lines += '\t';
-                                   AppendAmount(lines, f[4]);
+                                   qvbooks::AppendAmount(lines, f[4]);
                                    lines += '\n';
                                  }
                                  if (lines.size() >= kOutputChunk) {
