@@ -60,14 +60,23 @@ struct Contributions {
   std::size_t end = 0;
 };
 
-Contributions ContributionsOf(const PeriodSums& sums, std::string_view account) {
+// sums.Find(code), tried first at `hint` (accounts taken in code order find each other
+// next to where the last one ended).
+std::size_t FindFrom(const PeriodSums& sums, std::string_view code, std::size_t hint) {
+  const std::size_t count = sums.AccountCount();
+  if (hint <= count && (hint == count || sums.Code(hint) >= code) && (hint == 0 || sums.Code(hint - 1) < code))
+    return hint;
+  return sums.Find(code);
+}
+
+Contributions ContributionsOf(const PeriodSums& sums, std::string_view account, std::size_t hint = 0) {
   Contributions c;
   const std::size_t count = sums.AccountCount();
-  c.own = sums.Find(account);
-  if (c.own < count && sums.Code(c.own) != account) c.own = count;
+  const std::size_t at = FindFrom(sums, account, hint);
+  c.own = at < count && sums.Code(at) == account ? at : count;
   std::string below(account);
   below += '-';
-  c.first = c.end = sums.Find(below);
+  c.first = c.end = FindFrom(sums, below, c.own < count ? c.own + 1 : at);
   while (c.end < count && sums.Code(c.end).starts_with(below)) ++c.end;
   return c;
 }
@@ -108,9 +117,11 @@ void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQv
     sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), through);
     for (const BalancePeriod& p : periods) spans.push_back(sums->Dates(p.start, p.end));
   }
+  std::size_t next = 0;  // where the account after the last one is likely found
   for (std::size_t a = 0; a < codes.size(); ++a) {
     if (sums) {
-      const Contributions c = ContributionsOf(*sums, codes[a]);
+      const Contributions c = ContributionsOf(*sums, codes[a], next);
+      next = c.first;
       const bool quantities = a < keepsQuantity.size() && keepsQuantity[a] != 0;
       for (std::size_t p = 0; p < periods.size(); ++p)
         AddContributions(*sums, c, std::string_view(), quantities, spans[p], figures[p]);

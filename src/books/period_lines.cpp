@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <utility>
 
 namespace qvbooks {
 
@@ -9,10 +11,12 @@ namespace {
 
 // The numbers of `texts` in the order of the texts: order[r] is the number of the r-th.
 std::vector<std::size_t> Order(const TextNumbers& texts) {
-  std::vector<std::size_t> order(texts.Count());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&texts](std::size_t a, std::size_t b) { return texts.Text(a) < texts.Text(b); });
+  std::vector<std::pair<std::string_view, std::size_t>> sorted(texts.Count());
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = {texts.Text(i), i};
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::size_t> order(sorted.size());
+  for (std::size_t r = 0; r < sorted.size(); ++r) order[r] = sorted[r].second;
   return order;
 }
 

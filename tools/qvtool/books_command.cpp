@@ -16,7 +16,7 @@
 #include "commands.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
-#include "foundation/db/qv_dbset.h"
+#include "foundation/db/qv_query.h"
 #include "foundation/numbers.h"
 #include "shell/period_calendar.h"
 
@@ -37,13 +37,12 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     std::vector<std::size_t> ends;
     std::vector<char> quantities;
     {
-      QV_Dbset rs(0, 0, 2, &db);
-      rs.m_strNames = {"KNO", "FZ"};
-      rs.Open("Select KNO,FZ From Subt Order By KNO");
-      for (; !rs.IsEOF(); rs.MoveNext()) {
-        chart += rs.m_strValues[0];
+      CQvQuery rs;
+      rs.Open(&db, "Select KNO,FZ From Subt Order By KNO");
+      while (rs.Step()) {
+        chart += rs.Text(0);
         ends.push_back(chart.size());
-        quantities.push_back(TextToInt(rs.m_strValues[1]) != 0 ? 1 : 0);
+        quantities.push_back(TextToInt(rs.Text(1)) != 0 ? 1 : 0);
       }
     }
     std::vector<std::string_view> codes;
