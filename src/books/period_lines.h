@@ -147,19 +147,47 @@ class LineSums {
 
 namespace linesums_detail {
 
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline std::uint32_t Load4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The n bytes at p (n below 8) in one number, read in at most two loads that together
+// cover them (for the hash: texts of one length that differ give different numbers).
+inline std::uint64_t LoadShort(const char* p, std::size_t n) {
+  if (n >= 4) return Load4(p) | (static_cast<std::uint64_t>(Load4(p + n - 4)) << 32);
+  if (n == 0) return 0;
+  return static_cast<unsigned char>(p[0]) | (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+         (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16);
+}
+
 inline std::uint64_t TextHash(std::string_view text) {
   std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, text.data() + i, 8);
-    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ Load8(text.data() + i)) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, text.data() + i, text.size() - i);
-  h = (h ^ tail) * 0x94D049BB133111EBull;
+  h = (h ^ LoadShort(text.data() + i, text.size() - i)) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
+}
+
+// a == b, the short texts (codes, dates) compared in place of a call to the library.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16)
+    return Load8(a.data()) == Load8(b.data()) && Load8(a.data() + n - 8) == Load8(b.data() + n - 8);
+  if (n >= 4 && n < 8)
+    return Load4(a.data()) == Load4(b.data()) && Load4(a.data() + n - 4) == Load4(b.data() + n - 4);
+  return a == b;
 }
 
 inline std::uint64_t DayHash(std::int32_t account, std::int32_t date) {
@@ -173,7 +201,7 @@ inline std::uint64_t DayHash(std::int32_t account, std::int32_t date) {
 
 inline int TextNumbers::Of(std::string_view text) {
   // Lines come in runs of one voucher: the same date, often the same account.
-  if (last_ >= 0 && text == Text(static_cast<std::size_t>(last_))) return last_;
+  if (last_ >= 0 && linesums_detail::SameText(text, Text(static_cast<std::size_t>(last_)))) return last_;
   const std::uint64_t hash = linesums_detail::TextHash(text);
   const auto check = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
@@ -186,7 +214,8 @@ inline int TextNumbers::Of(std::string_view text) {
       if (ends_.size() * 2 > slots_.size()) Grow();
       return last_;
     }
-    if (slot.check == check && Text(static_cast<std::size_t>(slot.number)) == text) return last_ = slot.number;
+    if (slot.check == check && linesums_detail::SameText(Text(static_cast<std::size_t>(slot.number)), text))
+      return last_ = slot.number;
   }
 }
 
