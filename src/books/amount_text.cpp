@@ -3,11 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace qvbooks {
 
-void AppendAmount(std::string& text, double value) {
+char* WriteAmount(char* out, double value) {
   // Most amounts are printed from k, the whole number nearest to value × 100. Below 2^40
   // the product, a double, is within 2^-14 of the exact one; when it lies less than 0.49
   // from k, the exact one lies less than a half from k, so k is what "%.2f" rounds to
@@ -23,8 +24,10 @@ void AppendAmount(std::string& text, double value) {
           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
           "8081828384858687888990919293949596979899";
       auto units = static_cast<std::uint64_t>(k < 0 ? -k : k);
-      char digits[24];
-      char* const end = digits + sizeof digits;
+      // Written from the back of the first 24 places; 24 places copied whatever the
+      // length (one move of fixed size), so the buffer has 24 more.
+      char digits[48] = {};
+      char* const end = digits + 24;
       char* p = end - 3;
       p[1] = kPairs[units % 100 * 2];
       p[2] = kPairs[units % 100 * 2 + 1];
@@ -44,14 +47,21 @@ void AppendAmount(std::string& text, double value) {
         *--p = static_cast<char>('0' + units);
       }
       if (k < 0) *--p = '-';
-      text.append(p, static_cast<std::size_t>(end - p));
-      return;
+      std::memcpy(out, p, 24);
+      return out + (end - p);
     }
   }
-  char buffer[400];  // the longest "%.2f" of a double: 309 digits, a sign, ".00"
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  const std::string_view printed(buffer, static_cast<std::size_t>(r.ptr - buffer));
-  text += printed == "-0.00" ? std::string_view("0.00") : printed;
+  const std::to_chars_result r = std::to_chars(out, out + kAmountRoom, value, std::chars_format::fixed, 2);
+  if (std::string_view(out, static_cast<std::size_t>(r.ptr - out)) == "-0.00") {
+    std::memcpy(out, "0.00", 4);
+    return out + 4;
+  }
+  return r.ptr;
+}
+
+void AppendAmount(std::string& text, double value) {
+  char buffer[kAmountRoom];
+  text.append(buffer, WriteAmount(buffer, value));
 }
 
 }  // namespace qvbooks

@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <string>
-#include <string_view>
-#include <utility>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "books/account_balances.h"
 #include "books/amount_text.h"
@@ -53,32 +55,42 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     std::vector<qvbooks::BalancePeriod> months;
     for (int m = 1; m <= 12; ++m)
       months.push_back({CPeriodCalendar::GetBoundaryText(db, m, false), CPeriodCalendar::GetBoundaryText(db, m, true)});
-    // The accounts' lines as their figures are worked out, written a few thousand at a
-    // time (a write per account, or per few kilobytes, would be a call to the system each).
+    // The accounts' lines as their figures are worked out, made in a buffer and written
+    // 64 KiB or more at a time (a write per account would be a call to the system each).
     constexpr std::size_t kOutputChunk = 64 << 10;
-    std::string lines;
-    lines.reserve(kOutputChunk + 4096);
+    std::vector<char> buffer(kOutputChunk);
+    std::size_t used = 0;
+    const auto flush = [&] {
+      out.write(buffer.data(), static_cast<std::streamsize>(used));
+      used = 0;
+    };
     qvbooks::SumAccountPeriods(false, false, "P0", db, codes, quantities, months,
                                [&](std::size_t a, const std::vector<qvbooks::Figures>& figures) {
+                                 const std::string_view code = codes[a];
+                                 const std::size_t room = 12 * (code.size() + 8 + 3 * qvbooks::kAmountRoom);
+                                 if (used + room > buffer.size()) {
+                                   flush();
+                                   if (room > buffer.size()) buffer.resize(room);
+                                 }
+                                 char* p = buffer.data() + used;
                                  for (int m = 1; m <= 12; ++m) {
                                    const qvbooks::Figures& f = figures[static_cast<std::size_t>(m - 1)];
-                                   const char month[] = {'\t', static_cast<char>('0' + m / 10),
-                                                         static_cast<char>('0' + m % 10), '\t', 0};
-                                   lines += codes[a];
-                                   lines += month;
-                                   qvbooks::AppendAmount(lines, f[0]);
-                                   lines += '\t';
-                                   qvbooks::AppendAmount(lines, f[2]);
-                                   lines += '\t';
-                                   qvbooks::AppendAmount(lines, f[4]);
-                                   lines += '\n';
+                                   std::memcpy(p, code.data(), code.size());
+                                   p += code.size();
+                                   *p++ = '\t';
+                                   *p++ = static_cast<char>('0' + m / 10);
+                                   *p++ = static_cast<char>('0' + m % 10);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[0]);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[2]);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[4]);
+                                   *p++ = '\n';
                                  }
-                                 if (lines.size() >= kOutputChunk) {
-                                   out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-                                   lines.clear();
-                                 }
+                                 used = static_cast<std::size_t>(p - buffer.data());
                                });
-    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    flush();
   } catch (const CQvDbException& e) {
     std::cerr << "error: " << e.Message() << "\n";
     return 1;
