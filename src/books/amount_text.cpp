@@ -15,6 +15,10 @@ char* WriteAmount(char* out, double value) {
   // (a k that is not the nearest fails the test and takes the exact path).
   // The rest (a product near a half, a very large value, not a number) takes the
   // standard's shortest-exact formatter, which gives printf's digits.
+  if (value == 0) {  // either zero: most figures of an account-month with no lines
+    std::memcpy(out, "0.00", 4);
+    return out + 4;
+  }
   const double hundredths = value * 100;
   if (std::fabs(hundredths) < 1099511627776.0) {  // 2^40
     const auto k = static_cast<std::int64_t>(hundredths + (hundredths < 0 ? -0.5 : 0.5));
