@@ -6,9 +6,9 @@
 // value by value, and pages once touched stay touched). So a list made room for as the
 // values come costs what its values take, whatever the number of values was guessed to
 // be. The pages just ahead of the values are made the program's a stretch at a time, in
-// one call to the system each, not by a page fault each as they are first written. A list let go leaves its memory for the next one (the largest one let go, one at a
-// time), whose pages then need not be asked of the system again; any other goes back at
-// once.
+// one call to the system each, not by a page fault each as they are first written. A list
+// let go leaves its memory for the next one (the largest one let go, one at a time), whose
+// pages then need not be asked of the system again; any other goes back at once.
 
 #include <algorithm>
 #include <atomic>
