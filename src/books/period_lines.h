@@ -3,6 +3,7 @@
 // PeriodSums reading. A table read in parts at once gives one LineSums a part; they are
 // joined (Merge) and then put in the kept form (Into).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,15 @@ class DayTable {
   // No look-up follows: the hash and its memory go. Not `= {}`, which empties a list but
   // keeps its memory.
   void EndReading() { slots_ = decltype(slots_)(); }
+  // Before the first day: room for `count` days without the hash growing (or its places
+  // widening) on the way.
+  void Expect(std::size_t count) {
+    std::size_t size = slots_.size();
+    while (size < 2 * count) size *= 2;
+    int bits = placeBits_;
+    while (bits < 32 && count + 1 >= (std::size_t{1} << bits)) bits += 4;
+    if (days.empty() && (size > slots_.size() || bits > placeBits_)) Rebuild(size, std::min(32, bits));
+  }
 
   PeriodSums::DayList days;  // in the order first met
 
@@ -98,6 +108,13 @@ class DayTable {
 // on, never accounts × dates nor the span of the table's row ids.
 class LineSums {
  public:
+  /// The most days Expect makes room for (a hash of 1 MiB): a larger reading grows as its
+  /// days come.
+  static constexpr std::size_t kMostExpected = std::size_t{1} << 17;
+  /// Before the first line: about `lines` lines are coming (at most kMostExpected count),
+  /// so that the hash of their days is made once, not doubled on the way.
+  void Expect(std::size_t lines) { amounts_.Expect(std::min(lines, kMostExpected)); }
+
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
   // The reading is over: the lines still on their way are summed, the hashes and their

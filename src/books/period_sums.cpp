@@ -90,6 +90,10 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
     return;
   }
   partSums.clear();
+  // The span of the row ids bounds the lines, and the lines the days: the hash is made
+  // for them at once (a span inflated by deleted rows costs at most LineSums' cap).
+  lines.Expect(static_cast<std::size_t>(std::min<long long>(
+      std::max<long long>(qvdb::RowIdSpan(db, table), 0), static_cast<long long>(LineSums::kMostExpected))));
   CQvQuery q;
   q.Open(&db, "Select KNO,T,CER,F,MY,NU From " + table + " Where " + condition);
   ReadRows(q, lines);
