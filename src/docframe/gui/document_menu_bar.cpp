@@ -41,11 +41,12 @@ void CDocumentMenuBar::Follow(QMdiArea* area) {
 
 void CDocumentMenuBar::Show(const std::vector<QAction*>& menus) {
   if (!showing_) {
+    // The main menus leave the bar rather than hide in it: the bar gives every title it
+    // holds, hidden or not, its Alt letter, and a hidden 文件(&F) beside the window's own
+    // would make Alt+F open neither.
     main_.clear();
-    for (QAction* a : bar_->actions()) {
-      main_.push_back({a, a->isVisible()});
-      a->setVisible(false);
-    }
+    for (QAction* a : bar_->actions()) main_.push_back({a, a->isVisible()});
+    for (const Saved& s : main_) bar_->removeAction(s.action);
     showing_ = true;
   }
   for (const QPointer<QAction>& a : shown_)

@@ -24,7 +24,7 @@ class CDocumentMenuBar : public QObject {
   /// Shows the menus of the area's current window, or the main menus when it names none
   /// (or there is none).
   void Follow(QMdiArea* area);
-  /// The bar shows these menus alone (the main menus hidden).
+  /// The bar shows these menus alone (the main menus taken out of it until Restore).
   void Show(const std::vector<QAction*>& menus);
   /// The main menus again, in their order.
   void Restore();

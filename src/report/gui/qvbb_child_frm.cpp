@@ -30,6 +30,7 @@
 #include "shell/exchange_folder.h"
 #include "ui/guarded.h"
 #include "ui/lock_key_reader.h"
+#include "ui/menu_bar_keys.h"
 
 namespace {
 
@@ -302,6 +303,7 @@ std::vector<QAction*> CQvbbChildFrm::MenuBarActions() const {
 
 void CQvbbChildFrm::ShowOwnMenuBar() {
   for (QMenu* menu : menus_) inner_->menuBar()->addMenu(menu);
+  qvui::LetWindowKeysPassMenuBar(inner_->menuBar());
 }
 
 namespace {

@@ -42,6 +42,7 @@
 #include "ui/guarded.h"
 #include "ui/ui_kit.h"
 #include "ui/lock_key_reader.h"
+#include "ui/menu_bar_keys.h"
 #include "ui/program_icons.h"
 
 namespace {
@@ -160,6 +161,9 @@ void CQvMainFrm::CreateToolBar() {
 
 void CQvMainFrm::CreateMenus() {
   QMenuBar* bar = menuBar();
+  // A menu closed with Escape leaves the bar holding the keyboard; the keys the menus show
+  // (the main menus' and a document window's standing in the bar) still work then.
+  qvui::LetWindowKeysPassMenuBar(bar);
   fileMenu_ = bar->addMenu(QStringLiteral("文件(&F)"));
   AddCommands(fileMenu_, qvcmd::FileMenuCommands());
   QMenu* system = bar->addMenu(QStringLiteral("系统(&X)"));
@@ -234,13 +238,16 @@ void CQvMainFrm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CQvMainFrm::OnModuleSelected(int) {
+  // While a document window is current its menus stand in the bar (the module's 设置 among
+  // them may be this very menu); the main menus come back when the last window closes,
+  // and that selects the tab again.
+  if (IsDocumentWindowActive()) return;
   // At most one module menu: the one inserted before goes first.
   if (moduleMenuAction_ != nullptr) {
     menuBar()->removeAction(moduleMenuAction_);
     moduleMenuAction_ = nullptr;
   }
   moduleMenu_ = nullptr;
-  if (IsDocumentWindowActive()) return;
   CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
   CQvDataTypeWindows* w = module ? WindowsOf(*module) : nullptr;
   QMenu* menu = w ? w->LoadModuleMenu() : nullptr;
