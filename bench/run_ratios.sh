@@ -25,7 +25,7 @@ seeds="${QV_BENCH_SEEDS:-20260101 7}"
 for seed in $seeds; do
   section "books: qvtool books-balances against ledger and hledger (seed $seed)"
   QV_BOOKS_SEED="$seed" "$build/bench/bench_books_bench" 2>&1 | lines
-  for size in 250000 1000000; do
+  for size in 100000 250000 1000000; do
     section "books on a wide chart (11,760 accounts), $size lines (seed $seed)"
     QV_BOOKS_SEED="$seed" QV_BOOKS_LINES="$size" QV_BOOKS_WIDE=1 "$build/bench/bench_books_bench" 2>&1 | lines
   done

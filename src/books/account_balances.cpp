@@ -60,14 +60,23 @@ struct Contributions {
   std::size_t end = 0;
 };
 
-Contributions ContributionsOf(const PeriodSums& sums, std::string_view account) {
+// sums.Find(code), tried first at `hint` (accounts taken in code order find each other
+// next to where the last one ended).
+std::size_t FindFrom(const PeriodSums& sums, std::string_view code, std::size_t hint) {
+  const std::size_t count = sums.AccountCount();
+  if (hint <= count && (hint == count || sums.Code(hint) >= code) && (hint == 0 || sums.Code(hint - 1) < code))
+    return hint;
+  return sums.Find(code);
+}
+
+Contributions ContributionsOf(const PeriodSums& sums, std::string_view account, std::size_t hint = 0) {
   Contributions c;
   const std::size_t count = sums.AccountCount();
-  c.own = sums.Find(account);
-  if (c.own < count && sums.Code(c.own) != account) c.own = count;
+  const std::size_t at = FindFrom(sums, account, hint);
+  c.own = at < count && sums.Code(at) == account ? at : count;
   std::string below(account);
   below += '-';
-  c.first = c.end = sums.Find(below);
+  c.first = c.end = FindFrom(sums, below, c.own < count ? c.own + 1 : at);
   while (c.end < count && sums.Code(c.end).starts_with(below)) ++c.end;
   return c;
 }
@@ -75,18 +84,36 @@ Contributions ContributionsOf(const PeriodSums& sums, std::string_view account) 
 // The account's figures over the period: the sums of each line account that counts for
 // it, in code order, added to each figure after the figure so far is rounded as shown
 // (2 decimals, 4 for quantities; quantities only when it keeps them).
+void Accumulate(Figures& figures, const PeriodSums::Sums& values, bool quantities) {
+  for (std::size_t j = 0; j < 6; ++j) {
+    const bool quantity = (j % 2) == 1;
+    if (quantity && !quantities) continue;
+    figures[j] = RoundFigure(figures[j], quantity ? 4 : 2) + values[j];
+  }
+}
+
 void AddContributions(const PeriodSums& sums, const Contributions& c, std::string_view code, bool quantities,
                       PeriodSums::Span period, Figures& figures) {
   figures = Figures{};
   PeriodSums::Sums values;
   const auto add = [&](std::size_t line) {
     if (!code.empty() && !IsAtOrBelow(sums.Code(line), code)) return;
-    if (!sums.SumsOf(line, period, values)) return;
-    for (std::size_t j = 0; j < 6; ++j) {
-      const bool quantity = (j % 2) == 1;
-      if (quantity && !quantities) continue;
-      figures[j] = RoundFigure(figures[j], quantity ? 4 : 2) + values[j];
-    }
+    if (sums.SumsOf(line, period, values)) Accumulate(figures, values, quantities);
+  };
+  if (c.own < sums.AccountCount()) add(c.own);
+  for (std::size_t line = c.first; line < c.end; ++line) add(line);
+}
+
+// AddContributions for each of `periods` (without a code), each line account's days read
+// once for all of them. `values` and `found` are room for the line accounts' sums.
+void AddContributionsEach(const PeriodSums& sums, const Contributions& c, bool quantities,
+                          const std::vector<PeriodSums::Span>& periods, std::vector<Figures>& figures,
+                          std::vector<PeriodSums::Sums>& values, std::vector<char>& found) {
+  for (Figures& f : figures) f = Figures{};
+  const auto add = [&](std::size_t line) {
+    sums.SumsOfEach(line, periods, values, found);
+    for (std::size_t p = 0; p < periods.size(); ++p)
+      if (found[p] != 0) Accumulate(figures[p], values[p], quantities);
   };
   if (c.own < sums.AccountCount()) add(c.own);
   for (std::size_t line = c.first; line < c.end; ++line) add(line);
@@ -108,12 +135,15 @@ void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQv
     sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), through);
     for (const BalancePeriod& p : periods) spans.push_back(sums->Dates(p.start, p.end));
   }
+  std::size_t next = 0;  // where the account after the last one is likely found
+  std::vector<PeriodSums::Sums> values;
+  std::vector<char> found;
   for (std::size_t a = 0; a < codes.size(); ++a) {
     if (sums) {
-      const Contributions c = ContributionsOf(*sums, codes[a]);
+      const Contributions c = ContributionsOf(*sums, codes[a], next);
+      next = c.first;
       const bool quantities = a < keepsQuantity.size() && keepsQuantity[a] != 0;
-      for (std::size_t p = 0; p < periods.size(); ++p)
-        AddContributions(*sums, c, std::string_view(), quantities, spans[p], figures[p]);
+      AddContributionsEach(*sums, c, quantities, spans, figures, values, found);
     }
     take(a, figures);
   }

@@ -2,8 +2,11 @@
 // An allocator for lists of megabytes that are read and written at random (the hash of
 // the account-days of a reading): their memory is asked of the system in large pages where
 // it offers them, so that a pass over them costs a few page faults and address lookups
-// instead of one for every 4 KiB, and given back to it as soon as they are let go. Smaller
-// lists are allocated as usual (the heap keeps their memory for the next ones).
+// instead of one for every 4 KiB, and given back to it as soon as they are let go. A list
+// is written whole as soon as it is made (a hash filled with empty slots): from a few
+// pages on, its pages are made the program's in one call to the system, not by a page
+// fault each. Small lists are allocated as usual (the heap keeps their memory for the next
+// ones).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +29,19 @@ class LargeBlockAllocator {
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    if (bytes < kMapped) return static_cast<T*>(::operator new(bytes));
     const std::size_t size = RoundedUp(bytes);
 #if defined(__linux__)
     // Straight from the system, so that a list let go gives its memory back at once: the
     // heap would keep it for later, still counted as the program's.
+    if (size < kLargePagesFrom) {
+      void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (block == MAP_FAILED) throw std::bad_alloc();
+      return static_cast<T*>(block);
+    }
     void* block = MapOnLargePage(size);
     AdviseLargePages(block, size, kLargePagesFrom);
+    (void)PopulateForWrite(block, size);
     return static_cast<T*>(block);
 #else
     void* block = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
@@ -42,7 +51,7 @@ class LargeBlockAllocator {
   }
 
   void deallocate(T* p, std::size_t n) noexcept {
-    if (n * sizeof(T) < kLarge)
+    if (n * sizeof(T) < kMapped)
       ::operator delete(p);
     else
 #if defined(__linux__)
@@ -59,8 +68,8 @@ class LargeBlockAllocator {
 
  private:
   static constexpr std::size_t kPage = kLargePage;
-  // From one large page.
-  static constexpr std::size_t kLarge = std::size_t{2} << 20;
+  // From 64 KiB: below, the heap's memory is mostly touched already.
+  static constexpr std::size_t kMapped = std::size_t{64} << 10;
   // A hash is filled whole at once and sized in powers of two: from one large page on, it
   // takes whole large pages.
   static constexpr std::size_t kLargePagesFrom = kPage;

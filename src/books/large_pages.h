@@ -43,6 +43,21 @@ inline void AdviseLargePages(void* block, std::size_t bytes, std::size_t from) {
 #endif
 }
 
+/// Makes the pages of [block, block + bytes) the program's now, in one call to the
+/// system, for memory about to be written: each page touched for the first time would
+/// otherwise cost a page fault of its own (on a virtual machine, a trip to the host). The
+/// memory is the same as if it were written. Only advice: false (nothing done) where the
+/// system does not offer it.
+inline bool PopulateForWrite(void* block, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  return bytes == 0 || ::madvise(block, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)block;
+  (void)bytes;
+  return false;
+#endif
+}
+
 #endif
 
 }  // namespace qvbooks

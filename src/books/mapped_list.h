@@ -5,10 +5,13 @@
 // offers them, grows in place or is moved by the system's page tables (never copied
 // value by value, and pages once touched stay touched). So a list made room for as the
 // values come costs what its values take, whatever the number of values was guessed to
-// be. A list let go leaves its memory for the next one (the largest one let go, one at a
-// time), whose pages then need not be asked of the system again; any other goes back at
-// once.
+// be. The pages just ahead of the values are made the program's a stretch at a time, in
+// one call to the system each, not by a page fault each as they are first written. A list
+// let go leaves its memory for the next one (the largest one let go, one at a time), whose
+// pages then need not be asked of the system again; any other goes back at once.
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,12 +34,14 @@ class MappedList {
   MappedList(MappedList&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
+        ready_(std::exchange(other.ready_, 0)),
         bytes_(std::exchange(other.bytes_, 0)) {}
   MappedList& operator=(MappedList&& other) noexcept {
     if (this != &other) {
       Free();
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
+      ready_ = std::exchange(other.ready_, 0);
       bytes_ = std::exchange(other.bytes_, 0);
     }
     return *this;
@@ -59,7 +64,8 @@ class MappedList {
   T& back() { return data_[size_ - 1]; }
 
   void push_back(const T& value) {
-    if (size_ == capacity()) Grow(size_ + 1);
+    // At or past ready_: AppendZeros and TakeSpare move size_ and the room without it.
+    if (size_ >= ready_) MakeReady();
     data_[size_++] = value;
   }
   /// Room for `n` values (more is mapped only as the list grows past it).
@@ -83,6 +89,7 @@ class MappedList {
     reserve(size_ + n);
     std::memset(static_cast<void*>(data_ + size_), 0, n * sizeof(T));
     size_ += n;
+    ready_ = std::max(ready_, size_);  // the zeros made these pages the program's
   }
   /// Drops the values from `n` on (a list never grows this way).
   void shrink(std::size_t n) {
@@ -111,6 +118,28 @@ class MappedList {
   static constexpr std::size_t kPage = kLargePage;
 
   static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+
+  // Room for the value at size_: the list grown when it is full, and the pages of the
+  // stretch ahead made the program's (all of the room where the system cannot do so).
+  void MakeReady() {
+    if (size_ == capacity()) Grow(size_ + 1);
+    ready_ = capacity();
+#if defined(__linux__)
+    static std::atomic<bool> unsupported{false};
+    if (unsupported.load(std::memory_order_relaxed)) return;
+    const std::size_t from = size_ * sizeof(T) / kSmallPage * kSmallPage;
+    const std::size_t to = std::min(bytes_, (size_ * sizeof(T) + sizeof(T) + kAhead) / kSmallPage * kSmallPage);
+    if (!PopulateForWrite(reinterpret_cast<char*>(data_) + from, to - from)) {
+      unsupported.store(true, std::memory_order_relaxed);
+      return;
+    }
+    ready_ = to / sizeof(T);
+#endif
+  }
+  static constexpr std::size_t kSmallPage = 4096;
+  // The stretch made ready at once: 32 small pages (a large page where the list is in
+  // large pages: the first of its pages brings all of it).
+  static constexpr std::size_t kAhead = 32 * kSmallPage;
 
   // At least `n` values of room, and at least twice the room there was.
   void Grow(std::size_t n) {
@@ -212,11 +241,15 @@ class MappedList {
     }
     data_ = nullptr;
     size_ = 0;
+    ready_ = 0;
     bytes_ = 0;
   }
 
   T* data_ = nullptr;
   std::size_t size_ = 0;
+  // The values up to ready_ have room whose pages are the program's (push_back needs no
+  // more than a write below it).
+  std::size_t ready_ = 0;
   std::size_t bytes_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
+#include <utility>
 
 namespace qvbooks {
 
@@ -10,10 +12,13 @@ namespace {
 
 // The numbers of `texts` in the order of the texts: order[r] is the number of the r-th.
 std::vector<std::size_t> Order(const TextNumbers& texts) {
-  std::vector<std::size_t> order(texts.Count());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&texts](std::size_t a, std::size_t b) { return texts.Text(a) < texts.Text(b); });
+  // The texts sorted beside their numbers (not looked up through the table at every
+  // comparison).
+  std::vector<std::pair<std::string_view, std::size_t>> sorted(texts.Count());
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = {texts.Text(i), i};
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::size_t> order(sorted.size());
+  for (std::size_t r = 0; r < sorted.size(); ++r) order[r] = sorted[r].second;
   return order;
 }
 
@@ -122,6 +127,11 @@ void DayTable::ToHash() {
   while (placeBits < 32 && days.size() + 1 >= (std::size_t{1} << placeBits)) placeBits = std::min(32, placeBits + 4);
   std::size_t size = kFirstSlots;
   while (size < 4 * (days.size() + 1)) size *= 2;
+  // The lines still to come (as the reading was told, at most kMostExpectedDays) make at
+  // most as many days: the hash is made for them now, not doubled and refilled on the way.
+  const std::size_t coming = std::min(expected_, kMostExpectedDays);
+  while (size < 2 * coming) size *= 2;
+  while (placeBits < 32 && coming + 1 >= (std::size_t{1} << placeBits)) placeBits = std::min(32, placeBits + 4);
   Rebuild(size, placeBits);
   last_ = 0;
   nextCheck_ = days.size() + std::max<std::size_t>(1024, days.size() / 8);

@@ -120,6 +120,9 @@ class DayTable {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   static constexpr std::size_t kSmallMatrix = std::size_t{1} << 16;
   static constexpr std::size_t kExpectedMatrix = std::size_t{1} << 21;
+  /// The most days a hash is made for at once from the lines expected (a hash of 1 MiB):
+  /// a larger reading grows as its days come.
+  static constexpr std::size_t kMostExpectedDays = std::size_t{1} << 17;
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;

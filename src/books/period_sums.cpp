@@ -172,6 +172,42 @@ bool PeriodSums::SumsOf(std::size_t a, Span period, Sums& sums) const {
   const auto before = [](const Day& day, std::int32_t date) { return day.date < date; };
   const Day* begin = std::lower_bound(first, last, period.from, before);
   const Day* after = std::lower_bound(begin, last, period.to, before);
+  Sum(a, begin, after, sums);
+  return true;
+}
+
+void PeriodSums::SumsOfEach(std::size_t a, const std::vector<Span>& periods, std::vector<Sums>& sums,
+                            std::vector<char>& found) const {
+  sums.resize(periods.size());
+  found.assign(periods.size(), 0);
+  const Account& account = accounts_[a];
+  const Day* first = days_.data() + account.first;
+  const Day* last = first + account.count;
+  if (account.count == 0) return;
+  // The first day not before a date: a few steps on from `from`, else a search.
+  const auto firstFrom = [last](const Day* from, std::int32_t date) {
+    for (int steps = 0; steps < 4; ++steps, ++from)
+      if (from == last || from->date >= date) return from;
+    return std::lower_bound(from, last, date, [](const Day& day, std::int32_t d) { return day.date < d; });
+  };
+  const Day* cursor = first;
+  std::int32_t lastFrom = 0;
+  for (std::size_t p = 0; p < periods.size(); ++p) {
+    const Span period = periods[p];
+    if (first->date >= period.to) continue;
+    if (p == 0 || period.from < lastFrom) cursor = first;
+    lastFrom = period.from;
+    const Day* begin = firstFrom(cursor, period.from);
+    const Day* after = firstFrom(begin, period.to);
+    cursor = begin;
+    Sum(a, begin, after, sums[p]);
+    found[p] = 1;
+  }
+}
+
+void PeriodSums::Sum(std::size_t a, const Day* begin, const Day* after, Sums& sums) const {
+  const Account& account = accounts_[a];
+  const Day* first = days_.data() + account.first;
   sums = Sums{};
   for (const Day* day = begin; day < after; ++day) {
     sums[0] += day->own[0];
@@ -186,7 +222,6 @@ bool PeriodSums::SumsOf(std::size_t a, Span period, Sums& sums) const {
     }
     sums[5] = quantities[after - first - 1].running;
   }
-  return true;
 }
 
 }  // namespace qvbooks

@@ -67,6 +67,11 @@ class PeriodSums {
   /// The sums of one account over the period; false (nothing written) when it has no line
   /// dated up to the period's end, as Collect leaves it out.
   bool SumsOf(std::size_t account, Span period, Sums& sums) const;
+  /// SumsOf for each of `periods`: found[p] its answer, sums[p] its sums where found (the
+  /// same figures, added in the same order). Periods that each start no earlier than the
+  /// one before (the months of a year) cost one pass over the account's days.
+  void SumsOfEach(std::size_t account, const std::vector<Span>& periods, std::vector<Sums>& sums,
+                  std::vector<char>& found) const;
 
   // The records of the sums, for the reading that makes them (period_lines.h).
   // One day of one account: its own debit and credit (of voucher lines) and the net sum of
@@ -89,6 +94,8 @@ class PeriodSums {
 
  private:
   friend class LineSums;
+  // The sums of the days [begin, after) of an account (after > begin), as SumsOf gives them.
+  void Sum(std::size_t account, const Day* begin, const Day* after, Sums& sums) const;
   // An account's code is codes_ up to codeEnd, after the code of the account before it.
   struct Account {
     std::uint32_t codeEnd;

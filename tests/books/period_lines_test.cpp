@@ -173,6 +173,50 @@ TEST(PeriodLines, SumsAreThoseOfTheLinesWhateverFormTheyTake) {
   EXPECT_EQ(Collected(again), want);
 }
 
+// An account's sums over many periods at once are those of each period alone, bit for
+// bit: months in order, in reverse, overlapping, empty, before and after every line.
+TEST(PeriodLines, SumsOfEachPeriodAtOnceAreThoseOfEachAlone) {
+  std::vector<Line> lines = RandomLines(60'000, 300, 400);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> amount(-5000, 5000);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].my = amount(random);  // sums that depend on the order they are added in
+    lines[i].nu = i % 3 == 0 ? amount(random) : 0;
+  }
+  LineSums reading;
+  AddAll(reading, lines.data(), lines.data() + lines.size());
+  PeriodSums sums;
+  reading.Into(sums);
+
+  std::vector<std::pair<std::string, std::string>> months;
+  for (int m = 0; m < 12; ++m)
+    months.emplace_back(std::to_string(20260000 + m * 33), std::to_string(20260000 + m * 33 + 32));
+  std::vector<std::pair<std::string, std::string>> reversed(months.rbegin(), months.rend());
+  const std::vector<std::vector<std::pair<std::string, std::string>>> lists = {
+      months,
+      reversed,
+      {{"", "20260200"}, {"20260100", "20260399"}, {"20260050", "20260060"}, {"20260050", "20260399"}},
+      {{"2", "1"}, {"", "20250000"}, {"20260500", "20260600"}, {"20260010", "20260010"}, {"", "99999999"}},
+  };
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    SCOPED_TRACE(l);
+    std::vector<PeriodSums::Span> spans;
+    for (const auto& [start, end] : lists[l]) spans.push_back(sums.Dates(start, end));
+    std::vector<PeriodSums::Sums> each;
+    std::vector<char> found;
+    int differ = 0;
+    for (std::size_t a = 0; a < sums.AccountCount(); ++a) {
+      sums.SumsOfEach(a, spans, each, found);
+      for (std::size_t p = 0; p < spans.size(); ++p) {
+        PeriodSums::Sums alone{};
+        const bool has = sums.SumsOf(a, spans[p], alone);
+        if (has != (found[p] != 0) || (has && alone != each[p])) ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 }  // namespace
 
 namespace bookstest {

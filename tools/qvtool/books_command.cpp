@@ -3,35 +3,24 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdio>
-#include <string>
-#include <string_view>
-#include <utility>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "books/account_balances.h"
+#include "books/amount_text.h"
 #include "commands.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
-#include "foundation/db/qv_dbset.h"
+#include "foundation/db/qv_query.h"
 #include "foundation/numbers.h"
 #include "shell/period_calendar.h"
-
-namespace {
-
-// "%.2f" of the value ("0.00" for a negative zero), appended to `line`. The standard's
-// shortest-exact formatter gives printf's digits, in the C locale whatever the user's.
-void AppendAmount(std::string& line, double value) {
-  char text[400];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  const std::string_view s(text, static_cast<std::size_t>(r.ptr - text));
-  line += s == "-0.00" ? std::string_view("0.00") : s;
-}
-
-}  // namespace
 
 int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::ostream& out) {
   if (args.size() != 1) {
@@ -50,13 +39,15 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     std::vector<std::size_t> ends;
     std::vector<char> quantities;
     {
-      QV_Dbset rs(0, 0, 2, &db);
-      rs.m_strNames = {"KNO", "FZ"};
-      rs.Open("Select KNO,FZ From Subt Order By KNO");
-      for (; !rs.IsEOF(); rs.MoveNext()) {
-        chart += rs.m_strValues[0];
+      CQvQuery rs;
+      rs.Open(&db, "Select KNO,FZ From Subt Order By KNO");
+      while (rs.Step()) {
+        chart += rs.Text(0);
         ends.push_back(chart.size());
-        quantities.push_back(TextToInt(rs.m_strValues[1]) != 0 ? 1 : 0);
+        // FZ is a digit but for a damaged chart: its number read as the chart reads it.
+        const std::string_view fz = rs.Text(1);
+        const bool digit = fz.size() == 1 && fz[0] >= '0' && fz[0] <= '9';
+        quantities.push_back((digit ? fz[0] != '0' : TextToInt(fz) != 0) ? 1 : 0);
       }
     }
     std::vector<std::string_view> codes;
@@ -67,26 +58,42 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     std::vector<qvbooks::BalancePeriod> months;
     for (int m = 1; m <= 12; ++m)
       months.push_back({CPeriodCalendar::GetBoundaryText(db, m, false), CPeriodCalendar::GetBoundaryText(db, m, true)});
-    // One account's twelve lines at a time, as its figures are worked out.
-    std::string lines;
+    // The accounts' lines as their figures are worked out, made in a buffer and written
+    // 64 KiB or more at a time (a write per account would be a call to the system each).
+    constexpr std::size_t kOutputChunk = 64 << 10;
+    std::vector<char> buffer(kOutputChunk);
+    std::size_t used = 0;
+    const auto flush = [&] {
+      out.write(buffer.data(), static_cast<std::streamsize>(used));
+      used = 0;
+    };
     qvbooks::SumAccountPeriods(false, false, "P0", db, codes, quantities, months,
                                [&](std::size_t a, const std::vector<qvbooks::Figures>& figures) {
-                                 lines.clear();
+                                 const std::string_view code = codes[a];
+                                 const std::size_t room = 12 * (code.size() + 8 + 3 * qvbooks::kAmountRoom);
+                                 if (used + room > buffer.size()) {
+                                   flush();
+                                   if (room > buffer.size()) buffer.resize(room);
+                                 }
+                                 char* p = buffer.data() + used;
                                  for (int m = 1; m <= 12; ++m) {
                                    const qvbooks::Figures& f = figures[static_cast<std::size_t>(m - 1)];
-                                   const char month[] = {'\t', static_cast<char>('0' + m / 10),
-                                                         static_cast<char>('0' + m % 10), '\t', 0};
-                                   lines += codes[a];
-                                   lines += month;
-                                   AppendAmount(lines, f[0]);
-                                   lines += '\t';
-                                   AppendAmount(lines, f[2]);
-                                   lines += '\t';
-                                   AppendAmount(lines, f[4]);
-                                   lines += '\n';
+                                   std::memcpy(p, code.data(), code.size());
+                                   p += code.size();
+                                   *p++ = '\t';
+                                   *p++ = static_cast<char>('0' + m / 10);
+                                   *p++ = static_cast<char>('0' + m % 10);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[0]);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[2]);
+                                   *p++ = '\t';
+                                   p = qvbooks::WriteAmount(p, f[4]);
+                                   *p++ = '\n';
                                  }
-                                 out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+                                 used = static_cast<std::size_t>(p - buffer.data());
                                });
+    flush();
   } catch (const CQvDbException& e) {
     std::cerr << "error: " << e.Message() << "\n";
     return 1;

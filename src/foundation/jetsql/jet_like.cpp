@@ -1,6 +1,9 @@
 #include "foundation/jetsql/jet_like.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/gbk.h"
 #include "foundation/jetsql/jet_function_support.h"
@@ -144,20 +147,29 @@ bool LikePattern::Matches(std::string_view s) const {
 
 namespace {
 
+// The compiled patterns of this thread, by their text (at most kMostPatterns; then they
+// start again). A pattern used to be kept with its statement (sqlite3_set_auxdata), but
+// the engine finds those in one list a statement, an entry for each Like in it, walked at
+// every call: a condition of a hundred Likes (the detail ledger of a hundred accounts)
+// walked a hundred entries for each Like of each line, and took 45 s on 100,000 lines.
+constexpr std::size_t kMostPatterns = 4096;
+
+const LikePattern& CompiledPattern(std::string_view text) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  thread_local std::unordered_map<std::string, std::unique_ptr<LikePattern>, Hash, std::equal_to<>> patterns;
+  if (const auto it = patterns.find(text); it != patterns.end()) return *it->second;
+  if (patterns.size() >= kMostPatterns) patterns.clear();
+  return *patterns.emplace(std::string(text), std::make_unique<LikePattern>(text)).first->second;
+}
+
 void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (detail::IsNull(argv[0]) || detail::IsNull(argv[1])) return;
   detail::TextArg text(argv[0]);
-  // A constant pattern is compiled once per statement and kept with it.
-  auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
-  if (cached) {
-    sqlite3_result_int(ctx, cached->Matches(text.view()) ? 1 : 0);
-    return;
-  }
   detail::TextArg pattern(argv[1]);
-  auto compiled = std::make_unique<LikePattern>(pattern.view());
-  sqlite3_result_int(ctx, compiled->Matches(text.view()) ? 1 : 0);
-  sqlite3_set_auxdata(ctx, 1, compiled.release(),
-                      [](void* p) { delete static_cast<LikePattern*>(p); });
+  sqlite3_result_int(ctx, CompiledPattern(pattern.view()).Matches(text.view()) ? 1 : 0);
 }
 
 }  // namespace
