@@ -196,11 +196,9 @@ class LineSums {
   explicit LineSums(std::size_t smallMatrix) : amounts_(smallMatrix), quantities_(smallMatrix) {}
 
   /// About how many lines are to come (a bound of them; 0 when not known): the sums take
-  /// the form that suits them from the first line on.
-  void Expect(std::size_t lines) {
-    amounts_.Expect(lines);
-    quantities_.Expect(lines);
-  }
+  /// the form that suits them from the first line on. Only the amounts' days: few lines
+  /// carry a quantity (most accounts keep none), so their table grows as they come.
+  void Expect(std::size_t lines) { amounts_.Expect(lines); }
 
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
@@ -279,7 +277,11 @@ class LineSums {
   TextNumbers accounts_;
   TextNumbers dates_;
   DayTable amounts_;
-  DayTable quantities_;  // the days of lines with a quantity, of quantities
+  // The days of lines with a quantity, of quantities: few lines and accounts have one, so
+  // its matrix starts small (a larger one, filled with zeros at once, was most of the
+  // memory such a table took).
+  DayTable quantities_{kSmallQuantityMatrix};
+  static constexpr std::size_t kSmallQuantityMatrix = std::size_t{1} << 12;
   Direct direct_{};
   bool hasDirect_ = false;
   std::array<Pending, 2> pending_{};
