@@ -14,10 +14,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <string>
 
 extern char** environ;
@@ -79,15 +80,18 @@ class OtherProgram {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
     if (pid_ > 0) {
-      // Until it has ended, a minute at most for its last lines; then it is stopped.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-      bool ended = false;
-      while (!(ended = ::waitpid(pid_, nullptr, WNOHANG) != 0) && std::chrono::steady_clock::now() < deadline)
-        ::usleep(10'000);
-      if (!ended) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+      // Until it has ended (its process descriptor turns readable), a minute at most for
+      // its last lines; then it is stopped.
+      const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+      if (process >= 0) {
+        pollfd ended{process, POLLIN, 0};
+        int ready = 0;
+        while ((ready = ::poll(&ended, 1, 60'000)) < 0 && errno == EINTR) {
+        }
+        if (ready != 1) ::kill(pid_, SIGKILL);
+        ::close(process);
       }
+      ::waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
     if (output_ >= 0) ::close(output_);

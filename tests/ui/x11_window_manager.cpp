@@ -3,12 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 namespace x11test {
@@ -79,30 +81,53 @@ WindowManagerDisplay::~WindowManagerDisplay() {
   }
 }
 
-// A window of the test's own is mapped (again, while the window manager may still drop
-// requests as it starts) until the window manager has framed it: from then on it frames
-// the program's windows too.
+namespace {
+
+// Until the X connection has an event to read (true) or `ms` have passed (false); the
+// events already read into the queue count.
+bool AwaitEvent(Display* d, int ms) {
+  if (XPending(d) > 0) return true;
+  pollfd ready{ConnectionNumber(d), POLLIN, 0};
+  return ::poll(&ready, 1, ms) == 1;
+}
+
+void DropEvents(Display* d) {
+  XEvent event;
+  while (XPending(d) > 0) XNextEvent(d, &event);
+}
+
+}  // namespace
+
+// A window of the test's own is mapped (again, when half a second brought no word of it,
+// while the window manager may still drop requests as it starts) until the window manager
+// has framed it: from then on it frames the program's windows too. Its framing sends the
+// window a ReparentNotify, which ends each wait.
 bool WindowManagerDisplay::ManagesWindows() {
   Display* d = impl_->display;
   const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 30, 0, 0, 0);
+  XSelectInput(d, probe, StructureNotifyMask);
+  XMapWindow(d, probe);
   bool framed = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int turn = 0; !framed && std::chrono::steady_clock::now() < deadline; ++turn) {
-    if (turn % 25 == 0) XMapWindow(d, probe);
-    XSync(d, False);
-    framed = FrameOf(probe).has_value();
-    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (!(framed = FrameOf(probe).has_value()) && std::chrono::steady_clock::now() < deadline) {
+    if (!AwaitEvent(d, 500)) XMapWindow(d, probe);
+    DropEvents(d);
   }
   XDestroyWindow(d, probe);
   XSync(d, False);
+  DropEvents(d);
   return framed;
 }
 
-// The window manager announces itself on the root window.
+// The window manager announces itself on the root window (a PropertyNotify ends each
+// wait; its process ending, seen through its descriptor, too).
 bool WindowManagerDisplay::WaitForManager() {
   Display* d = impl_->display;
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, manager_, 0));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool announced = false;
   while (std::chrono::steady_clock::now() < deadline) {
     Atom type = None;
     int format = 0;
@@ -111,14 +136,24 @@ bool WindowManagerDisplay::WaitForManager() {
     unsigned char* data = nullptr;
     XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     if (data != nullptr) XFree(data);
-    if (count == 1) return ManagesWindows();
+    if (count == 1) {
+      announced = true;
+      break;
+    }
     if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
       manager_ = 0;
-      return false;
+      break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (XPending(d) == 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready[2] = {{ConnectionNumber(d), POLLIN, 0}, {process, POLLIN, 0}};
+      ::poll(ready, process >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    }
+    DropEvents(d);
   }
-  return false;
+  if (process >= 0) ::close(process);
+  XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+  return announced && ManagesWindows();
 }
 
 std::optional<FrameRect> WindowManagerDisplay::FrameOf(unsigned long window) const {
