@@ -431,21 +431,25 @@ inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint
   return Cell(a, d, hash);
 }
 
+namespace linesums_detail {
+
+// One line's figure (amount or quantity) summed into its day: a voucher line's into its
+// debit or credit by the sign of F, every line's into the net sum.
+inline void AddLine(PeriodSums::Day& day, bool voucher, int f, double value) {
+  if (voucher && f > 0)
+    day.own[0] += value;
+  else if (voucher && f < 0)
+    day.own[1] += value;
+  day.running += f * value;
+}
+
+}  // namespace linesums_detail
+
 inline void LineSums::Settle(const Pending& p) {
-  PeriodSums::Day& day = amounts_.Find(p.account, p.date, p.hash, p.at);
-  if (p.voucher && p.f > 0)
-    day.own[0] += p.my;
-  else if (p.voucher && p.f < 0)
-    day.own[1] += p.my;
-  day.running += p.f * p.my;
+  linesums_detail::AddLine(amounts_.Find(p.account, p.date, p.hash, p.at), p.voucher, p.f, p.my);
   // A quantity of 0 adds nothing to sums that start at +0 (+0 + -0 is +0).
   if (p.nu == 0) return;
-  PeriodSums::Day& quantity = quantities_.Find(p.account, p.date, p.hash, p.quantityAt);
-  if (p.voucher && p.f > 0)
-    quantity.own[0] += p.nu;
-  else if (p.voucher && p.f < 0)
-    quantity.own[1] += p.nu;
-  quantity.running += p.f * p.nu;
+  linesums_detail::AddLine(quantities_.Find(p.account, p.date, p.hash, p.quantityAt), p.voucher, p.f, p.nu);
 }
 
 inline void LineSums::SettleDirect() {
@@ -453,19 +457,11 @@ inline void LineSums::SettleDirect() {
   const Direct& p = direct_;
   PeriodSums::Day& day = *p.amount;
   amounts_.Take(day, p.account, p.date);
-  if (p.voucher && p.f > 0)
-    day.own[0] += p.my;
-  else if (p.voucher && p.f < 0)
-    day.own[1] += p.my;
-  day.running += p.f * p.my;
+  linesums_detail::AddLine(day, p.voucher, p.f, p.my);
   if (p.quantity == nullptr) return;
   PeriodSums::Day& quantity = *p.quantity;
   quantities_.Take(quantity, p.account, p.date);
-  if (p.voucher && p.f > 0)
-    quantity.own[0] += p.nu;
-  else if (p.voucher && p.f < 0)
-    quantity.own[1] += p.nu;
-  quantity.running += p.f * p.nu;
+  linesums_detail::AddLine(quantity, p.voucher, p.f, p.nu);
 }
 
 inline void LineSums::Unstage() {
