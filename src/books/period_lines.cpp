@@ -157,11 +157,14 @@ void DayTable::ToMatrix() {
 
 void LineSums::Flush() {
   if (hasDirect_) SettleDirect();
-  for (; pendingCount_ > 0; --pendingCount_) {
-    Settle(pending_[firstPending_]);
-    firstPending_ ^= 1;
+  // The days of the batch told by their slots and fetched, all before any is summed.
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    Pending& p = pending_[i];
+    p.at = amounts_.Hint(p.hash);
+    if (p.nu != 0) p.quantityAt = quantities_.Hint(p.hash);
   }
-  firstPending_ = 0;
+  for (std::size_t i = 0; i < pendingCount_; ++i) Settle(pending_[i]);
+  pendingCount_ = 0;
 }
 
 void LineSums::EndReading() {
@@ -193,6 +196,79 @@ void AddDays(PeriodSums::DayList& into, PeriodSums::DayList& from, const std::ve
   from.clear();
 }
 
+// Puts the days of [begin, end) in the order of their buckets (bucketOf, below
+// `buckets`), in place, each day moved once; `bounds` gets where each bucket begins, and
+// the end. The buckets' write heads stay in the cache.
+template <class BucketOf>
+void Distribute(PeriodSums::Day* begin, PeriodSums::Day* end, std::size_t buckets, const BucketOf& bucketOf,
+                std::vector<std::size_t>& bounds, std::vector<std::size_t>& next) {
+  bounds.assign(buckets + 1, 0);
+  for (const PeriodSums::Day* day = begin; day < end; ++day) ++bounds[bucketOf(*day) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) bounds[b + 1] += bounds[b];
+  next.assign(bounds.begin(), bounds.end() - 1);
+  for (std::size_t b = 0; b < buckets; ++b) {
+    while (next[b] < bounds[b + 1]) {
+      PeriodSums::Day day = begin[next[b]];
+      std::size_t to = bucketOf(day);
+      while (to != b) {
+        // The bucket's next days fetched now: the chain comes back to it later, and each
+        // step of the chain would otherwise wait on memory for the day it swaps out.
+        __builtin_prefetch(begin + next[to] + 8, 1);
+        std::swap(day, begin[next[to]++]);
+        to = bucketOf(day);
+      }
+      begin[next[b]++] = day;
+    }
+  }
+}
+
+// The `n` days at `from` copied to `to` in the order of their buckets (bucketOf, below
+// `buckets`), those of a bucket in the order they were.
+template <class BucketOf>
+void CountInto(const PeriodSums::Day* from, std::size_t n, PeriodSums::Day* to, std::size_t buckets,
+               const BucketOf& bucketOf, std::vector<std::size_t>& next) {
+  next.assign(buckets + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) ++next[bucketOf(from[i]) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
+  for (std::size_t i = 0; i < n; ++i) to[next[bucketOf(from[i])]++] = from[i];
+}
+
+// The days of [begin, end) (of one account) in the order of their dates (ranks below
+// `dates`). Where the dates are few beside the days, each day is put at its date (`at`:
+// one place a date, kNoDay where none, and left so); else their dates and places are
+// sorted as numbers. A sort moving the days themselves, its every comparison a guess of
+// the processor's, cost most of the sorting of a year's days.
+void SortByDate(PeriodSums::Day* begin, PeriodSums::Day* end, std::size_t dates, std::vector<std::uint32_t>& at,
+                std::vector<std::uint64_t>& keys, std::vector<PeriodSums::Day>& scratch) {
+  constexpr std::uint32_t kNoDay = 0xFFFFFFFFu;
+  const auto n = static_cast<std::size_t>(end - begin);
+  scratch.assign(begin, end);
+  if (dates <= 8 * n) {
+    if (at.size() < dates) at.resize(dates, kNoDay);
+    std::size_t placed = 0;
+    for (; placed < n; ++placed) {
+      std::uint32_t& place = at[static_cast<std::size_t>(scratch[placed].date)];
+      if (place != kNoDay) break;  // a date twice (readings joined): sorted below
+      place = static_cast<std::uint32_t>(placed);
+    }
+    if (placed == n) {
+      std::size_t k = 0;
+      for (std::size_t d = 0; d < dates && k < n; ++d) {
+        if (at[d] == kNoDay) continue;
+        begin[k++] = scratch[at[d]];
+        at[d] = kNoDay;
+      }
+      return;
+    }
+    for (std::size_t i = 0; i < placed; ++i) at[static_cast<std::size_t>(scratch[i].date)] = kNoDay;
+  }
+  keys.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keys[i] = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(scratch[i].date)) << 32) | i;
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < n; ++i) begin[i] = scratch[keys[i] & 0xFFFFFFFFu];
+}
+
 // The days in the order of their accounts' and dates' ranks, a day listed more than once
 // (from readings joined) made one.
 void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRank,
@@ -207,36 +283,50 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
            static_cast<std::uint32_t>(day.date);
   };
   const auto less = [&key](const PeriodSums::Day& x, const PeriodSums::Day& y) { return key(x) < key(y); };
-  // First by the high bits of the account's rank into at most 256 buckets, in place (each
-  // day moved once; the buckets' write heads stay in the cache), then each bucket sorted
-  // on its own while it fits the cache: a sort of the whole list would pass over its
-  // megabytes some twenty times.
+  const auto earlier = [](const PeriodSums::Day& x, const PeriodSums::Day& y) { return x.date < y.date; };
+  // By the account's rank in two steps, in place: its high bits into at most 256 buckets,
+  // then each bucket (in the cache) by the rest, which leaves each account's days
+  // together; then each account's few days by date. A sort of the whole list would pass
+  // over its megabytes some twenty times.
   int shift = 0;
   while ((codeRank.size() >> shift) >= 256) ++shift;
   const std::size_t buckets = (codeRank.size() >> shift) + 1;
   if (days.size() < 4096 || buckets < 2) {
     std::sort(days.begin(), days.end(), less);
-  } else {
-    const auto bucketOf = [shift](const PeriodSums::Day& day) {
-      return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) >> shift);
-    };
-    std::vector<std::size_t> begin(buckets + 1, 0);
-    for (const PeriodSums::Day& day : days) ++begin[bucketOf(day) + 1];
-    for (std::size_t b = 0; b < buckets; ++b) begin[b + 1] += begin[b];
-    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+  } else if (!std::is_sorted(days.begin(), days.end(), less)) {
+    std::vector<std::size_t> bounds;
+    std::vector<std::size_t> inner;
+    std::vector<std::size_t> next;
+    std::vector<std::uint64_t> keys;
+    std::vector<PeriodSums::Day> scratch;
+    std::vector<std::uint32_t> at;
     PeriodSums::Day* data = days.data();
+    Distribute(data, data + days.size(), buckets, [shift](const PeriodSums::Day& day) {
+      return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) >> shift);
+    }, bounds, next);
+    const std::uint32_t low = (std::uint32_t{1} << shift) - 1;
     for (std::size_t b = 0; b < buckets; ++b) {
-      while (next[b] < begin[b + 1]) {
-        PeriodSums::Day day = data[next[b]];
-        std::size_t to = bucketOf(day);
-        while (to != b) {
-          std::swap(day, data[next[to]++]);
-          to = bucketOf(day);
-        }
-        data[next[b]++] = day;
+      PeriodSums::Day* first = data + bounds[b];
+      PeriodSums::Day* last = data + bounds[b + 1];
+      const auto size = static_cast<std::size_t>(last - first);
+      if (size < 2) continue;
+      const auto lowOf = [low](const PeriodSums::Day& day) {
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) & low);
+      };
+      if (dateRank.size() <= 4 * size) {
+        // Dates few beside the bucket's days: by date, then by the rest of the account,
+        // each pass keeping the order of the one before (through a copy of the bucket).
+        scratch.resize(size);
+        CountInto(first, size, scratch.data(), dateRank.size(),
+                  [](const PeriodSums::Day& day) { return static_cast<std::size_t>(day.date); }, inner);
+        CountInto(scratch.data(), size, first, std::size_t{low} + 1, lowOf, inner);
+        continue;
       }
+      Distribute(first, last, std::size_t{low} + 1, lowOf, inner, next);
+      for (std::size_t i = 0; i + 1 < inner.size(); ++i)
+        if (inner[i + 1] - inner[i] > 1 && !std::is_sorted(first + inner[i], first + inner[i + 1], earlier))
+          SortByDate(first + inner[i], first + inner[i + 1], dateRank.size(), at, keys, scratch);
     }
-    for (std::size_t b = 0; b < buckets; ++b) std::sort(data + begin[b], data + begin[b + 1], less);
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {

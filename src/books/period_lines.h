@@ -120,9 +120,9 @@ class DayTable {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   static constexpr std::size_t kSmallMatrix = std::size_t{1} << 16;
   static constexpr std::size_t kExpectedMatrix = std::size_t{1} << 21;
-  /// The most days a hash is made for at once from the lines expected (a hash of 1 MiB):
-  /// a larger reading grows as its days come.
-  static constexpr std::size_t kMostExpectedDays = std::size_t{1} << 17;
+  /// The most days a hash is made for at once from the lines expected (a hash of 8 MiB,
+  /// little beside the days of as many lines): a larger reading grows as its days come.
+  static constexpr std::size_t kMostExpectedDays = std::size_t{1} << 20;
 
  private:
   static constexpr std::size_t kFirstSlots = 4096;
@@ -220,8 +220,10 @@ class LineSums {
 
  private:
   // A line on its way into its days. A line's day lies at random in a list of megabytes:
-  // the line is summed two lines after it came, its slot in the hash fetched into the cache
-  // when it comes and its day when the next one comes, each while the engine reads a line.
+  // lines wait in a batch (of kBatch), each line's slot in the hash fetched into the cache
+  // when it comes; when the batch is full, every line's day is found from its slot and
+  // fetched, and then the lines are summed in the order they came. The look-ups of a
+  // batch wait on memory side by side, where one line at a time waited for each.
   struct Pending {
     std::int32_t account;
     std::int32_t date;
@@ -284,8 +286,8 @@ class LineSums {
   static constexpr std::size_t kSmallQuantityMatrix = std::size_t{1} << 12;
   Direct direct_{};
   bool hasDirect_ = false;
-  std::array<Pending, 2> pending_{};
-  std::size_t firstPending_ = 0;
+  static constexpr std::size_t kBatch = 64;
+  std::array<Pending, kBatch> pending_{};
   std::size_t pendingCount_ = 0;
 };
 
@@ -508,22 +510,12 @@ inline void LineSums::AddNumbered(std::int32_t a, std::int32_t d, bool voucher, 
     }
   }
   if (hasDirect_) SettleDirect();
-  // The line two before this one goes into its day, fetched while this one was read.
-  if (pendingCount_ == 2) {
-    Settle(pending_[firstPending_]);
-    firstPending_ ^= 1;
-    --pendingCount_;
-  }
-  // The one before learns where its day is from its slot, fetched while this one was read.
-  if (pendingCount_ == 1) {
-    Pending& p = pending_[firstPending_];
-    p.at = amounts_.Hint(p.hash);
-    if (p.nu != 0) p.quantityAt = quantities_.Hint(p.hash);
-  }
-  Pending& p = pending_[(firstPending_ + pendingCount_) % 2];
+  // The line waits in a batch: its slot in the hash is fetched now, and the batch's days
+  // are looked for together when it is full.
+  Pending& p = pending_[pendingCount_++];
   p = {a, d, amounts_.Hash(a, d), DayTable::kNone, DayTable::kNone, f, voucher, my, nu};
   if (nu != 0) (void)quantities_.Hash(a, d);  // the same hash: its slot fetched
-  ++pendingCount_;
+  if (pendingCount_ == kBatch) Flush();
 }
 
 }  // namespace qvbooks
