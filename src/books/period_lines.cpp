@@ -168,7 +168,7 @@ void LineSums::Flush() {
 }
 
 void LineSums::EndReading() {
-  if (hasStaged_) Unstage();
+  if (stagedCount_ > 0) Unstage();
   Flush();
   amounts_.EndReading();
   quantities_.EndReading();

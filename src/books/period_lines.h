@@ -255,13 +255,16 @@ class LineSums {
   void Flush();
   // A line whose account and date are numbered.
   void AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu);
-  // The line waiting for its account's number (Staged), numbered and passed on.
+  // The lines waiting for their accounts' numbers (Staged), numbered and passed on.
   void Unstage();
 
-  // A line waits one line for its account's number: the code's slot in the table of codes
-  // (of a large chart, out of the cache) is fetched while the engine reads the next line.
-  // Its code is copied (the engine's text lasts until the next line); a longer code is
-  // numbered at once.
+  // Lines wait for their accounts' numbers in a batch (of kStaged): each code's slot in
+  // the table of codes (of a large chart, out of the cache) is fetched when the line
+  // comes; when the batch is full, the codes are numbered and the lines' days fetched
+  // together, and then the lines are passed on in the order they came. Each code is
+  // copied (the engine's text lasts until the next line); a longer one is numbered at
+  // once, after the lines waiting.
+  static constexpr std::size_t kStaged = 32;
   static constexpr std::size_t kStagedCode = 40;
   struct Staged {
     TextNumbers::Key key;
@@ -273,8 +276,9 @@ class LineSums {
     double nu;
     char code[kStagedCode];
   };
-  Staged staged_{};
-  bool hasStaged_ = false;
+  std::array<Staged, kStaged> staged_{};
+  std::array<std::int32_t, kStaged> stagedAccount_{};
+  std::size_t stagedCount_ = 0;
 
   TextNumbers accounts_;
   TextNumbers dates_;
@@ -467,30 +471,39 @@ inline void LineSums::SettleDirect() {
 }
 
 inline void LineSums::Unstage() {
-  hasStaged_ = false;
-  const Staged& s = staged_;
-  AddNumbered(accounts_.Of(std::string_view(s.code, s.size), s.key), s.date, s.voucher, s.f, s.my, s.nu);
+  const std::size_t count = stagedCount_;
+  stagedCount_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Staged& s = staged_[i];
+    stagedAccount_[i] = accounts_.Of(std::string_view(s.code, s.size), s.key);
+    // Where its day is looked for (of the amounts: a quantity's is found beside it).
+    (void)amounts_.Hash(stagedAccount_[i], s.date);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Staged& s = staged_[i];
+    AddNumbered(stagedAccount_[i], s.date, s.voucher, s.f, s.my, s.nu);
+  }
 }
 
 inline void LineSums::Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
   const std::int32_t d = dates_.Of(date);
   if (account.size() > kStagedCode) {
-    if (hasStaged_) Unstage();
+    if (stagedCount_ > 0) Unstage();
     AddNumbered(accounts_.Of(account), d, voucher, f, my, nu);
     return;
   }
   const TextNumbers::Key key = TextNumbers::KeyOf(account);
   accounts_.Prefetch(key);
-  if (hasStaged_) Unstage();
-  staged_.key = key;
-  staged_.date = d;
-  staged_.f = f;
-  staged_.voucher = voucher;
-  staged_.size = static_cast<std::uint8_t>(account.size());
-  staged_.my = my;
-  staged_.nu = nu;
-  if (!account.empty()) std::memcpy(staged_.code, account.data(), account.size());
-  hasStaged_ = true;
+  Staged& staged = staged_[stagedCount_++];
+  staged.key = key;
+  staged.date = d;
+  staged.f = f;
+  staged.voucher = voucher;
+  staged.size = static_cast<std::uint8_t>(account.size());
+  staged.my = my;
+  staged.nu = nu;
+  if (!account.empty()) std::memcpy(staged.code, account.data(), account.size());
+  if (stagedCount_ == kStaged) Unstage();
 }
 
 inline void LineSums::AddNumbered(std::int32_t a, std::int32_t d, bool voucher, int f, double my, double nu) {
