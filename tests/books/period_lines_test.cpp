@@ -65,30 +65,43 @@ std::vector<std::pair<std::string, PeriodSums::Sums>> Collected(const PeriodSums
   return all;
 }
 
+std::vector<std::pair<std::string, PeriodSums::Sums>> PlainSums(const std::vector<Line>& lines);
+
 TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
   // The parts' lists grow as their days come; the first takes the others' days, whose
-  // pages are given back as they are copied.
-  const std::vector<Line> lines = RandomLines(400'000, 400, 400);
-  LineSums whole;
-  AddAll(whole, lines.data(), lines.data() + lines.size());
-  PeriodSums expected;
-  whole.Into(expected);
-  const auto want = Collected(expected);
-  ASSERT_GT(want.size(), 400u);
+  // pages are given back as they are copied. Two shapes: a day of most accounts on most
+  // dates (the days put in order by counting), and dates many beside each account's days
+  // (sorted as numbers).
+  struct Shape {
+    std::size_t lines;
+    int accounts;
+    int dates;
+  };
+  for (const Shape shape : {Shape{400'000, 400, 400}, Shape{60'000, 300, 9'000}}) {
+    SCOPED_TRACE(shape.dates);
+    const std::vector<Line> lines = RandomLines(shape.lines, shape.accounts, shape.dates);
+    LineSums whole;
+    AddAll(whole, lines.data(), lines.data() + lines.size());
+    PeriodSums expected;
+    whole.Into(expected);
+    const auto want = Collected(expected);
+    ASSERT_GT(want.size(), 300u);
+    EXPECT_EQ(want, PlainSums(lines));
 
-  for (const int count : {4, 2, 3}) {
-    SCOPED_TRACE(count);
-    std::vector<LineSums> parts(static_cast<std::size_t>(count));
-    const std::size_t each = lines.size() / parts.size() + 1;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      const std::size_t from = std::min(lines.size(), p * each);
-      AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
+    for (const int count : {4, 2, 3}) {
+      SCOPED_TRACE(count);
+      std::vector<LineSums> parts(static_cast<std::size_t>(count));
+      const std::size_t each = lines.size() / parts.size() + 1;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::size_t from = std::min(lines.size(), p * each);
+        AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
+      }
+      LineSums joined = std::move(parts.front());
+      for (std::size_t p = 1; p < parts.size(); ++p) joined.Merge(std::move(parts[p]));
+      PeriodSums got;
+      joined.Into(got);
+      EXPECT_EQ(Collected(got), want);
     }
-    LineSums joined = std::move(parts.front());
-    for (std::size_t p = 1; p < parts.size(); ++p) joined.Merge(std::move(parts[p]));
-    PeriodSums got;
-    joined.Into(got);
-    EXPECT_EQ(Collected(got), want);
   }
 }
 
