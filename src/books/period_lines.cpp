@@ -202,6 +202,7 @@ void AddDays(PeriodSums::DayList& into, PeriodSums::DayList& from, const std::ve
 template <class BucketOf>
 void Distribute(PeriodSums::Day* begin, PeriodSums::Day* end, std::size_t buckets, const BucketOf& bucketOf,
                 std::vector<std::size_t>& bounds, std::vector<std::size_t>& next) {
+  const auto count = static_cast<std::size_t>(end - begin);
   bounds.assign(buckets + 1, 0);
   for (const PeriodSums::Day* day = begin; day < end; ++day) ++bounds[bucketOf(*day) + 1];
   for (std::size_t b = 0; b < buckets; ++b) bounds[b + 1] += bounds[b];
@@ -213,7 +214,7 @@ void Distribute(PeriodSums::Day* begin, PeriodSums::Day* end, std::size_t bucket
       while (to != b) {
         // The bucket's next days fetched now: the chain comes back to it later, and each
         // step of the chain would otherwise wait on memory for the day it swaps out.
-        __builtin_prefetch(begin + next[to] + 8, 1);
+        if (next[to] + 8 < count) __builtin_prefetch(begin + next[to] + 8, 1);
         std::swap(day, begin[next[to]++]);
         to = bucketOf(day);
       }
