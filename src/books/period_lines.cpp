@@ -99,7 +99,6 @@ PeriodSums::Day& DayTable::Widen(std::int32_t a, std::int32_t d, std::uint64_t h
   PeriodSums::Day& cell = *CellAt(a, d);
   cell.account = a + 1;
   cell.date = d;
-  ++days_;
   return cell;
 }
 
@@ -148,7 +147,6 @@ void DayTable::ToMatrix() {
     cell = day;
     ++cell.account;
   }
-  days_ = days.size();
   days.clear();
   slots_ = decltype(slots_)();
   matrix_ = true;
@@ -234,35 +232,13 @@ void CountInto(const PeriodSums::Day* from, std::size_t n, PeriodSums::Day* to, 
   for (std::size_t i = 0; i < n; ++i) to[next[bucketOf(from[i])]++] = from[i];
 }
 
-// The days of [begin, end) (of one account) in the order of their dates (ranks below
-// `dates`). Where the dates are few beside the days, each day is put at its date (`at`:
-// one place a date, kNoDay where none, and left so); else their dates and places are
-// sorted as numbers. A sort moving the days themselves, its every comparison a guess of
-// the processor's, cost most of the sorting of a year's days.
-void SortByDate(PeriodSums::Day* begin, PeriodSums::Day* end, std::size_t dates, std::vector<std::uint32_t>& at,
-                std::vector<std::uint64_t>& keys, std::vector<PeriodSums::Day>& scratch) {
-  constexpr std::uint32_t kNoDay = 0xFFFFFFFFu;
+// The days of [begin, end) (of one account) in the order of their dates: their dates and
+// places sorted as numbers, then the days put in that order (a sort moving the days
+// themselves cost most of the sorting of a year's days).
+void SortByDate(PeriodSums::Day* begin, PeriodSums::Day* end, std::vector<std::uint64_t>& keys,
+                std::vector<PeriodSums::Day>& scratch) {
   const auto n = static_cast<std::size_t>(end - begin);
   scratch.assign(begin, end);
-  if (dates <= 8 * n) {
-    if (at.size() < dates) at.resize(dates, kNoDay);
-    std::size_t placed = 0;
-    for (; placed < n; ++placed) {
-      std::uint32_t& place = at[static_cast<std::size_t>(scratch[placed].date)];
-      if (place != kNoDay) break;  // a date twice (readings joined): sorted below
-      place = static_cast<std::uint32_t>(placed);
-    }
-    if (placed == n) {
-      std::size_t k = 0;
-      for (std::size_t d = 0; d < dates && k < n; ++d) {
-        if (at[d] == kNoDay) continue;
-        begin[k++] = scratch[at[d]];
-        at[d] = kNoDay;
-      }
-      return;
-    }
-    for (std::size_t i = 0; i < placed; ++i) at[static_cast<std::size_t>(scratch[i].date)] = kNoDay;
-  }
   keys.resize(n);
   for (std::size_t i = 0; i < n; ++i)
     keys[i] = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(scratch[i].date)) << 32) | i;
@@ -294,13 +270,12 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
   const std::size_t buckets = (codeRank.size() >> shift) + 1;
   if (days.size() < 4096 || buckets < 2) {
     std::sort(days.begin(), days.end(), less);
-  } else if (!std::is_sorted(days.begin(), days.end(), less)) {
+  } else {
     std::vector<std::size_t> bounds;
     std::vector<std::size_t> inner;
     std::vector<std::size_t> next;
     std::vector<std::uint64_t> keys;
     std::vector<PeriodSums::Day> scratch;
-    std::vector<std::uint32_t> at;
     PeriodSums::Day* data = days.data();
     Distribute(data, data + days.size(), buckets, [shift](const PeriodSums::Day& day) {
       return static_cast<std::size_t>(static_cast<std::uint32_t>(day.account) >> shift);
@@ -326,7 +301,7 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
       Distribute(first, last, std::size_t{low} + 1, lowOf, inner, next);
       for (std::size_t i = 0; i + 1 < inner.size(); ++i)
         if (inner[i + 1] - inner[i] > 1 && !std::is_sorted(first + inner[i], first + inner[i + 1], earlier))
-          SortByDate(first + inner[i], first + inner[i + 1], dateRank.size(), at, keys, scratch);
+          SortByDate(first + inner[i], first + inner[i + 1], keys, scratch);
     }
   }
   std::size_t kept = 0;

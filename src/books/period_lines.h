@@ -108,7 +108,6 @@ class DayTable {
     if (cell.account == 0) {
       cell.account = a + 1;
       cell.date = d;
-      ++days_;
     }
   }
 
@@ -175,12 +174,11 @@ class DayTable {
   std::size_t width_ = 0;
 
   // Of both: each account's row (in the order met, -1 none yet), the accounts met, the
-  // columns the dates met need, the lines and the days.
+  // columns the dates met need, the lines.
   std::vector<std::int32_t> rowOf_;
   std::size_t rows_ = 0;
   std::size_t dateEnd_ = 0;
   std::size_t lines_ = 0;
-  std::size_t days_ = 0;
   std::size_t nextCheck_ = 0;  // the days at which the hash next asks whether a matrix pays
   std::size_t expected_ = 0;
   std::size_t smallMatrix_;
@@ -427,7 +425,6 @@ inline PeriodSums::Day& DayTable::Find(std::int32_t a, std::int32_t d, std::uint
     if (cell->account == 0) {
       cell->account = a + 1;
       cell->date = d;
-      ++days_;
     }
     return *cell;
   }
