@@ -63,9 +63,4 @@ char* WriteAmount(char* out, double value) {
   return r.ptr;
 }
 
-void AppendAmount(std::string& text, double value) {
-  char buffer[kAmountRoom];
-  text.append(buffer, WriteAmount(buffer, value));
-}
-
 }  // namespace qvbooks

@@ -2,7 +2,6 @@
 // Amounts as the books' plain-text outputs print them.
 
 #include <cstddef>
-#include <string>
 
 namespace qvbooks {
 
@@ -15,8 +14,5 @@ inline constexpr std::size_t kAmountRoom = 320;
 /// zero, or a negative amount below half a cent). Any double: infinities and NaN as the
 /// standard's formatter prints them. Returns the end of what it wrote.
 char* WriteAmount(char* out, double value);
-
-/// WriteAmount appended to `text`.
-void AppendAmount(std::string& text, double value);
 
 }  // namespace qvbooks

@@ -15,9 +15,8 @@
 namespace {
 
 std::string Amount(double value) {
-  std::string text = "|";
-  qvbooks::AppendAmount(text, value);
-  return text.substr(1);
+  char text[qvbooks::kAmountRoom];
+  return std::string(text, qvbooks::WriteAmount(text, value));
 }
 
 // What the exact formatter prints, "-0.00" made "0.00".
@@ -53,9 +52,9 @@ TEST(AmountText, PrintsAsPrintfDoes) {
   EXPECT_EQ(Amount(std::numeric_limits<double>::infinity()), "inf");
   EXPECT_EQ(Amount(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(Amount(std::nan("")), "nan");
-  std::string text = "a\t";
-  qvbooks::AppendAmount(text, 7);
-  EXPECT_EQ(text, "a\t7.00");
+  // Written where it is told, its end returned.
+  char text[2 + qvbooks::kAmountRoom] = "a\t";
+  EXPECT_EQ(std::string(text, qvbooks::WriteAmount(text + 2, 7)), "a\t7.00");
 }
 
 // Amounts as the books make them (cents, sums of cents, halves of a cent, near-halves a

@@ -44,10 +44,7 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
       while (rs.Step()) {
         chart += rs.Text(0);
         ends.push_back(chart.size());
-        // FZ is a digit but for a damaged chart: its number read as the chart reads it.
-        const std::string_view fz = rs.Text(1);
-        const bool digit = fz.size() == 1 && fz[0] >= '0' && fz[0] <= '9';
-        quantities.push_back((digit ? fz[0] != '0' : TextToInt(fz) != 0) ? 1 : 0);
+        quantities.push_back(TextToInt(rs.Text(1)) != 0 ? 1 : 0);
       }
     }
     std::vector<std::string_view> codes;
