@@ -11,6 +11,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "shell/period_calendar.h"
 
 namespace qvbooks {
 
@@ -110,8 +111,13 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
   const bool same = last.sums && last.state == state && last.table == table && last.filter == filter;
   if (same && (last.through.empty() || through <= last.through)) return last.sums;
   // A first reading stops at the date asked for; a second one for a later date reads
-  // every line (periods asked one after another then cost two readings, not one each).
-  const std::string upTo = same ? std::string() : through;
+  // every line (periods asked one after another then cost two readings, not one each). So
+  // does a first one up to the year's end or later: the lines after it are few if any,
+  // and a condition on T would compare every line's date under the table's collation.
+  // The days read beyond the date asked for change no figure (a period ends by then).
+  const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
+  const bool every = same || (!yearEnd.empty() && through >= yearEnd);
+  const std::string upTo = every ? std::string() : through;
   LineSums lines;
   ReadLines(db, table, filter, upTo, lines);
   auto sums = std::make_shared<PeriodSums>();

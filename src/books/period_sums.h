@@ -29,8 +29,9 @@ class PeriodSums {
   using Sums = std::array<double, 6>;
 
   /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
-  /// at least those dated up to `through` ("yyyymmdd"), read now or taken from the last
-  /// reading when the file has not changed since. Engine errors raise.
+  /// at least those dated up to `through` ("yyyymmdd"; all of them when it is the year's
+  /// end, by the file's calendar, or later), read now or taken from the last reading when
+  /// the file has not changed since. Engine errors raise.
   static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter,
                                                const std::string& through);
 

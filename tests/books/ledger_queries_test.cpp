@@ -248,6 +248,30 @@ TEST_F(BooksTest, AccountBalancesDropFlatAndIdle) {
   EXPECT_DOUBLE_EQ(f[4][1], 497);
 }
 
+TEST_F(BooksTest, BalancesAtTheYearsEndLeaveLaterLinesOut) {
+  // Up to the year's end the lines are told by their dates as they are read; a line dated
+  // after it (another program's, or a wrong date) stays out, one on the last day counts.
+  Line("12", "20261231", "0031", 1, "1001", 1, 5);
+  Line("12", "20270105", "0032", 1, "1001", 1, 999);
+  Line("12", "20270105", "0032", 2, "2001", -1, 999);
+  auto closing = [&](const char* end) {
+    std::vector<CZwSubt> accounts;
+    for (const char* code : {"1001", "2001"}) {
+      CZwSubt a(CZwSubt::kAccounts);
+      a.KNO() = code;
+      a.FZ() = "0";
+      accounts.push_back(a);
+    }
+    qvbooks::AccountFigures f;
+    int aux = -1;
+    qvbooks::QueryAccountBalances(false, false, false, false, "", "20260101", end, "P0", db_, aux, accounts, f);
+    return std::make_pair(f[4][0], f[4][1]);
+  };
+  EXPECT_EQ(closing("20261231"), std::make_pair(895.0, -1550.0));
+  EXPECT_EQ(closing("20271231"), std::make_pair(1894.0, -2549.0));
+  EXPECT_EQ(closing("20260331"), std::make_pair(890.0, -1550.0));
+}
+
 TEST_F(BooksTest, ExpandAccountList) {
   struct Case {
     std::vector<std::string> list;
