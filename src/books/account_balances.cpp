@@ -130,9 +130,9 @@ void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQv
   std::shared_ptr<const PeriodSums> sums;
   std::vector<PeriodSums::Span> spans;
   if (!table.empty() && !periods.empty()) {
-    std::string through = periods.front().end;
-    for (const BalancePeriod& p : periods) through = std::max(through, p.end);
-    sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), through);
+    std::vector<PeriodSums::Period> asked;
+    for (const BalancePeriod& p : periods) asked.emplace_back(p.start, p.end);
+    sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), asked);
     for (const BalancePeriod& p : periods) spans.push_back(sums->Dates(p.start, p.end));
   }
   std::size_t next = 0;  // where the account after the last one is likely found
@@ -160,7 +160,7 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
   // a year of months or a table opened again reads nothing more.
   if (!table.empty()) {
     const std::shared_ptr<const PeriodSums> sums =
-        PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), endDate);
+        PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), {{startDate, endDate}});
     const PeriodSums::Span period = sums->Dates(startDate, endDate);
     Figures values;
     for (std::size_t a = 0; a < accounts.size(); ++a) {

@@ -165,6 +165,35 @@ void LineSums::Flush() {
   pendingCount_ = 0;
 }
 
+void LineSums::CutDates(std::vector<std::string> starts, std::vector<std::string> ends) {
+  starts_ = std::move(starts);
+  ends_ = std::move(ends);
+}
+
+std::int32_t LineSums::ClassOf(std::string_view date) const {
+  const auto after = [date](const std::vector<std::string>& cuts, bool atCut) {
+    return atCut ? std::upper_bound(cuts.begin(), cuts.end(), date) - cuts.begin()
+                 : std::lower_bound(cuts.begin(), cuts.end(), date) - cuts.begin();
+  };
+  // Starts not after the date, ends before it.
+  return static_cast<std::int32_t>(after(starts_, true) + after(ends_, false));
+}
+
+void LineSums::NoteDate(std::string_view date) {
+  // Dates are numbered in the order first met: the new one is the next.
+  if (!ByClass()) {
+    dateKey_.push_back(static_cast<std::int32_t>(dateKey_.size()));
+    return;
+  }
+  const auto c = static_cast<std::size_t>(ClassOf(date));
+  if (c >= classNumber_.size()) classNumber_.resize(c + 1, -1);
+  if (classNumber_[c] < 0) {
+    classNumber_[c] = static_cast<std::int32_t>(classOf_.size());
+    classOf_.push_back(static_cast<std::int32_t>(c));
+  }
+  dateKey_.push_back(classNumber_[c]);
+}
+
 void LineSums::EndReading() {
   if (stagedCount_ > 0) Unstage();
   Flush();
@@ -321,8 +350,20 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
 void LineSums::Merge(LineSums&& other) {
   EndReading();
   other.EndReading();
+  // The other's days are numbered by its own dates or classes; its dates are numbered
+  // here too (a class's first date is its text).
   std::vector<std::int32_t> dateNumber;
-  for (std::size_t i = 0; i < other.dates_.Count(); ++i) dateNumber.push_back(dates_.Of(other.dates_.Text(i)));
+  for (std::size_t i = 0; i < other.dates_.Count(); ++i) {
+    const std::string_view date = other.dates_.Text(i);
+    const auto d = static_cast<std::size_t>(dates_.Of(date));
+    if (d >= dateKey_.size()) NoteDate(date);
+    dateNumber.push_back(dateKey_[d]);
+  }
+  if (ByClass()) {
+    dateNumber.assign(other.classOf_.size(), 0);
+    for (std::size_t k = 0; k < other.classOf_.size(); ++k)
+      dateNumber[k] = classNumber_[static_cast<std::size_t>(other.classOf_[k])];
+  }
   std::vector<std::int32_t> accountNumber;
   for (std::size_t i = 0; i < other.accounts_.Count(); ++i)
     accountNumber.push_back(accounts_.Of(other.accounts_.Text(i)));
@@ -333,14 +374,30 @@ void LineSums::Merge(LineSums&& other) {
 
 void LineSums::Into(PeriodSums& out) {
   EndReading();
-  const std::vector<std::size_t> dateOrder = Order(dates_);
+  // The days' dates in order: by date, or by class, each class known by one of its dates
+  // (any: a period the cuts bound takes just its classes, PeriodSums::Dates, since every
+  // date of a class lies on the same side of each cut).
+  std::vector<std::size_t> dateOrder;
+  std::vector<std::string_view> texts;
+  if (ByClass()) {
+    texts.resize(classOf_.size());
+    for (std::size_t i = dates_.Count(); i-- > 0;) texts[static_cast<std::size_t>(dateKey_[i])] = dates_.Text(i);
+    dateOrder.resize(classOf_.size());
+    std::iota(dateOrder.begin(), dateOrder.end(), std::size_t{0});
+    std::sort(dateOrder.begin(), dateOrder.end(), [this](std::size_t a, std::size_t b) { return classOf_[a] < classOf_[b]; });
+  } else {
+    dateOrder = Order(dates_);
+    for (std::size_t i = 0; i < dates_.Count(); ++i) texts.push_back(dates_.Text(i));
+  }
   std::vector<std::int32_t> dateRank(dateOrder.size());
   out.dates_.clear();
   out.dates_.reserve(dateOrder.size());
   for (std::size_t r = 0; r < dateOrder.size(); ++r) {
     dateRank[dateOrder[r]] = static_cast<std::int32_t>(r);
-    out.dates_.emplace_back(dates_.Text(dateOrder[r]));
+    out.dates_.emplace_back(texts[dateOrder[r]]);
   }
+  out.starts_ = starts_;
+  out.ends_ = ends_;
   const std::vector<std::size_t> codeOrder = Order(accounts_);
   std::vector<std::int32_t> codeRank(codeOrder.size());
   for (std::size_t r = 0; r < codeOrder.size(); ++r) codeRank[codeOrder[r]] = static_cast<std::int32_t>(r);

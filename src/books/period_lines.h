@@ -66,8 +66,9 @@ class TextNumbers {
 // Days of accounts, found as lines are read, in one of two forms, whichever costs less
 // for the lines met so far:
 //  - a matrix of the accounts met by the dates met (one row an account, one column a date
-//    number), when the lines are at least half as many as its cells: a line's day is
-//    found by its place, in one look-up of memory;
+//    number, or a class of dates), when the lines are at least as many as its cells (it
+//    then takes about the memory of the list and hash below): a line's day is found by
+//    its place, in one look-up of memory;
 //  - otherwise (a large chart with few lines an account, whose matrix would be mostly
 //    empty) a flat list of the days met, in the order met, and a hash of the pair
 //    (account, date), which doubles when it is half full. The list grows without its days
@@ -198,6 +199,15 @@ class LineSums {
   /// carry a quantity (most accounts keep none), so their table grows as they come.
   void Expect(std::size_t lines) { amounts_.Expect(lines); }
 
+  /// The lines are summed by classes of dates instead of by date: two dates share a class
+  /// when no cut lies between them, a cut before each of `starts` (a date not before it
+  /// lies after the cut) and after each of `ends` (a date after it lies after the cut);
+  /// both sorted, byte by byte. The sums then answer exactly the periods whose start is
+  /// one of `starts` and whose end one of `ends` (PeriodSums::Answers), with far fewer
+  /// days: about one an account and month, where by date a wide chart has nearly one a
+  /// line, each found at random in tens of megabytes. Given before the first line.
+  void CutDates(std::vector<std::string> starts, std::vector<std::string> ends);
+
   void Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu);
 
   /// Whether the amounts are summed in a matrix now (DayTable).
@@ -277,6 +287,19 @@ class LineSums {
   std::array<Staged, kStaged> staged_{};
   std::array<std::int32_t, kStaged> stagedAccount_{};
   std::size_t stagedCount_ = 0;
+
+  // The date numbered last is new: its key (DateKey) noted.
+  void NoteDate(std::string_view date);
+  // The class of a date: the cuts before it.
+  [[nodiscard]] std::int32_t ClassOf(std::string_view date) const;
+  [[nodiscard]] bool ByClass() const { return !starts_.empty() || !ends_.empty(); }
+  std::vector<std::string> starts_;  // the cuts (none: the sums are by date)
+  std::vector<std::string> ends_;
+  // What the day tables number as a line's date: by date number, the date's own number,
+  // or the number of its class (numbered as first met).
+  std::vector<std::int32_t> dateKey_;
+  std::vector<std::int32_t> classOf_;      // by class number: the class
+  std::vector<std::int32_t> classNumber_;  // by class: its number, -1 none
 
   TextNumbers accounts_;
   TextNumbers dates_;
@@ -402,9 +425,9 @@ inline PeriodSums::Day& DayTable::Cell(std::int32_t a, std::int32_t d, std::uint
       const bool wide = placeBits_ < 32 && days.size() + 1 >= (std::size_t{1} << placeBits_);
       if (full || wide) Rebuild(full ? slots_.size() * 2 : slots_.size(), wide ? std::min(32, placeBits_ + 4) : placeBits_);
       if (days.size() >= nextCheck_) {
-        // As many lines as half the cells a matrix would have: the matrix from now on.
+        // As many lines as the cells a matrix would have: the matrix from now on.
         nextCheck_ = days.size() + std::max<std::size_t>(1024, days.size() / 8);
-        if (rows_ * WidthFor(dateEnd_, 0) <= 2 * lines_) {
+        if (rows_ * WidthFor(dateEnd_, 0) <= lines_) {
           ToMatrix();
           return *CellAt(a, d);
         }
@@ -483,7 +506,9 @@ inline void LineSums::Unstage() {
 }
 
 inline void LineSums::Add(std::string_view account, std::string_view date, bool voucher, int f, double my, double nu) {
-  const std::int32_t d = dates_.Of(date);
+  std::int32_t d = dates_.Of(date);
+  if (static_cast<std::size_t>(d) >= dateKey_.size()) NoteDate(date);
+  d = dateKey_[static_cast<std::size_t>(d)];
   if (account.size() > kStagedCode) {
     if (stagedCount_ > 0) Unstage();
     AddNumbered(accounts_.Of(account), d, voucher, f, my, nu);

@@ -73,7 +73,7 @@ void ReadRows(CQvQuery& q, LineSums& lines) {
 // The lines of the table (those dated up to `through` unless it is empty), in parts at
 // once when the file and the machine allow it.
 void ReadLines(CQvDatabase& db, const std::string& table, const std::string& filter, const std::string& through,
-               LineSums& lines) {
+               const std::vector<std::string>& starts, const std::vector<std::string>& ends, LineSums& lines) {
   const std::string condition = "T Is Not Null" +
                                 (through.empty() ? std::string() : " And T<=" + jetsql::QuoteLiteral(through)) +
                                 (filter.empty() ? std::string() : " And " + filter);
@@ -86,8 +86,12 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
   // the form that suits as many (a bound only: on its ground alone no matrix grows beyond
   // DayTable::kExpectedMatrix cells, nor beyond the accounts and dates the lines have).
   const auto span = static_cast<std::size_t>(std::max(0LL, qvdb::RowIdSpan(db, table)));
-  for (LineSums& part : partSums) part.Expect(span / static_cast<std::size_t>(parts));
+  for (LineSums& part : partSums) {
+    part.Expect(span / static_cast<std::size_t>(parts));
+    part.CutDates(starts, ends);
+  }
   lines.Expect(span);
+  lines.CutDates(starts, ends);
   if (qvdb::ReadInParts(db, table, {"KNO", "T", "CER", "F", "MY", "NU"}, condition, parts, PeriodSums::kLinesForParts,
                         [&partSums](int part, CQvQuery& q) { ReadRows(q, partSums[static_cast<std::size_t>(part)]); })) {
     // No part's hash is needed any more: all of them go before the lists are joined.
@@ -105,25 +109,60 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
 }  // namespace
 
 std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::string& table,
-                                                  const std::string& filter, const std::string& through) {
+                                                  const std::string& filter, const std::vector<Period>& periods) {
   Cached& last = Last();
   const FileState state = StateOf(db);
   const bool same = last.sums && last.state == state && last.table == table && last.filter == filter;
-  if (same && (last.through.empty() || through <= last.through)) return last.sums;
-  // A first reading stops at the date asked for; a second one for a later date reads
-  // every line (periods asked one after another then cost two readings, not one each). So
-  // does a first one up to the year's end or later: the lines after it are few if any,
-  // and a condition on T would compare every line's date under the table's collation.
-  // The days read beyond the date asked for change no figure (a period ends by then).
-  const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
+  std::string through;
+  for (const Period& p : periods) through = std::max(through, p.second);
+  const auto answered = [&periods](const PeriodSums& sums) {
+    return std::all_of(periods.begin(), periods.end(),
+                       [&sums](const Period& p) { return sums.Answers(p.first, p.second); });
+  };
+  if (same && (last.through.empty() || through <= last.through) && answered(*last.sums)) return last.sums;
+  // The dates are cut at the business months (a year of months, a month after another,
+  // read once), at the periods asked for, and at those the last reading of the same lines
+  // was cut at (periods asked in turn read the lines once each, not once a turn).
+  CPeriodCalendar calendar;
+  calendar.Load(db);
+  std::vector<std::string> starts;
+  std::vector<std::string> ends;
+  for (int m = 1; m <= 12; ++m) {
+    if (std::string start = calendar.BoundaryText(m, false); !start.empty()) starts.push_back(std::move(start));
+    if (std::string end = calendar.BoundaryText(m, true); !end.empty()) ends.push_back(std::move(end));
+  }
+  for (const Period& p : periods) {
+    starts.push_back(p.first);
+    ends.push_back(p.second);
+  }
+  if (same) {
+    starts.insert(starts.end(), last.sums->starts_.begin(), last.sums->starts_.end());
+    ends.insert(ends.end(), last.sums->ends_.begin(), last.sums->ends_.end());
+  }
+  for (std::vector<std::string>* cuts : {&starts, &ends}) {
+    std::sort(cuts->begin(), cuts->end());
+    cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+  }
+  // A first reading stops at the last date asked for; a second one of the same lines
+  // reads every line (periods asked one after another then cost two readings, not one
+  // each). So does a first one up to the year's end or later: the lines after it are few
+  // if any, and a condition on T would compare every line's date under the table's
+  // collation. The lines read beyond the date asked for change no figure (a period ends
+  // by then).
+  const std::string yearEnd = calendar.BoundaryText(12, true);
   const bool every = same || (!yearEnd.empty() && through >= yearEnd);
   const std::string upTo = every ? std::string() : through;
   LineSums lines;
-  ReadLines(db, table, filter, upTo, lines);
+  ReadLines(db, table, filter, upTo, starts, ends, lines);
   auto sums = std::make_shared<PeriodSums>();
   lines.Into(*sums);
   last = {state, table, filter, upTo, sums};
   return sums;
+}
+
+bool PeriodSums::Answers(const std::string& start, const std::string& end) const {
+  if (starts_.empty() && ends_.empty()) return true;
+  return std::binary_search(starts_.begin(), starts_.end(), start) && std::binary_search(ends_.begin(), ends_.end(), end);
 }
 
 void PeriodSums::Forget() { Last() = Cached{}; }

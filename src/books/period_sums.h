@@ -1,9 +1,10 @@
 #pragma once
-// The ledger lines of one table under one record filter, summed per account and day in
-// one pass over the table and kept while the file is unchanged (qvdb::ChangeStamp), so
-// that the balances of many periods (a year of months, a table of balances opened again)
-// cost one reading of the lines. The first reading takes the lines up to the date asked
-// for; a later period beyond it reads them all. Answers what
+// The ledger lines of one table under one record filter, summed per account and class of
+// dates in one pass over the table and kept while the file is unchanged
+// (qvdb::ChangeStamp), so that the balances of many periods (a year of months, a table of
+// balances opened again) cost one reading of the lines. The dates are cut at the
+// business months and at the periods asked for: a period the reading was not cut for
+// reads the lines again, as does a later period beyond the lines read. Answers what
 //   Select Sum(MY*iif(F>0 And T>=start And Cer<>'',1,0)), ... Sum(F*MY),Sum(F*NU),KNO
 //   From <table> Where T<=end And <filter> Group By KNO
 // answers.
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "books/mapped_list.h"
@@ -28,12 +30,23 @@ class PeriodSums {
   /// quantity (every line up to the end date).
   using Sums = std::array<double, 6>;
 
+  /// A period: its first and last date ("yyyymmdd"), both included.
+  using Period = std::pair<std::string, std::string>;
+
   /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
-  /// at least those dated up to `through` ("yyyymmdd"; all of them when it is the year's
-  /// end, by the file's calendar, or later), read now or taken from the last reading when
-  /// the file has not changed since. Engine errors raise.
+  /// answering each of `periods` (Answers), read now or taken from the last reading when
+  /// the file has not changed since and it answers them. A reading takes at least the
+  /// lines dated up to the last of the periods' ends (all of them when that is the
+  /// year's end, by the file's calendar, or later) and cuts the dates at the file's
+  /// business months as well, so that the months of the year are answered too. Engine
+  /// errors raise.
   static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter,
-                                               const std::string& through);
+                                               const std::vector<Period>& periods);
+
+  /// Whether the sums answer the period from `start` to `end`: the lines were summed by
+  /// date, or cut at both (LineSums::CutDates). Dates, SumsOf and Collect may be asked
+  /// only of such a period.
+  [[nodiscard]] bool Answers(const std::string& start, const std::string& end) const;
 
   /// Lets the kept reading go (the next For reads the lines again).
   static void Forget();
@@ -108,7 +121,11 @@ class PeriodSums {
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  std::vector<std::string> dates_;  // distinct line dates, in text order
+  // The distinct line dates, in text order; summed by classes of dates, the first date
+  // of each class.
+  std::vector<std::string> dates_;
+  std::vector<std::string> starts_;  // where the dates were cut (none: by date)
+  std::vector<std::string> ends_;
   std::vector<Account> accounts_;   // in code order
   std::string codes_;               // their codes, one after another
   DayList days_;

@@ -272,6 +272,32 @@ TEST_F(BooksTest, BalancesAtTheYearsEndLeaveLaterLinesOut) {
   EXPECT_EQ(closing("20260331"), std::make_pair(890.0, -1550.0));
 }
 
+TEST_F(BooksTest, BalancesOfAnyPeriodAfterAnother) {
+  // The kept sums are cut at the months and the periods asked for: a period cut
+  // elsewhere reads the lines again, a month asked again does not need to.
+  struct Case {
+    const char* start;
+    const char* end;
+    double debit, credit, closing;
+  } cases[] = {{"20260201", "20260228", 130, 50, 1160},
+               {"20260106", "20260215", 80, 270, 1110},
+               {"20260105", "20260105", 300, 0, 1300},
+               {"20260121", "20260310", 130, 420, 890},
+               {"20260201", "20260228", 130, 50, 1160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + "-" + c.end);
+    std::vector<CZwSubt> accounts(1, CZwSubt(CZwSubt::kAccounts));
+    accounts[0].KNO() = "1001";
+    accounts[0].FZ() = "0";
+    qvbooks::AccountFigures f;
+    int aux = -1;
+    qvbooks::QueryAccountBalances(false, false, false, false, "", c.start, c.end, "P0", db_, aux, accounts, f);
+    EXPECT_EQ(f[0][0], c.debit);
+    EXPECT_EQ(f[2][0], c.credit);
+    EXPECT_EQ(f[4][0], c.closing);
+  }
+}
+
 TEST_F(BooksTest, ExpandAccountList) {
   struct Case {
     std::vector<std::string> list;

@@ -88,11 +88,19 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
     ASSERT_GT(want.size(), 300u);
     EXPECT_EQ(want, PlainSums(lines));
 
-    for (const int count : {4, 2, 3}) {
-      SCOPED_TRACE(count);
-      std::vector<LineSums> parts(static_cast<std::size_t>(count));
+    // Read in parts; and summed by classes of dates, cut at the periods asked for (which
+    // they then answer with the same sums).
+    struct Reading {
+      int parts;
+      bool cut;
+    };
+    for (const Reading reading : {Reading{4, false}, Reading{2, false}, Reading{3, false}, Reading{1, true},
+                                  Reading{3, true}}) {
+      SCOPED_TRACE(testing::Message() << reading.parts << (reading.cut ? " cut" : ""));
+      std::vector<LineSums> parts(static_cast<std::size_t>(reading.parts));
       const std::size_t each = lines.size() / parts.size() + 1;
       for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (reading.cut) parts[p].CutDates({"", "2", "20260000", "20260050", "20260300"}, {"1", "20260000", "20260120", "20260399", "99999999"});
         const std::size_t from = std::min(lines.size(), p * each);
         AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
       }
@@ -101,6 +109,8 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
       PeriodSums got;
       joined.Into(got);
       EXPECT_EQ(Collected(got), want);
+      EXPECT_TRUE(got.Answers("20260050", "20260120"));
+      EXPECT_EQ(got.Answers("20260051", "20260120"), !reading.cut);
     }
   }
 }
@@ -248,7 +258,7 @@ int SumsWithinLimitedAddressSpace(CQvDatabase& db) {
   limit.rlim_cur = static_cast<rlim_t>((kib + 64 * 1024) * 1024);
   setrlimit(RLIMIT_AS, &limit);
   qvbooks::PeriodSums::Forget();
-  const auto sums = qvbooks::PeriodSums::For(db, "P0", "Mk='4'", "20261231");
+  const auto sums = qvbooks::PeriodSums::For(db, "P0", "Mk='4'", {{"20260101", "20261231"}});
   std::vector<std::pair<std::string, qvbooks::PeriodSums::Sums>> rows;
   sums->Collect("20260101", "20261231", rows);
   const bool right = rows.size() == 1 && rows[0].second[0] == 25.5 && rows[0].second[2] == 5 &&
