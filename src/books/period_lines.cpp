@@ -351,7 +351,7 @@ void LineSums::Merge(LineSums&& other) {
   EndReading();
   other.EndReading();
   // The other's days are numbered by its own dates or classes; its dates are numbered
-  // here too (a class's first date is its text).
+  // here too (Into names each class by one of its dates).
   std::vector<std::int32_t> dateNumber;
   for (std::size_t i = 0; i < other.dates_.Count(); ++i) {
     const std::string_view date = other.dates_.Text(i);
