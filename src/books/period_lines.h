@@ -288,7 +288,7 @@ class LineSums {
   std::array<std::int32_t, kStaged> stagedAccount_{};
   std::size_t stagedCount_ = 0;
 
-  // The date numbered last is new: its key (DateKey) noted.
+  // The date numbered last is new: its key (dateKey_) noted.
   void NoteDate(std::string_view date);
   // The class of a date: the cuts before it.
   [[nodiscard]] std::int32_t ClassOf(std::string_view date) const;

@@ -121,8 +121,8 @@ class PeriodSums {
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  // The distinct line dates, in text order; summed by classes of dates, the first date
-  // of each class.
+  // The distinct line dates, in text order; summed by classes of dates, one date of each
+  // class.
   std::vector<std::string> dates_;
   std::vector<std::string> starts_;  // where the dates were cut (none: by date)
   std::vector<std::string> ends_;

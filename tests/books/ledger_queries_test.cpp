@@ -249,8 +249,9 @@ TEST_F(BooksTest, AccountBalancesDropFlatAndIdle) {
 }
 
 TEST_F(BooksTest, BalancesAtTheYearsEndLeaveLaterLinesOut) {
-  // Up to the year's end the lines are told by their dates as they are read; a line dated
-  // after it (another program's, or a wrong date) stays out, one on the last day counts.
+  // A reading up to the year's end reads every line, with no condition on the date: a
+  // line dated after it (another program's, or a wrong date) still stays out of the
+  // year's figures, one on the last day counts, and a later end takes both.
   Line("12", "20261231", "0031", 1, "1001", 1, 5);
   Line("12", "20270105", "0032", 1, "1001", 1, 999);
   Line("12", "20270105", "0032", 2, "2001", -1, 999);
