@@ -130,9 +130,7 @@ void SumAccountPeriods(bool flagA, bool flagB, const std::string& tableText, CQv
   std::shared_ptr<const PeriodSums> sums;
   std::vector<PeriodSums::Span> spans;
   if (!table.empty() && !periods.empty()) {
-    std::vector<PeriodSums::Period> asked;
-    for (const BalancePeriod& p : periods) asked.emplace_back(p.start, p.end);
-    sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), asked);
+    sums = PeriodSums::For(db, table, BuildLedgerFilter(table, flagA, flagB), periods);
     for (const BalancePeriod& p : periods) spans.push_back(sums->Dates(p.start, p.end));
   }
   std::size_t next = 0;  // where the account after the last one is likely found

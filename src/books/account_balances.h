@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounting/zw_subt.h"
+#include "books/period_sums.h"
 
 class CQvDatabase;
 
@@ -31,11 +32,6 @@ int QueryAccountBalances(bool flagA, bool flagB, bool dropFlat, bool dropIdle, c
                          const std::string& startDate, const std::string& endDate, const std::string& table,
                          CQvDatabase& db, int& auxKind, std::vector<CZwSubt>& accounts, AccountFigures& figures);
 
-/// A period of balances: its first and last dates ("yyyymmdd").
-struct BalancePeriod {
-  std::string start;
-  std::string end;
-};
 /// The six figures of one account (see AccountFigures) in one period.
 using Figures = std::array<double, 6>;
 

@@ -350,19 +350,15 @@ void SortDays(PeriodSums::DayList& days, const std::vector<std::int32_t>& codeRa
 void LineSums::Merge(LineSums&& other) {
   EndReading();
   other.EndReading();
-  // The other's days are numbered by its own dates or classes; its dates are numbered
-  // here too (Into names each class by one of its dates).
-  std::vector<std::int32_t> dateNumber;
+  // The other's days are numbered by its keys (its dates, or its classes): each key
+  // becomes this one's key of the same date (Into names each class by one of its dates,
+  // so the dates are numbered here too).
+  std::vector<std::int32_t> dateNumber(other.dates_.Count());
   for (std::size_t i = 0; i < other.dates_.Count(); ++i) {
     const std::string_view date = other.dates_.Text(i);
     const auto d = static_cast<std::size_t>(dates_.Of(date));
     if (d >= dateKey_.size()) NoteDate(date);
-    dateNumber.push_back(dateKey_[d]);
-  }
-  if (ByClass()) {
-    dateNumber.assign(other.classOf_.size(), 0);
-    for (std::size_t k = 0; k < other.classOf_.size(); ++k)
-      dateNumber[k] = classNumber_[static_cast<std::size_t>(other.classOf_[k])];
+    dateNumber[static_cast<std::size_t>(other.dateKey_[i])] = dateKey_[d];
   }
   std::vector<std::int32_t> accountNumber;
   for (std::size_t i = 0; i < other.accounts_.Count(); ++i)

@@ -109,15 +109,15 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
 }  // namespace
 
 std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::string& table,
-                                                  const std::string& filter, const std::vector<Period>& periods) {
+                                                  const std::string& filter, const std::vector<BalancePeriod>& periods) {
   Cached& last = Last();
   const FileState state = StateOf(db);
   const bool same = last.sums && last.state == state && last.table == table && last.filter == filter;
   std::string through;
-  for (const Period& p : periods) through = std::max(through, p.second);
+  for (const BalancePeriod& p : periods) through = std::max(through, p.end);
   const auto answered = [&periods](const PeriodSums& sums) {
     return std::all_of(periods.begin(), periods.end(),
-                       [&sums](const Period& p) { return sums.Answers(p.first, p.second); });
+                       [&sums](const BalancePeriod& p) { return sums.Answers(p.start, p.end); });
   };
   if (same && (last.through.empty() || through <= last.through) && answered(*last.sums)) return last.sums;
   // The dates are cut at the business months (a year of months, a month after another,
@@ -131,9 +131,9 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
     if (std::string start = calendar.BoundaryText(m, false); !start.empty()) starts.push_back(std::move(start));
     if (std::string end = calendar.BoundaryText(m, true); !end.empty()) ends.push_back(std::move(end));
   }
-  for (const Period& p : periods) {
-    starts.push_back(p.first);
-    ends.push_back(p.second);
+  for (const BalancePeriod& p : periods) {
+    starts.push_back(p.start);
+    ends.push_back(p.end);
   }
   if (same) {
     starts.insert(starts.end(), last.sums->starts_.begin(), last.sums->starts_.end());

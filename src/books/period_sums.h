@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "books/mapped_list.h"
@@ -23,15 +22,18 @@ class CQvDatabase;
 
 namespace qvbooks {
 
+/// A period of balances: its first and last dates ("yyyymmdd"), both included.
+struct BalancePeriod {
+  std::string start;
+  std::string end;
+};
+
 class PeriodSums {
  public:
   /// The six sums of one account: 0 debit amount, 1 debit quantity, 2 credit amount,
   /// 3 credit quantity (voucher lines from the start date on), 4 net amount, 5 net
   /// quantity (every line up to the end date).
   using Sums = std::array<double, 6>;
-
-  /// A period: its first and last date ("yyyymmdd"), both included.
-  using Period = std::pair<std::string, std::string>;
 
   /// The sums of the lines of `table` that meet `filter` (a Jet condition, "" for none),
   /// answering each of `periods` (Answers), read now or taken from the last reading when
@@ -41,7 +43,7 @@ class PeriodSums {
   /// business months as well, so that the months of the year are answered too. Engine
   /// errors raise.
   static std::shared_ptr<const PeriodSums> For(CQvDatabase& db, const std::string& table, const std::string& filter,
-                                               const std::vector<Period>& periods);
+                                               const std::vector<BalancePeriod>& periods);
 
   /// Whether the sums answer the period from `start` to `end`: the lines were summed by
   /// date, or cut at both (LineSums::CutDates). Dates, SumsOf and Collect may be asked
