@@ -380,7 +380,8 @@ void LineSums::Into(PeriodSums& out) {
     for (std::size_t i = dates_.Count(); i-- > 0;) texts[static_cast<std::size_t>(dateKey_[i])] = dates_.Text(i);
     dateOrder.resize(classOf_.size());
     std::iota(dateOrder.begin(), dateOrder.end(), std::size_t{0});
-    std::sort(dateOrder.begin(), dateOrder.end(), [this](std::size_t a, std::size_t b) { return classOf_[a] < classOf_[b]; });
+    std::sort(dateOrder.begin(), dateOrder.end(),
+              [this](std::size_t a, std::size_t b) { return classOf_[a] < classOf_[b]; });
   } else {
     dateOrder = Order(dates_);
     for (std::size_t i = 0; i < dates_.Count(); ++i) texts.push_back(dates_.Text(i));

@@ -109,7 +109,8 @@ void ReadLines(CQvDatabase& db, const std::string& table, const std::string& fil
 }  // namespace
 
 std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::string& table,
-                                                  const std::string& filter, const std::vector<BalancePeriod>& periods) {
+                                                  const std::string& filter,
+                                                  const std::vector<BalancePeriod>& periods) {
   Cached& last = Last();
   const FileState state = StateOf(db);
   const bool same = last.sums && last.state == state && last.table == table && last.filter == filter;
@@ -162,7 +163,8 @@ std::shared_ptr<const PeriodSums> PeriodSums::For(CQvDatabase& db, const std::st
 
 bool PeriodSums::Answers(const std::string& start, const std::string& end) const {
   if (starts_.empty() && ends_.empty()) return true;
-  return std::binary_search(starts_.begin(), starts_.end(), start) && std::binary_search(ends_.begin(), ends_.end(), end);
+  return std::binary_search(starts_.begin(), starts_.end(), start) &&
+         std::binary_search(ends_.begin(), ends_.end(), end);
 }
 
 void PeriodSums::Forget() { Last() = Cached{}; }

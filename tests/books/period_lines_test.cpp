@@ -100,7 +100,9 @@ TEST(PeriodLines, PartsJoinedGiveTheSumsOfOneReading) {
       std::vector<LineSums> parts(static_cast<std::size_t>(reading.parts));
       const std::size_t each = lines.size() / parts.size() + 1;
       for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (reading.cut) parts[p].CutDates({"", "2", "20260000", "20260050", "20260300"}, {"1", "20260000", "20260120", "20260399", "99999999"});
+        if (reading.cut)
+          parts[p].CutDates({"", "2", "20260000", "20260050", "20260300"},
+                            {"1", "20260000", "20260120", "20260399", "99999999"});
         const std::size_t from = std::min(lines.size(), p * each);
         AddAll(parts[p], lines.data() + from, lines.data() + std::min(lines.size(), from + each));
       }
