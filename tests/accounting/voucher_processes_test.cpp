@@ -15,6 +15,7 @@
 #include "accounting_fixture.h"
 #include "foundation/db/db_files.h"
 #include "foundation/numbers.h"
+#include "race_rounds.h"
 
 namespace acctest {
 
@@ -128,11 +129,14 @@ TEST_F(TwoPrograms, AClosedMonthNeverReceivesAVoucher) {
   // while the other closes month after month, for a few seconds or until the year is
   // closed. A voucher that arrived after its month's close would remain unreviewed in a
   // closed month: the close refuses unreviewed vouchers, and the saving program deletes
-  // each right after writing it.
+  // each right after writing it. Each goes on past the few seconds until the race has
+  // been met from its side (the saver found a month closed under it, the closer closed
+  // one while the other saved), within a minute.
   const std::vector<int> codes = RunTwo([](int program, CQvDatabase& db) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto start = std::chrono::steady_clock::now();
     int month = 1;
-    while (month <= 12 && std::chrono::steady_clock::now() < deadline) {
+    while (month <= 12 && (std::chrono::steady_clock::now() < start + std::chrono::seconds(4) || month == 1) &&
+           std::chrono::steady_clock::now() < start + qvtest::kRaceDeadline) {
       Pause();
       const std::string m = IntToFixedText(month, 2);
       if (program == 0) {

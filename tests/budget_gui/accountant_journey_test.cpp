@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "foundation/numbers.h"
 #include "accounting/gui/account_chart_dlg.h"
 #include "accounting/gui/account_edit_dlg.h"
 #include "accounting/gui/voucher_list_dlg.h"
@@ -300,8 +301,8 @@ class AccountantJourneyTest : public progtest::ScratchHomeTestCase {
                                 QStringLiteral("3001|贷|128600.45|||贷|128600.45")}));
     const docframe::FootTotals totals = GridOf(window)->View()->PrepareFootTotals(nullptr);
     QVERIFY(!totals.rows.empty());
-    QCOMPARE(std::stod(totals.rows.front()[static_cast<std::size_t>(table->GetDisplayColumn(23))]), 1234.56);
-    QCOMPARE(std::stod(totals.rows.front()[static_cast<std::size_t>(table->GetDisplayColumn(24))]), 1234.56);
+    QCOMPARE(TextToDouble(totals.rows.front()[static_cast<std::size_t>(table->GetDisplayColumn(23))]), 1234.56);
+    QCOMPARE(TextToDouble(totals.rows.front()[static_cast<std::size_t>(table->GetDisplayColumn(24))]), 1234.56);
     Shot(program.Frame(), "accountant-balances.png");
     program.Stop();
   }

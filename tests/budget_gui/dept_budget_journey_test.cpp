@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "foundation/numbers.h"
 #include "docframe/gui/qv_public_sheet_dlg.h"
 #include "docframe/module_api.h"
 #include "doubleentry/gui/sub_account_item_dlg.h"
@@ -271,8 +272,8 @@ class DeptBudgetJourneyTest : public progtest::ScratchHomeTestCase {
     CForthView* view = GridOf(summed)->View();
     const docframe::FootTotals totals = view->PrepareFootTotals(nullptr);
     QVERIFY(!totals.rows.empty());
-    QCOMPARE(std::stod(totals.rows.front()[3]), 12800.5);
-    QCOMPARE(std::stod(totals.rows.front()[4]), 3000.0);
+    QCOMPARE(TextToDouble(totals.rows.front()[3]), 12800.5);
+    QCOMPARE(TextToDouble(totals.rows.front()[4]), 3000.0);
     Shot(office.Frame(), "office-summed-table.png");
     office.Stop();
     QCOMPARE(Rows(officeFile_, "Select DNO,bs0,bd0 From BmYs Order By bs0"),

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/numbers.h"
 #include "command_output.h"
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_child_frm.h"
@@ -151,7 +152,7 @@ class DeptBudgetTableTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(doc->CellText(1, 5), std::string("800"));
     const docframe::FootTotals totals = window->Grid()->View()->PrepareFootTotals(nullptr);
     QVERIFY(!totals.rows.empty());
-    QCOMPARE(std::stod(totals.rows.front()[5]), 2000.5);
+    QCOMPARE(TextToDouble(totals.rows.front()[5]), 2000.5);
     if (const char* shots = std::getenv("QV_SHOT_DIR")) frame->grab().save(QString(shots) + "/dept-table.png");
 
     // 6. Printed to a PDF file.

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "report/bb_data.h"
 #include "report/file_batch.h"
+#include "race_rounds.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -89,67 +91,117 @@ class FolderSwapper {
   bool started_ = false;
 };
 
-}  // namespace
+// Swaps the two names in one step (the folder and the link to the victim).
+void Swap(const std::string& a, const std::string& b) {
+  ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a;
+}
 
-TEST(FileBatchFolderSwap, NothingOutsideTheReportIsWrittenAndNoSideFileStays) {
-  struct NoSync {
-    NoSync() { qvbb::FileBatch::SyncToDisk() = false; }
-    ~NoSync() { qvbb::FileBatch::SyncToDisk() = true; }
-  } noSync;
-  TempDir dir, scratch;
-  const std::string shapes[2][2] = {{ShapeBytes(scratch, 5, "旧", false), ShapeBytes(scratch, 5, "旧", true)},
-                                    {ShapeBytes(scratch, 6, "新", false), ShapeBytes(scratch, 6, "新", true)}};
-  const std::string folder = dir.File("报表");
-  const std::string quarter = folder + "/月报/1季";
-  const std::string victim = dir.File("victim");
-  fs::create_directories(quarter);
-  fs::create_directories(victim);
-  const std::vector<std::string> files = {quarter + "/一月.BSJ", quarter + "/二月.BSJ", folder + "/月报.QVN"};
-  for (const char* name : {"一月.BSJ", "二月.BSJ"}) std::ofstream(victim + "/" + name) << "victim's own";
-  fs::create_directory_symlink(victim, quarter + ".link");
-  auto batchOf = [&](int shape) {
+class FileBatchFolderSwap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvbb::FileBatch::SyncToDisk() = false;
+    shapes[0][0] = ShapeBytes(scratch, 5, "旧", false);
+    shapes[0][1] = ShapeBytes(scratch, 5, "旧", true);
+    shapes[1][0] = ShapeBytes(scratch, 6, "新", false);
+    shapes[1][1] = ShapeBytes(scratch, 6, "新", true);
+    fs::create_directories(quarter);
+    fs::create_directories(victim);
+    for (const char* name : {"一月.BSJ", "二月.BSJ"}) std::ofstream(victim + "/" + name) << "victim's own";
+    fs::create_directory_symlink(victim, link);
+    ASSERT_TRUE(BatchOf(0).Commit().ok);
+    victimBefore = Files(victim);
+  }
+  void TearDown() override {
+    qvbb::FileBatch::SyncToDisk() = true;
+    qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  }
+
+  qvbb::FileBatch BatchOf(int shape) const {
     qvbb::FileBatch batch;
     for (std::size_t i = 0; i < files.size(); ++i) batch.Add(files[i], shapes[shape][i + 1 == files.size() ? 1 : 0]);
     return batch;
-  };
-  ASSERT_TRUE(batchOf(0).Commit().ok);
-  const auto victimBefore = Files(victim);
-
-  int saved = 0, refused = 0;
-  std::map<std::string, int> otherFailures;
-  {
-    FolderSwapper swapper(quarter, quarter + ".link");
-    ASSERT_TRUE(swapper.Started());
-    // Until both have happened often enough: saves that went through while the folder
-    // was itself (and may have been swapped during the save), and saves refused while
-    // it was a link.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int n = 1; (saved < 30 || refused < 30) && n <= 5000 && std::chrono::steady_clock::now() < deadline; ++n) {
-      const qvbb::Result r = batchOf(n % 2).Commit();
-      if (r.ok) {
-        ++saved;
-      } else if (r.message.find("”是符号链接或不是文件夹。原有的文件没有改动。") != std::string::npos) {
-        ++refused;
-        EXPECT_EQ(r.message, "文件“" + files[0] + "”没有保存：文件夹“" + quarter + "”是符号链接或不是文件夹。原有的文件没有改动。");
-      } else {
-        ++otherFailures[r.message];
-      }
-    }
   }
-  ASSERT_TRUE(fs::is_directory(fs::symlink_status(quarter)));
-  EXPECT_EQ(qvbb::RecoverFileBatch(files.back()), "");
+  [[nodiscard]] std::string RefusedText() const {
+    return "文件“" + files[0] + "”没有保存：文件夹“" + quarter + "”是符号链接或不是文件夹。原有的文件没有改动。";
+  }
+  // What must hold whatever the race did: nothing outside the report's folder written,
+  // no side file of a save left, the set whole and of one shape (`rows` rows when given).
+  void ExpectWholeAndAlone(int rows = -1) {
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(quarter)));
+    EXPECT_EQ(qvbb::RecoverFileBatch(files.back()), "");
+    EXPECT_EQ(Files(victim), victimBefore) << "a file outside the report's folder was written";
+    std::vector<std::string> leftBehind;
+    for (const auto& [path, bytes] : Files(folder))
+      if (fs::path(path).filename().string()[0] == '.') leftBehind.push_back(path);
+    EXPECT_EQ(leftBehind, std::vector<std::string>{});
+    std::vector<CQvbbData> read(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) ASSERT_TRUE(read[i].ReadFile(files[i], false).ok) << files[i];
+    for (const CQvbbData& data : read) EXPECT_EQ(data.nRowNum, rows < 0 ? read.back().nRowNum : rows);
+  }
 
-  EXPECT_EQ(Files(victim), victimBefore) << "a file outside the report's folder was written";
-  std::vector<std::string> leftBehind;
-  for (const auto& [path, bytes] : Files(folder))
-    if (fs::path(path).filename().string()[0] == '.') leftBehind.push_back(path);
-  EXPECT_EQ(leftBehind, std::vector<std::string>{});
+  TempDir dir, scratch;
+  std::string shapes[2][2];
+  const std::string folder = dir.File("报表");
+  const std::string quarter = folder + "/月报/1季";
+  const std::string link = quarter + ".link";
+  const std::string victim = dir.File("victim");
+  const std::vector<std::string> files = {quarter + "/一月.BSJ", quarter + "/二月.BSJ", folder + "/月报.QVN"};
+  std::map<std::string, std::string> victimBefore;
+};
+
+}  // namespace
+
+// Each side of the race made to happen for certain, in this process.
+TEST_F(FileBatchFolderSwap, AFolderThatIsALinkRefusesTheSaveAndOneSwappedDuringItChangesNothing) {
+  // The folder is a link to the victim when the save begins: refused, nothing written.
+  Swap(quarter, link);
+  const qvbb::Result refused = BatchOf(1).Commit();
+  Swap(quarter, link);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, RefusedText());
+  ExpectWholeAndAlone(5);
+
+  // Swapped for the link once the save has its folders open: the files still go into
+  // the folder opened, whatever its name is by now.
+  bool swapped = false;
+  qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
+    if (!std::exchange(swapped, true)) Swap(quarter, link);
+    return true;
+  };
+  const qvbb::Result saved = BatchOf(1).Commit();
+  qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  ASSERT_TRUE(swapped);
+  Swap(quarter, link);
+  EXPECT_TRUE(saved.ok) << saved.message;
+  ExpectWholeAndAlone(6);
+}
+
+// The same against another process swapping the names as fast as it can: every save
+// either goes through into the report's folder or is refused as above, never anything
+// else, until each of the two has happened at least once.
+TEST_F(FileBatchFolderSwap, NothingOutsideTheReportIsWrittenAndNoSideFileStays) {
+  int saved = 0, refused = 0, n = 0;
+  std::map<std::string, int> otherFailures;
+  bool met = false;
+  {
+    FolderSwapper swapper(quarter, link);
+    ASSERT_TRUE(swapper.Started());
+    met = qvtest::RaceRounds(
+        200,
+        [&] {
+          const qvbb::Result r = BatchOf(++n % 2).Commit();
+          if (r.ok) {
+            ++saved;
+          } else if (r.message == RefusedText()) {
+            ++refused;
+          } else {
+            ++otherFailures[r.message];
+          }
+        },
+        [&] { return saved > 0 && refused > 0; });
+  }
+  ExpectWholeAndAlone();
   EXPECT_TRUE(otherFailures.empty()) << otherFailures.begin()->first;
-  // The set is whole and of one shape: every file of the last save that went through.
-  std::vector<CQvbbData> read(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) ASSERT_TRUE(read[i].ReadFile(files[i], false).ok) << files[i];
-  for (const CQvbbData& data : read) EXPECT_EQ(data.nRowNum, read.back().nRowNum);
-  EXPECT_GE(saved, 30);
-  EXPECT_GE(refused, 30);
+  EXPECT_TRUE(met) << "within a minute: " << saved << " saved, " << refused << " refused";
   std::cout << saved << " saved, " << refused << " refused\n";
 }

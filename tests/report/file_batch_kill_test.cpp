@@ -16,6 +16,7 @@
 #include "report/file_batch.h"
 #include "kill_at_random.h"
 #include "scoped_globals.h"
+#include "race_rounds.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +78,11 @@ TEST(FileBatchKill, EverySetStaysWholeAndOfOneShape) {
   // A fixed number of kills always, however slow the machine; more while the time allows.
   constexpr int kAlways = 100;
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-  while (runs < kAlways || (runs < 400 && std::chrono::steady_clock::now() < stop)) {
+  // The kills must land inside a save at least once: on a loaded machine the loop goes
+  // on until one has, within a minute.
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kRaceDeadline;
+  while (runs < kAlways || (runs < 400 && std::chrono::steady_clock::now() < stop) ||
+         (interrupted == 0 && std::chrono::steady_clock::now() < deadline)) {
     ++runs;
     const bool started = testfaults::KillAtRandom(
         [&](int ready) {

@@ -13,6 +13,7 @@
 
 #include "file_faults.h"
 #include "foundation/db/sql_value.h"
+#include "race_rounds.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "shell/book_folders.h"
@@ -283,10 +284,15 @@ TEST_F(NewYearTest, CreationKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
   std::uniform_int_distribution<long long> early(0, span * 3 / 2);
   std::uniform_int_distribution<long long> late(span, span * 4);
   int none = 0, complete = 0;
-  for (int kill = 0; kill < 40; ++kill) {
+  // 40 kills always; then, on a machine whose load moved the moments, more until a kill
+  // has found no file and one a whole one, within a minute.
+  const auto deadline = std::chrono::steady_clock::now() + qvtest::kRaceDeadline;
+  for (int kill = 0; kill < 40 || ((none == 0 || complete == 0) && std::chrono::steady_clock::now() < deadline);
+       ++kill) {
     pid_t child = startChild();
     ASSERT_NE(child, -1);
-    std::this_thread::sleep_for(std::chrono::microseconds(kill < 32 ? early(random) : late(random)));
+    const bool soon = kill < 40 ? kill < 32 : none == 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(soon ? early(random) : late(random)));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     if (fs::exists(path)) {
