@@ -7,7 +7,9 @@
 #include <QTranslator>
 #include <clocale>
 #include <memory>
+#include <mutex>
 
+#include "foundation/system_helpers.h"
 #include "ui/guarded.h"
 #include "ui/program_icons.h"
 
@@ -81,7 +83,11 @@ CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChines
   PendingLocale().reset();
   // Begun only now: the environment and the C library's locale, which the font
   // configuration reads, are not changed again.
-  fontReader_ = std::thread([] { (void)QFontDatabase::families(); });
+  fontReader_ = std::thread([] {
+    // The font configuration reads the environment as it goes.
+    const std::lock_guard<std::mutex> lock(EnvironmentLock());
+    (void)QFontDatabase::families();
+  });
   LoadQtTranslations();
   UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());
