@@ -8,6 +8,7 @@
 #include <clocale>
 #include <memory>
 
+#include "foundation/thread_start.h"
 #include "ui/guarded.h"
 #include "ui/program_icons.h"
 
@@ -81,7 +82,9 @@ CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChines
   PendingLocale().reset();
   // Begun only now: the environment and the C library's locale, which the font
   // configuration reads, are not changed again.
-  fontReader_ = std::thread([] { (void)QFontDatabase::families(); });
+  // Without a thread to spare (the limit of threads of the user), the first text measured
+  // reads them on this thread instead.
+  fontReader_ = qvthreads::TryStart([] { (void)QFontDatabase::families(); });
   LoadQtTranslations();
   UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());
