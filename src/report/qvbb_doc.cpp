@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
@@ -164,7 +165,7 @@ bool CQvbbDoc::SaveToDatabase(bool whole) {
   }
   const qvbb::Result r = report.SaveChangedToDatabase(saved, compare && !whole, number, subNumber, *db);
   if (!r) {
-    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   AfterDatabaseSave();
@@ -191,7 +192,7 @@ bool CQvbbDoc::DoFileSave() {
     try {
       count = number < 0 ? 0 : SqlLong(db, "Select Count(*) From bbInfo Where nNo=?", {number});
     } catch (const CQvDbException& e) {
-      ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("数据库出错，操作没有完成：", e);
       return false;
     }
     return SaveReport(std::nullopt, count >= 1 ? number : -1);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -99,7 +100,7 @@ bool CQvbbDoc::OpenFromDatabase() {
   CQvbbData loaded;
   const qvbb::Result r = loaded.LoadFromDatabase(number, subNumber, false, *db);
   if (!r) {
-    if (!r.message.empty()) ShowMessage(r.message, MessageIcon::Error);
+    if (!r.message.empty()) ShowMessage(r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   // A report holding only a read password is protected by it for changes too.
@@ -343,12 +344,12 @@ bool CQvbbDoc::SaveDatabaseWithSubTables() {
     const qvbb::Result r = report.SaveChangedToDatabase(saved, false, number, subNumber, *db);
     if (!r) {
       tx.Rollback();
-      ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+      ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
       return false;
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string(kEngineFailure) + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure(kEngineFailure, e);
     return false;
   }
   AfterDatabaseSave();

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "foundation/system_helpers.h"
+#include "foundation/thread_start.h"
 #include "ui/guarded.h"
 #include "ui/program_icons.h"
 
@@ -83,8 +84,10 @@ CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChines
   PendingLocale().reset();
   // Begun only now: the environment and the C library's locale, which the font
   // configuration reads, are not changed again.
-  fontReader_ = std::thread([] {
-    // The font configuration reads the environment as it goes.
+  // Without a thread to spare (the limit of threads of the user), the first text measured
+  // reads them on this thread instead. The font configuration reads the environment as
+  // it goes.
+  fontReader_ = qvthreads::TryStart([] {
     const std::lock_guard<std::mutex> lock(EnvironmentLock());
     (void)QFontDatabase::families();
   });

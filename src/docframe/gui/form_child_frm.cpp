@@ -445,10 +445,10 @@ bool CFormChildFrm::OnCommand(int commandId) {
     case kOpenCommand: {
       if (!IsCommandEnabled(commandId)) return true;
       // A module view may give the command a meaning of its own (the bank account
-      // table's new account).
+      // table's new account); one that failed (its message shown) ends the command too.
       bool taken = false;
-      qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); });
-      if (taken) return true;
+      if (!qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); }) || taken)
+        return true;
       // The view and this window go with the document; the reopening runs afterwards.
       const bool open = commandId == kOpenCommand;
       qvui::Guarded([view, open] { view->ReopenSameKind(open); });
@@ -484,10 +484,12 @@ bool CFormChildFrm::OnCommand(int commandId) {
         }
       }
       // A module view may give F5 a meaning of its own (the department budget table's 刷新,
-      // which sums what the screen shows instead of reading the stored rows again).
+      // which sums what the screen shows instead of reading the stored rows again). One
+      // that failed (its message shown, a wait for another program that the person
+      // stopped) ends the command: the rows are not read a second time.
       bool taken = false;
-      qvui::Guarded([view, &taken] { taken = view->RunModuleCommand(kReloadCommand); });
-      if (!taken) qvui::Guarded([view] { view->OnReload(); });
+      if (qvui::Guarded([view, &taken] { taken = view->RunModuleCommand(kReloadCommand); }) && !taken)
+        qvui::Guarded([view] { view->OnReload(); });
       grid_->viewport()->update();
       return true;
     }
@@ -514,9 +516,11 @@ bool CFormChildFrm::OnCommand(int commandId) {
       return true;
     default: {
       if (grid_->RunCommand(commandId)) return true;
-      // The grid's commands (the 编辑 menu's, find, replace) as its right-click menu runs them.
+      // The grid's commands (the 编辑 menu's, find, replace) as its right-click menu runs them;
+      // one that failed (its message shown) ends the command too.
       bool handled = false;
-      if (view != nullptr) qvui::Guarded([view, commandId, &handled] { handled = view->RunViewCommand(commandId); });
+      if (view != nullptr && !qvui::Guarded([view, commandId, &handled] { handled = view->RunViewCommand(commandId); }))
+        handled = true;
       if (handled) {
         grid_->viewport()->update();
         return true;
