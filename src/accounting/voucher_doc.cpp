@@ -518,6 +518,8 @@ bool CQvzwpzDoc::HasChangesToSave(std::string& question) {
   return false;
 }
 
+bool CQvzwpzDoc::CheckTypedRows() { return true; }
+
 bool CQvzwpzDoc::PrepareLinesForStore(std::vector<CVoucherLine>&) { return true; }
 
 bool CQvzwpzDoc::SaveLineExtras(const CVoucherHead&, const std::vector<CVoucherLine>&, CQvDatabase&) { return true; }
@@ -549,6 +551,7 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     ShowMessage(FormatString("第%d行分录无效（科目不存在或数量金额符号相反）\n\n不能存盘！", firstFault + 1));
     return false;
   }
+  if (!CheckTypedRows()) return false;
   // A new voucher without a line to write stores nothing and stays new: taken for a
   // stored one, its next save would replace whatever was stored under its number since.
   if (!m_bExisting && lines.empty()) return true;

@@ -72,6 +72,11 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   // ---- the document's own operations -------------------------------------------------------
   /// Fills the rows from the stored lines of the current voucher (notes first).
   virtual void FillLineRows();
+  /// Every row as typed, before blank rows are left out and the lines are built: a
+  /// derived module checks what its rows carry beyond the grid (a line whose amount
+  /// is summed from rows of its own); false refuses the save (it said why), nothing is
+  /// written and the window stays changed. Base: true.
+  [[nodiscard]] virtual bool CheckTypedRows();
   /// The checked lines about to be stored, before the store's own checks: a derived
   /// module may merge or rewrite them; false refuses the save (it said why), nothing is
   /// written. Base: true, lines unchanged.
