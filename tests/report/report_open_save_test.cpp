@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -228,6 +229,27 @@ TEST(ReportOpen, ASubTableFileOfAnotherSizeIsShownOverTheCommonCells) {
   EXPECT_EQ(qvbb::PartOf(doc.report.CellText(2, 2), 3), "");  // beyond the sub-table's columns
   doc.SetPathName();
   EXPECT_EQ(doc.GetTitle(), "甲.BSJ");
+}
+
+// Names of a report and of a sub-table that are pipes nobody writes into: the opening is
+// refused at once, naming the file, instead of waiting in open() for a writer.
+TEST(ReportOpen, APipeUnderAReportOrSubTableNameIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_TRUE(Report(2, 2).WriteFile(dir.File("月报.QVN")).ok);
+  fs::create_directories(dir.File("月报"));
+  for (const char* name : {"pipe.QVN", "月报/一月.BSJ"}) {
+    SCOPED_TRACE(name);
+    const testfaults::LonelyFifo fifo(dir.File(name));
+    ASSERT_TRUE(fifo.Made());
+    ScriptedServices services;
+    CQvbbDoc doc;
+    bool opened = true;
+    EXPECT_TRUE(testfaults::ReturnsWithoutWaiting([&] { opened = doc.OnOpenDocument(fifo.Path()); }, {&fifo}))
+        << "waited in open() for a writer";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(services.Texts(), std::vector<std::string>{"无法打开文件“" + fifo.Path() +
+                                                         "”：它是一个命名管道（FIFO），不是普通文件。"});
+  }
 }
 
 // ---- saving files -----------------------------------------------------------------------
