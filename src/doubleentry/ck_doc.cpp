@@ -95,6 +95,11 @@ bool CCkDoc::HasChangesToSave(std::string& question) {
   return IsViewModified();
 }
 
+void CCkDoc::InitNewDocument() {
+  m_postings.clear();
+  CQvzwpzDoc::InitNewDocument();
+}
+
 bool CCkDoc::PrepareLinesForStore(std::vector<CVoucherLine>& lines) {
   m_pending.clear();
   const std::string refusal = BuildLinePostings(m_head, lines, m_pending);
