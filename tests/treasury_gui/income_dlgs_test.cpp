@@ -356,7 +356,8 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(ui.Texts(), (std::vector<std::string>{unlinked + "有以上错误，还存盘吗？",
                                                    "已存盘1行，下列行有错误，没有存盘：\n" + unlinked}));
     QCOMPARE(stored(), std::string("402|1101|7"));
-    QCOMPARE(doc->RowCount(), 3);
+    for (int row = 0; row < 3; ++row)  // the rows left out stay on the screen
+      QCOMPARE(doc->CellText(row, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
     journey::Shot(program.Frame(), "income_unlinked_partly_stored.png");
 
     // Closing asks again; 否 drops the rows left out.
