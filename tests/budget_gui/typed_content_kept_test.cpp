@@ -158,7 +158,9 @@ std::vector<Kind> Kinds() {
   }
   {
     Kind k = IndicatorKind("支出指标文书（一）", "201", "00", true, true);
-    k.stored = [](const std::string& file) { return Rows(file, "Select KNO0,MY From YsZb Where LB='00' And KNO0 Like '3*'"); };
+    k.stored = [](const std::string& file) {
+      return Rows(file, "Select KNO0,MY From YsZb Where LB='00' And KNO0 Like '3*'");
+    };
     k.expected = QStringLiteral("3201|25");
     kinds.push_back(k);
   }
