@@ -202,6 +202,23 @@ void CQvzwpzDoc::LoadOperatorTexts() {
 }
 
 void CQvzwpzDoc::LoadRows() {
+  // 重新读取 of a voucher read or saved before: its head as stored under the number it
+  // was read with (a date or number changed on the screen is read again too). A voucher
+  // never stored, or no longer stored, starts again as a new one: taken for a stored one,
+  // its next save would have replaced a voucher that is not there, and stored nothing.
+  if (m_bExisting && !m_loadedHead.CER.empty() && m_pDatabase != nullptr) {
+    CVoucherHead stored;
+    if (qvacc::LoadVoucherHead(m_loadedHead.TT, m_loadedHead.CER, stored, *m_pDatabase) == 1)
+      m_head = stored;
+    else
+      m_bExisting = false;
+  }
+  if (!m_bExisting) {
+    m_rows.clear();
+    m_rowFlags.clear();
+    InitNewDocument();
+    return;
+  }
   m_loadedHead = m_head;
   m_bExisting = true;
   LoadOperatorTexts();

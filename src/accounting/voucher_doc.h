@@ -64,6 +64,9 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   /// chosen voucher.
   [[nodiscard]] bool AskConditions(bool open) override;
   void InitNewDocument() override;
+  /// Opening: the lines of the voucher the conditions loaded. Reading again (F5): the
+  /// head and lines stored under the number the voucher was read or saved with; a voucher
+  /// never stored, or no longer stored, is a new voucher again (InitNewDocument).
   void LoadRows() override;
   void OnNoteChanged(int noteIndex, std::string& value, bool fetch) override;
   [[nodiscard]] bool SaveToDatabase(int flag) override;

@@ -179,6 +179,11 @@ bool CCkDoc::CheckTypedRows() {
   return false;
 }
 
+void CCkDoc::InitNewDocument() {
+  m_postings.clear();
+  CQvzwpzDoc::InitNewDocument();
+}
+
 bool CCkDoc::PrepareLinesForStore(std::vector<CVoucherLine>& lines) {
   m_pending.clear();
   const std::string refusal = BuildLinePostings(m_head, lines, m_pending);

@@ -48,6 +48,8 @@ class CCkDoc : public CQvzwpzDoc {
   [[nodiscard]] bool SaveToDatabase(int flag) override;
   /// The voucher's own test, or any view modified (a change of postings alone counts).
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;
+  /// A new voucher, without the postings of the one the window held before.
+  void InitNewDocument() override;
 
   // ---- the voucher's hooks -----------------------------------------------------------------
   /// The voucher's rows, then its postings from PM.
