@@ -134,8 +134,9 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
   std::int64_t lossy = 0;
   std::string lossyTables;
   try {
-    // One moment of the file: the row counts and the rows read agree.
-    ScopedTransaction snapshot(*db_);
+    // One moment of the file: the row counts and the rows read agree. It only reads:
+    // another program's change goes on beside it (its commit waits for the read's end).
+    ScopedTransaction snapshot(*db_, TransactionMode::Read);
     const std::vector<std::string> tables = qvbackup::CollectTables(*db_);
     qvbackup::ArchiveHeader h;
     h.identityCode = identityCode_;

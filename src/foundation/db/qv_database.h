@@ -47,6 +47,16 @@ constexpr int dbOpenSnapshot = 4;
 // Where CQvDatabase::Create makes its database: a new file, or an empty one made for it.
 enum class CreateIn { NewFile, EmptyFile };
 
+/// What an outermost transaction does with the file. Write takes the file's write lock at
+/// its start, waiting for another program's writer as any statement does (under the
+/// interface as a long wait, see CQvDatabase::SetLongLockWait), so that a change
+/// that reads before it writes cannot fail halfway on the lock (the engine never waits to
+/// turn a read lock into a write lock). Read only reads: it begins deferred, takes a read
+/// lock with its first read and sees the file as it was then until it ends, beside another
+/// program's open write transaction (only that program's commit waits for the read to
+/// end). A Read transaction refuses every change and every Write level inside it.
+enum class TransactionMode { Write, Read };
+
 class CQvDatabase {
  public:
   CQvDatabase();
@@ -84,13 +94,10 @@ class CQvDatabase {
                ExecOptions options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
-  // Transactions nest: each level is a savepoint. The outermost level of a connection
-  // that may write takes the file's write lock at its start, waiting for another
-  // program's writer as any statement does (and under the interface as a long wait, see
-  // SetLongLockWait), so a change that reads before it writes cannot fail halfway on the
-  // lock; on a read-only connection it takes a read lock with its first read. The flag
-  // is kept for the callers that name it: every such transaction is immediate now.
-  void BeginTrans(bool immediate = false);
+  // Transactions nest: each inner level is a savepoint. The outermost level begins as
+  // `mode` says (see TransactionMode); on a read-only connection it always only reads. A
+  // Write level inside a Read transaction raises, as does any change made inside one.
+  void BeginTrans(TransactionMode mode = TransactionMode::Write);
   // Ends the innermost level; the outermost one writes the work to the file. When that
   // fails (another program still reading after the busy timeout, a full disk, an I/O
   // error) the whole transaction is rolled back, the depth is 0 again and the error is
@@ -220,6 +227,7 @@ class CQvDatabase {
   int busyTimeoutMs_ = DefaultBusyTimeout();
   int depth_ = 0;
   bool immediate_ = false;  // the outermost level is a BEGIN IMMEDIATE, not a savepoint
+  bool readTrans_ = false;  // the outermost level is a TransactionMode::Read
   long recordsAffected_ = 0;
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;
