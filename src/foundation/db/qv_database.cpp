@@ -646,18 +646,44 @@ void CQvDatabase::Rollback() {
   if (error) throw *error;
 }
 
-void CQvDatabase::CompactInto(const std::string& path) {
+void CQvDatabase::CloseQueries() {
+  for (CQvQuery* q : std::vector<CQvQuery*>(queries_)) q->Close();
+}
+
+void CQvDatabase::CompactInPlace() {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
-  // The copy carries every table, the key table too.
+  RefuseWhileWaiting();
+  // An open recordset would keep the file's read lock, which the rewrite must not meet.
+  CloseQueries();
+  // The compacted file carries every table, the key table too; the engine builds it in
+  // a scratch database of its own, attached for the while.
   KeyTableAccess keys(*this);
-  sqlite3_stmt* stmt = PrepareNative("VACUUM INTO ?1");
-  sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-  internalAttach_ = path;
-  const int rc = sqlite3_step(stmt);
-  internalAttach_.clear();
-  sqlite3_finalize(stmt);
+  internalVacuum_ = true;
+  const int rc = sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
+  internalVacuum_ = false;
+  ForgetSchema();
+  if (rc != SQLITE_OK) ThrowError(rc);
+}
+
+void CQvDatabase::ReplaceContentFrom(CQvDatabase& source) {
+  if (!db_ || !source.db_) throw CQvDbException("数据库没有打开");
+  if (depth_ > 0 || source.depth_ > 0) throw CQvDbException("事务中不能替换数据库的内容");
+  RefuseWhileWaiting();
+  CloseQueries();
+  source.CloseQueries();
+  sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source.db_, "main");
+  if (backup == nullptr) ThrowError(sqlite3_extended_errcode(db_));
+  // All pages in one step: the engine takes this file's exclusive lock first (through
+  // the busy handler, as any statement waits) and writes them in one transaction.
+  int rc;
+  while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_OK) {
+  }
+  const int finished = sqlite3_backup_finish(backup);
+  // The engine has given the file a new schema version; the layer's view of it goes.
+  ForgetSchema();
   if (rc != SQLITE_DONE) ThrowError(rc);
+  if (finished != SQLITE_OK) ThrowError(finished);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

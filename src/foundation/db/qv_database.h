@@ -149,11 +149,22 @@ class CQvDatabase {
   static std::function<bool()> SetLongLockWait(std::function<bool()> turn);
   static constexpr int kLongLockWaitMs = 1000;
 
-  // Writes a compacted copy of the open file into path, which must not exist (the
-  // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
-  // included). Not inside a transaction. Raises CQvDbException on failure; a partly
-  // written copy may then stand at path.
-  void CompactInto(const std::string& path);
+  /// Compacts the open file in place (the engine's VACUUM: every table, index, row and
+  /// value as they are, the file's key included). The file is rewritten under the
+  /// engine's exclusive lock, waiting for other programs' locks as any statement does, and
+  /// stays where it is: another program that has it open waits meanwhile and goes on with
+  /// the compacted content, so nothing it committed is lost; a program killed meanwhile
+  /// leaves the old content whole (the engine's journal takes it back at the next
+  /// opening). Not inside a transaction; open recordsets are closed first. Raises
+  /// CQvDbException on failure (busy, cancelled, a full disk), the content unchanged.
+  void CompactInPlace();
+  /// Replaces the whole content of the open file by that of source (another open
+  /// database, only read) through the engine's backup interface, in one write
+  /// transaction under the engine's exclusive lock of this file, with the same waits
+  /// and the same safety as CompactInPlace: the file is never replaced, and a failure or
+  /// a kill leaves the old content whole. Not inside a transaction (of either database);
+  /// open recordsets are closed first. Raises CQvDbException on failure.
+  void ReplaceContentFrom(CQvDatabase& source);
 
   /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
   /// it alive while installed. The work is counted afresh from each installation.
@@ -193,9 +204,9 @@ class CQvDatabase {
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
   bool internalPragmas_ = false;
-  // While set, the authorizer lets the attachment of this file through (the copy
-  // CompactInto writes).
-  std::string internalAttach_;
+  // While set, the authorizer lets the engine's own scratch database of an in-place
+  // compaction be attached and detached.
+  bool internalVacuum_ = false;
 
   // The progress handler: false stops the statement (the installed guard's work limit
   // is reached, or the watch's cancellation asked for).
@@ -212,6 +223,8 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
+  // Closes the recordsets open on the database (they read nothing more).
+  void CloseQueries();
   // Raises (kForeignSchemaCode) when the schema holds a trigger or a view.
   void RefuseForeignSchemaObjects();
   long Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options);
