@@ -79,8 +79,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(qvtest::WaitExposed(program.Frame()));
     const std::string yearFile = GetSession()->Environment().GetDatabase()->GetName();
     testfaults::OtherProgram other(yearFile);
+    // The year file's tables check their texts with the program's own SQL functions.
+    QCOMPARE(other.Run("functions"), std::string("ok"));
     QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
-    QCOMPARE(other.Run("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES (7777,1,'','')"), std::string("ok"));
+    const std::string inserted = other.Run("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES (7777,1,'','')");
+    QVERIFY2(inserted == "ok", inserted.c_str());
     qvtest::CancelWaitWhenShown person;
     int state = -1;
     std::string hint;
