@@ -101,7 +101,7 @@ int NextEntryTemplateNumber(CQvDatabase& db) {
 
 bool InsertEntryTemplate(const CEntryTemplate& t, CQvDatabase& db) {
   if (!InRange(t.N) || t.bz < 0 || t.bz > 9) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (db.Execute("Insert Into AutDir(N,NA,bz) Values(?,?,?)", {t.N, t.NA, std::to_string(t.bz)}, ExecOptions::None) != 1 ||
       SqlLong(&db, "Select Count(*) From AutDir Where N=?", {t.N}) > 1) {
     trans.Rollback();
@@ -113,7 +113,7 @@ bool InsertEntryTemplate(const CEntryTemplate& t, CQvDatabase& db) {
 
 bool UpdateEntryTemplate(int oldNumber, const CEntryTemplate& t, CQvDatabase& db) {
   if (!InRange(oldNumber) || !InRange(t.N) || t.bz < 0 || t.bz > 9) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (db.Execute("Update AutDir Set N=?,NA=?,bz=? Where N=?", {t.N, t.NA, std::to_string(t.bz), oldNumber}, ExecOptions::None) < 1 ||
       SqlLong(&db, "Select Count(*) From AutDir Where N=?", {t.N}) > 1) {
     trans.Rollback();
@@ -126,7 +126,7 @@ bool UpdateEntryTemplate(int oldNumber, const CEntryTemplate& t, CQvDatabase& db
 
 bool DeleteEntryTemplate(int number, CQvDatabase& db) {
   if (!InRange(number)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Delete From AutDir Where N=?", {number});
   db.Execute("Delete From AutCer Where N=?", {number});
   trans.Commit();
@@ -137,7 +137,7 @@ bool CopyEntryTemplate(CEntryTemplate& t, int number, CQvDatabase& target, CQvDa
   if (t.LoadByNumber(number, source).empty()) return false;
   std::vector<CEntryTemplateLine> lines;
   LoadEntryTemplateLines(number, lines, source);
-  ScopedTransaction trans(target, true);
+  ScopedTransaction trans(target);
   if (!InsertEntryTemplate(t, target)) {
     trans.Rollback();
     return false;
@@ -177,7 +177,7 @@ int NextEntryTemplateLineNumber(int number, CQvDatabase& db) {
 
 bool InsertEntryTemplateLine(int number, const CEntryTemplateLine& l, CQvDatabase& db) {
   if (!InRange(number) || !InRange(l.RN)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU,usingsub) Values(?,?,?,?,?,?,?,?)",
                  {number, l.RN, l.MRY, l.KNO, l.F, l.FML, l.FMLNU, l.GetUsedDimensionsText()}, ExecOptions::None) != 1 ||
       SqlLong(&db, "Select Count(*) From AutCer Where N=? And RN=?", {number, l.RN}) > 1) {
@@ -190,7 +190,7 @@ bool InsertEntryTemplateLine(int number, const CEntryTemplateLine& l, CQvDatabas
 
 bool UpdateEntryTemplateLine(int number, int oldLineNumber, const CEntryTemplateLine& l, CQvDatabase& db) {
   if (!InRange(number) || !InRange(oldLineNumber) || !InRange(l.RN)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (db.Execute("Update AutCer Set RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=?,usingsub=? Where N=? And RN=?",
                  {l.RN, l.MRY, l.KNO, l.F, l.FML, l.FMLNU, l.GetUsedDimensionsText(), number, oldLineNumber},
                  ExecOptions::None) < 1 ||
@@ -204,7 +204,7 @@ bool UpdateEntryTemplateLine(int number, int oldLineNumber, const CEntryTemplate
 
 bool DeleteEntryTemplateLine(int number, int lineNumber, CQvDatabase& db) {
   if (!InRange(number) || !InRange(lineNumber)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Delete From AutCer Where N=? And RN=?", {number, lineNumber});
   trans.Commit();
   return true;

@@ -101,7 +101,7 @@ CloseCheck CheckMonthClose(const std::string& month, CQvDatabase& db) {
 }
 
 CloseCheck CloseMonth(const std::string& month, bool emptyAgreed, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   const int closed = ClosedMonths(db);
   if (MonthNumber(month) != closed + 1) {
     trans.Rollback();

@@ -355,7 +355,7 @@ void OpenAccountingTables(CQvDatabase& db) {
   if (plan.steps.empty()) return;
   // The boxes are shown before the file is locked for writing, so nobody waits on them.
   for (const Announcement& a : plan.announcements) ShowMessage(a.text, a.icon);
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   // Decided again under the lock: another program may have upgraded the file meanwhile.
   RunSteps(db, PlanAccountingTables(db));
   trans.Commit();

@@ -106,7 +106,7 @@ std::string NormalizeVoucherNumber(std::string& number, CQvDatabase& db) {
 }
 
 bool AddVoucherClass(const CCodeNamePair& pair, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Insert Into CerCls(CNO,NA) Values(?,?)", {pair.code, pair.name});
   if (SqlLong(&db, "Select Count(*) From CerCls Where Trim(CNO)=?", {pair.code}) <= 1 &&
       SqlLong(&db, "Select Count(*) From CerDir") == 0) {
@@ -119,7 +119,7 @@ bool AddVoucherClass(const CCodeNamePair& pair, CQvDatabase& db) {
 
 bool RenameVoucherClass(const std::string& oldCode, const CCodeNamePair& pair, CQvDatabase& db) {
   const long b = static_cast<long>(gbk::Length(oldCode));
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   const long changed =
       db.Execute("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?", {pair.code, pair.name, oldCode});
   if (changed == 0 || SqlLong(&db, "Select Count(*) From CerCls Where Trim(CNO)=?", {pair.code}) > 1) {

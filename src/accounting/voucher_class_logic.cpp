@@ -55,7 +55,7 @@ int VoucherClassLogic::Delete(const std::vector<std::string>& codes, int selecte
     {
       // Counting and deleting in one immediate transaction: no voucher of the class can
       // be saved in between.
-      ScopedTransaction tx(db_, true);
+      ScopedTransaction tx(db_);
       used = SqlLong(&db_, "Select Count(*) From CerDir Where strcomp(Left(CER,?),?,0)=0",
                      {static_cast<long long>(gbk::Length(code)), code}) > 0;
       if (!used) db_.Execute("Delete From CerCls Where Trim(CNO)=?", {code}, dbFailOnError);

@@ -89,7 +89,7 @@ GenStep GenerateVoucher(CVoucherHead& head, std::vector<CVoucherLine>& lines, co
   for (const CVoucherLine& l : lines) anyAmount = anyAmount || std::fabs(l.MY) + std::fabs(l.NU) >= 1e-6;
   if (!anyAmount) return Refuse("没有生成有效的分录行！", GenField::None);
 
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   StoreResult stored = StoreVoucher(head, lines, std::nullopt, VoucherExtras(), false, db);
   if (!stored.Stored()) {
     trans.Rollback();

@@ -225,7 +225,7 @@ bool CopyVoucherFrom(CQvDatabase& source, VoucherKey& key, bool sameFile, const 
   const std::string end = CPeriodCalendar::GetBoundaryText(db, MonthNumber(month), true);
   if (head.T > end || month != key.month) head.T = end;
   head.TT = month;
-  ScopedTransaction transaction(db, true);
+  ScopedTransaction transaction(db);
   CVoucherHead taken;
   if (LoadVoucherHead(month, head.CER, taken, db) == 1) {
     std::string cls = FindVoucherClassOfNumber(head.CER, db);

@@ -123,7 +123,7 @@ std::string Prefix(const std::string& month, const std::string& number) {
 bool ReviewVoucher(std::string& message, const std::string& month, const std::string& number, CQvDatabase& db) {
   const std::string prefix = Prefix(month, number);
   const std::string reviewer = SignedInOperator();
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   auto refuse = [&](std::string text) {
     trans.Rollback();
     message = std::move(text);
@@ -148,7 +148,7 @@ bool CancelVoucherReview(std::string& message, const std::string& month, const s
                          CQvDatabase& db) {
   const std::string prefix = Prefix(month, number);
   const std::string op = SignedInOperator();
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   auto refuse = [&](std::string text) {
     trans.Rollback();
     message = std::move(text);

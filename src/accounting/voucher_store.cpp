@@ -149,7 +149,7 @@ void InitNewVoucherHead(CVoucherHead& head, CQvDatabase& db, const std::string& 
 
 bool SaveVoucher(const CVoucherHead& head, CQvDatabase& db) {
   if (MonthNumber(head.TT) == 0) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (!IsWellFormedVoucherNumber(head.CER, db)) {
     trans.Rollback();
     return false;
@@ -167,7 +167,7 @@ bool SaveVoucher(const CVoucherHead& head, CQvDatabase& db) {
 }
 
 void InsertVoucherLine(const CVoucherHead& head, const std::vector<CVoucherLine>& lines, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   int rn = 1;
   for (const CVoucherLine& line : lines) {
     if (std::fabs(line.MY) + std::fabs(line.NU) < 1e-6) continue;
@@ -259,7 +259,7 @@ int LoadVoucherLines(bool subAccounts, const std::string& month, const std::stri
 void RenumberVoucher(const CVoucherHead& head, const std::string& oldMonth, const std::string& oldNumber,
                      CQvDatabase& db) {
   const std::vector<VoucherRule> rules = CollectVoucherRules(kRenumberRule);
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   for (const VoucherRule& r : rules) {
     if (r.fields.size() < 2) continue;
     std::string sql = "Update " + r.table + " Set " + r.fields[0] + "=?," + r.fields[1] + "=?";
@@ -305,7 +305,7 @@ DeleteVerdict DeleteVoucher(const std::string& month, const std::string& number,
     const std::vector<VoucherRule> links = CollectVoucherRules(kRenumberRule);
     std::erase_if(rules, [&](const VoucherRule& r) { return r.fields.size() >= 2 && FollowsVoucher(r, links); });
   }
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (IsMonthClosed(month, db)) {
     trans.Rollback();
     return DeleteVerdict::MonthClosed;
@@ -343,7 +343,7 @@ StoreResult StoreVoucher(CVoucherHead& head, const std::vector<CVoucherLine>& li
                          CQvDatabase& db) {
   if (MonthNumber(head.TT) == 0 || (oldKey && MonthNumber(oldKey->month) == 0))
     return Refused(StoreOutcome::BadMonth, "月份不合适！");
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   // Read again under the write lock: another program may have closed the month or
   // taken the number since the caller looked.
   const int closed = ClosedMonths(db);
@@ -381,7 +381,7 @@ StoreResult StoreVoucher(CVoucherHead& head, const std::vector<CVoucherLine>& li
 void FillLineOperatorNumbers(CQvDatabase& db) {
   const std::string op = SqlString(&db, "Select iif(Count(*)>0,Min(OPNO),'') From OPR Where OPNO<>'101'");
   if (op.empty()) return;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Update P0 Set Opno=? Where (CER='' Or CER Is Null) And (Opno='' Or Opno Is Null)", {op});
   struct Head {
     std::string month, number, maker;

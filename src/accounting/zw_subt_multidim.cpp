@@ -74,7 +74,7 @@ bool CZwSubt::EnableMultiDim(CQvDatabase* db) {
   {
     // The marks, the checks and the use "a" are one change: a refusal leaves the
     // account as it was, and no other program sees the marks without the use.
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     db->Execute("Update Subt Set K0=?,K1=?,K2=?,K3=?,K4=?,DLF=? Where KNO=?",
                 {K(0), K(1), K(2), K(3), K(4), DLF(), KNO()});
     if (CheckCanBecomeMultiDim(message, db)) {

@@ -281,7 +281,7 @@ PostingResult PostInterestLines(CQvDatabase& db, const std::string& date, const 
     }
   }
 
-  ScopedTransaction transaction(db, true);
+  ScopedTransaction transaction(db);
   if (month < 1 || month > 12 || qvacc::IsMonthClosed(tt, db)) {
     result.outcome = PostingOutcome::Refused;
     result.message = month < 1 || month > 12 ? "记账日期已不在当前注册年度内，请重输!" : "记账日期所在月份已月结，请重输!";

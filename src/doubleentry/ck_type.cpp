@@ -116,7 +116,7 @@ void CCkType::CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabas
     return;
   }
   // The accounting copy and the double-entry step after it arrive together or not at all.
-  ScopedTransaction trans(target, true);
+  ScopedTransaction trans(target);
   const bool chartWasEmpty = item != 0 || SqlLong(&target, "Select Count(*) From Subt") == 0;
   CZwDataType::CopyToYearFile(kind, item, source, target, progress);
   if (item == 0) {
@@ -259,7 +259,7 @@ bool CCkType::ChangeLevelLengthStored(CQvDatabase& db, int group, int level, int
   try {
     // The write lock first, then the lengths as stored now: another operator's change
     // made meanwhile is what this change starts from.
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     LoadSubAccountLevels(db);
     const int oldLength = levels_.Length(group, level);
     if (CCkKm::ChangeLevelLength(db, group, level, oldLength, newLength, "")) {

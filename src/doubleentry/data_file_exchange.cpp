@@ -278,7 +278,7 @@ bool DataFileExchange::Load(const std::string& path) {
     if (module->CountUnitRows(unitCode_, month, yearDb_) &&
         !AskYesNo("已有该单位的此时段内的数据。\n\t要覆盖它吗？", std::string(), false))
       return false;
-    ScopedTransaction trans(yearDb_, true);
+    ScopedTransaction trans(yearDb_);
     module->DeleteLoadedUnitData(yearDb_, "", {unitCode_});
     module->ImportRows(month, unit, file, yearDb_);
     trans.Commit();

@@ -118,7 +118,7 @@ bool ConvertItemCodeToAccountCode(const std::string& itemCode, std::string& subA
 bool ConvertToMultiDim(const std::string& account, int d, int g, CQvDatabase& db) {
   if (d < 0 || d > 4 || g < 0 || g > 9) return false;
   try {
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     if (SqlLong(&db, "Select Count(*) from Subt where KNO Like ? And OP<>'0' And OP<>'a'", {Below(account)}) > 0)
       return Refuse("该会计科目有的子目已作它用！");
     CZwSubt self(CZwSubt::kAccounts);
@@ -223,7 +223,7 @@ bool ConvertToMultiDim(const std::string& account, int d, int g, CQvDatabase& db
 bool CancelMultiDim(const std::string& account, int d, CQvDatabase& db) {
   if (d < 0 || d > 4) return false;
   try {
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     CZwSubt probe(CZwSubt::kAccounts);
     if (!probe.LoadMultiDimAccount(account, &db)) return Refuse("该科目并没有多维子目核算！");
     if (probe.K(d).empty()) return Refuse("该科目并没有按第" + std::to_string(d + 1) + "子目核算！");

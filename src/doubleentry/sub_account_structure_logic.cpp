@@ -128,7 +128,7 @@ bool SubAccountAssignLogic::Save() {
   if (withQuantities > 1) return Refuse("子目中只能有一个是按数量金额核算的！", AssignField::Group, 0);
 
   // Everything below sees the postings as they are now and changes them whole.
-  ScopedTransaction trans(db_, true);
+  ScopedTransaction trans(db_);
   if (isNew_) {
     account_ = CZwSubt(CZwSubt::kAccounts);
     account_.KNO() = accountCode;

@@ -254,7 +254,7 @@ bool ImportUnitLedger(const CCkKm& unit, CQvDatabase& summaryDb) {
       return false;
     }
   try {
-    ScopedTransaction trans(summaryDb, true);
+    ScopedTransaction trans(summaryDb);
     const std::string filter = module != nullptr ? module->GetPostingFilter(&summaryDb, "12") : std::string();
     summaryDb.Execute("Delete From PM Where KNO4=? " + filter + " And JC='1'", {unit.KNO});
     for (const CPostingRecord& row : totals) {

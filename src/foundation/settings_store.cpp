@@ -163,7 +163,7 @@ long Write(const std::string& file, const std::function<long(CQvDatabase&)>& bod
   CQvDatabase db;
   try {
     db.Open(file);
-    ScopedTransaction tx(db, /*immediate=*/true);
+    ScopedTransaction tx(db);
     MakeTables(db);
     long rc = body(db);
     if (rc == regerr::kOk) tx.Commit();

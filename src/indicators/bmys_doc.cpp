@@ -574,7 +574,7 @@ bool CBmYsDoc::SaveToDatabase(int) {
   }
   try {
     docframe::HostWait wait(GetFirstView() != nullptr ? GetFirstView()->GetHost() : nullptr);
-    ScopedTransaction trans(*m_pDatabase, true);
+    ScopedTransaction trans(*m_pDatabase);
     CDeptBudgetRecord::DeleteRows(qvind::kDeptBudgetKind, m_entry.nForm, m_unit.KNO, *m_pDatabase);
     CDeptBudgetRecord::InsertRows(records, *m_pDatabase);
     trans.Commit();

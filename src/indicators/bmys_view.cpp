@@ -340,7 +340,7 @@ void CBmYsView::OnDeleteData() {
   try {
     docframe::HostWait wait(GetHost());
     CQvDatabase& db = *doc->GetDatabase();
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     for (const Target& t : targets) CDeptBudgetRecord::DeleteRows(qvind::kDeptBudgetKind, t.table, t.unit, db);
     trans.Commit();
   } catch (const CQvDbException& e) {

@@ -158,7 +158,7 @@ bool CBudgetAccountItem::IsStructureStored(CQvDatabase& db) {
 }
 
 bool CBudgetAccountItem::SaveStructure(CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (EqualsNoCase(structure.OP(), "a") && !IsStructureStored(db)) {
     CZwSubt account = structure;
     if (!account.EnableMultiDim(&db)) return false;
@@ -172,7 +172,7 @@ bool CBudgetAccountItem::SaveStructure(CQvDatabase& db) {
 bool CBudgetAccountItem::LinkAccount(CQvDatabase& db) {
   const std::string& code = structure.KNO();
   if (code.empty()) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   CZwSubt stored(CZwSubt::kAccounts);
   if (!LoadAccount(code, stored, db)) return false;
   const bool storedMulti = EqualsNoCase(stored.OP(), "a");
@@ -195,7 +195,7 @@ bool CBudgetAccountItem::LinkAccount(CQvDatabase& db) {
 }
 
 bool CBudgetAccountItem::RemoveAccountLink(const std::string& account, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   CZwSubt multi(CZwSubt::kAccounts);
   if (multi.LoadMultiDimAccount(account, &db) &&
       SqlLong(&db, "Select Count(*) From SysCsTab Where Cs=? And CsVal=?", {kLinkCode, account}) <= 1) {

@@ -245,7 +245,7 @@ bool ImportRows(CQvDatabase& source, const std::string& sourcePath, CQvDatabase&
   try {
     std::vector<Unit> units;
     if (!CheckAndAsk(read.rows, yearDb, units)) return false;
-    ScopedTransaction trans(yearDb, true);
+    ScopedTransaction trans(yearDb);
     for (const Unit& unit : units) yearDb.Execute("Delete From BmYs Where DNO Like ?", {unit.code + "*"});
     CDeptBudgetRecord::InsertRows(read.rows, yearDb);
     if (options.beforeCommit) options.beforeCommit();

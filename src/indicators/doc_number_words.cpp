@@ -53,7 +53,7 @@ bool PrepareDocNumberWord(const std::string& typed, std::string& word, std::stri
 
 bool InsertDocNumberWord(const std::string& word, CQvDatabase& db) {
   if (!Acceptable(word)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,'',?)", {kWordCode, word}, ExecOptions::None);
   const long n = CountWord(word, db);
   if (n == 1) {
@@ -72,7 +72,7 @@ bool RenameDocNumberWord(const std::string& newWord, const std::string& oldWord,
   }
   if (newWord == oldWord) return true;
   if (!Acceptable(newWord)) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Update SysCsTab Set CsVal=? Where Cs=? And CsVal=?", {newWord, kWordCode, oldWord}, ExecOptions::None);
   const long n = CountWord(newWord, db);
   if (n == 1) {
@@ -88,7 +88,7 @@ bool RenameDocNumberWord(const std::string& newWord, const std::string& oldWord,
 
 bool DeleteDocNumberWord(const std::string& word, CQvDatabase& db) {
   if (word.empty()) return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Delete From SysCsTab Where Cs=? And CsVal=?", {kWordCode, word}, ExecOptions::None);
   if (SqlLong(&db, "Select Count(*) From YsZbDir Where WNZ=?", {word}) < 1) {
     trans.Commit();

@@ -179,7 +179,7 @@ void CIndicatorPrintSettings::Load(CQvDatabase& db) {
 
 void CIndicatorPrintSettings::Save(CQvDatabase& db) const {
   const std::vector<Row> rows = DifferingRows(*this);
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Delete From SysCsTab Where Cs=?", {kPrintSettingsCode});
   for (const Row& r : rows)
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)",

@@ -67,7 +67,7 @@ bool CIndicatorRecord::SaveHeader(CQvDatabase& db, int series, bool exists, cons
   bool textCut = false;
   bool copyToCut = false;
   {
-    ScopedTransaction trans(db, true);
+    ScopedTransaction trans(db);
     const long written = exists ? UpdateHeader(savedHandlingNumber, db, dbDenyWrite)
                                 : Insert(true, 0, 0, 0, db, dbDenyWrite);
     if (written != 1) {
@@ -209,7 +209,7 @@ bool DeleteDocument(bool noOwnerCheck, const std::string& handlingNumber, CQvDat
   if (doc.LB == 11 && SqlLong(&db, "Select Count(*) From YsZBDir Where DM=?", {handlingNumber}) > 0 &&
       AskYesNoCancel(FormatString("“%s”的指标已被分配，删除吗？", doc.FormatDocumentNumber(-1).c_str())) != Answer::Yes)
     return false;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Delete From YsZbDir Where DH=?", {handlingNumber});
   DeleteRowsAndTexts(handlingNumber, db);
   trans.Commit();
@@ -230,7 +230,7 @@ bool ReviewDocument(const std::string& handlingNumber, CQvDatabase& db) {
       if (unit.Select(db, 1) > 1) return false;
     }
   }
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (doc.OPNO1.empty()) db.Execute("Update YsZbDir Set Opno1=Opno0 Where DH=?", {handlingNumber});
   db.Execute("Update YsZbDir Set Opno2=? Where DH=?", {qvacc::SignedInOperator(), handlingNumber});
   db.Execute("Update YsZb Set MK='4' Where DH=?", {handlingNumber});
@@ -251,7 +251,7 @@ bool CancelReview(const std::string& handlingNumber, CQvDatabase& db) {
     if (doc.OPNO1 != me) return false;
     assignment = "Opno1=''";
   }
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Update YsZbDir Set " + assignment + " Where DH=?", {handlingNumber});
   db.Execute("Update YsZb Set MK='0' Where DH=?", {handlingNumber});
   trans.Commit();
@@ -261,7 +261,7 @@ bool CancelReview(const std::string& handlingNumber, CQvDatabase& db) {
 void FixKindCodes(CQvDatabase& db) {
   const long n = SqlLong(&db, "Select Count(*) From YsZbDir Where Lb='02'");
   if (n < 1) return;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   db.Execute("Update YsZbDir Set Lb='22' Where Lb='02'");
   db.Execute("Update YsZb Set Lb='22' Where Lb='02'");
   trans.Commit();

@@ -24,28 +24,10 @@ namespace qvshell {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const std::string folder = fs::path(path).parent_path().string();
-  return folder.empty() ? std::string(".") : folder;
-}
-
 std::uint64_t SizeOf(const std::string& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   return ec ? 0 : static_cast<std::uint64_t>(size);
-}
-
-// The compacted copy of the open database into the work file copy, with the file's
-// permissions; "" or the cause.
-std::string WriteCompactedCopy(CQvDatabase& db, const qvfiles::WorkFile& copy) {
-  try {
-    db.CompactInto(copy.Path());
-  } catch (const CQvDbException& e) {
-    return qvdb::CauseText(e);
-  }
-  struct stat st {};
-  if (::stat(db.GetName().c_str(), &st) == 0) ::fchmod(copy.Descriptor(), st.st_mode & 07777);
-  return {};
 }
 
 }  // namespace
@@ -69,61 +51,36 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
   const std::string source = db.GetName();
   wait(true);
   result.before = SizeOf(source);
-  std::uint64_t after = 0;
   bool ok = true;
+  bool cancelled = false;
   std::string message;
-  bool replaced = false;
   std::error_code ec;
   {
     CExclusiveYearFileUse use(yearFile, ownLock);
-    // The copy is a work file beside the source: a file of the person's, whatever its
-    // name, is never taken for it, and one a killed compaction left is removed here.
-    qvfiles::WorkFile copy;
     if (!db.IsOpen() || !fs::exists(source, ec)) {
       ok = false;
       message = "打开数据库文件“" + source + "” 失败！";
     } else if (!use.Granted()) {
-      // Another program has the file open (or compacts it now): its copy is left alone.
+      // Another program has the year file open, or compacts or restores it now.
       ok = false;
       message = "删除数据库文件“" + source + "” 失败！\n可能是别人正在使用该数据文件。";
     } else {
+      // The copies compactions of earlier versions wrote beside the file and left when
+      // they were killed.
       (void)qvfiles::RemoveLeftoversBeside(source);
-      copy = qvfiles::WorkFile(source, "compact", 0600);
-      if (!copy.IsOpen()) {
+      stage("locked");
+      // The file is rewritten where it is, under the engine's own lock: a program of
+      // the engine that has it open without the year file's lock waits meanwhile and
+      // goes on with the compacted file, never with a file taken from under it.
+      try {
+        db.CompactInPlace();
+        stage("compacted");
+      } catch (const CQvDbException& e) {
         ok = false;
-        message = "在“" + FolderOf(source) + "”中创建整理用的副本失败！\n原因：" +
-                  qvfiles::SystemErrorText(copy.Error()) + "。";
-      } else if (std::string cause = WriteCompactedCopy(db, copy); !cause.empty()) {
-        ok = false;
-        message = "创建 “" + copy.Path() + "” 失败！\n原因：" + cause + "。";
+        cancelled = e.IsCancelled();
+        message = "更新数据库文件“" + source + "” 失败！\n原因：" + qvdb::CauseText(e) + "。";
       }
     }
-    if (ok) {
-      after = SizeOf(copy.Path());
-      stage("copied");
-      if (result.before > after) {
-        db.Close();
-        std::string cause;
-        if (!ReplaceWithFile(copy, source, cause)) {
-          ok = false;
-          message = "更新数据库文件“" + source + "” 失败！\n原因：" + cause + "。";
-        } else {
-          replaced = true;
-          stage("replaced");
-        }
-      }
-    }
-    if (replaced && yearTarget) {
-      // The lock held the replaced file: the program holds the new one from now on.
-      if (ownLock != nullptr && ownLock->IsHeld()) {
-        ownLock->ReleaseRemovedFile();
-        (void)ownLock->Acquire(source, YearFileLockMode::Shared);
-      } else {
-        use.FileRemoved();
-      }
-    }
-    // A copy that did not take the file's place goes (with the engine's files beside it).
-    copy.Remove();
   }
   wait(false);
   if (!db.IsOpen() && !OpenDatabase(&db, source)) {
@@ -132,13 +89,20 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
     if (hooks.endProgram) hooks.endProgram(1);
     return result;
   }
+  if (cancelled) {
+    // The person's own choice: nothing is wrong, and nothing was changed.
+    result.after = result.before;
+    ShowMessage(std::string(yearTarget ? "当前年度文件" : "当前日志文件") + "没有整理：操作已取消，文件没有改变。",
+                MessageIcon::Information);
+    return result;
+  }
   if (!ok) {
     result.after = result.before;
     ShowMessage(message, MessageIcon::None);
     return result;
   }
   result.ok = true;
-  result.after = std::min(result.before, after);
+  result.after = std::min(result.before, SizeOf(source));
   if (hooks.log) hooks.log(yearTarget ? kCompactYearFileLogCode : kCompactLogFileLogCode);
   // A finished compaction is news, not a warning.
   ShowMessage(std::string(yearTarget ? "当前年度文件：“" : "当前日志文件：“") + source + "”\n" +

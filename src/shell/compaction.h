@@ -1,14 +1,15 @@
 #pragma once
 // Compaction of the open year data file and of the operation log beside it. The
-// database writes a compacted copy of itself beside the file (through the engine's
-// VACUUM INTO: every table, row and value exactly as they are, the file's key
-// included); when the copy is smaller it takes the file's place in one rename, so a
-// program killed at any moment leaves the complete old file or the complete new one.
-// The copy is a work file ("<file>.compact.qvw-<random>", foundation/work_files.h): no
-// file of the person's is ever taken for it, whatever its name, and the copies killed
-// compactions left beside the file are removed when the next compaction starts (and
-// at sign-in). Both run under the year file's exclusive use: no other program may have
-// it open.
+// database is compacted where it stands, by the engine itself (VACUUM: every table, row
+// and value exactly as they are, the file's key included), under the engine's exclusive
+// lock: the file is never replaced, so another program that has it open (the program's
+// own tools, any program of the engine) waits meanwhile or is refused by its busy
+// timeout, and goes on with the compacted file; every commit it was told of stays. A
+// program killed at any moment leaves the old content whole: the engine's journal takes
+// the file back at its next opening. The year file's exclusive use is taken first, so a
+// program that holds the year file's lock (a second instance, qvtool's writing
+// commands) refuses the compaction and is refused while it runs. Copies that
+// compactions of earlier versions left beside the file are removed when it starts.
 
 #include <cstdint>
 #include <functional>
@@ -33,8 +34,9 @@ struct CompactHooks {
   std::function<void(bool)> wait;           // the wait box on and off
   std::function<void(int code)> log;        // the log row after a compaction (code 8 or 9)
   std::function<void(int exitCode)> endProgram;  // the file cannot be opened again
-  // Called at "copied" (the compacted copy is complete) and "replaced" (it has taken
-  // the file's place), for tests that stop the program there.
+  // Called at "locked" (the year file's exclusive use is held, the file not yet
+  // touched) and "compacted" (the engine has rewritten the file), for tests that act or
+  // stop the program there.
   std::function<void(const std::string& stage)> stage;
 };
 

@@ -72,7 +72,7 @@ bool CQvLogEntry::OpenTask(CQvLogEntry& task, CQvDatabase* db) {
   }
   for (int attempt = 1; attempt <= kNumberingAttempts; ++attempt) {
     try {
-      ScopedTransaction tr(db, /*immediate=*/true);
+      ScopedTransaction tr(db);
       const long number = SqlLong(db, "SELECT Count(*) FROM QvTask") > 0 ? SqlLong(db, "SELECT Max(nTask) FROM QvTask") + 1 : 1;
       db->Execute("Insert Into QvTask (nTask,nThreadID,sT1,sT2,sComputer,sUser) Values (" + std::to_string(number) + "," +
                       std::to_string(task.m_nThreadID) + "," + QuoteLiteral(task.m_sT1) + "," + QuoteLiteral(task.m_sT2) +
@@ -96,7 +96,7 @@ void CQvLogEntry::RegisterOperator(const std::string& operatorText, CQvDatabase*
   const std::string op = QuoteLiteral(Cut(operatorText, 20));
   for (int attempt = 1; attempt <= kNumberingAttempts; ++attempt) {
     try {
-      ScopedTransaction tr(db, /*immediate=*/true);
+      ScopedTransaction tr(db);
       if (SqlLong(db, "Select Count(*) From QvLogOp Where RTrim(sOp)=" + op) == 0)
         db->Execute("Insert Into QvLogOp (sOp) Values (" + op + ")", dbFailOnError);
       if (SqlLong(db, "Select Count(*) From QvLogOp Where RTrim(sOp)=" + op) > 1) tr.Rollback();

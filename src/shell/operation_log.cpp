@@ -192,7 +192,7 @@ bool CQvOperationLog::BeginTask(const std::string& previousOperatorText) {
   // same log) and the operator's name go in together: a program killed halfway leaves
   // no task without its beginning. The write lock is taken first, so the task's number
   // is free when it is written.
-  ScopedTransaction tx(db_, /*immediate=*/true);
+  ScopedTransaction tx(db_);
   if (sameLog && !previousOperatorText.empty())
     CQvLogEntry::InsertRow(task_.m_nTask, previousOperatorText, CQvLogEntry::GetTimeStamp(), 0,
                            "操作员：" + previousOperatorText + " 结束工作", &db_);

@@ -162,7 +162,7 @@ int ConvertStoredPasswords(CQvDatabase* db, const ProgressCallback* progress) {
     throw;
   }
   if (progress) progress->End();
-  ScopedTransaction tr(*db, /*immediate=*/true);
+  ScopedTransaction tr(*db);
   const std::map<std::string, std::string> now = ReadStoredValues(db);
   int converted = 0;
   for (std::size_t i = 0; i < clear.size(); ++i) {

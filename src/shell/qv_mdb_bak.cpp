@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kDeleteFailed = "删除当前数据文件失败！";
 constexpr const char* kCreateFailed = "创建当前年度数据文件失败！";
+constexpr const char* kWriteFailed = "写入当前数据文件失败！";
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -134,8 +135,9 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
   std::int64_t lossy = 0;
   std::string lossyTables;
   try {
-    // One moment of the file: the row counts and the rows read agree.
-    ScopedTransaction snapshot(*db_);
+    // One moment of the file: the row counts and the rows read agree. It only reads:
+    // another program's change goes on beside it (its commit waits for the read's end).
+    ScopedTransaction snapshot(*db_, TransactionMode::Read);
     const std::vector<std::string> tables = qvbackup::CollectTables(*db_);
     qvbackup::ArchiveHeader h;
     h.identityCode = identityCode_;
@@ -287,10 +289,33 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
-  fresh.Close();
 
-  // Only now the target changes: one rename puts the complete file in its place, with
-  // the permissions the old file had.
+  // Only now the target changes. A file that stands there is rewritten in place, in one
+  // write transaction of the engine under its exclusive lock: another program that has it
+  // open waits meanwhile and goes on with the restored content, and a failure or a kill
+  // leaves the old content whole. Only a name without a file, or a file the engine cannot
+  // open as a database, takes the complete new file in one rename.
+  if (fs::exists(target, ec)) {
+    CQvDatabase own;
+    CQvDatabase* into = boundOnTarget ? db_ : &own;
+    if (boundOnTarget || OpenDatabase(&own, target)) {
+      try {
+        into->ReplaceContentFrom(fresh);
+      } catch (const CQvDbException& e) {
+        discard();
+        if (e.IsCancelled()) {
+          ShowMessage("数据恢复已取消，当前数据文件没有改变。", MessageIcon::Information);
+          return Fail(RestoreVerdict::Declined);
+        }
+        ShowMessage(std::string(kWriteFailed) + "\n原因：" + qvdb::CauseText(e) + "。\n当前数据文件没有改变。",
+                    MessageIcon::Error);
+        return Fail(RestoreVerdict::Failed);
+      }
+      discard();
+      return true;
+    }
+  }
+  fresh.Close();
   if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::fchmod(made.Descriptor(), st.st_mode & 07777);
   if (boundOnTarget) db_->Close();
   std::string cause;
@@ -301,15 +326,7 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     return Fail(RestoreVerdict::Failed);
   }
   targetReplaced_ = true;
-  if (use) {
-    if (boundOnTarget && ownLock_ != nullptr && ownLock_->IsHeld()) {
-      // The lock held the replaced file; the program holds the new one from now on.
-      ownLock_->ReleaseRemovedFile();
-      (void)ownLock_->Acquire(target, qvshell::YearFileLockMode::Shared);
-    } else {
-      use->FileRemoved();
-    }
-  }
+  if (use) use->FileRemoved();
   if (boundOnTarget && !OpenDatabase(db_, target)) {
     ShowMessage(FormatString("打开恢复后的数据文件“%s”失败！", target.c_str()), MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);

@@ -2,12 +2,16 @@
 // The backup set: writes every user table of an open database into one backup archive
 // (foundation/db/backup_archive.h gives the layout) and rebuilds a database from one.
 //
-// A restore never works on the file in use: the new file is built beside the target
-// from the program's own schema (the archive's table and column names are only looked
-// up in it, never written into SQL), every row inserted with bound values in one
-// transaction, and only a complete file takes the target's place, in one rename, under
-// the year file's exclusive use. A damaged or hostile archive, a question answered No
-// or any error before that leaves the target and the bound database as they were.
+// A restore builds the new content beside the target first: a work file made from the
+// program's own schema (the archive's table and column names are only looked up in it,
+// never written into SQL), every row inserted with bound values in one transaction.
+// Only a complete file then goes into the target, under the year file's exclusive use:
+// a target that stands is rewritten in place through the engine's backup interface, in
+// one write transaction under the engine's exclusive lock, so another program that has
+// it open waits and goes on with the restored content, never with a file taken from
+// under it; a name without a file (or a file the engine cannot open) takes the new file
+// in one rename. A damaged or hostile archive, a question answered No, a failure or a
+// kill at any moment leaves the target's old content whole.
 //
 //   CQvMDBBak set(&db);                       // the running program's identity
 //   if (set.RestoreFromFile(path, RestoreMode::Header)) ShowDetails(set.Archive());
@@ -97,7 +101,8 @@ class CQvMDBBak {
   [[nodiscard]] const std::string& BackupTime() const { return backupTime_; }
   [[nodiscard]] RestoreVerdict Verdict() const { return verdict_; }
   /// True when the last restore had already replaced the target when it failed (the
-  /// bound database may then be closed).
+  /// bound database may then be closed); never after a failed rewrite in place, which
+  /// leaves the old content.
   [[nodiscard]] bool TargetReplaced() const { return targetReplaced_; }
   /// Rows of the archive the last restore left out (the person agreed to each table or
   /// row), and the tables they belong to.

@@ -72,7 +72,7 @@ void StampYearFileVersion(CQvDatabase& db, const CQvApp& app) {
   // writing of the new one would leave a file without a stamp, which every later
   // sign-in takes for one of an older program. The write lock is taken first, so that
   // the product text compared is the one replaced.
-  ScopedTransaction tx(db, /*immediate=*/true);
+  ScopedTransaction tx(db);
   CSysParam param(&db);
   param.Delete(kVersionStampCode, 1);
   CSysParam stamp;

@@ -58,7 +58,7 @@ IncomeSave SaveIncomePostings(IncomeTableKind kind, const std::string& month, co
     if (answer != Answer::Yes) return IncomeSave::Refused;
     removeReported = true;
   }
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   // The state may have moved while the question was open: read it again under the lock.
   if (qvacc::IsMonthClosed(month, db)) {
     ShowMessage(kClosedMonth, MessageIcon::Error);

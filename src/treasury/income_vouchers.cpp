@@ -138,7 +138,7 @@ bool LowerIncomeVoucher::BuildEntryLines(std::vector<CVoucherLine>& lines, CQvDa
 }
 
 bool LowerIncomeVoucher::AfterSave(const CVoucherHead& head, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (!LowerIncomeVoucherText(month_, db).empty()) {
     ShowMessage("本月下级收入凭证已生成！", MessageIcon::Error);
     return false;
@@ -208,7 +208,7 @@ IncomeFileLoad::Step IncomeFileLoad::Start(const std::string& path, CVoucherHead
   }
   if (head.OPP.empty()) head.OPP = qvacc::SignedInOperator();
   std::vector<CVoucherLine> lines;
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (qvacc::IsMonthClosed(month_, db)) {
     ShowMessage(kClosedMonth, MessageIcon::Error);
     return Step::Refused;
@@ -260,7 +260,7 @@ bool IncomeFileLoad::BuildEntryLines(const CVoucherHead& head, std::vector<CVouc
 }
 
 bool IncomeFileLoad::AfterSave(const CVoucherHead& head, CQvDatabase& db) {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   if (qvacc::IsMonthClosed(head.TT, db)) {
     ShowMessage(kClosedMonth, MessageIcon::Error);
     return false;

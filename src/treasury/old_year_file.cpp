@@ -291,7 +291,7 @@ std::string COldYearFile::Read(CQvDatabase& db) {
 }
 
 void COldYearFile::Convert(CQvDatabase& db) const {
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
 
   Step("SysCsTab", "9150", [&] {
     db.Execute("Delete From SysCsTab Where Cs=9150", dbFailOnError);

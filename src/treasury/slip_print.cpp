@@ -57,7 +57,7 @@ std::string Sub(const std::string& text, std::size_t from, std::size_t count = s
 
 // Every line of each slip of the kind's family printed once more, in one transaction.
 void RaisePrintCount(int kind, const std::vector<std::string>& numbers, CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   for (const std::string& dh : numbers)
     db.Execute("Update YsMoney Set PR=PR+1 Where " + CSlipRecord::KindCondition(kind) + " And DH=?", {dh});
   tx.Commit();

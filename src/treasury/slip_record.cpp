@@ -225,7 +225,7 @@ std::string CSlipRecord::DeleteRefusal(int kind, const std::string& dh, CQvDatab
 }
 
 bool CSlipRecord::Delete(int kind, const std::string& dh, CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   const std::string refusal = DeleteRefusal(kind, dh, db);
   if (!refusal.empty()) {
     tx.Rollback();
@@ -238,7 +238,7 @@ bool CSlipRecord::Delete(int kind, const std::string& dh, CQvDatabase& db) {
 }
 
 int CSlipRecord::Review(int kind, const std::string& dh, CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   CSlipRecord head;
   if (head.LoadHead(kind, dh, db)) {
     if (!head.OPNO[1].empty()) return 0;
@@ -250,7 +250,7 @@ int CSlipRecord::Review(int kind, const std::string& dh, CQvDatabase& db) {
 }
 
 int CSlipRecord::CancelReview(int kind, const std::string& dh, CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   CSlipRecord head;
   if (head.LoadHead(kind, dh, db)) {
     if (head.OPNO[1] != qvtreasury::SlipOperator() || !head.KTT.empty() ||
@@ -264,7 +264,7 @@ int CSlipRecord::CancelReview(int kind, const std::string& dh, CQvDatabase& db) 
 
 void CSlipRecord::LinkVoucher(int kind, const std::string& dh, const std::string& month, const std::string& number,
                               CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   db.Execute("Update YsMoney Set KTT=?,Cer=? Where " + KindCondition(kind) + " And DH=?", {month, number, dh});
   tx.Commit();
 }

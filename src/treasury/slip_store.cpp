@@ -86,7 +86,7 @@ SlipStoreResult StoreSlip(const SlipStoreRequest& request, CQvDatabase& db) {
   for (const CSlipRecord& line : request.lines)
     if (std::fabs(line.My) >= kLeastAmount) lines.push_back(line);
 
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   if (qvacc::IsMonthClosed(head.TT, db)) return Verdict(SlipStoreOutcome::MonthClosed, "本月已作月结，不能再作凭证！");
   const std::optional<CSlipRecord>& old = request.replaced;
   const bool sameNumber = old && CSlipRecord::SameFamily(old->Fs, head.Fs) && old->DH == head.DH;

@@ -121,7 +121,7 @@ std::string BuildSlipVoucher(int kind, const CVoucherHead& head, SlipVoucherPlan
 }
 
 std::string LinkSlipVoucher(int kind, const CVoucherHead& head, SlipVoucherPlan& plan, CQvDatabase& db) {
-  ScopedTransaction tx(db, true);
+  ScopedTransaction tx(db);
   for (const std::string& dh : plan.numbers) {
     CSlipRecord slip;
     if (!slip.LoadHead(kind, dh, db)) return FormatString("单据(%s)已不存在！", dh.c_str());

@@ -179,7 +179,7 @@ void CZysDataType::OpenTables(CQvDatabase& db) {
 void CZysDataType::ConvertOldData(CQvDatabase& db) {
   // The file is locked for writing before it is read, so that what was checked is what
   // is converted.
-  ScopedTransaction trans(db, true);
+  ScopedTransaction trans(db);
   qvtreasury::COldYearFile old;
   const std::string refusal = old.Read(db);
   if (!refusal.empty()) throw CQvDbException(refusal);
@@ -257,7 +257,7 @@ void CZysDataType::CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDa
     CCkType::CopyToYearFile(kind, item, source, target, progress);
     return;
   }
-  ScopedTransaction trans(target, true);
+  ScopedTransaction trans(target);
   CCkType::CopyToYearFile(kind, item, source, target, progress);
   if (TableExists(&source, "YsBank") && TableExists(&target, "YsBank") &&
       !CopyTable(&source, &target, "YsBank", {}, {"KNO"}))

@@ -1,6 +1,7 @@
 // A backup in the program: "数据备份 ..." chosen from the system menu, the data unloaded
 // beside the year file and the dialog closed, as its hint allows; the operation log then
-// holds code 22 "成功地进行了数据备份。".
+// holds code 22 "成功地进行了数据备份。". The unload only reads: it goes on beside another
+// program's open change, with no wait box.
 
 #include <QComboBox>
 #include <QMenu>
@@ -11,12 +12,14 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "other_program.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
 #include "shell/operation_log.h"
 #include "temp_dir.h"
+#include "wait_box_input.h"
 #include "wait_for.h"
 #include "when_shown.h"
 
@@ -63,6 +66,41 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     CQvDatabase* log = GetSession()->Log().GetDatabase();
     QVERIFY(log->IsOpen());
     QCOMPARE(SqlLong(log, "Select Count(*) From QvLog Where nTaskID=22 And sNote=?", {"成功地进行了数据备份。"}), 1L);
+    program.Stop();
+  }
+
+  // Another program is in the middle of a change of the year file: 卸出数据 is done at once
+  // (no box to wait for it ever shows; were one shown, the person would stop it), and the
+  // other program's change is committed afterwards.
+  void anUnloadGoesOnBesideAnotherProgramsChange() {
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.StartFirstTime(dir_.File("home") + "/Quvane数据/备份单位", 1100, 700));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    const std::string yearFile = GetSession()->Environment().GetDatabase()->GetName();
+    testfaults::OtherProgram other(yearFile);
+    // The year file's tables check their texts with the program's own SQL functions.
+    QCOMPARE(other.Run("functions"), std::string("ok"));
+    QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
+    const std::string inserted = other.Run("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES (7777,1,'','')");
+    QVERIFY2(inserted == "ok", inserted.c_str());
+    qvtest::CancelWaitWhenShown person;
+    int state = -1;
+    std::string hint;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      state = dlg->State().state;
+      hint = dlg->State().hint;
+      if (const QByteArray shots = qgetenv("QV_SHOT_DIR"); !shots.isEmpty())
+        dlg->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/unload_beside_other_program.png"));
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
+    QVERIFY2(!person.Pressed(), "a box waiting for the other program showed");
+    QCOMPARE(state, 1);
+    QVERIFY2(hint.find("已成功地卸出数据") != std::string::npos, hint.c_str());
+    QCOMPARE(other.Run("COMMIT"), std::string("ok"));
+    QCOMPARE(SqlLong(GetSession()->Environment().GetDatabase(), "Select Count(*) From SysCsTab Where Cs=7777"), 1L);
     program.Stop();
   }
 };

@@ -15,6 +15,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/gbk.h"
 #include "foundation/qv_archive.h"
+#include "other_program.h"
 #include "shell/year_file_lock.h"
 
 namespace fs = std::filesystem;
@@ -351,6 +352,34 @@ TEST_F(BackupTest, RestoreWaitsForOtherPrograms) {
   EXPECT_EQ(services.OnlyMessage(), "删除当前数据文件失败！\n可能是别人正在使用该数据文件。");
   EXPECT_EQ(DumpDatabase(db), before);
   other.Release();
+}
+
+// A backup only reads: it is written beside another program's open change, without
+// waiting for its lock, holds the file as it was committed, and that program's commit goes
+// through once the backup has ended.
+TEST_F(BackupTest, ABackupReadsBesideAnotherProgramsChange) {
+  const std::string committed = DumpDatabase(db);
+  testfaults::OtherProgram other(path);
+  ASSERT_EQ(other.Run("functions"), "ok");
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  ASSERT_EQ(other.Run("INSERT INTO Amounts(nNo,fAmt,sNote) VALUES (500, 0, 'other')"), "ok");
+  int waits = 0;
+  CQvDatabase::LockWaitHook() = [&waits](bool waiting) { waits += waiting ? 1 : 0; };
+  db.SetBusyTimeout(300);
+  const std::string archive = dir.File("2026.bmd.bak");
+  const bool made = Backup(archive);
+  CQvDatabase::LockWaitHook() = nullptr;
+  ASSERT_TRUE(made) << services.LastMessage();
+  EXPECT_EQ(waits, 0) << "the backup waited for the other program's lock";
+  EXPECT_EQ(other.Run("COMMIT"), "ok");
+
+  CQvDatabase restored;
+  ASSERT_TRUE(CreateDatabase(&restored, dir.File("restored.db")));
+  CQvMDBBak set(&restored, Identity());
+  set.SetSchema([this](CQvDatabase& d) { app.CreateYearTables(d); });
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Scratch)) << services.LastMessage();
+  EXPECT_EQ(DumpDatabase(restored), committed);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=500"), 1);
 }
 
 TEST_F(BackupTest, BackupRefusesColumnsItCannotCarryAndKeepsTheOldArchive) {

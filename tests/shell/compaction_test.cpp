@@ -1,22 +1,24 @@
 // Compaction of the year file and the log: every row kept exactly, sizes reported, the
-// file never lost — also when the program is killed in the middle — and no file but its
-// own work files ever removed.
+// file never lost — also when the program is killed in the middle, of a compaction or of
+// a restore, which both rewrite the file in place — and no file but the program's own
+// work files ever removed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
-#include <thread>
 
 #include "backup_fixture.h"
 #include "foundation/db/db_password.h"
 #include "scoped_globals.h"
 #include "foundation/db/scoped_transaction.h"
+#include "kill_at_random.h"
+#include "race_rounds.h"
 #include "shell/compaction.h"
 #include "shell/db_file_fault.h"
 #include "shell/operation_log.h"
@@ -120,8 +122,12 @@ TEST_F(CompactionTest, APersonsFilesStayAndAnotherProgramBlocksAlways) {
   EXPECT_EQ(DumpDatabase(db), before);
 }
 
+// Killed at any moment, a compaction or a restore (whose archive holds what the file
+// holds) leaves the file whole and openable with every row: a kill while the file itself
+// is being written leaves the engine's journal, which takes the file back at the next
+// opening. Each is killed so at least once, within the deadline of a race.
 TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
-  // Bigger, so that a kill lands inside the copy too.
+  // Bigger, so that a kill lands inside the rewrite too.
   {
     ScopedTransaction t(db);
     for (int i = 0; i < 20000; ++i)
@@ -130,46 +136,47 @@ TEST_F(CompactionTest, KilledAnywhereTheFileStaysWholeAndOpenable) {
     db.Execute("Delete From Amounts Where nNo>=100000 And nNo<110000");
     before = DumpDatabase(db);
   }
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
   db.Close();
-  auto runChild = [&](const std::string& stopAt) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+  const std::string journal = path + "-journal";
+  std::mt19937 random(20261);
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "compaction");
+    // The child does the work again and again until it is killed.
+    auto work = [&](int ready) {
       CQvDatabase child;
       if (!OpenDatabase(&child, path)) ::_exit(3);
-      qvshell::CompactHooks hooks;
-      hooks.stage = [&](const std::string& stage) {
-        if (stage == stopAt) ::raise(SIGKILL);
-      };
-      (void)CompactDatabaseFile(child, CompactTarget::YearFile, path, nullptr, hooks);
-      ::_exit(0);
-    }
-    return pid;
-  };
-  auto check = [&](const std::string& what) {
-    CQvDatabase after;
-    ASSERT_TRUE(OpenDatabase(&after, path)) << what;
-    EXPECT_NO_THROW(after.CheckIntegrity()) << what;
-    EXPECT_EQ(DumpDatabase(after), before) << what;
-  };
-  for (const std::string stage : {"copied", "replaced"}) {
-    const pid_t pid = runChild(stage);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << stage;
-    check(stage);
-    // A run killed once its copy is made leaves it; the next run removes it first.
-    if (stage == "copied") EXPECT_EQ(WorkFilesBeside().size(), 1u);
+      for (bool first = true;; first = false) {
+        if (restore) {
+          CQvMDBBak set(&child, Identity());
+          if (!set.RestoreFromFile(archive, RestoreMode::Full)) ::_exit(4);
+        } else if (!CompactDatabaseFile(child, CompactTarget::YearFile, path, nullptr, {}).ok) {
+          ::_exit(5);
+        }
+        if (first && ::write(ready, "r", 1) != 1) ::_exit(6);
+      }
+    };
+    int rounds = 0;
+    int inTheFile = 0;  // kills that left the journal of a rewrite under way
+    const bool met = qvtest::RaceRounds(
+        5,
+        [&] {
+          ASSERT_TRUE(testfaults::KillAtRandom(work, 400000, random));
+          ++rounds;
+          std::error_code ec;
+          if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0) ++inTheFile;
+          CQvDatabase after;
+          ASSERT_TRUE(OpenDatabase(&after, path)) << "round " << rounds;
+          EXPECT_NO_THROW(after.CheckIntegrity()) << "round " << rounds;
+          EXPECT_EQ(DumpDatabase(after), before) << "round " << rounds;
+        },
+        [&] { return inTheFile > 0 || ::testing::Test::HasFatalFailure(); });
+    EXPECT_TRUE(met) << "no kill in " << rounds << " rounds came while the file was being written";
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
   }
-  for (int micros : {300, 1000, 3000, 8000, 20000}) {
-    const pid_t pid = runChild("");
-    std::this_thread::sleep_for(std::chrono::microseconds(micros));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    check("killed after " + std::to_string(micros) + " µs");
-  }
-  // The copies the killed runs left are the program's work files: the next compaction
-  // removes them, and leaves none of its own.
+  // The work files killed restores left are the program's: the next compaction removes
+  // them, and leaves none of its own.
   ASSERT_TRUE(OpenDatabase(&db, path));
   ASSERT_TRUE(Compact().ok) << services.LastMessage();
   EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
@@ -210,7 +217,8 @@ TEST_F(CompactionTest, TheEnvironmentKeepsItsFileAndLock) {
   ASSERT_TRUE(qvshell::CompactYearFile(env, {}).ok);
   EXPECT_TRUE(env.GetDatabase()->IsOpen());
   EXPECT_EQ(DumpDatabase(*env.GetDatabase()), before);
-  // The lock moved to the new file: a delete elsewhere is refused, a reader admitted.
+  // The environment's lock is shared again: a delete elsewhere is refused, a reader
+  // admitted.
   qvshell::CExclusiveYearFileUse deleting(path);
   EXPECT_FALSE(deleting.Granted());
   qvshell::CYearFileLock reader;

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -27,7 +28,10 @@ namespace testfaults {
 
 class OtherProgram {
  public:
-  explicit OtherProgram(const std::string& file) {
+  explicit OtherProgram(const std::string& file) : OtherProgram(QV_OTHER_PROGRAM, {file}) {}
+  /// Any other program with its arguments, spoken to the same way (line in, lines out):
+  /// qvtool sql-exec, for one.
+  OtherProgram(const std::string& program, const std::vector<std::string>& args) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
@@ -40,9 +44,10 @@ class OtherProgram {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::string program = QV_OTHER_PROGRAM;
-    char* argv[] = {program.data(), const_cast<char*>(file.c_str()), nullptr};
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -75,8 +80,10 @@ class OtherProgram {
       answer += line + "\n";
     }
   }
-  /// Ends the program's input and waits for its end.
-  void End() {
+  /// Ends the program's input and waits for its end; its exit code (-1 when it was
+  /// stopped or never started).
+  int End() {
+    int status = -1;
     if (input_ >= 0) ::close(input_);
     input_ = -1;
     if (pid_ > 0) {
@@ -91,11 +98,13 @@ class OtherProgram {
         if (ready != 1) ::kill(pid_, SIGKILL);
         ::close(process);
       }
-      ::waitpid(pid_, nullptr, 0);
+      if (::waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status)) status = -1;
+      else status = WEXITSTATUS(status);
     }
     pid_ = -1;
     if (output_ >= 0) ::close(output_);
     output_ = -1;
+    return status;
   }
 
  private:

@@ -10,7 +10,9 @@
 // or "ERROR " and the message.
 int RunSqlTranslate(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 // sql-exec FILE: runs each input line on the database file (created under the current
-// database password when missing) through the layer. A query
+// database password when missing) through the layer, holding the file's lock as the
+// program holds a year file's (shell/year_file_lock.h): a file being compacted, restored
+// or deleted is refused with "ERROR " and the reason (exit code 1). A query
 // prints a header of its column names and its rows, tab-separated; other statements
 // run with fail-on-error and print "OK n" (rows changed), or "ERROR " and the message.
 int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostream& out);

@@ -9,6 +9,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "shell/year_file_lock.h"
 
 namespace {
 
@@ -72,9 +73,22 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
   const std::string& path = args[0];
   CQvDatabase db;
   std::error_code ec;
-  bool opened = std::filesystem::exists(path, ec) ? OpenDatabase(&db, path) : CreateDatabase(&db, path);
+  // The file's lock is held as the program holds it while it has a year file open, taken
+  // before the file is opened: a file being compacted, restored or deleted is refused,
+  // and a compaction or restore waits for the end of these statements.
+  qvshell::CYearFileLock lock;
+  const bool existed = std::filesystem::exists(path, ec);
+  if (existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
+    out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";
+    return 1;
+  }
+  bool opened = existed ? OpenDatabase(&db, path) : CreateDatabase(&db, path);
   if (!opened) {
     out << "ERROR 打开 “" << path << "” 失败！\n";
+    return 1;
+  }
+  if (!existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
+    out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";
     return 1;
   }
   std::string line;

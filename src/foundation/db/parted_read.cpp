@@ -167,7 +167,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
         KeepFewPages(part);
         // One read transaction: the lock taken by its first read keeps the file as it is
         // until the part has read its rows.
-        part.BeginTrans();
+        part.BeginTrans(TransactionMode::Read);
         {
           Statement touch(part, "SELECT count(*) FROM sqlite_master");
           const int rc = sqlite3_step(touch.Get());

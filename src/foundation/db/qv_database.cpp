@@ -33,6 +33,7 @@ bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 constexpr const char* kCancelledText = "操作已取消，修改没有写入。";
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
+constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
 
 // Limits while a file's schema is first read: the engine parses every statement the file
 // keeps, and a file from outside must not make it hold much memory doing so. The
@@ -166,6 +167,7 @@ void CQvDatabase::Close() {
   exclusive_ = false;
   depth_ = 0;
   immediate_ = false;
+  readTrans_ = false;
   ForgetSchema();
 }
 
@@ -315,6 +317,9 @@ long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, 
   // transaction, and survive its rollback.
   if (depth_ > 0 && sqlite3_get_autocommit(db_))
     throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
+  // A change inside a transaction begun to read would need the write lock it never took
+  // (and fail at once whenever another program writes).
+  if (depth_ > 0 && readTrans_) throw CQvDbException(kChangeInReadText + jetSql);
   const bool changesSchema = tr.changesSchema;
   // Several SQLite statements for one Jet statement succeed or fail together.
   const bool wrap = tr.statements.size() > 1;
@@ -547,26 +552,30 @@ void CQvDatabase::CheckIntegrity() {
   if (finding != "ok") throw qvdb::EngineException(SQLITE_CORRUPT, finding);
 }
 
-void CQvDatabase::BeginTrans(bool immediate) {
+void CQvDatabase::BeginTrans(TransactionMode mode) {
   if (!db_) throw CQvDbException("数据库没有打开");
   RefuseWhileWaiting();
+  if (depth_ > 0 && readTrans_ && mode == TransactionMode::Write)
+    throw CQvDbException("只读的事务中不能开始修改数据的事务");
   if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
     // A transaction the engine still holds after a rollback that failed: a new one
     // would only be a savepoint inside it and write nothing.
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db_)) ThrowError(SQLITE_ERROR, "无法结束先前的事务");
   }
-  // The outermost level of a connection that may write takes the write lock at once,
-  // waiting for another program's writer as every statement does. Begun deferred, its
-  // first read would take a read lock, and the engine never waits to turn a read lock
-  // into a write lock: its first write would fail at once whenever another program
-  // writes. A read-only connection can only read, and begins deferred.
-  (void)immediate;
-  const bool outerImmediate = depth_ == 0 && sqlite3_db_readonly(db_, "main") == 0;
+  // The outermost level of a change takes the write lock at once, waiting for another
+  // program's writer as every statement does. Begun deferred, its first read would take
+  // a read lock, and the engine never waits to turn a read lock into a write lock: its
+  // first write would fail at once whenever another program writes. A transaction that
+  // only reads begins deferred (a savepoint outside a transaction): it never holds the
+  // write lock, so another program's change goes on beside it.
+  const bool outerImmediate =
+      depth_ == 0 && mode == TransactionMode::Write && sqlite3_db_readonly(db_, "main") == 0;
   ExecNative(outerImmediate ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT qv" + std::to_string(depth_ + 1));
   if (depth_ == 0) {
     versionCheckedInTrans_ = false;
     immediate_ = outerImmediate;
+    readTrans_ = mode == TransactionMode::Read;
   }
   ++depth_;
 }
@@ -578,7 +587,7 @@ void CQvDatabase::CommitTrans() {
   if (sqlite3_get_autocommit(db_)) {
     // The engine has already rolled the whole transaction back: nothing of this level
     // can be written any more.
-    if (--depth_ == 0) immediate_ = false;
+    if (--depth_ == 0) immediate_ = readTrans_ = false;
     ForgetSchema();
     throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
   }
@@ -594,7 +603,7 @@ void CQvDatabase::CommitTrans() {
     ForgetSchema();
     throw error;
   }
-  --depth_;
+  if (--depth_ == 0) immediate_ = readTrans_ = false;
 }
 
 void CQvDatabase::AbandonTransaction(int rc) {
@@ -605,7 +614,7 @@ void CQvDatabase::AbandonTransaction(int rc) {
   // may have ended it already.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
-  immediate_ = false;
+  immediate_ = readTrans_ = false;
   ForgetSchema();
   // A commit whose lock wait the person gave up.
   if (std::exchange(cancelHit_, false)) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
@@ -631,24 +640,50 @@ void CQvDatabase::Rollback() {
       }
     }
   }
-  if (--depth_ == 0) immediate_ = false;
+  if (--depth_ == 0) immediate_ = readTrans_ = false;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
   if (error) throw *error;
 }
 
-void CQvDatabase::CompactInto(const std::string& path) {
+void CQvDatabase::CloseQueries() {
+  for (CQvQuery* q : std::vector<CQvQuery*>(queries_)) q->Close();
+}
+
+void CQvDatabase::CompactInPlace() {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
-  // The copy carries every table, the key table too.
+  RefuseWhileWaiting();
+  // An open recordset would keep the file's read lock, which the rewrite must not meet.
+  CloseQueries();
+  // The compacted file carries every table, the key table too; the engine builds it in
+  // a scratch database of its own, attached for the while.
   KeyTableAccess keys(*this);
-  sqlite3_stmt* stmt = PrepareNative("VACUUM INTO ?1");
-  sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-  internalAttach_ = path;
-  const int rc = sqlite3_step(stmt);
-  internalAttach_.clear();
-  sqlite3_finalize(stmt);
+  internalVacuum_ = true;
+  const int rc = sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
+  internalVacuum_ = false;
+  ForgetSchema();
+  if (rc != SQLITE_OK) ThrowError(rc);
+}
+
+void CQvDatabase::ReplaceContentFrom(CQvDatabase& source) {
+  if (!db_ || !source.db_) throw CQvDbException("数据库没有打开");
+  if (depth_ > 0 || source.depth_ > 0) throw CQvDbException("事务中不能替换数据库的内容");
+  RefuseWhileWaiting();
+  CloseQueries();
+  source.CloseQueries();
+  sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source.db_, "main");
+  if (backup == nullptr) ThrowError(sqlite3_extended_errcode(db_));
+  // All pages in one step: the engine takes this file's exclusive lock first (through
+  // the busy handler, as any statement waits) and writes them in one transaction.
+  int rc;
+  while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_OK) {
+  }
+  const int finished = sqlite3_backup_finish(backup);
+  // The engine has given the file a new schema version; the layer's view of it goes.
+  ForgetSchema();
   if (rc != SQLITE_DONE) ThrowError(rc);
+  if (finished != SQLITE_OK) ThrowError(finished);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

@@ -47,6 +47,16 @@ constexpr int dbOpenSnapshot = 4;
 // Where CQvDatabase::Create makes its database: a new file, or an empty one made for it.
 enum class CreateIn { NewFile, EmptyFile };
 
+/// What an outermost transaction does with the file. Write takes the file's write lock at
+/// its start, waiting for another program's writer as any statement does (under the
+/// interface as a long wait, see CQvDatabase::SetLongLockWait), so that a change
+/// that reads before it writes cannot fail halfway on the lock (the engine never waits to
+/// turn a read lock into a write lock). Read only reads: it begins deferred, takes a read
+/// lock with its first read and sees the file as it was then until it ends, beside another
+/// program's open write transaction (only that program's commit waits for the read to
+/// end). A Read transaction refuses every change and every Write level inside it.
+enum class TransactionMode { Write, Read };
+
 class CQvDatabase {
  public:
   CQvDatabase();
@@ -84,13 +94,10 @@ class CQvDatabase {
                ExecOptions options = dbFailOnError);
   long GetRecordsAffected() const { return recordsAffected_; }
 
-  // Transactions nest: each level is a savepoint. The outermost level of a connection
-  // that may write takes the file's write lock at its start, waiting for another
-  // program's writer as any statement does (and under the interface as a long wait, see
-  // SetLongLockWait), so a change that reads before it writes cannot fail halfway on the
-  // lock; on a read-only connection it takes a read lock with its first read. The flag
-  // is kept for the callers that name it: every such transaction is immediate now.
-  void BeginTrans(bool immediate = false);
+  // Transactions nest: each inner level is a savepoint. The outermost level begins as
+  // `mode` says (see TransactionMode); on a read-only connection it always only reads. A
+  // Write level inside a Read transaction raises, as does any change made inside one.
+  void BeginTrans(TransactionMode mode = TransactionMode::Write);
   // Ends the innermost level; the outermost one writes the work to the file. When that
   // fails (another program still reading after the busy timeout, a full disk, an I/O
   // error) the whole transaction is rolled back, the depth is 0 again and the error is
@@ -142,11 +149,22 @@ class CQvDatabase {
   static std::function<bool()> SetLongLockWait(std::function<bool()> turn);
   static constexpr int kLongLockWaitMs = 1000;
 
-  // Writes a compacted copy of the open file into path, which must not exist (the
-  // engine's VACUUM INTO: every table, index, row and value as they are, the file's key
-  // included). Not inside a transaction. Raises CQvDbException on failure; a partly
-  // written copy may then stand at path.
-  void CompactInto(const std::string& path);
+  /// Compacts the open file in place (the engine's VACUUM: every table, index, row and
+  /// value as they are, the file's key included). The file is rewritten under the
+  /// engine's exclusive lock, waiting for other programs' locks as any statement does, and
+  /// stays where it is: another program that has it open waits meanwhile and goes on with
+  /// the compacted content, so nothing it committed is lost; a program killed meanwhile
+  /// leaves the old content whole (the engine's journal takes it back at the next
+  /// opening). Not inside a transaction; open recordsets are closed first. Raises
+  /// CQvDbException on failure (busy, cancelled, a full disk), the content unchanged.
+  void CompactInPlace();
+  /// Replaces the whole content of the open file by that of source (another open
+  /// database, only read) through the engine's backup interface, in one write
+  /// transaction under the engine's exclusive lock of this file, with the same waits
+  /// and the same safety as CompactInPlace: the file is never replaced, and a failure or
+  /// a kill leaves the old content whole. Not inside a transaction (of either database);
+  /// open recordsets are closed first. Raises CQvDbException on failure.
+  void ReplaceContentFrom(CQvDatabase& source);
 
   /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
   /// it alive while installed. The work is counted afresh from each installation.
@@ -186,9 +204,9 @@ class CQvDatabase {
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
   bool internalPragmas_ = false;
-  // While set, the authorizer lets the attachment of this file through (the copy
-  // CompactInto writes).
-  std::string internalAttach_;
+  // While set, the authorizer lets the engine's own scratch database of an in-place
+  // compaction be attached and detached.
+  bool internalVacuum_ = false;
 
   // The progress handler: false stops the statement (the installed guard's work limit
   // is reached, or the watch's cancellation asked for).
@@ -205,6 +223,8 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
+  // Closes the recordsets open on the database (they read nothing more).
+  void CloseQueries();
   // Raises (kForeignSchemaCode) when the schema holds a trigger or a view.
   void RefuseForeignSchemaObjects();
   long Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options);
@@ -220,6 +240,7 @@ class CQvDatabase {
   int busyTimeoutMs_ = DefaultBusyTimeout();
   int depth_ = 0;
   bool immediate_ = false;  // the outermost level is a BEGIN IMMEDIATE, not a savepoint
+  bool readTrans_ = false;  // the outermost level is a TransactionMode::Read
   long recordsAffected_ = 0;
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;

@@ -7,12 +7,15 @@
 
 class ScopedTransaction {
  public:
-  // An outermost transaction takes the write lock at its start (waiting for another
-  // program's writer), so that reading and writing cannot interleave with another program
-  // on the same file; `immediate` is kept for the callers that name it (see
-  // CQvDatabase::BeginTrans).
-  explicit ScopedTransaction(CQvDatabase& db, bool immediate = false) : db_(db) { db_.BeginTrans(immediate); }
-  explicit ScopedTransaction(CQvDatabase* db, bool immediate = false) : ScopedTransaction(*db, immediate) {}
+  // An outermost transaction of a change (Write) takes the write lock at its start,
+  // waiting for another program's writer, so that reading and writing cannot interleave
+  // with another program on the same file; one that only reads (Read: a backup's
+  // snapshot) never takes it and refuses every change (see TransactionMode).
+  explicit ScopedTransaction(CQvDatabase& db, TransactionMode mode = TransactionMode::Write) : db_(db) {
+    db_.BeginTrans(mode);
+  }
+  explicit ScopedTransaction(CQvDatabase* db, TransactionMode mode = TransactionMode::Write)
+      : ScopedTransaction(*db, mode) {}
   ~ScopedTransaction() {
     if (open_) {
       try {

@@ -39,13 +39,13 @@ class CommitFailureTest : public DbTest {
 };
 
 TEST_F(CommitFailureTest, FailedCommitRollsBackAndLaterWorkIsWritten) {
-  for (bool immediate : {false, true}) {
-    SCOPED_TRACE(immediate);
+  for (int round : {1, 2}) {
+    SCOPED_TRACE(round);
     db_.Execute("Delete From R");
     Add(1);
     StartReader();
     {
-      ScopedTransaction tx(db_, immediate);
+      ScopedTransaction tx(db_);
       Add(2);
       try {
         tx.Commit();
@@ -59,7 +59,7 @@ TEST_F(CommitFailureTest, FailedCommitRollsBackAndLaterWorkIsWritten) {
     EXPECT_EQ(db_.TransactionDepth(), 0);
     StopReader();
     for (int n : {2, 3}) {
-      ScopedTransaction tx(db_, immediate);
+      ScopedTransaction tx(db_);
       Add(n);
       tx.Commit();
     }

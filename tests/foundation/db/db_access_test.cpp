@@ -2,6 +2,7 @@
 
 #include "db_fixture.h"
 #include "foundation/db/qv_dbset.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST_F(DbAccessTest, TransactionsNest) {
 // An interrupted change makes the engine roll back the whole transaction itself: the
 // rollbacks of every level still succeed, and the next transaction starts afresh.
 TEST_F(DbAccessTest, RollbackAfterTheEngineRolledBackItself) {
-  for (bool immediate : {false, true}) {
-    db_.BeginTrans(immediate);
+  for (int round : {1, 2}) {
+    db_.BeginTrans();
     db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
     db_.BeginTrans();
     sqlite3_progress_handler(db_.Handle(), 1, [](void*) { return 1; }, nullptr);
@@ -136,16 +137,15 @@ TEST_F(DbAccessTest, RollbackAfterTheEngineRolledBackItself) {
     db_.BeginTrans();
     db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')");
     db_.Rollback();
-    EXPECT_EQ(Count(), 0) << immediate;
+    EXPECT_EQ(Count(), 0) << round;
   }
 }
 
-// An immediate transaction holds the write lock from its start, so another program's
-// writer waits (here: fails at once) until it ends; a deferred one takes it only when it
-// first writes.
-// Every outermost transaction takes the write lock at its start, named immediate or not;
-// on a read-only connection it only reads.
-TEST_F(DbAccessTest, TransactionsTakeTheWriteLockAtTheirStart) {
+// A change's transaction holds the write lock from its start, so another program's
+// writer waits (here: fails at once) until it ends. A transaction that only reads takes
+// no lock until it reads, never the write lock, and refuses any change; on a read-only
+// connection every transaction only reads.
+TEST_F(DbAccessTest, TransactionsTakeTheWriteLockOnlyToChange) {
   CQvDatabase other;
   ASSERT_TRUE(OpenDatabase(&other, path_));
   other.SetBusyTimeout(0);
@@ -157,19 +157,38 @@ TEST_F(DbAccessTest, TransactionsTakeTheWriteLockAtTheirStart) {
   EXPECT_NO_THROW(other.Execute(insert));
   reader.CommitTrans();
 
-  for (const bool immediate : {false, true}) {
-    db_.BeginTrans(immediate);
+  {
+    ScopedTransaction reading(db_, TransactionMode::Read);
+    EXPECT_NO_THROW(other.Execute(insert));
+    EXPECT_EQ(Count(), 2);
+    // Another program's change goes on beside the read (only its commit waits for it).
+    EXPECT_NO_THROW(other.BeginTrans());
+    EXPECT_NO_THROW(other.Execute(insert));
+    other.Rollback();
     try {
-      other.Execute(insert);
-      ADD_FAILURE() << "a writer got past the transaction, immediate " << immediate;
+      db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,9,'','')");
+      ADD_FAILURE() << "a change inside a transaction that only reads";
     } catch (const CQvDbException& e) {
-      EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
+      EXPECT_STREQ(e.what(), "只读的事务中不能修改数据：Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,9,'','')");
     }
-    if (!immediate) db_.CommitTrans();
+    EXPECT_THROW(db_.BeginTrans(), CQvDbException);
+    EXPECT_EQ(db_.TransactionDepth(), 1);
+    ScopedTransaction inner(db_, TransactionMode::Read);
+    inner.Commit();
+    reading.Commit();
+  }
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+
+  db_.BeginTrans();
+  try {
+    other.Execute(insert);
+    ADD_FAILURE() << "a writer got past the transaction";
+  } catch (const CQvDbException& e) {
+    EXPECT_EQ(e.Code() & 0xff, SQLITE_BUSY);
   }
   // Levels inside it are savepoints; the outer level commits or rolls back the whole.
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
-  db_.BeginTrans(/*immediate=*/true);
+  db_.BeginTrans();
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','')");
   db_.Rollback();
   db_.CommitTrans();
@@ -177,10 +196,10 @@ TEST_F(DbAccessTest, TransactionsTakeTheWriteLockAtTheirStart) {
   EXPECT_NO_THROW(other.Execute(insert));
   EXPECT_EQ(SqlLong(&db_, "Select Sum(CsN) From SysCsTab Where Cs=1"), 1);
 
-  db_.BeginTrans(true);
+  db_.BeginTrans();
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,5,'','')");
   db_.Rollback();
-  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(Count(), 4);
   EXPECT_THROW(db_.Rollback(), CQvDbException);
 }
 

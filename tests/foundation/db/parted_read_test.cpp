@@ -133,7 +133,7 @@ TEST_F(PartedReadTest, TheLocksOfTheProcessStay) {
   }
   CQvDatabase writer;
   ASSERT_TRUE(OpenDatabase(&writer, path_));
-  writer.BeginTrans(true);
+  writer.BeginTrans();
   writer.Execute("Update L Set V=-2 Where A=2");
   ASSERT_TRUE(Read(db_, 3, 0, got));
   EXPECT_EQ(other.Run("UPDATE L SET V=-1 WHERE A=1"), "busy") << "written under a writer";

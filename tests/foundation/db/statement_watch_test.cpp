@@ -153,7 +153,7 @@ TEST_F(StatementWatchTest, ALockWaitGivesTurnsAndEndsAsBusyOrCancelled) {
   });
   CQvDatabase holder;  // another program writing the file
   ASSERT_TRUE(OpenDatabase(&holder, path_));
-  holder.BeginTrans(/*immediate=*/true);
+  holder.BeginTrans();
 
   // In vain: the program's lock message, after turns between the pauses.
   db_.SetBusyTimeout(300);

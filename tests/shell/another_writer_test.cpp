@@ -1,0 +1,168 @@
+// Another program writing the year file while it is compacted or restored. The file is
+// rewritten where it stands, so the writer (the engine alone, knowing nothing of the year
+// file's lock) goes on in the new content: after compactions every row it was told was
+// written is there; after a restore the archive's rows stand, and every row told after
+// the restore. qvtool's writing command holds the year file's lock as the program does:
+// refused while a compaction holds the file, and refusing compaction and restore while
+// it runs.
+//
+// The rounds are few here; run with --gtest_repeat for a measurement (each run prints
+// its counts).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "backup_fixture.h"
+#include "foundation/db/qv_query.h"
+#include "other_program.h"
+#include "shell/compaction.h"
+
+namespace {
+
+using qvshell::CompactDatabaseFile;
+using qvshell::CompactTarget;
+
+constexpr int kRounds = 5;
+constexpr const char* kWriteRows = "write-until-told INSERT INTO Amounts(nNo,fAmt,sNote) VALUES(?, 0, 'w')";
+
+class AnotherWriterTest : public BackupTest {
+ protected:
+  // The writer's rows in the file.
+  std::set<long long> Written() {
+    std::set<long long> rows;
+    CQvQuery q;
+    q.Open(&db, "Select nNo From Amounts Where sNote='w'");
+    while (q.Step()) rows.insert(sqlite3_column_int64(q.Statement(), 0));
+    return rows;
+  }
+  long WrittenCount() { return SqlLong(&db, "Select Count(*) From Amounts Where sNote='w'"); }
+
+  // Whether the writer's rows in the file grow past `than` within a minute.
+  bool WriterGoesOnPast(long than) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (WrittenCount() <= than) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // Sets the writer to work and waits until a row of this round is in the file.
+  void StartWriting(testfaults::OtherProgram& writer) {
+    const long before = WrittenCount();
+    writer.Send(kWriteRows);
+    ASSERT_TRUE(WriterGoesOnPast(before)) << "the writer does not write";
+  }
+
+  // Stops the writer: the rows it was told were written since it was set to work.
+  static std::set<long long> StopWriting(testfaults::OtherProgram& writer) {
+    writer.Send("stop");
+    std::istringstream answer(writer.Answer());
+    std::set<long long> told;
+    std::string line;
+    while (std::getline(answer, line))
+      if (line.rfind("row: ", 0) == 0) told.insert(std::stoll(line.substr(5)));
+    EXPECT_EQ(line, "ok");
+    return told;
+  }
+
+  // The other program: the engine with the program's SQL functions, without the year
+  // file's lock.
+  static void Prepare(testfaults::OtherProgram& writer) {
+    ASSERT_EQ(writer.Run("functions"), "ok");
+    ASSERT_EQ(writer.Run("timeout 20000"), "ok");
+  }
+};
+
+// Every round: the writer at work, a compaction, the writer's rows after it in the file
+// (it goes on in the compacted file), then every row it was ever told was written is
+// there, and the file is sound.
+TEST_F(AnotherWriterTest, CompactionsKeepEveryRowAnotherProgramWrote) {
+  testfaults::OtherProgram writer(path);
+  Prepare(writer);
+  std::set<long long> told;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    StartWriting(writer);
+    services.Clear();
+    ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok) << services.LastMessage();
+    ASSERT_TRUE(WriterGoesOnPast(WrittenCount())) << "the writer's rows after the compaction";
+    const std::set<long long> now = StopWriting(writer);
+    told.insert(now.begin(), now.end());
+    EXPECT_NO_THROW(db.CheckIntegrity());
+    ASSERT_EQ(Written(), told);
+  }
+  std::printf("compactions %d: rows told written %zu, found %zu, integrity ok\n", kRounds, told.size(),
+              Written().size());
+}
+
+// Every round: the writer at work, a restore of an archive without its rows, the writer's
+// rows after it in the file; then the file holds exactly the rows the writer was told it
+// wrote from the restore on (those before went with the content the restore replaced),
+// and is sound.
+TEST_F(AnotherWriterTest, ARestoreKeepsEveryRowWrittenAfterIt) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  testfaults::OtherProgram writer(path);
+  Prepare(writer);
+  std::size_t toldInAll = 0, toldAfter = 0, found = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    StartWriting(writer);
+    services.Clear();
+    CQvMDBBak set(&db, Identity());
+    ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full)) << services.LastMessage();
+    ASSERT_TRUE(WriterGoesOnPast(0)) << "the writer's rows after the restore";
+    const std::set<long long> told = StopWriting(writer);
+    EXPECT_NO_THROW(db.CheckIntegrity());
+    const std::set<long long> now = Written();
+    ASSERT_FALSE(now.empty());
+    const std::set<long long> after(told.lower_bound(*now.begin()), told.end());
+    ASSERT_EQ(now, after);
+    toldInAll += told.size();
+    toldAfter += after.size();
+    found += now.size();
+  }
+  std::printf("restores %d: rows told written %zu, of them after a restore %zu, found %zu, integrity ok\n",
+              kRounds, toldInAll, toldAfter, found);
+}
+
+// qvtool's writing command takes the year file's lock before it opens the file: while a
+// compaction holds the file it is refused and says why; while it runs, a compaction and a
+// restore are refused, and the row it wrote stays.
+TEST_F(AnotherWriterTest, QvtoolHoldsTheYearFilesLock) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  std::string refusal = "qvtool not run";
+  int exitCode = -2;
+  qvshell::CompactHooks hooks;
+  hooks.stage = [&](const std::string& stage) {
+    if (stage != "locked") return;
+    testfaults::OtherProgram tool(QV_TOOL, {"sql-exec", path});
+    refusal = tool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(77,0,'q')");
+    exitCode = tool.End();
+  };
+  ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, hooks).ok) << services.LastMessage();
+  EXPECT_EQ(refusal, "ERROR 不能使用 “" + path + "”：别人正在删除、恢复或整理该数据文件，请稍后再试！");
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=77"), 0);
+
+  testfaults::OtherProgram tool(QV_TOOL, {"sql-exec", path});
+  ASSERT_EQ(tool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(78,0,'q')"), "OK 1");
+  services.Clear();
+  EXPECT_FALSE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok);
+  EXPECT_EQ(services.OnlyMessage(), "删除数据库文件“" + path + "” 失败！\n可能是别人正在使用该数据文件。");
+  services.Clear();
+  CQvMDBBak set(&db, Identity());
+  EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
+  EXPECT_EQ(set.Verdict(), RestoreVerdict::TargetInUse);
+  EXPECT_EQ(tool.End(), 0);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=78"), 1);
+}
+
+}  // namespace
