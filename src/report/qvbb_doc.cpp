@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
@@ -135,6 +136,9 @@ bool CQvbbDoc::CanSave() const { return report.nColNum > 0 && report.nRowNum > 0
 bool CQvbbDoc::OnNewDocument() {
   reportPath.clear();
   subTablePath.clear();
+  reportFolder = {};
+  reportFileNew = false;
+  subTableFileNew = false;
   InitNewReport();
   saved = report;
   ClearUndo();
@@ -164,7 +168,7 @@ bool CQvbbDoc::SaveToDatabase(bool whole) {
   }
   const qvbb::Result r = report.SaveChangedToDatabase(saved, compare && !whole, number, subNumber, *db);
   if (!r) {
-    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   AfterDatabaseSave();
@@ -191,7 +195,7 @@ bool CQvbbDoc::DoFileSave() {
     try {
       count = number < 0 ? 0 : SqlLong(db, "Select Count(*) From bbInfo Where nNo=?", {number});
     } catch (const CQvDbException& e) {
-      ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("数据库出错，操作没有完成：", e);
       return false;
     }
     return SaveReport(std::nullopt, count >= 1 ? number : -1);
@@ -240,6 +244,12 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     reportPath = *chosen;
     editState = 0;
     subTable = false;
+    // Chosen in the save dialog, which asked before an existing file: that folder, that file.
+    reportFolder = qvbb::ReportFolderIdentity(reportPath);
+    reportFileNew = false;
+    subTableFileNew = false;
+  } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
+    return false;
   }
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;
