@@ -193,7 +193,9 @@ void AccountEditLogic::OnEnterPrice() {
 }
 
 void AccountEditLogic::OnEnterAmount() {
-  if (!amount.empty() || quantity.empty() || price.empty()) return;
+  // An amount of nothing counts as not yet typed: the field shows "0.00" for an account
+  // without a balance, and the person who typed quantity and price expects their product.
+  if (std::fabs(TextToDouble(TrimChars(amount, " "))) >= 0.005 || quantity.empty() || price.empty()) return;
   const double p = TextToDouble(price);
   if (p > 0.0000001) amount = FormatString("%.2f", RoundTo(p * TextToDouble(quantity), 2));
 }

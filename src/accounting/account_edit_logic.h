@@ -39,7 +39,7 @@ class AccountEditLogic {
   [[nodiscard]] bool Init();
   /// The unit price from amount and quantity when both are typed (up to 6 decimals).
   void OnEnterPrice();
-  /// An empty amount from price and quantity (2 decimals).
+  /// An amount not yet typed (empty, or reading 0.00) from price and quantity (2 decimals).
   void OnEnterAmount();
   /// Checks and stores. False keeps the dialog open (the message was shown and
   /// FocusControl names the edit). True: FullCode() is the saved account's code.

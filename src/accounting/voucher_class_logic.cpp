@@ -37,7 +37,7 @@ long ClassCount(CQvDatabase& db) { return SqlLong(&db, "Select Count(*) From Cer
 bool VoucherClassLogic::Open() {
   Reload();
   if (classes_.empty() && VoucherCount(db_) > 0) {
-    Warn("本年度已有记账凭证，不能再设置凭证类别!");
+    Warn("本年度已有记账凭证，不能再设置凭证类别！");
     return false;
   }
   return true;

@@ -183,6 +183,7 @@ void CQvzwpzDoc::InitNewDocument() {
   qvacc::InitNewVoucherHead(m_head, *m_pDatabase, c.size() > 11 ? c[11] : std::string());
   if (m_head.CER.empty()) ShowMessage(qvacc::kNoNumberLeft);
   m_bExisting = false;
+  NoteProposedNumber();
   m_loadedHead = m_head;
   NotifyAllNotes(true);
   m_strMaker = OperatorText(m_head.OPP);
@@ -221,6 +222,7 @@ void CQvzwpzDoc::LoadRows() {
   }
   m_loadedHead = m_head;
   m_bExisting = true;
+  m_proposedNumber.clear();
   LoadOperatorTexts();
   FillLineRows();
   if (HasForeignOrQuantityLines() != (m_entry.nForm == 1)) {
@@ -331,6 +333,34 @@ void CQvzwpzDoc::OnNoteChanged(int noteIndex, std::string& value, bool fetch) {
     }
     value = Part(m_head.T, 6, 2);
   }
+}
+
+void CQvzwpzDoc::NoteProposedNumber() {
+  m_proposedNumber = m_bExisting ? std::string() : m_head.CER;
+  m_proposedMonth = m_head.TT;
+}
+
+bool CQvzwpzDoc::FollowDateWithNumber() {
+  if (m_bExisting || m_proposedNumber.empty() || m_pDatabase == nullptr) return false;
+  NotifyAllNotes(false);
+  if (m_head.CER != m_proposedNumber) {
+    m_proposedNumber.clear();  // the person's own number stays as he typed it
+    return false;
+  }
+  std::string date = m_head.T;
+  if (CheckDateText(date) < 0) return false;
+  const int month = CPeriodCalendar::GetMonthOfDate(date, *m_pDatabase);
+  if (month < 1 || month > 12) return false;
+  const std::string monthText = FormatString("%02d", month);
+  if (monthText == m_proposedMonth) return false;
+  const std::string cls = qvacc::FindVoucherClassOfNumber(m_head.CER, *m_pDatabase);
+  const std::string number = qvacc::FirstFreeVoucherNumber(cls, monthText, *m_pDatabase);
+  if (number.empty()) return false;
+  m_head.TT = monthText;
+  m_head.CER = number;
+  NoteProposedNumber();
+  NotifyAllNotes(true);
+  return true;
 }
 
 // ==== checks ===============================================================================
@@ -552,6 +582,8 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     ShowMessage(dateError + "\n\n不能存盘！");
     return false;
   }
+  // A date typed and saved at once: the proposed number goes with it into its month.
+  if (FollowDateWithNumber()) (void)ValidateVoucherDate();
   if (m_head.CER.empty()) {
     ShowMessage("未录入有效凭证号\n\n不能存盘！");
     return false;
@@ -590,6 +622,7 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
   const std::string note = (m_bExisting ? "修改凭证：" : "新增凭证：") + m_head.TT + "_" + m_head.CER;
   m_head = head;
   m_loadedHead = m_head;
+  m_proposedNumber.clear();
   // A voucher emptied is gone from the store: the window holds a new one again, which
   // may not replace what another window stores under its number meanwhile.
   m_bExisting = result.outcome == qvacc::StoreOutcome::Stored;

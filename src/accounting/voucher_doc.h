@@ -113,6 +113,15 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   /// When the lines need the other form (quantities or foreign amounts), switches to it
   /// keeping rows and notes; true when it switched.
   bool SwitchFormIfNeeded();
+  /// The number the program proposed for a new voucher follows the business month of its
+  /// date: while the number shown is still the proposed one (the person has not typed his
+  /// own), a date moved into another month gets that month's first free number of the
+  /// same class, and the notes show it. Stores the notes first; true when the number
+  /// changed.
+  bool FollowDateWithNumber();
+  /// The number now in the head is the program's proposal for the head's month (a new
+  /// voucher's, or one the view proposed at the person's request).
+  void NoteProposedNumber();
 
   // ---- what the view reads ------------------------------------------------------------------
   [[nodiscard]] CVoucherHead& Head() { return m_head; }
@@ -162,6 +171,10 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   int m_nKeyIndex = 0;
   std::vector<qvacc::VoucherKey> m_keys;  // empty: the placeholder of a new voucher
   bool m_bExisting = false;
+  // The number the program proposed and the month it was proposed for; empty once the
+  // person typed a number of his own, and for a stored voucher.
+  std::string m_proposedNumber;
+  std::string m_proposedMonth;
 };
 
 namespace qvacc {

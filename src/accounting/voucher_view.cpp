@@ -150,7 +150,13 @@ bool CQvzwpzView::CanEditCell(int row, int col, RegionName region) {
 
 void CQvzwpzView::OnCellCommitted(const std::string& text, int row, int col, RegionName region) {
   if (region != RegionName::TEXT) {
-    if (IsNumberNote(row, col, region)) CommitVoucherNumber(row, col, region);
+    const std::string note = NoteName(row, col, region);
+    if (note == "凭证号") {
+      CommitVoucherNumber(row, col, region);
+    } else if (note == "制证年" || note == "制证月" || note == "制证日") {
+      // A proposed number goes along into the month the date now lies in.
+      if (GetVoucherDoc()->FollowDateWithNumber() && GetHost() != nullptr) UpdateScrollSizes(true);
+    }
     return;
   }
   const int kind = KindOf(col);
@@ -441,6 +447,7 @@ void CQvzwpzView::ProposeVoucherNumber(bool maximum) {
     return;
   }
   doc->Head().CER = proposed;
+  doc->NoteProposedNumber();
   doc->NotifyAllNotes(true);
   int row = 0;
   int cell = 0;

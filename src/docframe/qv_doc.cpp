@@ -50,9 +50,12 @@ void CQvDoc::BindTemplate() {
   m_nExtraCells = 0;
   docframe::OpeningKinds() += " " + std::to_string(m_nKind) + " ";
   // The remembered conditions belong to the year file they describe: another account set
-  // never sees this one's months, keys or dates.
+  // never sees this one's months, keys or dates. They are read from the file once per
+  // sign-in; from then on the template's own, the last chosen (also while a document of
+  // the kind is still open and has not stored them yet), are the ones a new document
+  // starts from.
   std::vector<std::string>& remembered = RememberedConditions();
-  if (m_pDatabase != nullptr && m_pDatabase->IsOpen())
+  if (remembered.empty() && m_pDatabase != nullptr && m_pDatabase->IsOpen())
     CSysParam().LoadList(kWindowStateCode, m_nKind, m_entry.nForm, remembered, m_pDatabase);
   ReadParameters();
 }

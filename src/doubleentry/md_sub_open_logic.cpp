@@ -1,6 +1,7 @@
 #include "doubleentry/md_sub_open_logic.h"
 
 #include "foundation/db/qv_database.h"
+#include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 
@@ -91,8 +92,14 @@ bool MdSubOpenLogic::Refuse(const std::string& text, OpenField field, int dimens
 bool MdSubOpenLogic::Save() {
   focus_ = OpenField::None;
   CZwSubt account(CZwSubt::kAccounts);
-  if (accountCode.empty() || !account.LoadMultiDimAccount(accountCode, &db_))
-    return Refuse("未指定会计科目！", OpenField::Account);
+  if (accountCode.empty()) return Refuse("未指定会计科目！", OpenField::Account);
+  if (!account.LoadMultiDimAccount(accountCode, &db_)) {
+    // A typed code is named: either it is no account, or an ordinary one whose books are
+    // the three-column ledgers, not these.
+    const bool exists = SqlLong(&db_, "Select Count(*) From Subt Where KNO=?", {accountCode}) > 0;
+    return Refuse(FormatString(exists ? "会计科目“%s”不按多维子目核算！" : "会计科目“%s”不存在！", accountCode.c_str()),
+                  OpenField::Account);
+  }
   account_ = account;
   if (chosenDimension < 0 && !(ledgerMode_ && !multiColumn)) return Refuse("未选择栏模式！", OpenField::ColumnMode);
   return true;

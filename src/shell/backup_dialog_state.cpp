@@ -152,6 +152,10 @@ void CBackupDialogState::Init() {
   }
 }
 
+std::string CBackupDialogState::TargetAfterUnload() {
+  return mode == kBackup ? StoredMediumFolder() + defaultFileName : std::string();
+}
+
 bool CBackupDialogState::Ok() {
   switch (state) {
     case 0: Unload(); return false;

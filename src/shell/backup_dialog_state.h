@@ -61,6 +61,10 @@ class CBackupDialogState {
   void FolderChosen(const std::string& folder);
   /// The list of archives closed its drop-down: the chosen one's details.
   void SourceCloseUp();
+  /// The target path the backup side will show after its unload (the medium folder
+  /// remembered, and the default file name), so the window can be made wide enough for
+  /// it from the start; "" on the restore side.
+  [[nodiscard]] std::string TargetAfterUnload();
 
   /// The archives of this program below the folder (subfolders first come where found,
   /// entries in name order): files "*.bak" in any letter case whose name without the

@@ -1,9 +1,11 @@
 #include "shell/sign_in_sequence.h"
 
 #include <exception>
+#include <optional>
 
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/interface_services.h"
 #include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
@@ -33,10 +35,19 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
   };
   try {
     Call(steps.rekey);
+    // What the sign-in writes into the year file (passwords brought to their stored form,
+    // the calendar, the version stamp, every module's tables and upgrades) is one
+    // transaction: a module that refuses the file (an old file it cannot convert) leaves
+    // it as it was, byte for byte, and says so. It ends before the file can be closed.
+    std::optional<ScopedTransaction> yearWrites;
+    if (db != nullptr && db->IsOpen()) yearWrites.emplace(*db, /*immediate=*/true);
     Call(steps.convertPasswords);
     Call(steps.takeSettingsAndRights, choice);
     Call(steps.saveSettings, choice);
-    if (steps.startWork && !steps.startWork()) return refuse();
+    if (steps.startWork && !steps.startWork()) {
+      yearWrites.reset();
+      return refuse();
+    }
     working = true;
     Call(steps.updateTitle);
     if (db != nullptr) {
@@ -49,6 +60,7 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
       Call(steps.loadWindowState, module);
       Call(steps.refreshWindow, module);
     });
+    if (yearWrites) yearWrites->Commit();
     Call(steps.showTemplateBox);
     Call(steps.autoBackup);
     return true;

@@ -227,7 +227,9 @@ void CBkDoc::OnNoteChanged(int noteIndex, std::string& value, bool fetch) {
   if (noteIndex < 0 || noteIndex >= static_cast<int>(m_definition.notes.size())) return;
   const std::string& name = m_definition.notes[static_cast<std::size_t>(noteIndex)].sNote;
   std::string& t = head_.T;
-  if (fetch && t.size() != 8) ReformatIntText(t, 8, true);
+  // No slip shown (none or several chosen in the list) has no date: its notes stay empty
+  // rather than reading 0000年00月00日.
+  if (fetch && !t.empty() && t.size() != 8) ReformatIntText(t, 8, true);
   const auto tail = [&](std::size_t from) { return t.size() > from ? t.substr(from) : std::string(); };
   const auto head = [&](std::size_t count) { return t.substr(0, std::min(count, t.size())); };
   if (name == "凭证号") {

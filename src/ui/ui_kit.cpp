@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "foundation/interface_services.h"
 #include "foundation/qv_color.h"
+#include "foundation/text_helpers.h"
 #include "ui/file_dialog_setup.h"
 #include "ui/logic/font_codes.h"
 #include "ui/logic/program_files.h"
@@ -43,10 +45,18 @@ QFont DialogFont(const QString& face, int pointSize) {
 
 bool OpenProgramHelp() {
   const ProgramFiles& files = ProgramFiles::Current();
+  const std::string stem = files.ProgramStem();
   for (const char* ext : {".html", ".pdf"}) {
-    if (auto p = files.Find(files.ProgramStem() + ext))
-      return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(p->string())));
+    if (auto p = files.Find(stem + ext)) {
+      if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(p->string())))) return true;
+      ShowMessage(FormatString("无法打开帮助文件“%s”！", p->string().c_str()), MessageIcon::Warning);
+      return false;
+    }
   }
+  // Nothing installed: the person is told so, and where the file would go.
+  ShowMessage(FormatString("未安装帮助文件！\n帮助文件“%s.html”（或“%s.pdf”）应放在程序所在的文件夹中。", stem.c_str(),
+                           stem.c_str()),
+              MessageIcon::Information);
   return false;
 }
 

@@ -27,7 +27,8 @@ W* Named(W* widget, int id) {
 QFont DialogFont(const QString& face, int pointSize);
 
 // Opens the program's help document when one is installed beside the program
-// ("<program>.html" or "<program>.pdf"); otherwise does nothing. True when opened.
+// ("<program>.html" or "<program>.pdf"); otherwise says that no help file is installed
+// (and where it would go), or that the one found could not be opened. True when opened.
 bool OpenProgramHelp();
 
 // Shared command ids of the dialogs' menus.

@@ -26,6 +26,14 @@ void CValidEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   const QString typed = e->text();
+  // Alt with a letter is a button's or a label's key, never text: when no enabled button
+  // took it (a greyed "&S.确认"), the edit does not type the letter either. Ctrl+Alt (the
+  // AltGr of some keyboards) still types its character.
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !typed.isEmpty() && typed.at(0).isPrint()) {
+    e->ignore();
+    return;
+  }
   bool printable = !typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   for (QChar c : typed)
     if (c.category() == QChar::Other_Control) printable = false;

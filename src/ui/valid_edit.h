@@ -3,7 +3,8 @@
 // against the field's data-type mask and two limits; refused input is dropped silently
 // and a refused change (a paste, a value set from code) puts back the last text that
 // passed. F12 opens the calculator with the field's number; when the field is editable,
-// the calculator's result can be sent back into it.
+// the calculator's result can be sent back into it. Alt with a character types nothing
+// (it is the key of a button or a label, also of a greyed one).
 
 #include <QLineEdit>
 #include <functional>

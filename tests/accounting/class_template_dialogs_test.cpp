@@ -82,7 +82,7 @@ TEST_F(AccountDialogs, UsedClassesAreKeptWhenDeleting) {
   db_.Execute("Delete From CerCls");
   ui_.Clear();
   EXPECT_FALSE(classes.Open());
-  EXPECT_EQ(ui_.OnlyMessage(), "本年度已有记账凭证，不能再设置凭证类别!");
+  EXPECT_EQ(ui_.OnlyMessage(), "本年度已有记账凭证，不能再设置凭证类别！");
 }
 
 TEST_F(AccountDialogs, ClassPastes) {

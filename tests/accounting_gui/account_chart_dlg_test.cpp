@@ -160,6 +160,126 @@ class AccountChartDlgTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
   }
 
+  // A quantity account without a balance: its amount shows "0.00"; quantity and unit
+  // price typed, Tab into the amount fills it with their product, and OK writes the line.
+  void aQuantityBalanceFillsItsAmountFromQuantityAndPrice() {
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile([](CQvDatabase& db) {
+                            db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) "
+                                       "Values('1003','材料',1,'0','1','吨','0',0,0)");
+                          }),
+                          progtest::kEveryRightOperator));
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    QVERIFY(program.SelectTab(kTreasury));
+    QString startAmount;
+    QString filled;
+    qvtest::WhenShown<CAccountChartDlg>([&](CAccountChartDlg* dlg) {
+      journey::ClickRow(dlg->List(), journey::RowNamed(dlg->List(), QStringLiteral("1003")));
+      qvtest::WhenShown<CAccountEditDlg>([&](CAccountEditDlg* edit) {
+        startAmount = edit->AmountEdit()->text();
+        TypeOver(edit->QuantityEdit(), QStringLiteral("4"));
+        QTest::keyClick(edit->QuantityEdit(), Qt::Key_Tab);
+        progtest::TypeText(edit->PriceEdit(), QStringLiteral("2.5"));
+        QTest::keyClick(edit->PriceEdit(), Qt::Key_Tab);
+        (void)qvtest::WaitFor([edit] { return edit->AmountEdit()->hasFocus(); });
+        filled = edit->AmountEdit()->text();
+        Shot(*edit, "account-edit-quantity");
+        QTest::mouseClick(edit->OkButton(), Qt::LeftButton);
+      });
+      Click(dlg, QStringLiteral("M.修改"));
+      QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+    });
+    QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kOpeningBalances));
+    QCOMPARE(startAmount, QStringLiteral("0.00"));
+    QCOMPARE(filled, QStringLiteral("10.00"));
+    QCOMPARE(qvtest::QueryRows(db, "Select F,MY,NU From P0 Where KNO='1003' And strcomp(CER,'    ',0)=0"),
+             std::string("1|10|4"));
+  }
+
+  // The class edit dialog: with both texts empty "&S.确认" is greyed, and Alt+S pressed
+  // in the empty name types nothing into it.
+  void altSOnTheGreyedConfirmTypesNothing() {
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    CVoucherClassDlg classes(*program.App().GetYearDatabase(), program.Frame());
+    classes.show();
+    QVERIFY(qvtest::WaitExposed(&classes));
+    QString nameAfter = QStringLiteral("-");
+    bool greyed = false;
+    bool stayed = false;
+    qvtest::WhenShown<CVoucherClassEditDlg>([&](CVoucherClassEditDlg* edit) {
+      const QList<CValidEdit*> edits = edit->findChildren<CValidEdit*>();
+      QCOMPARE(edits.size(), qsizetype(2));
+      CValidEdit* name = edits.at(1);
+      TypeOver(name, QString());  // the proposed name taken away: both empty
+      QPushButton* ok = journey::Button(edit, QStringLiteral("S.确认"));
+      QVERIFY(ok != nullptr);
+      greyed = !ok->isEnabled();
+      QTest::keyClick(name, Qt::Key_S, Qt::AltModifier);
+      qvtest::SettleEvents();
+      nameAfter = name->text();
+      stayed = edit->isVisible();
+      Click(edit, QStringLiteral("X.取消"));
+    });
+    Click(&classes, QStringLiteral("A.新增"));
+    QVERIFY(greyed);
+    QCOMPARE(nameAfter, QString());
+    QVERIFY(stayed);
+    QTest::keyClick(&classes, Qt::Key_Escape);
+  }
+
+  // 分录模板: the picture that marks the list the buttons act on stands beside that list
+  // (an arrow) and moves to the entry lines when they take the focus; no stray mark
+  // stands apart in the dialog.
+  void theEntryTemplateDialogMarksItsActiveList() {
+    const std::string file = YearFile([](CQvDatabase& db) {
+      CEntryTemplate t;
+      t.N = 1;
+      t.NA = "工资";
+      QVERIFY(qvacc::InsertEntryTemplate(t, db));
+      CEntryTemplateLine line;
+      line.RN = 1;
+      line.MRY = "计提工资";
+      line.KNO = "2001";
+      line.F = -1;
+      line.FML = "zw(\"2001\")";
+      QVERIFY(qvacc::InsertEntryTemplateLine(1, line, db));
+    });
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(kTreasury));
+    QStringList strayMarks;
+    bool templatesMarked = false;
+    bool linesMarked = false;
+    qvtest::WhenShown<CEntryTemplateSetupDlg>([&](CEntryTemplateSetupDlg* setup) {
+      for (QLabel* label : setup->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("▲")) || label->text().contains(QStringLiteral("▼")))
+          strayMarks << label->text();
+      // A mark is a picture standing left of its list, level with it; one list has it.
+      const auto marked = [setup](QWidget* list) {
+        for (QLabel* label : setup->findChildren<QLabel*>()) {
+          const QRect m = label->geometry();
+          const QRect l = list->geometry();
+          if (label->isVisible() && !label->pixmap().isNull() && m.right() < l.left() && m.center().y() > l.top() &&
+              m.center().y() < l.bottom())
+            return true;
+        }
+        return false;
+      };
+      templatesMarked = marked(setup->Templates()) && !marked(setup->Lines());
+      Shot(*setup, "entry-templates-marked");
+      QTest::mouseClick(setup->Lines()->viewport(), Qt::LeftButton, {},
+                        setup->Lines()->visualItemRect(setup->Lines()->topLevelItem(0)).center());
+      (void)qvtest::WaitFor([&] { return marked(setup->Lines()); });
+      linesMarked = marked(setup->Lines()) && !marked(setup->Templates());
+      Click(setup, QStringLiteral("X.关闭"));
+    });
+    QVERIFY(journey::ClickMenu(program.Frame(), QStringLiteral("设置(&S)"), kEntryTemplates));
+    QCOMPARE(strayMarks, QStringList());
+    QVERIFY(templatesMarked);
+    QVERIFY(linesMarked);
+  }
+
   // F2 on a voucher's account cell: the chart opens at the account typed there, and the
   // account taken with Enter is the cell's.
   void thePickerReturnsTheChosenAccount() {

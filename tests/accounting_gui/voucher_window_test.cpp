@@ -294,6 +294,65 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
     program.CloseWindow(window);
   }
 
+  // The number proposed for a new voucher goes with its date into the month the date is
+  // moved to, while the person has not typed a number of his own. January holds 1001 to
+  // 1008, February none: moved to February the voucher is 1001 there, not 1009.
+  void theProposedNumberFollowsTheMonthOfTheDate() {
+    const std::string file = YearFile([](CQvDatabase& db) {
+      for (int n = 1; n <= 8; ++n)
+        db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values('20260105','01',?,'102','',0,'0','0','0')",
+                   {"100" + std::to_string(n)});
+    });
+    const struct {
+      const char* typedNumber;  // typed by the person before the month moves ("" none)
+      const char* inJanuary;
+      const char* inFebruary;
+    } cases[] = {{"", "1009", "1001"}, {"1005", "1005", "1005"}};
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    for (const auto& c : cases) {
+      QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
+      QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+      window->showMaximized();
+      qvtest::SettleEvents();
+      auto* frame = qobject_cast<CQvzwpzChild*>(window);
+      CQvzwpzDoc* doc = VoucherOf(window);
+      QVERIFY(frame != nullptr && doc != nullptr);
+      CGridWidget* grid = frame->Grid();
+      // A note of the head clicked where its box is, the text typed, Enter.
+      const auto typeNote = [&](const char* note, const QString& text) {
+        int row = 0, cell = 0;
+        bool foot = false;
+        QVERIFY2(doc->FindNote(note, row, cell, foot), note);
+        const qvdraw::Rect r = grid->View()->GetCellRect(
+            row, cell, foot ? docframe::RegionName::FOOT : docframe::RegionName::HEAD, nullptr);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left + 4 - grid->horizontalScrollBar()->value(), (r.top + r.bottom) / 2));
+        progtest::TypeText(grid, text);
+        QTest::keyClick(grid, Qt::Key_Return);
+      };
+      const auto shown = [&] {
+        std::string number;
+        (void)doc->GetNoteText("凭证号", number);
+        return number;
+      };
+      typeNote("制证月", QStringLiteral("01"));
+      if (*c.typedNumber != 0) typeNote("凭证号", QString::fromLatin1(c.typedNumber));
+      QCOMPARE(shown(), std::string(c.inJanuary));
+      typeNote("制证月", QStringLiteral("02"));
+      QCOMPARE(shown(), std::string(c.inFebruary));
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, QStringLiteral("二月"));
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("10"));
+      program.Ui().texts.clear();
+      program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
+      CVoucherHead stored;
+      QCOMPARE(qvacc::LoadVoucherHead("02", c.inFebruary, stored, *program.App().GetYearDatabase()), 1);
+      program.CloseWindow(window);
+    }
+  }
+
   // The flags 可复核 and 已复核 exclude each other; 关闭 keeps them in the template's conditions.
   void theListFlagsExcludeEachOther() {
     const std::string file = YearFile();

@@ -224,10 +224,12 @@ TEST_F(LedgerDocument, DrillDownAndDamagedConditions) {
   };
   const int form = t->Entries().front().nForm;
   for (const auto& [conditions, columns] : damaged) {
-    // Stored in the year file, where the document reads its remembered conditions.
+    // Stored in the year file, where the document reads its remembered conditions at the
+    // first opening after a sign-in (the template forgets its own list then).
     CSysParam store;
     store.DeleteList(9000, CZwSanLDoc::kKind, form, &db_);
     store.SaveList(9000, CZwSanLDoc::kKind, form, conditions, &db_);
+    t->ForgetRememberedConditions();
     ASSERT_NE(Open({"1001"}), nullptr);
     EXPECT_EQ(doc_->nFirstPageColumns, columns);
     EXPECT_EQ(doc_->sStartMonth, "01");

@@ -1,13 +1,16 @@
 // A backup in the program: "数据备份 ..." chosen from the system menu, the data unloaded
-// beside the year file and the dialog closed, as its hint allows; the operation log then
-// holds code 22 "成功地进行了数据备份。". The unload only reads: it goes on beside another
-// program's open change, with no wait box.
+// beside the year file (the dialog keeping its width, the proposed target readable whole)
+// and the dialog closed, as its hint allows; the operation log then holds code 22
+// "成功地进行了数据备份。". The unload only reads: it goes on beside another program's open
+// change, with no wait box.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/db/qv_database.h"
@@ -17,6 +20,7 @@
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
+#include "ui/valid_edit.h"
 #include "shell/operation_log.h"
 #include "temp_dir.h"
 #include "wait_box_input.h"
@@ -55,13 +59,26 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     program.Frame()->show();
     QVERIFY(qvtest::WaitExposed(program.Frame()));
     std::string unloaded;
-    qvtest::WhenShown<CBackupDlg>([&unloaded](CBackupDlg* dlg) {
+    int shownWidth = 0;
+    int unloadedWidth = 0;
+    bool wholeTarget = false;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      shownWidth = dlg->width();
       QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
       if (dlg->State().state == 1) unloaded = dlg->State().unloadPath;
+      // The dialog keeps its width through the step, and the target on the medium that
+      // the step proposes is readable whole in its box.
+      qvtest::SettleEvents();
+      unloadedWidth = dlg->width();
+      QLineEdit* target = dlg->TargetEdit();
+      wholeTarget = target->fontMetrics().horizontalAdvance(target->text()) < target->width();
+      if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/backup-unloaded.png");
       QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
     QVERIFY2(!unloaded.empty(), program.Ui().texts.empty() ? "not unloaded" : program.Ui().texts.front().c_str());
+    QCOMPARE(unloadedWidth, shownWidth);
+    QVERIFY(wholeTarget);
     QVERIFY(std::filesystem::exists(unloaded));
     CQvDatabase* log = GetSession()->Log().GetDatabase();
     QVERIFY(log->IsOpen());

@@ -3,16 +3,19 @@
 // 财政支付业务清单 opened through dialog 938 for March, each shown in a window of the main
 // window (QV_SHOT_DIR keeps both pictures).
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_child_frm.h"
 #include "first_start_script.h"
 #include "foundation/db/qv_database.h"
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "scratch_home_test_case.h"
 #include "scripted_qt_services.h"
@@ -122,6 +125,48 @@ class BudgetReportsInProgramTest : public progtest::ScratchHomeTestCase {
     Shot(frame, "payment-list");
     QVERIFY(window->Document()->OnFileClose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program.Stop();
+  }
+
+  // 收支明细表 chosen for March, 支出, with unreviewed data: its window ends with 合计. Ctrl+O
+  // in that window brings dialog 934 back with the same choices (also while the first
+  // report is still open), so the report run again ends with 合计 too.
+  void theReportRunAgainWithCtrlOKeepsItsChoices() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/收支明细表"), Fill);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QStringList seen;  // what the dialog showed when it came up: 收支项目 and the tick
+    const progtest::DialogPolicy choose = [&](QWidget* w) {
+      auto* dlg = qobject_cast<COpenBudgetReportDlg*>(w);
+      if (dlg == nullptr) return false;
+      auto* selection = dlg->findChild<QComboBox*>("1051");
+      auto* unreviewed = dlg->findChild<QCheckBox*>("1062");
+      seen << selection->currentText() + (unreviewed->isChecked() ? QStringLiteral("+未核") : QString());
+      journey::Choose(dlg->findChild<QComboBox*>("1050"), QStringLiteral("03"));
+      journey::Choose(selection, QStringLiteral("支出"));
+      if (!unreviewed->isChecked()) QTest::mouseClick(unreviewed, Qt::LeftButton, {}, QPoint(8, unreviewed->height() / 2));
+      journey::Click(dlg, QStringLiteral("O.打开"));
+      return true;
+    };
+    const auto lastName = [](QMdiSubWindow* window) {
+      auto* doc = dynamic_cast<CZbRptDoc*>(qobject_cast<CFormChildFrm*>(window)->Document());
+      return doc == nullptr || doc->RowCount() == 0 ? std::string()
+                                                    : doc->CellText(doc->RowCount() - 1, doc->GetDisplayColumn(30));
+    };
+    QMdiSubWindow* first = program.OpenEntry(QStringLiteral("国库"), QStringLiteral("收支明细表"), choose);
+    QVERIFY2(first != nullptr, qPrintable(QString::fromStdString(
+                                   program.Ui().texts.empty() ? std::string("no window") : program.Ui().texts.back())));
+    QCOMPARE(lastName(first), std::string("    合    计"));
+    const std::vector<QMdiSubWindow*> before = program.Windows();
+    program.PressKey(first, Qt::Key_O, Qt::ControlModifier, choose);
+    QMdiSubWindow* again = nullptr;
+    for (QMdiSubWindow* w : program.Windows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) again = w;
+    QCOMPARE(seen, (QStringList{QString(), QStringLiteral("支出+未核")}));
+    QVERIFY(again != nullptr);
+    QCOMPARE(lastName(again), std::string("    合    计"));
+    Shot(program.Frame(), "budget-report-again");
     program.Stop();
   }
 };

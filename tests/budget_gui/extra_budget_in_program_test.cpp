@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "accounting/voucher_class.h"
 #include "budget/gui/budget_app_gui.h"
@@ -19,6 +21,7 @@
 #include "first_start_script.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
+#include "journey_steps.h"
 #include "program_fixture.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
@@ -150,6 +153,52 @@ class ExtraBudgetInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), 57602));
     qvtest::SettleEvents();
     program.Stop();
+  }
+
+  // A 4.2 file whose conversion is refused (a department name too long for the items):
+  // the sign-in says the file was not changed, and it was not, byte for byte: the version
+  // rows the sign-in writes go with the refusal. Escape on the dialog that comes back ends.
+  void aRefusedConversionLeavesTheFileAsItWas() {
+    const std::string file = journey::YearFileOf("ywd", dir_.File("home/Quvane数据/旧账"), [](CQvDatabase& old) {
+      for (const char* sql :
+           {"Delete From SysCsTab Where Cs=9133 And CsN=2", "Drop Table YsBank", "Drop Table YsMoney",
+            "Create Table YsXm(KNO CHAR(10),KKO CHAR(30),BK CHAR(1),BD CHAR(1))",
+            "Create Table YsSubt(KNO CHAR(20),Na CHAR(100),XM CHAR(10))", "Create Table YsDep(KNO CHAR(20),Na CHAR(100))",
+            "Create Table YsDw(KNO CHAR(20),Na CHAR(100),tcbl CHAR(20))",
+            "Create Table YsBank(KNO CHAR(10),DNO CHAR(20),Na CHAR(100),BkNo CHAR(40),BkHa CHAR(100),BkNa CHAR(100),"
+            "BkAdr CHAR(100),Fs CHAR(1),KKO CHAR(30))",
+            "Create Table YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),Mry CHAR(100),Xm CHAR(10),XmK CHAR(10),"
+            "KNO CHAR(20),Dep CHAR(20),DNO CHAR(20),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO CHAR(3),KTT CHAR(2),"
+            "Cer CHAR(4),PR CHAR(10))",
+            "Create Table YsSheet(T CHAR(8),Cer CHAR(4),RN Long,Mry CHAR(100),Xm CHAR(10),KNO CHAR(20),Dep CHAR(20),"
+            "DNO CHAR(20),F Long,My Double,Mk CHAR(1),TT CHAR(2),JC CHAR(1))",
+            "Insert Into YsDep Values('06','一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一')"})
+        old.Execute(sql);
+    });
+    QVERIFY(!file.empty());
+    const auto bytes = [&file] {
+      std::ifstream in(file, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes();
+    progtest::ProgramFixture program(*home_, "ywd");
+    const auto refused = [&program] {
+      for (const std::string& t : program.Ui().texts)
+        if (t.find("数据文件没有改变") != std::string::npos) return true;
+      return false;
+    };
+    bool cameBack = false;
+    qvtest::WhenShown<COpenYearFileDlg>(
+        [&](COpenYearFileDlg* dlg) {
+          cameBack = true;
+          QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [&](COpenYearFileDlg*) { return refused(); });
+    QVERIFY(!program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY2(refused(), qPrintable(QString::fromStdString(program.Ui().texts.empty() ? "" : program.Ui().texts.back())));
+    QVERIFY(cameBack);
+    program.Stop();
+    QVERIFY2(bytes() == before, "the refused file was changed");
   }
 };
 

@@ -132,6 +132,18 @@ QStringList PartsDrawn(const Drawn& drawn, const QString& text) {
 class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
+  // The treasury fixture and one stored direct-payment slip, 00001 of March, in a year
+  // file of the running test function.
+  std::string FileWithOneSlip() {
+    return journey::YearFileOf("xyz", dir_.File(std::string("home/") + QTest::currentTestFunction()),
+                               [](CQvDatabase& db) {
+                                 InsertSlipFixture(db);
+                                 db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,"
+                                            "MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) Values('2','00001','20260305','03',0,"
+                                            "'办公费','501','3201','','','','9101',600,'0001','0002','102','','','',0)");
+                               });
+  }
+
  private slots:
   void aSlipSavedListedAndAnOverrunDeclined() {
     progtest::BasicProgramFixture<SlipServices> program(*home_, "xyz");
@@ -243,6 +255,43 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     list->OnMonthChosen(3);
     QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
     view->SetModified(false);
+  }
+
+  // The sheet opens on every month, and its month box says so ("全年", not a blank box).
+  void theMonthBoxNamesAllMonths() {
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, FileWithOneSlip());
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    QVERIFY(window->MonthBox() != nullptr);
+    QCOMPARE(window->MonthBox()->currentIndex(), 0);
+    QCOMPARE(window->MonthBox()->currentText(), QStringLiteral("全年"));
+    QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "新单"}));
+  }
+
+  // A stored slip and 新单 chosen together (click, Ctrl+click) leave the sheet without a
+  // slip: its date stands empty, never 0000年00月00日.
+  void aSheetOfSeveralSlipsHasNoDate() {
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, FileWithOneSlip());
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    CBkListView* list = window->List();
+    QCOMPARE(ListTexts(list), (std::vector<std::string>{"00001", "新单"}));
+    journey::ClickRow(list, list->topLevelItem(0));
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"00001"}));
+    journey::ClickRow(list, list->topLevelItem(1), Qt::ControlModifier);
+    QCOMPARE(list->SelectedTexts(), (std::vector<std::string>{"00001", "新单"}));
+    qvtest::SettleEvents();
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    std::string year, month, day;
+    QVERIFY(doc->GetNoteText("制证年", year) && doc->GetNoteText("制证月", month) && doc->GetNoteText("制证日", day));
+    QCOMPARE(year + "|" + month + "|" + day, std::string("||"));
+    const Drawn drawn = DrawnTexts(window->Grid());
+    QVERIFY2(!drawn.whole.contains(QStringLiteral("0000")) && !drawn.whole.contains(QStringLiteral("|00|")),
+             qPrintable(drawn.whole));
+    journey::Shot(window, "slip_sheet_two_chosen.png");
   }
 
   void aSlipTypedByKeysAndClicksIsSavedAndAnOverrunTogetherStoresNothingOnEnter() {

@@ -14,11 +14,15 @@
 // (查分类账 of a voucher line) leaves it shown; a tab chosen meanwhile gives the main menus
 // its own 设置 once the windows are closed.
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 
 #include "accounting/gui/voucher_child_frm.h"
 #include "accounting/voucher_doc.h"
@@ -41,6 +45,7 @@
 #include "scratch_home_test_case.h"
 #include "shell/gui/log_query_dlg.h"
 #include "shell/gui/qv_main_frm.h"
+#include "ui/logic/program_files.h"
 #include "wait_for.h"
 
 using progtest::ProgramFixture;
@@ -124,6 +129,12 @@ void PressOnWindow(CQvMainFrm* frame, Qt::Key key, Qt::KeyboardModifiers modifie
 class WindowKeysTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
+ public slots:
+  // Stands for the desktop's viewer of the help file.
+  void openHelp(const QUrl& url) { helpOpened_ << url.toLocalFile(); }
+
+ private:
+  QStringList helpOpened_;
   int files_ = 0;
   std::string FileWithContent(const std::string& variant) {
     progtest::YearFileSpec spec;
@@ -285,6 +296,47 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
                         progtest::AnswerConditions);
     QVERIFY2(qvtest::WaitFor([&] { return qobject_cast<CQvzwpzChild*>(program.ActiveWindow()) != nullptr; }),
              "Ctrl+N made nothing after the menu was closed with Escape");
+    program.Stop();
+  }
+
+  // 帮助主题 (F1) is never silent: without a help file installed the person is told so and
+  // where it would go, from the main window and from a document window alike; with the
+  // file beside the program it opens in the desktop's viewer.
+  void f1SaysWhatItDoes_data() {
+    QTest::addColumn<QString>("door");
+    QTest::newRow("main window") << QString();
+    QTest::newRow("voucher window") << QStringLiteral("记账凭证");
+  }
+  void f1SaysWhatItDoes() {
+    QFETCH(QString, door);
+    const std::string file = FileWithContent("xyz");
+    QVERIFY(!file.empty());
+    ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    if (!door.isEmpty()) {
+      QMdiSubWindow* w = program.OpenEntry(QStringLiteral("国库"), door, progtest::AnswerConditions);
+      QVERIFY2(w != nullptr, qPrintable(door));
+      QVERIFY(TakeFocus(w, Focus::GridCell) != nullptr);
+    }
+    const qvui::ProgramFiles& files = qvui::ProgramFiles::Current();
+    const std::string stem = files.ProgramStem();
+    std::vector<std::string>& said = program.Ui().texts;
+    said.clear();
+    program.WithDialogs([&] { PressOnWindow(program.Frame(), Qt::Key_F1); });
+    QCOMPARE(said, (std::vector<std::string>{"未安装帮助文件！\n帮助文件“" + stem + ".html”（或“" + stem +
+                                             ".pdf”）应放在程序所在的文件夹中。"}));
+
+    // The help file installed: F1 opens it, and says nothing else.
+    const std::filesystem::path help = files.WritablePath(stem + ".html");
+    { std::ofstream(help) << "<html><body>帮助</body></html>"; }
+    helpOpened_.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openHelp");
+    said.clear();
+    program.WithDialogs([&] { PressOnWindow(program.Frame(), Qt::Key_F1); });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    std::filesystem::remove(help);
+    QCOMPARE(helpOpened_, QStringList{QString::fromStdString(help.string())});
+    QCOMPARE(said, std::vector<std::string>{});
     program.Stop();
   }
 

@@ -230,6 +230,22 @@ TEST_F(OpenSequenceTest, ClosingStoresTheRememberedConditionsAndRestoresTheMainW
   demo_->SetModuleWindow(nullptr);
 }
 
+// A document of the kind still open holds the conditions last chosen; the next document
+// of the kind (File Open from its window) starts from them, not from those stored when an
+// earlier document closed, nor from none.
+TEST_F(OpenSequenceTest, ASecondDocumentStartsFromTheConditionsOfTheOneStillOpen) {
+  CQvDoc* first = DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false);
+  ASSERT_NE(first, nullptr);
+  first->RememberedConditions() = {"旧"};
+  first->OnCloseDocument();  // stored in the year file
+  CQvDoc* open = DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false);
+  ASSERT_NE(open, nullptr);
+  open->RememberedConditions() = {"03", "1", "1"};  // chosen, not yet stored
+  CQvDoc* second = DemoTemplate().OpenFormDocument(DemoEntry(), true, true, false);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->RememberedConditions(), (std::vector<std::string>{"03", "1", "1"}));
+}
+
 // Two account sets of the same year: what a document remembers in one (a month, a date,
 // voucher keys) is kept in that year file and never seen in the other.
 TEST_F(OpenSequenceTest, RememberedConditionsStayWithTheirYearFile) {

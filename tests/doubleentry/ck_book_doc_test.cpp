@@ -254,10 +254,12 @@ TEST_F(SubLedgerDocument, DamagedParameterListsTakeTheirDefaults) {
   };
   const int form = Template()->Entries().front().nForm;
   for (const Case& c : cases) {
-    // Stored in the year file, where the document reads its remembered conditions.
+    // Stored in the year file, where the document reads its remembered conditions at the
+    // first opening after a sign-in (the template forgets its own list then).
     CSysParam store;
     store.DeleteList(9000, CCkBookDoc::kKind, form, &db_);
     store.SaveList(9000, CCkBookDoc::kKind, form, c.stored, &db_);
+    Template()->ForgetRememberedConditions();
     ASSERT_NE(DrillDown({"1001", "30101", "", "", "", ""}), nullptr);
     EXPECT_EQ(Template()->RememberedConditions(form).size(), 19u);
     EXPECT_EQ(doc_->sStartMonth, c.start);

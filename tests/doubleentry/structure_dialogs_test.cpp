@@ -165,8 +165,17 @@ TEST_F(Structures, TheConversionDialogEnablesByMode) {
 TEST_F(Structures, TheOpenDialogChecksItsVariant) {
   AddAccount("501", {"0", "1", "", "", ""});
   qvde::OpeningBalanceWizardLogic wizard(db_);
-  EXPECT_FALSE(wizard.Save());
-  EXPECT_EQ(ui_.OnlyMessage(), "未指定会计科目！");
+  // An account that cannot be opened is named with what it is.
+  const std::pair<std::string, std::string> refused[] = {{"", "未指定会计科目！"},
+                                                         {"601", "会计科目“601”不按多维子目核算！"},
+                                                         {"999", "会计科目“999”不存在！"}};
+  for (const auto& [code, message] : refused) {
+    ui_.Clear();
+    wizard.accountCode = code;
+    wizard.RefreshAccount();
+    EXPECT_FALSE(wizard.Save()) << code;
+    EXPECT_EQ(ui_.OnlyMessage(), message);
+  }
   wizard.accountCode = "501";
   wizard.RefreshAccount();
   EXPECT_EQ(wizard.ColumnEntries(), (std::vector<std::string>{"(0)0.未命名", "(1)1.未命名"}));

@@ -82,6 +82,9 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
       // An account kept by the same items in its second dimension only.
       db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                  "Values('1002','银行存款',1,'a','0','','0',0,0,'','5','','','')");
+      // A plain account, kept in the three-column ledgers only.
+      db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                 "Values('1009','零用现金',1,'0','0','','0',0,0,'','','','','')");
       // Group 5 keeps two-digit codes in this program (0 to 4 are the budget accounts'
       // three-digit ones); it is named for the items.
       db.Execute("Update SysCsTab Set CsNa='项目' Where Cs=9011 And CsN=5");
@@ -188,10 +191,20 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     bool shown = false;
     bool codeEnabled = false;
     bool secondDisabled = false;
+    std::vector<std::string> refusals;
+    bool keptOpen = true;
     QMdiSubWindow* window = Program().OpenEntry(kTab, kLedger, [&](QWidget* w) {
       auto* dlg = qobject_cast<CMdSubLedgerOpenDlg*>(w);
       if (dlg == nullptr) return false;
       shown = true;
+      // An account the dialog cannot open is named with what it is; the dialog stays.
+      for (const char* typed : {"1009", "1099"}) {
+        Program().Ui().texts.clear();
+        TypeOver(dlg->AccountEdit(), QString::fromLatin1(typed));
+        ClickOk(dlg);
+        refusals.insert(refusals.end(), Program().Ui().texts.begin(), Program().Ui().texts.end());
+        keptOpen = keptOpen && dlg->isVisible();
+      }
       TypeOver(dlg->AccountEdit(), QStringLiteral("1001"));
       codeEnabled = dlg->CodeEdit(0)->isEnabled();
       secondDisabled = !dlg->CodeEdit(1)->isEnabled();
@@ -200,6 +213,8 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
       return true;
     });
     QVERIFY(shown);
+    QCOMPARE(refusals, (std::vector<std::string>{"会计科目“1009”不按多维子目核算！", "会计科目“1099”不存在！"}));
+    QVERIFY(keptOpen);
     QVERIFY(codeEnabled);
     QVERIFY(secondDisabled);
     QVERIFY(window != nullptr);

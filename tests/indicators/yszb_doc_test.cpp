@@ -141,6 +141,7 @@ TEST_F(YsZbHead, DamagedParametersStillOpenNewDocuments) {
     CSysParam store;
     store.DeleteList(9000, qvind::kExpenditureTemplate, 0, &db_);
     store.SaveList(9000, qvind::kExpenditureTemplate, 0, stored, &db_);
+    t->ForgetRememberedConditions();  // read from the file as at the first opening after a sign-in
     CYsZbDoc* doc = New(222, 0);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->Head().LB, 0);

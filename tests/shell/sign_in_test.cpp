@@ -309,6 +309,37 @@ TEST_F(SignInTest, RefusedSignInBringsTheDialogBack) {
   EXPECT_EQ(*(ended + 2), "signed out");
 }
 
+// A module refuses the file while opening its tables (an old file it cannot convert):
+// what the sign-in wrote before (the calendar, the version stamp, the tables of the
+// modules before it) goes with the refusal, and the file is as it was, byte for byte.
+TEST_F(SignInTest, AFileAModuleRefusesIsLeftAsItWas) {
+  CSysParam(&db).Delete(kVersionStampCode, 2);           // as an older program left it
+  db.Execute("Delete From SysCsTab Where CS=4 And CSN=13");  // a calendar to make whole
+  app.modules[0]->onOpenTables = [](CQvDatabase& year) { year.Execute("Create Table NeuTab(A LONG)"); };
+  app.modules[2]->onOpenTables = [](CQvDatabase& year) {
+    year.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,55,'','3')");
+    throw CQvDbException("4.2数据文件升级失败，数据文件没有改变（表“YsDep”，806）");
+  };
+  const auto bytes = [this] {
+    db.Close();  // the file read whole, then the engine's own descriptor again
+    std::ifstream in(path, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    EXPECT_TRUE(OpenDatabase(&db, path));
+    return all;
+  };
+  const std::string before = bytes();
+  Recorder r;
+  SignInSteps steps = r.Steps(&db, false, true, {});
+  int dialogs = 0;
+  auto dialog = steps.runDialog;
+  steps.runDialog = [&](SignInChoice& choice) { return dialog(choice) && ++dialogs == 1; };
+  EXPECT_EQ(LoginAndOpen(app, "", steps), SignInResult::Cancelled);
+  EXPECT_NE(ui.OnlyMessage().find("数据文件没有改变"), std::string::npos) << ui.OnlyMessage();
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=9133 And CSN=2"), 0);
+  EXPECT_TRUE(bytes() == before) << "the refused file was changed";
+}
+
 TEST_F(SignInTest, NamedFileThatDoesNotOpenEndsBeforeTheDialog) {
   Recorder r;
   SignInSteps steps = r.Steps(&db, false, true, {});

@@ -1,6 +1,7 @@
 #pragma once
 // A module descriptor whose answers a test sets, and which records what it was asked.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,10 @@ struct StubModule : CQvDataType {
     if (id != ownCommand) return -1;
     return documentWindowActive ? 0 : 1;
   }
-  void OpenTables(CQvDatabase&) override { Record("open"); }
+  void OpenTables(CQvDatabase& db) override {
+    Record("open");
+    if (onOpenTables) onOpenTables(db);
+  }
   void ResetDefaults(CQvDatabase&, int year) override { Record("defaults " + std::to_string(year)); }
 
   void Record(const std::string& what) {
@@ -75,6 +79,7 @@ struct StubModule : CQvDataType {
   int functionAnswer = 0;
   int ownCommand = 0;  // the one command the module answers (1, or 0 under a document window)
   std::string interfaceText;
+  std::function<void(CQvDatabase&)> onOpenTables;  // what the module writes (or refuses) at sign-in
   std::vector<std::pair<std::string, std::string>> rights, globalRights;
   std::vector<std::pair<int, std::string>> systemOperations;
   std::vector<Reference> references;

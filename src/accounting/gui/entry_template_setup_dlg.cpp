@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_chart_dlg.h"
@@ -213,7 +214,14 @@ CEntryTemplateSetupDlg::CEntryTemplateSetupDlg(CQvDatabase& yearDb, bool picking
   templates_ = new CTemplateNameListCtrl(*this, this);
   lines_ = new CEntryLineListCtrl(*this, this);
   caption_ = new QLabel(this);
-  active_ = new QLabel(this);
+  // The picture that marks the active list stands beside it: an arrow at the list the
+  // buttons act on, nothing at the other (the place is kept, so nothing moves).
+  templateMark_ = new QLabel(this);
+  lineMark_ = new QLabel(this);
+  for (QLabel* mark : {templateMark_, lineMark_}) {
+    mark->setFixedSize(29, 29);
+    mark->setAlignment(Qt::AlignCenter);
+  }
   new_ = new QPushButton(QStringLiteral("&A.新增"), this);
   modify_ = new QPushButton(QStringLiteral("&M.修改"), this);
   delete_ = new QPushButton(QStringLiteral("&D.删除"), this);
@@ -237,16 +245,24 @@ CEntryTemplateSetupDlg::CEntryTemplateSetupDlg(CQvDatabase& yearDb, bool picking
   templates_->installEventFilter(this);
   lines_->installEventFilter(this);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(active_);
   buttons->addStretch(1);
   for (QPushButton* b : {new_, modify_, delete_, open, close}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
   }
+  auto beside = [](QLabel* mark, QWidget* list) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addWidget(list, 1);
+    return row;
+  };
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(templates_, 1);
-  layout->addWidget(caption_);
-  layout->addWidget(lines_, 2);
+  layout->addLayout(beside(templateMark_, templates_), 1);
+  auto* captionRow = new QHBoxLayout;
+  captionRow->addSpacing(29 + 6);
+  captionRow->addWidget(caption_, 1);
+  layout->addLayout(captionRow);
+  layout->addLayout(beside(lineMark_, lines_), 2);
   layout->addLayout(buttons);
   resize(760, 480);
 }
@@ -281,7 +297,9 @@ void CEntryTemplateSetupDlg::TemplateSelectionChanged() {
 }
 
 void CEntryTemplateSetupDlg::UpdateButtons() {
-  active_->setText(templateListActive_ ? QStringLiteral("▲") : QStringLiteral("▼"));
+  const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(22, 22);
+  templateMark_->setPixmap(templateListActive_ ? arrow : QPixmap());
+  lineMark_->setPixmap(templateListActive_ ? QPixmap() : arrow);
   if (!logic_.MayModify()) return;
   CQvListCtrl* list = templateListActive_ ? static_cast<CQvListCtrl*>(templates_) : static_cast<CQvListCtrl*>(lines_);
   const int selected = list->Logic().SelectedCount();

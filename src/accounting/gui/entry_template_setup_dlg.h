@@ -86,7 +86,8 @@ class CEntryTemplateSetupDlg : public CQvDlg {
   CTemplateNameListCtrl* templates_;
   CEntryLineListCtrl* lines_;
   QLabel* caption_;
-  QLabel* active_;
+  QLabel* templateMark_;
+  QLabel* lineMark_;
   QPushButton* new_;
   QPushButton* modify_;
   QPushButton* delete_;

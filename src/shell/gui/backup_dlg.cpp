@@ -93,6 +93,8 @@ CBackupDlg::CBackupDlg(int mode, BackupDialogContext context, QWidget* parent)
   sources_->setMinimumContentsLength(40);
   sources_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   medium_ = new QLabel(this);
+  // The folder shown never widens the window (the target box above sets its width).
+  medium_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   browse_ = new QPushButton(QStringLiteral("&B.浏览"), this);
   ok_ = new QPushButton(QStringLiteral("&S.确认"), this);
   cancel_ = new QPushButton(QStringLiteral("&X.取消"), this);
@@ -138,10 +140,17 @@ void CBackupDlg::Refresh() {
   hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   hint_->setPlainText(hint);
   target_->setText(Q(state_.targetPath));
-  // The whole path stays readable: the box widens with it (up to most of a screen), and
-  // its tip holds it whatever its length.
-  const int wanted = target_->fontMetrics().horizontalAdvance(target_->text()) + 16;
-  target_->setMinimumWidth(std::min(std::max(wanted, 200), 900));
+  // The whole path stays readable: the box is made wide enough, once, for the paths the
+  // dialog shows in its course (the unload path, then the target on the medium), up to
+  // most of a screen; the window keeps that width through the steps, and the tip holds
+  // the path whatever its length.
+  if (!widthSettled_) {
+    widthSettled_ = true;
+    const QFontMetrics fm = target_->fontMetrics();
+    const int wanted = std::max(fm.horizontalAdvance(target_->text()),
+                                fm.horizontalAdvance(Q(state_.TargetAfterUnload()))) + 16;
+    target_->setMinimumWidth(std::min(std::max(wanted, 200), 900));
+  }
   target_->setToolTip(target_->text());
   target_->setCursorPosition(0);
   target_->setVisible(state_.targetShown);
@@ -159,6 +168,7 @@ void CBackupDlg::Refresh() {
   sources_->setVisible(state_.listShown);
   sources_->setEnabled(state_.listShown && state_.listEnabled);
   medium_->setText(Q(state_.mediumFolder));
+  medium_->setToolTip(medium_->text());
   ok_->setText(Q(state_.okCaption));
   ok_->setEnabled(state_.okEnabled);
   browse_->setEnabled(state_.browseEnabled);

@@ -59,4 +59,5 @@ class CBackupDlg : public CQvDlg {
   QPushButton* browse_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  bool widthSettled_ = false;  // the target box's width is set once, when the dialog opens
 };

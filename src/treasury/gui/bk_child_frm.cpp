@@ -224,7 +224,8 @@ CBkChildFrm::CBkChildFrm(CBkDoc& document, CBkView* view) : CFormChildFrm(docume
     month_ = new QComboBox(bar);
     month_->setObjectName(QString::number(kMonthBoxId));
     month_->setFixedWidth(60);
-    month_->addItem(QString());
+    // The first entry lists the slips of every month; it says so rather than stand blank.
+    month_->addItem(QStringLiteral("全年"));
     for (int m = 1; m <= 12; ++m) month_->addItem(QString::fromStdString(std::to_string(100 + m).substr(1)) + "月");
     month_->setCurrentIndex(std::clamp(TextToInt(document.Month()), 0, 12));
     QAction* gap = before != nullptr ? bar->insertSeparator(before) : bar->addSeparator();
