@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/text_helpers.h"
@@ -48,7 +49,7 @@ bool CReportFormulaSource::LoadFromDatabase(CQvDatabase& db, int number, const s
         return false;
       }
     } catch (const CQvDbException& e) {
-      message = "数据库出错，报表没有读入：" + e.Message();
+      message = qvdb::FailureText("数据库出错，报表没有读入：", e);
       return false;
     }
   }

@@ -18,6 +18,7 @@
 #include "foundation/interface_services.h"
 #include "report/gui/bb_exchange_tree.h"
 #include "report/gui/report_exchange_list.h"
+#include "report/result_message.h"
 #include "shell/qv_app.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
@@ -220,7 +221,7 @@ bool CReportExchangeDlg::LoadRows() {
   }
   CWaitBox wait;
   if (qvbb::Result r = qvbb::LoadRows(year_, scratch_.Db(), pairs); !r) {
-    ShowMessage(r.message, MessageIcon::Error);
+    qvbb::ShowResult(r);
     return false;
   }
   ShowMessage("数据载入完毕！", MessageIcon::Information);
