@@ -351,10 +351,11 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(report()->childCount(), 0);
   }
 
-  // 导出报表 while another program holds the year file whole, and 载入报表 of the file
-  // exported once it let go while it writes the year file: each stops on one 取消 with one
-  // message that nothing was written; no file is written by the stopped export, and the
-  // stopped load leaves the catalogue as it was.
+  // 导出报表 while another program holds the year file whole; 载入报表 of the file exported
+  // once it let go, opened while the other holds the file whole and loaded while it writes
+  // the year file: each stops on one 取消 with one message that nothing was written; no
+  // file is written by the stopped export, and the stopped load leaves the catalogue as
+  // it was.
   void theExchangeStopsOnOneCancel() {
     Program program(*home_, "xyz");
     QVERIFY(Start(program));
@@ -403,6 +404,15 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
 
     exchange(CQvbbTree::kCmdLoadReports, [&](CReportExchangeDlg* dlg) {
       TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+      {
+        // The opening checks each line against the year file.
+        testfaults::OtherProgram other(file_);
+        QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
+        ActAndStopOnce(program, [&] { Click(dlg, QStringLiteral("S.载入")); }, QString::fromUtf8(kStopped));
+        QVERIFY(!dlg->HasExchangeFile());
+        QCOMPARE(dlg->List()->topLevelItemCount(), 0);
+        QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
+      }
       Click(dlg, QStringLiteral("S.载入"));  // opens the file
       QVERIFY(dlg->HasExchangeFile());
       QVERIFY(dlg->List()->CheckLoadLine(0));

@@ -184,11 +184,23 @@ bool CReportExchangeDlg::OpenExchangeFile(const std::string& path) {
     scratch_.Remove();
     return false;
   }
+  // The person stopped a wait for another program while the lines were checked, or while
+  // the tree read what they would write (told there): the opening ends, told once.
+  const auto ended = [this] {
+    list_->clear();
+    scratch_.Remove();
+    return false;
+  };
+  if (!list_->StoppedText().empty()) {
+    ShowMessage(list_->StoppedText(), MessageIcon::Information);
+    return ended();
+  }
   {
     const QSignalBlocker block(unit_);
     unit_->setText(Q(unit));
   }
   tree_->FillTree();
+  if (!list_->StoppedText().empty()) return ended();
   ShowMessage("已成功打开报表数据文件：\n\t" + path + "，\n请选择要载入的报表！", MessageIcon::Information);
   return true;
 }
@@ -216,7 +228,8 @@ bool CReportExchangeDlg::Export() {
 bool CReportExchangeDlg::LoadRows() {
   const std::vector<qvbb::LoadPair> pairs = list_->BuildLoadLists(Unit());
   if (pairs.empty()) {
-    ShowMessage("没有可载入的报表！", MessageIcon::Error);
+    // A wait the person stopped has been told.
+    if (list_->StoppedText().empty()) ShowMessage("没有可载入的报表！", MessageIcon::Error);
     return false;
   }
   CWaitBox wait;
