@@ -119,7 +119,7 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
     CZwSubt account(CZwSubt::kAccounts);
     account.KNO() = line.KNO;
     const LoadResult found = account.TryLoad(&db, 1, false);
-    if (found.Failed()) throw CQvDbException(found.error);
+    if (found.Failed()) throw found.Error();
     if (!found.Found() || strcasecmp(Trim(account.OP()).c_str(), "a") != 0) continue;
     // One line per multi-dimensional account and direction.
     double amount = line.MY;

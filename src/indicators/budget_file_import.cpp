@@ -252,7 +252,7 @@ bool ImportRows(CQvDatabase& source, const std::string& sourcePath, CQvDatabase&
     trans.Commit();
     return true;
   } catch (const CQvDbException& e) {
-    ShowMessage("导入部门预算数据失败，原有数据没有改变：" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("导入部门预算数据失败，原有数据没有改变：", e);
     return false;
   }
 }

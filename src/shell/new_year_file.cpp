@@ -254,9 +254,10 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       ShowMessage("结转完毕！", MessageIcon::Information);
     } catch (const CQvDbException& e) {
       wait(false);
-      ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
-                      "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
-                  MessageIcon::Error);
+      if (!qvdb::TellIfStopped(e))
+        ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
+                        "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
+                    MessageIcon::Error);
     }
   }
   source.Close();

@@ -9,6 +9,7 @@
 #include "docframe/view_host.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/sub_account_levels.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -358,7 +359,7 @@ bool CZbRptDataDoc::SaveToDatabase(int) {
     return qvtreasury::SaveIncomePostings(Kind(), month_, unit, postings, *m_pDatabase) ==
            qvtreasury::IncomeSave::Saved;
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
 }
