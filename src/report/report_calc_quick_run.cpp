@@ -121,6 +121,7 @@ void CReportCalcQuickRun::NumberWritten(std::size_t cell, std::string_view text)
 CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::string_view formula, int wantedLabel,
                                                       CCaculateChild& evaluator, double& number, int& label) {
   if (!enabled_) return Outcome::Interpret;
+  stopped_ = false;
   CReportCalcPrograms::View program;
   if (!programs_->ProgramOf(cell, formula, program)) return Outcome::Interpret;
   label = program.label;
@@ -130,7 +131,8 @@ CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::str
     if (!preset.InUse()) return Outcome::Interpret;
     // get() and sum() locate the default report as the current one first.
     if (!located_) {
-      if (!evaluator.FindFileContext(preset.Designation())) return Outcome::Interpret;
+      if (!evaluator.FindFileContext(preset.Designation()))
+        return evaluator.Stopped() ? Outcome::Stopped : Outcome::Interpret;
       located_ = true;
     }
     // The cell numbers belong to the array they were read from.
@@ -138,7 +140,8 @@ CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::str
     if (array != cellArray_ || cellOwner_.expired() || columns_ != preset.Columns() || rows_ != preset.Rows())
       SyncCells(evaluator, array);
   }
-  return Execute(program, evaluator, number) ? Outcome::Number : Outcome::Interpret;
+  if (Execute(program, evaluator, number)) return Outcome::Number;
+  return stopped_ ? Outcome::Stopped : Outcome::Interpret;
 }
 
 void CReportCalcQuickRun::SyncCells(const CCaculateChild& evaluator, const void* array) {
@@ -173,6 +176,11 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
     } else {
       located_ = false;
       if (!evaluator.FindFileContext(name)) {
+        // A read the person stopped is tried again when the run goes on.
+        if (evaluator.Stopped()) {
+          stopped_ = true;
+          return false;
+        }
         other.state = Other::State::Failed;
       } else {
         other.state = Other::State::Read;
