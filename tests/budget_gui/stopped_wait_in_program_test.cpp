@@ -7,6 +7,7 @@
 // stays. Once the other program lets go, the same key does its work. The report
 // catalogue's commands that write (删除, 产生月子表, 粘贴, 修改) and the upward exchange
 // (导出报表, 载入报表) stop the same way and leave the catalogue as it was.
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,6 +38,7 @@
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_tree.h"
 #include "report/gui/qvbb_view.h"
+#include "report/gui/report_calc_dlg.h"
 #include "report/gui/report_exchange_dlg.h"
 #include "report/gui/report_exchange_list.h"
 #include "report/gui/sub_table_dlg.h"
@@ -81,7 +83,7 @@ struct PictureServices : progtest::FixtureServices {
 using Program = progtest::BasicProgramFixture<PictureServices>;
 
 // 1001 现金 and 1002 银行存款 with reviewed lines of January, and the report (1)收支表
-// (上报表号 1).
+// (上报表号 1) whose C1 and C2 count the accounts (fetch formulas).
 void Fill(CQvDatabase& db) {
   for (const char* code : {"1001", "1002"})
     db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,1,'0','0','')",
@@ -100,6 +102,7 @@ void Fill(CQvDatabase& db) {
   report.sNa = "收支表";
   report.srptNo = "1";
   report.SetCellText(0, 0, "工资");
+  for (int row : {0, 1}) report.SetCellPartText(2, row, qvbb::kPartFetch, "sql(\"Select Count(*) From SUBT\",0)");
   QVERIFY(report.SaveToDatabase(1, "", false, db).ok);
 }
 
@@ -422,6 +425,60 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
       QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
     });
     QCOMPARE(CatalogueRows(db), before);
+  }
+
+  // F5 on the sub-table (1)一月 of (1)收支表 while another program holds the year file
+  // whole: 开始, one 取消, one message that nothing was written, the run stopped at its
+  // first formula (the hint says so, the button offers 继续); once the other has let go,
+  // 继续 runs to the end.
+  void aReportCalculationStopsOnOneCancel() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/计算"), [](CQvDatabase& db) {
+      Fill(db);
+      db.Execute("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','一月','')");
+    });
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
+    auto* tree = qobject_cast<CQvbbTree*>(program.ModuleWindow());
+    QVERIFY(tree != nullptr);
+    QTreeWidgetItem* month = FindItem(tree, QStringLiteral("(1)一月"));
+    QVERIFY(month != nullptr);
+    tree->scrollToItem(month);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, qvtest::ItemCentre(tree, month));
+    qvtest::SettleEvents();
+    auto* window = qobject_cast<CQvbbChildFrm*>(program.Frame()->MdiClient()->activeSubWindow());
+    QVERIFY(window != nullptr);
+    QVERIFY(window->Document().subTable);
+    CQvbbView* view = window->Panes()->View(0);
+
+    QString hint, button, afterText;
+    bool shown = false;
+    qvtest::WhenShown<CReportCalcDlg>([&](CReportCalcDlg* dlg) {
+      shown = true;
+      {
+        testfaults::OtherProgram other(file);
+        QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
+        ActAndStopOnce(program, [&] { QTest::mouseClick(dlg->MainButton(), Qt::LeftButton); },
+                       QString::fromUtf8(kStopped));
+        hint = dlg->HintLabel()->text();
+        button = dlg->MainButton()->text();
+        Shot(dlg, QStringLiteral("stopped-wait-calculation"));
+        QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
+      }
+      QTest::mouseClick(dlg->MainButton(), Qt::LeftButton);  // 继续
+      afterText = dlg->MainButton()->text();
+      if (dlg->Runner().Done()) QTest::mouseClick(dlg->MainButton(), Qt::LeftButton);  // 确认
+      else dlg->reject();
+    });
+    QTest::keyClick(view, Qt::Key_F5);
+    QVERIFY(shown);
+    QCOMPARE(hint, QString::fromUtf8(kStopped));
+    QCOMPARE(button, QStringLiteral("&C.继续"));
+    QCOMPARE(afterText, QStringLiteral("&S.确认"));
+    const CQvbbData& r = window->Document().report;
+    QCOMPARE(qvbb::GetPlainPart(r.CellText(2, 0), qvbb::kPartSubTable), std::string("2.00"));
+    QCOMPARE(qvbb::GetPlainPart(r.CellText(2, 1), qvbb::kPartSubTable), std::string("2.00"));
   }
 };
 
