@@ -217,6 +217,13 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       }
     }
   } catch (const CQvDbException& e) {
+    // A wait for another program that the person stopped: no new file, told as his choice.
+    if (e.IsCancelled()) {
+      wait(false);
+      Discard(target, &source, made);
+      (void)qvdb::TellIfStopped(e);
+      return result;
+    }
     return failed(qvdb::CauseText(e));
   }
   target.Close();
