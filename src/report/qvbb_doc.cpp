@@ -136,6 +136,9 @@ bool CQvbbDoc::CanSave() const { return report.nColNum > 0 && report.nRowNum > 0
 bool CQvbbDoc::OnNewDocument() {
   reportPath.clear();
   subTablePath.clear();
+  reportFolder = {};
+  reportFileNew = false;
+  subTableFileNew = false;
   InitNewReport();
   saved = report;
   ClearUndo();
@@ -241,6 +244,12 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     reportPath = *chosen;
     editState = 0;
     subTable = false;
+    // Chosen in the save dialog, which asked before an existing file: that folder, that file.
+    reportFolder = qvbb::ReportFolderIdentity(reportPath);
+    reportFileNew = false;
+    subTableFileNew = false;
+  } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
+    return false;
   }
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;

@@ -147,9 +147,14 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     ShowMessage(message, MessageIcon::Error);
   // Archives a killed program left half written beside the reports go.
   (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(parent), {"QVN", "BSJ"});
+  // The folder the files come from: a save writes into it or nowhere.
+  const qvbb::FolderIdentity folder = qvbb::ReportFolderIdentity(parent);
   if (!Exists(parent)) {
     reportPath = parent;
     subTablePath = subPath;
+    reportFolder = folder;
+    reportFileNew = true;
+    subTableFileNew = sub;
     InitNewReport();
     return true;
   }
@@ -169,8 +174,9 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     return false;
   }
   bool locked = readOnly;
+  const bool subTableThere = sub && Exists(subPath);
   if (sub) {
-    if (Exists(subPath)) {
+    if (subTableThere) {
       CQvbbData texts;
       if (qvbb::Result r = texts.ReadFile(subPath, false); !r) {
         ShowMessage(r.message.empty() ? subPath + "\n\n无法读出该表的数据！" : r.message, MessageIcon::Error);
@@ -197,6 +203,9 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
   report = std::move(loaded);
   reportPath = parent;
   subTablePath = subPath;
+  reportFolder = folder;
+  reportFileNew = false;
+  subTableFileNew = sub && !subTableThere;
   subTable = sub;
   readOnly = locked;
   editState = sub ? 3 : 0;
@@ -218,7 +227,8 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
     std::string bytes;
     if (qvbb::Result r = SubTableBytes(grid, bytes); !r)
       return qvbb::Result::Fail("文件“" + subTablePath + "”没有保存：" + r.message + "。");
-    batch.Add(subTablePath, std::move(bytes));
+    batch.Add(subTablePath, std::move(bytes),
+              subTableFileNew ? qvbb::FileBatch::Replace::NothingThere : qvbb::FileBatch::Replace::Any);
   }
   if (!subTable || alsoReport) {
     CQvbbData plain = report;
@@ -226,7 +236,8 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
     QvArchiveWriter ar;
     plain.WriteReport(ar);
     if (!ar.Commit()) return qvbb::Result::Fail("文件“" + reportPath + "”没有保存：" + ar.Error() + "。");
-    batch.Add(reportPath, ar.Bytes());
+    batch.Add(reportPath, ar.Bytes(),
+              reportFileNew ? qvbb::FileBatch::Replace::NothingThere : qvbb::FileBatch::Replace::Any);
   }
   return qvbb::Result::Ok();
 }
@@ -234,14 +245,40 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
 bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch) {
   if (readOnly) return true;
   qvbb::Result r = AddOwnFiles(alsoReport, batch);
+  batch.ExpectFolder(reportFolder);
   if (r) r = batch.Commit();
   if (!r) {
     ShowMessage(r.message, MessageIcon::Error);
     return false;
   }
+  // The files are the document's now, in the folder written into.
+  if (!reportFolder.known) reportFolder = batch.WrittenFolder();
+  if (!subTable || alsoReport) reportFileNew = false;
+  if (subTable) subTableFileNew = false;
   counters.fill(0);
   structureChanges.clear();
   SetPathName();
+  return true;
+}
+
+bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
+  std::vector<std::string> appeared;
+  if (reportFileNew && Exists(reportPath)) appeared.push_back(reportPath);
+  if (subTable && subTableFileNew && Exists(subTablePath)) appeared.push_back(subTablePath);
+  if (appeared.empty()) return true;
+  std::string question;
+  if (appeared.size() == 1) {
+    question = "打开本报表时文件“" + appeared.front() + "”还不存在，现在已经有了这个文件。\n" +
+               "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？";
+  } else {
+    question = "打开本报表时下列文件还不存在，现在已经有了这些文件：\n";
+    for (const std::string& path : appeared) question += "    " + path + "\n";
+    question += "存盘将用当前窗口中的报表替换它们，文件原有的内容将会丢失。\n\n继续吗？";
+  }
+  if (!AskYesNo(question, {}, false)) return false;
+  // Agreed: what is there now may be replaced.
+  if (reportFileNew && Exists(reportPath)) reportFileNew = false;
+  if (subTableFileNew && Exists(subTablePath)) subTableFileNew = false;
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +20,8 @@
 #include "docframe/gui/grid_widget.h"
 #include "docframe/view_exchange.h"
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
+#include "foundation/system_error_text.h"
 #include "shell/app_session.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_save_as_dlg.h"
@@ -401,19 +402,15 @@ void CFormChildFrm::OnLoadText() {
     chosen = file.toStdString();
   }
   docframe::StoreTextImportFolder(db, QFileInfo(Q(chosen)).absolutePath().toStdString());
-  QFile file(Q(chosen));
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
+  // Never waited for: a name that is a pipe or a device is refused with its name.
+  std::string bytes;
+  qvfiles::FileRefusal why;
+  if (!qvfiles::ReadRegularFile(chosen, bytes, &why)) {
+    ShowMessage(why.error != 0 ? "不能读文件“" + chosen + "”：" + qvfiles::SystemErrorText(why.error) : why.Message(chosen),
+                MessageIcon::Error);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
-    return;
-  }
-  const docframe::TextImportResult result =
-      docframe::LoadBodyText(*view, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             chosen);
+  const docframe::TextImportResult result = docframe::LoadBodyText(*view, bytes, chosen);
   if (!result.message.empty()) ShowMessage(result.message, MessageIcon::Error);
 }
 
