@@ -9,6 +9,7 @@
 // (导出报表, 载入报表) stop the same way and leave the catalogue as it was.
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -185,6 +186,22 @@ CQvDoc* DocumentOf(QMdiSubWindow* window) {
   auto* frame = qobject_cast<CFormChildFrm*>(window);
   return frame != nullptr ? frame->Document() : nullptr;
 }
+
+// Runs `act` each time a menu is shown, while the object lives.
+class WhenMenuShown : public QObject {
+ public:
+  explicit WhenMenuShown(std::function<void()> act) : act_(std::move(act)) { qApp->installEventFilter(this); }
+  ~WhenMenuShown() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched) != nullptr) act_();
+    return false;
+  }
+
+ private:
+  std::function<void()> act_;
+};
 
 // A radio button clicked on its round box.
 void ClickRoundBox(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2)); }
@@ -425,6 +442,50 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
       QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
     });
     QCOMPARE(CatalogueRows(db), before);
+  }
+
+  // 导出报表 chosen while another program holds the year file whole: the dialog reads the
+  // unit's name and the catalogue first; one 取消, one message that nothing was written,
+  // and no dialog. Once the other has let go the dialog opens with the catalogue.
+  void openingTheExportStopsOnOneCancel() {
+    Program program(*home_, "xyz");
+    QVERIFY(Start(program));
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
+    auto* tree = qobject_cast<CQvbbTree*>(program.ModuleWindow());
+    QVERIFY(tree != nullptr && FindItem(tree, QStringLiteral("(1)收支表")) != nullptr);
+    int shown = 0;
+    bool listed = false;
+    const progtest::DialogPolicy close = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CReportExchangeDlg*>(w);
+      if (dlg == nullptr) return false;
+      ++shown;
+      listed = FindItem(dlg->Tree(), QStringLiteral("(1)收支表")) != nullptr;
+      Click(dlg, QStringLiteral("X.关闭"));
+      return true;
+    };
+    const auto choose = [&] {
+      QVERIFY(program.ClickContextEntry(tree->viewport(),
+                                        progtest::ItemPoint(tree, FindItem(tree, QStringLiteral("(1)收支表"))),
+                                        CQvbbTree::kCmdExportReports, close));
+    };
+    {
+      // The other program takes the file once the menu has come up (the menu reads the
+      // year file as it is made), before the entry is clicked.
+      testfaults::OtherProgram other(file_);
+      std::string taken;
+      WhenMenuShown handshake([&] {
+        if (taken.empty()) taken = other.Run("BEGIN EXCLUSIVE");
+      });
+      ActAndStopOnce(program, choose, QString::fromUtf8(kStopped));
+      QCOMPARE(taken, std::string("ok"));
+      QCOMPARE(shown, 0);
+      QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
+    }
+    const std::size_t said = program.Ui().texts.size();
+    choose();
+    QCOMPARE(shown, 1);
+    QVERIFY(listed);
+    QCOMPARE(SaidSince(program, said), QString());
   }
 
   // F5 on the sub-table (1)一月 of (1)收支表 while another program holds the year file

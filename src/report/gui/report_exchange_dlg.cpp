@@ -122,13 +122,18 @@ CReportExchangeDlg::CReportExchangeDlg(int mode, CQvDatabase& year, QWidget* par
     if (unit.empty()) {
       try {
         unit = SqlString(&year_, "Select iif(Count(*)>0,max(NA),'') From SysTab");
-      } catch (const CQvDbException&) {
+      } catch (const CQvDbException& e) {
+        // The unit's name is typed when it cannot be read; a wait the person stopped
+        // ends the command before the catalogue is read (which would wait again).
+        stoppedWhileMade_ = qvdb::TellIfStopped(e);
+        if (stoppedWhileMade_) return;
       }
     }
     unit_->setText(Q(unit));
   }
   tree_->Create();
   tree_->FillTree();
+  stoppedWhileMade_ = tree_->FillStopped();
 }
 
 CReportExchangeDlg::~CReportExchangeDlg() = default;
