@@ -9,6 +9,7 @@
 #include "accounting/chart_texts.h"
 #include "accounting/exchange_rate.h"
 #include "accounting/opening_balance.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -324,6 +325,7 @@ bool AccountChartLogic::CanDeleteCode(const std::string& code) {
   try {
     if (a.CheckDelete(Database(), message) != 0) return true;
   } catch (const CQvDbException& e) {
+    if (qvdb::TellIfStopped(e)) return false;
     message = e.what();
   }
   ShowMessage(message);
@@ -355,7 +357,7 @@ bool AccountChartLogic::PasteCode(CQvDatabase* source, const std::string& code, 
   CZwSubt from = Account(code);
   LoadResult read = from.TryLoad(source, 0, false);
   if (read.Failed()) {
-    ShowMessage(read.error);
+    if (!qvdb::TellIfStopped(read.Error())) ShowMessage(read.error);
     return false;
   }
   if (!read.Found()) return false;  // nothing of that code to paste
@@ -375,7 +377,7 @@ bool AccountChartLogic::PasteCode(CQvDatabase* source, const std::string& code, 
                    {newCode, jetsql::LikeLiteral(newCode) + "-*"});
       tx.Commit();
     } catch (const CQvDbException& e) {
-      ShowMessage(e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("", e);
       return false;
     }
   }

@@ -1,6 +1,7 @@
 #include "accounting/account_properties_logic.h"
 
 #include "accounting/zw_subt.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -204,7 +205,7 @@ PropertiesVerdict AccountPropertiesLogic::Save() {
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return PropertiesVerdict::Refused;
   }
   std::string note = "修改科目：" + codes_.front();

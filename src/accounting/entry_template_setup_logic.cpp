@@ -4,6 +4,7 @@
 
 #include "accounting/entry_template_edit_logic.h"
 #include "accounting/paste_source_file.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -168,7 +169,7 @@ int EntryTemplateSetupLogic::PasteTemplates(const std::vector<std::string>& item
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     ReloadTemplates();
     return -1;
   }
@@ -220,7 +221,7 @@ int EntryTemplateSetupLogic::PasteLines(const std::vector<std::string>& items, c
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     ReloadLines();
     return -1;
   }

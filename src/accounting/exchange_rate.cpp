@@ -24,7 +24,7 @@ double LookupExchangeRate(const std::string& date, const std::string& account, C
   CZwSubt subt(chart != 0 ? CZwSubt::kAccounts : CZwSubt::kItems);
   subt.KNO() = account;
   LoadResult found = subt.TryLoad(&db, 1, false);
-  if (found.Failed()) throw CQvDbException(found.error);
+  if (found.Failed()) throw found.Error();
   if (!found.Found() || found.rows != 1 || subt.FZ() != "2") return 0;
   const std::string currency = subt.FZN();
   QV_Dbset latest(1, 0, 1, &db);

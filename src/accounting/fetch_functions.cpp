@@ -130,7 +130,8 @@ bool Fetch::OpenFile(const std::string& args, int n) {
   bool yearFile = false;
   try {
     yearFile = TableExists(db, "P0") && TableExists(db, "PM");
-  } catch (const CQvDbException&) {
+  } catch (const CQvDbException& e) {
+    if (e.IsCancelled()) return calc_.FailDatabase(name_, e);
     yearFile = false;
   }
   if (!yearFile) {
@@ -157,7 +158,7 @@ int Fetch::Name(const std::string& args, std::string& result, int& type) {
   CZwSubt account(CZwSubt::kAccounts);
   account.KNO() = code;
   const LoadResult read = account.TryLoad(db, 0, true);
-  if (read.Failed()) return calc_.FailQuery(name_ + "：" + read.error) ? 1 : -1;
+  if (read.Failed()) return calc_.FailDatabase(name_, read.Error()) ? 1 : -1;
   if (read.Found()) result = account.NA();
   return 1;
 }
@@ -353,7 +354,7 @@ int EvalAccountingFunction(CCaculateChild& calc, const std::string& name, const 
     if (canonical[0] == 't') return fetch.SubAccountSum(canonical, lowerCase == 1, flags, args, result, resultType);
     return fetch.LineSum(canonical, lowerCase == 1, flags, args, result, resultType);
   } catch (const CQvDbException& e) {
-    calc.FailQuery(name + "：" + e.Message());
+    calc.FailDatabase(name, e);
     return -1;
   }
 }

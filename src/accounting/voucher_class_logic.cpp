@@ -3,6 +3,7 @@
 #include <set>
 
 #include "accounting/paste_source_file.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -122,7 +123,7 @@ int VoucherClassLogic::Paste(const std::vector<std::string>& items, const std::s
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     Reload();
     return -1;
   }

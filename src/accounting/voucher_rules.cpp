@@ -46,7 +46,7 @@ int CountAccounts(const std::string& code, CZwSubt& account, CQvDatabase& db) {
   if (code.empty()) return 0;  // an empty key would select the whole chart
   account.KNO() = code;
   LoadResult r = account.TryLoad(&db, 1, true);
-  if (r.Failed()) throw CQvDbException(r.error);
+  if (r.Failed()) throw r.Error();
   return r.Found() ? r.rows : 0;
 }
 

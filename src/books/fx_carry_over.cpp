@@ -22,7 +22,7 @@ bool InChart(const std::string& code, CZwSubt& account, CQvDatabase& db) {
   if (code.empty()) return false;
   account.KNO() = code;
   const LoadResult r = account.TryLoad(&db, 0, false);
-  if (r.Failed()) throw CQvDbException(r.error);
+  if (r.Failed()) throw r.Error();
   return r.Found() && r.rows == 1;
 }
 

@@ -124,7 +124,7 @@ int ComputeInterest(const InterestConditions& c, std::vector<CInterestRecord>& r
     root.LoadIndentedTree(&db, accounts);
   } else {
     LoadResult r = root.TryQuery(&db, accounts, 2);
-    if (r.Failed()) throw CQvDbException(r.error);
+    if (r.Failed()) throw r.Error();
   }
 
   // Opening lines are those without voucher number: '', blanks or NULL.

@@ -298,7 +298,7 @@ int CollectMultiColumnAccounts(int chartFlag, const std::string& code, std::vect
   parent.KNO() = code;
   std::vector<CQvData> children;
   const LoadResult read = parent.TryQuery(&db, children, 2);
-  if (read.Failed()) throw CQvDbException(read.error);
+  if (read.Failed()) throw read.Error();
   int debit = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (const CQvData& row : children) {

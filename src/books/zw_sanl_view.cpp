@@ -7,6 +7,7 @@
 #include "accounting/voucher_doc.h"
 #include "accounting/zw_data_type.h"
 #include "books/zw_sanl_doc.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "docframe/grid_print_job.h"
 #include "foundation/draw/null_painter.h"
@@ -179,7 +180,7 @@ void CZwSanLView::OnColumnWidthChanged(int col) {
   try {
     m_printSettings.SaveFieldWidths(*doc->GetDatabase(), doc->GetKind(), m_sWidthKey);
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("栏目宽度未能保存：") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("栏目宽度未能保存：", e);
   }
 }
 

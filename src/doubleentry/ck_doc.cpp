@@ -37,7 +37,7 @@ CodeFit FitOfCode(const std::string& code, std::string& name, CQvDatabase& db) {
 bool LoadMultiDimAccount(const std::string& code, CZwSubt& account, CQvDatabase& db) {
   account.KNO() = code;
   const LoadResult found = account.TryLoad(&db, 1, false);
-  if (found.Failed()) throw CQvDbException(found.error);
+  if (found.Failed()) throw found.Error();
   return found.Found() && strcasecmp(Trim(account.OP()).c_str(), "a") == 0;
 }
 

@@ -44,7 +44,7 @@ int CCkDoc::SelectLine(int row, RegionName region) {
     CZwSubt account(CZwSubt::kAccounts);
     account.KNO() = m_lineAccount;
     const LoadResult found = account.TryLoad(m_pDatabase, 1, false);
-    if (found.Failed()) throw CQvDbException(found.error);
+    if (found.Failed()) throw found.Error();
     if (found.Found()) {
       m_lineMultiDim = strcasecmp(Trim(account.OP()).c_str(), "a") == 0;
       for (int k = 0; k < 5; ++k) m_lineGroups[static_cast<std::size_t>(k)] = Trim(account.K(k));

@@ -11,6 +11,7 @@
 #include "docframe/class_factories.h"
 #include "docframe/command_list.h"
 #include "docframe/doc_template.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -149,7 +150,7 @@ void CCkType::OnNotify(int kind, const std::string& text) {
     CCkKm::InsertUnitSubReports(*db, TextToInt(text.substr(0, blank), 0), text.substr(blank + 1), "9");
   } catch (const CQvDbException& e) {
     // A notice has no one to answer to: the person is told here.
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
 }
 
@@ -277,12 +278,12 @@ bool CCkType::ChangeLevelLengthStored(CQvDatabase& db, int group, int level, int
       done = true;
     }
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   try {
     LoadSubAccountLevels(db);
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   return done;
 }

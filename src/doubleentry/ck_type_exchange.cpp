@@ -87,7 +87,8 @@ void CCkType::ImportRows(const std::string& month, const CCkKm& unit, CQvDatabas
   CPostingRecordArray rows;
   try {
     (void)qvde::SelectPostings(where, "KNO", rows, exchange);
-  } catch (const CQvDbException&) {
+  } catch (const CQvDbException& e) {
+    if (e.IsCancelled()) throw;  // the person stopped a wait: no fault of the file
     throw CQvDbException("不是有效的数据文件！");
   }
   for (CPostingRecord& row : rows) {

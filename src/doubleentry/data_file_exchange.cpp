@@ -6,6 +6,7 @@
 #include "doubleentry/ck_km.h"
 #include "doubleentry/ck_type.h"
 #include "doubleentry/foreign_file.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -191,7 +192,7 @@ bool DataFileExchange::Export(const std::string& path) {
   try {
     if (!module->CheckBeforeExport(month, yearDb_) || !module->CheckExportData(contents_, month, yearDb_)) return false;
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   // Exports killed in that folder left their work files: they go first.
@@ -219,7 +220,7 @@ bool DataFileExchange::Export(const std::string& path) {
     }
     file.Close();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;  // the work file goes with work
   }
   std::string cause;
@@ -265,8 +266,8 @@ bool DataFileExchange::Load(const std::string& path) {
       ShowMessage("不是有效的数据文件！", MessageIcon::Error);
       return false;
     }
-  } catch (const CQvDbException&) {
-    ShowMessage("不是有效的数据文件！", MessageIcon::Error);
+  } catch (const CQvDbException& e) {
+    if (!qvdb::TellIfStopped(e)) ShowMessage("不是有效的数据文件！", MessageIcon::Error);
     return false;
   }
   try {
@@ -283,7 +284,7 @@ bool DataFileExchange::Load(const std::string& path) {
     module->ImportRows(month, unit, file, yearDb_);
     trans.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   ShowMessage("已成功地载入数据！", MessageIcon::Information);

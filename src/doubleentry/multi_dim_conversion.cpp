@@ -8,6 +8,7 @@
 #include "accounting/zw_subt.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/level_lookup.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -214,7 +215,8 @@ bool ConvertToMultiDim(const std::string& account, int d, int g, CQvDatabase& db
   } catch (const Refusal& r) {
     return Tell(r.message);
   } catch (const CQvDbException& e) {
-    return Tell(e.Message());
+    qvdb::ShowFailure("", e);
+    return false;
   }
   ShowMessage("数据转换完毕！", MessageIcon::Information);
   return true;
@@ -286,7 +288,8 @@ bool CancelMultiDim(const std::string& account, int d, CQvDatabase& db) {
   } catch (const Refusal& r) {
     return Tell(r.message);
   } catch (const CQvDbException& e) {
-    return Tell(e.Message());
+    qvdb::ShowFailure("", e);
+    return false;
   }
   ShowMessage("数据转换完毕！", MessageIcon::Information);
   return true;

@@ -17,6 +17,7 @@
 #include "doubleentry/prg_references.h"
 #include "doubleentry/sub_account_levels.h"
 #include "foundation/code_text.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -244,8 +245,8 @@ bool ImportUnitLedger(const CCkKm& unit, CQvDatabase& summaryDb) {
     if (checkStructures && !CheckUnitAccountStructures(unit.NA, groups, summaryDb, unitDb)) return false;
     if (!CheckUnitItems(unit.NA, groups, summaryDb, unitDb)) return false;
     (void)SelectSummaryPostings(-1, "12", totals, unitDb, &summaryDb);
-  } catch (const CQvDbException&) {
-    ShowMessage("不是有效的数据文件！", MessageIcon::Error);
+  } catch (const CQvDbException& e) {
+    if (!qvdb::TellIfStopped(e)) ShowMessage("不是有效的数据文件！", MessageIcon::Error);
     return false;
   }
   for (const CPostingRecord& row : totals)
@@ -269,7 +270,7 @@ bool ImportUnitLedger(const CCkKm& unit, CQvDatabase& summaryDb) {
     if (module != nullptr) module->ImportUnitExtras(unit.KNO, unitDb, summaryDb);
     trans.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   return true;

@@ -29,7 +29,12 @@ bool IsAccountFileMark(std::string_view file) {
 // The column a single-value query's expression is read under.
 constexpr const char* kValueColumn = "Expr1000";
 
-bool IsResourceError(int code) { return code == calc_error::kTooDeep || code == calc_error::kTooComplex; }
+// Errors that end the evaluation as they are, never replaced by the error of the step
+// that met them: the evaluator's resources ran out, or the person stopped a wait for
+// another program.
+bool IsKeptError(int code) {
+  return code == calc_error::kTooDeep || code == calc_error::kTooComplex || code == fetch_error::kStopped;
+}
 
 }  // namespace
 
@@ -74,6 +79,11 @@ bool CCaculateChild::FailWithDetail(int code, const std::string& detail) {
   return Fail(code);
 }
 
+bool CCaculateChild::FailDatabase(const std::string& name, const CQvDbException& e) {
+  if (e.IsCancelled()) return FailWithDetail(fetch_error::kStopped, e.Message());
+  return FailQuery(name + "：" + e.Message());
+}
+
 // ---------------------------------------------------------------------------------------
 // Errors
 
@@ -92,6 +102,7 @@ bool CCaculateChild::GetError(int& code, std::string& text, int& position) {
     case fetch_error::kDefaultReport: text = "默认表名出错！"; break;
     case fetch_error::kDefaultFile: text = "默认账务文件名出错！"; break;
     case fetch_error::kQuery: text = "数据查询出错：" + errorDetail_; break;
+    case fetch_error::kStopped: text = errorDetail_; break;
     case calc_error::kDayYear:
     case calc_error::kDayMonth: text = ErrorText(code); break;
     default: break;
@@ -107,14 +118,16 @@ bool CCaculateChild::Prepare() {
   std::string designation;
   int type = kTypeNumber;
   if (EvaluateNested("#d", designation, &type, false, false)) {
-    if (!MutableDefaultContext().Load(designation, &Cache())) return Fail(fetch_error::kDefaultReport);
+    std::string stopped;
+    if (!MutableDefaultContext().Load(designation, &Cache(), &stopped))
+      return stopped.empty() ? Fail(fetch_error::kDefaultReport) : FailWithDetail(fetch_error::kStopped, stopped);
     return true;
   }
   if (ErrorCode() == calc_error::kVariable) {
     SetErrorCode(0);
     return true;
   }
-  if (IsResourceError(ErrorCode())) return false;
+  if (IsKeptError(ErrorCode())) return false;
   return Fail(fetch_error::kDefaultFile);
 }
 
@@ -129,6 +142,7 @@ bool CCaculateChild::CallFunction(const std::string& name, const std::string& ar
     return Dispatch(name, arguments, value, type);
   } catch (const CQvDbException& e) {
     if (e.IsWorkLimit()) return Fail(calc_error::kTooComplex);
+    if (e.IsCancelled()) return FailWithDetail(fetch_error::kStopped, e.Message());
     return FailWithDetail(fetch_error::kQuery, e.Message());
   } catch (const std::bad_alloc&) {
     return Fail(calc_error::kTooComplex);
@@ -170,7 +184,7 @@ bool CCaculateChild::OpenAccountFile(const std::string& file) {
     int type = kTypeNumber;
     if (!EvaluateNested("#z", name, &type, false, false)) {
       if (ErrorCode() != calc_error::kVariable)
-        return IsResourceError(ErrorCode()) ? false : Fail(fetch_error::kDefaultReport);
+        return IsKeptError(ErrorCode()) ? false : Fail(fetch_error::kDefaultReport);
       SetErrorCode(0);  // no accounting file named: the choice stays
       return true;
     }
@@ -182,7 +196,7 @@ bool CCaculateChild::OpenAccountFile(const std::string& file) {
 }
 
 bool CCaculateChild::RequireAccountFile(const std::string& file) {
-  if (!OpenAccountFile(file)) return IsResourceError(ErrorCode()) ? false : Fail(fetch_error::kOpenDatabase);
+  if (!OpenAccountFile(file)) return IsKeptError(ErrorCode()) ? false : Fail(fetch_error::kOpenDatabase);
   if (!chosen_ || !chosen_->IsOpen()) return Fail(fetch_error::kOpenDatabase);
   return true;
 }
@@ -200,6 +214,7 @@ bool CCaculateChild::RunGuarded(Work&& work) {
     return true;
   } catch (const CQvDbException& e) {
     if (e.IsWorkLimit()) return Fail(calc_error::kTooComplex);
+    if (e.IsCancelled()) return FailWithDetail(fetch_error::kStopped, e.Message());
     return FailWithDetail(fetch_error::kQuery, e.Message());
   }
 }

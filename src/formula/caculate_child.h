@@ -34,6 +34,7 @@
 #include "formula/voucher_context.h"
 
 class CQvDatabase;
+class CQvDbException;
 
 // Error codes of the program formula functions.
 namespace fetch_error {
@@ -49,6 +50,8 @@ inline constexpr int kSameEntries = -210;     // "同类分录出错！"
 inline constexpr int kDefaultReport = -211;   // "默认表名出错！"
 inline constexpr int kDefaultFile = -212;     // "默认账务文件名出错！"
 inline constexpr int kQuery = -213;           // "数据查询出错：" and the database layer's text
+inline constexpr int kStopped = -214;         // the person stopped a wait for another program
+                                              // (取消): the layer's sentence alone
 }  // namespace fetch_error
 
 class CCaculateChild : public CVarCaculate {
@@ -64,7 +67,8 @@ class CCaculateChild : public CVarCaculate {
 
   std::unique_ptr<CCaculate> CreateObject() const override;
   /// The functions above, then the modules, then -7. Exceptions of the database layer
-  /// and of modules end as errors (-213 with the layer's text, -19 for the work limit).
+  /// and of modules end as errors (-213 with the layer's text, -19 for the work limit,
+  /// -214 for a wait the person stopped).
   bool CallFunction(const std::string& name, const std::string& arguments, std::string& value, int& type) override;
   /// Shares the variables, report contexts, group cell, chosen database, query limit and
   /// fetch cache with the fresh evaluator.
@@ -72,16 +76,24 @@ class CCaculateChild : public CVarCaculate {
   void CopyError(const CCaculate& from) override;
   /// Loads the default report named by "#d" unless one is held: a missing "#d" is no
   /// error (the default stays empty); "#d" that cannot be evaluated fails -212, a report
-  /// that cannot be read -211.
+  /// that cannot be read -211 (-214 when the person stopped a wait for it).
   bool Prepare() override;
   /// The texts of the codes above alone (no "name：" prefix), -16 and -17 likewise;
   /// other codes as the base gives them.
   bool GetError(int& code, std::string& text, int& position) override;
-  /// The database layer's text of the last -213 failure.
+  /// The database layer's text of the last -213 or -214 failure.
   [[nodiscard]] const std::string& ErrorDetail() const { return errorDetail_; }
+  /// The last failure was a wait for another program that the person stopped (取消,
+  /// -214): his choice, not an error of the formula; its text is the layer's sentence
+  /// that nothing was written. A run over many formulas ends there (each further one
+  /// would wait anew).
+  [[nodiscard]] bool Stopped() const { return ErrorCode() == fetch_error::kStopped; }
   /// Fails with -213 and the detail text (a module's fetch that met a database error
   /// names itself in the detail).
   bool FailQuery(const std::string& detail) { return FailWithDetail(fetch_error::kQuery, detail); }
+  /// Fails as a module's fetch `name` that met the database layer's error: -214 with the
+  /// layer's sentence for a wait the person stopped, else -213 with "name：" and its text.
+  bool FailDatabase(const std::string& name, const CQvDbException& e);
 
   // ---- the voucher being generated ----
   /// Copied into nested evaluators by CopyContext.

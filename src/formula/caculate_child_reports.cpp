@@ -132,8 +132,9 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
       }
       formula::ReportCells cells;
       std::string message;
-      if (!formula::LoadReport(completed, Cache(), cells, message))
-        return FailWithDetail(fetch_error::kNoReport, message);
+      bool stopped = false;
+      if (!formula::LoadReport(completed, Cache(), cells, message, &stopped))
+        return FailWithDetail(stopped ? fetch_error::kStopped : fetch_error::kNoReport, message);
       current.Attach(completed, cells);
     }
   }

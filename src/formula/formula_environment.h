@@ -39,6 +39,15 @@ class ReportSource {
   /// or the sub-table is not in the catalogue.
   [[nodiscard]] virtual bool LoadFromDatabase(CQvDatabase& db, int number, const std::string& subNo,
                                               ReportCells& out, std::string& message) = 0;
+  /// LoadFromDatabase telling besides whether the read ended because the person stopped a
+  /// wait for another program (取消): `message` is then the database layer's sentence that
+  /// nothing was written, and the command that read ends there (it reads no further
+  /// report). A source that never waits answers as LoadFromDatabase, `stopped` false.
+  [[nodiscard]] virtual bool LoadFromDatabaseOrStop(CQvDatabase& db, int number, const std::string& subNo,
+                                                    ReportCells& out, std::string& message, bool& stopped) {
+    stopped = false;
+    return LoadFromDatabase(db, number, subNo, out, message);
+  }
 };
 
 class FormulaEnvironment {

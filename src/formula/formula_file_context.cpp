@@ -22,7 +22,9 @@ CalendarDate Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& out, std::string& message) {
+bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& out, std::string& message,
+                bool* stopped) {
+  if (stopped != nullptr) *stopped = false;
   if (const ReportCells* kept = cache.FindReport(designation)) {
     out = *kept;
     return true;
@@ -47,7 +49,11 @@ bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& 
     int number = 0;
     if (CQvTool().ParseDocumentPath(designation, dataFile, number, subNo) != 1 || dataFile.empty()) return false;
     std::shared_ptr<CQvDatabase> db = cache.OpenDataFile(dataFile);
-    if (!db || !source->LoadFromDatabase(*db, number, subNo, cells, message)) return false;
+    if (!db) return false;
+    bool wasStopped = false;
+    const bool read = source->LoadFromDatabaseOrStop(*db, number, subNo, cells, message, wasStopped);
+    if (stopped != nullptr) *stopped = wasStopped;
+    if (!read) return false;
   } else {
     return false;
   }
@@ -104,11 +110,14 @@ void CFormulaFileContext::AttachFrom(const CFormulaFileContext& other) {
   positionNumbers[0] = positionNumbers[1] = 0;
 }
 
-bool CFormulaFileContext::Load(const std::string& designation, formula::FetchCache* cache) {
+bool CFormulaFileContext::Load(const std::string& designation, formula::FetchCache* cache, std::string* stopped) {
   formula::FetchCache own;
   formula::ReportCells cells;
   std::string message;
-  if (!formula::LoadReport(designation, cache ? *cache : own, cells, message)) return false;
+  bool wasStopped = false;
+  const bool read = formula::LoadReport(designation, cache ? *cache : own, cells, message, &wasStopped);
+  if (stopped != nullptr) *stopped = wasStopped ? message : std::string();
+  if (!read) return false;
   Attach(designation, cells);
   return true;
 }

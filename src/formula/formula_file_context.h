@@ -32,9 +32,11 @@ CalendarDate Today();
 
 /// Reads the report a designation names (as CFormulaFileContext::Load does), taking it
 /// from the cache when it was read before and keeping it there. False when it cannot be
-/// read; `message` then holds the reader's text when it gave one.
+/// read; `message` then holds the reader's text when it gave one. `stopped` (may be null)
+/// tells whether the read ended because the person stopped a wait for another program
+/// (取消; `message` the layer's sentence that nothing was written).
 [[nodiscard]] bool LoadReport(const std::string& designation, FetchCache& cache, ReportCells& out,
-                              std::string& message);
+                              std::string& message, bool* stopped = nullptr);
 }  // namespace formula
 
 class CFormulaFileContext {
@@ -60,8 +62,11 @@ class CFormulaFileContext {
   /// the data-file extension, or the open year file itself). False, context unchanged,
   /// when the designation has another extension or the report cannot be read. Reads
   /// through the installed environment; `cache` (may be null) keeps what was opened and
-  /// read for the evaluators that share it.
-  [[nodiscard]] bool Load(const std::string& designation, formula::FetchCache* cache = nullptr);
+  /// read for the evaluators that share it. `stopped` (may be null) receives the database
+  /// layer's sentence when the read ended because the person stopped a wait for another
+  /// program (取消), and is emptied otherwise.
+  [[nodiscard]] bool Load(const std::string& designation, formula::FetchCache* cache = nullptr,
+                          std::string* stopped = nullptr);
 
   /// For a report file's context (extension QVN): the text before its first 0x01 with
   /// the format codes removed; otherwise the text unchanged.

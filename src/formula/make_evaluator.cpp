@@ -1,6 +1,7 @@
 #include "formula/make_evaluator.h"
 
 #include "formula/formula_environment.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 
@@ -29,7 +30,7 @@ Preparation PrepareEvaluator(CCaculateChild& calc, const EvaluatorOptions& optio
     try {
       if (year && year->IsOpen()) table.Load(year);
     } catch (const CQvDbException& e) {
-      made.message = "变量表读取失败：" + e.Message();
+      made.message = qvdb::FailureText("变量表读取失败：", e);
       return made;
     }
     if (table.Count() == 0) table.SetDefaults();

@@ -9,6 +9,7 @@
 #include "docframe/column_caculate.h"
 #include "docframe/row_formulas.h"
 #include "doubleentry/level_lookup.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -579,7 +580,7 @@ bool CBmYsDoc::SaveToDatabase(int) {
     CDeptBudgetRecord::InsertRows(records, *m_pDatabase);
     trans.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   return true;

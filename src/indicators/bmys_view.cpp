@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doubleentry/ck_km.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -344,7 +345,7 @@ void CBmYsView::OnDeleteData() {
     for (const Target& t : targets) CDeptBudgetRecord::DeleteRows(qvind::kDeptBudgetKind, t.table, t.unit, db);
     trans.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return;
   }
   OnRefresh();

@@ -224,7 +224,9 @@ SourceRows ReadSourceRows(CQvDatabase& source, const std::string& sourcePath, co
     }
   } catch (const CQvDbException& e) {
     out.rows.clear();
-    out.refusal = FormatString("读取数据文件“%s”出错（%s），不能导入数据！", path, qvdb::CauseText(e).c_str());
+    out.stopped = e.IsCancelled();
+    out.refusal = out.stopped ? e.Message()
+                              : FormatString("读取数据文件“%s”出错（%s），不能导入数据！", path, qvdb::CauseText(e).c_str());
   }
   return out;
 }
@@ -235,7 +237,7 @@ bool ImportRows(CQvDatabase& source, const std::string& sourcePath, CQvDatabase&
   // Nothing of the other unit's file is used after this point.
   source.Close();
   if (!read.refusal.empty()) {
-    ShowMessage(read.refusal, MessageIcon::Error);
+    ShowMessage(read.refusal, read.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   if (read.rows.empty()) {
@@ -252,7 +254,7 @@ bool ImportRows(CQvDatabase& source, const std::string& sourcePath, CQvDatabase&
     trans.Commit();
     return true;
   } catch (const CQvDbException& e) {
-    ShowMessage("导入部门预算数据失败，原有数据没有改变：" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("导入部门预算数据失败，原有数据没有改变：", e);
     return false;
   }
 }

@@ -52,6 +52,7 @@ struct ImportOptions {
 struct SourceRows {
   std::vector<CDeptBudgetRecord> rows;
   std::string refusal;
+  bool stopped = false;  // the refusal is a wait for another program the person stopped
 };
 [[nodiscard]] SourceRows ReadSourceRows(CQvDatabase& source, const std::string& sourcePath,
                                         const ImportOptions& options);

@@ -8,6 +8,7 @@
 #include "doubleentry/ck_km.h"
 #include "doubleentry/level_lookup.h"
 #include "doubleentry/unit_ledger.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -111,7 +112,7 @@ std::vector<CIndicatorRecord> CZbBookDoc::LoadWith(Build build) {
       build(records);
     } catch (const CQvDbException& e) {
       records.clear();
-      ShowMessage(e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("", e);
     }
   }
   return records;
@@ -143,7 +144,7 @@ void CZbBookDoc::BuildRows(const std::vector<int>& textPositions, const std::vec
     m_names.Load(m_pDatabase);
   } catch (const CQvDbException& e) {
     m_names.Clear();
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   const auto at = [&](int code) {
     return code >= 0 && code < static_cast<int>(textPositions.size()) ? textPositions[static_cast<std::size_t>(code)]
@@ -245,7 +246,7 @@ void CZbBookDoc3::InitDefaultColumns(CFormDefinition& definition) {
         definition.columns.emplace_back(100, 1212, 2, 2, name + "/NUMBER/RIGHT/1/0/" + WithoutGroup(code));
       }
     } catch (const CQvDbException& e) {
-      ShowMessage(e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("", e);
     }
   }
   ApplyColumnVisibility(definition);

@@ -63,7 +63,7 @@ int Bmys(CCaculateChild& calc, const std::string& args, std::string& result, int
   try {
     value = SqlDouble(db, sql, {std::stol(form)});
   } catch (const CQvDbException& e) {
-    calc.FailQuery("bmys：" + e.Message());
+    calc.FailDatabase("bmys", e);
     return -1;
   }
   result = qvacc::FetchNumberText(value, 0, 6);

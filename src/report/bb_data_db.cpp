@@ -21,6 +21,7 @@
 #include "foundation/text_helpers.h"
 #include "report/bb_data.h"
 #include "report/cell_parts.h"
+#include "report/result_message.h"
 
 namespace {
 
@@ -414,8 +415,7 @@ void CQvbbData::WriteSubTableRows(int nNo, const std::string& subNo, bool values
 namespace {
 
 qvbb::Result EngineFailure(const char* what, const CQvDbException& e) {
-  if (e.IsCancelled()) return qvbb::Result::Stopped(e.Message());
-  return qvbb::Result::Fail(std::string("数据库出错，") + what + "：" + e.Message());
+  return qvbb::DatabaseFailure(std::string("数据库出错，") + what + "：", e);
 }
 
 qvbb::Result MissingReport(int nNo, CQvDatabase& db) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/text_helpers.h"
@@ -35,9 +36,17 @@ bool CReportFormulaSource::LoadFile(const std::string& path, formula::ReportCell
 
 bool CReportFormulaSource::LoadFromDatabase(CQvDatabase& db, int number, const std::string& subNo,
                                             formula::ReportCells& out, std::string& message) {
+  bool stopped = false;
+  return LoadFromDatabaseOrStop(db, number, subNo, out, message, stopped);
+}
+
+bool CReportFormulaSource::LoadFromDatabaseOrStop(CQvDatabase& db, int number, const std::string& subNo,
+                                                  formula::ReportCells& out, std::string& message, bool& stopped) {
+  stopped = false;
   CQvbbData report;
   if (qvbb::Result r = report.LoadFromDatabase(number, subNo, true, db); !r) {
     message = r.message;
+    stopped = r.stopped;
     return false;
   }
   if (!subNo.empty()) {
@@ -48,7 +57,8 @@ bool CReportFormulaSource::LoadFromDatabase(CQvDatabase& db, int number, const s
         return false;
       }
     } catch (const CQvDbException& e) {
-      message = "数据库出错，报表没有读入：" + e.Message();
+      message = qvdb::FailureText("数据库出错，报表没有读入：", e);
+      stopped = e.IsCancelled();
       return false;
     }
   }

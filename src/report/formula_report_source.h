@@ -15,4 +15,8 @@ class CReportFormulaSource : public formula::ReportSource {
   /// without a catalogue row, or an engine error.
   [[nodiscard]] bool LoadFromDatabase(CQvDatabase& db, int number, const std::string& subNo,
                                       formula::ReportCells& out, std::string& message) override;
+  /// As LoadFromDatabase; a wait for another program that the person stopped is
+  /// `stopped`, with the layer's sentence as the message.
+  [[nodiscard]] bool LoadFromDatabaseOrStop(CQvDatabase& db, int number, const std::string& subNo,
+                                            formula::ReportCells& out, std::string& message, bool& stopped) override;
 };

@@ -37,6 +37,7 @@ std::string CReportAuditRunner::MainButtonText() const {
 bool CReportAuditRunner::AuditCurrentCell() {
   const std::size_t k = static_cast<std::size_t>(row_) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column_);
   const std::string formula = k < formulas_.size() ? formulas_[k] : std::string();
+  stopped_ = false;
   if (formula.find_first_not_of(" \t\r\n") == std::string::npos) return true;
   CFormulaFileContext& context = evaluator_->MutableDefaultContext();
   context.positionNumbers[0] = column_;
@@ -47,8 +48,11 @@ bool CReportAuditRunner::AuditCurrentCell() {
   AuditLine line;
   line.cell = ColumnIndexToLetters(column_) + std::to_string(row_ + 1);
   line.note = evaluator_->GetNote();
+  stopped_ = !ok && evaluator_->Stopped();
   if (ok)
     line.outcome = std::trunc(value) != 0 ? "正确!" : "错误!";
+  else if (stopped_)
+    line.outcome = EvaluationFailureText(*evaluator_);  // the person's choice, no fault of the formula
   else
     line.outcome = "公式错误：" + EvaluationFailureText(*evaluator_);
   line.formula = formula;
@@ -80,14 +84,16 @@ bool CReportAuditRunner::Advance() {
 }
 
 void CReportAuditRunner::Run() {
+  stopped_ = false;
   while (!Done()) {
     const bool ok = AuditCurrentCell();
-    if (!ok && stopAtError) return;
+    if (!ok && (stopAtError || stopped_)) return;
     if (!Advance()) break;
   }
 }
 
 void CReportAuditRunner::Step() {
+  stopped_ = false;
   if (Done()) return;
   if (Advance()) (void)AuditCurrentCell();
 }

@@ -49,8 +49,15 @@ class CReportAuditRunner {
   std::function<void()> onCellDone;
 
   /// Audits from the current cell on, to the end or to a formula that cannot be
-  /// evaluated with stopAtError (a condition giving 0 never stops).
+  /// evaluated with stopAtError (a condition giving 0 never stops), or to a wait for
+  /// another program that the person stopped, whatever stopAtError says (Stopped).
   void Run();
+  /// The current cell's formula was not evaluated because the person stopped a wait for
+  /// another program (取消): the run ended there; its line's outcome is the database
+  /// layer's sentence that nothing was written. 继续 audits the cell again.
+  [[nodiscard]] bool Stopped() const { return stopped_; }
+  /// That sentence alone when Stopped, else empty.
+  [[nodiscard]] std::string StoppedText() const { return stopped_ ? evaluator_->ErrorDetail() : std::string(); }
   /// Moves past the current cell and audits the next one.
   void Step();
 
@@ -67,6 +74,7 @@ class CReportAuditRunner {
   std::vector<std::string> formulas_;
   std::vector<AuditLine> lines_;
   int currentLine_ = -1;
+  bool stopped_ = false;
   int columns_ = 0;
   std::size_t areaIndex_ = 0;
   int column_ = 0;

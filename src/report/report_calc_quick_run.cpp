@@ -121,6 +121,7 @@ void CReportCalcQuickRun::NumberWritten(std::size_t cell, std::string_view text)
 CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::string_view formula, int wantedLabel,
                                                       CCaculateChild& evaluator, double& number, int& label) {
   if (!enabled_) return Outcome::Interpret;
+  stopped_ = false;
   CReportCalcPrograms::View program;
   if (!programs_->ProgramOf(cell, formula, program)) return Outcome::Interpret;
   label = program.label;
@@ -133,7 +134,8 @@ CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::str
     if (array != cellArray_ || cellOwner_.expired() || columns_ != preset.Columns() || rows_ != preset.Rows())
       SyncCells(evaluator, array);
   }
-  return Execute(program, evaluator, number) ? Outcome::Number : Outcome::Interpret;
+  if (Execute(program, evaluator, number)) return Outcome::Number;
+  return stopped_ ? Outcome::Stopped : Outcome::Interpret;
 }
 
 void CReportCalcQuickRun::SyncCells(const CCaculateChild& evaluator, const void* array) {
@@ -184,6 +186,11 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
         found = evaluator.FindFileContextApart(name, other.context);
       }
       if (!found) {
+        // A read the person stopped is tried again when the run goes on.
+        if (evaluator.Stopped()) {
+          stopped_ = true;
+          return false;
+        }
         other.state = Other::State::Failed;
       } else {
         other.state = Other::State::Read;
@@ -207,10 +214,16 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
         (located_ || evaluator.CurrentContext().CellArray() != other.context.CellArray() ||
          !evaluator.CurrentContext().InUse())) {
       located_ = false;
-      if (!evaluator.FindFileContext(name)) return false;
+      if (!evaluator.FindFileContext(name)) {
+        stopped_ = evaluator.Stopped();
+        return false;
+      }
     }
   }
-  if (topLevel && other.state == Other::State::Default && !LocateDefault(evaluator)) return false;
+  if (topLevel && other.state == Other::State::Default && !LocateDefault(evaluator)) {
+    stopped_ = evaluator.Stopped();
+    return false;
+  }
   switch (other.state) {
     case Other::State::Default:
       if (cell.column >= columns_ || cell.row >= rows_) return false;  // the function's -200

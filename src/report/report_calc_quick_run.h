@@ -48,6 +48,8 @@ class CReportCalcQuickRun {
     Interpret,  // not compiled, or handed back while running: evaluate the text
     Skip,       // compiled with another label than the wanted one
     Number,     // compiled and run: `number` holds the result
+    Stopped,    // the person stopped a wait for another program while a report was read:
+                // the evaluator's error says so (CCaculateChild::Stopped)
   };
   /// Runs the program of cell `cell`, compiling `formula` first when the cell has none for
   /// that text, against the evaluator's default report. `label` receives the formula's
@@ -101,6 +103,7 @@ class CReportCalcQuickRun {
   int rows_ = 0;
   bool plainTexts_ = true;  // the default report's texts need no PlainCellText
   bool located_ = false;    // the evaluator's current report is the default one
+  bool stopped_ = false;    // a report was not read in this Run: the person stopped its wait
   std::vector<Other> others_;
 };
 

@@ -146,6 +146,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   labelFound_ = 0;
   result_.clear();
   hint_.clear();
+  stopped_ = false;
   const std::string_view formula = CurrentFormula();
   if (IsBlankFormula(formula)) {
     hint_ = "无公式!";
@@ -170,6 +171,10 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
       writeBack_[k] = 1;
       quick_->NumberWritten(k, result_);
       return true;
+    case CReportCalcQuickRun::Outcome::Stopped:
+      hint_ = EvaluationFailureText(*evaluator_);
+      stopped_ = true;
+      return false;
     case CReportCalcQuickRun::Outcome::Interpret: break;
   }
   std::string value;
@@ -182,6 +187,7 @@ bool CReportCalcRunner::EvaluateCurrentCell() {
   if (labelFound_ != label_) return true;  // another pass evaluates it
   if (!ok) {
     hint_ = EvaluationFailureText(*evaluator_);
+    stopped_ = evaluator_->Stopped();
     return false;
   }
   hint_ = "正确!";
@@ -231,11 +237,12 @@ bool CReportCalcRunner::Advance() {
 void CReportCalcRunner::Run() {
   // Only an evaluation of a text reads the current cell's position: EvaluateCurrentCell
   // sets it then.
+  stopped_ = false;
   while (!Done()) {
     const bool ok = EvaluateCurrentCell();
     Count();
     if (onCellDone) onCellDone();
-    if (!ok && stopAtError) return;
+    if (!ok && (stopAtError || stopped_)) return;
     if (!Advance()) break;
   }
 }
@@ -248,6 +255,7 @@ void CReportCalcRunner::Continue(const std::string& formula) {
 }
 
 void CReportCalcRunner::Step() {
+  stopped_ = false;
   if (Done()) return;
   if (!Advance()) {
     result_.clear();

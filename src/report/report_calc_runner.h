@@ -68,6 +68,12 @@ class CReportCalcRunner {
   [[nodiscard]] int WantedLabel() const { return label_; }
   /// Whether preparing the evaluator failed, and why (the run still evaluates).
   [[nodiscard]] const formula::Preparation& Preparation() const { return preparation_; }
+  /// The current cell's formula was not evaluated because the person stopped a wait for
+  /// another program (取消): the run ended there, Hint() is the database layer's sentence
+  /// that nothing was written. 继续 evaluates the cell again.
+  [[nodiscard]] bool Stopped() const { return stopped_; }
+  /// That sentence alone when Stopped, else empty.
+  [[nodiscard]] std::string StoppedText() const { return stopped_ ? evaluator_->ErrorDetail() : std::string(); }
 
   bool stopAtError = false;
   /// Called after every evaluated cell (the window refreshes, throttled).
@@ -75,7 +81,8 @@ class CReportCalcRunner {
 
   // ---- running ----
   /// Evaluates from the current cell on until the end, or until a failing formula with
-  /// stopAtError (the current cell stays the failing one).
+  /// stopAtError (the current cell stays the failing one), or until a wait for another
+  /// program that the person stopped, whatever stopAtError says (Stopped).
   void Run();
   /// Replaces the current cell's formula (the corrected one) and runs from it. Nothing
   /// once done.
@@ -118,6 +125,7 @@ class CReportCalcRunner {
 
   std::unique_ptr<CCaculateChild> evaluator_;
   formula::Preparation preparation_;
+  bool stopped_ = false;
   std::string title_;
   CalcAreas areas_;
   // Every cell's formula, back to back in one text (a string per cell made 36,000 small

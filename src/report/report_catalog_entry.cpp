@@ -11,6 +11,7 @@
 #include "foundation/gbk.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "report/bb_data.h"
+#include "report/result_message.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ constexpr int kReportModule = CQvbbData::kVariableModule;
 const char* const kCopyPrefix = "复件_";
 constexpr std::size_t kNameBytes = 60;
 
-qvbb::Result EngineFailure(const CQvDbException& e) {
-  return qvbb::Result::Fail("数据库出错，操作没有完成：" + e.Message());
-}
+qvbb::Result EngineFailure(const CQvDbException& e) { return qvbb::DatabaseFailure("数据库出错，操作没有完成：", e); }
 
 // The Like pattern of everything below a sub-table: its number, a backslash, anything.
 std::string BelowPattern(const std::string& subNo) { return jetsql::LikeLiteral(subNo + "\\") + "*"; }

@@ -12,6 +12,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/lists/paste_source.h"
 #include "report/report_catalog_entry.h"
+#include "report/result_message.h"
 
 namespace qvbb {
 
@@ -68,7 +69,7 @@ Result GenerateSubTables(CQvDatabase& db, int number, const std::string& subNo, 
     tx.Commit();
     return Result::Ok();
   } catch (const CQvDbException& e) {
-    return Result::Fail("数据库出错，操作没有完成：" + e.Message());
+    return DatabaseFailure("数据库出错，操作没有完成：", e);
   }
 }
 

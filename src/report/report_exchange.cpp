@@ -13,6 +13,7 @@
 #include "foundation/gbk.h"
 #include "foundation/text_helpers.h"
 #include "report/bb_data.h"
+#include "report/result_message.h"
 
 namespace qvbb {
 
@@ -29,7 +30,7 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-Result EngineFailure(const CQvDbException& e) { return Result::Fail(std::string("数据库出错，操作没有完成：") + e.Message()); }
+Result EngineFailure(const CQvDbException& e) { return DatabaseFailure("数据库出错，操作没有完成：", e); }
 
 bool ReportExists(CQvDatabase& db, int number) {
   return SqlLong(&db, "Select Count(*) From bbInfo Where nNo=?", {number}) > 0;
@@ -122,12 +123,20 @@ Result ExportRows(CQvDatabase& year, CQvDatabase& exchange, const std::vector<Ex
       if (!SplitExchangeKey(line.key, number, sub)) continue;
       const std::string upward = gbk::Cut(Trim(line.upward), kUpwardBytes);
       CQvbbData data;
+      // A line that cannot be read does not pass; a wait the person stopped ends the export.
       if (sub.empty()) {
-        if (!data.LoadFromDatabase(number, "", false, year)) continue;
+        if (Result r = data.LoadFromDatabase(number, "", false, year); !r) {
+          if (r.stopped) return r;
+          continue;
+        }
         data.srptNo = upward;
         if (Result r = data.SaveToDatabase(number, "", false, exchange); !r) return r;
       } else {
-        if (!ReportExists(year, number) || !data.LoadFromDatabase(number, sub, true, year)) continue;
+        if (!ReportExists(year, number)) continue;
+        if (Result r = data.LoadFromDatabase(number, sub, true, year); !r) {
+          if (r.stopped) return r;
+          continue;
+        }
         data.srptNo = upward;
         data.WriteSubTableRows(number, sub, true, exchange);
       }
@@ -218,21 +227,21 @@ Result LoadRows(CQvDatabase& year, CQvDatabase& exchange, const std::vector<Load
         CQvbbData report;
         if (Result r = report.LoadFromDatabase(pair.source.nNo, "", false, exchange); !r) {
           tx.Rollback();
-          return Result::Fail("报表" + label + "没有载入：" + r.message);
+          return Within("报表" + label + "没有载入：", r);
         }
         report.sNa = local.sNa;
         report.sShowName = local.sNa;
         report.srptNo = local.srptNo;
         if (Result r = report.SaveToDatabase(local.nNo, "", false, year); !r) {
           tx.Rollback();
-          return Result::Fail("报表" + label + "没有载入：" + r.message);
+          return Within("报表" + label + "没有载入：", r);
         }
         continue;
       }
       CQvbbData grid;
       if (Result r = grid.LoadFromDatabase(local.nNo, "", true, year); !r) {
         tx.Rollback();
-        return Result::Fail("子表" + label + "没有载入：" + r.message);
+        return Within("子表" + label + "没有载入：", r);
       }
       year.Execute("Delete From bbInfo6 Where nNo=? And sSubNo=?", {local.nNo, local.sSubNo});
       QV_Dbset rs(2, 0, 1, &exchange);

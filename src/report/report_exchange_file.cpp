@@ -16,6 +16,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/user_folders.h"
 #include "report/bb_tables.h"
+#include "report/result_message.h"
 #include "shell/exchange_folder.h"
 #include "shell/qv_app.h"
 #include "shell/qv_mdb_bak.h"
@@ -263,7 +264,7 @@ bool ExportReportsToFile(CQvDatabase& year, const std::vector<ExchangeLine>& lin
   if (!scratch.Create()) return false;
   int copied = 0;
   if (Result r = ExportRows(year, scratch.Db(), lines, unitName, copied); !r) {
-    ShowMessage(r.message, MessageIcon::Error);
+    ShowResult(r);
     return false;
   }
   CQvMDBBak archive(&scratch.Db());

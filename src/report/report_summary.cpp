@@ -142,10 +142,11 @@ std::vector<std::string> YearFilesIn(const SummaryFolder& folder, const std::str
 }
 
 // The sources of one year file; false (told in an information box naming the file) when
-// it cannot be opened or its catalogue cannot be read.
+// it cannot be opened or its catalogue cannot be read. `stopped`: the person stopped a
+// wait for another program while it was read (told as his choice): the search ends.
 bool SourcesOfFile(const std::string& path, SummaryFiles& files,
                    const std::vector<std::pair<long long, long long>>& numberRanges,
-                   const std::vector<std::string>& subPatterns, std::vector<std::string>& sources) {
+                   const std::vector<std::string>& subPatterns, std::vector<std::string>& sources, bool& stopped) {
   std::vector<std::string> found;
   try {
     std::unique_ptr<SummaryYearFile> file = files.Open(path);
@@ -159,6 +160,8 @@ bool SourcesOfFile(const std::string& path, SummaryFiles& files,
           for (const std::string& sub : file->SubTables(number, pattern))
             found.push_back(path + "\\" + std::to_string(number) + "\\" + sub);
   } catch (const CQvDbException& e) {
+    stopped = qvdb::TellIfStopped(e);
+    if (stopped) return false;
     // A database that is no year data file (another program's, named like one).
     ShowMessage("数据库" + path + "中读不出报表目录（" + qvdb::CauseText(e) + "），已跳过该文件！",
                 MessageIcon::Information);
@@ -238,7 +241,9 @@ ParseOutcome ExpandBlock(const Block& block, const SummaryTarget& target, Summar
     for (const SummaryFolder& folder : walk.folders)
       for (const std::string& path : YearFilesIn(folder, extension, yearRanges)) {
         if (cancelled()) return {false, {}, true};
-        (void)SourcesOfFile(path, files, numberRanges, subPatterns, sources);
+        bool stopped = false;
+        (void)SourcesOfFile(path, files, numberRanges, subPatterns, sources, stopped);
+        if (stopped) return {false, {}, true};
       }
   }
   return {};
@@ -574,7 +579,14 @@ SummaryResult RunSummary(const CQvbbDoc& doc, const std::string& displayName, co
   formula::FetchCache cache;
   for (const std::string& source : sources) {
     CFormulaFileContext from;
-    if (!from.Load(source, &cache)) {
+    std::string stopped;
+    if (!from.Load(source, &cache, &stopped)) {
+      // The person stopped a wait for another program: the run ends, told as his choice.
+      if (!stopped.empty()) {
+        ShowMessage(stopped, MessageIcon::Information);
+        result.verdict = SummaryVerdict::Stopped;
+        return result;
+      }
       if (!AskYesNo(source + "\n无法打开此报表！继续吗？", std::string(), false)) {
         result.verdict = SummaryVerdict::Refused;
         return result;

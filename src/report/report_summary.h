@@ -127,14 +127,16 @@ struct SummaryWalkLimits {
 struct ParseOutcome {
   bool ok = true;
   std::string message;  // empty when cancelled
-  bool cancelled = false;
+  bool cancelled = false;  // the person cancelled the search, or stopped a wait (told)
 };
 
 /// Parses the program and appends the sources of its blocks to `sources` (blocks before
 /// a failure keep theirs), duplicates removed. A "账套位置" outside the data folders, or
 /// one with too much below it, fails its block with a message naming its line. A year
 /// file that cannot be opened ("打开数据库%s失败！") or whose catalogue cannot be read is
-/// told in an information box naming it and passed over. Never raises.
+/// told in an information box naming it and passed over; a wait for another program that
+/// the person stopped (取消) while a catalogue was read is told as his choice and ends the
+/// search (cancelled). Never raises.
 [[nodiscard]] ParseOutcome ParseSummaryProgram(const std::string& program, const SummaryTarget& target,
                                                SummaryFiles& files, std::vector<std::string>& sources);
 
@@ -144,7 +146,7 @@ struct ParseOutcome {
 void RemoveDuplicateSources(std::vector<std::string>& sources);
 
 /// How a summary run ended.
-enum class SummaryVerdict { Done, NoSources, BadTarget, Refused };
+enum class SummaryVerdict { Done, NoSources, BadTarget, Refused, Stopped };
 struct SummaryResult {
   SummaryVerdict verdict = SummaryVerdict::Done;
   /// Every target cell's text, row by row (after Done).
@@ -155,7 +157,9 @@ struct SummaryResult {
 /// first), so a run refused half way and started again counts nothing twice. Tells the
 /// person "无可汇总的报表！", "目标表号有误！" (a database report without a number),
 /// asks whether to go on past a source that cannot be read ("…\n无法打开此报表！继续吗？")
-/// or differs in size; No refuses.
+/// or differs in size; No refuses. A source whose wait for another program the person
+/// stopped (取消) ends the run: the layer's sentence that nothing was written, as
+/// information (Stopped).
 [[nodiscard]] SummaryResult RunSummary(const CQvbbDoc& doc, const std::string& displayName,
                                        const std::vector<std::string>& sources, const SummarySettings& settings);
 

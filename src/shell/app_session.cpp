@@ -38,9 +38,10 @@ void CQvSession::End() {
     log_.EndWork("");
   } catch (const CQvDbException& e) {
     // The log closes either way; the year file still closes below.
-    ShowMessage(FormatString("无法写入操作日志文件“%s”（%s）！", log_.GetDatabasePath().c_str(),
-                             qvdb::CauseText(e).c_str()),
-                MessageIcon::Error);
+    if (!qvdb::TellIfStopped(e))
+      ShowMessage(FormatString("无法写入操作日志文件“%s”（%s）！", log_.GetDatabasePath().c_str(),
+                               qvdb::CauseText(e).c_str()),
+                  MessageIcon::Error);
   }
   if (app_.GetYearDatabase() == env_.GetDatabase()) app_.SetYearDatabase(nullptr);
   env_.Close();

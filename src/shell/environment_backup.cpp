@@ -105,7 +105,7 @@ bool CQvEnvironment::AutoBackup(const CQvApp& app, const std::function<void(bool
     return true;
   } catch (const CQvDbException& e) {
     waitBox(false);
-    ShowMessage("按例执行备份失败！\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
+    if (!qvdb::TellIfStopped(e)) ShowMessage("按例执行备份失败！\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return false;
   }
 }

@@ -217,6 +217,13 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       }
     }
   } catch (const CQvDbException& e) {
+    // A wait for another program that the person stopped: no new file, told as his choice.
+    if (e.IsCancelled()) {
+      wait(false);
+      Discard(target, &source, made);
+      (void)qvdb::TellIfStopped(e);
+      return result;
+    }
     return failed(qvdb::CauseText(e));
   }
   target.Close();
@@ -254,9 +261,10 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       ShowMessage("结转完毕！", MessageIcon::Information);
     } catch (const CQvDbException& e) {
       wait(false);
-      ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
-                      "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
-                  MessageIcon::Error);
+      if (!qvdb::TellIfStopped(e))
+        ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
+                        "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
+                    MessageIcon::Error);
     }
   }
   source.Close();

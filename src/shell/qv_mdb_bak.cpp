@@ -167,8 +167,9 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
       if (!w.Ok()) break;
     }
   } catch (const CQvDbException& e) {
-    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str()),
-                MessageIcon::Warning);
+    if (!qvdb::TellIfStopped(e))
+      ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str()),
+                  MessageIcon::Warning);
     return false;
   }
   if (!w.Commit()) {
@@ -286,7 +287,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     all.Commit();
   } catch (const CQvDbException& e) {
     discard();
-    ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
+    if (!qvdb::TellIfStopped(e))
+      ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
 

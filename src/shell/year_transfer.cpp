@@ -66,6 +66,7 @@ bool RunYearTransfer(CQvApp& app, CQvDatabase& source, CQvDatabase& target, cons
   std::vector<int> numbers;
   std::vector<std::string> captions, tables;
   app.ListDataItems(numbers, captions, tables);
+  bool stopped = false;
   for (int code : chosen) {
     std::string caption;
     for (std::size_t i = 0; i < numbers.size() && i < captions.size(); ++i)
@@ -75,6 +76,13 @@ bool RunYearTransfer(CQvApp& app, CQvDatabase& source, CQvDatabase& target, cons
       app.CopyDataItem(code, source, target, progress);
       item.Commit();
     } catch (const CQvDbException& e) {
+      // A wait for another program that the person stopped ends the transfer there: the
+      // items before it stay carried, that one and the rest are not.
+      if (e.IsCancelled()) {
+        ShowMessage(FormatString("结转“%s”：", caption.c_str()) + e.Message(), MessageIcon::Information);
+        stopped = true;
+        break;
+      }
       ShowMessage(FormatString("结转“%s”失败，该项没有结转任何数据！\n原因：%s。", caption.c_str(),
                                qvdb::CauseText(e).c_str()),
                   MessageIcon::Error);
@@ -83,6 +91,7 @@ bool RunYearTransfer(CQvApp& app, CQvDatabase& source, CQvDatabase& target, cons
   if (progress != nullptr) progress->Text("");
   if (done) done();
   if (log) log(FormatString("转账：%d到%d", sourceYear, targetYear));
+  if (stopped) return false;
   ShowMessage("结转完毕！", MessageIcon::Information);
   return true;
 }

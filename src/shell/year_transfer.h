@@ -44,7 +44,10 @@ struct TransferItem {
 /// Carries the chosen items (codes, in list order) from source to target. With nothing
 /// chosen: "未选择结转项目！" and false, nothing written. Otherwise every item is carried
 /// (a failed one is reported and left out), then done() runs (the window shows the new
-/// state), the log row is written through log(note) and "结转完毕！" shown; true.
+/// state), the log row is written through log(note) and "结转完毕！" shown; true. A wait
+/// for another program that the person stopped (取消) ends it at that item: "结转“<item>”："
+/// and the layer's sentence that nothing was written, with the information picture; the
+/// items before it stay carried, done() and log(note) run; false.
 bool RunYearTransfer(CQvApp& app, CQvDatabase& source, CQvDatabase& target, const std::vector<int>& chosen,
                      int sourceYear, int targetYear, const ProgressCallback* progress,
                      const std::function<void(const std::string& note)>& log,

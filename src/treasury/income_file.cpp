@@ -11,6 +11,7 @@
 #include "doubleentry/foreign_file.h"
 #include "doubleentry/postings.h"
 #include "doubleentry/sub_account_levels.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -185,7 +186,8 @@ IncomeFileRead ReadIncomeFile(int kind, const std::string& path, CPostingRecordA
         read.push_back(row);
       }
     }
-  } catch (const CQvDbException&) {
+  } catch (const CQvDbException& e) {
+    if (qvdb::TellIfStopped(e)) return IncomeFileRead::Stopped;
     sound = false;
   }
   if (!sound) {

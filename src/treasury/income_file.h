@@ -61,6 +61,7 @@ enum class IncomeFileRead {
   Read,        ///< the rows of the kind were appended (maybe none)
   CannotOpen,  ///< "打开数据文件“%s”失败！" shown
   Invalid,     ///< "不是有效的数据文件！" shown: no table Xjsr, or a row that is not sound
+  Stopped,     ///< a wait for another program that the person stopped, told as his choice
 };
 /// Reads an income file: kind 0 the general and fund income (codes beginning 0 or 1),
 /// any other kind the handed-up income (beginning 2), in table order, each row a credit

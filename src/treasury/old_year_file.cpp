@@ -134,6 +134,7 @@ void Step(const char* table, const std::string& row, Fn&& fn) {
   try {
     fn();
   } catch (const CQvDbException& e) {
+    if (e.IsCancelled()) throw;  // the person stopped a wait: his choice, told as such
     const std::string where = row.empty() ? std::string() : "，" + row;
     throw CQvDbException(FormatString(kWriteFailed, table, where.c_str(), e.Message().c_str()), e.Code());
   }

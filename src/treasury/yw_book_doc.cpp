@@ -5,6 +5,7 @@
 #include "docframe/class_factories.h"
 #include "docframe/view_host.h"
 #include "doubleentry/ck_km.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
@@ -140,7 +141,7 @@ void CYwBookDoc::LoadRows() {
     if (m_pDatabase != nullptr) qvind::BuildExtraBudgetLedger(m_account, m_unit, records, *m_pDatabase);
   } catch (const CQvDbException& e) {
     records.clear();
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   m_rows.clear();
   m_rowFlags.clear();

@@ -9,6 +9,7 @@
 #include "docframe/view_host.h"
 #include "doubleentry/ck_km.h"
 #include "doubleentry/sub_account_levels.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -366,7 +367,7 @@ bool CZbRptDataDoc::SaveToDatabase(int) {
     if (qvtreasury::SaveIncomePostings(Kind(), month_, unit, postings, *m_pDatabase) != qvtreasury::IncomeSave::Saved)
       return false;
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   if (!errors.empty()) {

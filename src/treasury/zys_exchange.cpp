@@ -12,6 +12,7 @@
 #include "doubleentry/item_table_state.h"
 #include "doubleentry/sub_account_levels.h"
 #include "doubleentry/unit_ledger.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -168,7 +169,8 @@ void CZysDataType::ImportRows(const std::string& month, const CCkKm& unit, CQvDa
     try {
       CIndicatorRecord reader;
       (void)reader.QueryRows("", "", rows, exchange);
-    } catch (const CQvDbException&) {
+    } catch (const CQvDbException& e) {
+      if (e.IsCancelled()) throw;  // the person stopped a wait: no fault of the file
       throw CQvDbException(kInvalidFile);
     }
   }
@@ -209,7 +211,7 @@ bool CZysDataType::OnItemCommand(qvde::ItemTableState& dialog, int command) {
     folder = qvtreasury::StoreIncomeFolder(folder, db);
     (void)qvtreasury::WriteLowerUnitIncomeFiles(dialog.monthText, folder, dialog.selection, db);
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   return false;
 }

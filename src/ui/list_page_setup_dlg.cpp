@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
@@ -159,7 +160,7 @@ void CListPageSetupDlg::OnInitDialog() {
   try {
     settings_.Load(db_);
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   // The paper is edited upright.
   if (settings_.landscape) settings_.SwapPaper();
@@ -214,7 +215,7 @@ bool CListPageSetupDlg::SaveData() {
   try {
     stored.Save(db_);
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -30,7 +31,7 @@ void QtListPrinter::Print(const qvlist::ListPrintRequest& request) {
     CListPrintJob job(request, db);
     (void)job.Print(qvprint::PrintRequest{qvprint::PrintTarget::Preview, {}});
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
 }
 

@@ -2,9 +2,15 @@
 // sub-accounts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "accounting/exchange_rate.h"
+#include "accounting/voucher_rules.h"
 #include "accounting/zw_subt.h"
 #include "accounting_fixture.h"
 #include "foundation/db/scoped_transaction.h"
+#include "other_program.h"
+#include "stopping_person.h"
 
 namespace acctest {
 
@@ -187,6 +193,37 @@ TEST_F(AccountingAccounts, GroupNamesFallBackToTheirDigits) {
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,2,'项目','')");
   qvacc::LoadSubAccountGroupNames(names, &db_);
   EXPECT_EQ(names[2], "2项目");
+}
+
+// Account reads that raise their error again keep what ended them: a wait for another
+// program that the person stopped stays his choice (IsCancelled) for the boundary that
+// tells it, never an error of the database.
+TEST_F(AccountingAccounts, AStoppedReadIsRaisedAgainAsStopped) {
+  Add("1001", "现金", "2");
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } cases[] = {
+      {"exchange rate", [this] { (void)qvacc::LookupExchangeRate("20260105", "1001", db_, 1); }},
+      {"account count",
+       [this] {
+         CZwSubt account(CZwSubt::kAccounts);
+         (void)qvacc::CountAccounts("1001", account, db_);
+       }},
+  };
+  testfaults::OtherProgram other(Path("2026.bmd"));
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  testfaults::StoppingPerson person;
+  for (const auto& c : cases) {
+    bool stopped = false;
+    try {
+      c.read();
+    } catch (const CQvDbException& e) {
+      stopped = e.IsCancelled();
+    }
+    EXPECT_TRUE(stopped) << c.what;
+  }
+  EXPECT_EQ(person.Stops(), 2);
 }
 
 }  // namespace acctest

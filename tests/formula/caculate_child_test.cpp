@@ -15,6 +15,8 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "other_program.h"
+#include "stopping_person.h"
 
 namespace {
 
@@ -127,6 +129,31 @@ TEST_F(ProgramFunctions, UnitAndQueries) {
       EXPECT_EQ(type, c.type) << c.formula;
     }
   }
+}
+
+// The person stops the wait for another program that holds the year file: a query and a
+// report read end with his choice (-214, the layer's sentence that nothing was written),
+// neither as a query error nor as a missing report; once the other lets go, they read.
+TEST_F(ProgramFunctions, AStoppedWaitIsThePersonsChoice) {
+  const std::string report = "bb(" + Quoted(files_.yearPath + "\\5\\01") + ")";
+  const std::string query = "sql(\"Select Count(*) From bbInfo7\",0)";
+  testfaults::OtherProgram other(files_.yearPath);
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  {
+    testfaults::StoppingPerson person;
+    for (const std::string& formula : {query, report}) {
+      EXPECT_EQ(E(formula), "error -214") << formula;
+      EXPECT_TRUE(calc_.Stopped()) << formula;
+      int code = 0, position = 0;
+      std::string text;
+      calc_.GetError(code, text, position);
+      EXPECT_EQ(text, "操作已取消，修改没有写入。") << formula;
+    }
+    EXPECT_EQ(person.Stops(), 2);
+  }
+  ASSERT_EQ(other.Run("ROLLBACK"), "ok");
+  EXPECT_EQ(E(query), std::to_string(Rows("bbInfo7")));
+  EXPECT_EQ(E(report), files_.yearPath + "\\5\\01");
 }
 
 TEST_F(ProgramFunctions, QueriesAreReadOnlyAndBounded) {

@@ -20,6 +20,13 @@ bool CountingSource::LoadFromDatabase(CQvDatabase& db, int number, const std::st
   return real_.LoadFromDatabase(db, number, subNo, out, message);
 }
 
+bool CountingSource::LoadFromDatabaseOrStop(CQvDatabase& db, int number, const std::string& subNo,
+                                            formula::ReportCells& out, std::string& message, bool& stopped) {
+  ++loads;
+  ++loadsOf[std::to_string(number) + "\\" + subNo];
+  return real_.LoadFromDatabaseOrStop(db, number, subNo, out, message, stopped);
+}
+
 FakeEnvironment::FakeEnvironment() { formula::InstallEnvironment(this); }
 FakeEnvironment::~FakeEnvironment() { formula::InstallEnvironment(nullptr); }
 

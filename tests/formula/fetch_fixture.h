@@ -24,6 +24,8 @@ class CountingSource : public formula::ReportSource {
   bool LoadFile(const std::string& path, formula::ReportCells& out, std::string& message) override;
   bool LoadFromDatabase(CQvDatabase& db, int number, const std::string& subNo, formula::ReportCells& out,
                         std::string& message) override;
+  bool LoadFromDatabaseOrStop(CQvDatabase& db, int number, const std::string& subNo, formula::ReportCells& out,
+                              std::string& message, bool& stopped) override;
   int loads = 0;
   std::map<std::string, int> loadsOf;  // by path, or "<number>\<subNo>"
 

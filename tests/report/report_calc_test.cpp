@@ -7,8 +7,11 @@
 #include "foundation/format_codes.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "other_program.h"
+#include "report/bb_data.h"
 #include "report/bb_tables.h"
 #include "scoped_globals.h"
+#include "stopping_person.h"
 #include "temp_dir.h"
 #include "report/report_audit_runner.h"
 #include "report/report_calc_commands.h"
@@ -145,6 +148,62 @@ TEST_F(ReportCalc, AWritingQueryFailsInTheHintAndTheYearFileStaysIntact) {
   run.Step();
   EXPECT_EQ(run.Result(), "1.00");
   EXPECT_EQ(SqlLong(&year, "Select Count(*) From bbInfo7"), 1);
+  env_.year = nullptr;
+}
+
+// The person stops the wait for another program that holds the year file: the
+// calculation and the audit end at that cell whatever the switch says (each further
+// formula would wait again), and say only that nothing was written; run on once the other
+// let go, they evaluate the cell. A1 reads another report (the compiled get), B1 queries.
+TEST_F(ReportCalc, AStoppedWaitEndsTheRunAtItsCell) {
+  ScopedDbPasswords passwords(DbPasswordList{"calc-pw", "", ""});
+  TempDir dir;
+  const std::string path = dir.File("2026.bmd");
+  CQvDatabase year;
+  ASSERT_TRUE(CreateDatabase(&year, path));
+  year.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+  qvbb::CreateReportTables(year);
+  CQvbbData other;
+  other.sNa = "甲";
+  other.nRowNum = 1;
+  other.nColNum = 1;
+  other.FitArrays();
+  const qvbb::Result saved = other.SaveToDatabase(1, "", false, year);
+  ASSERT_TRUE(saved.ok) << saved.message;
+  env_.year = &year;
+  CQvbbDoc doc = MakeDoc(1, 2);
+  doc.hooks.database = [&year] { return &year; };
+  const std::string query = "sql(\"Select Count(*) From bbInfo7\",0)";
+  SetPart(doc, "A1", kPartFetch, "get(A1,\"" + path + "\\1\")+1");
+  SetPart(doc, "B1", kPartFetch, query);
+  SetPart(doc, "A1", kPartAudit, query + "=1");
+  SetPart(doc, "B1", kPartAudit, query + "=1");
+  qvbb::CReportCalcRunner calc(doc);
+  qvbb::CReportAuditRunner audit(doc);
+  const std::string stopped = "操作已取消，修改没有写入。";
+  {
+    testfaults::OtherProgram holder(path);
+    ASSERT_EQ(holder.Run("BEGIN EXCLUSIVE"), "ok");
+    testfaults::StoppingPerson person;
+    calc.Run();
+    EXPECT_TRUE(calc.Stopped());
+    EXPECT_EQ(calc.CellName(), "A1");
+    EXPECT_EQ(calc.Hint(), stopped);
+    EXPECT_EQ(calc.StoppedText(), stopped);
+    audit.Run();
+    EXPECT_TRUE(audit.Stopped());
+    ASSERT_EQ(audit.Lines().size(), 1u);
+    EXPECT_EQ(audit.Lines()[0].outcome, stopped);
+    EXPECT_EQ(person.Stops(), 2);
+    ASSERT_EQ(holder.Run("ROLLBACK"), "ok");
+  }
+  calc.Run();
+  EXPECT_TRUE(calc.Done());
+  EXPECT_FALSE(calc.Stopped());
+  audit.Run();
+  EXPECT_TRUE(audit.Done());
+  ASSERT_EQ(audit.Lines().size(), 2u);
+  EXPECT_EQ(audit.Lines()[0].outcome, "正确!");
   env_.year = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "calc_fixture.h"
+#include "other_program.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "report/bb_tables.h"
@@ -13,6 +14,7 @@
 #include "report/report_summary.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
+#include "stopping_person.h"
 #include "temp_dir.h"
 
 namespace {
@@ -51,9 +53,11 @@ class FakeFiles : public qvbb::SummaryFiles {
     std::map<int, std::vector<std::string>> reports;
     long long* numberQueries = nullptr;
     bool foreign = false;  // a database without the report catalogue
+    bool stopped = false;  // another program holds it, and the person stops the wait
     std::vector<int> ReportNumbers(long long from, long long to) override {
       ++*numberQueries;
       if (foreign) throw CQvDbException("找不到表“bbInfo7”！");
+      if (stopped) throw CQvDbException("操作已取消，修改没有写入。", CQvDbException::kCancelledCode);
       std::vector<int> out;
       for (const auto& [n, subs] : reports)
         if (n >= from && n <= to) out.push_back(n);
@@ -71,6 +75,7 @@ class FakeFiles : public qvbb::SummaryFiles {
   std::map<std::string, std::map<int, std::vector<std::string>>> years;
   std::vector<std::string> refused;
   std::vector<std::string> foreign;
+  std::vector<std::string> stopped;
   long long numberQueries = 0;
   int walks = 0;
 
@@ -92,6 +97,7 @@ class FakeFiles : public qvbb::SummaryFiles {
       for (const auto& [path, reports] : years) add(path);
       for (const std::string& path : refused) add(path);
       for (const std::string& path : foreign) add(path);
+      for (const std::string& path : stopped) add(path);
       std::sort(here.yearFiles.begin(), here.yearFiles.end());
       walk.folders.push_back(here);
     }
@@ -108,6 +114,7 @@ class FakeFiles : public qvbb::SummaryFiles {
     year->reports = years[path];
     year->numberQueries = &numberQueries;
     year->foreign = Listed(foreign, path);
+    year->stopped = Listed(stopped, path);
     return year;
   }
   static bool Listed(const std::vector<std::string>& list, const std::string& path) {
@@ -194,6 +201,21 @@ TEST_F(SummaryParse, ADatabaseWithoutCatalogueIsToldAndPassedOver) {
   EXPECT_EQ(sources_, (std::vector<std::string>{"/u/a/2019.bmd\\3\\01", "/u/a/2019.bmd\\3\\02", "/u/b/2021.bmd\\3\\01"}));
   ASSERT_EQ(services_.shown.size(), 1u);
   EXPECT_EQ(services_.shown[0].text, "数据库/u/a/2020.bmd中读不出报表目录（找不到表“bbInfo7”），已跳过该文件！");
+  EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
+}
+
+// The person stops a wait for another program while a year file's catalogue is read: told
+// once as his choice, and the search ends there (no further file is read, none waits
+// anew); what was found before stays.
+TEST_F(SummaryParse, AStoppedWaitEndsTheSearch) {
+  files_.stopped.push_back("/u/a/2020.bmd");
+  const qvbb::ParseOutcome outcome = Parse("开始 账套位置 /u 年度 2019:2021 母表号 3 子表号 * 结束");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_EQ(sources_, (std::vector<std::string>{"/u/a/2019.bmd\\3\\01", "/u/a/2019.bmd\\3\\02"}));
+  ASSERT_EQ(services_.shown.size(), 1u);
+  EXPECT_EQ(services_.shown[0].text, "操作已取消，修改没有写入。");
   EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
 }
 
@@ -409,6 +431,29 @@ TEST_F(SummaryRun, NoSourcesOrABadTargetKeepTheDialogOpen) {
   doc_.subNumber.clear();
   EXPECT_EQ(qvbb::RunSummary(doc_, "目标", {yearA_ + "\\4\\01"}, {}).verdict, qvbb::SummaryVerdict::BadTarget);
   EXPECT_EQ(services_.LastMessage(), "目标表号有误！");
+}
+
+// A source in the open year file, which another program holds: the person stops the wait,
+// is told once that nothing was written, as information, and the run ends there (no
+// question whether to go on, no further source read).
+TEST_F(SummaryRun, AStoppedWaitEndsTheRun) {
+  CQvDatabase year;
+  ASSERT_TRUE(OpenDatabase(&year, yearB_));
+  env_.year = &year;
+  testfaults::OtherProgram holder(yearB_);
+  ASSERT_EQ(holder.Run("BEGIN EXCLUSIVE"), "ok");
+  {
+    testfaults::StoppingPerson person;
+    const qvbb::SummaryResult result =
+        qvbb::RunSummary(doc_, "目标", {yearA_ + "\\4\\01", yearB_ + "\\4\\01", yearB_ + "\\4\\02"}, {});
+    EXPECT_EQ(result.verdict, qvbb::SummaryVerdict::Stopped);
+    EXPECT_EQ(person.Stops(), 1);
+  }
+  ASSERT_EQ(services_.shown.size(), 1u);
+  EXPECT_EQ(services_.shown[0].text, "操作已取消，修改没有写入。");
+  EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
+  ASSERT_EQ(holder.Run("ROLLBACK"), "ok");
+  env_.year = nullptr;
 }
 
 TEST_F(SummaryRun, ASourceOfAnotherSizeIsAsked) {

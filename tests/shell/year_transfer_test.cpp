@@ -11,8 +11,10 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/db/table_copy.h"
 #include "identity_app.h"
+#include "other_program.h"
 #include "scripted_services.h"
 #include "shell/year_transfer.h"
+#include "stopping_person.h"
 #include "stub_module.h"
 #include "temp_dir.h"
 
@@ -111,6 +113,28 @@ TEST_F(YearTransferTest, NothingChosenOrAFailingItem) {
   ASSERT_EQ(services.shown.size(), 2u);
   EXPECT_EQ(services.shown[0].text.rfind("结转“科目”失败，该项没有结转任何数据！", 0), 0u);
   EXPECT_EQ(services.shown[1].text, "结转完毕！");
+  EXPECT_EQ(SqlLong(&target, "Select Count(*) From Accounts"), 0);
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+// The person stops the wait for another program that writes the new year file: the
+// transfer ends at that item with one message that nothing of it was written, as
+// information; the items after it are not tried (no second wait), "结转完毕！" is not said.
+TEST_F(YearTransferTest, AStoppedWaitEndsTheTransferAtItsItem) {
+  module->items.push_back({102, "科目二", "Accounts"});
+  std::vector<std::string> notes;
+  testfaults::OtherProgram other(dir.File("2026.bmd"));
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  {
+    testfaults::StoppingPerson person;
+    EXPECT_FALSE(RunYearTransfer(app, source, target, {12101, 12102}, 2025, 2026, nullptr,
+                                 [&](const std::string& note) { notes.push_back(note); }));
+    EXPECT_EQ(person.Stops(), 1);
+  }
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, "结转“科目”：操作已取消，修改没有写入。");
+  EXPECT_EQ(services.shown[0].icon, MessageIcon::Information);
+  ASSERT_EQ(other.Run("ROLLBACK"), "ok");
   EXPECT_EQ(SqlLong(&target, "Select Count(*) From Accounts"), 0);
   EXPECT_EQ(notes.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "formula/formula_file_context.h"
 #include "formula/gui/relation_topic_list_ctrl.h"
 #include "formula/gui/var_table_dlg.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
@@ -57,7 +58,7 @@ void CDataRelationDlg::OnInitDialog() {
   try {
     (void)formula::EnsureRelationVariables(db_);
   } catch (const CQvDbException& e) {
-    ShowMessage("默认变量没有写入：" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("默认变量没有写入：", e);
   }
   list_->Setup();
   qvui::Guarded([this] { list_->Refill(false); });

@@ -261,4 +261,10 @@ void ShowFailure(std::string_view lead, const CQvDbException& e) {
   ShowMessage(FailureText(lead, e), e.IsCancelled() ? MessageIcon::Information : MessageIcon::Error);
 }
 
+bool TellIfStopped(const CQvDbException& e) {
+  if (!e.IsCancelled()) return false;
+  ShowMessage(e.Message(), MessageIcon::Information);
+  return true;
+}
+
 }  // namespace qvdb

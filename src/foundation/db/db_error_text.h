@@ -62,4 +62,9 @@ enum class EngineFault {
 /// he stopped with the information picture.
 void ShowFailure(std::string_view lead, const CQvDbException& e);
 
+/// For the callers whose message names a file or a cause (CauseText) in a sentence of
+/// their own: a wait the person stopped is told here as ShowFailure tells it, and the
+/// answer is true; any other error is left to the caller (false, nothing shown).
+[[nodiscard]] bool TellIfStopped(const CQvDbException& e);
+
 }  // namespace qvdb

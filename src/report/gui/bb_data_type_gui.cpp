@@ -18,7 +18,7 @@ void CBbDataTypeGui::RegisterTemplates() {
   // Commands 43352 and 43353 of the catalogue: the upward-report exchange.
   CQvbbTree::SetExchangeDialog([](int mode, CQvDatabase& db, QWidget* parent) {
     CReportExchangeDlg dlg(mode, db, parent);
-    dlg.exec();
+    if (!dlg.StoppedWhileMade()) dlg.exec();
   });
 }
 

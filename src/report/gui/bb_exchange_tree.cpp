@@ -66,6 +66,7 @@ bool CBbExChangeTree::OnCommand(int commandId) {
 
 void CBbExChangeTree::FillTree() {
   qvbb::ReportCatalogModel model;
+  fillStopped_ = false;
   try {
     if (mode_ == 0) {
       model.Load(year_);
@@ -78,6 +79,7 @@ void CBbExChangeTree::FillTree() {
     }
   } catch (const CQvDbException& e) {
     qvdb::ShowFailure("数据库出错，操作没有完成：", e);
+    fillStopped_ = e.IsCancelled();
   }
   FillFromModel(std::move(model));
 }

@@ -23,6 +23,9 @@ class CBbExChangeTree : public CQvbbTree {
   bool OnCommand(int commandId) override;
   /// Export: the year file's catalogue; load: the local entries the list would write.
   void FillTree() override;
+  /// The last FillTree ended on a wait for another program that the person stopped (told
+  /// there, the tree left empty).
+  [[nodiscard]] bool FillStopped() const { return fillStopped_; }
 
   /// Open: the selected report or sub-table goes into the list.
   std::function<void(int number, const std::string& subNo)> addToList;
@@ -32,4 +35,5 @@ class CBbExChangeTree : public CQvbbTree {
  private:
   int mode_;
   CQvDatabase& year_;
+  bool fillStopped_ = false;
 };

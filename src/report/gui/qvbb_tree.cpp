@@ -15,6 +15,7 @@
 #include "report/gui/report_password_dlg.h"
 #include "report/gui/sub_table_dlg.h"
 #include "report/report_catalog_entry.h"
+#include "report/result_message.h"
 #include "shell/app_session.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
@@ -321,7 +322,9 @@ void CQvbbTree::OnDelete() {
     return;
   }
   const qvbb::Result deleted = CReportCatalogEntry::Delete(number, subNo, *Database());
-  if (!deleted.ok) ShowMessage(deleted.message, MessageIcon::Error);
+  qvbb::ShowResult(deleted);
+  // A wait the person stopped changed nothing: the command ends with its message.
+  if (deleted.stopped) return;
   SetRememberedPath(number, subNo);
   FillTree();
 }
@@ -342,7 +345,7 @@ void CQvbbTree::GenerateSubTables(int commandId) {
         *db, number, subNo,
         commandId == kCmdMonthSubTables ? qvbb::SubTableSeries::Month : qvbb::SubTableSeries::Quarter);
     if (!made.ok) {
-      ShowMessage(made.message, MessageIcon::Error);
+      qvbb::ShowResult(made);
       return;
     }
   }
@@ -366,7 +369,7 @@ void CQvbbTree::PasteReport(bool structureOnly) {
       qvbb::PasteCatalogItem(structureOnly ? qvbb::CatalogPaste::Structure : qvbb::CatalogPaste::WholeReport, lines,
                              cut, Logic().SourceTreeName(), *db, targetNo, targetSubNo);
   if (!pasted.result.ok) {
-    ShowMessage(pasted.result.message, MessageIcon::Error);
+    qvbb::ShowResult(pasted.result);
     return;
   }
   SetRememberedPath(pasted.number, pasted.subNo);

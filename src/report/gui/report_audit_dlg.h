@@ -29,6 +29,7 @@ class CReportAuditDlg : public CReportRunDlg {
   [[nodiscard]] bool RunDone() const override { return runner_->Done(); }
   void RunOn() override { runner_->Run(); }
   void RunStep() override { runner_->Step(); }
+  [[nodiscard]] std::string StoppedText() const override { return runner_->StoppedText(); }
   void Refresh() override;
 
   std::unique_ptr<qvbb::CReportAuditRunner> runner_;

@@ -35,6 +35,7 @@ class CReportCalcDlg : public CReportRunDlg {
   /// OK runs on from the current cell with the edited formula.
   void RunOn() override;
   void RunStep() override { runner_->Step(); }
+  [[nodiscard]] std::string StoppedText() const override { return runner_->StoppedText(); }
   void Refresh() override;
 
   std::unique_ptr<qvbb::CReportCalcRunner> runner_;

@@ -18,6 +18,7 @@
 #include "foundation/interface_services.h"
 #include "report/gui/bb_exchange_tree.h"
 #include "report/gui/report_exchange_list.h"
+#include "report/result_message.h"
 #include "shell/qv_app.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
@@ -121,13 +122,18 @@ CReportExchangeDlg::CReportExchangeDlg(int mode, CQvDatabase& year, QWidget* par
     if (unit.empty()) {
       try {
         unit = SqlString(&year_, "Select iif(Count(*)>0,max(NA),'') From SysTab");
-      } catch (const CQvDbException&) {
+      } catch (const CQvDbException& e) {
+        // The unit's name is typed when it cannot be read; a wait the person stopped
+        // ends the command before the catalogue is read (which would wait again).
+        stoppedWhileMade_ = qvdb::TellIfStopped(e);
+        if (stoppedWhileMade_) return;
       }
     }
     unit_->setText(Q(unit));
   }
   tree_->Create();
   tree_->FillTree();
+  stoppedWhileMade_ = tree_->FillStopped();
 }
 
 CReportExchangeDlg::~CReportExchangeDlg() = default;
@@ -183,11 +189,23 @@ bool CReportExchangeDlg::OpenExchangeFile(const std::string& path) {
     scratch_.Remove();
     return false;
   }
+  // The person stopped a wait for another program while the lines were checked, or while
+  // the tree read what they would write (told there): the opening ends, told once.
+  const auto ended = [this] {
+    list_->clear();
+    scratch_.Remove();
+    return false;
+  };
+  if (!list_->StoppedText().empty()) {
+    ShowMessage(list_->StoppedText(), MessageIcon::Information);
+    return ended();
+  }
   {
     const QSignalBlocker block(unit_);
     unit_->setText(Q(unit));
   }
   tree_->FillTree();
+  if (!list_->StoppedText().empty()) return ended();
   ShowMessage("已成功打开报表数据文件：\n\t" + path + "，\n请选择要载入的报表！", MessageIcon::Information);
   return true;
 }
@@ -215,12 +233,13 @@ bool CReportExchangeDlg::Export() {
 bool CReportExchangeDlg::LoadRows() {
   const std::vector<qvbb::LoadPair> pairs = list_->BuildLoadLists(Unit());
   if (pairs.empty()) {
-    ShowMessage("没有可载入的报表！", MessageIcon::Error);
+    // A wait the person stopped has been told.
+    if (list_->StoppedText().empty()) ShowMessage("没有可载入的报表！", MessageIcon::Error);
     return false;
   }
   CWaitBox wait;
   if (qvbb::Result r = qvbb::LoadRows(year_, scratch_.Db(), pairs); !r) {
-    ShowMessage(r.message, MessageIcon::Error);
+    qvbb::ShowResult(r);
     return false;
   }
   ShowMessage("数据载入完毕！", MessageIcon::Information);

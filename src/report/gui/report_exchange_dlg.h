@@ -50,6 +50,9 @@ class CReportExchangeDlg : public CQvDlg {
   [[nodiscard]] CBbExChangeTree* Tree() const { return tree_; }
   [[nodiscard]] CReportExchangeList* List() const { return list_; }
   [[nodiscard]] int Mode() const { return mode_; }
+  /// The person stopped a wait for another program while the dialog read the year file
+  /// (told once): the command ends, the dialog is not shown.
+  [[nodiscard]] bool StoppedWhileMade() const { return stoppedWhileMade_; }
   [[nodiscard]] bool HasExchangeFile() const { return scratch_.IsOpen(); }
   [[nodiscard]] const std::string& ScratchPath() const { return scratch_.Path(); }
 
@@ -73,4 +76,5 @@ class CReportExchangeDlg : public CQvDlg {
   CValidEdit* unit_ = nullptr;
   CBbExChangeTree* tree_ = nullptr;
   CReportExchangeList* list_ = nullptr;
+  bool stoppedWhileMade_ = false;
 };

@@ -66,6 +66,7 @@ void CReportExchangeList::FillLoadList(CQvDatabase& exchange, std::string& unitN
 }
 
 void CReportExchangeList::SetLines(const std::vector<qvbb::ExchangeLine>& lines) {
+  stopped_.clear();
   clear();
   for (const qvbb::ExchangeLine& line : lines) AddLine(line);
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
@@ -82,10 +83,11 @@ std::vector<qvbb::ExchangeLine> CReportExchangeList::Lines() const {
 
 bool CReportExchangeList::CheckLoadLine(int row) const {
   const QTreeWidgetItem* item = topLevelItem(row);
-  if (item == nullptr) return false;
+  if (item == nullptr || !stopped_.empty()) return false;
   try {
     return qvbb::CheckLoadLine(year_, {S(item->text(0)), S(item->text(1)), S(item->text(2))});
-  } catch (const CQvDbException&) {
+  } catch (const CQvDbException& e) {
+    if (e.IsCancelled()) stopped_ = e.Message();
     return false;
   }
 }
@@ -98,9 +100,11 @@ void CReportExchangeList::UpdateIcon(QTreeWidgetItem* item) const {
 }
 
 std::vector<qvbb::LoadPair> CReportExchangeList::BuildLoadLists(const std::string& unitName) const {
+  stopped_.clear();
   try {
     return qvbb::BuildLoadLists(year_, Lines(), unitName);
   } catch (const CQvDbException& e) {
+    if (e.IsCancelled()) stopped_ = e.Message();
     qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return {};
   }
@@ -144,7 +148,13 @@ void CReportExchangeList::OnItemChanged(QTreeWidgetItem* item, int column) {
   item->setText(0, Q(typed));
   item->setData(0, Qt::UserRole, Q(typed));
   filling_ = false;
+  stopped_.clear();
   UpdateIcon(item);
+  // A check the person stopped: told once, and the tree is not read again.
+  if (!stopped_.empty()) {
+    ShowMessage(stopped_, MessageIcon::Information);
+    return;
+  }
   if (linesChanged) linesChanged();
 }
 

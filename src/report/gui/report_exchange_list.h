@@ -32,6 +32,13 @@ class CReportExchangeList : public QTreeWidget {
   void SetLines(const std::vector<qvbb::ExchangeLine>& lines);
   /// Whether the line can be loaded (load mode; shown by its icon).
   [[nodiscard]] bool CheckLoadLine(int row) const;
+  /// The sentence of a wait for another program that the person stopped (取消) while the
+  /// lines were checked or the load lists built, that nothing was written; empty when
+  /// none. After a check was stopped no line is checked again (each check would wait
+  /// anew) until the lines are set again or one is edited.
+  [[nodiscard]] const std::string& StoppedText() const { return stopped_; }
+  /// The pairs a load would write; none after a database error, which is told (a wait the
+  /// person stopped as StoppedText).
   [[nodiscard]] std::vector<qvbb::LoadPair> BuildLoadLists(const std::string& unitName) const;
   /// Selects the line whose key (load mode: target) is the text; false when none.
   bool SelectKey(const std::string& key);
@@ -57,4 +64,5 @@ class CReportExchangeList : public QTreeWidget {
   int mode_;
   CQvDatabase& year_;
   bool filling_ = false;
+  mutable std::string stopped_;
 };

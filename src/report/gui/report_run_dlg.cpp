@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "foundation/interface_services.h"
+
 namespace {
 constexpr qint64 kRefreshMilliseconds = 100;
 }
@@ -59,10 +61,16 @@ bool CReportRunDlg::SaveData() {
   RunOn();
   QApplication::restoreOverrideCursor();
   Refresh();
+  TellStop();
   return false;
 }
 
 void CReportRunDlg::OnStep() {
   RunStep();
   Refresh();
+  TellStop();
+}
+
+void CReportRunDlg::TellStop() {
+  if (const std::string stopped = StoppedText(); !stopped.empty()) ShowMessage(stopped, MessageIcon::Information);
 }

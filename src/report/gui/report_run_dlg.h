@@ -24,7 +24,7 @@ class CReportRunDlg : public CQvDlg {
   [[nodiscard]] QRadioButton* StopAtErrorButton() const { return stop_; }
 
   /// The default button: true (close with OK) once done; otherwise runs on (RunOn) and
-  /// stays open.
+  /// stays open. A run the person stopped at a wait (StoppedText) is told once.
   bool SaveData() override;
   /// "&N.下一个".
   void OnStep();
@@ -54,8 +54,13 @@ class CReportRunDlg : public CQvDlg {
   virtual void RunStep() = 0;
   /// Shows the runner's state.
   virtual void Refresh() = 0;
+  /// The sentence of a wait for another program that the person stopped (取消) and that
+  /// ended the run at the current cell; empty when none. Told once, as information.
+  [[nodiscard]] virtual std::string StoppedText() const = 0;
 
  private:
+  void TellStop();
+
   QElapsedTimer shown_;
   QRadioButton* stop_ = nullptr;
   QPushButton* main_ = nullptr;

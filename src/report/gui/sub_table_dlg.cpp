@@ -10,6 +10,7 @@
 
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
+#include "report/result_message.h"
 #include "ui/ok_cancel_row.h"
 #include "ui/valid_edit.h"
 
@@ -138,6 +139,6 @@ bool CSubTableDlg::SaveData() {
     applied = parent_.ApplyChange(CReportCatalogEntry(number_, "", oldParent_.sNa, oldParent_.srptNo), db_);
   else if (mode_ == SubTableDlgMode::ModifySubTable)
     applied = sub_.ApplyChange(oldSub_, db_);
-  if (!applied.ok && !applied.message.empty()) ShowMessage(applied.message, MessageIcon::Error);
+  qvbb::ShowResult(applied);
   return applied.ok;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -123,7 +124,7 @@ bool CPrintFieldDlg::SaveData() {
       return false;
     }
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     return false;
   }
   field_ = field;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <optional>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/regular_file.h"
@@ -502,7 +503,7 @@ void CQvMainFrm::closeEvent(QCloseEvent* event) {
   try {
     StoreBoxState();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
   SaveModuleWindowStates(app_.Modules());
   client_->closeAllSubWindows();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/printing/paper_text.h"
@@ -132,7 +133,7 @@ void CSpecialPrintDlg::OnPaperButton() {
   try {
     paper.SavePaperSize(formCode_, &db_);
   } catch (const CQvDbException& e) {
-    ShowMessage(e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
     paper_->setFocus();
     return;
   }

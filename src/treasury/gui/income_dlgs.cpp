@@ -12,6 +12,7 @@
 
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
@@ -193,7 +194,7 @@ void qvtreasury::gui::RunLoadIncome(CQvDatabase& db, QWidget* parent) {
     CLoadIncomeDlg dlg(db, load, parent);
     dlg.exec();
   } catch (const CQvDbException& e) {
-    ShowMessage(e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("", e);
   }
 }
 
