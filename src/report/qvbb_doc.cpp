@@ -3,6 +3,8 @@
 #include "report/report_calc_programs.h"
 
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
@@ -38,6 +40,19 @@ bool FileReadOnlyOrMissing(const std::string& path) {
   const fs::file_status st = fs::status(fs::u8path(path), ec);
   if (ec || !fs::exists(st) || !fs::is_regular_file(st)) return true;
   return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// The sub-table file that stands beside a report file: the report's title with ".BSJ".
+std::string SubTableBeside(const std::string& reportPath) {
+  const auto slash = reportPath.find_last_of("/\\");
+  const auto dot = reportPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? reportPath.substr(0, dot) : reportPath) + ".BSJ";
+}
+
+bool AnythingAt(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::u8path(path), ec));
 }
 
 }  // namespace
@@ -234,15 +249,36 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     }
     return SaveToDatabase(false);
   }
+  bool besideReport = false;
+  std::pair<std::string, std::string> oldPaths;
   if (!path || path->empty()) {
     const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile() : std::nullopt;
     if (!chosen || chosen->empty()) return false;
-    reportPath = *chosen;
-    editState = 0;
-    subTable = false;
+    if (subTable) {
+      // A sub-table (a month's, switched here from the year file) is kept in files as its
+      // texts in the ".BSJ" beside its report file: the report goes to the chosen file,
+      // the texts the window shows beside it. A sub-table file already there is another
+      // one's: it is never replaced.
+      const std::string beside = SubTableBeside(*chosen);
+      if (AnythingAt(beside)) {
+        ShowMessage("子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。", MessageIcon::Error);
+        return false;
+      }
+      oldPaths = {reportPath, subTablePath};
+      reportPath = *chosen;
+      subTablePath = beside;
+      besideReport = true;
+    } else {
+      reportPath = *chosen;
+      editState = 0;
+    }
   }
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;
   compare = true;
+  // A sub-table not written keeps no file names: its next save asks again.
+  if (!ok && besideReport) std::tie(reportPath, subTablePath) = oldPaths;
+  if (ok && besideReport)
+    ShowMessage("母表存入：\n    " + reportPath + "\n子表存入：\n    " + subTablePath, MessageIcon::Information);
   return ok;
 }

@@ -39,7 +39,6 @@ void CReportExchangeList::AddLine(const qvbb::ExchangeLine& line) {
   auto* item = new QTreeWidgetItem(this, {Q(line.upward), Q(line.key), Q(line.name)});
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setData(0, Qt::UserRole, Q(line.upward));
-  UpdateIcon(item);
   filling_ = false;
 }
 
@@ -67,6 +66,7 @@ void CReportExchangeList::FillLoadList(CQvDatabase& exchange, std::string& unitN
 void CReportExchangeList::SetLines(const std::vector<qvbb::ExchangeLine>& lines) {
   clear();
   for (const qvbb::ExchangeLine& line : lines) AddLine(line);
+  UpdateIcons();
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }
 
@@ -83,17 +83,22 @@ bool CReportExchangeList::CheckLoadLine(int row) const {
   const QTreeWidgetItem* item = topLevelItem(row);
   if (item == nullptr) return false;
   try {
-    return qvbb::CheckLoadLine(year_, {S(item->text(0)), S(item->text(1)), S(item->text(2))});
+    return qvbb::CheckLoadLine(year_, {S(item->text(0)), S(item->text(1)), S(item->text(2))}, Lines());
   } catch (const CQvDbException&) {
     return false;
   }
 }
 
-void CReportExchangeList::UpdateIcon(QTreeWidgetItem* item) const {
+void CReportExchangeList::UpdateIcons() {
+  // A sub-table line passes through a report line of the same load: every line is told
+  // again when one changes.
   if (mode_ != 1) return;
-  const bool passes = CheckLoadLine(indexOfTopLevelItem(item));
-  item->setIcon(0, QApplication::style()->standardIcon(passes ? QStyle::SP_DialogApplyButton
-                                                               : QStyle::SP_MessageBoxWarning));
+  const bool filling = filling_;
+  filling_ = true;  // an icon set is no edit of the line
+  for (int row = 0; row < topLevelItemCount(); ++row)
+    topLevelItem(row)->setIcon(0, QApplication::style()->standardIcon(
+                                      CheckLoadLine(row) ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning));
+  filling_ = filling;
 }
 
 std::vector<qvbb::LoadPair> CReportExchangeList::BuildLoadLists(const std::string& unitName) const {
@@ -126,6 +131,7 @@ void CReportExchangeList::DeleteSelected() {
   const int row = indexOfTopLevelItem(item);
   delete takeTopLevelItem(row);
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(std::min(row, topLevelItemCount() - 1)));
+  UpdateIcons();
   if (linesChanged) linesChanged();
 }
 
@@ -143,7 +149,7 @@ void CReportExchangeList::OnItemChanged(QTreeWidgetItem* item, int column) {
   item->setText(0, Q(typed));
   item->setData(0, Qt::UserRole, Q(typed));
   filling_ = false;
-  UpdateIcon(item);
+  UpdateIcons();
   if (linesChanged) linesChanged();
 }
 

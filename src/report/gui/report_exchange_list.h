@@ -30,7 +30,7 @@ class CReportExchangeList : public QTreeWidget {
   /// The lines as shown.
   [[nodiscard]] std::vector<qvbb::ExchangeLine> Lines() const;
   void SetLines(const std::vector<qvbb::ExchangeLine>& lines);
-  /// Whether the line can be loaded (load mode; shown by its icon).
+  /// Whether the line can be loaded with the others (load mode; shown by its icon).
   [[nodiscard]] bool CheckLoadLine(int row) const;
   [[nodiscard]] std::vector<qvbb::LoadPair> BuildLoadLists(const std::string& unitName) const;
   /// Selects the line whose key (load mode: target) is the text; false when none.
@@ -51,7 +51,7 @@ class CReportExchangeList : public QTreeWidget {
 
  private:
   void AddLine(const qvbb::ExchangeLine& line);
-  void UpdateIcon(QTreeWidgetItem* item) const;
+  void UpdateIcons();
   void OnItemChanged(QTreeWidgetItem* item, int column);
 
   int mode_;
