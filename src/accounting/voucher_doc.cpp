@@ -202,6 +202,23 @@ void CQvzwpzDoc::LoadOperatorTexts() {
 }
 
 void CQvzwpzDoc::LoadRows() {
+  // 重新读取 of a voucher read or saved before: its head as stored under the number it
+  // was read with (a date or number changed on the screen is read again too). A voucher
+  // never stored, or no longer stored, starts again as a new one: taken for a stored one,
+  // its next save would have replaced a voucher that is not there, and stored nothing.
+  if (m_bExisting && !m_loadedHead.CER.empty() && m_pDatabase != nullptr) {
+    CVoucherHead stored;
+    if (qvacc::LoadVoucherHead(m_loadedHead.TT, m_loadedHead.CER, stored, *m_pDatabase) == 1)
+      m_head = stored;
+    else
+      m_bExisting = false;
+  }
+  if (!m_bExisting) {
+    m_rows.clear();
+    m_rowFlags.clear();
+    InitNewDocument();
+    return;
+  }
   m_loadedHead = m_head;
   m_bExisting = true;
   LoadOperatorTexts();
@@ -518,6 +535,8 @@ bool CQvzwpzDoc::HasChangesToSave(std::string& question) {
   return false;
 }
 
+bool CQvzwpzDoc::CheckTypedRows() { return true; }
+
 bool CQvzwpzDoc::PrepareLinesForStore(std::vector<CVoucherLine>&) { return true; }
 
 bool CQvzwpzDoc::SaveLineExtras(const CVoucherHead&, const std::vector<CVoucherLine>&, CQvDatabase&) { return true; }
@@ -549,6 +568,7 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     ShowMessage(FormatString("第%d行分录无效（科目不存在或数量金额符号相反）\n\n不能存盘！", firstFault + 1));
     return false;
   }
+  if (!CheckTypedRows()) return false;
   // A new voucher without a line to write stores nothing and stays new: taken for a
   // stored one, its next save would replace whatever was stored under its number since.
   if (!m_bExisting && lines.empty()) return true;

@@ -64,6 +64,9 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   /// chosen voucher.
   [[nodiscard]] bool AskConditions(bool open) override;
   void InitNewDocument() override;
+  /// Opening: the lines of the voucher the conditions loaded. Reading again (F5): the
+  /// head and lines stored under the number the voucher was read or saved with; a voucher
+  /// never stored, or no longer stored, is a new voucher again (InitNewDocument).
   void LoadRows() override;
   void OnNoteChanged(int noteIndex, std::string& value, bool fetch) override;
   [[nodiscard]] bool SaveToDatabase(int flag) override;
@@ -72,6 +75,11 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   // ---- the document's own operations -------------------------------------------------------
   /// Fills the rows from the stored lines of the current voucher (notes first).
   virtual void FillLineRows();
+  /// Every row as typed, before blank rows are left out and the lines are built: a
+  /// derived module checks what its rows carry beyond the grid (a line whose amount
+  /// is summed from rows of its own); false refuses the save (it said why), nothing is
+  /// written and the window stays changed. Base: true.
+  [[nodiscard]] virtual bool CheckTypedRows();
   /// The checked lines about to be stored, before the store's own checks: a derived
   /// module may merge or rewrite them; false refuses the save (it said why), nothing is
   /// written. Base: true, lines unchanged.

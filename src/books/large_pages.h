@@ -3,6 +3,7 @@
 // lists of megabytes that are read at random: a pass over them then costs a few page
 // faults and address look-ups instead of one for every 4 KiB. Linux only.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -43,17 +44,27 @@ inline void AdviseLargePages(void* block, std::size_t bytes, std::size_t from) {
 #endif
 }
 
+/// The call PopulateForWrite makes to the system, 0 when it was done: null for the
+/// system's own (madvise). Tests put one in its place that refuses as the system may (no
+/// memory to spare at that moment).
+using PopulateCall = int (*)(void* block, std::size_t bytes);
+inline std::atomic<PopulateCall>& PopulateCallInPlace() {
+  static std::atomic<PopulateCall> call{nullptr};
+  return call;
+}
+
 /// Makes the pages of [block, block + bytes) the program's now, in one call to the
 /// system, for memory about to be written: each page touched for the first time would
 /// otherwise cost a page fault of its own (on a virtual machine, a trip to the host). The
 /// memory is the same as if it were written. Only advice: false (nothing done) where the
-/// system does not offer it.
+/// system does not offer it or refuses it this time.
 inline bool PopulateForWrite(void* block, std::size_t bytes) {
+  if (bytes == 0) return true;
+  if (const PopulateCall call = PopulateCallInPlace().load(std::memory_order_relaxed)) return call(block, bytes) == 0;
 #if defined(MADV_POPULATE_WRITE)
-  return bytes == 0 || ::madvise(block, bytes, MADV_POPULATE_WRITE) == 0;
+  return ::madvise(block, bytes, MADV_POPULATE_WRITE) == 0;
 #else
   (void)block;
-  (void)bytes;
   return false;
 #endif
 }

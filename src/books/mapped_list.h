@@ -11,7 +11,6 @@
 // pages then need not be asked of the system again; any other goes back at once.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +85,8 @@ class MappedList {
   }
   /// `n` more values, each of zero bytes.
   void AppendZeros(std::size_t n) {
+    // None to append: an empty list has no memory, and memset may not be given its null.
+    if (n == 0) return;
     reserve(size_ + n);
     std::memset(static_cast<void*>(data_ + size_), 0, n * sizeof(T));
     size_ += n;
@@ -121,18 +122,16 @@ class MappedList {
 
   // Room for the value at size_: the list grown when it is full, and the pages of the
   // stretch ahead made the program's (all of the room where the system cannot do so).
+  // A refusal of the system (no memory to spare at that moment, a system without the
+  // advice) leaves the rest of this room to the page faults; the room the list grows into
+  // next is asked for again.
   void MakeReady() {
     if (size_ == capacity()) Grow(size_ + 1);
     ready_ = capacity();
 #if defined(__linux__)
-    static std::atomic<bool> unsupported{false};
-    if (unsupported.load(std::memory_order_relaxed)) return;
     const std::size_t from = size_ * sizeof(T) / kSmallPage * kSmallPage;
     const std::size_t to = std::min(bytes_, (size_ * sizeof(T) + sizeof(T) + kAhead) / kSmallPage * kSmallPage);
-    if (!PopulateForWrite(reinterpret_cast<char*>(data_) + from, to - from)) {
-      unsupported.store(true, std::memory_order_relaxed);
-      return;
-    }
+    if (!PopulateForWrite(reinterpret_cast<char*>(data_) + from, to - from)) return;
     ready_ = to / sizeof(T);
 #endif
   }

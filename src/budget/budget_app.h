@@ -4,6 +4,7 @@
 // budget accounting, whose tab is taken away again), the raised minor version, and the
 // state of its own command; the modules answer theirs.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ class CBudgetApp : public CQvApp {
  public:
   /// The program's own variant code and data-file extension.
   static constexpr const char* kOwnVariant = "bmd";
+  /// Every variant code the program runs under, each also the extension of its year
+  /// files: its own, the treasury office's and the extra-budgetary form. An office of
+  /// one variant reads the year files of its units kept under another.
+  static constexpr std::array<const char*, 3> kVariants = {"bmd", "xyz", "ywd"};
 
   /// variant: the variant code, which is also the data-file extension ("bmd" for this
   /// program; the test launcher qvbm-variant gives another one).

@@ -1,5 +1,9 @@
 #include "budget/budget_formula_environment.h"
 
+#include <algorithm>
+
+#include "budget/budget_app.h"
+#include "foundation/text_helpers.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
 
@@ -12,6 +16,14 @@ std::string CBudgetFormulaEnvironment::OperatorName() {
 
 std::string CBudgetFormulaEnvironment::DataFileExtension() {
   return HasApp() ? GetApp().GetDataFileExtension() : std::string();
+}
+
+std::vector<std::string> CBudgetFormulaEnvironment::YearFileExtensions() {
+  std::vector<std::string> kinds = FormulaEnvironment::YearFileExtensions();
+  for (const char* variant : CBudgetApp::kVariants)
+    if (std::none_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return EqualsNoCase(k, variant); }))
+      kinds.emplace_back(variant);
+  return kinds;
 }
 
 int CBudgetFormulaEnvironment::CallModuleFunction(CCaculate& evaluator, const std::string& name,

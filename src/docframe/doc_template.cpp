@@ -4,6 +4,7 @@
 
 #include "docframe/forth_view.h"
 #include "docframe/frame_host.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "shell/log_entry.h"
@@ -106,7 +107,7 @@ CQvDoc* CQvDocTemplate::OpenSequence(const CFormTemplateEntry& entry, bool open,
     }
     return ShowFormDocument(open, document, visible);
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
     if (std::any_of(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; })) {
       docframe::Frames().DestroyFrames(*document);
       RemoveDocument(document);

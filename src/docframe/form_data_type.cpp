@@ -6,6 +6,7 @@
 #include "docframe/frame_host.h"
 #include "docframe/qv_doc.h"
 #include "docframe/template_list_logic.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
@@ -194,6 +195,6 @@ void CFormDataType::SaveWindowState() {
     store.Insert(row, params);
     transaction.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
   }
 }

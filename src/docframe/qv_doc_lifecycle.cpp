@@ -4,6 +4,7 @@
 #include "docframe/form_data_type.h"
 #include "docframe/forth_view.h"
 #include "docframe/frame_host.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
@@ -20,14 +21,9 @@ constexpr int kPropertiesCommand = 43405;
 constexpr int kLoadTextCommand = 43414;
 constexpr int kNewCommand = 57600;
 
-void ShowDatabaseError(const CQvDbException& e) {
-  // The person stopped a wait for another program's lock: no error of the database.
-  if (e.IsCancelled()) {
-    ShowMessage(e.what(), MessageIcon::Information);
-    return;
-  }
-  ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
-}
+// A wait for another program's lock that the person stopped is no error of the database:
+// ShowFailure tells it with the information picture.
+void ShowDatabaseError(const CQvDbException& e) { qvdb::ShowFailure("数据库出错，操作没有完成：\n", e); }
 
 }  // namespace
 

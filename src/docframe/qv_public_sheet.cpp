@@ -7,6 +7,7 @@
 
 #include "docframe/form_data_type.h"
 #include "docframe/qv_doc.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -193,7 +194,7 @@ bool CQvPublicSheet::Write(int oldNumber) {
     if (printStored) print.Save(*db, kind, newKey);
     transaction.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
     return false;
   }
   return true;

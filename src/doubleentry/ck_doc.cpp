@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "accounting/zw_subt.h"
 #include "doubleentry/ck_km.h"
@@ -18,13 +21,24 @@ namespace {
 
 std::string Trim(std::string_view text) { return TrimChars(text, " \t\r\n"); }
 
-// The exact item of a code in PRG: true with its name when exactly one row has it.
-bool FindItem(const std::string& code, std::string& name, CQvDatabase& db) {
+// What the table knows of a code: the name of its item (empty when PRG has none) and
+// whether a posting may carry it, a lowest-level item; a group of items shows its name
+// but counts as unknown.
+enum class CodeFit { None, Group, Leaf };
+CodeFit FitOfCode(const std::string& code, std::string& name, CQvDatabase& db) {
   name.clear();
-  if (code.empty()) return false;
-  if (SqlLong(&db, "Select Count(*) From PRG Where KNO=?", {code}) != 1) return false;
+  if (code.empty()) return CodeFit::None;
+  if (SqlLong(&db, "Select Count(*) From PRG Where KNO=?", {code}) != 1) return CodeFit::None;
   name = Trim(SqlString(&db, "Select Trim(NA) From PRG Where KNO=?", {code}));
-  return true;
+  return qvde::IsLowestLevelItem(code, db) ? CodeFit::Leaf : CodeFit::Group;
+}
+
+// A multi-dimensional account (OP "a") of the chart; false for any other code.
+bool LoadMultiDimAccount(const std::string& code, CZwSubt& account, CQvDatabase& db) {
+  account.KNO() = code;
+  const LoadResult found = account.TryLoad(&db, 1, false);
+  if (found.Failed()) throw CQvDbException(found.error);
+  return found.Found() && strcasecmp(Trim(account.OP()).c_str(), "a") == 0;
 }
 
 // What the attached table calls a group: its name (SysCsTab 9011), else "科目".
@@ -34,6 +48,69 @@ std::string GroupCaption(const std::string& digit, CQvDatabase& db) {
   if (!digit.empty()) CCkKm::LoadGroupInfo(digit[0] - '0', method, name, db);
   name = Trim(name);
   return name.empty() ? std::string("科目") : name;
+}
+
+// What each slot of an account asks of a posting's code: unused, one implied leaf, a
+// group without leaf, or a lowest-level item of the group.
+struct AccountSlots {
+  enum class Slot { Unused, OneLeaf, NoLeaf, Item };
+  std::array<Slot, 5> kind{};
+  std::array<std::string, 5> digits;
+  std::array<std::string, 5> leaf;
+};
+
+AccountSlots SlotsOf(CZwSubt& account, CQvDatabase& db) {
+  AccountSlots slots;
+  for (int k = 0; k < 5; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    slots.digits[at] = Trim(account.K(k));
+    if (slots.digits[at].empty()) {
+      slots.kind[at] = AccountSlots::Slot::Unused;
+      continue;
+    }
+    CCkKm item;
+    const int leaves = item.FindGroupLeaf(slots.digits[at][0] - '0', db);
+    slots.kind[at] = leaves == 0   ? AccountSlots::Slot::NoLeaf
+                     : leaves == 1 ? AccountSlots::Slot::OneLeaf
+                                   : AccountSlots::Slot::Item;
+    if (leaves == 1) slots.leaf[at] = item.KNO;
+  }
+  return slots;
+}
+
+// Gives the posting the codes its account's slots ask for (an unused slot emptied, an
+// implied leaf filled in); "" when every code fits, else the refusal naming the
+// account, the posting's row of its table, the group and the code as typed.
+std::string FitCodes(const std::string& account, int row, const AccountSlots& slots, CPostingRecord& p,
+                     CQvDatabase& db) {
+  for (int k = 0; k < 5; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    std::string& code = p.KNOn[at];
+    const std::string& digit = slots.digits[at];
+    switch (slots.kind[at]) {
+      case AccountSlots::Slot::Unused: code.clear(); break;
+      case AccountSlots::Slot::OneLeaf: code = slots.leaf[at]; break;
+      case AccountSlots::Slot::NoLeaf:
+        return FormatString("科目“%s”附表第%d行：%s没有末级项目！", account.c_str(), row,
+                            GroupCaption(digit, db).c_str());
+      case AccountSlots::Slot::Item: {
+        code = Trim(code);
+        std::string name;
+        const CodeFit fit = code.starts_with(digit) ? FitOfCode(code, name, db) : CodeFit::None;
+        if (fit == CodeFit::Leaf) break;
+        const std::string shown = code.starts_with(digit) ? code.substr(digit.size()) : code;
+        const std::string caption = GroupCaption(digit, db);
+        if (shown.empty())
+          return FormatString("科目“%s”附表第%d行未录入%s！", account.c_str(), row, caption.c_str());
+        if (fit == CodeFit::Group)
+          return FormatString("科目“%s”附表第%d行的%s“%s”不是末级%s！", account.c_str(), row, caption.c_str(),
+                              shown.c_str(), caption.c_str());
+        return FormatString("科目“%s”附表第%d行的%s“%s”不存在！", account.c_str(), row, caption.c_str(),
+                            shown.c_str());
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -95,6 +172,18 @@ bool CCkDoc::HasChangesToSave(std::string& question) {
   return IsViewModified();
 }
 
+bool CCkDoc::CheckTypedRows() {
+  const std::string refusal = CheckAttachedTables();
+  if (refusal.empty()) return true;
+  ShowMessage(refusal);
+  return false;
+}
+
+void CCkDoc::InitNewDocument() {
+  m_postings.clear();
+  CQvzwpzDoc::InitNewDocument();
+}
+
 bool CCkDoc::PrepareLinesForStore(std::vector<CVoucherLine>& lines) {
   m_pending.clear();
   const std::string refusal = BuildLinePostings(m_head, lines, m_pending);
@@ -117,10 +206,7 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
   for (std::size_t i = 0; i < lines.size(); ++i) {
     CVoucherLine& line = lines[i];
     CZwSubt account(CZwSubt::kAccounts);
-    account.KNO() = line.KNO;
-    const LoadResult found = account.TryLoad(&db, 1, false);
-    if (found.Failed()) throw CQvDbException(found.error);
-    if (!found.Found() || strcasecmp(Trim(account.OP()).c_str(), "a") != 0) continue;
+    if (!LoadMultiDimAccount(line.KNO, account, db)) continue;
     // One line per multi-dimensional account and direction.
     double amount = line.MY;
     for (std::size_t j = i + 1; j < lines.size();) {
@@ -131,22 +217,7 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
         ++j;
       }
     }
-    // What each slot asks of a code: unused, one implied leaf, no leaf, or an item.
-    enum class Slot { Unused, OneLeaf, NoLeaf, Item };
-    std::array<Slot, 5> slots{};
-    std::array<std::string, 5> digits;
-    std::array<std::string, 5> leaf;
-    for (int k = 0; k < 5; ++k) {
-      digits[k] = Trim(account.K(k));
-      if (digits[k].empty()) {
-        slots[k] = Slot::Unused;
-        continue;
-      }
-      CCkKm item;
-      const int leaves = item.FindGroupLeaf(digits[k][0] - '0', db);
-      slots[k] = leaves == 0 ? Slot::NoLeaf : leaves == 1 ? Slot::OneLeaf : Slot::Item;
-      if (leaves == 1) leaf[k] = item.KNO;
-    }
+    const AccountSlots slots = SlotsOf(account, db);
     double sum = 0;
     int row = 0;  // the posting's row in the line's attached table
     for (const PostingEntry& entry : m_postings) {
@@ -154,29 +225,10 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
       if (p.KNO != line.KNO || p.F != line.F) continue;
       ++row;
       if (std::fabs(p.MY) < 0.001) continue;
-      // An amount is never left out without a word: a code that names no item of its
-      // group stops the save at its row.
-      for (int k = 0; k < 5; ++k) {
-        std::string& code = p.KNOn[static_cast<std::size_t>(k)];
-        switch (slots[k]) {
-          case Slot::Unused: code.clear(); break;
-          case Slot::OneLeaf: code = leaf[k]; break;
-          case Slot::NoLeaf:
-            return FormatString("科目“%s”附表第%d行：%s没有末级项目！", line.KNO.c_str(), row,
-                                GroupCaption(digits[k], db).c_str());
-          case Slot::Item: {
-            code = Trim(code);
-            std::string name;
-            if (code.starts_with(digits[k]) && FindItem(code, name, db)) break;
-            const std::string shown = code.starts_with(digits[k]) ? code.substr(digits[k].size()) : code;
-            if (shown.empty())
-              return FormatString("科目“%s”附表第%d行未录入%s！", line.KNO.c_str(), row,
-                                  GroupCaption(digits[k], db).c_str());
-            return FormatString("科目“%s”附表第%d行的%s“%s”不存在！", line.KNO.c_str(), row,
-                                GroupCaption(digits[k], db).c_str(), shown.c_str());
-          }
-        }
-      }
+      // An amount is never left out without a word: a code that names no lowest-level
+      // item of its group stops the save at its row.
+      const std::string refusal = FitCodes(line.KNO, row, slots, p, db);
+      if (!refusal.empty()) return refusal;
       if (p.Mry.empty()) p.Mry = line.MRY;
       p.T = head.T;
       p.TT = head.TT;
@@ -194,6 +246,51 @@ std::string CCkDoc::BuildLinePostings(const CVoucherHead& head, std::vector<CVou
   // A line without amount goes; one that still carries a quantity stays.
   std::erase_if(lines, [](const CVoucherLine& l) { return std::fabs(l.MY) < 0.001 && std::fabs(l.NU) < 0.000001; });
   return {};
+}
+
+std::string CCkDoc::CheckAttachedTables() {
+  if (m_pDatabase == nullptr) return {};
+  CQvDatabase& db = *m_pDatabase;
+  const int colAccount = GetDisplayColumn(kColAccount);
+  if (colAccount < 0) return {};
+  std::vector<std::pair<std::string, int>> checked;
+  for (int r = 0; r < RowCount(); ++r) {
+    const std::string code = Trim(CellText(r, colAccount));
+    if (code.empty()) continue;
+    CZwSubt account(CZwSubt::kAccounts);
+    if (!LoadMultiDimAccount(code, account, db)) continue;
+    // The side of the line's own amount; a line without one (its rows all unknown, so
+    // far summed to nothing) owns the rows of either side.
+    std::vector<int> sides{1, -1};
+    if (std::fabs(CellNumber(r, kColDebit)) > 0.001)
+      sides = {1};
+    else if (std::fabs(CellNumber(r, kColCredit)) > 0.001)
+      sides = {-1};
+    std::optional<AccountSlots> slots;
+    for (const int side : sides) {
+      if (std::find(checked.begin(), checked.end(), std::pair{code, side}) != checked.end()) continue;
+      checked.emplace_back(code, side);
+      int row = 0;
+      for (const PostingEntry& entry : m_postings) {
+        if (entry.record.KNO != code || entry.record.F != side) continue;
+        ++row;
+        if (std::fabs(entry.record.MY) < 0.001) continue;
+        if (!slots) slots = SlotsOf(account, db);
+        CPostingRecord p = entry.record;
+        const std::string refusal = FitCodes(code, row, *slots, p, db);
+        if (!refusal.empty()) return refusal;
+      }
+    }
+  }
+  return {};
+}
+
+void CCkDoc::LookUpCode(PostingEntry& entry, std::size_t slot) const {
+  entry.known[slot] = '0';
+  entry.names[slot].clear();
+  if (m_pDatabase == nullptr) return;
+  const std::string code = Trim(entry.record.KNOn[slot]);
+  if (FitOfCode(code, entry.names[slot], *m_pDatabase) == CodeFit::Leaf) entry.known[slot] = '1';
 }
 
 // ==== loading ==================================================================================
@@ -214,10 +311,7 @@ void CCkDoc::LoadPostings(const CPostingRecordArray& records) {
   for (const CPostingRecord& record : records) {
     PostingEntry entry;
     entry.record = record;
-    for (std::size_t k = 0; k < 5; ++k) {
-      const std::string code = Trim(record.KNOn[k]);
-      entry.known[k] = m_pDatabase != nullptr && FindItem(code, entry.names[k], *m_pDatabase) ? '1' : '0';
-    }
+    for (std::size_t k = 0; k < 5; ++k) LookUpCode(entry, k);
     entry.amount = qvacc::VoucherNumberText(record.MY, 2);
     entry.quantity = qvacc::VoucherNumberText(record.NU, 4);
     double price = std::fabs(record.NU) < 0.00001 ? 0 : record.MY / record.NU;

@@ -18,8 +18,9 @@
 class CCkDoc : public CQvzwpzDoc {
  public:
   /// One posting as the attached table shows it: the record, per dimension slot whether
-  /// its code names an existing item ('1') or not ('0') and that item's name, and the
-  /// amount, quantity and unit price texts as edited (plain digits).
+  /// its code names a lowest-level item ('1') or not ('0': no item, or a group of items)
+  /// and the name of the item it names, and the amount, quantity and unit price texts as
+  /// edited (plain digits).
   struct PostingEntry {
     CPostingRecord record;
     std::array<char, 5> known{'0', '0', '0', '0', '0'};
@@ -47,10 +48,14 @@ class CCkDoc : public CQvzwpzDoc {
   [[nodiscard]] bool SaveToDatabase(int flag) override;
   /// The voucher's own test, or any view modified (a change of postings alone counts).
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;
+  /// A new voucher, without the postings of the one the window held before.
+  void InitNewDocument() override;
 
   // ---- the voucher's hooks -----------------------------------------------------------------
   /// The voucher's rows, then its postings from PM.
   void FillLineRows() override;
+  /// CheckAttachedTables; a refusal shows its message.
+  [[nodiscard]] bool CheckTypedRows() override;
   /// BuildLinePostings over the checked lines; a refusal shows its message.
   [[nodiscard]] bool PrepareLinesForStore(std::vector<CVoucherLine>& lines) override;
   /// Inserts the postings BuildLinePostings made, with the stored head's date, month,
@@ -67,16 +72,23 @@ class CCkDoc : public CQvzwpzDoc {
   /// multi-dimensional account (OP "a") merged per account and direction, each
   /// taking the postings of its account and direction whose amount is at least 0.001
   /// and whose codes fit the account's groups (an unused slot emptied, a group with one
-  /// lowest-level item giving that item's code, otherwise an existing item of the
+  /// lowest-level item giving that item's code, otherwise a lowest-level item of the
   /// group); lines within 0.001 of zero dropped. "" when done. Refusals (out and lines
   /// are then unusable), naming the account and the posting's row of its table: a
   /// posting of 0.001 or more whose code names no item ("科目“%s”附表第%d行的%s“%s”不存在！",
-  /// the group's name and the code without its group digit), has none
-  /// ("科目“%s”附表第%d行未录入%s！") or whose group has no lowest-level item
+  /// the group's name and the code without its group digit), names a group of items
+  /// ("科目“%s”附表第%d行的%s“%s”不是末级%s！", the group's name again at the end), has
+  /// none ("科目“%s”附表第%d行未录入%s！") or whose group has no lowest-level item
   /// ("科目“%s”附表第%d行：%s没有末级项目！"); a merged line's amount and the sum of its
   /// postings differing by 0.001 or more ("科目“%s”的金额与其多维子目金额合计不符！").
   [[nodiscard]] std::string BuildLinePostings(const CVoucherHead& head, std::vector<CVoucherLine>& lines,
                                               CPostingRecordArray& out);
+  /// The same refusals over every posting of 0.001 or more typed for a line of the
+  /// grid, before anything is summed or dropped: for each multi-dimensional account on
+  /// a row, the postings of the row's side, or of either side when the row has no
+  /// amount (its rows all unknown sum to nothing). Postings of an account no row names
+  /// are not looked at. "" when every code fits.
+  [[nodiscard]] std::string CheckAttachedTables();
 
   // ---- the attached table: a window on the postings of the current line -------------------
   /// Column parts of the table (GetColumnOf): 0..4 the code of a group slot.
@@ -90,7 +102,7 @@ class CCkDoc : public CQvzwpzDoc {
   /// and -1 above; else the first posting of the account with a direction), the group
   /// columns (a used slot whose group has not exactly one lowest-level item) and the
   /// quantity flag (a used group keeps quantities; recomputed for every line). Postings
-  /// without summary and codes lose their direction first. 2; 0 when the grid lacks
+  /// without summary, codes, amount and quantity lose their direction first. 2; 0 when the grid lacks
   /// the account, debit or credit column.
   int SelectLine(int row, docframe::RegionName region);
   /// The current line's account code and whether it is multi-dimensional (OP "a").
@@ -156,6 +168,9 @@ class CCkDoc : public CQvzwpzDoc {
   [[nodiscard]] std::unique_ptr<CQvzwpzDoc> NewPrintCopy() const override;
 
  private:
+  // The flag and name of a posting's code in a slot.
+  void LookUpCode(PostingEntry& entry, std::size_t slot) const;
+
   std::vector<PostingEntry> m_postings;
   std::array<bool, 3> m_options{true, true, true};
   qvde::SubAccountLevels m_levels;

@@ -50,9 +50,11 @@ int CCkDoc::SelectLine(int row, RegionName region) {
       for (int k = 0; k < 5; ++k) m_lineGroups[static_cast<std::size_t>(k)] = Trim(account.K(k));
     }
   }
-  // Blank postings belong to no line until they get an amount.
+  // Blank postings belong to no line until they get an amount; one with an amount or a
+  // quantity keeps its side even without a code (the save names its row).
   for (PostingEntry& entry : m_postings) {
-    bool blank = Trim(entry.record.Mry).empty();
+    bool blank = Trim(entry.record.Mry).empty() && std::fabs(entry.record.MY) < 0.001 &&
+                 std::fabs(entry.record.NU) < 0.000001;
     for (const std::string& code : entry.record.KNOn) blank = blank && code.size() <= 1;
     if (blank) entry.record.F = 0;
   }
@@ -268,11 +270,7 @@ void CCkDoc::SetAttachedCellText(int row, int col, const std::string& text) {
     entry.known[k] = '0';
     entry.names[k].clear();
     // Every code is looked up, one character long too (the units 1 and 2 of a new file).
-    if (!text.empty() && m_pDatabase != nullptr &&
-        SqlLong(m_pDatabase, "Select Count(*) From PRG Where KNO=?", {entry.record.KNOn[k]}) == 1) {
-      entry.known[k] = '1';
-      entry.names[k] = Trim(SqlString(m_pDatabase, "Select Trim(NA) From PRG Where KNO=?", {entry.record.KNOn[k]}));
-    }
+    if (!text.empty()) LookUpCode(entry, k);
     return;
   }
   switch (part) {

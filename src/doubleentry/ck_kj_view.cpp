@@ -228,8 +228,9 @@ void CCkKjView::CommitGroupCode(int row, int col) {
   if (!InRange(at, doc->Postings().size())) return;
   const int slot = SlotAt(col);
   const std::string typed = doc->AttachedCellText(row, col);
-  // The document looked the code up when it was stored; a code that names no item is
-  // questioned (and stops the save at its row).
+  // The document looked the code up when it was stored; a code that names no
+  // lowest-level item (none at all, or a group of items) is questioned, drawn blue, left
+  // out of the sums and stops the save at its row.
   if (!typed.empty() && doc->Postings()[static_cast<std::size_t>(at)].known[static_cast<std::size_t>(slot)] != '1')
     qvde::PostingBeep();
   RedrawBodyCell(row, col);

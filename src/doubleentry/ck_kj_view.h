@@ -31,8 +31,8 @@ class CCkKjView : public CForthView {
   static constexpr int kCmdPrintWithVoucher = 43819;
   /// The document kind of the sub-account detail ledger, opened from a posting.
   static constexpr int kLedgerKind = 260;
-  /// Windows colour values (0x00BBGGRR): a code naming no item is blue; the pane of an
-  /// ordinary line stands empty on light grey.
+  /// Windows colour values (0x00BBGGRR): a code naming no lowest-level item is blue; the
+  /// pane of an ordinary line stands empty on light grey.
   static constexpr QvColor kUnknownCodeColor = 16711680;
   static constexpr QvColor kIdleBackground = 12632256;
   static constexpr const char* kTitle = "记账凭证附表";

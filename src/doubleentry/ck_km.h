@@ -169,6 +169,10 @@ namespace qvde {
 
 /// True when the code begins with "9" and PRG holds exactly it and nothing under it.
 [[nodiscard]] bool IsLeafUnitItem(const std::string& code, CQvDatabase& db);
+/// True when the code is an item code, PRG holds exactly it and no other code begins
+/// with it: the only codes a posting may carry, in an opening balance as in a voucher's
+/// attached table (a group of items is refused).
+[[nodiscard]] bool IsLowestLevelItem(const std::string& code, CQvDatabase& db);
 /// Replaces the group's 9011 row (name, method) in one transaction.
 void SaveSubAccountGroup(int group, int method, const std::string& name, CQvDatabase& db);
 

@@ -196,7 +196,11 @@ void CCkKm::LoadGroupInfo(int group, int& method, std::string& name, CQvDatabase
 namespace qvde {
 
 bool IsLeafUnitItem(const std::string& code, CQvDatabase& db) {
-  if (!code.starts_with("9") || !IsItemCode(code)) return false;
+  return code.starts_with("9") && IsLowestLevelItem(code, db);
+}
+
+bool IsLowestLevelItem(const std::string& code, CQvDatabase& db) {
+  if (!IsItemCode(code)) return false;
   return SqlLong(&db, "Select Count(*) From PRG Where KNO=?", {code}) == 1 &&
          SqlLong(&db, "Select Count(*) From PRG Where KNO Like ?", {code + "*"}) == 1;
 }

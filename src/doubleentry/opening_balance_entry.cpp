@@ -31,15 +31,6 @@ bool Refuse(const std::string& text) {
   return false;
 }
 
-// Exactly one row of the code and nothing under it.
-bool IsLowestItem(const std::string& code, CQvDatabase& db) {
-  CCkKm item;
-  item.KNO = code;
-  if (item.Select(db, 0) != 1) return false;
-  item.KNO = code;
-  return item.Select(db, 1) == 1;
-}
-
 }  // namespace
 
 void CPostingRecord::ReadOpeningBalance(double& amount, double& quantity, CQvDatabase& db) const {
@@ -77,7 +68,7 @@ bool CPostingRecord::SaveOpeningBalance(CQvDatabase& db, const OpeningContext& c
     if (code.substr(0, 1) != mark.substr(0, 1))
       return Refuse(code.substr(0, 1) + " != " + mark.substr(0, 1) + "\n第" + std::to_string(i + 1) +
                     "个子目代码首位与核算方式不一致！");
-    if (!IsLowestItem(code, db)) return Refuse(FormatString("第%d个子目不存在或非最代级！", i + 1));
+    if (!qvde::IsLowestLevelItem(code, db)) return Refuse(FormatString("第%d个子目不存在或非最代级！", i + 1));
   }
   // The year start is checked before anything goes: a bad calendar keeps the old row.
   const std::string start = CPeriodCalendar::GetBoundaryText(db, 1, false);

@@ -156,6 +156,11 @@ class CCaculateChild : public CVarCaculate {
   /// designation. A report it displaces moves to a parallel context. False with -202
   /// when it cannot be read.
   bool FindFileContext(const std::string& designation);
+  /// Locates the designated report as an evaluation nested in this one (a function's
+  /// argument, with copies of this evaluator's contexts) would: `found` receives the
+  /// report located, and this evaluator's contexts stay as they were. False, with the
+  /// error FindFileContext sets, when it cannot be read.
+  bool FindFileContextApart(const std::string& designation, CFormulaFileContext& found);
   /// "A1" … "ZZ999": one or two upper-case letters and one to three digits (row from 1)
   /// into (column, row) from 0; anything else fails -200.
   bool ParseCellRef(const std::string& reference, int cell[2]);

@@ -141,6 +141,17 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
   return true;
 }
 
+bool CCaculateChild::FindFileContextApart(const std::string& designation, CFormulaFileContext& found) {
+  (void)SharedContexts();
+  // Held here, the set is copied by the first change (Contexts), as a nested evaluator's
+  // copies are; then it is given back.
+  const std::shared_ptr<ContextSet> kept = contexts_;
+  const bool located = FindFileContext(designation);
+  if (located) found = CurrentContext();
+  contexts_ = kept;
+  return located;
+}
+
 bool CCaculateChild::ParseCellRef(const std::string& reference, int cell[2]) {
   std::size_t letters = 0;
   while (letters < reference.size() && reference[letters] >= 'A' && reference[letters] <= 'Z') ++letters;

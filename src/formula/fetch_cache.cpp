@@ -69,8 +69,13 @@ std::string ExistingRegularFile(std::string_view name, std::string_view extensio
 
 std::shared_ptr<CQvDatabase> FetchCache::OpenDataFile(const std::string& name) {
   if (CQvDatabase* year = YearDatabaseNamed(name)) return NotOwned(year);
-  const std::string extension = Environment().DataFileExtension();
-  if (extension.empty()) return nullptr;
+  // Only the kinds of year file the programs write: never the parameter database, a log
+  // or any other database a name might reach.
+  const std::string extension = GetFileExtension(NativeFilePath(name));
+  const std::vector<std::string> kinds = Environment().YearFileExtensions();
+  if (extension.empty() ||
+      std::none_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return EqualsNoCase(k, extension); }))
+    return nullptr;
   const std::string path = ExistingRegularFile(name, extension);
   if (path.empty()) return nullptr;
 

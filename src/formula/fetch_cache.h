@@ -3,8 +3,8 @@
 // files opened for formulas and the reports already read. A formula set that reads the
 // same year file or report in every cell opens or reads it once.
 //
-// Data files are opened only when they are existing regular files with the program's
-// data-file extension, read-only, never created; the open year file is never opened a
+// Data files are opened only when they are existing regular files of a kind of year file
+// the programs write (FormulaEnvironment::YearFileExtensions), read-only, never created; the open year file is never opened a
 // second time: a name that comes to the same file gives the year database itself.
 //
 // A caller that evaluates again and again over the same reports (F5 on an open report)
@@ -72,8 +72,8 @@ class FetchCache {
 
   /// The database of a data file named in a formula: the year database for its own
   /// file, else the file opened read-only (kept for the next call). Null when the name
-  /// is no existing regular file with the data-file extension or the file cannot be
-  /// opened. The returned pointer keeps the database alive after the cache lets it go.
+  /// is no existing regular file of a kind of year file (YearFileExtensions) or the
+  /// file cannot be opened. The returned pointer keeps the database alive after the cache lets it go.
   [[nodiscard]] std::shared_ptr<CQvDatabase> OpenDataFile(const std::string& name);
 
   /// A report read before under this designation (exact bytes); null when none. A report

@@ -1,5 +1,7 @@
 #include "formula/formula_environment.h"
 
+#include <utility>
+
 namespace formula {
 namespace {
 
@@ -18,6 +20,12 @@ EmptyEnvironment emptyEnvironment;
 FormulaEnvironment* installed = nullptr;
 
 }  // namespace
+
+std::vector<std::string> FormulaEnvironment::YearFileExtensions() {
+  std::string own = DataFileExtension();
+  if (own.empty()) return {};
+  return {std::move(own)};
+}
 
 FormulaEnvironment& Environment() { return installed ? *installed : emptyEnvironment; }
 

@@ -48,9 +48,14 @@ class FormulaEnvironment {
   virtual CQvDatabase* YearDatabase() = 0;
   /// The signed-in operator's name.
   virtual std::string OperatorName() = 0;
-  /// The extension of the program's data files without the dot ("bmd"). Formulas open
-  /// only existing regular files with this extension; empty: none at all.
+  /// The extension of the program's data files without the dot ("bmd").
   virtual std::string DataFileExtension() = 0;
+  /// The kinds of year data file formulas may open, as extensions without the dot: the
+  /// program's own, and those of the other programs of its family whose year files an
+  /// office reads (a summary of its units, a fetch from another year file). Formulas
+  /// open only existing regular files with one of them; none: no file at all. By
+  /// default the program's own alone.
+  virtual std::vector<std::string> YearFileExtensions();
   /// Offers a function the evaluator does not answer itself to the modules in their
   /// registration order: 0 when no module knows the name, 1 when one answered, any other
   /// value when one failed (with the error code it set in the evaluator).

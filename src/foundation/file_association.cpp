@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/regular_file.h"
 #include "foundation/user_folders.h"
 
 extern char** environ;
@@ -87,8 +88,12 @@ bool MakeFolders(const std::string& folder) {
 // Writes the file through a temporary one beside it, so a reader never sees half.
 bool WriteFile(const std::string& path, const std::string& content) {
   std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
+  const int fd = qvfiles::OpenRegularFile(tmp, O_WRONLY | O_CREAT | O_TRUNC, nullptr, 0644);
+  FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
   ok = std::fclose(f) == 0 && ok;
   if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
@@ -98,15 +103,8 @@ bool WriteFile(const std::string& path, const std::string& content) {
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
   std::string content;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return std::nullopt;
+  if (!qvfiles::ReadRegularFile(path, content)) return std::nullopt;
   return content;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/gbk.h"
+#include "foundation/regular_file.h"
 #include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 
@@ -99,15 +100,17 @@ bool QvArchiveReader::OpenFile(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   error_.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waited for: a name that is a pipe or a device is refused at once.
+  qvfiles::FileRefusal why;
+  const int fd = qvfiles::OpenRegularFile(path, O_RDONLY, &why);
   if (fd < 0) {
-    error_ = "无法打开文件（" + SystemErrorText(errno) + "）";
+    error_ = why.error != 0 ? "无法打开文件（" + SystemErrorText(why.error) + "）" : "它" + why.kind;
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    error_ = "无法打开文件（" + SystemErrorText(errno) + "）";
     ::close(fd);
-    error_ = "无法打开文件（不是普通文件）";
     return false;
   }
   fd_ = fd;

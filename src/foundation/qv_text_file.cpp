@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "foundation/gbk.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ std::string WideToAnsi(std::u16string_view wide) {
 std::string GbkFileBytes(std::string_view text) { return gbk::FromUtf8(OnlyGbkCharacters(text)); }
 
 bool IsUnicodeTextFile(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
+  const int fd = qvfiles::OpenRegularFile(name, O_RDONLY);
+  if (fd < 0) return false;
   unsigned char bom[2] = {};
-  bool unicode = std::fread(bom, 1, 2, f) == 2 && bom[0] == 0xFF && bom[1] == 0xFE;
-  std::fclose(f);
+  const bool unicode = ::pread(fd, bom, 2, 0) == 2 && bom[0] == 0xFF && bom[1] == 0xFE;
+  ::close(fd);
   return unicode;
 }
 
@@ -104,7 +105,7 @@ bool CQvTextFile::OpenText(const std::string& name, unsigned flags, bool writeUn
   }
   flags_ = flags;
 
-  int oflags = O_CLOEXEC;
+  int oflags = 0;
   const char* mode = "rb";
   if (flags & kModeReadWrite) {
     oflags |= O_RDWR;
@@ -116,7 +117,8 @@ bool CQvTextFile::OpenText(const std::string& name, unsigned flags, bool writeUn
     oflags |= O_RDONLY;
   }
   if (flags & kModeCreate) oflags |= O_CREAT | ((flags & kModeNoTruncate) ? 0 : O_TRUNC);
-  int fd = ::open(name.c_str(), oflags, 0666);
+  // Never waited for: a name that is a pipe or a device is refused (EINVAL).
+  const int fd = qvfiles::OpenRegularFile(name, oflags);
   if (fd >= 0) {
     file_ = fdopen(fd, mode);
     if (!file_) ::close(fd);

@@ -46,3 +46,8 @@ std::string GetUserNameText() { return Services().UserName(); }
 
 bool RegisterComServer(const std::string&) { return false; }
 bool UnregisterComServer(const std::string&) { return false; }
+
+std::mutex& EnvironmentLock() {
+  static std::mutex lock;
+  return lock;
+}

@@ -2,6 +2,7 @@
 // The system around the program: special folders, the computer and user names, and
 // the self-registration of component libraries.
 
+#include <mutex>
 #include <string>
 
 // Folder kinds of GetSpecialFolder.
@@ -31,3 +32,10 @@ std::string GetUserNameText();
 // report failure and change nothing; the caller decides what to do instead.
 bool RegisterComServer(const std::string& libraryPath);
 bool UnregisterComServer(const std::string& libraryPath);
+
+/// The lock of the process's environment. A change of a variable may move the table of
+/// variables while another thread reads it, and that thread then reads freed memory: a
+/// thread that reads the environment while others may change it (the font configuration
+/// read in the background at start) holds this lock meanwhile, and every change of the
+/// environment made once such a thread may run takes it first.
+[[nodiscard]] std::mutex& EnvironmentLock();

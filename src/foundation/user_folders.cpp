@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "foundation/regular_file.h"
 
 namespace userdirs {
 namespace {
@@ -48,7 +50,9 @@ std::string DesktopFolder() {
   // Lines look like: XDG_DESKTOP_DIR="$HOME/Desktop"
   std::string config = ConfigHome();
   if (!config.empty()) {
-    std::ifstream in(config + "/user-dirs.dirs");
+    std::string text;
+    (void)qvfiles::ReadRegularFile(config + "/user-dirs.dirs", text);
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_DESKTOP_DIR=";
     while (std::getline(in, line)) {

@@ -609,6 +609,23 @@ void CYsZbDoc::LoadRows() {
   BuildSignatureTexts();
 }
 
+void CYsZbDoc::ReadAgain() {
+  const CIndicatorRecord start = m_saved;
+  if (m_bExists) {
+    LoadRows();
+    if (m_bExists) return;
+  }
+  // Never stored (or no longer there): a new document again, as it started, with its
+  // date, its operation kind and its maker, under the next free numbers.
+  m_head = start;
+  if (m_kind == DocKind::Expenditure || m_kind == DocKind::SecondOperation)
+    m_entry.nForm = qvind::EntryFor(m_kind, {m_head.LB}).value;
+  LoadFormDefinition();
+  m_rows.clear();
+  m_rowFlags.clear();
+  InitNewDocument();
+}
+
 bool CYsZbDoc::StepOpenList(bool next) {
   const int count = static_cast<int>(m_openList.size());
   if (count < 2) return false;
@@ -656,10 +673,14 @@ bool CYsZbDoc::SaveToDatabase(int) {
     }
     if (AskYesNoCancel(errors + "有以上错误，还存盘吗？") != Answer::Yes) return false;
   }
-  // A document never stored and saved without rows writes nothing and stays new: its
-  // rows, typed later, are then inserted, not taken for an update of a stored document
-  // that was never there ("原指标文书已不存在！").
-  if (records.empty() && !m_bExists) return true;
+  // A document never stored has nothing to store without rows: its head alone is no
+  // document. The person is told, and what he typed stays in the window (still to be
+  // saved, so closing asks); the document stays new, so that its rows, typed later, are
+  // inserted, not taken for an update of a stored document that was never there.
+  if (records.empty() && !m_bExists) {
+    Refuse("未录入指标明细\n没有有效记录行！");
+    return false;
+  }
   if (!qvind::SaveDocument(m_head, records, *m_pDatabase, qvind::Series(m_kind), m_bExists, m_saved.DH))
     return false;
   if (records.empty()) {
@@ -678,6 +699,14 @@ bool CYsZbDoc::SaveToDatabase(int) {
   }
   m_bExists = true;
   m_saved = m_head;
+  if (!errors.empty()) {
+    // The rows with errors were left out: they stay on the screen, still to be saved, so
+    // that closing asks before they are dropped.
+    ShowMessage(FormatString("已存盘%d行，下列行有错误，没有存盘：\n%s", static_cast<int>(records.size()),
+                             errors.c_str()),
+                MessageIcon::Information);
+    return false;
+  }
   return true;
 }
 

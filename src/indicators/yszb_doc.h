@@ -67,7 +67,10 @@ class CYsZbDoc : public CQvDoc {
   /// Loads the current handling number of the open list.
   void LoadRows() override;
   /// The save in its order. A read-only document: "该文档是只读的，不能存盘！" and false
-  /// (nothing written, the document stays changed).
+  /// (nothing written, the document stays changed). A document never stored without a
+  /// valid row: "未录入指标明细\n没有有效记录行！" and false. Rows with errors saved
+  /// around after Yes: the stored rows counted, the others named, and false (the rows left
+  /// out are still to be saved).
   [[nodiscard]] bool SaveToDatabase(int flag) override;
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;
   /// Stores the parameter texts, the listed entry back, then the base close.
@@ -106,6 +109,11 @@ class CYsZbDoc : public CQvDoc {
   [[nodiscard]] bool LoadSourceRemainder();
   /// Entry from LB and kind, form reloaded (rows cleared), one blank row.
   void RelayoutForEntry();
+  /// 重新读取: a stored document loads its stored head and rows again; one never stored
+  /// (or no longer there) becomes a new document again as it started: the head as it was
+  /// made (date, number word, operation kind), the signed-in operator as maker, the next
+  /// free handling number and document number, one blank row.
+  void ReadAgain();
   /// Moves through the open list (wrapping) and loads; false with fewer than two.
   bool StepOpenList(bool next);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/dates.h"
 #include "foundation/gbk.h"
 #include "foundation/numbers.h"
 #include "foundation/text_helpers.h"
@@ -214,6 +215,18 @@ constexpr std::size_t kBodyPieces = 25;
 // its width (a damaged piece is cut, never trusted).
 std::string Piece(const std::string& stored) { return gbk::Cut(stored, kParameterPieceBytes); }
 
+// Whether a remembered date is a day of the file's year ("yyyymmdd"; any year while no
+// year is known).
+bool IsDayOfYear(const std::string& date, int year) {
+  if (date.size() != 8 || !std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int y = TextToInt(date.substr(0, 4));
+  const int m = TextToInt(date.substr(4, 2));
+  const int d = TextToInt(date.substr(6, 2));
+  if (year > 0 && y != year) return false;
+  return m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+}
+
 }  // namespace
 
 DocParameters ReadDocParameters(std::vector<std::string>& texts, int year, const std::string& todayMmdd) {
@@ -223,6 +236,10 @@ DocParameters ReadDocParameters(std::vector<std::string>& texts, int year, const
     for (std::size_t i : {kGroup, kAbbreviated, kCategory, kLb}) texts[i] = "0";
     texts[kShowCode] = "1";
   }
+  // A remembered date that is no day of the file's year (left empty by a window closed
+  // on an emptied head, or typed wrong and never saved) would start every new document
+  // with it, and every save of one would be refused: today's date of the year instead.
+  if (!IsDayOfYear(texts[kDate], year)) texts[kDate] = std::to_string(year) + todayMmdd;
   DocParameters p;
   p.date = texts[kDate];
   p.handlingNumber = texts[kDh];

@@ -137,7 +137,8 @@ struct DocParameters {
 
 /// Reads the 47 texts. A list of any other length is first replaced by the defaults:
 /// index 0 the year followed by today's "MMDD", indices 2, 4, 11 and 14 "0", index 16
-/// "1", every other index empty. Numbers that are no numbers read as 0.
+/// "1", every other index empty. Numbers that are no numbers read as 0. A date that is no
+/// day of `year` ("yyyymmdd") becomes the year followed by today's "MMDD", in `texts` too.
 [[nodiscard]] DocParameters ReadDocParameters(std::vector<std::string>& texts, int year, const std::string& todayMmdd);
 /// Writes the 47 texts; the note and body are line-break encoded and cut into 3 and 25
 /// pieces of at most 196 GBK bytes, never splitting a character (more is dropped).

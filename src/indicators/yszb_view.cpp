@@ -241,6 +241,9 @@ bool CYsZbView::RunModuleCommand(int id) {
     case kCmdGenerate:
       if (UpdateContextMenuCommands(id)) OnGenerateFromDeptBudget();
       return true;
+    case kCmdReload:
+      ReadAgain();
+      return true;
     default:
       return false;
   }
@@ -342,6 +345,15 @@ void CYsZbView::StepDocument(bool next) {
   if (doc->HasChangesToSave(question) && !doc->SaveModified()) return;
   GoToCell(0, 0, 0, RegionName::TEXT, 0, 0, false);
   doc->StepOpenList(next);
+  Relayout(false);
+  if (onDocumentChanged) onDocumentChanged();
+}
+
+void CYsZbView::ReadAgain() {
+  CYsZbDoc* doc = GetYsZbDocument();
+  if (doc == nullptr) return;
+  GoToCell(0, 0, 0, RegionName::TEXT, 0, 0, false);
+  doc->ReadAgain();
   Relayout(false);
   if (onDocumentChanged) onDocumentChanged();
 }

@@ -28,6 +28,7 @@ class CYsZbView : public CForthView {
   static constexpr int kCmdNext = 43013;
   static constexpr int kCmdGenerate = 44419;
   static constexpr int kCmdCut = 57635;
+  static constexpr int kCmdReload = 43112;
 
   [[nodiscard]] CYsZbDoc* GetYsZbDocument() const;
 
@@ -57,6 +58,9 @@ class CYsZbView : public CForthView {
   [[nodiscard]] std::string BalanceMessage(int row);
   /// Previous (false) or next (true) document of the open list, wrapping; asks to save first.
   void StepDocument(bool next);
+  /// 重新读取 (43112, F5), after the window asked about unsaved changes: the document read
+  /// again (a new one starts again as it was made), the layout, the head form refreshed.
+  void ReadAgain();
   /// After the operation kind changed: the form of the new entry with one blank row.
   void RelayoutForEntry();
   /// After a source document was chosen: the grid holds what remains of it.

@@ -6,6 +6,7 @@
 #include "docframe/command_list.h"
 #include "docframe/module_window.h"
 #include "formula/var_table.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -150,7 +151,7 @@ bool CZbDataType::CheckPeriodChange(int row, const std::string& newDate, const s
       slips = SqlLong(db, "Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)",
                       {newDate, oldDate, oldDate, newDate});
   } catch (const CQvDbException& e) {
-    ShowMessage("数据库出错，操作没有完成：" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return false;
   }
   if (slips > 0) {

@@ -414,6 +414,7 @@ void CQvbbData::WriteSubTableRows(int nNo, const std::string& subNo, bool values
 namespace {
 
 qvbb::Result EngineFailure(const char* what, const CQvDbException& e) {
+  if (e.IsCancelled()) return qvbb::Result::Stopped(e.Message());
   return qvbb::Result::Fail(std::string("数据库出错，") + what + "：" + e.Message());
 }
 

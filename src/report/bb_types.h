@@ -53,12 +53,16 @@ struct Size {
 
 /// What a load or save came to. On failure `message` is the text for the person; it is
 /// empty for a failure that is not reported (an empty file, an unknown extension).
+/// `stopped`: the person stopped a wait for another program (取消), nothing was written;
+/// his choice, told with the information picture rather than as an error.
 struct [[nodiscard]] Result {
   bool ok = true;
   std::string message;
+  bool stopped = false;
 
   static Result Ok() { return {}; }
   static Result Fail(std::string message) { return {false, std::move(message)}; }
+  static Result Stopped(std::string message) { return {false, std::move(message), true}; }
   explicit operator bool() const { return ok; }
 };
 

@@ -44,6 +44,28 @@ void SyncDir(int dir) {
   if (dir >= 0 && FileBatch::SyncToDisk()) ::fsync(dir);
 }
 
+// Gives the new file made its target's name, which must still be free: a file that took
+// the name meanwhile is kept (EEXIST).
+bool PlaceWithoutReplacing(int dir, const std::string& made, const std::string& target) {
+  if (::renameat2(dir, made.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name, then the work name goes.
+  if (::linkat(dir, made.c_str(), dir, target.c_str(), 0) == 0) {
+    ::unlinkat(dir, made.c_str(), 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Neither (FAT media, some network shares): a plain rename after a last look.
+  struct stat st {};
+  if (::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(dir, made.c_str(), dir, target.c_str()) == 0;
+}
+
+FolderIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, true}; }
+
 // Mode of a new file without an old one: what the user's mask allows.
 mode_t DefaultMode() {
   const mode_t mask = ::umask(0);
@@ -303,7 +325,15 @@ bool& FileBatch::SyncToDisk() {
   return sync;
 }
 
-void FileBatch::Add(std::string path, std::string bytes) { files_.push_back({std::move(path), std::move(bytes)}); }
+FolderIdentity ReportFolderIdentity(const std::string& reportPath) {
+  struct stat st {};
+  if (::stat(FolderOf(JournalPath(Target(reportPath))).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return IdentityOf(st);
+}
+
+void FileBatch::Add(std::string path, std::string bytes, Replace replace) {
+  files_.push_back({std::move(path), std::move(bytes), replace});
+}
 
 Result FileBatch::Commit() {
   if (files_.empty()) return Result::Ok();
@@ -331,6 +361,14 @@ Result FileBatch::Commit() {
   const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (base.Get() < 0)
     return Result::Fail("文件“" + report + "”没有保存：" + qvfiles::SystemErrorText(errno) + kUnchanged);
+  // The folder opened must be the one the report came from: a folder put in its place (a
+  // link to one elsewhere among them) would have its files of the report's names replaced.
+  struct stat opened {};
+  if (::fstat(base.Get(), &opened) != 0)
+    return Result::Fail("文件“" + report + "”没有保存：" + qvfiles::SystemErrorText(errno) + kUnchanged);
+  if (expected_.known && IdentityOf(opened) != expected_)
+    return Result::Fail("报表“" + report + "”没有保存：文件夹“" + folder +
+                        "”已经不是打开报表时的那个文件夹（它被移走、改名，或者换成了别的文件夹或链接）" + kUnchanged);
   EntryFolders folders(base.Get());
   std::vector<Entry> entries;
   std::vector<Place> places;
@@ -349,6 +387,8 @@ Result FileBatch::Commit() {
       e.made = SideName(targets[i], "new");
       struct stat st {};
       if (::fstatat(place.dir, NameOf(relative[i]).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (files_[i].replace == Replace::NothingThere)
+          return failed + "“" + targets[i] + "”刚刚由别的程序建立" + kUnchanged;
         if (S_ISLNK(st.st_mode)) return failed + "“" + targets[i] + "”是一个符号链接" + kUnchanged;
         if (S_ISDIR(st.st_mode)) return failed + "“" + targets[i] + "”是一个文件夹" + kUnchanged;
         if (!S_ISREG(st.st_mode)) return failed + "“" + targets[i] + "”不是普通文件" + kUnchanged;
@@ -427,7 +467,10 @@ Result FileBatch::Commit() {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const int dir = places[i].dir;
     const bool allowed = !FaultBeforeRename() || FaultBeforeRename()(i);
-    if (allowed && ::renameat(dir, made(i).c_str(), dir, target(i).c_str()) == 0) continue;
+    if (allowed && (files_[i].replace == Replace::NothingThere && entries[i].kept.empty()
+                        ? PlaceWithoutReplacing(dir, made(i), target(i))
+                        : ::renameat(dir, made(i).c_str(), dir, target(i).c_str()) == 0))
+      continue;
     const int error = allowed ? errno : EIO;
     // Each target placed before goes back to its old file; its new one keeps its work
     // name meanwhile, so that the journal can still finish the save should this fail.
@@ -463,6 +506,7 @@ Result FileBatch::Commit() {
   ::unlinkat(base.Get(), journalName.c_str(), 0);
   lock.Release();
   SyncDir(base.Get());
+  written_ = IdentityOf(opened);
   return Result::Ok();
 }
 

@@ -16,13 +16,42 @@
 
 #include "report/bb_types.h"
 
+#include <sys/types.h>
+
 namespace qvbb {
+
+/// A folder as the file system knows it (device and inode), whatever its name.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+  friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+/// The folder a save of the report at reportPath writes into (the folder of the report
+/// file, a link to the report followed), as it is now; not known when it cannot be
+/// looked at (it is not there).
+[[nodiscard]] FolderIdentity ReportFolderIdentity(const std::string& reportPath);
 
 class FileBatch {
  public:
+  /// What a file of the batch may replace.
+  enum class Replace {
+    Any,          // the file there, if any
+    NothingThere  // nothing: the name must still be free when the file takes it
+  };
+
   /// Adds a file to write (the bytes as they go to disk). Files are replaced in the order
-  /// added: the report last; the journal lies beside the last one.
-  void Add(std::string path, std::string bytes);
+  /// added: the report last; the journal lies beside the last one. A file added with
+  /// Replace::NothingThere is refused (nothing of the batch written) when something has
+  /// that name by the time of the save, however late it came.
+  void Add(std::string path, std::string bytes, Replace replace = Replace::Any);
+  /// The folder the report was opened from: the save is refused, nothing written, when
+  /// the report's folder is another one by then (moved away and another put in its
+  /// place, or a link to a folder elsewhere). Not called: any folder under the name.
+  void ExpectFolder(FolderIdentity folder) { expected_ = folder; }
+  /// The folder the last Commit wrote into (known after a successful one).
+  [[nodiscard]] const FolderIdentity& WrittenFolder() const { return written_; }
   [[nodiscard]] bool Empty() const { return files_.empty(); }
   [[nodiscard]] std::size_t Size() const { return files_.size(); }
 
@@ -54,8 +83,11 @@ class FileBatch {
   struct File {
     std::string path;
     std::string bytes;
+    Replace replace = Replace::Any;
   };
   std::vector<File> files_;
+  FolderIdentity expected_;
+  FolderIdentity written_;
 };
 
 /// Finishes or undoes the batch a killed program left for the report at reportPath (its

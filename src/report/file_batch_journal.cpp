@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "foundation/regular_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
 #include "report/file_batch.h"
@@ -202,7 +203,8 @@ bool KeepOld(int dir, const std::string& target, const std::string& kept) {
   if (::linkat(dir, target.c_str(), dir, kept.c_str(), 0) == 0) return true;
   if (errno == EEXIST) return false;
   // No second names on this file system (FAT media, some network shares): a copy.
-  const int in = ::openat(dir, target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Swapped for a pipe or a device since it was looked at, it is refused, not waited for.
+  const int in = qvfiles::OpenRegularFileAt(dir, target, O_RDONLY | O_NOFOLLOW);
   if (in < 0) return false;
   const int out = ::openat(dir, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {

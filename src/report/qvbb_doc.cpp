@@ -3,9 +3,8 @@
 #include "report/report_calc_programs.h"
 
 #include <filesystem>
-#include <tuple>
-#include <utility>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
@@ -150,6 +149,9 @@ bool CQvbbDoc::CanSave() const { return report.nColNum > 0 && report.nRowNum > 0
 bool CQvbbDoc::OnNewDocument() {
   reportPath.clear();
   subTablePath.clear();
+  reportFolder = {};
+  reportFileNew = false;
+  subTableFileNew = false;
   InitNewReport();
   saved = report;
   ClearUndo();
@@ -179,7 +181,7 @@ bool CQvbbDoc::SaveToDatabase(bool whole) {
   }
   const qvbb::Result r = report.SaveChangedToDatabase(saved, compare && !whole, number, subNumber, *db);
   if (!r) {
-    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+    ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   AfterDatabaseSave();
@@ -206,7 +208,7 @@ bool CQvbbDoc::DoFileSave() {
     try {
       count = number < 0 ? 0 : SqlLong(db, "Select Count(*) From bbInfo Where nNo=?", {number});
     } catch (const CQvDbException& e) {
-      ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("数据库出错，操作没有完成：", e);
       return false;
     }
     return SaveReport(std::nullopt, count >= 1 ? number : -1);
@@ -249,8 +251,13 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     }
     return SaveToDatabase(false);
   }
+  // A sub-table not written keeps its file names: its next save asks again.
+  struct FilesBefore {
+    std::string reportPath, subTablePath;
+    qvbb::FolderIdentity reportFolder;
+    bool reportFileNew = false, subTableFileNew = false;
+  } before;
   bool besideReport = false;
-  std::pair<std::string, std::string> oldPaths;
   if (!path || path->empty()) {
     const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile() : std::nullopt;
     if (!chosen || chosen->empty()) return false;
@@ -264,20 +271,33 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
         ShowMessage("子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。", MessageIcon::Error);
         return false;
       }
-      oldPaths = {reportPath, subTablePath};
+      before = {reportPath, subTablePath, reportFolder, reportFileNew, subTableFileNew};
       reportPath = *chosen;
       subTablePath = beside;
       besideReport = true;
+      // One that appears before the write is not replaced either.
+      subTableFileNew = true;
     } else {
       reportPath = *chosen;
       editState = 0;
+      subTableFileNew = false;
     }
+    // Chosen in the save dialog, which asked before an existing file: that folder, that file.
+    reportFolder = qvbb::ReportFolderIdentity(reportPath);
+    reportFileNew = false;
+  } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
+    return false;
   }
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;
   compare = true;
-  // A sub-table not written keeps no file names: its next save asks again.
-  if (!ok && besideReport) std::tie(reportPath, subTablePath) = oldPaths;
+  if (!ok && besideReport) {
+    reportPath = before.reportPath;
+    subTablePath = before.subTablePath;
+    reportFolder = before.reportFolder;
+    reportFileNew = before.reportFileNew;
+    subTableFileNew = before.subTableFileNew;
+  }
   if (ok && besideReport)
     ShowMessage("母表存入：\n    " + reportPath + "\n子表存入：\n    " + subTablePath, MessageIcon::Information);
   return ok;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "report/bb_data.h"
+#include "report/file_batch.h"
 #include "report/report_document_api.h"
 #include "report/report_edit_hooks.h"
 #include "report/report_pages.h"
@@ -127,6 +128,8 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// (no path asks for one: a report's file; for a sub-table its report's file, the
   /// sub-table's texts going into the ".BSJ" of the same title beside it, never over one
   /// already there). Every failure has been shown; the document then stays changed.
+  /// A file save of a report (sub-table) whose file was not there at its opening asks
+  /// before it replaces a file of that name found now; No writes nothing (false).
   bool SaveReport(const std::optional<std::string>& path, int number);
   /// A new empty report: edit state 0, not a sub-table, default variables, marks reset.
   void InitNewReport();
@@ -143,13 +146,17 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// "\n\n该文件名无效!". A missing report file is a new report, a missing sub-table file
   /// a new (writable) sub-table. The password of the wanted mode is asked when set; a
   /// sub-table file of another size is shown only when the person agrees, over the
-  /// cells both have. False, document unchanged, on any refusal.
+  /// cells both have. False, document unchanged, on any refusal. The report's folder is
+  /// kept (reportFolder), and whether each file was there (reportFileNew,
+  /// subTableFileNew).
   bool OpenFromFile(const std::string& path);
   /// Writes the document's files: a sub-table document its ".BSJ" (the cells' parts 3)
   /// and, with alsoReport, the report file; a report document the report file (parts 3
   /// removed). All or nothing (temporary files renamed when all are written). A
   /// read-only document writes nothing and succeeds. On success the change marks and
-  /// the structure-change list are cleared.
+  /// the structure-change list are cleared. Refused, nothing written, when the report's
+  /// folder is not the one the report was opened from, or when a file that was not there
+  /// at the opening has appeared since (unless the person agreed to replace it).
   bool WriteFiles(bool alsoReport);
   /// The save that carries row and column changes into the sub-tables: refused (false,
   /// nothing written) while another window shows the report or one of its sub-tables;
@@ -191,6 +198,13 @@ class CQvbbDoc : public qvbb::IReportDocument {
   std::array<int, kCounterCount> counters{};
   std::string reportPath;
   std::string subTablePath;
+  // The folder the report's files were opened from (or, when it was not there then,
+  // first saved into): a save that finds another folder under its name writes nothing.
+  qvbb::FolderIdentity reportFolder;
+  // The report file (the sub-table file) was not there when the document was opened:
+  // a file of that name found at the save is replaced only when the person agrees.
+  bool reportFileNew = false;
+  bool subTableFileNew = false;
   bool subTable = false;
   bool readOnly = false;
   qvbb::ReportStorage storage = qvbb::ReportStorage::File;
@@ -322,6 +336,9 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// The bytes of the document's files, added to the batch (sub-table first, report last).
   [[nodiscard]] qvbb::Result AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) const;
   bool CommitFiles(bool alsoReport, qvbb::FileBatch& batch);
+  /// Asks before a save replaces files that were not there when the document was opened
+  /// (Yes/No naming them, No the default); false on No.
+  [[nodiscard]] bool ConfirmFilesMadeMeanwhile();
 
   void TakePosition(CUndoStep& step) const;
   void RestorePosition(const CUndoStep& step);

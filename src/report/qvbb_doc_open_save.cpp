@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_dbset.h"
@@ -99,7 +100,7 @@ bool CQvbbDoc::OpenFromDatabase() {
   CQvbbData loaded;
   const qvbb::Result r = loaded.LoadFromDatabase(number, subNumber, false, *db);
   if (!r) {
-    if (!r.message.empty()) ShowMessage(r.message, MessageIcon::Error);
+    if (!r.message.empty()) ShowMessage(r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
     return false;
   }
   // A report holding only a read password is protected by it for changes too.
@@ -146,9 +147,14 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     ShowMessage(message, MessageIcon::Error);
   // Archives a killed program left half written beside the reports go.
   (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(parent), {"QVN", "BSJ"});
+  // The folder the files come from: a save writes into it or nowhere.
+  const qvbb::FolderIdentity folder = qvbb::ReportFolderIdentity(parent);
   if (!Exists(parent)) {
     reportPath = parent;
     subTablePath = subPath;
+    reportFolder = folder;
+    reportFileNew = true;
+    subTableFileNew = sub;
     InitNewReport();
     return true;
   }
@@ -168,8 +174,9 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     return false;
   }
   bool locked = readOnly;
+  const bool subTableThere = sub && Exists(subPath);
   if (sub) {
-    if (Exists(subPath)) {
+    if (subTableThere) {
       CQvbbData texts;
       if (qvbb::Result r = texts.ReadFile(subPath, false); !r) {
         ShowMessage(r.message.empty() ? subPath + "\n\n无法读出该表的数据！" : r.message, MessageIcon::Error);
@@ -196,6 +203,9 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
   report = std::move(loaded);
   reportPath = parent;
   subTablePath = subPath;
+  reportFolder = folder;
+  reportFileNew = false;
+  subTableFileNew = sub && !subTableThere;
   subTable = sub;
   readOnly = locked;
   editState = sub ? 3 : 0;
@@ -217,7 +227,8 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
     std::string bytes;
     if (qvbb::Result r = SubTableBytes(grid, bytes); !r)
       return qvbb::Result::Fail("文件“" + subTablePath + "”没有保存：" + r.message + "。");
-    batch.Add(subTablePath, std::move(bytes));
+    batch.Add(subTablePath, std::move(bytes),
+              subTableFileNew ? qvbb::FileBatch::Replace::NothingThere : qvbb::FileBatch::Replace::Any);
   }
   if (!subTable || alsoReport) {
     CQvbbData plain = report;
@@ -225,7 +236,8 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
     QvArchiveWriter ar;
     plain.WriteReport(ar);
     if (!ar.Commit()) return qvbb::Result::Fail("文件“" + reportPath + "”没有保存：" + ar.Error() + "。");
-    batch.Add(reportPath, ar.Bytes());
+    batch.Add(reportPath, ar.Bytes(),
+              reportFileNew ? qvbb::FileBatch::Replace::NothingThere : qvbb::FileBatch::Replace::Any);
   }
   return qvbb::Result::Ok();
 }
@@ -233,14 +245,40 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
 bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch) {
   if (readOnly) return true;
   qvbb::Result r = AddOwnFiles(alsoReport, batch);
+  batch.ExpectFolder(reportFolder);
   if (r) r = batch.Commit();
   if (!r) {
     ShowMessage(r.message, MessageIcon::Error);
     return false;
   }
+  // The files are the document's now, in the folder written into.
+  if (!reportFolder.known) reportFolder = batch.WrittenFolder();
+  if (!subTable || alsoReport) reportFileNew = false;
+  if (subTable) subTableFileNew = false;
   counters.fill(0);
   structureChanges.clear();
   SetPathName();
+  return true;
+}
+
+bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
+  std::vector<std::string> appeared;
+  if (reportFileNew && Exists(reportPath)) appeared.push_back(reportPath);
+  if (subTable && subTableFileNew && Exists(subTablePath)) appeared.push_back(subTablePath);
+  if (appeared.empty()) return true;
+  std::string question;
+  if (appeared.size() == 1) {
+    question = "打开本报表时文件“" + appeared.front() + "”还不存在，现在已经有了这个文件。\n" +
+               "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？";
+  } else {
+    question = "打开本报表时下列文件还不存在，现在已经有了这些文件：\n";
+    for (const std::string& path : appeared) question += "    " + path + "\n";
+    question += "存盘将用当前窗口中的报表替换它们，文件原有的内容将会丢失。\n\n继续吗？";
+  }
+  if (!AskYesNo(question, {}, false)) return false;
+  // Agreed: what is there now may be replaced.
+  if (reportFileNew && Exists(reportPath)) reportFileNew = false;
+  if (subTableFileNew && Exists(subTablePath)) subTableFileNew = false;
   return true;
 }
 
@@ -343,12 +381,12 @@ bool CQvbbDoc::SaveDatabaseWithSubTables() {
     const qvbb::Result r = report.SaveChangedToDatabase(saved, false, number, subNumber, *db);
     if (!r) {
       tx.Rollback();
-      ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, MessageIcon::Error);
+      ShowMessage(r.message.empty() ? "报表存盘失败！" : r.message, r.stopped ? MessageIcon::Information : MessageIcon::Error);
       return false;
     }
     tx.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string(kEngineFailure) + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure(kEngineFailure, e);
     return false;
   }
   AfterDatabaseSave();

@@ -284,6 +284,7 @@ class Compiler {
     std::vector<std::string_view> parts;
     Step step;
     step.op = Op::Get;
+    step.count = nested_ ? 0 : 1;
     CellRef cell;
     if (!SplitArguments(args, parts, 2) || !ReadCellRef(parts[0], cell)) return false;
     if (parts.size() == 2) {

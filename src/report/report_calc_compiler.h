@@ -25,8 +25,10 @@ namespace qvbb::calc {
 /// differ only in their references run one program, each with its own references.
 enum class Op : std::uint8_t {
   Number,    // the constant a + 65536 b
-  Get,       // the cell of reference a, of the report being calculated
-  GetOther,  // the cell of reference a, of the report designated by designation c
+  Get,       // the cell of reference a, of the report being calculated; count 1: at the
+             // formula's top level, where get() locates its report in the evaluator
+  GetOther,  // the cell of reference a, of the report designated by designation c; count
+             // as for Get
   Sum,       // the area from the cell of reference a to that of reference c; count 1: at the
              // formula's top level, where sum() leaves the evaluator's group cell on the
              // last cell it visited

@@ -128,11 +128,6 @@ CReportCalcQuickRun::Outcome CReportCalcQuickRun::Run(std::size_t cell, std::str
   if (program.readsCells) {
     const CFormulaFileContext& preset = evaluator.DefaultContext();
     if (!preset.InUse()) return Outcome::Interpret;
-    // get() and sum() locate the default report as the current one first.
-    if (!located_) {
-      if (!evaluator.FindFileContext(preset.Designation())) return Outcome::Interpret;
-      located_ = true;
-    }
     // The cell numbers belong to the array they were read from.
     const void* array = preset.CellArray();
     if (array != cellArray_ || cellOwner_.expired() || columns_ != preset.Columns() || rows_ != preset.Rows())
@@ -158,25 +153,40 @@ CalcCellNumber& CReportCalcQuickRun::Cell(const CCaculateChild& evaluator, int c
   return n;
 }
 
+bool CReportCalcQuickRun::LocateDefault(CCaculateChild& evaluator) {
+  if (located_) return true;
+  located_ = evaluator.FindFileContext(evaluator.DefaultContext().Designation());
+  return located_;
+}
+
 bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell,
-                                   double& value, std::int64_t& millionths) {
+                                   bool topLevel, double& value, std::int64_t& millionths) {
   const std::vector<std::string>& designations = programs_->Designations();
   if (others_.size() < designations.size()) others_.resize(designations.size());
   Other& other = others_[designation];
+  const std::string& name = designations[designation];
   if (other.state == Other::State::Unknown) {
     // Located as get() locates it, once in the run: the default report itself, or another
     // one (a report file does not change while the calculation runs), whose numbers are
-    // those of the calculation before when it is the same.
-    const std::string& name = designations[designation];
+    // those of the calculation before when it is the same. A get at the formula's top
+    // level locates it in the evaluator, as the evaluator's own get() would; one inside
+    // a function's argument runs in an evaluator of its own there, whose locating leaves
+    // the evaluator's reports as they were.
     if (name == evaluator.DefaultContext().Designation()) {
       other.state = Other::State::Default;
     } else {
-      located_ = false;
-      if (!evaluator.FindFileContext(name)) {
+      bool found = false;
+      if (topLevel) {
+        located_ = false;
+        found = evaluator.FindFileContext(name);
+        if (found) other.context = evaluator.CurrentContext();
+      } else {
+        found = evaluator.FindFileContextApart(name, other.context);
+      }
+      if (!found) {
         other.state = Other::State::Failed;
       } else {
         other.state = Other::State::Read;
-        other.context = evaluator.CurrentContext();
         other.numbers = programs_->OtherNumbers(designation, other.context);
         CalcOtherNumbers& kept = *other.numbers;
         // Read at once, in the order the texts lie (read as the gets come, each a jump
@@ -191,7 +201,16 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
         }
       }
     }
+  } else if (topLevel) {
+    // Located before: at the top level the evaluator's current report becomes it again.
+    if (other.state == Other::State::Read &&
+        (located_ || evaluator.CurrentContext().CellArray() != other.context.CellArray() ||
+         !evaluator.CurrentContext().InUse())) {
+      located_ = false;
+      if (!evaluator.FindFileContext(name)) return false;
+    }
   }
+  if (topLevel && other.state == Other::State::Default && !LocateDefault(evaluator)) return false;
   switch (other.state) {
     case Other::State::Default:
       if (cell.column >= columns_ || cell.row >= rows_) return false;  // the function's -200
@@ -300,6 +319,8 @@ bool CReportCalcQuickRun::Execute(const CReportCalcPrograms::View& program, CCac
         break;
       }
       case Op::Get: {
+        // At the top level get() locates the default report in the evaluator.
+        if (step.count != 0 && !LocateDefault(evaluator)) return false;
         const calc::CellRef cell = refs[step.a];
         if (cell.column >= columns_ || cell.row >= rows_) return false;  // the function's -200
         CalcCellNumber& n = Cell(evaluator, cell.column, cell.row);
@@ -316,11 +337,13 @@ bool CReportCalcQuickRun::Execute(const CReportCalcPrograms::View& program, CCac
       case Op::GetOther: {
         double v = 0;
         std::int64_t k = 0;
-        if (!OtherGet(evaluator, step.c, refs[step.a], v, k)) return false;
+        if (!OtherGet(evaluator, step.c, refs[step.a], step.count != 0, v, k)) return false;
         push(v, k >= kCalcLeastMillionths, k);
         break;
       }
       case Op::Sum: {
+        // So does sum() at the top level.
+        if (step.count != 0 && !LocateDefault(evaluator)) return false;
         const calc::CellRef from = refs[step.a];
         const calc::CellRef to = refs[step.c];
         const int left = std::min<int>(from.column, to.column);

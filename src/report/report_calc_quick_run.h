@@ -14,8 +14,11 @@
 //
 // Cell numbers are read once per run and kept until the cell is written (the runner says
 // so) or the evaluator's default report is replaced. Another report named in a get is
-// located once per run through the evaluator; the numbers read from its cells stay with
-// the document's programs while the report read is the same (an unchanged file).
+// read once per run; the numbers read from its cells stay with the document's programs
+// while the report read is the same (an unchanged file). The evaluator's reports are left
+// as the evaluator's own functions would leave them: a get() or sum() at a formula's top
+// level makes its report the current one, one inside a function's argument (evaluated
+// by an evaluator of its own) changes none of them.
 
 #include <cstdint>
 #include <memory>
@@ -71,9 +74,15 @@ class CReportCalcQuickRun {
   bool Execute(const CReportCalcPrograms::View& program, CCaculateChild& evaluator, double& number);
   // get() of a cell of the report designated by `designation` (of the programs'):
   // the number, and its millionths when it is a whole number of them (else a state below
-  // kCalcLeastMillionths); false to hand the cell back.
-  bool OtherGet(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell, double& value,
-                std::int64_t& millionths);
+  // kCalcLeastMillionths); false to hand the cell back. A get at the formula's top level
+  // (`topLevel`) leaves the report it reads the evaluator's current one, as the
+  // evaluator's get() does; one inside a function's argument leaves the evaluator's
+  // reports as they were.
+  bool OtherGet(CCaculateChild& evaluator, std::uint16_t designation, calc::CellRef cell, bool topLevel,
+                double& value, std::int64_t& millionths);
+  // Makes the default report the evaluator's current one, as get() and sum() of it at a
+  // formula's top level do (once until the evaluator locates another).
+  bool LocateDefault(CCaculateChild& evaluator);
   // get() of a cell read as `n` from `context`, likewise (the first get() of a number
   // text not in its plain form completes `n`).
   static bool GetOf(CalcCellNumber& n, const CFormulaFileContext& context, bool plainTexts, calc::CellRef cell,

@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "foundation/db/qv_database.h"
+#include "foundation/work_files.h"
 #include "report/report_exchange.h"
 
 namespace qvbb {
 
 /// The exchange database of one export or load: "BbDataMDB.bbdata" in a new private
-/// folder under the user's temporary folder (never in the program's folder), closed and
-/// removed with its folder by Remove or when the object goes.
+/// folder "qvbbdata-XXXXXX" under the user's temporary folder (never in the program's
+/// folder), closed and removed with its folder by Remove or when the object goes. The
+/// folder holds beside the database a work file (foundation/work_files.h) locked for as
+/// long as the object has the folder: what a killed program left is told from a folder
+/// in use by that lock, and goes the next time a scratch folder is made
+/// (RemoveLeftoverExchangeFolders).
 class ExchangeScratch {
  public:
   ExchangeScratch() = default;
@@ -38,8 +43,18 @@ class ExchangeScratch {
   bool MakeFolder();
   std::string folder_;
   std::string path_;
+  qvfiles::WorkFile lock_;
   CQvDatabase db_;
 };
+
+/// Removes from the folder (the temporary folder) the exchange folders killed programs
+/// left: folders "qvbbdata-" + six letters or digits of this user, not links, holding
+/// the scratch lock file, free (its program has ended), and besides it nothing but the
+/// exchange database, the work files made for it (a restore's) and the engine's files
+/// beside them (regular files of this user with one name). Anything else there, or a
+/// lock still held, or no lock at all (a folder being made, or not the program's),
+/// leaves the folder as it is. Returns the paths of the folders removed.
+std::vector<std::string> RemoveLeftoverExchangeFolders(const std::string& folder);
 
 /// "<unit>报表数据.bbdata" in the exchange folder, the unit name made a safe file name.
 [[nodiscard]] std::string DefaultExchangePath(const std::string& unitName);

@@ -20,6 +20,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/numbers.h"
+#include "foundation/text_helpers.h"
 #include "report/bb_data.h"
 #include "report/cell_parts.h"
 #include "report/qvbb_doc.h"
@@ -124,14 +125,15 @@ bool Inside(const std::string& path, const std::string& folder) {
                             path[folder.size()] == '/');
 }
 
-// The year files of one folder that the year ranges name, in range order.
+// The year files of one folder that the year ranges name, in range order. The kind is
+// matched without regard to case: "文件 BMD" names the units' "2026.bmd" as well.
 std::vector<std::string> YearFilesIn(const SummaryFolder& folder, const std::string& extension,
                                      const std::vector<std::pair<long long, long long>>& ranges) {
   std::vector<std::string> out;
   for (const auto& [first, last] : ranges)
     for (const std::string& name : folder.yearFiles) {
       long long year = 0;
-      if (name.size() != 5 + extension.size() || name.compare(5, std::string::npos, extension) != 0 ||
+      if (name.size() != 5 + extension.size() || !EqualsNoCase(std::string_view(name).substr(5), extension) ||
           !ReadNumber(name.substr(0, 4), year) || !AllDigits(name.substr(0, 4)))
         continue;
       if (year >= first && year <= last) out.push_back((folder.path == "/" ? "" : folder.path) + "/" + name);

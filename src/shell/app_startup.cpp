@@ -15,6 +15,7 @@
 #include "foundation/db/sys_param.h"
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
+#include "foundation/regular_file.h"
 #include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
@@ -71,9 +72,13 @@ void SeedParameterDatabase(const std::string& path, const std::vector<std::strin
     }
     // The work file is ours and locked; the copy fills it in place, then takes the
     // database's name unless another instance placed one meanwhile.
-    std::string cause;
-    if (!fs::copy_file(seed, work.Path(), fs::copy_options::overwrite_existing, ec) || ec) {
-      std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(ec.value()) << '\n';
+    std::string cause, bytes;
+    qvfiles::FileRefusal why;
+    if (!qvfiles::ReadRegularFile(seed, bytes, &why)) {
+      std::cerr << "qvbm: cannot copy " << seed << ": "
+                << (why.error != 0 ? qvfiles::SystemErrorText(why.error) : "它" + why.kind) << '\n';
+    } else if (!qvfiles::WriteWhole(work.Descriptor(), bytes)) {
+      std::cerr << "qvbm: cannot copy " << seed << ": " << qvfiles::SystemErrorText(errno) << '\n';
     } else if (!qvshell::PlaceNewFile(work, path, cause) && !fs::exists(fs::symlink_status(path, ec))) {
       std::cerr << "qvbm: cannot start " << path << " from " << seed << ": " << cause << '\n';
     }

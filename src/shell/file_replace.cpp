@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/regular_file.h"
 #include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
 
@@ -57,9 +58,10 @@ bool ReplaceWithFile(qvfiles::WorkFile& made, const std::string& path, std::stri
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to, std::string& cause) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  qvfiles::FileRefusal why;
+  int in = qvfiles::OpenRegularFile(from, O_RDONLY, &why);
   if (in < 0) {
-    cause = qvfiles::SystemErrorText(errno);
+    cause = why.error != 0 ? qvfiles::SystemErrorText(why.error) : "“" + from + "”" + why.kind;
     return false;
   }
   struct stat st {};

@@ -66,7 +66,11 @@ void CFormPrintSettings::Reset() {
 
 void CFormPrintSettings::LoadDefaults(int form, const std::string& key) {
   Reset();
-  if (HasApp()) GetApp().GetDefaultPageSetup(form, key, *this);
+  if (!HasApp()) return;
+  // The modules give their paper upright, as it is stored; a form they turn is held as
+  // it prints.
+  GetApp().GetDefaultPageSetup(form, key, *this);
+  SetStoredPageValues(page);
 }
 
 int CFormPrintSettings::SetFieldWidths(const std::vector<int>& widths) {

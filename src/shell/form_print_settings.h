@@ -37,7 +37,8 @@ class CFormPrintSettings {
   // window-text colour, the default fonts, no column widths.
   void Reset();
   // Reset, then the owning module's defaults for the form (through the application,
-  // when there is one).
+  // when there is one). The modules give the paper upright; a form they turn
+  // (PageCopies 0) is then held in its in-memory orientation, width and length exchanged.
   void LoadDefaults(int form, const std::string& formKey);
   // Replaces the column widths; an empty list changes nothing. Returns the count set.
   int SetFieldWidths(const std::vector<int>& widths);
@@ -55,7 +56,8 @@ class CFormPrintSettings {
   void Load(CQvDatabase& db, int form, const std::string& formKey);
   void Save(CQvDatabase& db, int form, const std::string& formKey) const;
   // The page-set row; without one the form's defaults. Either way the record is then in
-  // its in-memory orientation.
+  // its in-memory orientation. A row of a turned form that holds its defaults turned
+  // twice (written while defaults were taken unturned) is read as the defaults.
   void LoadPageSet(CQvDatabase& db, int form, const std::string& formKey);
   // The regions' fonts in one reading (the first row of a region counts); a region
   // without a row keeps its font as it was.

@@ -73,12 +73,22 @@ void CFormPrintSettings::LoadPageSet(CQvDatabase& db, int form, const std::strin
   for (int i = 0; i < PageValueCount; ++i) rs.m_lNames[i] = columns[i];
   rs.Open("SELECT " + Join(columns) + " FROM QVPAGESET WHERE " + KeyCondition(form, key, true));
   if (rs.IsEOF()) {
-    // Module defaults are given as the record holds them in memory.
+    // The form's defaults, already in their in-memory orientation.
     LoadDefaults(form, key);
     return;
   }
   std::array<std::int32_t, PageValueCount> stored{};
   for (int i = 0; i < PageValueCount; ++i) stored[i] = rs.m_lValues[i];
+  // A form its module turns, whose defaults were written (a new year file's, or the page
+  // setup confirmed as it came) while they were taken without being turned: the row holds
+  // the defaults as they are held in memory, the paper turned twice, which would print
+  // upright under "横向". It stands for the defaults and is read as them.
+  CFormPrintSettings defaults;
+  defaults.LoadDefaults(form, key);
+  if (defaults.IsLandscape() && defaults.page[PageWidth] != defaults.page[PageLength] && stored == defaults.page) {
+    page = defaults.page;
+    return;
+  }
   SetStoredPageValues(stored);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/log_query.h"
 
 #include "foundation/dates.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/interface_services.h"
@@ -212,7 +213,7 @@ std::vector<std::string> CLogQuery::ClearTasks(const std::vector<std::string>& n
     }
     transaction.Commit();
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return {};
   }
   if (current) ShowMessage("不能删除当前任务！", MessageIcon::None);

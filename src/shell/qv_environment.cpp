@@ -15,6 +15,7 @@
 #include "foundation/numbers.h"
 #include "foundation/qv_path.h"
 #include "foundation/qv_reg_key.h"
+#include "foundation/regular_file.h"
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
 
@@ -40,7 +41,11 @@ int CheckFileEntry(const std::string& path, std::string& why) {
                          : FormatString("当前用户没有写入文件“%s”的权限！", path.c_str());
     return openerr::kReadOnly;
   }
-  if (!S_ISREG(st.st_mode)) return openerr::kSystem;
+  if (!S_ISREG(st.st_mode)) {
+    // A pipe or a device under a year file's name: told with its name and what it is.
+    why = "文件“" + path + "”" + qvfiles::NotRegularText(st.st_mode) + "！";
+    return openerr::kSystem;
+  }
   if (!name.empty() && name[0] == '.') return openerr::kHidden;
   // The engine writes its journal beside the file: the folder must take new files.
   std::error_code ec;

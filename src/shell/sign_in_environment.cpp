@@ -9,6 +9,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
 #include "foundation/work_files.h"
 #include "shell/operation_log.h"
 #include "shell/operator_password.h"
@@ -120,7 +121,10 @@ SignInFocus CheckSignIn(CQvEnvironment& env, const CQvApp& app, const std::strin
                         const std::string& typedPassword, const SignedInOperator& previous) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    ShowMessage("不是有效的年度数据文件！", MessageIcon::Warning);
+    // Something under the name that is no file (a pipe, a device) is named.
+    const std::string kind = path.empty() ? std::string() : qvfiles::NotRegularFile(path);
+    ShowMessage(kind.empty() ? "不是有效的年度数据文件！" : "不是有效的年度数据文件！\n文件“" + path + "”" + kind + "！",
+                MessageIcon::Warning);
     return SignInFocus::Tree;
   }
   if (operatorNo.empty()) {

@@ -1,13 +1,10 @@
 #include "shell/sql_maintenance.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-
 #include "foundation/db/db_exception.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
 #include "foundation/system_error_text.h"
 #include "shell/export_file.h"
 
@@ -51,12 +48,10 @@ MaintenanceOutcome RunMaintenanceStatement(CQvDatabase& db, const std::string& s
 }
 
 bool ReadSqlFile(const std::string& path, std::string& text, std::string& error) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    error = "读文件“" + path + "”失败：" + qvfiles::SystemErrorText(errno != 0 ? errno : EIO);
+  qvfiles::FileRefusal why;
+  if (!qvfiles::ReadRegularFile(path, bytes, &why)) {
+    error = why.error != 0 ? "读文件“" + path + "”失败：" + qvfiles::SystemErrorText(why.error) : why.Message(path);
     return false;
   }
   std::string utf8 = gbk::ToUtf8(bytes);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/regular_file.h"
+
 namespace qvshell {
 
 namespace {
@@ -74,8 +76,9 @@ Slot* TakeSlot(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return nullptr;
   for (Slot& s : g_slots)
     if (!s.inUse && s.dev == st.st_dev && s.ino == st.st_ino) return &s;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a name swapped for a pipe or a device is no year file to lock.
+  int fd = qvfiles::OpenRegularFile(path, O_RDWR);
+  if (fd < 0 && errno != EINVAL) fd = qvfiles::OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return nullptr;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);

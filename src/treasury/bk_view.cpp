@@ -55,6 +55,8 @@ void CBkView::ReloadSlip(bool newSlip) {
   m_nCaretPos = 0;
   doc->LoadSlip(newSlip);
   InitLayout();
+  // The caret's cell (付款 of a new slip) takes the keys at once, as when the window opened.
+  SyncEditCell();
   SetModified(false);
   UpdateScrollSizes(true);
 }
@@ -431,6 +433,13 @@ bool CBkView::RunModuleCommand(int id) {
       return true;
     case kCmdPrevious: OnPrevSlip(); return true;
     case kCmdNext: OnNextSlip(); return true;
+    case kCmdReload:
+      // 重新读取, after the window asked about unsaved changes: the slip as stored, or a
+      // new slip again as it was made (its head as then, today's date, the next number,
+      // the signed-in maker).
+      if (!doc->ExistingSlip()) doc->Head() = doc->LoadedHead();
+      ReloadSlip(!doc->ExistingSlip());
+      return true;
     default: return false;
   }
   if (GetHost() != nullptr) GetHost()->RepaintAll();

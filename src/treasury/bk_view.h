@@ -20,6 +20,7 @@ class CBkView : public CForthView {
   static constexpr int kCmdPrevious = 43012;
   static constexpr int kCmdNext = 43013;
   static constexpr int kCmdCut = 57635;
+  static constexpr int kCmdReload = 43112;
 
   [[nodiscard]] CBkDoc* GetSheet() const;
 
@@ -78,6 +79,8 @@ class CBkView : public CForthView {
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
+  /// The context menu's commands; 重新读取 (43112, after the window's question): the
+  /// slip as stored, or a new slip again.
   bool RunModuleCommand(int id) override;
   /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！"); on the
   /// summary the text of the row above; on an amount the row's quota statement; the

@@ -352,15 +352,32 @@ bool CZbRptDataDoc::SaveToDatabase(int) {
   CPostingRecordArray postings;
   std::string errors;
   if (!BuildPostings(postings, errors)) return false;
-  if (!errors.empty() && !AskYesNo(errors + "有以上错误，还存盘吗？", std::string(), false)) return false;
+  if (!errors.empty()) {
+    // Every row typed has an error: saving would store an empty table in place of the
+    // month's stored one. Nothing is written and the rows stay on the screen.
+    if (postings.empty()) {
+      ShowMessage(errors + "没有有效记录行！", MessageIcon::Error);
+      return false;
+    }
+    if (!AskYesNo(errors + "有以上错误，还存盘吗？", std::string(), false)) return false;
+  }
   try {
     const std::string unit = kind_ == 0 ? qvind::GetIncomeBearerUnit(*m_pDatabase) : unit_;
-    return qvtreasury::SaveIncomePostings(Kind(), month_, unit, postings, *m_pDatabase) ==
-           qvtreasury::IncomeSave::Saved;
+    if (qvtreasury::SaveIncomePostings(Kind(), month_, unit, postings, *m_pDatabase) != qvtreasury::IncomeSave::Saved)
+      return false;
   } catch (const CQvDbException& e) {
     ShowMessage(e.Message(), MessageIcon::Error);
     return false;
   }
+  if (!errors.empty()) {
+    // The rows with errors were left out: they stay on the screen, still to be saved, so
+    // that closing asks before they are dropped.
+    ShowMessage(FormatString("已存盘%d行，下列行有错误，没有存盘：\n%s", static_cast<int>(postings.size()),
+                             errors.c_str()),
+                MessageIcon::Information);
+    return false;
+  }
+  return true;
 }
 
 bool CZbRptDataDoc::HasChangesToSave(std::string& question) {

@@ -69,7 +69,11 @@ class CZbRptDataDoc : public CQvDoc {
   /// The table's postings, one row each (code without its group digit, name, amount).
   void LoadRows() override;
   /// Read-only: "文档是只读的！", nothing written, false. Rows with an unknown or parent
-  /// code are listed and the user asked ("%s有以上错误，还存盘吗？"); then SaveIncomePostings.
+  /// code, or without their group's account, are listed: with no row left to store
+  /// "%s没有有效记录行！" and nothing written; else the user is asked ("%s有以上错误，
+  /// 还存盘吗？"), then SaveIncomePostings stores the other rows, the rows left out are
+  /// named ("已存盘%d行，下列行有错误，没有存盘：…") and the answer is false: they are
+  /// still to be saved, so closing asks.
   [[nodiscard]] bool SaveToDatabase(int flag) override;
   /// The read-only flag refreshed; unsaved edits of an editable table ask.
   [[nodiscard]] bool HasChangesToSave(std::string& question) override;

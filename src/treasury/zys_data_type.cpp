@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "docframe/command_list.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -274,7 +275,7 @@ bool CZysDataType::CheckPeriodChange(int row, const std::string& newDate, const 
     slips = SqlLong(db, "Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)",
                     {newDate, oldDate, oldDate, newDate});
   } catch (const CQvDbException& e) {
-    ShowMessage("数据库出错，操作没有完成：" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return false;
   }
   if (slips > 0) {

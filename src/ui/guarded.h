@@ -11,13 +11,15 @@
 namespace qvui {
 
 /// The message an exception ends an operation with: the database layer's text after
-/// "数据库错误，操作未完成：", a system error's Chinese cause (qvfiles::ExceptionText: a
-/// file operation's names the file) after "系统错误，操作未完成：", any other error's
-/// after "程序错误，操作未完成：".
+/// "数据库错误，操作未完成：" (a wait for another program the person stopped with 取消:
+/// the layer's text alone, that nothing was written), a system error's Chinese cause
+/// (qvfiles::ExceptionText: a file operation's names the file) after "系统错误，操作未完成：",
+/// any other error's after "程序错误，操作未完成：".
 [[nodiscard]] std::string ExceptionMessage(std::exception_ptr error);
 
-/// Shows the message of the exception (error icon). An exception while the message is
-/// shown goes to standard error instead, so a failing window never piles up boxes.
+/// Shows the message of the exception (error icon; the information icon for a wait the
+/// person stopped). An exception while the message is shown goes to standard error
+/// instead, so a failing window never piles up boxes.
 void ReportException(std::exception_ptr error);
 
 /// Runs an operation the person started. Returns true when it ran to its end; false

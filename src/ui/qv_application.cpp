@@ -7,7 +7,10 @@
 #include <QTranslator>
 #include <clocale>
 #include <memory>
+#include <mutex>
 
+#include "foundation/system_helpers.h"
+#include "foundation/thread_start.h"
 #include "ui/guarded.h"
 #include "ui/program_icons.h"
 
@@ -81,7 +84,13 @@ CQvApplication::CQvApplication(int& argc, char** argv) : QApplication(WithChines
   PendingLocale().reset();
   // Begun only now: the environment and the C library's locale, which the font
   // configuration reads, are not changed again.
-  fontReader_ = std::thread([] { (void)QFontDatabase::families(); });
+  // Without a thread to spare (the limit of threads of the user), the first text measured
+  // reads them on this thread instead. The font configuration reads the environment as
+  // it goes.
+  fontReader_ = qvthreads::TryStart([] {
+    const std::lock_guard<std::mutex> lock(EnvironmentLock());
+    (void)QFontDatabase::families();
+  });
   LoadQtTranslations();
   UseLazyStandardIcons(*this);
   setWindowIcon(ApplicationIcon());

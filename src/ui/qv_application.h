@@ -48,7 +48,7 @@ class CQvApplication : public QApplication {
   // Reads the font configuration and the list of installed faces, begun as the object is
   // made; the first text measured in the program's own thread waits for it under the
   // font database's lock (every QFontDatabase function is thread-safe), so nothing
-  // reads the fonts twice or half read.
+  // reads the fonts twice or half read. Not joinable when the system gave no thread.
   std::thread fontReader_;
 };
 

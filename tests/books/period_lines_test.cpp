@@ -247,20 +247,32 @@ TEST(PeriodLines, SumsOfEachPeriodAtOnceAreThoseOfEachAlone) {
 namespace bookstest {
 namespace {
 
-// In a child process (a death test): reads the sums of the lines under an address space
-// of 64 MiB more than the process holds; 0 when they are those of the two lines.
-int SumsWithinLimitedAddressSpace(CQvDatabase& db) {
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
+// The address space the process holds now, in KiB (VmSize).
+unsigned long long AddressSpaceKiB() {
   std::ifstream status("/proc/self/status");
   std::string line;
-  unsigned long long kib = 0;
   while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0) kib = std::strtoull(line.c_str() + 7, nullptr, 10);
-  limit.rlim_cur = static_cast<rlim_t>((kib + 64 * 1024) * 1024);
+    if (line.rfind("VmSize:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 10);
+  return 0;
+}
+
+// In a child process (a death test): reads the sums of the lines under an address space
+// of 64 MiB more than the process holds; 0 when they are those of the two lines. Under
+// the sanitizers no limit can be set (their shadow memory is reserved for the whole
+// address space): there the same bound is checked on what the reading adds to the address
+// space while its sums are held.
+int SumsWithinLimitedAddressSpace(CQvDatabase& db) {
+  constexpr unsigned long long kRoomKiB = 64 * 1024;
+  const unsigned long long before = AddressSpaceKiB();
+#if !defined(QV_SANITIZED)
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>((before + kRoomKiB) * 1024);
   setrlimit(RLIMIT_AS, &limit);
+#endif
   qvbooks::PeriodSums::Forget();
   const auto sums = qvbooks::PeriodSums::For(db, "P0", "Mk='4'", {{"20260101", "20261231"}});
+  if (AddressSpaceKiB() > before + kRoomKiB) return 2;
   std::vector<std::pair<std::string, qvbooks::PeriodSums::Sums>> rows;
   sums->Collect("20260101", "20261231", rows);
   const bool right = rows.size() == 1 && rows[0].second[0] == 25.5 && rows[0].second[2] == 5 &&

@@ -207,6 +207,22 @@ TEST(BudgetFormulas, ModulesBringTheFormulaEnvironment) {
   EXPECT_EQ(formula::Environment().Reports(), nullptr) << "taken away with the application";
 }
 
+// Formulas of an office open the year files of every variant its units keep, its own
+// kind first; a variant code of its own comes with them.
+TEST(BudgetFormulas, YearFilesOfEveryVariantAreOpenedForFormulas) {
+  const struct {
+    const char* variant;
+    std::vector<std::string> kinds;
+  } cases[] = {{"bmd", {"bmd", "xyz", "ywd"}}, {"xyz", {"xyz", "bmd", "ywd"}}, {"YWD", {"YWD", "bmd", "xyz"}},
+               {"abc", {"abc", "bmd", "xyz", "ywd"}}};
+  for (const auto& c : cases) {
+    CBudgetApp app(c.variant);
+    app.TakeIdentity();
+    app.CreateModules();
+    EXPECT_EQ(formula::Environment().YearFileExtensions(), c.kinds) << c.variant;
+  }
+}
+
 TEST(BudgetModules, NewYearFileHoldsTheReportTablesAndOpeningAgainChangesNothing) {
   CBudgetApp app;
   app.TakeIdentity();

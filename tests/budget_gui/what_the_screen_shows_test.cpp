@@ -429,6 +429,8 @@ class WhatTheScreenShowsTest : public progtest::ScratchHomeTestCase {
     else
       QVERIFY(program.Frame()->windowHandle()->close());
     QVERIFY(qvtest::WaitFor([&] { return program.Windows().empty(); }));
+    // The program ends: its main window goes too.
+    QVERIFY2(qvtest::WaitFor([&] { return !program.Frame()->isVisible(); }), "the program kept running");
     for (const Kind& kind : kinds)
       QVERIFY2(kind.stored(file) == kind.expected(7), QByteArray(kind.name) + ": " + kind.stored(file).toUtf8());
     std::vector<std::string> asked = program.Ui().texts;

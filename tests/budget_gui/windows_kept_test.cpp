@@ -3,8 +3,8 @@
 //    取消 (Escape) leaves the window as it was, with what was typed; a voucher chosen
 //    takes the window's place.
 //  - 注册文号字 from an open expenditure document's 设置 menu: the document's 文号 list
-//    has the new word at once. The document saved while it has no row writes nothing and
-//    stays new; its rows typed afterwards are stored (they were refused with
+//    has the new word at once. The document saved while it has no row writes nothing, says
+//    why and stays new; its rows typed afterwards are stored (they were refused with
 //    "原指标文书已不存在！").
 
 #include <QComboBox>
@@ -182,7 +182,7 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(words->count(), 1);
     QCOMPARE(words->itemText(0), QStringLiteral("财预"));
 
-    // The head filled, no row yet: 保存 writes nothing and says nothing.
+    // The head filled, no row yet: 保存 writes nothing and says why.
     CYsZbFormView* head = window->HeadForm();
     Choose(words, QStringLiteral("财预"));
     for (auto [id, text] : {std::pair{1001, "2026"}, {1046, "03"}, {1047, "10"}})
@@ -198,9 +198,10 @@ class WindowsKeptTest : public progtest::ScratchHomeTestCase {
     QVERIFY(grid->View()->IsModified());
     program.Ui().texts.clear();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY2(program.Ui().texts.empty(), Said(program));
-    QVERIFY(!grid->View()->IsModified());
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{"未录入指标明细\n没有有效记录行！"});
+    QVERIFY(grid->View()->IsModified());  // the head typed is still to be saved
     QCOMPARE(Rows(file, "Select Count(*) From YsZbDir"), QStringLiteral("0"));
+    program.Ui().texts.clear();
 
     // A row typed, saved: stored as a new document.
     TypeCell(grid, 0, doc->ColumnOf(qvind::kColUnit), QStringLiteral("101"));

@@ -193,6 +193,96 @@ TEST_F(CkVoucher, RefusedSavesWriteNothing) {
   EXPECT_EQ(Snapshot(db_) + Rows(db_, "Select * From CERDIR"), changed);
 }
 
+// A line's amount is the sum of its rows whose codes are known: rows all unknown sum to
+// nothing. The save looks at every row typed before any line is summed or dropped, so
+// a voucher is never stored without such a line, nor nothing stored without a word; a
+// row with an amount and no code keeps its line when the caret moves on; a group of
+// items (301 with 30101 under it) is no code a posting may carry.
+TEST_F(CkVoucher, EveryRowTypedIsCheckedBeforeItsLineIsSummedOrDropped) {
+  AddItems({{"30101", "一班"}});
+  struct Case {
+    const char* name;
+    std::vector<std::array<const char*, 3>> lines;  // account, debit, credit
+    std::vector<CCkDoc::PostingEntry> postings;
+    int caret;  // the row the caret stands on when the save comes
+    const char* refusal;
+  } cases[] = {
+      {"the line alone, its one row unknown",
+       {{"1001", "", ""}},
+       {Posting("1001", 1, 100, {"399", ""})},
+       0,
+       "科目“1001”附表第1行的科目“99”不存在！"},
+      {"a valid line first, the credit line's row unknown",
+       {{"2001", "100", ""}, {"1001", "", ""}},
+       {Posting("1001", -1, 100, {"399", ""})},
+       0,
+       "科目“1001”附表第1行的科目“99”不存在！"},
+      {"a row with an amount and no code, the caret on another line",
+       {{"1001", "60", ""}, {"2001", "", "100"}},
+       {Posting("1001", 1, 60, {"302", ""}), Posting("1001", 1, 40, {"", ""})},
+       1,
+       "科目“1001”附表第2行未录入科目！"},
+      {"a group of items",
+       {{"1001", "", ""}, {"2001", "", "100"}},
+       {Posting("1001", 1, 100, {"301", ""})},
+       1,
+       "科目“1001”附表第1行的科目“01”不是末级科目！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(NewVoucher(), nullptr);
+    for (std::size_t r = 0; r < c.lines.size(); ++r)
+      SetLine(static_cast<int>(r), c.lines[r][0], c.lines[r][1], c.lines[r][2]);
+    doc_->Postings() = c.postings;
+    ASSERT_EQ(doc_->SelectLine(c.caret, RegionName::TEXT), 2);
+    ui_.Clear();
+    EXPECT_FALSE(doc_->SaveToDatabase(0));
+    EXPECT_EQ(ui_.OnlyMessage(), c.refusal);
+    EXPECT_EQ(Rows(db_, "Select Count(*) From CERDIR") + Rows(db_, "Select Count(*) From P0") +
+                  Rows(db_, "Select Count(*) From PM"),
+              "000");
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+}
+
+// Typed or read back, a code of a group of items shows the group's name but counts as
+// unknown (drawn blue, out of the sums); the item under it counts.
+TEST_F(CkVoucher, AGroupOfItemsShowsItsNameButCountsAsUnknown) {
+  AddItems({{"30101", "一班"}});
+  ASSERT_NE(NewVoucher(), nullptr);
+  SetLine(0, "1001", "", "");
+  ASSERT_EQ(doc_->SelectLine(0, RegionName::TEXT), 2);
+  doc_->SetLineDirection(1);
+  doc_->AppendPostingRows(0);
+  ASSERT_EQ(doc_->CountLinePostings(), 1);
+  const int code = doc_->GetColumnOf(0);
+  doc_->SetAttachedCellText(0, doc_->GetColumnOf(CCkDoc::kPartAmount), "100");
+  struct Case {
+    const char* typed;
+    char known;
+    const char* name;
+    double sum;
+  } cases[] = {{"01", '0', "一车间", 0}, {"0101", '1', "一班", 100}, {"02", '1', "二车间", 100}};
+  for (const Case& c : cases) {
+    doc_->SetAttachedCellText(0, code, c.typed);
+    const CCkDoc::PostingEntry& e = doc_->Postings()[static_cast<std::size_t>(doc_->PostingIndexOfRow(0))];
+    EXPECT_EQ(e.known[0], c.known) << c.typed;
+    EXPECT_EQ(e.names[0], c.name) << c.typed;
+    EXPECT_DOUBLE_EQ(doc_->SumLinePostings(0, doc_->CountLinePostings()), c.sum) << c.typed;
+  }
+  doc_->Postings().clear();
+  CPostingRecord stored;
+  stored.KNO = "1001";
+  stored.F = 1;
+  stored.MY = 5;
+  stored.KNOn = {"301", "401", "", "", ""};
+  doc_->LoadPostings({stored});
+  ASSERT_EQ(doc_->Postings().size(), 1u);
+  const CCkDoc::PostingEntry& read = doc_->Postings().front();
+  EXPECT_EQ(std::string(read.known.begin(), read.known.end()), "01000");
+  EXPECT_EQ(read.names[0], "一车间");
+}
 
 TEST_F(CkVoucher, SelectLineFollowsTheCaretLine) {
   db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'车间','1')");

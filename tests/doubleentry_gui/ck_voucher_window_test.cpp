@@ -10,8 +10,9 @@
 // template chosen in the template list fills lines and postings; the lines go back into
 // a template (its number typed in the new template's dialog) with their postings. The
 // new file's units 1 and 2, one picked with F2 and one typed, count in the voucher; a
-// unit that does not exist stops the save at its row. Pictures are kept in QV_SHOT_DIR
-// when it names a folder.
+// unit that does not exist stops the save at its row, also when it is the line's only
+// row (the line then sums to nothing), and so does a group of units. Pictures are kept
+// in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -214,7 +215,8 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QVERIFY(picks.empty());
     QCOMPARE(doc->CellText(0, debit), std::string("100"));
     // The masks: a code takes digits only, an amount a number. A row without a known
-    // code is left out of the sum (and of the save).
+    // code is left out of the sum; the save names it and goes through once its amount
+    // is taken away (it kept its line while the caret was on another).
     ClickCell(grid, 2, code);
     QTest::keyClicks(grid, "'*ab");
     QCOMPARE(doc->AttachedCellText(2, code), std::string());
@@ -231,6 +233,15 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     grid->viewport()->repaint();
     Shot(frame, "ck-voucher-window.png");
 
+    Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts, std::vector<std::string>{"科目“1001”附表第3行未录入车间！"});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+    ClickCell(grid, 2, amount);
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(doc->AttachedCellText(2, amount), std::string());
+    ui.texts.clear();
     Program().PressKey(frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     const std::string key = doc->Head().TT + "_" + doc->Head().CER;
@@ -377,6 +388,119 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO4,MY From PM Order By RN"),
              std::string("1003|91|30;1003|92|20;1003|92|5"));
     QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("1003|1|55;2001|-1|55"));
+    Program().CloseWindow(w.frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // The line's only row names a unit that does not exist: it sums to nothing and the
+  // line shows no amount. Ctrl+S, after a valid line, names the row instead of storing
+  // the valid line alone; Ctrl+F4 asks, and 是 meets the same refusal with the window
+  // kept. The row given an existing unit, the voucher is stored whole.
+  void aLineWhoseRowsAreAllUnknownIsNeverDropped() {
+    progtest::FixtureServices& ui = Program().Ui();
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    TypeCell(w.voucher, 0, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 0, w.account, QStringLiteral("2001"));
+    TypeCell(w.voucher, 0, w.debit, QStringLiteral("100"));
+    TypeCell(w.voucher, 1, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 1, w.account, QStringLiteral("1003"));
+    ClickCell(w.voucher, 1, w.credit);
+    QVERIFY(w.frame->AttachedView()->IsEditable());
+    const int unit = doc->GetColumnOf(4);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    QVERIFY(unit >= 0 && amount >= 0);
+    ClickCell(w.table, 0, unit);
+    QTest::keyClicks(w.table, "3");
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "100");
+    ClickCell(w.table, 0, unit);
+    QCOMPARE(doc->CountLinePostings(), 1);
+    QCOMPARE(doc->Postings()[static_cast<std::size_t>(doc->PostingIndexOfRow(0))].record.MY, 100.0);
+    QCOMPARE(doc->SumLinePostings(0, doc->CountLinePostings()), 0.0);
+    w.table->viewport()->repaint();
+    Shot(w.frame, "ck-voucher-unknown-row.png");
+
+    const char* refusal = "科目“1003”附表第1行的单位“3”不存在！";
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts, std::vector<std::string>{refusal});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From CERDIR"), std::string("0"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+
+    ui.texts.clear();
+    ui.threeWayAnswers = {Answer::Yes};
+    Program().PressKey(w.frame, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(ui.texts, (std::vector<std::string>{"当前文档已发生了变化，存盘吗？", refusal}));
+    QCOMPARE(Program().Windows().size(), std::size_t{1});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+
+    // Unit 2 exists: the line takes the row's 100 and the voucher is stored whole.
+    ClickCell(w.voucher, 1, w.credit);
+    ClickCell(w.table, 0, unit);
+    QTest::keyClick(w.table, Qt::Key_Backspace);
+    QTest::keyClicks(w.table, "2");
+    ClickCell(w.table, 0, amount);
+    (void)qvtest::WaitFor([&] { return doc->CellText(1, w.credit) == std::string("100"); });
+    QCOMPARE(doc->CellText(1, w.credit), std::string("100"));
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0 Order By RN"), std::string("2001|1|100;1003|-1|100"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO4,F,MY From PM"), std::string("1003|92|-1|100"));
+    Program().CloseWindow(w.frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // Unit 1 本级 with a unit under it is a group, not a unit: typed, it shows its name in
+  // the colour of an unknown code and counts nowhere; the save names its row. The unit
+  // under it is taken.
+  void aGroupOfUnitsIsRefusedAtItsRow() {
+    Db().Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','甲单位','','')");
+    progtest::FixtureServices& ui = Program().Ui();
+    const VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    TypeCell(w.voucher, 0, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 0, w.account, QStringLiteral("1003"));
+    ClickCell(w.voucher, 0, w.debit);
+    const int unit = doc->GetColumnOf(4);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    QVERIFY(unit >= 0 && amount >= 0);
+    ClickCell(w.table, 0, unit);
+    QTest::keyClicks(w.table, "1");
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "100");
+    ClickCell(w.table, 0, unit);
+    CCkKjView* table = w.frame->AttachedView();
+    QCOMPARE(table->DisplayText(0, unit), std::string("(1)本级"));
+    QCOMPARE(table->GetCellTextColor(unit, 0, docframe::RegionName::TEXT), CCkKjView::kUnknownCodeColor);
+    QCOMPARE(doc->SumLinePostings(0, doc->CountLinePostings()), 0.0);
+    TypeCell(w.voucher, 1, w.summary, QStringLiteral("暂付"));
+    TypeCell(w.voucher, 1, w.account, QStringLiteral("2001"));
+    TypeCell(w.voucher, 1, w.credit, QStringLiteral("100"));
+    ClickCell(w.voucher, 0, w.debit);
+    w.table->viewport()->repaint();
+    Shot(w.frame, "ck-voucher-unit-group.png");
+
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts, std::vector<std::string>{"科目“1003”附表第1行的单位“1”不是末级单位！"});
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From PM"), std::string("0"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select Count(*) From P0"), std::string("0"));
+
+    ClickCell(w.table, 0, unit);
+    QTest::keyClick(w.table, Qt::Key_Backspace);
+    QTest::keyClicks(w.table, "101");
+    ClickCell(w.table, 0, amount);
+    (void)qvtest::WaitFor([&] { return doc->CellText(0, w.debit) == std::string("100"); });
+    QCOMPARE(table->DisplayText(0, unit), std::string("(101)甲单位"));
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO4,MY From PM"), std::string("1003|9101|100"));
     Program().CloseWindow(w.frame);
     QVERIFY(Program().Windows().empty());
   }

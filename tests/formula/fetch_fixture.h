@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formula/caculate_child.h"
 #include "formula/formula_environment.h"
@@ -37,6 +39,9 @@ class FakeEnvironment : public formula::FormulaEnvironment {
   CQvDatabase* YearDatabase() override { return year; }
   std::string OperatorName() override { return operatorName; }
   std::string DataFileExtension() override { return extension; }
+  std::vector<std::string> YearFileExtensions() override {
+    return kinds ? *kinds : formula::FormulaEnvironment::YearFileExtensions();
+  }
   int CallModuleFunction(CCaculate& evaluator, const std::string& name, const std::string& args, std::string& value,
                          int& type) override {
     return modules ? modules(evaluator, name, args, value, type) : 0;
@@ -47,6 +52,7 @@ class FakeEnvironment : public formula::FormulaEnvironment {
   CQvDatabase* year = nullptr;
   std::string operatorName = "张三";
   std::string extension = "bmd";
+  std::optional<std::vector<std::string>> kinds;  // none: the program's own kind alone
   std::function<int(CCaculate&, const std::string&, const std::string&, std::string&, int&)> modules;
   CountingSource reports;
 };

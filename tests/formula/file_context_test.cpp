@@ -113,6 +113,33 @@ TEST_F(Contexts, PlainCellTextOfReportFilesOnly) {
   EXPECT_EQ(text, "\x1b" "B1\x01" "x");
 }
 
+// An office reads the year files its units keep under another variant: every kind the
+// environment lists opens, whatever the case of its name; a database of any other kind
+// (the parameter database, a log) never does.
+TEST_F(Contexts, YearFilesOfEveryListedKindOpenAndNoOtherDatabase) {
+  files_.env.extension = "xyz";
+  files_.env.kinds = std::vector<std::string>{"xyz", "bmd", "ywd"};
+  std::filesystem::create_directory(files_.dir.Path() / "unit");
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {{"unit/2026.bmd", true},  {"unit/2026.YWD", true},  {"unit/2026.xyz", true},
+               {"unit/2026.PST", false}, {"unit/2026.slg", false}, {"unit/2026", false}};
+  for (const auto& c : cases) {
+    std::filesystem::copy_file(files_.yearPath, files_.Path(c.name));
+    CFormulaFileContext unit;
+    EXPECT_EQ(unit.Load(files_.Path(c.name) + "\\5\\01"), c.opens) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(unit.CellText(0, 0), "12.50") << c.name;
+    }
+  }
+  // Without a list the program's own kind alone.
+  files_.env.kinds.reset();
+  CFormulaFileContext own, other;
+  EXPECT_TRUE(own.Load(files_.Path("unit/2026.xyz") + "\\5\\01"));
+  EXPECT_FALSE(other.Load(files_.Path("unit/2026.bmd") + "\\5\\01"));
+}
+
 formula::ReportCells Grid(int rows, int columns, std::vector<std::string> texts) {
   return {rows, columns, std::make_shared<const std::vector<std::string>>(std::move(texts))};
 }

@@ -153,6 +153,66 @@ TEST_F(YsZbHead, DamagedParametersStillOpenNewDocuments) {
   }
 }
 
+// 重新读取 as the window runs it after 否 to its question: the module's command, else the
+// grid's reading of the stored rows. A document never stored comes back new and editable
+// as it was made (date, number word, operation kind, maker, handling number, one blank
+// row); a stored one shows what is stored.
+TEST_F(YsZbHead, ReadingAgainGivesBackWhatIsStoredOrTheNewDocumentAsMade) {
+  auto readAgain = [](CYsZbDoc& doc) {
+    if (!View(doc).RunModuleCommand(43112)) View(doc).OnReload();
+  };
+  struct Case {
+    int templateNumber, entry;
+  };
+  for (const Case c : {Case{220, 0}, Case{221, 0}, Case{221, 1}, Case{222, 0}}) {
+    SCOPED_TRACE(std::to_string(c.templateNumber) + "/" + std::to_string(c.entry));
+    CYsZbDoc* doc = New(c.templateNumber, c.entry);
+    ASSERT_NE(doc, nullptr);
+    const CIndicatorRecord made = doc->Head();
+    const int entry = doc->Entry().value;
+    ASSERT_EQ(made.T.size(), 8u);
+    FillHead(*doc);
+    doc->Head().T = "20260520";
+    if (c.templateNumber == 222) {
+      doc->Head().LB = 10;  // 2.分配上级: the form with the source column
+      doc->RelayoutForEntry();
+    }
+    Type(*doc, 0, {{kColAccount, "0101"}, {kColAmount, "5"}});
+    readAgain(*doc);
+    EXPECT_FALSE(doc->Exists());
+    EXPECT_FALSE(doc->UpdateReadOnly());
+    EXPECT_EQ(doc->Head().T, made.T);
+    EXPECT_EQ(doc->Head().DH, made.DH);
+    EXPECT_EQ(doc->Head().OPNO0, "101");
+    EXPECT_EQ(doc->Head().Mry, "");
+    EXPECT_EQ(doc->Head().LB, made.LB);
+    EXPECT_EQ(doc->Entry().value, entry);
+    EXPECT_EQ(doc->Head().WNZ, made.WNZ);
+    EXPECT_NE(doc->MakerSignature(), "制作：");
+    EXPECT_EQ(doc->RowCount(), 1);
+    EXPECT_TRUE(doc->AreAllRowsBlank());
+    std::string question;
+    EXPECT_FALSE(doc->HasChangesToSave(question));
+    CloseAll();
+  }
+
+  // Stored, then changed on the screen: the stored head and rows come back.
+  CYsZbDoc* doc = New(222, 0);
+  ASSERT_NE(doc, nullptr);
+  FillHead(*doc);
+  Type(*doc, 0, {{kColDepartment, "01"}, {kColUnit, "0101"}, {kColAccount, "0101"}, {kColCategory, "02"},
+                 {kColAmount, "5"}});
+  ASSERT_TRUE(doc->SaveToDatabase(0)) << ui_.LastMessage();
+  const std::string stored = Grid(*doc);
+  doc->Head().Mry = "改过的摘要";
+  doc->SetCellText(0, doc->ColumnOf(kColAmount), RegionName::TEXT, "8");
+  readAgain(*doc);
+  EXPECT_TRUE(doc->Exists());
+  EXPECT_EQ(Grid(*doc), stored);
+  EXPECT_EQ(doc->Head().Mry, "下达指标");
+  EXPECT_EQ(doc->Head().OPNO0, "101");
+}
+
 // ---- rows ----------------------------------------------------------------------------------
 
 class YsZbRows : public YsZbDocTest {
@@ -295,16 +355,20 @@ TEST_F(YsZbSave, AllZeroRowsSaveNothing) {
 // A document saved while it has no rows writes nothing and stays new (never stored, or
 // its stored copy deleted by that save): the rows typed afterwards are inserted, where
 // they were taken for an update of a document that was not there ("原指标文书已不存在！").
+// A document never stored is told why nothing was stored, and its head stays to be saved.
 TEST_F(YsZbSave, ASaveWithoutRowsLeavesTheDocumentNewForItsRows) {
   CYsZbDoc* doc = New(222, 0);
   ASSERT_NE(doc, nullptr);
   FillHead(*doc);
   const std::string dh = doc->Head().DH;
   const std::string before = Everything();
-  ASSERT_TRUE(doc->SaveToDatabase(0));
-  EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
+  EXPECT_FALSE(doc->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "未录入指标明细\n没有有效记录行！");
   EXPECT_EQ(Everything(), before);
   EXPECT_FALSE(doc->Exists());
+  std::string question;
+  EXPECT_TRUE(doc->HasChangesToSave(question)) << "the head typed is still to be saved";
+  ui_.Clear();
   Type(*doc, 0, Good("5"));
   ASSERT_TRUE(doc->SaveToDatabase(0)) << ui_.LastMessage();
   EXPECT_TRUE(ui_.shown.empty()) << ui_.LastMessage();
@@ -335,12 +399,17 @@ TEST_F(YsZbSave, ErrorsAskAndYesSavesTheValidRows) {
   EXPECT_EQ(Everything(), before);
   ui_.Clear();
   ui_.QueueAnswer(Answer::Yes);
-  ASSERT_TRUE(doc->SaveToDatabase(0));
+  // The valid row stored, the row left out named; the save is not taken as done, so the
+  // window's changes stay and closing asks.
+  View(*doc).SetModified(true);
+  EXPECT_FALSE(doc->DoFileSave());
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{"第2行“科目”不存在\n有以上错误，还存盘吗？",
+                                                   "已存盘1行，下列行有错误，没有存盘：\n第2行“科目”不存在\n"}));
   EXPECT_TRUE(doc->Exists());
   EXPECT_EQ(Rows(), doc->Head().DH + "|00|0|30101|90101||0|5");
   EXPECT_EQ(doc->OpenList(), std::vector<std::string>{doc->Head().DH});
   std::string question;
-  EXPECT_FALSE(doc->HasChangesToSave(question));
+  EXPECT_TRUE(doc->HasChangesToSave(question));
 }
 
 TEST_F(YsZbSave, AllocationBeyondTheSourceAsksAndNoWritesNothing) {

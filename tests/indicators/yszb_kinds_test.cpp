@@ -233,6 +233,28 @@ TEST(YsZbParameters, AListOfAnotherLengthGetsTheDefaults) {
   EXPECT_TRUE(p.summary.empty());
 }
 
+// A remembered date that is no day of the file's year (emptied, cut, of another year,
+// impossible) gives the year with today's month and day, so that a new document's save
+// is not refused with "年度超界！" for good.
+TEST(YsZbParameters, ARememberedDateOutsideTheYearGivesToday) {
+  const struct {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"20260315", "20260315"}, {"", "20260704"},         {"2026", "20260704"},
+               {"20250315", "20260704"}, {"20261301", "20260704"}, {"20260229", "20260704"},
+               {"2026031x", "20260704"}, {"202603150", "20260704"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<std::string> texts;
+    (void)qvind::ReadDocParameters(texts, 2026, "0101");  // the defaults
+    texts[0] = c.stored;
+    texts[1] = "00007";
+    EXPECT_EQ(qvind::ReadDocParameters(texts, 2026, "0704").date, c.read);
+    EXPECT_EQ(texts[0], c.read);
+    EXPECT_EQ(texts[1], "00007");
+  }
+}
+
 // Damaged stored lists: wrong counts, pieces over 196 bytes, half characters, texts
 // where numbers belong. Reading never fails and gives values within their ranges.
 TEST(YsZbParameters, DamagedListsReadSafely) {

@@ -1,6 +1,7 @@
-// A report saved over and over while another process swaps its sub-table folder for a
-// link to a folder elsewhere and back: nothing outside the report's folder is written,
-// no side file of a save is left, and the report's set stays whole and of one shape.
+// A report saved over and over while another process swaps its sub-table folder, or the
+// report's own folder, for a link to a folder elsewhere and back: nothing outside the
+// report's folder is written, no side file of a save is left, and the report's set
+// stays whole and of one shape.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,12 +14,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <utility>
 
 #include "report/bb_data.h"
 #include "report/file_batch.h"
+#include "report/qvbb_doc.h"
 #include "race_rounds.h"
+#include "scripted_services.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -196,6 +200,124 @@ TEST_F(FileBatchFolderSwap, NothingOutsideTheReportIsWrittenAndNoSideFileStays) 
             ++refused;
           } else {
             ++otherFailures[r.message];
+          }
+        },
+        [&] { return saved > 0 && refused > 0; });
+  }
+  ExpectWholeAndAlone();
+  EXPECT_TRUE(otherFailures.empty()) << otherFailures.begin()->first;
+  EXPECT_TRUE(met) << "within a minute: " << saved << " saved, " << refused << " refused";
+  std::cout << saved << " saved, " << refused << " refused\n";
+}
+
+namespace {
+
+// A report opened from its folder, which another process then swaps with a link to a
+// folder elsewhere holding files of the report's names.
+class ReportFolderSwap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvbb::FileBatch::SyncToDisk() = false;
+    fs::create_directories(folder);
+    ASSERT_TRUE(ShapeOf(4, "原").WriteFile(file).ok);
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(ShapeOf(4, "别处的").WriteFile(elsewhere + "/月报.QVN").ok);
+    fs::create_directory_symlink(elsewhere, link);
+    elsewhereBefore = Files(elsewhere);
+    ASSERT_TRUE(doc.OnOpenDocument(file));
+  }
+  void TearDown() override {
+    qvbb::FileBatch::SyncToDisk() = true;
+    qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  }
+  static CQvbbData ShapeOf(int rows, const std::string& tag) {
+    CQvbbData data;
+    data.nColNum = 2;
+    data.nRowNum = rows;
+    data.FitArrays();
+    for (int i = 0; i < 2 * rows; ++i) data.aCell[static_cast<std::size_t>(i)] = tag + std::to_string(i);
+    return data;
+  }
+  // A change typed into the report, then its save: true when saved.
+  bool ChangeAndSave(int n) {
+    EXPECT_TRUE(doc.report.SetCellText(0, 0, "第" + std::to_string(n) + "次"));
+    doc.MarkSettingsChanged();
+    services.Clear();
+    return doc.DoFileSave();
+  }
+  [[nodiscard]] std::string RefusedText() const {
+    return "报表“" + file + "”没有保存：文件夹“" + folder +
+           "”已经不是打开报表时的那个文件夹（它被移走、改名，或者换成了别的文件夹或链接）。原有的文件没有改动。";
+  }
+  // What must hold whatever the race did: nothing in the folder elsewhere written, no
+  // side file of a save left, the report whole.
+  void ExpectWholeAndAlone() {
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    EXPECT_EQ(Files(elsewhere), elsewhereBefore) << "a file of the folder elsewhere was written";
+    for (const auto& [path, bytes] : Files(folder))
+      EXPECT_NE(fs::path(path).filename().string()[0], '.') << path << " left behind";
+    CQvbbData read;
+    EXPECT_TRUE(read.ReadFile(file, false).ok);
+    EXPECT_EQ(read.nRowNum, 4);
+  }
+
+  TempDir dir;
+  const std::string folder = dir.File("报表");
+  const std::string file = folder + "/月报.QVN";
+  const std::string link = dir.File("报表.link");
+  const std::string elsewhere = dir.File("别处");
+  std::map<std::string, std::string> elsewhereBefore;
+  ScriptedServices services;
+  CQvbbDoc doc;
+};
+
+}  // namespace
+
+// Each side made to happen for certain: the folder swapped before the save is refused;
+// swapped once the save has its folder open, the save still writes the report's own.
+TEST_F(ReportFolderSwap, TheReportsFolderSwappedAfterTheOpeningIsRefusedAndNeverWrittenPast) {
+  Swap(folder, link);
+  EXPECT_FALSE(ChangeAndSave(1));
+  Swap(folder, link);
+  EXPECT_EQ(services.Texts(), std::vector<std::string>{RefusedText()});
+  EXPECT_TRUE(doc.IsModified());
+  ExpectWholeAndAlone();
+
+  bool swapped = false;
+  qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
+    if (!std::exchange(swapped, true)) Swap(folder, link);
+    return true;
+  };
+  const bool saved = ChangeAndSave(2);
+  qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  ASSERT_TRUE(swapped);
+  Swap(folder, link);
+  EXPECT_TRUE(saved) << services.LastMessage();
+  ExpectWholeAndAlone();
+  CQvbbData read;
+  ASSERT_TRUE(read.ReadFile(file, false).ok);
+  EXPECT_EQ(read.CellText(0, 0), "第2次");
+}
+
+// The same against another process swapping the names as fast as it can: every save goes
+// into the report's own folder or is refused as above, never anything else, until each
+// of the two has happened at least once.
+TEST_F(ReportFolderSwap, NoSaveWritesIntoTheFolderPutInItsPlace) {
+  int saved = 0, refused = 0, n = 0;
+  std::map<std::string, int> otherFailures;
+  bool met = false;
+  {
+    FolderSwapper swapper(folder, link);
+    ASSERT_TRUE(swapper.Started());
+    met = qvtest::RaceRounds(
+        200,
+        [&] {
+          if (ChangeAndSave(++n)) {
+            ++saved;
+          } else if (services.Texts() == std::vector<std::string>{RefusedText()}) {
+            ++refused;
+          } else {
+            ++otherFailures[services.LastMessage()];
           }
         },
         [&] { return saved > 0 && refused > 0; });

@@ -242,6 +242,21 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   ExpectSame({"get(A1,\"" + inB2 + "\")*2", "get(B1,\"" + inB2 + "\")*2", "get(A1,\"" + inB3 + "\")*2",
               "get(A2,\"" + inB2 + "\")-get(A1)", "get(C2,\"" + inB2 + "\")-get(B1)", "get(A2,\"" + inB3 + "\")-get(A1)"},
              "designations holding what looks like a reference");
+  // A report located inside a function's argument is located by an evaluator of its own:
+  // the evaluator's current report stays, which an empty designation names next (no
+  // report in use yet: the cell lies outside it). At the top, get() and sum() leave their
+  // report the current one.
+  CQvbbData subTable;
+  subTable.nRowNum = 2;
+  subTable.nColNum = 2;
+  subTable.aCell = {"5", "6", "7", "8"};
+  const std::string sub = dir.File("other.BSJ");
+  ASSERT_TRUE(subTable.WriteFile(sub));
+  for (const std::string& f : std::vector<std::string>{
+           "iif(1,get(B1,\"" + sub + "\"),0)", "round(get(B1,\"" + sub + "\"),2)+get(A1)", "iif(1,get(A1),0)",
+           "abs(sum(A1:B1))", "get(B1,\"" + sub + "\")", "get(A1)", "sum(A1:B1)",
+           "get(A1)+iif(1,get(B1,\"" + sub + "\"),0)", "get(B1,\"" + sub + "\")+iif(1,get(A1),0)"})
+    ExpectSame({f, "get(A1,\"\")", "get(A2,\"" + sub + "\")"}, f + " before a get of \"\"");
   // sum() in a function's argument leaves the group cell alone; at the top it moves it.
   for (const std::string& f : std::vector<std::string>{"round(sum(A1:B2),2)", "abs(sum(A1:B2))", "iif(1,sum(A1:B2),0)", "(sum(A1:B2))",
                               "sum(A1:B2)+round(sum(A1),2)", "iif(0,get(A1)/0,get(A1,\"" + path + "\"))",

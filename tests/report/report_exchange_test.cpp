@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "foundation/db/db_files.h"
@@ -14,10 +20,13 @@
 #include "report/bb_data.h"
 #include "report/bb_tables.h"
 #include "report/cell_parts.h"
+#include "report/report_exchange_file.h"
 #include "report_window_fixture.h"
 #include "row_text.h"
 #include "scoped_globals.h"
 #include "temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -241,6 +250,84 @@ TEST_F(ReportExchange, AFailedLoadLeavesTheYearFileUnchanged) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("“7”"), std::string::npos) << r.message;
   EXPECT_EQ(Catalogue(upper_) + Texts(upper_, 5), before);
+}
+
+// An exchange scratch folder made by a process of its own, which holds it until killed.
+class ScratchHolder {
+ public:
+  ScratchHolder() {
+    int channel[2];
+    if (::pipe(channel) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(channel[0]);
+      qvbb::ExchangeScratch scratch;
+      std::string made = scratch.CreateEmpty() ? scratch.Path() : std::string();
+      made += '\n';
+      (void)!::write(channel[1], made.data(), made.size());
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string made;
+    char c = 0;
+    while (child_ > 0 && ::read(channel[0], &c, 1) == 1 && c != '\n') made += c;
+    ::close(channel[0]);
+    if (!made.empty()) folder_ = fs::path(made).parent_path().string();
+  }
+  ~ScratchHolder() { Kill(); }
+  ScratchHolder(const ScratchHolder&) = delete;
+  ScratchHolder& operator=(const ScratchHolder&) = delete;
+
+  [[nodiscard]] const std::string& Folder() const { return folder_; }
+  // Killed as the person's program may be: nothing of its own removed.
+  void Kill() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  std::string folder_;
+};
+
+// The scratch folders of exports and loads that were killed go when the next one makes
+// its own; one still in use, and anything that is not plainly such a left-over (a
+// person's file inside, no lock, a link), stays.
+TEST(ReportExchangeScratch, FoldersOfKilledExportsGoAndNothingElse) {
+  TempDir temp;
+  const ScopedEnv tmpdir("TMPDIR", temp.Path().string());
+  const ScopedDbPasswords passwords(DbPasswordList{"cur-pw", "old-pw", "legacy-pw"});
+  ScratchHolder killed, live, killedWithMore;
+  ASSERT_FALSE(killed.Folder().empty());
+  ASSERT_FALSE(live.Folder().empty());
+  ASSERT_FALSE(killedWithMore.Folder().empty());
+  killed.Kill();
+  killedWithMore.Kill();
+  { std::ofstream(killedWithMore.Folder() + "/我的笔记.txt") << "mine"; }
+  // Named like one, but not the program's left-overs.
+  fs::create_directories(temp.File("qvbbdata-abc123"));  // no lock: one being made
+  fs::create_directories(temp.File("别的/qvbbdata-xyz789"));
+  { std::ofstream(temp.File("别的/qvbbdata-xyz789/BbDataMDB.bbdata")) << "x"; }
+  fs::create_directory_symlink(temp.File("别的/qvbbdata-xyz789"), temp.File("qvbbdata-lnk456"));
+
+  qvbb::ExchangeScratch mine;
+  ASSERT_TRUE(mine.CreateEmpty());
+  EXPECT_FALSE(fs::exists(killed.Folder())) << "the killed export's folder stayed";
+  for (const std::string& kept : {live.Folder(), killedWithMore.Folder(), temp.File("qvbbdata-abc123"),
+                                  temp.File("qvbbdata-lnk456"), temp.File("别的/qvbbdata-xyz789/BbDataMDB.bbdata")})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+  EXPECT_TRUE(fs::exists(mine.Path()));
+
+  // Once its program has gone, the folder that was in use goes too; this process's own
+  // stays while it has it.
+  live.Kill();
+  EXPECT_EQ(qvbb::RemoveLeftoverExchangeFolders(temp.Path().string()), std::vector<std::string>{live.Folder()});
+  EXPECT_TRUE(fs::exists(mine.Path()));
+  EXPECT_TRUE(mine.Remove());
+  EXPECT_FALSE(fs::exists(fs::path(mine.Path()).parent_path()));
 }
 
 }  // namespace

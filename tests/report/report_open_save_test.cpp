@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/qv_database.h"
@@ -230,6 +231,27 @@ TEST(ReportOpen, ASubTableFileOfAnotherSizeIsShownOverTheCommonCells) {
   EXPECT_EQ(doc.GetTitle(), "甲.BSJ");
 }
 
+// Names of a report and of a sub-table that are pipes nobody writes into: the opening is
+// refused at once, naming the file, instead of waiting in open() for a writer.
+TEST(ReportOpen, APipeUnderAReportOrSubTableNameIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_TRUE(Report(2, 2).WriteFile(dir.File("月报.QVN")).ok);
+  fs::create_directories(dir.File("月报"));
+  for (const char* name : {"pipe.QVN", "月报/一月.BSJ"}) {
+    SCOPED_TRACE(name);
+    const testfaults::LonelyFifo fifo(dir.File(name));
+    ASSERT_TRUE(fifo.Made());
+    ScriptedServices services;
+    CQvbbDoc doc;
+    bool opened = true;
+    EXPECT_TRUE(testfaults::ReturnsWithoutWaiting([&] { opened = doc.OnOpenDocument(fifo.Path()); }, {&fifo}))
+        << "waited in open() for a writer";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(services.Texts(), std::vector<std::string>{"无法打开文件“" + fifo.Path() +
+                                                         "”：它是一个命名管道（FIFO），不是普通文件。"});
+  }
+}
+
 // ---- saving files -----------------------------------------------------------------------
 
 // Two rows inserted at row 3, then column 1 deleted, as the report window does it.
@@ -405,6 +427,130 @@ TEST_F(SubTableFiles, ASubTableDocumentWritesItsTextsAndTheReportWithoutThem) {
   doc.readOnly = true;
   EXPECT_TRUE(doc.WriteFiles(true));
   EXPECT_EQ(Tree(dir_.Path()), before);
+}
+
+// The report's folder put aside after the opening and another one put under its name (a
+// link to a folder elsewhere, or a real folder): the save writes nothing anywhere, says
+// why, and the window keeps the report as changed. With the folder back in its place the
+// same save goes through.
+TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link to a folder elsewhere" : "another folder");
+    TempDir dir;
+    const std::string folder = dir.File("报表"), aside = dir.File("报表.原"), elsewhere = dir.File("别处");
+    const std::string report = folder + "/月报.QVN";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(Report(4, 3).WriteFile(report).ok);
+    WriteSubTable(folder + "/月报/一月.BSJ", 3, 4, "m");
+    // Files of the report's names in the other folder, of the same shape.
+    ASSERT_TRUE(Report(4, 3).WriteFile(elsewhere + "/月报.QVN").ok);
+    WriteSubTable(elsewhere + "/月报/一月.BSJ", 3, 4, "v");
+    const auto own = Tree(folder), other = Tree(elsewhere);
+    ScriptedServices services;
+    CQvbbDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(report));
+    ChangeShape(doc);
+
+    fs::rename(folder, aside);
+    if (link) fs::create_directory_symlink(elsewhere, folder);
+    else fs::rename(elsewhere, folder);
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(services.Texts(), std::vector<std::string>{"报表“" + report + "”没有保存：文件夹“" + folder +
+                                                         "”已经不是打开报表时的那个文件夹（它被移走、改名，"
+                                                         "或者换成了别的文件夹或链接）。原有的文件没有改动。"});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.structureChanges.size(), 2u);
+    if (link) fs::remove(folder);
+    else fs::rename(folder, elsewhere);
+    fs::rename(aside, folder);
+    EXPECT_EQ(Tree(elsewhere), other) << "a file of the other folder was written";
+    EXPECT_EQ(Tree(folder), own);
+
+    services.Clear();
+    EXPECT_TRUE(doc.DoFileSave()) << services.LastMessage();
+    EXPECT_EQ(ReadSub(report).nRowNum, 6);
+    EXPECT_EQ(ReadSub(folder + "/月报/一月.BSJ").nRowNum, 6);
+    EXPECT_EQ(Tree(elsewhere), other);
+  }
+}
+
+// A report (a sub-table) opened while its file was not there is a new one; a file of that
+// name that is there by its save is replaced only when the person says so, and one that
+// comes in the middle of the save is never replaced.
+TEST(ReportSave, AFileThatCameAfterANewReportWasOpenedIsReplacedOnlyWhenThePersonAgrees) {
+  enum class Came { BeforeTheSave, DuringTheSave };
+  struct Case {
+    const char* label;
+    bool subTable;
+    Came came;
+    Answer answer;  // to the question, when one is asked
+    bool saved;
+  } cases[] = {
+      {"report, No", false, Came::BeforeTheSave, Answer::No, false},
+      {"report, Yes", false, Came::BeforeTheSave, Answer::Yes, true},
+      {"sub-table, No", true, Came::BeforeTheSave, Answer::No, false},
+      {"sub-table, made while saving", true, Came::DuringTheSave, Answer::Yes, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    // The report's folder is not there when the report is opened; a sub-table's report is.
+    const std::string folder = dir.File("季报");
+    const std::string report = folder + "/月报.QVN", sub = folder + "/月报/一月.BSJ";
+    if (c.subTable) {
+      fs::create_directories(folder + "/月报");
+      ASSERT_TRUE(Report(4, 3).WriteFile(report).ok);
+    }
+    ScriptedServices services;
+    CQvbbDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(c.subTable ? sub : report));
+    if (c.subTable) {
+      ASSERT_TRUE(doc.report.SetCellPartText(0, 0, 3, "新值"));
+    } else {
+      doc.report = Report(3, 2);  // what the person typed into the new report
+    }
+    doc.MarkSettingsChanged();
+    // The real files come (back): a report of ten rows, or the sub-table.
+    const std::string target = c.subTable ? sub : report;
+    const auto arrive = [&] {
+      fs::create_directories(folder);
+      if (c.subTable) WriteSubTable(sub, 3, 4, "m");
+      else ASSERT_TRUE(Report(10, 2).WriteFile(report).ok);
+    };
+    if (c.came == Came::BeforeTheSave) {
+      arrive();
+      services.QueueAnswer(c.answer);
+    } else {
+      qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t i) {
+        if (i == 0) arrive();
+        return true;
+      };
+    }
+    const std::string before = c.came == Came::BeforeTheSave ? Bytes(target) : std::string();
+    const bool saved = doc.DoFileSave();
+    qvbb::FileBatch::FaultBeforeRename() = nullptr;
+    EXPECT_EQ(saved, c.saved);
+    if (c.came == Came::BeforeTheSave) {
+      ASSERT_FALSE(services.shown.empty());
+      EXPECT_TRUE(services.shown[0].question);
+      EXPECT_EQ(services.shown[0].defaultButton, Answer::No);
+      EXPECT_EQ(services.shown[0].text, "打开本报表时文件“" + target + "”还不存在，现在已经有了这个文件。\n" +
+                                            "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？");
+      EXPECT_EQ(services.shown.size(), 1u) << services.LastMessage();
+    } else {
+      EXPECT_EQ(services.Texts(), std::vector<std::string>{"文件“" + target + "”没有保存：文件已存在。原有的文件没有改动。"});
+    }
+    if (c.saved) {
+      EXPECT_EQ(ReadSub(report).nRowNum, 3);
+      EXPECT_FALSE(doc.IsModified());
+    } else {
+      EXPECT_TRUE(doc.IsModified());
+      if (!before.empty()) EXPECT_EQ(Bytes(target), before);
+      if (c.subTable) EXPECT_EQ(ReadSub(sub).CellText(0, 0), "m0,0");
+      else EXPECT_EQ(ReadSub(report).nRowNum, 10);
+    }
+  }
 }
 
 // ---- the year database --------------------------------------------------------------------

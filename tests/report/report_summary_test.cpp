@@ -146,6 +146,9 @@ TEST_F(SummaryParse, BlocksExpandOverFoldersYearsNumbersAndPatterns) {
   EXPECT_EQ(sources_, (std::vector<std::string>{"/v/2026.bmd\\4\\01"}));
   ASSERT_TRUE(Parse("/* 两块 */ 开始 子表号 . 结束 开始 子表号 0* 结束").ok);
   EXPECT_EQ(sources_, (std::vector<std::string>{"/v/2026.bmd\\4\\01", "/v/2026.bmd\\4\\02"}));
+  // The kind of file is named in any case.
+  ASSERT_TRUE(Parse("开始 文件 BMD 账套位置 /u 年度 2019 母表号 3 子表号 01 结束").ok);
+  EXPECT_EQ(sources_, (std::vector<std::string>{"/u/a/2019.bmd\\3\\01"}));
   EXPECT_TRUE(services_.shown.empty());
 }
 

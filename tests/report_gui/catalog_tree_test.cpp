@@ -15,8 +15,10 @@
 #include "foundation/clipboard_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "file_faults.h"
 #include "foundation/lists/list_commands.h"
 #include "journey_steps.h"
+#include "menu_input.h"
 #include "real_input.h"
 #include "report/bb_tables.h"
 #include "report/gui/qvbb_tree.h"
@@ -351,6 +353,28 @@ class CatalogTreeTest : public progtest::ScratchHomeTestCase {
     QVERIFY(Choose(Find(*tree_, "(5)乙表"), CQvbbTree::kCmdOpenFiles, answer));
     QVERIFY(checked);
     QVERIFY(Ui().shown.empty());
+  }
+
+  // 用文件对话框打开 with the name of a pipe nobody writes into typed: the program says at
+  // once what the name is and goes on, instead of waiting in open() for a writer.
+  void openFilesRefusesAPipeAtOnce() {
+    const testfaults::LonelyFifo fifo(dir_.File("pipe" + std::to_string(run_) + ".QVN"));
+    QVERIFY(fifo.Made());
+    testfaults::FifoWatch watch(fifo);
+    bool typed = false;
+    const auto answer = [&](QWidget* w) {
+      auto* dlg = qobject_cast<QFileDialog*>(w);
+      if (dlg == nullptr) return false;
+      typed = qvtest::ChooseFile(dlg, QString::fromStdString(fifo.Path()));
+      return true;
+    };
+    QVERIFY(Choose(Find(*tree_, "(5)乙表"), CQvbbTree::kCmdOpenFiles, answer));
+    watch.Stop();
+    QVERIFY(typed);
+    QVERIFY2(!watch.Answered(), "the program waited in open() for a writer");
+    QCOMPARE(Ui().Texts(), std::vector<std::string>{"无法打开文件“" + fifo.Path() +
+                                                    "”：它是一个命名管道（FIFO），不是普通文件。"});
+    QVERIFY(program_->ActiveWindow() == nullptr);
   }
 
   // 打开 on a report: the report window shows it.

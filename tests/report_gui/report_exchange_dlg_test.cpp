@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
@@ -379,6 +380,37 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
              std::string("7||资产表|7;7|1|第一分局|7\\1"));
     QCOMPARE(qvtest::QueryRows(year, "Select nx,ny,sValue From bbInfo6 Where nNo=7"), std::string("2|2|12.5"));
     QVERIFY(Find(*Catalogue(program), QStringLiteral("(1)第一分局")) != nullptr);
+  }
+
+  // 载入报表 of a name that is a pipe nobody writes into: refused at once with its name, no
+  // scratch database left, instead of the program waiting in open() for a writer.
+  void loadingAPipeIsRefusedAtOnce() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/收报单位");
+    spec.year = 2025;
+    spec.fill = [](CQvDatabase& db) { SaveReport(db, 5, "汇总表", ""); };
+    const std::string year = progtest::MakeYearFile(spec);
+    QVERIFY(!year.empty());
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(year, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    const testfaults::LonelyFifo fifo(dir_.File("home/unit.bbdata"));
+    QVERIFY(fifo.Made());
+    const std::set<std::string> before = TempFiles();
+    testfaults::FifoWatch watch(fifo);
+    bool refused = false;
+    QVERIFY(OpenExchange(program, QStringLiteral("(5)汇总表"), CQvbbTree::kCmdLoadReports,
+                         [&](CReportExchangeDlg* dlg) {
+      TypeOver(dlg->PathEdit(), QString::fromStdString(fifo.Path()));
+      ui.Clear();
+      Click(dlg, QStringLiteral("S.载入"));
+      refused = dlg->isVisible() && !dlg->HasExchangeFile();
+    }));
+    watch.Stop();
+    QVERIFY2(!watch.Answered(), "the program waited in open() for a writer");
+    QVERIFY(refused);
+    QCOMPARE(ui.OnlyMessage(), "打开备份件“" + fifo.Path() + "”失败（它是一个命名管道（FIFO），不是普通文件）！");
+    QVERIFY(TempFiles() == before);
   }
 
   // The administrator has no door to the dialog (every catalogue command but calculator,

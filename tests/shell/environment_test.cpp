@@ -61,7 +61,10 @@ TEST_F(EnvironmentTest, FailedChecksShowTheirMessage) {
          mkfifo(t.dir_.File(t.In("2004.bmd")).c_str(), 0644);
          return t.dir_.File(t.In("2004.bmd"));
        },
-       "101", -6, "Quvane账务数据文件不能是系统文件！"},
+       "101", -6, "Quvane账务数据文件不能是系统文件！",
+       [](const std::string& p) {
+         return "Quvane账务数据文件不能是系统文件！\n文件“" + p + "”是一个命名管道（FIFO），不是普通文件！";
+       }},
       {"hidden", [](EnvironmentTest& t) { return t.MakeYearFile(t.In(".2004.bmd"), 2004); }, "101", -7,
        "Quvane账务数据文件不能是隐藏文件！"},
       {"year before 1990", [](EnvironmentTest& t) { return t.MakeYearFile(t.In("1989.bmd"), 1989); }, "101", -8,

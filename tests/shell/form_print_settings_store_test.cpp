@@ -75,6 +75,58 @@ TEST_F(PrintSettingsTest, MissingRowsGiveDefaults) {
   EXPECT_EQ(t.fieldWidths, std::vector<int>{7});
 }
 
+// A module gives its paper upright, as stored: a form it turns comes with nothing stored
+// as it prints (297 across, 210 down) and is stored upright with the landscape flag.
+TEST_F(PrintSettingsTest, AFormItsModuleTurnsIsHeldAsItPrintsAndStoredUpright) {
+  struct TurningModule : StubModule {
+    using StubModule::StubModule;
+    void GetDefaultPageSetup(int form, const std::string&, CFormPrintSettings& s) override {
+      if (form == 124) s.page[S::PageCopies] = 0;
+    }
+  };
+  app.CreateModule(std::make_unique<TurningModule>(9, "m"));
+  const struct {
+    int form;
+    bool landscape;
+    int width, length;
+  } cases[] = {{124, true, 2970, 2100}, {125, false, 2100, 2970}};
+  for (const auto& c : cases) {
+    S defaults;
+    defaults.LoadDefaults(c.form, "0");
+    S loaded;
+    loaded.Load(db, c.form, "0");  // nothing stored
+    for (const S* s : {&defaults, &loaded}) {
+      EXPECT_EQ(s->IsLandscape(), c.landscape) << c.form;
+      EXPECT_EQ(s->page[S::PageWidth], c.width) << c.form;
+      EXPECT_EQ(s->page[S::PageLength], c.length) << c.form;
+    }
+  }
+  ResetFormPrintSettings(db, {124});
+  EXPECT_EQ(Count("Select PageWidth*10000+PageLength From QVPAGESET Where nFlag=124"), 21002970);
+  EXPECT_EQ(Count("Select Max(PageCopies) From QVPAGESET Where nFlag=124"), 0);
+  S reset;
+  reset.Load(db, 124, "0");
+  EXPECT_TRUE(reset.IsLandscape());
+  EXPECT_EQ(reset.page[S::PageWidth], 2970);
+
+  // Rows written while the defaults were taken unturned (the paper turned twice: 2970 by
+  // 2100 stored upright) are read as the defaults; a turned page of the person's own
+  // (other margins) is read as stored.
+  S unturned;
+  unturned.LoadDefaults(124, "0");
+  std::swap(unturned.page[S::PageWidth], unturned.page[S::PageLength]);
+  unturned.Save(db, 124, "0");
+  EXPECT_EQ(Count("Select PageWidth*10000+PageLength From QVPAGESET Where nFlag=124"), 29702100);
+  S mended;
+  mended.Load(db, 124, "0");
+  EXPECT_EQ(mended.page, reset.page);
+  unturned.page[S::PageLeft] = 300;
+  unturned.Save(db, 124, "0");
+  S own;
+  own.Load(db, 124, "0");
+  EXPECT_EQ(own.page, unturned.page);
+}
+
 TEST_F(PrintSettingsTest, ResetWritesTheModuleDefaults) {
   ResetFormPrintSettings(db, {120, 121, 122});
   EXPECT_EQ(Count("Select Count(*) From QVPAGESET Where Trim(sFieldMode)='0'"), 3);

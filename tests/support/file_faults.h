@@ -2,8 +2,8 @@
 // Faults of real files for tests: a damaged page, file modes that hold for the
 // super-user too, writes that fail as on a full disk (for a folder, or past a size of
 // the database file), a full disk (a small file system where one can be mounted, else
-// failing writes), a lock held by another process, and a file system that keeps no
-// record locks.
+// failing writes), a lock held by another process, a file system that keeps no record
+// locks, and a named pipe that nobody writes into.
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -13,18 +13,23 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -306,5 +311,94 @@ std::optional<std::string> WithoutRecordLocks(Work&& work) {
     return std::nullopt;
   return out;
 }
+
+// A named pipe (FIFO) nobody writes into and nobody reads from: a plain open() of it
+// waits for the other end for as long as nobody comes. Removed when the object goes.
+class LonelyFifo {
+ public:
+  explicit LonelyFifo(std::string path) : path_(std::move(path)) { made_ = ::mkfifo(path_.c_str(), 0644) == 0; }
+  ~LonelyFifo() {
+    if (made_) ::unlink(path_.c_str());
+  }
+  LonelyFifo(const LonelyFifo&) = delete;
+  LonelyFifo& operator=(const LonelyFifo&) = delete;
+
+  [[nodiscard]] bool Made() const { return made_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  // Comes for a moment from the other end, so that an open() waiting on either side of
+  // the pipe returns (a test that found the program waiting ends, not hangs).
+  void Answer() const {
+    for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+      const int fd = ::open(path_.c_str(), flags | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+// Runs call on a thread of its own: true when it came back within the deadline. When it
+// did not (it waits in an open() of one of the pipes), the pipes are answered from their
+// other end until it comes back, and the result is false.
+template <typename Call>
+[[nodiscard]] bool ReturnsWithoutWaiting(Call&& call, const std::vector<const LonelyFifo*>& fifos,
+                                         std::chrono::seconds deadline = std::chrono::seconds(30)) {
+  std::promise<void> done;
+  std::future<void> returned = done.get_future();
+  std::thread runner([&] {
+    call();
+    done.set_value();
+  });
+  const bool inTime = returned.wait_for(deadline) == std::future_status::ready;
+  // A writer let through by an answer must not end the test by SIGPIPE.
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  while (returned.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+    for (const LonelyFifo* fifo : fifos) fifo->Answer();
+  ::signal(SIGPIPE, previous);
+  runner.join();
+  return inTime;
+}
+
+// Watches a pipe from a thread of its own while the test acts on the interface thread:
+// when the deadline passes before Stop, the pipe is answered from its other end (again
+// until Stop), so that a program waiting in an open() of it comes back and the test
+// fails instead of hanging. Answered tells whether that was needed.
+class FifoWatch {
+ public:
+  explicit FifoWatch(const LonelyFifo& fifo, std::chrono::seconds deadline = std::chrono::seconds(30))
+      : fifo_(fifo), watcher_([this, deadline] { Watch(deadline); }) {}
+  ~FifoWatch() { Stop(); }
+  FifoWatch(const FifoWatch&) = delete;
+  FifoWatch& operator=(const FifoWatch&) = delete;
+
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    stop_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+  }
+  [[nodiscard]] bool Answered() const { return answered_; }
+
+ private:
+  void Watch(std::chrono::seconds deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_.wait_for(lock, deadline, [this] { return stopped_; })) return;
+    answered_ = true;
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    while (!stop_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopped_; })) fifo_.Answer();
+    ::signal(SIGPIPE, previous);
+  }
+
+  const LonelyFifo& fifo_;
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
+  std::atomic<bool> answered_{false};
+  std::thread watcher_;
+};
 
 }  // namespace testfaults

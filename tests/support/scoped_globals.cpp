@@ -3,7 +3,10 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "foundation/system_helpers.h"
+
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  const std::lock_guard<std::mutex> lock(EnvironmentLock());
   if (const char* old = std::getenv(name_.c_str())) old_ = old;
   if (value)
     setenv(name_.c_str(), value->c_str(), 1);
@@ -12,6 +15,7 @@ ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) 
 }
 
 ScopedEnv::~ScopedEnv() {
+  const std::lock_guard<std::mutex> lock(EnvironmentLock());
   if (old_)
     setenv(name_.c_str(), old_->c_str(), 1);
   else

@@ -147,11 +147,41 @@ TEST_F(IncomeTablesTest, TypedRowsAreStoredWithTheirGroupAndBadCodesAreListed) {
   EXPECT_FALSE(doc_->SaveToDatabase(0));
   EXPECT_EQ(ui_.OnlyMessage(), "第4行：预算科目不是最低级\n第5行：预算科目不存在\n有以上错误，还存盘吗？");
   EXPECT_EQ(Pm(), "");
+  ui_.Clear();
   ui_.QueueAnswer(Answer::Yes);
-  ASSERT_TRUE(doc_->SaveToDatabase(0));
+  // The other rows stored, the rows left out named; not taken as saved, for they are not.
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{
+                             "第4行：预算科目不是最低级\n第5行：预算科目不存在\n有以上错误，还存盘吗？",
+                             "已存盘2行，下列行有错误，没有存盘：\n第4行：预算科目不是最低级\n第5行：预算科目不存在\n"}));
   EXPECT_EQ(Rows("Select T,TT,CER,KNO,KNO0,KNO4,F,MY,MK,OPNO,JC From PM Order By RN"),
             "20260531|05|0 00|402|1101|92001|-1|0|4|101|1;20260531|05|0 00|401|0101|92001|-1|5|4|101|1")
       << "0.001 is kept (stored with two decimals), 0.0009 is not";
+}
+
+// A group whose accounting account is not set: its rows cannot be stored. With no other
+// row the save writes nothing (the month's stored table stays, its row now one of them)
+// and says why; with others, 是 stores those and names the rows left out.
+TEST_F(IncomeTablesTest, RowsOfAGroupWithoutItsAccountAreNamedAndNeverStoreAnEmptyTable) {
+  AddLowerIncome("05", "0101", "92001", 9, qvtreasury::kIncomeTableVoucher, -1, "401");
+  db_.Execute("Delete From SysCsTab Where Cs=9136 And CsN=0");  // 一般预算收入 unlinked
+  ASSERT_NE(Open(1, "05", "92001"), nullptr) << ui_.LastMessage();
+  const std::string before = Pm();
+  Type({{"101", "9"}, {"101", "5"}});
+  ui_.Clear();
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(),
+            "第1行：未设置一般预算收入对应的会计科目\n第2行：未设置一般预算收入对应的会计科目\n没有有效记录行！");
+  EXPECT_EQ(Pm(), before);
+
+  Type({{"101", "9"}, {"101", "5"}, {"1-101", "7"}});
+  ui_.Clear();
+  ui_.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  const std::string left = "第1行：未设置一般预算收入对应的会计科目\n第2行：未设置一般预算收入对应的会计科目\n";
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{left + "有以上错误，还存盘吗？",
+                                                   "已存盘1行，下列行有错误，没有存盘：\n" + left}));
+  EXPECT_EQ(Pm(), "05|1101|92001|1|0 00|7");
 }
 
 TEST_F(IncomeTablesTest, TheUpwardTableStoresEveryCodeInGroupTwoUnderTheBearerUnit) {

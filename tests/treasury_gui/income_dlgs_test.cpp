@@ -5,7 +5,10 @@
 // 设置 menu's 载入上级提供的收入数据 proposes the file month's last day; the folder
 // chooser of "卸出下级单位收入数据" from the right-click menu of the lower units in
 // 设置 → 数据汇总, cancelled (nothing written) and with a folder chosen (the month's
-// income file of each lower unit written there, the folder remembered).
+// income file of each lower unit written there, the folder remembered). With the group
+// 一般预算收入 unlinked from its account, the table's rows of that group are named and
+// never stored (nor is the month's table emptied), the rows of other groups stored after
+// 是, and the window asks before it closes with rows not stored.
 // With QV_SHOT_DIR set the windows are saved as pictures.
 
 #include <QComboBox>
@@ -294,6 +297,75 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(doc->TableKind(), 1);
     QVERIFY(doc->IsReadOnlyFlag());
     QCOMPARE(doc->RowCount(), 2);
+    program.Stop();
+  }
+
+  void rowsOfAGroupWithoutItsAccountAreNamedAndKept() {
+    // March's table of 92001 holds 0101 (stored while the group had its account 401).
+    const std::string file = YearFile(dir_, "无科目", [](CQvDatabase& db) {
+      db.Execute("Delete From SysCsTab Where Cs=9136 And CsN=0");
+      db.Execute("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,OPNO,JC,F,NU,MY,Mk,LY,bz) "
+                 "Values('20260331','03','0 00',1,'','401','0101','','','','92001','102','1',-1,0,9,'4','0','0')");
+    });
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    const progtest::DialogPolicy choose = [](QWidget* w) {
+      auto* dlg = qobject_cast<COpenIncomeDataDlg*>(w);
+      if (dlg == nullptr) return false;
+      QTest::mouseClick(dlg->LowerRadio(), Qt::LeftButton, {}, QPoint(6, dlg->LowerRadio()->height() / 2));
+      journey::ChooseByArrows(dlg->MonthCombo(), 2);
+      TypeOver(dlg->UnitEdit(), QStringLiteral("2001"));
+      journey::Click(dlg, QStringLiteral("O.打开"));
+      return true;
+    };
+    auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(Tab(), QStringLiteral("收入数据"), choose));
+    QVERIFY(window != nullptr);
+    window->showMaximized();
+    qvtest::SettleEvents();
+    auto* doc = dynamic_cast<CZbRptDataDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    QCOMPARE(doc->RowCount(), 1);
+    CGridWidget* grid = window->Grid();
+    const auto stored = [] { return qvtest::QueryRows(*GetYearDatabase(), "Select KNO,KNO0,MY From PM Order By RN"); };
+    const std::string unlinked = "第1行：未设置一般预算收入对应的会计科目\n第2行：未设置一般预算收入对应的会计科目\n";
+
+    // A row of the same group typed: Ctrl+S names both rows and stores nothing.
+    TypeCell(grid, 1, CZbRptDataDoc::kCode, QStringLiteral("101"));
+    TypeCell(grid, 1, CZbRptDataDoc::kAmount, QStringLiteral("5"));
+    ui.Clear();
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.Texts(), std::vector<std::string>{unlinked + "没有有效记录行！"});
+    QCOMPARE(stored(), std::string("401|0101|9"));
+    journey::Shot(program.Frame(), "income_unlinked_refused.png");
+
+    // Closing asks; 取消 keeps the window.
+    ui.Clear();
+    ui.QueueAnswer(Answer::Cancel);
+    QTest::keyClick(grid, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"当前文档已发生了变化，存盘吗？"});
+    QCOMPARE(program.Windows().size(), std::size_t{1});
+
+    // A row of 基金预算收入 added: 是 stores it and names the two rows left out, which stay.
+    TypeCell(grid, 2, CZbRptDataDoc::kCode, QStringLiteral("1-101"));
+    TypeCell(grid, 2, CZbRptDataDoc::kAmount, QStringLiteral("7"));
+    ui.Clear();
+    ui.QueueAnswer(Answer::Yes);
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.Texts(), (std::vector<std::string>{unlinked + "有以上错误，还存盘吗？",
+                                                   "已存盘1行，下列行有错误，没有存盘：\n" + unlinked}));
+    QCOMPARE(stored(), std::string("402|1101|7"));
+    for (int row = 0; row < 3; ++row)  // the rows left out stay on the screen
+      QCOMPARE(doc->CellText(row, doc->GetDisplayColumn(CZbRptDataDoc::kCode)), std::string("101"));
+    journey::Shot(program.Frame(), "income_unlinked_partly_stored.png");
+
+    // Closing asks again; 否 drops the rows left out.
+    ui.Clear();
+    ui.QueueAnswer(Answer::No);
+    QTest::keyClick(grid, Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return program.Windows().empty(); }));
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"当前文档已发生了变化，存盘吗？"});
     program.Stop();
   }
 

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QtTest>
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "scoped_globals.h"
 #include "ui/qv_application.h"
 #include "wait_for.h"
 
@@ -24,6 +28,19 @@ class ChineseLocaleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Tests change the environment once the application object is made (a scratch home
+  // for each), while the font configuration is still being read in the background: each
+  // change waits for that reading instead of moving the variables under it (which
+  // crashed the reading now and then).
+  void theEnvironmentChangesWhileTheFontsAreRead() {
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::unique_ptr<ScopedEnv>> probes;
+      for (int i = 0; i < 64; ++i)
+        probes.push_back(std::make_unique<ScopedEnv>("QV_ENV_PROBE_" + std::to_string(i), std::to_string(round)));
+    }
+    QVERIFY(!QFontDatabase::families().isEmpty());
+  }
+
   void fileListHeadsAndDatesAreChinese() {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("2026.sql")));

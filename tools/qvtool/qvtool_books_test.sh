@@ -25,7 +25,13 @@ if [[ "$got" != "$expected" ]]; then
   echo "FAIL"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
 fi
 
-# The sums are sized by the lines, not by the span of their row ids.
+# The sums are sized by the lines, not by the span of their row ids. The sanitizers reserve
+# their shadow memory for the whole address space, so no limit can be set under them (the
+# books tests check the same bound by the address space the reading adds).
+if [[ -n "${QV_SANITIZED:-}" ]]; then
+  echo "qvtool books-balances: figures ok; the reading under an address-space limit skipped under the sanitizers"
+  exit 77
+fi
 printf '%s\n' "Insert Into P0(rowid,TT,T,CER,KNO,F,MY,MK) Values(20000000,'04','20260402','0003','1001',1,1,'4')" |
   "$qvtool" sql-exec "$dir/set/2026.bmd" >/dev/null
 got="$( (ulimit -v 390625 && "$qvtool" books-balances "$dir/set/2026.bmd") | grep -E '^1001'$'\t''04')"

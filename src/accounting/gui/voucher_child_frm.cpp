@@ -58,8 +58,9 @@ void CQvzwpzChild::SyncFetchFlag() {
 bool CQvzwpzChild::OnCommand(int commandId) {
   CQvzwpzView* v = VoucherView();
   if (v != nullptr) {
+    // A command that failed (its message shown) goes no further.
     bool handled = false;
-    qvui::Guarded([v, commandId, &handled] { handled = v->RunVoucherCommand(commandId); });
+    if (!qvui::Guarded([v, commandId, &handled] { handled = v->RunVoucherCommand(commandId); })) handled = true;
     if (handled) {
       if (Grid() != nullptr) Grid()->viewport()->update();
       SyncFetchFlag();

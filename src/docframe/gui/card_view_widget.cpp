@@ -138,8 +138,9 @@ void CCardViewWidget::contextMenuEvent(QContextMenuEvent* event) {
   qvui::Guarded([document, &menu, at] { document->ShowListContextMenu(menu, at.x(), at.y()); });
   const int chosen = docframe::ExecCommandMenu(menu, at, this);
   if (chosen == 0) return;
+  // A command that failed (its message shown) goes no further.
   bool handled = false;
-  qvui::Guarded([document, chosen, &handled] { handled = document->OnCommand(chosen); });
+  if (!qvui::Guarded([document, chosen, &handled] { handled = document->OnCommand(chosen); })) handled = true;
   if (!handled) emit commandSent(chosen);
 }
 

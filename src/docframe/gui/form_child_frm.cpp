@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +20,8 @@
 #include "docframe/gui/grid_widget.h"
 #include "docframe/view_exchange.h"
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
+#include "foundation/system_error_text.h"
 #include "shell/app_session.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_save_as_dlg.h"
@@ -401,19 +402,15 @@ void CFormChildFrm::OnLoadText() {
     chosen = file.toStdString();
   }
   docframe::StoreTextImportFolder(db, QFileInfo(Q(chosen)).absolutePath().toStdString());
-  QFile file(Q(chosen));
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
+  // Never waited for: a name that is a pipe or a device is refused with its name.
+  std::string bytes;
+  qvfiles::FileRefusal why;
+  if (!qvfiles::ReadRegularFile(chosen, bytes, &why)) {
+    ShowMessage(why.error != 0 ? "不能读文件“" + chosen + "”：" + qvfiles::SystemErrorText(why.error) : why.Message(chosen),
+                MessageIcon::Error);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    ShowMessage("不能读文件“" + chosen + "”：" + file.errorString().toStdString(), MessageIcon::Error);
-    return;
-  }
-  const docframe::TextImportResult result =
-      docframe::LoadBodyText(*view, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             chosen);
+  const docframe::TextImportResult result = docframe::LoadBodyText(*view, bytes, chosen);
   if (!result.message.empty()) ShowMessage(result.message, MessageIcon::Error);
 }
 
@@ -445,10 +442,10 @@ bool CFormChildFrm::OnCommand(int commandId) {
     case kOpenCommand: {
       if (!IsCommandEnabled(commandId)) return true;
       // A module view may give the command a meaning of its own (the bank account
-      // table's new account).
+      // table's new account); one that failed (its message shown) ends the command too.
       bool taken = false;
-      qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); });
-      if (taken) return true;
+      if (!qvui::Guarded([view, commandId, &taken] { taken = view->RunModuleCommand(commandId); }) || taken)
+        return true;
       // The view and this window go with the document; the reopening runs afterwards.
       const bool open = commandId == kOpenCommand;
       qvui::Guarded([view, open] { view->ReopenSameKind(open); });
@@ -484,10 +481,12 @@ bool CFormChildFrm::OnCommand(int commandId) {
         }
       }
       // A module view may give F5 a meaning of its own (the department budget table's 刷新,
-      // which sums what the screen shows instead of reading the stored rows again).
+      // which sums what the screen shows instead of reading the stored rows again). One
+      // that failed (its message shown, a wait for another program that the person
+      // stopped) ends the command: the rows are not read a second time.
       bool taken = false;
-      qvui::Guarded([view, &taken] { taken = view->RunModuleCommand(kReloadCommand); });
-      if (!taken) qvui::Guarded([view] { view->OnReload(); });
+      if (qvui::Guarded([view, &taken] { taken = view->RunModuleCommand(kReloadCommand); }) && !taken)
+        qvui::Guarded([view] { view->OnReload(); });
       grid_->viewport()->update();
       return true;
     }
@@ -514,9 +513,11 @@ bool CFormChildFrm::OnCommand(int commandId) {
       return true;
     default: {
       if (grid_->RunCommand(commandId)) return true;
-      // The grid's commands (the 编辑 menu's, find, replace) as its right-click menu runs them.
+      // The grid's commands (the 编辑 menu's, find, replace) as its right-click menu runs them;
+      // one that failed (its message shown) ends the command too.
       bool handled = false;
-      if (view != nullptr) qvui::Guarded([view, commandId, &handled] { handled = view->RunViewCommand(commandId); });
+      if (view != nullptr && !qvui::Guarded([view, commandId, &handled] { handled = view->RunViewCommand(commandId); }))
+        handled = true;
       if (handled) {
         grid_->viewport()->update();
         return true;

@@ -91,6 +91,9 @@ CFormPageSetupDlg::CFormPageSetupDlg(CFormPrintSettings& settings, int formKind,
   landscape_ = new QRadioButton(QStringLiteral("横向"), turnBox);
   turnLayout->addWidget(portrait_);
   turnLayout->addWidget(landscape_);
+  // Clicks and the arrow keys between the two: the person's choice, not the dialog's own.
+  connect(portrait_, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
+  connect(landscape_, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
 
   auto* lineButton = new QPushButton(QStringLiteral("表线..."), this);
   auto* boxButton = new QPushButton(QStringLiteral("框线..."), this);
@@ -159,8 +162,19 @@ bool CFormPageSetupDlg::DataExchange(bool toMembers) {
   if (!toMembers) {
     portrait_->setChecked(!settings_.IsLandscape());
     landscape_->setChecked(settings_.IsLandscape());
+    shownLandscape_ = settings_.IsLandscape();
   }
   return true;
+}
+
+void CFormPageSetupDlg::OnOrientation(bool landscape) {
+  if (landscape == shownLandscape_) return;
+  shownLandscape_ = landscape;
+  QLineEdit* width = Edit(PageField::Width);
+  QLineEdit* length = Edit(PageField::Length);
+  const QString across = width->text();
+  width->setText(length->text());
+  length->setText(across);
 }
 
 bool CFormPageSetupDlg::SaveData() {

@@ -1,8 +1,9 @@
 #pragma once
 // The grid's page setup (850) on a copy of a view's print settings: paper width and
 // length, row spacing and the four margins in millimetres, the orientation, the region
-// fonts and colours and the two line colours. OK runs docframe::ApplyPageSetup; its
-// refusals show their message and focus the edit concerned.
+// fonts and colours and the two line colours. Width and length show the page as it
+// prints; turning it (纵向 to 横向 or back) exchanges them. OK runs
+// docframe::ApplyPageSetup; its refusals show their message and focus the edit concerned.
 
 #include <array>
 
@@ -40,6 +41,8 @@ class CFormPageSetupDlg : public CQvDlg {
   void OnSpin(docframe::PageField field, bool up);
   /// "取默认值(&G)".
   void OnDefaults();
+  /// An orientation chosen: when it turns the page, width and length change places.
+  void OnOrientation(bool landscape);
 
  protected:
   void OnInitDialog() override;
@@ -55,6 +58,7 @@ class CFormPageSetupDlg : public CQvDlg {
   std::array<QLineEdit*, 7> edits_{};
   QRadioButton* portrait_;
   QRadioButton* landscape_;
+  bool shownLandscape_ = false;  // the orientation the width and length edits show
   CRegionFontList* fonts_;
   QLabel* lineSample_;
   QLabel* boxSample_;

@@ -11,6 +11,7 @@
 
 #include "docframe/find_history.h"
 #include "docframe/gui/form_page_setup_dlg.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "ui/calc_dlg.h"
@@ -31,7 +32,7 @@ void FillHistory(QComboBox* box, CQvDatabase* db, int code, const std::string& t
     try {
       for (const std::string& entry : docframe::LoadHistory(*db, code)) box->addItem(Q(entry));
     } catch (const CQvDbException& e) {
-      ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
+      qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
     }
   }
   if (text.empty() && box->count() > 0)
@@ -117,7 +118,7 @@ bool CGridFindDlg::SaveData() {
     docframe::SaveMatchWholeCell(*db, request_.matchWholeCell);
   } catch (const CQvDbException& e) {
     // The search still runs; only its remembering failed.
-    ShowMessage(std::string("数据库出错，操作没有完成：\n") + e.what(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
   }
   return true;
 }

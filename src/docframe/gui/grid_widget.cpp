@@ -42,11 +42,11 @@ CGridWidget::~CGridWidget() {
 bool CGridWidget::RunCommand(int id) {
   if (!view_) return false;
   CForthView* view = view_;
-  // A module view may print in its own way (a ledger prints all its accounts).
+  // A module view may print in its own way (a ledger prints all its accounts); one that
+  // failed (its message shown) ends the command too.
   if (id == qvprint::kPrintCommand || id == 43400) {
     bool taken = false;
-    (void)qvui::Guarded([view, id, &taken] { taken = view->RunModuleCommand(id); });
-    if (taken) return true;
+    if (!qvui::Guarded([view, id, &taken] { taken = view->RunModuleCommand(id); }) || taken) return true;
   }
   std::function<void()> command;
   switch (id) {
@@ -260,8 +260,9 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void CGridWidget::RunMenuCommand(int id) {
   if (!view_) return;
   CForthView* view = view_;
+  // A command that failed (its message shown) goes no further.
   bool handled = false;
-  qvui::Guarded([view, id, &handled] { handled = view->RunViewCommand(id); });
+  if (!qvui::Guarded([view, id, &handled] { handled = view->RunViewCommand(id); })) handled = true;
   if (!handled && !RunCommand(id)) emit commandSent(id);
   viewport()->update();
 }

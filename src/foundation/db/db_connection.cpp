@@ -1,8 +1,12 @@
 #include "foundation/db/db_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -12,6 +16,7 @@
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/jetsql/jet_functions.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -85,6 +90,37 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
   }
 }
 
+// The engine's own open(): never waits. A name that is a pipe nobody writes into, or a
+// terminal, would hold a plain open() until someone comes; opened without waiting, it is
+// looked at and refused unless it is something the engine may open: a regular file, a
+// folder (opened to flush a journal's entry) or the kernel's random source the engine
+// seeds itself from.
+int OpenWithoutWaiting(const char* path, int flags, int mode) {
+  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
+  if (fd < 0) return fd;
+  struct stat st {};
+  const bool seen = ::fstat(fd, &st) == 0;
+  const int error = errno;
+  if (!seen || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
+                 (S_ISCHR(st.st_mode) && std::strcmp(path, "/dev/urandom") == 0))) {
+    ::close(fd);
+    errno = seen ? ENODEV : error;
+    return -1;
+  }
+  if ((flags & O_NONBLOCK) == 0) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+// Puts OpenWithoutWaiting in place of the engine's open() (once, before its first file).
+bool EngineOpensWithoutWaiting() {
+  sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+  return unix != nullptr && unix->iVersion >= 3 && unix->xSetSystemCall != nullptr &&
+         unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutWaiting)) == SQLITE_OK;
+}
+
 // Waits for another connection's lock as the engine's own timeout does (growing pauses
 // up to the owner's busy timeout; the owner tells the hook and gives the interface its
 // turns).
@@ -99,6 +135,12 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   // first use: later the call is refused and changes nothing.
   static const bool slotsOnDemand = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
   (void)slotsOnDemand;
+  static const bool withoutWaiting = EngineOpensWithoutWaiting();
+  (void)withoutWaiting;
+  // Told with the file's name; looked at without a descriptor of its own, whose closing
+  // would drop the engine's locks of this process on a file it has open already.
+  if (const std::string kind = qvfiles::NotRegularFile(path); !kind.empty())
+    throw CQvDbException("“" + path + "”" + kind + "，不能作为数据库打开", SQLITE_CANTOPEN);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -18,7 +18,12 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // that touches the key table (unless the owner's keyAccess_ is set), a wait for other
 // programs' locks of the owner's busy timeout (CQvDatabase::OnLockWait: LockWaitHook is
 // told when one begins, the interface takes its turns between short pauses), and the Jet
-// functions and text collation. Raises CQvDbException on failure.
+// functions and text collation. A path that names something other than a regular file
+// (a named pipe, a device, a folder) is refused before the engine sees it, naming the
+// file; and every file the engine itself opens, now or later (the database, its
+// journals), is opened without waiting and refused unless it is a regular file (or the
+// folder it syncs, or its random source), so that a name swapped for a pipe meanwhile
+// cannot hold the program in open(). Raises CQvDbException on failure.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
 
 // Lets the statements prepared and run while it lives reach the key table of db. Only

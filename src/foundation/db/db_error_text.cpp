@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "foundation/db/db_exception.h"
+#include "foundation/interface_services.h"
 
 #include <utility>
 #include <vector>
@@ -249,6 +250,15 @@ std::string CauseText(const CQvDbException& e) {
   std::string cause = e.Code() != 0 && !e.Detail().empty() ? EngineErrorCause(e.Code(), e.Detail())
                                                            : WithoutClosingMarks(e.Message());
   return cause.empty() ? "数据库错误" : cause;
+}
+
+std::string FailureText(std::string_view lead, const CQvDbException& e) {
+  if (e.IsCancelled()) return e.Message();
+  return std::string(lead) + e.Message();
+}
+
+void ShowFailure(std::string_view lead, const CQvDbException& e) {
+  ShowMessage(FailureText(lead, e), e.IsCancelled() ? MessageIcon::Information : MessageIcon::Error);
 }
 
 }  // namespace qvdb

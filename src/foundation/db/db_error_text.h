@@ -52,4 +52,14 @@ enum class EngineFault {
 /// marks (the layer's own errors). Never empty.
 [[nodiscard]] std::string CauseText(const CQvDbException& e);
 
+/// What a person reads when `e` ended an operation: `lead` (a sentence's beginning such as
+/// "数据库出错，操作没有完成：") and the layer's sentence. A wait for another program that
+/// he stopped with 取消 (IsCancelled) is his choice and no error: the layer's sentence
+/// alone, which says that nothing was written ("操作已取消，修改没有写入。").
+[[nodiscard]] std::string FailureText(std::string_view lead, const CQvDbException& e);
+
+/// FailureText shown to the person (interface services): with the error picture, a wait
+/// he stopped with the information picture.
+void ShowFailure(std::string_view lead, const CQvDbException& e);
+
 }  // namespace qvdb

@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "foundation/db/db_connection.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ void Hash(const std::string& password, const unsigned char* salt, unsigned char*
 }  // namespace
 
 bool LoadDbPasswordFile(const std::string& path, DbPasswordList& out) {
-  std::ifstream in(path);
-  if (!in) return false;
+  std::string text;
+  if (!qvfiles::ReadRegularFile(path, text)) return false;
+  std::istringstream in(text);
   DbPasswordList list;
   std::string line;
   while (std::getline(in, line)) {

@@ -12,6 +12,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/text_helpers.h"
+#include "foundation/thread_start.h"
 
 namespace qvdb {
 
@@ -144,7 +145,9 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
   const Wide extra = span % static_cast<unsigned>(parts);
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
   std::vector<char> sameState(static_cast<std::size_t>(parts), 0);
-  std::vector<std::thread> threads;
+  // Each part's reading, whole: it keeps its error to itself and raises nothing.
+  std::vector<std::function<void()>> readings;
+  readings.reserve(static_cast<std::size_t>(parts));
   Wide from = 0;
   for (int p = 0; p < parts; ++p) {
     const Wide count = step + (static_cast<unsigned>(p) < extra ? 1 : 0);
@@ -156,7 +159,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
     const sqlite3_int64 first = count == 0 ? 1 : at(from);
     const sqlite3_int64 last = count == 0 ? 0 : at(from + count - 1);
     from += count;
-    threads.emplace_back([&, p, first, last] {
+    readings.emplace_back([&, p, first, last] {
       const auto i = static_cast<std::size_t>(p);
       try {
         CQvDatabase part;
@@ -188,6 +191,26 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
       }
     });
   }
+  // A part the system gives no thread for (the limit of threads of the user, no room
+  // for a stack) is read on this thread, beside those that run: the rows are the same.
+  // The threads started are joined whatever happens, before anything they use goes.
+  std::vector<std::thread> threads;
+  threads.reserve(readings.size());
+  const struct Joined {
+    std::vector<std::thread>& threads;
+    ~Joined() {
+      for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } joined{threads};
+  std::vector<std::size_t> here;
+  here.reserve(readings.size());
+  for (std::size_t p = 0; p < readings.size(); ++p) {
+    std::thread t = qvthreads::TryStart(readings[p]);
+    if (t.joinable()) threads.push_back(std::move(t));
+    else here.push_back(p);
+  }
+  for (const std::size_t p : here) readings[p]();
   for (std::thread& t : threads) t.join();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);

@@ -1,7 +1,8 @@
 #pragma once
 // One table's rows read in parts at once: each part a range of the table's rows, on a
-// read-only connection of its own, in a thread of its own. For reads of a whole large
-// table (a year of ledger lines) on a machine with several cores.
+// read-only connection of its own, in a thread of its own (on the calling thread when the
+// system gives no more threads). For reads of a whole large table (a year of ledger
+// lines) on a machine with several cores.
 
 #include <functional>
 #include <string>
@@ -16,7 +17,8 @@ namespace qvdb {
 /// names, a condition without "?", "" for none) in `parts` consecutive ranges of the
 /// table's rows: `read(part, query)` is called once for each part 0 .. parts - 1, in that
 /// part's own thread, with the part's open query (rows in the table's order; Step gives
-/// the first). Every part reads the state of the file that `db` sees.
+/// the first); a part the system refuses a thread for is read on the calling thread
+/// meanwhile, with the same rows. Every part reads the state of the file that `db` sees.
 ///
 /// False when the rows are not read so, and then whatever `read` gathered is to be
 /// dropped: db inside a transaction (its changes are not yet in the file), opened

@@ -309,7 +309,9 @@ LoadResult CQvData::TryLoad(CQvDatabase* db, int codeMode, bool ordered) {
 
 int CQvData::Load(CQvDatabase* db, int codeMode, bool ordered) {
   LoadResult r = TryLoad(db, codeMode, ordered);
-  if (r.Failed()) ShowMessage("错误1：\n" + r.statement, MessageIcon::Error);
+  // A wait for another program that the person stopped is his choice, told as such.
+  if (r.Failed() && r.code == CQvDbException::kCancelledCode) ShowMessage(r.error, MessageIcon::Information);
+  else if (r.Failed()) ShowMessage("错误1：\n" + r.statement, MessageIcon::Error);
   return r.rows;
 }
 
@@ -349,7 +351,9 @@ LoadResult CQvData::TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int co
 int CQvData::Query(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where,
                    const std::string& order, const qvdb::SqlParams& params) {
   LoadResult r = TryQuery(db, rows, codeMode, where, order, params);
-  if (r.Failed()) ShowMessage(r.rows == 0 ? "错误2：\n" + r.statement : std::string("移动记录指针出错！"), MessageIcon::Error);
+  if (r.Failed() && r.code == CQvDbException::kCancelledCode) ShowMessage(r.error, MessageIcon::Information);
+  else if (r.Failed())
+    ShowMessage(r.rows == 0 ? "错误2：\n" + r.statement : std::string("移动记录指针出错！"), MessageIcon::Error);
   return r.rows;
 }
 

@@ -119,7 +119,8 @@ class CQvData {
   LoadResult TryQuery(CQvDatabase* db, std::vector<CQvData>& rows, int codeMode, const std::string& where = {},
                       const std::string& order = {}, const qvdb::SqlParams& params = {});
   // TryLoad as a count: 0 when none, and on an engine error after the error box
-  // "错误1：" with the statement.
+  // "错误1：" with the statement (a wait for another program that the person stopped:
+  // the layer's sentence, with the information picture, as in Query).
   int Load(CQvDatabase* db, int codeMode, bool ordered);
   // TryQuery as a count: an error box "错误2：" when the statement cannot be opened,
   // "移动记录指针出错！" when reading stops part way.

@@ -1,6 +1,7 @@
 // The record operations with checks: validation, insert, modify, delete or merge,
 // paste and batch change, each reporting its refusals with a fixed message.
 #include "foundation/data_type_check.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -23,7 +24,7 @@ bool ReportingEngineErrors(F&& operation) {
   try {
     return operation();
   } catch (const CQvDbException& e) {
-    ShowMessage("数据库出错，操作没有完成：\n" + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：\n", e);
     return false;
   }
 }

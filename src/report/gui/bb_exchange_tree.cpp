@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 #include "foundation/lists/list_commands.h"
@@ -76,7 +77,7 @@ void CBbExChangeTree::FillTree() {
       model.LoadFrom(rows);
     }
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
   }
   FillFromModel(std::move(model));
 }

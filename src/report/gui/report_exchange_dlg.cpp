@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
@@ -178,7 +179,7 @@ bool CReportExchangeDlg::OpenExchangeFile(const std::string& path) {
   try {
     list_->FillLoadList(scratch_.Db(), unit);
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     scratch_.Remove();
     return false;
   }

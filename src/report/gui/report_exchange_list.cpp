@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
 
@@ -47,7 +48,7 @@ bool CReportExchangeList::AddReport(int number, const std::string& subNo) {
   try {
     if (!qvbb::MakeExportLine(year_, number, subNo, line)) return false;
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return false;
   }
   std::vector<qvbb::ExchangeLine> lines = Lines();
@@ -105,7 +106,7 @@ std::vector<qvbb::LoadPair> CReportExchangeList::BuildLoadLists(const std::strin
   try {
     return qvbb::BuildLoadLists(year_, Lines(), unitName);
   } catch (const CQvDbException& e) {
-    ShowMessage(std::string("数据库出错，操作没有完成：") + e.Message(), MessageIcon::Error);
+    qvdb::ShowFailure("数据库出错，操作没有完成：", e);
     return {};
   }
 }

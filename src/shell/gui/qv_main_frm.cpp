@@ -17,6 +17,7 @@
 
 #include "foundation/db/db_exception.h"
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
 #include "foundation/text_helpers.h"
 #include "shell/app_startup.h"
 #include "shell/gui/command_action.h"
@@ -39,6 +40,7 @@
 #include "shell/qv_app.h"
 #include "foundation/printing/print_batch.h"
 #include "ui/calc_dlg.h"
+#include "ui/logic/bitmap_file.h"
 #include "ui/guarded.h"
 #include "ui/ui_kit.h"
 #include "ui/lock_key_reader.h"
@@ -472,10 +474,22 @@ void CQvMainFrm::OnChangeBackground() {
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   QString chosen = dlg.selectedFiles().first();
   if (chosen.compare(target, Qt::CaseInsensitive) == 0) return;
+  // The chosen file is read without waiting: a pipe or a device is refused with its name.
+  std::string bytes;
+  qvfiles::FileRefusal why;
+  if (!qvfiles::ReadRegularFile(chosen.toStdString(), bytes, &why, qvui::kMaxBitmapFileBytes)) {
+    ShowMessage(why.error != 0 ? std::string("拷贝文件失败！") : "拷贝文件失败！\n" + why.Message(chosen.toStdString()),
+                MessageIcon::Error);
+    return;
+  }
   QString partial = target + QStringLiteral(".qvpart");
   QFile::remove(partial);
-  if (!QFile::copy(chosen, partial) || (QFile::exists(target) && !QFile::remove(target)) ||
-      !QFile::rename(partial, target)) {
+  QFile out(partial);
+  const auto size = static_cast<qint64>(bytes.size());
+  const bool written =
+      out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes.data(), size) == size && out.flush();
+  out.close();
+  if (!written || (QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
     QFile::remove(partial);
     ShowMessage("拷贝文件失败！", MessageIcon::Error);
     return;

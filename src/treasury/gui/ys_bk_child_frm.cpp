@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kReloadCommand = 43112;
+
 // The client area of the program's main window; (0, 0) without one.
 QSize MainClientSize() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -105,6 +107,14 @@ bool CYsBkChildFrm::OnCommand(int commandId) {
     case 43201:  // F2: the chooser of the code field that has the focus
       qvui::Guarded([this] { (void)form_->PickFor(QApplication::focusWidget()); });
       return true;
+    case kReloadCommand: {
+      // 重新读取: unsaved changes are asked about first (取消 keeps the card as it is);
+      // then the slip chosen in the list is read again, a new slip as it was made.
+      bool go = false;
+      qvui::Guarded([this, &go] { go = card_->SaveModified(); });
+      if (go) qvui::Guarded([this] { list_->LoadSelectedSlip(); });
+      return true;
+    }
     default: return CFormChildFrm::OnCommand(commandId);
   }
 }

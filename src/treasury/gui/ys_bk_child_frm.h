@@ -25,7 +25,8 @@ class CYsBkChildFrm : public CFormChildFrm {
   [[nodiscard]] static bool IsEditKey(int key, Qt::KeyboardModifiers modifiers);
 
   /// Save through the form; print, preview and overlay print of the card with its values;
-  /// the list's delete; then the frame's.
+  /// the list's delete; 重新读取 (F5) after the save question: the slip chosen in the list
+  /// read again (a new slip as it was made); then the frame's.
   bool OnCommand(int commandId) override;
 
  protected:

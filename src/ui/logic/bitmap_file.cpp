@@ -1,9 +1,10 @@
 #include "ui/logic/bitmap_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
 
 namespace qvui {
 
@@ -55,13 +56,11 @@ BitmapFault CheckBitmapBytes(std::span<const unsigned char> b, bool infoHeader40
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out, std::uintmax_t maxBytes) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > maxBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // Never waited for: a name that is a pipe or a device is refused at once.
+  std::string bytes;
+  if (!qvfiles::ReadRegularFile(path.string(), bytes, nullptr, static_cast<std::size_t>(maxBytes))) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 bool CDib::ReadFile(const std::filesystem::path& path) {
@@ -101,9 +100,11 @@ bool CDib::Read(const std::vector<unsigned char>& image) {
 }
 
 bool CDib::Write(const std::filesystem::path& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
-  if (!out) {
+  const int fd = qvfiles::OpenRegularFile(path.string(), O_WRONLY | O_CREAT | O_TRUNC);
+  bool ok = fd >= 0 &&
+            qvfiles::WriteWhole(fd, std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()));
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) {
     ShowMessage("写位图文件时出现错误！", MessageIcon::None);
     return false;
   }

@@ -28,7 +28,8 @@ BitmapFault CheckBitmapBytes(std::span<const unsigned char> bytes, bool infoHead
 // The largest picture file the program reads (a bigger one could not be decoded anyway).
 inline constexpr std::uintmax_t kMaxBitmapFileBytes = 256u * 1024 * 1024;
 
-// Reads a whole file; false when it cannot be opened or read, or is larger than maxBytes.
+// Reads a whole regular file (a pipe or a device is refused, never waited for); false
+// when it cannot be opened or read, or is larger than maxBytes.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out,
                    std::uintmax_t maxBytes = kMaxBitmapFileBytes);
 

@@ -1,10 +1,15 @@
 #include "foundation/text_helpers.h"
 #include "ui/logic/program_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "foundation/interface_services.h"
+#include "foundation/regular_file.h"
 #include "foundation/user_folders.h"
+#include "ui/logic/bitmap_file.h"
 #include "ui/logic/find_history.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +75,18 @@ PictureChange ChangeDialogPicture(const ProgramFiles& files, int dialogId, const
   // The same file under any spelling of its path (names are case-sensitive here).
   if (fs::equivalent(chosen, t, ec) && !ec) return PictureChange::Unchanged;
   ec.clear();
-  if (!fs::copy_file(chosen, t, fs::copy_options::overwrite_existing, ec) || ec) {
+  // The chosen file is read without waiting: a pipe or a device is refused with its name.
+  std::string bytes;
+  qvfiles::FileRefusal why;
+  if (!qvfiles::ReadRegularFile(chosen.string(), bytes, &why, kMaxBitmapFileBytes)) {
+    ShowMessage(why.error != 0 ? std::string("拷贝文件失败！") : "拷贝文件失败！\n" + why.Message(chosen.string()),
+                MessageIcon::Error);
+    return PictureChange::Failed;
+  }
+  const int out = qvfiles::OpenRegularFile(t.string(), O_WRONLY | O_CREAT | O_TRUNC);
+  bool copied = out >= 0 && qvfiles::WriteWhole(out, bytes);
+  if (out >= 0 && ::close(out) != 0) copied = false;
+  if (!copied) {
     ShowMessage("拷贝文件失败！", MessageIcon::Error);
     return PictureChange::Failed;
   }

@@ -10,6 +10,7 @@
 #include "db_fixture.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/thread_start.h"
 #include "other_program.h"
 
 namespace {
@@ -72,6 +73,29 @@ TEST_F(PartedReadTest, ReadInOnePieceInstead) {
   only.Open(path_, true);
   EXPECT_FALSE(Read(only, 3, 0, got));
   EXPECT_EQ(RowsRead(got), 0u);
+}
+
+// Parts the system gives no thread for (the limit of threads of the user, a small address
+// space) are read on the calling thread: every part reads the rows it reads in a thread,
+// and the parts that did start are joined (none is left running to end the program).
+TEST_F(PartedReadTest, PartsWithoutAThreadAreReadHere) {
+  std::vector<std::vector<int>> threaded;
+  ASSERT_TRUE(Read(db_, 4, 0, threaded));
+  struct Refusal {
+    int first;
+    int count;
+  };
+  for (const Refusal refused : {Refusal{2, 3}, Refusal{2, 1}, Refusal{1, 1}, Refusal{1, 4}}) {
+    SCOPED_TRACE(testing::Message() << "refused from start " << refused.first << ", " << refused.count);
+    std::vector<std::vector<int>> got;
+    const qvthreads::ScopedRefusedStarts starts(refused.first, refused.count);
+    ASSERT_TRUE(Read(db_, 4, 0, got));
+    EXPECT_EQ(starts.Asked(), 4);
+    EXPECT_EQ(got, threaded);
+  }
+  std::vector<std::vector<int>> got;
+  const qvthreads::ScopedRefusedStarts starts(2, 3);
+  EXPECT_THROW((void)Read(db_, 4, 0, got, "NoSuchColumn>1"), CQvDbException);
 }
 
 TEST_F(PartedReadTest, AnErrorOfAPartIsRaised) {

@@ -10,6 +10,7 @@
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "other_program.h"
 #include "scoped_globals.h"
 #include "scripted_services.h"
 #include "temp_dir.h"
@@ -467,6 +468,50 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
     EXPECT_EQ(RefCount("3001-01"), 1);
     EXPECT_EQ(SqlString(&db_, "Select Max(NA) From Subt Where KNO='1001'"), "名1001");
   }
+}
+
+// The person at a long wait for another program's lock who stops it (the turn of a long
+// wait says so, as 取消 of the wait box does): each of these reads and changes ends with
+// one message that says plainly nothing was written, with the information picture, not
+// as an error of the database; nothing was written.
+TEST_F(RecordTest, AWaitThePersonStoppedIsToldAsHisChoice) {
+  Add("1001");
+  testfaults::OtherProgram other(dir_.File("y.db"));
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  struct StoppingPerson {
+    std::function<void()> pump = CQvDatabase::SetEventPump([] {});
+    std::function<bool()> wait = CQvDatabase::SetLongLockWait([] { return true; });
+    ~StoppingPerson() {
+      (void)CQvDatabase::SetLongLockWait(std::move(wait));
+      (void)CQvDatabase::SetEventPump(std::move(pump));
+    }
+  };
+  std::optional<StoppingPerson> person;
+  person.emplace();
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+  };
+  const Case cases[] = {
+      {"load", [this] { EXPECT_EQ(Account("1001", "").Load(&db_, 0, false), 0); }},
+      {"query",
+       [this] {
+         std::vector<CQvData> rows;
+         EXPECT_EQ(Account().Query(&db_, rows, 1), 0);
+       }},
+      {"checked insert", [this] { EXPECT_FALSE(Account("2001", "新").InsertChecked(&db_, true)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.Clear();
+    c.operation();
+    ASSERT_EQ(ui_.shown.size(), 1u);
+    EXPECT_EQ(ui_.LastMessage(), "操作已取消，修改没有写入。");
+    EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Information);
+  }
+  person.reset();
+  ASSERT_EQ(other.Run("ROLLBACK"), "ok");
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"1001/1"}));
 }
 
 }  // namespace

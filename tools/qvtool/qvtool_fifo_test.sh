@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Names that are named pipes nobody writes into: each reading command of qvtool comes
+# back at once with a message naming the file, instead of waiting in open() for a
+# writer (the deadline only keeps a waiting command from holding the test).
+set -uo pipefail
+qvtool="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+export QV_DBPASSWORDS="$dir/pw.conf" HOME="$dir" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data"
+printf 'current=test-current\n' > "$QV_DBPASSWORDS"
+mkfifo "$dir/pipe.QVN" "$dir/pipe.BSJ" "$dir/pipe.bak" "$dir/2026.bmd"
+
+failed=0
+check() {  # name, exit code, expected text in the message, command...
+  local name="$1" code="$2" expected="$3"
+  shift 3
+  local out rc
+  out="$(timeout 30 "$@" 2>&1)"
+  rc=$?
+  if [[ $rc -eq 124 ]]; then
+    echo "FAIL $name: waited for a writer"; failed=1
+  elif [[ $rc -ne $code || "$out" != *"$expected"* ]]; then
+    echo "FAIL $name: rc $rc"; echo "--- expected to contain"; echo "$expected"; echo "--- got"; echo "$out"; failed=1
+  fi
+}
+what="是一个命名管道（FIFO），不是普通文件"
+check report-dump 1 "无法打开文件“$dir/pipe.QVN”：它$what。" "$qvtool" report-dump "$dir/pipe.QVN"
+check "report-dump of a sub-table" 1 "无法打开文件“$dir/pipe.BSJ”：它$what。" "$qvtool" report-dump "$dir/pipe.BSJ"
+check report-export 1 "无法打开文件“$dir/pipe.QVN”：它$what。" "$qvtool" report-export "$dir/pipe.QVN" "$dir/out.txt"
+check archive-dump 1 "$dir/pipe.bak: 它$what" "$qvtool" archive-dump "$dir/pipe.bak"
+check books-balances 1 "“$dir/2026.bmd”$what，不能作为数据库打开" "$qvtool" books-balances "$dir/2026.bmd"
+check "eval --year" 2 "cannot open $dir/2026.bmd" "$qvtool" eval --year "$dir/2026.bmd" "1+1"
+[[ $failed -eq 0 ]] && echo "qvtool on pipes: ok"
+exit $failed
