@@ -116,7 +116,9 @@ int CFormDataType::OpenSelectedEntry(bool open, bool propertiesOnly) {
 }
 
 bool CFormDataType::SelectedEntryTakesNew() const {
-  if (moduleWindow_ == nullptr || moduleWindow_->SelectedCount() != 1) return true;
+  // New makes a document of the one chosen entry: with none chosen, or several, it
+  // would make nothing.
+  if (moduleWindow_ == nullptr || moduleWindow_->SelectedCount() != 1) return false;
   int kind = 0;
   CFormTemplateEntry entry;
   return GetEntryByListIndex(moduleWindow_->FirstSelected(), kind, entry) != nullptr && !entry.openOnly;

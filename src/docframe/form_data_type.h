@@ -61,8 +61,9 @@ class CFormDataType : public CQvDataType {
   /// open-only entry; else the template opens it, and when a document comes the template
   /// box is hidden and the opening kinds emptied (1).
   int OpenSelectedEntry(bool open, bool propertiesOnly);
-  /// File New is offered: false only on one selected entry that is open-only (an entry
-  /// not allowed counts, and so does no single selection: New tells why not).
+  /// File New is offered: true on exactly one selected entry that is not open-only (an
+  /// entry not allowed counts: New tells why not); false without a window, with none or
+  /// several selected.
   [[nodiscard]] bool SelectedEntryTakesNew() const;
   void NewDocument() { OpenSelectedEntry(false, false); }
   void OpenDocument() { OpenSelectedEntry(true, false); }

@@ -41,6 +41,19 @@ bool FileReadOnlyOrMissing(const std::string& path) {
   return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+// The sub-table file that stands beside a report file: the report's title with ".BSJ".
+std::string SubTableBeside(const std::string& reportPath) {
+  const auto slash = reportPath.find_last_of("/\\");
+  const auto dot = reportPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? reportPath.substr(0, dot) : reportPath) + ".BSJ";
+}
+
+bool AnythingAt(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::u8path(path), ec));
+}
+
 }  // namespace
 
 QvbbDocHooks& CQvbbDoc::DefaultHooks() {
@@ -238,21 +251,54 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     }
     return SaveToDatabase(false);
   }
+  // A sub-table not written keeps its file names: its next save asks again.
+  struct FilesBefore {
+    std::string reportPath, subTablePath;
+    qvbb::FolderIdentity reportFolder;
+    bool reportFileNew = false, subTableFileNew = false;
+  } before;
+  bool besideReport = false;
   if (!path || path->empty()) {
     const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile() : std::nullopt;
     if (!chosen || chosen->empty()) return false;
-    reportPath = *chosen;
-    editState = 0;
-    subTable = false;
+    if (subTable) {
+      // A sub-table (a month's, switched here from the year file) is kept in files as its
+      // texts in the ".BSJ" beside its report file: the report goes to the chosen file,
+      // the texts the window shows beside it. A sub-table file already there is another
+      // one's: it is never replaced.
+      const std::string beside = SubTableBeside(*chosen);
+      if (AnythingAt(beside)) {
+        ShowMessage("子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。", MessageIcon::Error);
+        return false;
+      }
+      before = {reportPath, subTablePath, reportFolder, reportFileNew, subTableFileNew};
+      reportPath = *chosen;
+      subTablePath = beside;
+      besideReport = true;
+      // One that appears before the write is not replaced either.
+      subTableFileNew = true;
+    } else {
+      reportPath = *chosen;
+      editState = 0;
+      subTableFileNew = false;
+    }
     // Chosen in the save dialog, which asked before an existing file: that folder, that file.
     reportFolder = qvbb::ReportFolderIdentity(reportPath);
     reportFileNew = false;
-    subTableFileNew = false;
   } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
     return false;
   }
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;
   compare = true;
+  if (!ok && besideReport) {
+    reportPath = before.reportPath;
+    subTablePath = before.subTablePath;
+    reportFolder = before.reportFolder;
+    reportFileNew = before.reportFileNew;
+    subTableFileNew = before.subTableFileNew;
+  }
+  if (ok && besideReport)
+    ShowMessage("母表存入：\n    " + reportPath + "\n子表存入：\n    " + subTablePath, MessageIcon::Information);
   return ok;
 }

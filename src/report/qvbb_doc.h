@@ -125,7 +125,9 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// The save command: routes to SaveReport (a read-only or missing file asks for a name).
   bool DoFileSave();
   /// Saves into the database (number −1 asks for number and name) or into the file
-  /// (no path asks for one). Every failure has been shown; the document then stays changed.
+  /// (no path asks for one: a report's file; for a sub-table its report's file, the
+  /// sub-table's texts going into the ".BSJ" of the same title beside it, never over one
+  /// already there). Every failure has been shown; the document then stays changed.
   /// A file save of a report (sub-table) whose file was not there at its opening asks
   /// before it replaces a file of that name found now; No writes nothing (false).
   bool SaveReport(const std::optional<std::string>& path, int number);

@@ -172,26 +172,55 @@ std::vector<ExchangeLine> FillLoadList(CQvDatabase& exchange, std::string& unitN
   return lines;
 }
 
-bool CheckLoadLine(CQvDatabase& year, const ExchangeLine& line) {
-  int target = 0, source = 0;
-  std::string targetSub, sourceSub;
+namespace {
+
+// Both keys of a load line split, and target and source are of one kind.
+bool SplitLoadLine(const ExchangeLine& line, int& target, std::string& targetSub, int& source, std::string& sourceSub) {
   if (!SplitExchangeKey(Trim(line.upward), target, targetSub) || !SplitExchangeKey(line.key, source, sourceSub))
     return false;
-  if (targetSub.empty() != sourceSub.empty()) return false;
-  return targetSub.empty() || ReportExists(year, target);
+  return targetSub.empty() == sourceSub.empty();
+}
+
+// The report numbers the lines load a whole report into.
+std::set<int> ReportTargets(const std::vector<ExchangeLine>& lines) {
+  std::set<int> reports;
+  for (const ExchangeLine& line : lines) {
+    int target = 0, source = 0;
+    std::string targetSub, sourceSub;
+    if (SplitLoadLine(line, target, targetSub, source, sourceSub) && targetSub.empty()) reports.insert(target);
+  }
+  return reports;
+}
+
+bool PassesLoadCheck(CQvDatabase& year, const ExchangeLine& line, const std::set<int>& loadedReports) {
+  int target = 0, source = 0;
+  std::string targetSub, sourceSub;
+  if (!SplitLoadLine(line, target, targetSub, source, sourceSub)) return false;
+  return targetSub.empty() || loadedReports.count(target) != 0 || ReportExists(year, target);
+}
+
+}  // namespace
+
+bool CheckLoadLine(CQvDatabase& year, const ExchangeLine& line) { return PassesLoadCheck(year, line, {}); }
+
+bool CheckLoadLine(CQvDatabase& year, const ExchangeLine& line, const std::vector<ExchangeLine>& lines) {
+  return PassesLoadCheck(year, line, ReportTargets(lines));
 }
 
 std::vector<LoadPair> BuildLoadLists(CQvDatabase& year, const std::vector<ExchangeLine>& lines,
                                      const std::string& unitName) {
-  std::vector<LoadPair> pairs;
+  // A sub-table whose report comes with it in the same load is written after that report,
+  // in the same load.
+  const std::set<int> loadedReports = ReportTargets(lines);
+  std::vector<LoadPair> reports, subTables;
   std::set<std::pair<int, std::string>> targets;
   for (const ExchangeLine& line : lines) {
-    if (!CheckLoadLine(year, line)) continue;
+    if (!PassesLoadCheck(year, line, loadedReports)) continue;
     int target = 0, source = 0;
     std::string targetSub, sourceSub;
-    (void)SplitExchangeKey(Trim(line.upward), target, targetSub);
-    (void)SplitExchangeKey(line.key, source, sourceSub);
+    (void)SplitLoadLine(line, target, targetSub, source, sourceSub);
     if (targets.count({target, targetSub}) != 0) continue;
+    std::vector<LoadPair>& pairs = targetSub.empty() ? reports : subTables;
     // The levels above a sub-table target.
     for (std::size_t at = targetSub.find('\\'); at != std::string::npos; at = targetSub.find('\\', at + 1)) {
       const std::string level = targetSub.substr(0, at);
@@ -207,10 +236,13 @@ std::vector<LoadPair> BuildLoadLists(CQvDatabase& year, const std::vector<Exchan
     CReportCatalogEntry existing;
     const bool exists = existing.Load(target, targetSub, year);
     std::string name = targetSub.empty() ? line.name : exists ? existing.sNa : unitName;
-    pair.local = CReportCatalogEntry(target, targetSub, gbk::Cut(name, kNameBytes), exists ? existing.srptNo : std::string());
+    // The 上报表号 the line shows arrives with it, unless the local one has its own.
+    const std::string upward = exists && !existing.srptNo.empty() ? existing.srptNo : Trim(line.upward);
+    pair.local = CReportCatalogEntry(target, targetSub, gbk::Cut(name, kNameBytes), gbk::Cut(upward, kUpwardBytes));
     pairs.push_back(std::move(pair));
   }
-  return pairs;
+  reports.insert(reports.end(), std::make_move_iterator(subTables.begin()), std::make_move_iterator(subTables.end()));
+  return reports;
 }
 
 Result LoadRows(CQvDatabase& year, CQvDatabase& exchange, const std::vector<LoadPair>& pairs) {

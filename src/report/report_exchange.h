@@ -77,6 +77,9 @@ int AddExportLine(std::vector<ExchangeLine>& lines, const ExchangeLine& line);
 /// Whether a load line can be written: both keys valid, target and source both reports
 /// or both sub-tables, and a sub-table target's report present in the year file.
 [[nodiscard]] bool CheckLoadLine(CQvDatabase& year, const ExchangeLine& line);
+/// The same within a load of all the lines: a sub-table target's report may also be the
+/// target of a report line among them (it is written first).
+[[nodiscard]] bool CheckLoadLine(CQvDatabase& year, const ExchangeLine& line, const std::vector<ExchangeLine>& lines);
 
 /// A local catalogue entry to write and where its contents come from (no source: only
 /// the catalogue row, for a level above a loaded sub-table).
@@ -86,11 +89,13 @@ struct LoadPair {
   CReportCatalogEntry local;
 };
 
-/// The pairs the lines would write: one per passing line (first of equal targets), a
-/// report target named by the line, a sub-table target keeping its existing name or
-/// named after the reporting unit; each missing level above a sub-table target (in
-/// neither the year file nor the pairs) comes first as an entry named "?". Names are cut
-/// to their columns.
+/// The pairs the lines would write: one per line passing the check within the lines
+/// (first of equal targets), the reports first, then the sub-tables; a report target
+/// named by the line, a sub-table target keeping its existing name or named after the
+/// reporting unit; each missing level above a sub-table target (in neither the year file
+/// nor the pairs) comes first as an entry named "?". A target takes the line's 上报表号
+/// (its target text) unless it exists with one of its own. Names are cut to their
+/// columns.
 [[nodiscard]] std::vector<LoadPair> BuildLoadLists(CQvDatabase& year, const std::vector<ExchangeLine>& lines,
                                                    const std::string& unitName);
 

@@ -25,4 +25,13 @@ enum class InterfaceExportResult {
 /// success message and no log row.
 [[nodiscard]] InterfaceExportResult ExportInterfaceFiles(CQvApp& app, const std::string& folder);
 
+/// The folder the export's folder dialog starts at: the one chosen for the last export
+/// (remembered for the person, ExportSettingsKey value "InterfaceDir") while it is still
+/// a folder; else the account-set folder of the open year file (ExchangeFolder) while it
+/// is one; else the person's home.
+[[nodiscard]] std::string InterfaceExportStartFolder(const CQvApp& app);
+/// Remembers the folder chosen for the export, for the next one (a value that cannot be
+/// stored is simply not remembered).
+void RememberInterfaceExportFolder(const CQvApp& app, const std::string& folder);
+
 }  // namespace qvshell

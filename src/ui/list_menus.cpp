@@ -1,7 +1,9 @@
 #include "ui/list_menus.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <algorithm>
 
 using namespace qvlist;
@@ -97,6 +99,23 @@ void RemoveMenuCommands(QMenu* menu, std::initializer_list<int> ids) {
 void EnableMenuCommands(QMenu* menu, const std::function<bool(int)>& enabled) {
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) a->setEnabled(enabled(a->data().toInt()));
+}
+
+QPoint MenuPlaceAt(QMenu* menu, QPoint at) {
+  // The menu's own placement moves a menu that does not fit below the point by where the
+  // mouse pointer rests, which is not where a key or a click through the window asked
+  // for it: it is placed here, whole on the screen, and then left where it is.
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (menu == nullptr || screen == nullptr) return at;
+  const QRect area = screen->availableGeometry();
+  const QSize size = menu->sizeHint();
+  QPoint place = at;
+  if (at.x() + size.width() > area.right() + 1) place.setX(at.x() - size.width());
+  if (at.y() + size.height() > area.bottom() + 1) place.setY(at.y() - size.height());
+  place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+  place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+  return place;
 }
 
 ListKey ListKeyOf(int qtKey) {

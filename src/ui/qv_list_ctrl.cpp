@@ -408,7 +408,7 @@ void CQvListCtrl::contextMenuEvent(QContextMenuEvent* e) {
 
 void CQvListCtrl::PopUpMenu(const QPoint& globalPos) {
   QMenu* menu = CreateContextMenu();
-  const int id = MenuCommandId(menu->exec(globalPos));
+  const int id = MenuCommandId(menu->exec(qvui::MenuPlaceAt(menu, globalPos)));
   if (id != 0) qvui::Guarded([&] { OnCommand(id); });
   delete menu;
 }

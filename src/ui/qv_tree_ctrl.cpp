@@ -157,7 +157,7 @@ void CQvTreeCtrl::contextMenuEvent(QContextMenuEvent* e) {
   if (e->reason() == QContextMenuEvent::Mouse)
     if (QTreeWidgetItem* item = itemAt(e->pos())) setCurrentItem(item);
   QMenu* menu = CreateContextMenu();
-  if (QAction* chosen = menu->exec(e->globalPos())) {
+  if (QAction* chosen = menu->exec(qvui::MenuPlaceAt(menu, e->globalPos()))) {
     const int id = chosen->data().toInt();
     qvui::Guarded([&] { OnCommand(id); });
   }

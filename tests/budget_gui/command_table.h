@@ -43,7 +43,9 @@
 // operator holds the right), admin (operator 101), filled (the year file holds the walk's
 // rows), nodoc (no document window is current), editable (the grid takes typing), text
 // (the current cell is a body cell), rows (the list, tree or grid has rows), rows2 (more
-// than one body row), sel (a row is selected), sel1 (exactly one), allowed / openonly /
+// than one body row), sel (a row is selected), sel1 (exactly one), list (in the main
+// window's menus: the tab shown has a template list; sel1 and the entry terms are then
+// its chosen entry's), allowed / openonly /
 // copies / user (of the template entry at the first selected row; openonly in a document
 // window: of the window's entry), kind:<n> (its document kind), bmys (the department budget table holds rows), props (the document's form has
 // column-head rows), deep (a tree item below the root is selected), units (unit items

@@ -182,7 +182,7 @@ class ExtraBudgetJourneyTest : public progtest::ScratchHomeTestCase {
         refusal = ui.texts.empty() ? QString() : QString::fromStdString(ui.texts.back());
         Click(edit, QStringLiteral("X.取消"));
       });
-      Click(dlg, QStringLiteral("S.确认"));
+      Click(dlg, QStringLiteral("X.取消"));  // the links are stored; 确认 would open the chosen row again
       linksDone = true;
     });
     QVERIFY(ClickMenu(program.Frame(), kSettings, CZysDataType::kBudgetGroupsCommand));

@@ -221,9 +221,23 @@ void Walker::Walk() {
   WalkReports();
 }
 
+void Walker::ShownTabTerms(RuleState& state) {
+  auto* list = qobject_cast<QTreeWidget*>(p_.ModuleWindow());
+  // The report catalogue is a tree of one column; a template list has four.
+  const bool templates = list != nullptr && list->columnCount() >= 2;
+  state.terms["list"] = templates;
+  if (!templates) return;
+  const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+  state.terms["sel1"] = chosen.size() == 1;
+  if (chosen.size() == 1) EntryTerms(state, list->indexOfTopLevelItem(chosen.front()));
+}
+
 void Walker::WalkMain() {
   CQvMainFrm* frame = p_.Frame();
-  const RuleState state = Base(true);
+  RuleState shown = Base(true);
+  // 文件 → 新建 follows the entry chosen in the tab shown.
+  ShownTabTerms(shown);
+  const RuleState state = shown;
   ++run_.visits;
   std::vector<SeenCommand> all;
   // The module menu stands among the main menus; it is read per tab below.

@@ -48,6 +48,9 @@ class Walker {
   void Add(const std::vector<SeenCommand>& seen, const std::string& prefix, const RuleState& state,
            const std::string& how);
   void EntryTerms(RuleState& state, int row);
+  // The terms of the tab shown in the main window: list (its window is a template list)
+  // and, on it, sel1 and the chosen entry's terms.
+  void ShownTabTerms(RuleState& state);
   RuleState DocState(QMdiSubWindow* w);
 
   void WalkMain();

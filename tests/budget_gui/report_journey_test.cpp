@@ -51,7 +51,7 @@
 #include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/report_password_dlg.h"
 #include "report/gui/row_col_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/gui/sub_table_dlg.h"
 #include "report/qvbb_doc.h"
 #include "report/report_geometry.h"

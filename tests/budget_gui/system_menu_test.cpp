@@ -32,6 +32,8 @@
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sql_maintenance_dlg.h"
 #include "shell/gui/year_file_info_dlg.h"
+#include "shell/export_file_choice.h"
+#include "foundation/qv_reg_key.h"
 #include "shell/operator_password.h"
 #include "shell/system_commands.h"
 #include "first_start_script.h"
@@ -200,6 +202,43 @@ class SystemMenuTest : public progtest::ScratchHomeTestCase {
       QVERIFY2(ui.shown[0].text.rfind(c.head, 0) == 0, ui.shown[0].text.c_str());
       QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
     }
+  }
+
+  // 系统 → 导出标准接口数据 ...: the folder box starts at the account set's folder (not at
+  // the root); a folder typed there and taken with Enter gets the files, and the next
+  // export starts there, also after the program was started again.
+  void theInterfaceExportStartsAtTheAccountSetThenAtTheFolderChosen() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/Quvane数据/接口单位");
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    const std::string out = dir_.File("home/接口文件");
+    std::filesystem::create_directories(out);
+    QStringList offered;
+    const progtest::DialogPolicy export_ = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CFolderDlg*>(w);
+      if (dlg == nullptr) return false;
+      offered << dlg->FolderEdit()->text();
+      QLineEdit* edit = dlg->FolderEdit();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      progtest::TypeText(edit, QString::fromStdString(out));
+      QTest::keyClick(edit, Qt::Key_Return);
+      return true;
+    };
+    for (int run = 0; run < 2; ++run) {
+      progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+      QVERIFY(program.Start(file, progtest::kAdministrator));
+      // The home is the class's: the first test's export is forgotten.
+      if (run == 0)
+        (void)CQvRegKey().DeleteValue(
+            RegRoot::CurrentUser,
+            qvexport::ExportSettingsKey(program.App().GetProductNumber(), program.App().GetVersionName()),
+            "InterfaceDir");
+      QVERIFY(program.ClickMenuEntry(QStringLiteral("系统(&X)"), qvcmd::kExportInterface, export_));
+      program.Stop();
+    }
+    QCOMPARE(offered, (QStringList{QString::fromStdString(spec.folder), QString::fromStdString(out)}));
+    QVERIFY(std::filesystem::exists(out + "/GSSM.TXT"));
   }
 };
 

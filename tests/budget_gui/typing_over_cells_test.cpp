@@ -31,7 +31,7 @@
 #include "report/gui/qvbb_tree.h"
 #include "report/gui/qvbb_view.h"
 #include "report/gui/row_col_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report/report_geometry.h"
 #include "scratch_home_test_case.h"

@@ -1,6 +1,7 @@
 // The program's windows as a person uses them, all by clicks and keys: the department
-// budget table refused with a message to an operator without its right; 新建 of an
-// open-only window refused with the window kept; document windows restored, tiled and
+// budget table refused with a message to an operator without its right; 新建 greyed
+// while no template entry is chosen; 新建 of an open-only window refused with the window
+// kept; document windows restored, tiled and
 // cascaded, a second one opened from the template box brought back through the window's
 // 查看 menu; a sign-in refused after its file opened leaves the main window signed out.
 
@@ -90,6 +91,39 @@ class WindowDoorsTest : public QObject {
     QCOMPARE(program.Ui().texts, std::vector<std::string>{"您无部门预算数据查询权！"});
     QVERIFY(Windows(frame).isEmpty());
     frame->close();
+  }
+
+  // "xyz", the 预算 tab with no entry chosen (a click on the list's empty part): 文件 →
+  // 新建 and the tool bar's 新建 are greyed and Ctrl+N makes nothing; once 上级指标文书 is
+  // clicked, 新建 is there and makes its document.
+  void newIsGreyedWithoutAChosenEntry() {
+    progtest::ProgramFixture program(home_.Home(), "xyz");
+    QVERIFY(program.StartFirstTime(Folder("新建单位"), 1024, 700));
+    CQvMainFrm* frame = program.Frame();
+    Grant(program.App(), {ModuleRightCode(12, "01"), ModuleRightCode(12, "50"), ModuleRightCode(12, "52"),
+                          ModuleRightCode(12, "60")});
+    QVERIFY(program.SelectTab(QStringLiteral("预算")));
+    CQvTemplateList* list = ShownList(frame);
+    QVERIFY(list != nullptr && list->topLevelItemCount() > 0);
+    const QRect last = list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1));
+    QVERIFY(last.bottom() + 12 < list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, last.bottom() + 10));
+    QVERIFY(list->selectedItems().isEmpty());
+    program.Ui().texts.clear();
+    QVERIFY(qvtest::WaitFor([&] { return !qvtest::ToolBarCommandEnabled(frame->ToolBar(), kFileNew); }));
+    QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("文件"), kFileNew), 0);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    qvtest::SettleEvents();
+    QVERIFY(Windows(frame).isEmpty());
+    QVERIFY(program.Ui().texts.empty());
+
+    QVERIFY(qvtest::ClickRow(list, QStringLiteral("上级指标文书")));
+    QVERIFY(qvtest::WaitFor([&] { return qvtest::ToolBarCommandEnabled(frame->ToolBar(), kFileNew); }));
+    QCOMPARE(qvtest::MenuCommandState(frame->menuBar(), QStringLiteral("文件"), kFileNew), 1);
+    QVERIFY(qvtest::ClickMenuCommand(frame->menuBar(), QStringLiteral("文件"), kFileNew));
+    QVERIFY2(qvtest::WaitFor([&] { return Windows(frame).size() == 1; }),
+             program.Ui().texts.empty() ? "" : program.Ui().texts.back().c_str());
+    program.Stop();
   }
 
   // 新建 of the catalogue's window (an open-only entry) is refused: nothing asked, the

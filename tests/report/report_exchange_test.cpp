@@ -159,9 +159,9 @@ TEST_F(ReportExchange, LoadCreatesMissingLevelsOverwritesReportsAndNamesNewSubTa
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_FALSE(pairs[1].hasSource);
   EXPECT_EQ(pairs[1].local, CReportCatalogEntry(5, "01", "?", ""));  // the level above comes first
-  EXPECT_EQ(pairs[2].local, CReportCatalogEntry(5, "01\\03", "第一分局", ""));
+  EXPECT_EQ(pairs[2].local, CReportCatalogEntry(5, "01\\03", "第一分局", "5\\01\\03"));
   ASSERT_TRUE(qvbb::LoadRows(upper_, exchange_, pairs).ok);
-  EXPECT_EQ(Catalogue(upper_), "5||汇总表|;5|01|?|;5|01\\03|第一分局|;7||资产表|");
+  EXPECT_EQ(Catalogue(upper_), "5||汇总表|;5|01|?|;5|01\\03|第一分局|5\\01\\03;7||资产表|7");
   EXPECT_EQ(Texts(upper_, 5), "01\\03|2|2|12.5;01\\03|3|3|7");
   CQvbbData report7;
   ASSERT_TRUE(report7.LoadFromDatabase(7, "", false, upper_).ok);
@@ -175,6 +175,36 @@ TEST_F(ReportExchange, LoadCreatesMissingLevelsOverwritesReportsAndNamesNewSubTa
   EXPECT_EQ(report5.sNa, "资产表");
   EXPECT_EQ(qvbb::PartOf(report5.CellText(0, 0), 0), "期末数");
   EXPECT_EQ(Texts(upper_, 5).empty(), false);  // its sub-tables stay
+}
+
+// A report and its sub-table exported together, to a report the receiving unit does not
+// have yet: one load writes both, the report first whatever the lines' order, each with
+// the 上报表号 its line shows; a local 上报表号 of its own stays.
+TEST_F(ReportExchange, AReportAndItsSubTableArriveInOneLoadWithTheirUpwardNumbers) {
+  int copied = 0;
+  ASSERT_TRUE(qvbb::ExportRows(lower_, exchange_, {{"7", "3", "资产表"}, {"7\\1", "3\\1", "资产表"}}, "第一分局", copied).ok);
+  std::string unit;
+  const std::vector<ExchangeLine> lines = qvbb::FillLoadList(exchange_, unit);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<ExchangeLine> orders[] = {lines, {lines[1], lines[0]}};
+  for (const std::vector<ExchangeLine>& order : orders) {
+    upper_.Execute("Delete From bbInfo7 Where nNo=7");
+    upper_.Execute("Delete From bbInfo6 Where nNo=7");
+    upper_.Execute("Delete From bbInfo Where nNo=7");
+    for (const ExchangeLine& line : order) EXPECT_TRUE(qvbb::CheckLoadLine(upper_, line, order)) << line.key;
+    ASSERT_TRUE(qvbb::LoadRows(upper_, exchange_, qvbb::BuildLoadLists(upper_, order, unit)).ok);
+    EXPECT_EQ(qvtest::QueryRows(upper_, "Select nNo,sSubNo,sNa,srptNo From bbInfo7 Where nNo=7 Order By sSubNo"),
+              "7||资产表|7;7|1|第一分局|7\\1");
+    EXPECT_EQ(Texts(upper_, 7), "1|2|2|12.5;1|3|3|7");
+  }
+  // Alone, the sub-table line still needs its report in the year file.
+  upper_.Execute("Delete From bbInfo Where nNo=7");
+  EXPECT_FALSE(qvbb::CheckLoadLine(upper_, lines[1], {lines[1]}));
+  // The receiving unit's own 上报表号 of an existing report is kept.
+  upper_.Execute("Update bbInfo7 Set srptNo='12' Where nNo=5 And sSubNo=''");
+  const std::vector<qvbb::LoadPair> again = qvbb::BuildLoadLists(upper_, {{"5", "3", "资产表"}}, unit);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].local.srptNo, "12");
 }
 
 TEST_F(ReportExchange, CraftedNamesAndKeysAreBoundOrRefused) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "foundation/lists/list_commands.h"
 #include "journey_steps.h"
 #include "menu_input.h"
+#include "real_input.h"
 #include "report/bb_tables.h"
 #include "report/gui/qvbb_tree.h"
 #include "report/gui/report_password_dlg.h"
@@ -200,6 +202,14 @@ class CatalogTreeTest : public progtest::ScratchHomeTestCase {
           seen.id == qvlist::kCmdCalculator || seen.id == CQvbbTree::kCmdRefresh || seen.id == qvlist::kCmdHelp;
       QVERIFY2(seen.enabled == expected, qPrintable(seen.text));
     }
+    // Nor does the main window's 文件 menu make or open a report for him: on the report
+    // chosen, 新建 is greyed and 打开 opens no window.
+    Click(Find(*tree_, QStringLiteral("(5)乙表")));
+    QMenuBar* bar = program_->Frame()->menuBar();
+    QCOMPARE(qvtest::MenuCommandState(bar, QStringLiteral("文件"), qvcmd::kFileNew), 0);
+    QVERIFY(qvtest::ClickMenuCommand(bar, QStringLiteral("文件"), qvcmd::kFileOpen));
+    qvtest::SettleEvents();
+    QVERIFY(program_->Windows().empty());
   }
 
   void unitSubTablesNeedUnitItems() {

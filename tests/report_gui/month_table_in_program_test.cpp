@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMap>
 #include <QTreeView>
@@ -219,6 +220,51 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(again != nullptr);
     QVERIFY(boldIn(again->Document()));
     QCOMPARE(qvbb::GetPlainPart(again->Document().report.CellText(1, 0), qvbb::kPartSubTable), std::string("1200"));
+  }
+
+  // 表保存格式：文件 in the month sub-table, then Ctrl+S: a name whose ".BSJ" is there
+  // already (another sub-table's) is refused with nothing written; then the chosen file
+  // holds the report and the ".BSJ" of its title beside it the month's figures, as the
+  // window shows them; the window is that sub-table file's.
+  void theMonthTableSavedAsFilesKeepsItsFigures() {
+    const std::string folder = dir_.File("home/月报文件");
+    std::filesystem::create_directories(folder);
+    const std::string taken = folder + "/占用.QVN";
+    std::ofstream(folder + "/占用.BSJ") << "another table";
+    const std::string chosen = folder + "/收支表.QVN";
+    const std::string beside = folder + "/收支表.BSJ";
+    Program program(*home_, "bmd");
+    QVERIFY(Start(program));
+    CQvbbChildFrm* window = OpenFromCatalogue(program, QStringLiteral("(1)月"));
+    QVERIFY(window != nullptr);
+    CQvbbView* view = window->Panes()->View(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 1));
+    QTest::keyClicks(view, QStringLiteral("300"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), qvbb::kCmdFileFormat));
+    auto& ui = program.Ui();
+    for (const std::string& name : {taken, chosen}) {
+      ui.texts.clear();
+      bool asked = false;
+      qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+        asked = true;
+        QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(name)));
+      });
+      QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY(qvtest::WaitFor([&] { return asked && !ui.texts.empty(); }));
+    }
+    QCOMPARE(ui.texts, std::vector<std::string>{"母表存入：\n    " + chosen + "\n子表存入：\n    " + beside});
+    QVERIFY(!std::filesystem::exists(taken));
+    QCOMPARE(window->windowTitle(), QStringLiteral("收支表.BSJ"));
+    QVERIFY(!window->Document().IsModified());
+    CQvbbData report, texts;
+    QVERIFY(report.ReadFile(chosen, false).ok);
+    QCOMPARE(qvbb::GetPlainPart(report.CellText(0, 0), qvbb::kPartReport), std::string("工资"));
+    QCOMPARE(qvbb::GetPlainPart(report.CellText(1, 2), qvbb::kPartFetch), std::string("sum(B1:B2)"));
+    QCOMPARE(qvbb::GetPlainPart(report.CellText(1, 0), qvbb::kPartSubTable), std::string());
+    QVERIFY(texts.ReadFile(beside, false).ok);
+    QCOMPARE(texts.CellText(1, 0), std::string("1200"));
+    QCOMPARE(texts.CellText(1, 1), std::string("300"));
   }
 
   // 文件 → 另存为 of the month table: the file box names types in Chinese without numbers

@@ -18,7 +18,7 @@
 #include "report/gui/qvbb_view.h"
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/row_col_size_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report_fixture.h"
 #include "scoped_globals.h"

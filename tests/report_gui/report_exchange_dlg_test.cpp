@@ -26,7 +26,7 @@
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
 #include "report/gui/row_col_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/gui/sub_table_dlg.h"
 #include "report/qvbb_doc.h"
 #include "shell/gui/mdi_client.h"
@@ -319,6 +319,67 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
       checked = true;
     }));
     QVERIFY(checked);
+  }
+
+  // The lower unit exports report 3 as 7 and its sub-table as 7\1; the receiving unit,
+  // without a report 7, loads the file once: both lines are offered for loading, both
+  // arrive, each with the 上报表号 its line showed.
+  void aReportAndItsSubTableArriveInOneLoad() {
+    const std::string lower = LowerFile();
+    progtest::YearFileSpec upperSpec;
+    upperSpec.folder = dir_.File("home/上级一次");
+    upperSpec.year = 2025;
+    upperSpec.fill = [](CQvDatabase& db) { SaveReport(db, 5, "汇总表", ""); };
+    const std::string upper = progtest::MakeYearFile(upperSpec);
+    QVERIFY(!lower.empty() && !upper.empty());
+    const std::string file = dir_.File("home/一次载入报表数据.bbdata");
+    {
+      Program program(*home_, "bmd");
+      QVERIFY(program.Start(lower, progtest::kEveryRightOperator));
+      bool exported = false;
+      QVERIFY(OpenExchange(program, QStringLiteral("(3)资产表"), CQvbbTree::kCmdExportReports,
+                           [&](CReportExchangeDlg* dlg) {
+        for (const char* item : {"(3)资产表", "(1)城区"}) {
+          QTreeWidgetItem* found = Find(*dlg->Tree(), QString::fromUtf8(item));
+          QVERIFY2(found != nullptr, item);
+          QVERIFY(qvtest::ClickContextCommand(dlg->Tree()->viewport(), qvtest::ItemCentre(dlg->Tree(), found),
+                                              qvlist::kCmdOpen));
+        }
+        TypeUpward(dlg->List(), 0, QStringLiteral("7"));
+        TypeUpward(dlg->List(), 1, QStringLiteral("7\\1"));
+        TypeOver(dlg->UnitEdit(), QStringLiteral("第一分局"));
+        TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+        Click(dlg, QStringLiteral("S.导出"));
+        exported = fs::exists(file);
+      }));
+      QVERIFY(exported);
+    }
+
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(upper, progtest::kEveryRightOperator));
+    ScriptedServices& ui = program.Ui();
+    bool checked = false;
+    QVERIFY(OpenExchange(program, QStringLiteral("(5)汇总表"), CQvbbTree::kCmdLoadReports,
+                         [&](CReportExchangeDlg* dlg) {
+      TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+      Click(dlg, QStringLiteral("S.载入"));  // opens the file
+      QCOMPARE(dlg->List()->topLevelItemCount(), 2);
+      QCOMPARE(dlg->List()->topLevelItem(1)->text(0), QStringLiteral("7\\1"));
+      QVERIFY(dlg->List()->CheckLoadLine(0));
+      QVERIFY(dlg->List()->CheckLoadLine(1));  // its report comes in the same load
+      QVERIFY(Find(*dlg->Tree(), QStringLiteral("(7)资产表")) != nullptr);
+      journey::Shot(dlg, "dialog-794-load-both.png");
+      ui.Clear();
+      Click(dlg, QStringLiteral("S.载入"));
+      QCOMPARE(ui.OnlyMessage(), std::string("数据载入完毕！"));
+      checked = true;
+    }));
+    QVERIFY(checked);
+    CQvDatabase& year = *program.App().GetYearDatabase();
+    QCOMPARE(qvtest::QueryRows(year, "Select nNo,sSubNo,sNa,srptNo From bbInfo7 Where nNo=7 Order By sSubNo"),
+             std::string("7||资产表|7;7|1|第一分局|7\\1"));
+    QCOMPARE(qvtest::QueryRows(year, "Select nx,ny,sValue From bbInfo6 Where nNo=7"), std::string("2|2|12.5"));
+    QVERIFY(Find(*Catalogue(program), QStringLiteral("(1)第一分局")) != nullptr);
   }
 
   // 载入报表 of a name that is a pipe nobody writes into: refused at once with its name, no

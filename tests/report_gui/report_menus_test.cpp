@@ -35,7 +35,7 @@
 #include "report/gui/report_page_setup_dlg.h"
 #include "report/gui/row_col_dlg.h"
 #include "report/gui/row_col_size_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report/report_calc_commands.h"
 #include "report/report_geometry.h"

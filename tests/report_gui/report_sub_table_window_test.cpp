@@ -15,7 +15,7 @@
 #include "report/gui/qvbb_pane_grid.h"
 #include "report/gui/qvbb_view.h"
 #include "report/gui/row_col_dlg.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "report/qvbb_doc.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"

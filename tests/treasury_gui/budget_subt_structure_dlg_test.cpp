@@ -168,8 +168,8 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
   }
 
   // "…" beside an editable account: a group not linked yet (the dialog works as new) and
-  // the local fiscal income account pick from the chart; Enter on a row modifies it,
-  // "&S.确认" closes the list.
+  // the local fiscal income account pick from the chart; Enter on a row modifies it, and
+  // so does "&S.确认", the list staying open for the next choice; "&X.取消" closes it.
   void theButtonsDoWhatTheySay() {
     const std::string file = YearFile(dir_, "xyz", "子目按钮", [](CQvDatabase& db) {
       db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
@@ -182,7 +182,8 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     int unlinked = -1;
     QStringList shown, picked, named;
     std::vector<bool> editable;
-    bool stillOpen = false, closedByOk = false, modified = false;
+    bool stillOpen = false, openAfterOk = false, closedByCancel = false;
+    QString modified;
     const progtest::DialogPolicy policy = [&](QWidget* w) {
       auto* dlg = qobject_cast<CBudgetSubtStructureDlg*>(w);
       if (dlg == nullptr) return false;
@@ -216,11 +217,13 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
       }
       stillOpen = dlg->isVisible();
       OnNextDialog<CBudgetGroupDlg>([&modified](CBudgetGroupDlg* edit) {
-        modified = true;
+        modified = edit->windowTitle();
         journey::Click(edit, QStringLiteral("X.取消"));
       });
       journey::Click(dlg, QStringLiteral("S.确认"));
-      closedByOk = !dlg->isVisible();
+      openAfterOk = dlg->isVisible();
+      journey::Click(dlg, QStringLiteral("X.取消"));
+      closedByCancel = !dlg->isVisible();
       return true;
     };
     QVERIFY(treasurytest::ChooseSetting(program, kGroupsCommand, policy));
@@ -229,8 +232,9 @@ class BudgetSubtStructureDlgTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(picked, (QStringList{"101", "101"}));
     QCOMPARE(named, (QStringList{"预算收入", "", "预算收入"}));
     QVERIFY(stillOpen);
-    QVERIFY(closedByOk);
-    QVERIFY(!modified);
+    QCOMPARE(modified, QStringLiteral("设置地方财政收入科目 ..."));  // the row chosen last
+    QVERIFY(openAfterOk);
+    QVERIFY(closedByCancel);
     program.Stop();
   }
 

@@ -176,6 +176,24 @@ std::optional<FrameRect> WindowManagerDisplay::FrameOf(unsigned long window) con
   return FrameRect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
+std::optional<FrameRect> WindowManagerDisplay::WindowOnScreen(unsigned long window) const {
+  Display* d = impl_->display;
+  XSync(d, False);
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, window, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  if (XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child) == 0) return std::nullopt;
+  return FrameRect{x, y, a.width, a.height};
+}
+
+void WindowManagerDisplay::MovePointer(int x, int y) const {
+  Display* d = impl_->display;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+}
+
 void WindowManagerDisplay::MoveFrame(unsigned long window, int x, int y) const {
   Display* d = impl_->display;
   XEvent e{};

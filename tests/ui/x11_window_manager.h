@@ -31,6 +31,11 @@ class WindowManagerDisplay {
   /// The frame around the window (the child of the root that holds it) once the window
   /// manager has framed it and it shows; nullopt before.
   [[nodiscard]] std::optional<FrameRect> FrameOf(unsigned long window) const;
+  /// Where the window itself shows on the screen (root coordinates), framed or not (a
+  /// popup menu has no frame); nullopt while it does not show.
+  [[nodiscard]] std::optional<FrameRect> WindowOnScreen(unsigned long window) const;
+  /// Moves the pointer to (x, y) on the screen, as a person's mouse does.
+  void MovePointer(int x, int y) const;
   /// Asks the window manager to move the window's frame to (x, y), as a pager does.
   void MoveFrame(unsigned long window, int x, int y) const;
 

@@ -18,7 +18,9 @@ using qvui::S;
 
 CAccountEditDlg::CAccountEditDlg(qvacc::AccountEditLogic& logic, QWidget* parent)
     : CPosDlg(kDialogId, parent), logic_(logic) {
-  SetPlacementCode(10);
+  // Placed as every dialog is: where it was left, the first time centred on the chart
+  // (the main window's bottom-right corner is the screen's corner when it is maximised,
+  // far from the chart being worked in).
   prefix_ = new QLabel(this);
   code_ = new CValidEdit(this);
   code_->setObjectName(QStringLiteral("1023"));
@@ -66,7 +68,6 @@ CAccountEditDlg::CAccountEditDlg(qvacc::AccountEditLogic& logic, QWidget* parent
 }
 
 void CAccountEditDlg::OnInitDialog() {
-  CPosDlg::OnInitDialog();
   setWindowTitle(Q(logic_.Caption()));
   name_->SetMask("MDBSTRING", 30);
   quantity_->SetMask("NUMBER", 16, 4);
@@ -84,7 +85,9 @@ void CAccountEditDlg::OnInitDialog() {
   for (int i = 0; i < 3; ++i) labels_[i]->setText(Q(logic_.Label(i)));
   unit_->setText(Q(logic_.UnitLabel()));
   DataExchange(false);
-  adjustSize();
+  // Placed once its rows are shown or hidden: the size it comes up with is the one
+  // placed.
+  CPosDlg::OnInitDialog();
   Focus(logic_.FocusControl());
 }
 

@@ -12,11 +12,15 @@
 #include "docframe/gui/properties_page_lists.h"
 #include "docframe/qv_doc.h"
 #include "ui/ok_cancel_row.h"
+#include "ui/step_limited_spin.h"
 #include "ui/valid_edit.h"
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The most the 栏头行数 box takes as typed: two digits.
+constexpr int kTypedHeadRows = 99;
 
 // A page holding one list.
 QWidget* ListPage(QWidget* list) {
@@ -66,9 +70,12 @@ QWidget* CQvPublicSheetDlg::MakePageOne() {
   number_->setObjectName(QStringLiteral("number"));
   number_->setValidator(new QIntValidator(0, 99999, number_));
   number_->setEnabled(sheet_->NumberEditable());
-  headRows_ = new QSpinBox(page);
+  // The arrows stay within the rows a head may have; a number typed beyond them stays
+  // as typed, for OK to refuse with its message.
+  headRows_ = new CStepLimitedSpin(page);
   headRows_->setObjectName(QStringLiteral("headRows"));
-  headRows_->setRange(1, docframe::CQvPublicSheet::kMostHeadRows);
+  headRows_->setRange(0, kTypedHeadRows);
+  headRows_->SetStepLimits(1, docframe::CQvPublicSheet::kMostHeadRows);
   headRows_->setValue(working.nTopNum);
   mark_ = new QCheckBox(QStringLiteral("打印输出时单页求和"), page);
   mark_->setChecked(working.marked);
@@ -81,8 +88,8 @@ QWidget* CQvPublicSheetDlg::MakePageOne() {
 }
 
 void CQvPublicSheetDlg::OnPageChanged(int page) {
-  // The head rows cannot go below the deepest block.
-  if (page == 0) headRows_->setMinimum(sheet_->LeastHeadRows());
+  // The arrows cannot go below the deepest block.
+  if (page == 0) headRows_->SetStepLimits(sheet_->LeastHeadRows(), docframe::CQvPublicSheet::kMostHeadRows);
 }
 
 bool CQvPublicSheetDlg::SaveData() {

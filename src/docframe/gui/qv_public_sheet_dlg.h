@@ -11,8 +11,8 @@
 
 class QCheckBox;
 class QLineEdit;
-class QSpinBox;
 class QTabWidget;
+class CStepLimitedSpin;
 class CValidEdit;
 class CColumnListCtrl;
 class CTopWordListCtrl;
@@ -37,7 +37,7 @@ class CQvPublicSheetDlg : public CQvDlg {
   QTabWidget* pages_ = nullptr;
   CValidEdit* name_ = nullptr;
   QLineEdit* number_ = nullptr;
-  QSpinBox* headRows_ = nullptr;
+  CStepLimitedSpin* headRows_ = nullptr;
   QCheckBox* mark_ = nullptr;
   CColumnListCtrl* columns_ = nullptr;
   CTopWordListCtrl* topWords_ = nullptr;

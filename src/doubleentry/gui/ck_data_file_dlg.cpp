@@ -4,10 +4,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 
 #include "doubleentry/ck_type.h"
@@ -35,6 +40,7 @@ class EmbeddedChooser : public QFileDialog {
     const QString path = files.first();
     if (QFileInfo(path).isDir()) {
       setDirectory(path);
+      emit directoryEntered(path);  // gone into as by a double click
       return;
     }
     if (acceptMode() == QFileDialog::AcceptSave && QFileInfo::exists(path) &&
@@ -50,7 +56,31 @@ class EmbeddedChooser : public QFileDialog {
 
 }  // namespace
 
+int CCkDataFileDlg::WidthMissingForFolder() const {
+  auto* folder = chooser_->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+  if (folder == nullptr || folder->currentIndex() < 0) return 0;
+  // The room the box's style leaves for the text beside its icon.
+  QStyleOptionComboBox option;
+  option.initFrom(folder);
+  option.editable = folder->isEditable();
+  option.currentText = folder->currentText();
+  option.currentIcon = folder->itemIcon(folder->currentIndex());
+  option.iconSize = folder->iconSize();
+  const QRect field = folder->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, folder);
+  const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+  const int missing = folder->fontMetrics().horizontalAdvance(option.currentText) + icon - field.width();
+  if (missing <= 0) return 0;
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() - frameGeometry().width() : missing;
+  return std::clamp(missing, 0, std::max(room, 0));
+}
+
 void CCkDataFileDlg::OnInitDialog() {
+  // Wide enough for the folder the chooser starts in (a path of the account sets is long):
+  // measured at the size it comes up with, before it is placed.
+  adjustSize();
+  layout()->activate();
+  if (const int missing = WidthMissingForFolder(); missing > 0) setMinimumWidth(width() + missing);
   CPosDlg::OnInitDialog();
   // The files as a list, each name whole however narrow the dialog (a column of details
   // would cut them). Set once the chooser's widgets exist: the file dialog's own
@@ -77,6 +107,11 @@ CCkDataFileDlg::CCkDataFileDlg(qvde::ExchangeMode mode, CQvDatabase& yearDb, CQv
   chooser_->setDefaultSuffix(Q(extension_));
   chooser_->setLabelText(QFileDialog::Accept, load ? QStringLiteral("&O.载入") : QStringLiteral("&O.导出"));
   if (!flow_->Folder().empty()) chooser_->setDirectory(Q(flow_->Folder()));
+  // A folder gone into later shows whole too: the dialog widens where it stands.
+  connect(chooser_, &QFileDialog::directoryEntered, this, [this] {
+    if (!isVisible()) return;
+    if (const int missing = WidthMissingForFolder(); missing > 0) resize(width() + missing, height());
+  });
   if (!fileName.empty()) chooser_->selectFile(Q(fileName));
 
   period_ = new QComboBox(this);

@@ -49,11 +49,15 @@ class CCkDataFileDlg : public CPosDlg {
   void OnContentCheck();
 
  protected:
-  /// The chooser lists the files by name (its widgets exist once it shows).
+  /// The chooser lists the files by name (its widgets exist once it shows); the dialog
+  /// comes up wide enough for the folder it is in.
   void OnInitDialog() override;
 
  private:
   void ShowHeader();
+  /// How much wider the dialog must be for the chooser's folder box to show its folder
+  /// whole (0 when it does), at most what the screen has beside it.
+  [[nodiscard]] int WidthMissingForFolder() const;
   std::unique_ptr<qvde::DataFileExchange> flow_;
   std::string extension_;
   std::string lastHeaderFile_;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "foundation/lists/list_commands.h"
 #include "report/gui/qvbb_tree.h"
 #include "ui/guarded.h"
 #include "report/gui/qvbb_doc_template.h"
@@ -45,12 +46,16 @@ void CBbDataTypeGui::RefreshWindow() {
 }
 
 void CBbDataTypeGui::NewDocument() {
-  if (tree_) tree_->OnNew();
+  if (tree_ && tree_->IsCommandEnabled(qvlist::kCmdNew)) tree_->OnNew();
 }
 
 void CBbDataTypeGui::OpenDocument() {
-  if (tree_) tree_->OnOpen();
+  // As the catalogue's own 打开: the administrator opens no report from the main menu
+  // either.
+  if (tree_ && tree_->IsCommandEnabled(qvlist::kCmdOpen)) tree_->OnOpen();
 }
+
+bool CBbDataTypeGui::TakesNewDocument() const { return tree_ && tree_->IsCommandEnabled(qvlist::kCmdNew); }
 
 QFileDialog* CBbDataTypeGui::CreateReportFilesDialog(QWidget* parent, QCheckBox*& readOnly) {
   auto* dialog = new CQvbbFileDialog(parent, QStringLiteral("打开报表文件"), QString(), QString());

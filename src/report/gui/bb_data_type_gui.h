@@ -19,9 +19,12 @@ class CBbDataTypeGui : public CBbDataType, public CQvDataTypeWindows {
   bool CreateModuleWindow(QWidget* templateBox) override;
   /// Rebuilds the catalogue from the year file.
   void RefreshWindow() override;
-  /// File New and File Open while the tab is selected: the catalogue's New and Open.
+  /// File New and File Open while the tab is selected: the catalogue's New and Open,
+  /// where the catalogue allows them (never for the administrator, 101).
   void NewDocument() override;
   void OpenDocument() override;
+  /// 新建 greys where the catalogue's New is refused.
+  [[nodiscard]] bool TakesNewDocument() const override;
 
   /// The catalogue tree; null before CreateModuleWindow or after its window went.
   CQvbbTree* Tree() const;

@@ -2,7 +2,7 @@
 // A spin box that shows column indices as their letters ("A" for 0, "AA" for 26) and
 // takes letters typed in either case (at most three).
 
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 
 class CColumnLetterSpin : public CStepLimitedSpin {
   Q_OBJECT

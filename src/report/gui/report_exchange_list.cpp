@@ -40,7 +40,6 @@ void CReportExchangeList::AddLine(const qvbb::ExchangeLine& line) {
   auto* item = new QTreeWidgetItem(this, {Q(line.upward), Q(line.key), Q(line.name)});
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setData(0, Qt::UserRole, Q(line.upward));
-  UpdateIcon(item);
   filling_ = false;
 }
 
@@ -69,6 +68,7 @@ void CReportExchangeList::SetLines(const std::vector<qvbb::ExchangeLine>& lines)
   stopped_.clear();
   clear();
   for (const qvbb::ExchangeLine& line : lines) AddLine(line);
+  UpdateIcons();
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }
 
@@ -85,18 +85,23 @@ bool CReportExchangeList::CheckLoadLine(int row) const {
   const QTreeWidgetItem* item = topLevelItem(row);
   if (item == nullptr || !stopped_.empty()) return false;
   try {
-    return qvbb::CheckLoadLine(year_, {S(item->text(0)), S(item->text(1)), S(item->text(2))});
+    return qvbb::CheckLoadLine(year_, {S(item->text(0)), S(item->text(1)), S(item->text(2))}, Lines());
   } catch (const CQvDbException& e) {
     if (e.IsCancelled()) stopped_ = e.Message();
     return false;
   }
 }
 
-void CReportExchangeList::UpdateIcon(QTreeWidgetItem* item) const {
+void CReportExchangeList::UpdateIcons() {
+  // A sub-table line passes through a report line of the same load: every line is told
+  // again when one changes.
   if (mode_ != 1) return;
-  const bool passes = CheckLoadLine(indexOfTopLevelItem(item));
-  item->setIcon(0, QApplication::style()->standardIcon(passes ? QStyle::SP_DialogApplyButton
-                                                               : QStyle::SP_MessageBoxWarning));
+  const bool filling = filling_;
+  filling_ = true;  // an icon set is no edit of the line
+  for (int row = 0; row < topLevelItemCount(); ++row)
+    topLevelItem(row)->setIcon(0, QApplication::style()->standardIcon(
+                                      CheckLoadLine(row) ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning));
+  filling_ = filling;
 }
 
 std::vector<qvbb::LoadPair> CReportExchangeList::BuildLoadLists(const std::string& unitName) const {
@@ -131,6 +136,7 @@ void CReportExchangeList::DeleteSelected() {
   const int row = indexOfTopLevelItem(item);
   delete takeTopLevelItem(row);
   if (topLevelItemCount() > 0) setCurrentItem(topLevelItem(std::min(row, topLevelItemCount() - 1)));
+  UpdateIcons();
   if (linesChanged) linesChanged();
 }
 
@@ -149,7 +155,7 @@ void CReportExchangeList::OnItemChanged(QTreeWidgetItem* item, int column) {
   item->setData(0, Qt::UserRole, Q(typed));
   filling_ = false;
   stopped_.clear();
-  UpdateIcon(item);
+  UpdateIcons();
   // A check the person stopped: told once, and the tree is not read again.
   if (!stopped_.empty()) {
     ShowMessage(stopped_, MessageIcon::Information);

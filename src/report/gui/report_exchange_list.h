@@ -30,7 +30,7 @@ class CReportExchangeList : public QTreeWidget {
   /// The lines as shown.
   [[nodiscard]] std::vector<qvbb::ExchangeLine> Lines() const;
   void SetLines(const std::vector<qvbb::ExchangeLine>& lines);
-  /// Whether the line can be loaded (load mode; shown by its icon).
+  /// Whether the line can be loaded with the others (load mode; shown by its icon).
   [[nodiscard]] bool CheckLoadLine(int row) const;
   /// The sentence of a wait for another program that the person stopped (取消) while the
   /// lines were checked or the load lists built, that nothing was written; empty when
@@ -58,7 +58,7 @@ class CReportExchangeList : public QTreeWidget {
 
  private:
   void AddLine(const qvbb::ExchangeLine& line);
-  void UpdateIcon(QTreeWidgetItem* item) const;
+  void UpdateIcons();
   void OnItemChanged(QTreeWidgetItem* item, int column);
 
   int mode_;

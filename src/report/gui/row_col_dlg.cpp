@@ -7,7 +7,7 @@
 
 #include "foundation/interface_services.h"
 #include "report/gui/column_letter_spin.h"
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 #include "ui/ok_cancel_row.h"
 
 CRowColDlg::CRowColDlg(bool insert, int rows, int columns, qvbb::Point current, QWidget* parent)

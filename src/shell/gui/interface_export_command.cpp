@@ -7,8 +7,10 @@
 namespace qvshell {
 
 void OnExportInterface(CQvApp& app, QWidget* parent) {
-  CFolderDlg dlg(std::string(), parent);
+  // The dialog starts at the folder of the last export, else at the account set's.
+  CFolderDlg dlg(InterfaceExportStartFolder(app), parent);
   if (dlg.exec() != QDialog::Accepted) return;
+  RememberInterfaceExportFolder(app, dlg.GetFolder());
   CWaitBox wait;
   (void)ExportInterfaceFiles(app, dlg.GetFolder());
 }

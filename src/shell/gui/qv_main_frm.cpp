@@ -133,13 +133,7 @@ void CQvMainFrm::CreateBars() {
   connect(lockTimer, &QTimer::timeout, this, [this] {
     if (!isActiveWindow()) return;
     UpdateLockPanes();
-    // The tool bar's 新建 and 打开 grey as their menu entries do (新建 on an entry that
-    // is only opened).
-    if (toolBar_ != nullptr && toolBar_->isVisible())
-      qvui::Guarded([&] {
-        for (QAction* a : toolBar_->actions())
-          if (const int id = CommandIdOf(a)) a->setEnabled(IsCommandEnabled(id));
-      });
+    UpdateToolBar();
   });
   lockTimer->start(500);
 
@@ -270,6 +264,16 @@ void CQvMainFrm::UpdateCommands(QMenu* menu) {
   });
 }
 
+void CQvMainFrm::UpdateToolBar() {
+  // The tool bar's 新建 and 打开 grey as their menu entries do (新建 without a chosen
+  // entry or on one that is only opened).
+  if (toolBar_ == nullptr || !toolBar_->isVisible()) return;
+  qvui::Guarded([&] {
+    for (QAction* a : toolBar_->actions())
+      if (const int id = CommandIdOf(a)) a->setEnabled(IsCommandEnabled(id));
+  });
+}
+
 void CQvMainFrm::UpdateLockPanes() {
   const qvui::LockPaneTexts texts = qvui::LockPaneTextsOf(qvui::ReadLockKeys());
   capsPane_->setText(QString::fromStdString(texts.caps));
@@ -285,12 +289,18 @@ bool CQvMainFrm::eventFilter(QObject* watched, QEvent* event) {
   // After the key (the indicator has changed by then), or when the window comes back.
   if (lockKey || (watched == this && event->type() == QEvent::WindowActivate))
     QTimer::singleShot(0, this, &CQvMainFrm::UpdateLockPanes);
+  // An entry chosen in the template box by a click or a key: the tool bar follows at once,
+  // so that its 新建 is there the moment the entry is.
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) && box_ != nullptr)
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && box_->isAncestorOf(widget))
+      QTimer::singleShot(0, this, &CQvMainFrm::UpdateToolBar);
   return QMainWindow::eventFilter(watched, event);
 }
 
 bool CQvMainFrm::IsCommandEnabled(int id) {
-  // 新建 on the template box greys where it would make nothing (an open-only entry);
-  // with the box hidden it brings the box back.
+  // 新建 on the template box greys where it would make nothing (no entry chosen, or an
+  // open-only one); with the box hidden it brings the box back.
   if (id == kFileNewCommand && box_->isVisible()) {
     CQvDataType* module = GetCurrentDataType(app_.Modules(), box_->CurrentTab());
     if (CQvDataTypeWindows* w = module != nullptr ? WindowsOf(*module) : nullptr; w != nullptr && !w->TakesNewDocument())

@@ -64,6 +64,8 @@ class CQvMainFrm : public QMainWindow {
   QLabel* CapsPane() const { return capsPane_; }
   QLabel* NumPane() const { return numPane_; }
   void UpdateLockPanes();
+  // The tool bar's entries enabled or greyed as the menus' are now.
+  void UpdateToolBar();
   // The module menu now in the main menu (null when none).
   QMenu* ModuleMenu() const { return moduleMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }

@@ -137,8 +137,12 @@ void CBudgetSubtStructureDlg::OnInitDialog() {
 }
 
 bool CBudgetSubtStructureDlg::SaveData() {
-  // Managing, Enter on a row modifies it (the list's Open); the button closes.
-  if (mode_ == qvtreasury::GroupListMode::Manage) return true;
+  // Managing, 确认 modifies the chosen row as Enter on it does (the list's Open), and
+  // the list stays open for the next choice; 取消 closes it.
+  if (mode_ == qvtreasury::GroupListMode::Manage) {
+    list_->OnModify();
+    return false;
+  }
   const int row = list_->GetFirstSelected();
   if (!list_->IsCommandEnabled(qvlist::kCmdOpen) || row < 0 ||
       row >= static_cast<int>(list_->RowsShown().size()))

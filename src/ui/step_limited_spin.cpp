@@ -1,4 +1,4 @@
-#include "report/gui/step_limited_spin.h"
+#include "ui/step_limited_spin.h"
 
 #include <QApplication>
 
