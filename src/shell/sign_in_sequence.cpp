@@ -40,7 +40,7 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
     // transaction: a module that refuses the file (an old file it cannot convert) leaves
     // it as it was, byte for byte, and says so. It ends before the file can be closed.
     std::optional<ScopedTransaction> yearWrites;
-    if (db != nullptr && db->IsOpen()) yearWrites.emplace(*db, /*immediate=*/true);
+    if (db != nullptr && db->IsOpen()) yearWrites.emplace(*db, TransactionMode::Write);
     Call(steps.convertPasswords);
     Call(steps.takeSettingsAndRights, choice);
     Call(steps.saveSettings, choice);

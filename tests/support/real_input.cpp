@@ -107,6 +107,9 @@ bool ToolBarCommandEnabled(QToolBar* bar, int commandId) {
 }
 
 bool ClickToolBarCommand(QToolBar* bar, int commandId) {
+  // The person clicks what the screen shows once it has caught up with his last input (a
+  // tool bar follows a chosen entry from a posted update).
+  SettleEvents();
   for (QAction* a : bar->actions()) {
     if (a->data().toInt() != commandId) continue;
     QWidget* button = bar->widgetForAction(a);

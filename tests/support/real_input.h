@@ -39,7 +39,8 @@ bool ClickMenuItem(QMenu* menu, int commandId);
 /// Closes every open popup menu.
 void CloseMenus();
 
-/// Clicks the tool-bar button of the command; false when there is none or it is greyed.
+/// Settles the queue, then clicks the tool-bar button of the command; false when there is
+/// none or it is greyed.
 bool ClickToolBarCommand(QToolBar* bar, int commandId);
 /// Whether the tool-bar button of the command is there and enabled.
 bool ToolBarCommandEnabled(QToolBar* bar, int commandId);
