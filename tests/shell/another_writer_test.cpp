@@ -19,6 +19,7 @@
 
 #include "backup_fixture.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/db/scoped_transaction.h"
 #include "other_program.h"
 #include "shell/compaction.h"
 
@@ -52,6 +53,15 @@ class AnotherWriterTest : public BackupTest {
     return true;
   }
 
+  // Free pages, as deleted records leave them, so that the compaction has pages to give
+  // back (a file without any used to be left as it was).
+  void LeaveFreePages() {
+    ScopedTransaction rows(db);
+    for (int i = 0; i < 2000; ++i) db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,0,'slack')", {i});
+    rows.Commit();
+    db.Execute("Delete From Amounts Where sNote='slack'");
+  }
+
   // Sets the writer to work and waits until a row of this round is in the file.
   void StartWriting(testfaults::OtherProgram& writer) {
     const long before = WrittenCount();
@@ -79,7 +89,7 @@ class AnotherWriterTest : public BackupTest {
   }
 };
 
-// Every round: the writer at work, a compaction, the writer's rows after it in the file
+// Every round: free pages left, the writer at work, a compaction, the writer's rows after it in the file
 // (it goes on in the compacted file), then every row it was ever told was written is
 // there, and the file is sound.
 TEST_F(AnotherWriterTest, CompactionsKeepEveryRowAnotherProgramWrote) {
@@ -88,6 +98,7 @@ TEST_F(AnotherWriterTest, CompactionsKeepEveryRowAnotherProgramWrote) {
   std::set<long long> told;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE(round);
+    LeaveFreePages();
     StartWriting(writer);
     services.Clear();
     ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok) << services.LastMessage();
