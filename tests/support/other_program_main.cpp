@@ -14,6 +14,10 @@
 //               between two, until the next line comes (which is taken as the signal, not
 //               run); then answers
 //               "row: N" for every N whose statement the engine said was written
+//   COMMIT      ends the open change; it waits up to a minute for readers of the file to let
+//               go, whatever the timeout (a program that began a change finishes it: with no
+//               wait a commit that met a reading moment of the program was refused and kept
+//               its lock, and the program waited for it for good)
 //   any other   one or more SQL statements
 // and answers each on a line of its own: "ok", "busy" (a lock of someone else), or
 // "error: " and the engine's text. A query's rows are answered as "row: " and the first
@@ -49,9 +53,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string line;
+  int timeout = 0;
   while (std::getline(std::cin, line)) {
     if (line.rfind("timeout ", 0) == 0) {
-      sqlite3_busy_timeout(db, std::stoi(line.substr(8)));
+      timeout = std::stoi(line.substr(8));
+      sqlite3_busy_timeout(db, timeout);
       std::cout << "ok" << std::endl;
     } else if (line == "functions") {
       const int rc = jetsql::RegisterJetFunctions(db);
@@ -84,7 +90,10 @@ int main(int argc, char** argv) {
     } else {
       std::string rows;
       char* message = nullptr;
+      const bool commit = line == "COMMIT";
+      if (commit) sqlite3_busy_timeout(db, 60000);
       const int rc = sqlite3_exec(db, line.c_str(), FirstColumn, &rows, &message);
+      if (commit) sqlite3_busy_timeout(db, timeout);
       std::cout << rows;
       if (rc == SQLITE_OK) std::cout << "ok" << std::endl;
       else if ((rc & 0xff) == SQLITE_BUSY) std::cout << "busy" << std::endl;
