@@ -303,14 +303,25 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
           if (model->index(r, 2, view->rootIndex()).data().toString().isEmpty()) return false;
         return true;
       });
+      // Cut as the gallery counts it: the text and the cell's margins wider than the column.
+      const auto isCut = [view](const QString& text, int c) {
+        return view->fontMetrics().horizontalAdvance(text) + 8 > view->header()->sectionSize(c) + 1;
+      };
+      // The columns follow their contents by the view's delayed layout: looked at once it
+      // has caught up with the rows.
+      (void)qvtest::WaitFor([&] {
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+          for (int c = 1; c < 4; ++c)
+            if (isCut(model->index(r, c, view->rootIndex()).data().toString(), c)) return false;
+        return true;
+      });
       for (int c = 0; c < view->header()->count(); ++c) heads << model->headerData(c, Qt::Horizontal).toString();
       for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
         QStringList shownTexts;
         for (int c = 1; c < 4; ++c) {
           const QString text = model->index(r, c, view->rootIndex()).data().toString();
           shownTexts << text;
-          // Cut as the gallery counts it: the text and the cell's margins wider than the column.
-          if (view->fontMetrics().horizontalAdvance(text) + 8 > view->header()->sectionSize(c) + 1) cut << text;
+          if (isCut(text, c)) cut << text;
         }
         rows[model->index(r, 0, view->rootIndex()).data().toString()] = shownTexts;
       }
