@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/scoped_descriptor.h"
 #include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
 #include "report/file_batch_journal.h"
@@ -73,20 +74,7 @@ mode_t DefaultMode() {
   return 0666 & ~mask;
 }
 
-// A descriptor closed with its holder.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Descriptor = qvfiles::ScopedDescriptor;
 
 // The folders a batch's files lie in, opened from the report's folder one name at a time
 // without following a link: what a save or a recovery creates, renames and removes lies

@@ -14,6 +14,7 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/interface_services.h"
+#include "foundation/scoped_descriptor.h"
 #include "foundation/user_folders.h"
 #include "report/bb_tables.h"
 #include "report/result_message.h"
@@ -84,20 +85,7 @@ bool PlainOwnFile(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
-// A descriptor closed with its holder.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Descriptor = qvfiles::ScopedDescriptor;
 
 // The names in the folder open at dir ("." and ".." left out); false when it cannot be
 // listed.
