@@ -11,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "backup_fixture.h"
+#include "eventually.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/db/scoped_transaction.h"
 #include "other_program.h"
@@ -45,12 +44,7 @@ class AnotherWriterTest : public BackupTest {
 
   // Whether the writer's rows in the file grow past `than` within a minute.
   bool WriterGoesOnPast(long than) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (WrittenCount() <= than) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return qvtest::Eventually([&] { return WrittenCount() > than; });
   }
 
   // Free pages, as deleted records leave them, so that the compaction has pages to give

@@ -93,7 +93,9 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
 // terminal, would hold a plain open() until someone comes; opened without waiting, it is
 // looked at and refused unless it is something the engine may open: a regular file, a
 // folder (opened to flush a journal's entry) or the kernel's random source the engine
-// seeds itself from.
+// seeds itself from. It is the engine's one open() of the file, called where the engine
+// would call open() itself, so the descriptor is the engine's; a refused name is closed
+// before the engine has taken any lock through it.
 int OpenWithoutWaiting(const char* path, int flags, int mode) {
   const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
   if (fd < 0) return fd;
