@@ -12,13 +12,36 @@
 
 namespace qvde {
 
+namespace {
+
+// Another unit's file is trusted no further than its data: no code from its schema, no
+// change of the engine's own structures.
+void TrustNoSchema(CQvDatabase& db) {
+  sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+}  // namespace
+
 bool OpenForeignFile(CQvDatabase& db, const std::string& path) {
   try {
     if (db.IsOpen()) db.Close();
     if (!OpenDatabaseReadOnly(&db, path)) return false;
-    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    TrustNoSchema(db);
     db.CheckIntegrity();
+    return true;
+  } catch (const CQvDbException&) {
+    if (db.IsOpen()) db.Close();
+    return false;
+  }
+}
+
+bool ReopenForeignFileToWrite(CQvDatabase& db) {
+  const std::string path = db.GetName();
+  try {
+    db.Close();
+    if (!OpenDatabase(&db, path)) return false;
+    TrustNoSchema(db);
     return true;
   } catch (const CQvDbException&) {
     if (db.IsOpen()) db.Close();

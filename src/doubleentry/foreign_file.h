@@ -15,6 +15,10 @@ namespace qvde {
 /// Opens the file read-only and checks it. False (db closed) when it cannot be opened,
 /// has a key that fits no password, or is damaged. Never raises.
 [[nodiscard]] bool OpenForeignFile(CQvDatabase& db, const std::string& path);
+/// The file OpenForeignFile opened, opened again to be written (its one descriptor
+/// closed first, never a second beside it), with the same distrust of its schema. False
+/// (db closed) when it cannot be. Never raises.
+[[nodiscard]] bool ReopenForeignFileToWrite(CQvDatabase& db);
 
 /// Whether an account code read from another file may be used: 1 to 25 characters,
 /// digits and "-" only.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sqlite3.h>
 #include <strings.h>
 
 #include "accounting/zw_subt.h"
@@ -151,13 +150,8 @@ bool BackupUnitLedgerSet(const std::string& folder, CQvDatabase& unitDb, const s
 bool RestoreUnitLedgerSet(const std::string& folder, CQvDatabase& unitDb, const std::string& yearFile) {
   const std::string path = FindLatestUnitBackup(folder, unitDb, yearFile);
   if (path.empty()) return false;
-  // The unit's set was opened to be read; the restore rewrites it in place through a
-  // handle that may write (the same one descriptor, never a second beside it).
-  const std::string file = unitDb.GetName();
-  unitDb.Close();
-  if (!OpenDatabase(&unitDb, file)) return false;
-  sqlite3_db_config(unitDb.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(unitDb.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // The unit's set was opened to be read; the restore rewrites it in place.
+  if (!ReopenForeignFileToWrite(unitDb)) return false;
   CQvMDBBak backup(&unitDb);
   return backup.RestoreFromFile(path, RestoreMode::Full);
 }
