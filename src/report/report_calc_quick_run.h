@@ -105,6 +105,7 @@ class CReportCalcQuickRun {
   bool located_ = false;    // the evaluator's current report is the default one
   bool stopped_ = false;    // a report was not read in this Run: the person stopped its wait
   std::vector<Other> others_;
+  std::string othersUnder_;  // the default report's designation others_ were located under
 };
 
 }  // namespace qvbb
