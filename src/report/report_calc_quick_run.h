@@ -18,7 +18,10 @@
 // while the report read is the same (an unchanged file). The evaluator's reports are left
 // as the evaluator's own functions would leave them: a get() or sum() at a formula's top
 // level makes its report the current one, one inside a function's argument (evaluated
-// by an evaluator of its own) changes none of them.
+// by an evaluator of its own) changes none of them. A report located before in the run
+// becomes the current one again by what was located (CCaculateChild::LocateAgain): a
+// formula turning between another report and its own does not parse and look up the
+// other report's path again.
 
 #include <cstdint>
 #include <memory>
