@@ -252,6 +252,33 @@ TEST(ReportOpen, APipeUnderAReportOrSubTableNameIsRefusedAtOnce) {
   }
 }
 
+// A report's folder name that holds no folder (a pipe nobody writes into, a plain file):
+// the opening says so at once and opens nothing.
+TEST(ReportOpen, AFolderNameThatHoldsNoFolderOpensNothing) {
+  TempDir dir;
+  const std::string folder = dir.File("报表");
+  const std::string report = folder + "/月报.QVN";
+  {
+    const testfaults::LonelyFifo fifo(folder);
+    ASSERT_TRUE(fifo.Made());
+    ScriptedServices services;
+    CQvbbDoc doc;
+    bool opened = true;
+    EXPECT_TRUE(testfaults::ReturnsWithoutWaiting([&] { opened = doc.OnOpenDocument(report); }, {&fifo}))
+        << "waited in open() for a writer";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(services.Texts(), std::vector<std::string>{"打不开报表“" + report + "”：“" + folder +
+                                                         "”不是文件夹，而是一个命名管道（FIFO）。"});
+    EXPECT_EQ(services.shown.at(0).icon, MessageIcon::Error);
+  }
+  std::ofstream(folder) << "x";
+  ScriptedServices services;
+  CQvbbDoc doc;
+  EXPECT_FALSE(doc.OnOpenDocument(report));
+  EXPECT_EQ(services.Texts(),
+            std::vector<std::string>{"打不开报表“" + report + "”：“" + folder + "”不是文件夹，而是一个普通文件。"});
+}
+
 // ---- saving files -----------------------------------------------------------------------
 
 // Two rows inserted at row 3, then column 1 deleted, as the report window does it.
@@ -432,10 +459,21 @@ TEST_F(SubTableFiles, ASubTableDocumentWritesItsTextsAndTheReportWithoutThem) {
 // The report's folder put aside after the opening and another one put under its name (a
 // link to a folder elsewhere, or a real folder): the save writes nothing anywhere, says
 // why, and the window keeps the report as changed. With the folder back in its place the
-// same save goes through.
+// same save goes through, also on a file system that gives the folder a new number when
+// it reads it again (played here: no such file system is at hand).
 TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
-  for (const bool link : {true, false}) {
-    SCOPED_TRACE(link ? "a link to a folder elsewhere" : "another folder");
+  struct Renumbering {
+    Renumbering() {
+      qvbb::ReportFolder::SeenAtName() = [](struct stat& st) { st.st_ino += 7; };
+    }
+    ~Renumbering() { qvbb::ReportFolder::SeenAtName() = nullptr; }
+  };
+  for (const auto& [link, renumbered] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+                                         std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(link ? "a link to a folder elsewhere" : "another folder") +
+                 (renumbered ? ", folders numbered anew" : ""));
+    std::optional<Renumbering> renumbering;
+    if (renumbered) renumbering.emplace();
     TempDir dir;
     const std::string folder = dir.File("报表"), aside = dir.File("报表.原"), elsewhere = dir.File("别处");
     const std::string report = folder + "/月报.QVN";
@@ -472,6 +510,7 @@ TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
     EXPECT_EQ(ReadSub(report).nRowNum, 6);
     EXPECT_EQ(ReadSub(folder + "/月报/一月.BSJ").nRowNum, 6);
     EXPECT_EQ(Tree(elsewhere), other);
+    for (const auto& [path, bytes] : Tree(dir.Path())) EXPECT_EQ(path.find("/."), std::string::npos) << path;
   }
 }
 
