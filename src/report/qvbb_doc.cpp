@@ -283,9 +283,10 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
       subTableFileNew = false;
     }
     // Chosen in the save dialog, which asked before an existing file: that folder (opened
-    // by the save), that file.
+    // by the save), and that file, or none: a file that another program puts under the
+    // name meanwhile is not replaced without a word.
     reportFolder = {};
-    reportFileNew = false;
+    reportFileNew = !AnythingAt(reportPath);
   } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
     return false;
   }

@@ -514,6 +514,40 @@ TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
   }
 }
 
+// A report saved under a name chosen in the save dialog that had no file then: a file
+// another program puts there during the save is never replaced; the next save asks, as
+// for a file that came after a new report was opened.
+TEST(ReportSave, AFileThatCameWhileANewReportWasSavedUnderTheNameChosenIsNotReplaced) {
+  TempDir dir;
+  const std::string chosen = dir.File("月报.QVN");
+  ScriptedServices services;
+  CQvbbDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.File("新报表.QVN")));  // new: no file of that name
+  doc.report = Report(3, 2);
+  doc.MarkSettingsChanged();
+  doc.hooks.chooseSaveFile = [&] { return std::optional<std::string>(chosen); };
+  qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
+    if (!fs::exists(chosen)) EXPECT_TRUE(Report(10, 2).WriteFile(chosen).ok);  // the other program's
+    return true;
+  };
+  EXPECT_FALSE(doc.DoFileSave());
+  qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  EXPECT_EQ(services.Texts(), std::vector<std::string>{"文件“" + chosen + "”没有保存：文件已存在。原有的文件没有改动。"});
+  EXPECT_EQ(ReadSub(chosen).nRowNum, 10);
+  EXPECT_TRUE(doc.IsModified());
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    services.Clear();
+    services.QueueAnswer(answer);
+    EXPECT_EQ(doc.DoFileSave(), answer == Answer::Yes);
+    ASSERT_EQ(services.shown.size(), 1u) << services.LastMessage();
+    EXPECT_EQ(services.shown[0].defaultButton, Answer::No);
+    EXPECT_EQ(services.shown[0].text, "打开本报表时文件“" + chosen + "”还不存在，现在已经有了这个文件。\n" +
+                                          "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？");
+    EXPECT_EQ(ReadSub(chosen).nRowNum, answer == Answer::Yes ? 3 : 10);
+  }
+  EXPECT_FALSE(doc.IsModified());
+}
+
 // A report (a sub-table) opened while its file was not there is a new one; a file of that
 // name that is there by its save is replaced only when the person says so, and one that
 // comes in the middle of the save is never replaced.
