@@ -352,6 +352,9 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// Asks before a save replaces files that were not there when the document was opened
   /// (Yes/No naming them, No the default); false on No.
   [[nodiscard]] bool ConfirmFilesMadeMeanwhile();
+  /// Whether a file of the report's set is there: looked at through the folder held,
+  /// else by its name.
+  [[nodiscard]] bool FileThere(const std::string& path) const;
 
   void TakePosition(CUndoStep& step) const;
   void RestorePosition(const CUndoStep& step);

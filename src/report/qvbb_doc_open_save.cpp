@@ -305,10 +305,15 @@ bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch, qvbb::Report
   return true;
 }
 
+bool CQvbbDoc::FileThere(const std::string& path) const {
+  const std::string relative = reportFolder.IsOpen() ? reportFolder.RelativeOf(path) : std::string();
+  return relative.empty() ? Exists(path) : Present(reportFolder, relative);
+}
+
 bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
   std::vector<std::string> appeared;
-  if (reportFileNew && Exists(reportPath)) appeared.push_back(reportPath);
-  if (subTable && subTableFileNew && Exists(subTablePath)) appeared.push_back(subTablePath);
+  if (reportFileNew && FileThere(reportPath)) appeared.push_back(reportPath);
+  if (subTable && subTableFileNew && FileThere(subTablePath)) appeared.push_back(subTablePath);
   if (appeared.empty()) return true;
   std::string question;
   if (appeared.size() == 1) {
@@ -321,8 +326,8 @@ bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
   }
   if (!AskYesNo(question, {}, false)) return false;
   // Agreed: what is there now may be replaced.
-  if (reportFileNew && Exists(reportPath)) reportFileNew = false;
-  if (subTableFileNew && Exists(subTablePath)) subTableFileNew = false;
+  if (reportFileNew && FileThere(reportPath)) reportFileNew = false;
+  if (subTableFileNew && FileThere(subTablePath)) subTableFileNew = false;
   return true;
 }
 
