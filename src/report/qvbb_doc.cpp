@@ -254,7 +254,7 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
   // A sub-table not written keeps its file names: its next save asks again.
   struct FilesBefore {
     std::string reportPath, subTablePath;
-    qvbb::FolderIdentity reportFolder;
+    qvbb::ReportFolder reportFolder;
     bool reportFileNew = false, subTableFileNew = false;
   } before;
   bool besideReport = false;
@@ -271,7 +271,7 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
         ShowMessage("子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。", MessageIcon::Error);
         return false;
       }
-      before = {reportPath, subTablePath, reportFolder, reportFileNew, subTableFileNew};
+      before = {reportPath, subTablePath, std::move(reportFolder), reportFileNew, subTableFileNew};
       reportPath = *chosen;
       subTablePath = beside;
       besideReport = true;
@@ -282,9 +282,11 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
       editState = 0;
       subTableFileNew = false;
     }
-    // Chosen in the save dialog, which asked before an existing file: that folder, that file.
-    reportFolder = qvbb::ReportFolderIdentity(reportPath);
-    reportFileNew = false;
+    // Chosen in the save dialog, which asked before an existing file: that folder (opened
+    // by the save), and that file, or none: a file that another program puts under the
+    // name meanwhile is not replaced without a word.
+    reportFolder = {};
+    reportFileNew = !AnythingAt(reportPath);
   } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
     return false;
   }
@@ -294,7 +296,7 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
   if (!ok && besideReport) {
     reportPath = before.reportPath;
     subTablePath = before.subTablePath;
-    reportFolder = before.reportFolder;
+    reportFolder = std::move(before.reportFolder);
     reportFileNew = before.reportFileNew;
     subTableFileNew = before.subTableFileNew;
   }
