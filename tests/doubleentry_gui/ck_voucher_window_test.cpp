@@ -15,6 +15,8 @@
 // in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -614,12 +616,19 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     ClickCell(grid, 0, summary);
     std::vector<std::string> buttons;
     bool chosen = false;
+    bool marked = false;
     ui.texts.clear();
     QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdEntryTemplates,
                                         [&](QWidget* w) {
                                           // The template list: template 5 chosen, 打开.
                                           if (auto* list = qobject_cast<CEntryTemplateSetupDlg*>(w)) {
                                             Shot(list, "ck-entry-template-list.png");
+                                            // A solid arrow (its shaft in the colour of
+                                            // chosen rows) beside the active list only.
+                                            const QImage mark = list->TemplateMark()->pixmap().toImage();
+                                            marked = !mark.isNull() && list->LineMark()->pixmap().isNull() &&
+                                                     mark.pixelColor(8, 14) ==
+                                                         list->palette().color(QPalette::Highlight);
                                             chosen = ChooseTemplate(list, QStringLiteral("领料模板"));
                                             return true;
                                           }
@@ -633,6 +642,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
                                         }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QVERIFY(chosen);
+    QVERIFY(marked);
     QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));
