@@ -3,7 +3,9 @@
 // report (2)机密表: what a person meets opening them from the 报表 tab and working in
 // the month sub-table — Return in the password box, the captions of F5 and F7, the
 // lock panes of the report window's status bar, Enter on the last row, bold type.
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include "report/gui/report_audit_dlg.h"
 #include "report/gui/report_calc_dlg.h"
 #include "report/gui/report_password_dlg.h"
+#include "report/gui/report_summary_dlg.h"
 #include "report/qvbb_doc.h"
 #include "report/report_window_commands.h"
 #include "report/report_geometry.h"
@@ -195,6 +198,33 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QTest::keyClicks(view, QStringLiteral("700"));
     QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 2), qvbb::kPartSubTable), std::string("700"));
     QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 1), qvbb::kPartSubTable), std::string("300"));
+  }
+
+  // F8 closed with 取消: the report window takes the keys again at once (the main window
+  // active, the pane with the focus), as the window manager would give them back (the
+  // offscreen platform, as X without one, leaves no window active after a dialog), so
+  // Ctrl+F4 closes it without a click on the sheet first.
+  void ctrlF4ClosesTheTableAfterF8IsCancelled() {
+    Program program(*home_, "bmd");
+    QVERIFY(Start(program));
+    CQvbbChildFrm* window = OpenFromCatalogue(program, QStringLiteral("(1)月"));
+    QVERIFY(window != nullptr);
+    CQvbbView* view = window->Panes()->View(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 0));
+    program.Frame()->activateWindow();
+    QVERIFY(qvtest::WaitActive(program.Frame()));
+    bool cancelled = false;
+    qvtest::WhenShown<CReportSummaryDlg>([&](CReportSummaryDlg* dlg) {
+      QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);  // 取消(X)
+      cancelled = true;
+    });
+    QTest::keyClick(view, Qt::Key_F8);
+    QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
+    QVERIFY(qvtest::WaitFor([&] { return program.Frame()->isActiveWindow() && view->hasFocus(); }));
+    QPointer<CQvbbChildFrm> open(window);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return open.isNull() || !open->isVisible(); }));
+    QVERIFY(program.Ui().texts.empty());
   }
 
   // Bold in the month table (its values keep no codes of their own) makes the cell

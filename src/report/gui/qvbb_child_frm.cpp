@@ -1,6 +1,8 @@
 #include "report/gui/qvbb_child_frm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -376,6 +378,27 @@ void CQvbbChildFrm::OnPageSetup() {
 }
 
 bool CQvbbChildFrm::OnCommand(int commandId) {
+  QPointer<CQvbbChildFrm> self(this);
+  const bool wasActive = window()->isActiveWindow();
+  const bool handled = RunCommand(commandId);
+  if (self && wasActive) self->TakeKeysBack();
+  return handled;
+}
+
+void CQvbbChildFrm::TakeKeysBack() {
+  QWidget* top = window();
+  if (!isVisible() || top->isActiveWindow() || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr)
+    return;
+  // Without a window manager that does it, a closed dialog leaves no window taking keys
+  // (Ctrl+F4 and the rest did nothing until the sheet was clicked).
+  top->activateWindow();
+  QWidget* focus = top->focusWidget();
+  if (focus == nullptr || !isAncestorOf(focus))
+    if (CQvbbView* pane = panes_->ActiveView()) pane->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool CQvbbChildFrm::RunCommand(int commandId) {
   const bool known = qvbb::DocumentCommandState(document_, commandId, false).has_value() || AlwaysEnabled(commandId);
   if (known && !IsCommandEnabled(commandId)) return true;
   switch (commandId) {
