@@ -298,6 +298,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
       if (dlg == nullptr) return false;
       month = dlg->MonthEdit()->text();
       number = dlg->NumberEdit()->text();
+      journey::Shot(dlg, "slip_voucher_whole_year.png");
       journey::TypeOver(dlg->DayEdit(), QStringLiteral("20"));
       journey::TypeOver(dlg->AttachmentsEdit(), QStringLiteral("1"));
       QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
