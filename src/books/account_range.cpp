@@ -1,5 +1,6 @@
 #include "books/account_range.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/dates.h"
@@ -7,6 +8,7 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/text_helpers.h"
+#include "shell/period_calendar.h"
 
 namespace qvbooks {
 
@@ -83,6 +85,13 @@ AccountRangeVerdict ValidateAccountRange(const AccountRangeInput& input, const s
                                {code, jetsql::LikeLiteral(code) + "-*"}) <= 1)
     return {"科目“" + code + "”不存在或没有子科目，请重输！", rangefield::kAccount, "", ""};
   return verdict;
+}
+
+std::string MovementsStart(const std::string& endDate, CQvDatabase& db) {
+  std::string checked = endDate;
+  int month = CheckDateText(checked) == 0 ? CPeriodCalendar::GetMonthOfDate(checked, db) : 0;
+  if (month < 1 || month > 12) month = std::clamp(CPeriodCalendar::GetMonthOfDate(FormatLocalTime("%Y%m%d"), db), 1, 12);
+  return CPeriodCalendar::GetBoundaryText(db, month, false);
 }
 
 std::string DateInYear(const std::string& stored, int year, const std::string& fallback) {

@@ -47,6 +47,13 @@ struct AccountRangeVerdict {
                                                        const std::string& yearEnd, const std::string& chart,
                                                        CQvDatabase& db);
 
+/// The start of the period proposed when the layout turns from closing balances to
+/// balances and amounts incurred on a one-day period (the closing layout's start is its
+/// end): the first day of the business month holding the end date, or of today's
+/// business month (kept within the year) when the end date is not in the year. Engine
+/// errors raise.
+[[nodiscard]] std::string MovementsStart(const std::string& endDate, CQvDatabase& db);
+
 /// A stored date moved into the open year: the year followed by the stored month and
 /// day; the fallback when the stored text is not eight digits.
 [[nodiscard]] std::string DateInYear(const std::string& stored, int year, const std::string& fallback);

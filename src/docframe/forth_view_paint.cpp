@@ -277,7 +277,23 @@ void CForthView::DrawBlockText(DrawContext& dc, const std::string& text, const q
   rect.right -= w;
   rect.bottom -= w;
   if (!IsEmpty(rect)) dc.Painter().FillRect(rect, kBackground);
-  DrawMultilineText(dc, rect, text, GetRegionFont(region, printing).height, region, align);
+  qvdraw::Rect textRect = rect;
+  if (printing && (region == RegionName::TEXT || region == RegionName::FORMHEAD || region == RegionName::FORMFOOT)) {
+    // On paper a block's text keeps off its lines by half a character, as the cells'
+    // texts do, and at the table's outer columns off the thick frame (three lines wide,
+    // half of it inside): a total in the last column ran into the frame.
+    const int pad = std::max(0, GetUnitWidth(region, true) / 2 - 2);
+    const int frame = std::max(0, (3 * w + 1) / 2 - w);
+    textRect.left += pad + (block.left == 0 ? frame : 0);
+    textRect.right -= pad + (block.right == m_nColumns - 1 ? frame : 0);
+    // A text wider than that keeps the whole block rather than lose its last digits.
+    dc.Painter().SetFont(GetRegionFont(region, printing));
+    int widest = 0;
+    for (const std::string& line : docframe::SplitBlockLines(text))
+      widest = std::max(widest, dc.Metrics().TextExtent(line).width);
+    if (textRect.Width() - 4 < widest) textRect = rect;
+  }
+  DrawMultilineText(dc, textRect, text, GetRegionFont(region, printing).height, region, align);
 }
 
 void CForthView::DrawColumnHeadBlocks(DrawContext& dc, const CFormDefinition& definition, RegionName region,

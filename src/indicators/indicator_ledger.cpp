@@ -87,8 +87,12 @@ void InsertHeadingRows(const std::string& accountFilter, std::vector<CIndicatorR
     const CIndicatorRecord* p = i > 0 ? &rows[i - 1] : nullptr;
     if (p != nullptr && r.KNO0 == p->KNO0) {
       r.KNO0.clear();
-      if (r.WNZ == p->WNZ) {
+      // A document is named on its first row only: its later rows show neither its
+      // number nor its handling number. Two documents of one number (none at all, most
+      // often) are two documents, each named, each with its unit.
+      if (r.WNZ == p->WNZ && r.DH == p->DH) {
         r.WNZ.clear();
+        r.DH.clear();
         if (r.KNO4 == p->KNO4) r.KNO4.clear();
       }
       reversed.push_back(std::move(r));

@@ -42,7 +42,9 @@ enum class LedgerKind { General = 0, Superior = 1, OwnLevel = 2 };
 /// department prefix when given.
 [[nodiscard]] qvde::SqlClause LedgerWhere(int group, const std::string& account, const std::string& department);
 
-/// Blanks repeated account, document number and unit, and inserts heading rows: over the
+/// Blanks repeated account; on a document's later rows under one account (the same
+/// document number and handling number as the row before) its number and handling
+/// number, and the unit when repeated. Inserts heading rows: over the
 /// department rows of each account, and over income rows their parent account (not for a
 /// first-level account, not when the row before already lies under that parent, and with
 /// a filter of two characters or more only for a parent equal to it or matching filter

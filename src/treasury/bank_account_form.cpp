@@ -37,6 +37,9 @@ bool StartBankAccountEntry(bool isNew, const std::string& code, CQvDatabase& db,
 
 void ApplyKindToEntry(BankAccountEntry& entry) {
   if (entry.kindIndex >= CBankAccountRecord::kFiscal) entry.unitCode.clear();
+  // Only a fiscal account keeps an accounting account; another kind shows none, as it
+  // stores none.
+  if (entry.kindIndex != CBankAccountRecord::kFiscal) entry.account.KKO.clear();
 }
 
 BankFormResult SaveBankAccountEntry(BankAccountEntry& entry, bool isNew, const std::string& oldCode, int fileYear,

@@ -53,8 +53,9 @@ struct BankFormResult {
 /// or for the stored account `code`. False when a modified account cannot be read.
 [[nodiscard]] bool StartBankAccountEntry(bool isNew, const std::string& code, CQvDatabase& db,
                                          BankAccountEntry& entry);
-/// Kinds 2 and over have no unit; the unit is editable for kinds 0 and 1, the accounting
-/// account for kind 2, the payment method for every kind but 2.
+/// Kinds 2 and over have no unit, kinds other than 2 no accounting account (KKO); the
+/// unit is editable for kinds 0 and 1, the accounting account for kind 2, the payment
+/// method for every kind but 2.
 void ApplyKindToEntry(BankAccountEntry& entry);
 [[nodiscard]] bool UnitEnabled(int kind);
 [[nodiscard]] bool AccountEnabled(int kind);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <set>
 
 #include "doubleentry/ck_km.h"
 #include "foundation/db/qv_database.h"
@@ -222,8 +223,11 @@ std::vector<QuotaProbe> CollectQuotaProbes(int kind, int excludeKind, const std:
 }
 
 std::string QuotaQuestion(const std::vector<QuotaOverrun>& overruns) {
+  // Several lines of one unit and account over together name that pair once.
   std::string list;
-  for (const QuotaOverrun& o : overruns) list += o.text + "\n";
+  std::set<std::string> named;
+  for (const QuotaOverrun& o : overruns)
+    if (named.insert(o.text).second) list += o.text + "\n";
   return "下列（单位 - 科目）金额超标：\n\n" + list + "\n继续吗？";
 }
 

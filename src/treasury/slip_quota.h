@@ -74,7 +74,8 @@ struct QuotaOverrun {
                                                          const std::vector<CSlipRecord>& lines, bool extraBudget,
                                                          CQvDatabase& db);
 
-/// "下列（单位 - 科目）金额超标：\n\n<list>\n继续吗？", one "<text>\n" per overrun.
+/// "下列（单位 - 科目）金额超标：\n\n<list>\n继续吗？", one "<text>\n" per unit and account
+/// over (two lines of one pair over together name it once).
 [[nodiscard]] std::string QuotaQuestion(const std::vector<QuotaOverrun>& overruns);
 /// How the question looks: 否 the default button, the information picture.
 [[nodiscard]] inline QuestionLook QuotaQuestionLook() { return {Answer::No, MessageIcon::Information}; }

@@ -1,5 +1,7 @@
 #include "treasury/slip_voucher.h"
 
+#include "accounting/voucher_rules.h"
+#include "accounting/voucher_store.h"
 #include "doubleentry/postings.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
@@ -68,6 +70,25 @@ std::string SlipVoucherDescription(int kind, bool ywd) {
            "　　    贷：国库预算(基金)存款\r\n" + debitOwn + "    贷方科目是付款银行账户对应的会计科目";
   }
   return {};
+}
+
+std::string SlipVoucherMonth(int kind, const std::string& listMonth, const std::vector<std::string>& numbers,
+                             CQvDatabase& db) {
+  if (qvacc::MonthNumber(listMonth) != 0) return listMonth;
+  std::string shared;
+  for (const std::string& dh : numbers) {
+    CSlipRecord slip;
+    if (!slip.LoadHead(kind, dh, db) || qvacc::MonthNumber(slip.TT) == 0) continue;
+    if (!shared.empty() && shared != slip.TT) {
+      shared.clear();
+      break;
+    }
+    shared = slip.TT;
+  }
+  if (!shared.empty()) return shared;
+  CVoucherHead fresh;
+  qvacc::InitNewVoucherHead(fresh, db, std::string());
+  return fresh.TT;
 }
 
 std::string BuildSlipVoucher(int kind, const CVoucherHead& head, SlipVoucherPlan& plan, bool ywd, CQvDatabase& db) {

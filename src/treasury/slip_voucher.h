@@ -35,6 +35,13 @@ struct SlipVoucherPlan {
   CPostingRecordArray postings;     ///< PM rows written after the voucher
 };
 
+/// The month the dialog proposes for the voucher: the slip list's month; when the list
+/// shows every month (an empty month), the month of the chosen slips when they share
+/// one, else the month a new voucher of the voucher window takes (today's business
+/// month, kept within the year). Engine errors raise.
+[[nodiscard]] std::string SlipVoucherMonth(int kind, const std::string& listMonth,
+                                           const std::vector<std::string>& numbers, CQvDatabase& db);
+
 /// Builds lines and posting rows of the plan's slips for the voucher head (date, month,
 /// number, maker, LY, bz). Returns "" when there is something to book; otherwise the
 /// refusal to show (error icon): "单据(%s)的付款账户没有对应会计科目！" (a payer account

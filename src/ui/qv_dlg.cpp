@@ -15,8 +15,14 @@
 #include "ui/guarded.h"
 #include "ui/logic/program_files.h"
 #include "ui/mnemonic_labels.h"
+#include "ui/placed_widget.h"
 #include "ui/program_icons.h"
 #include "ui/title_width.h"
+
+namespace {
+// The frame's place on the screen when the dialog last ended.
+constexpr const char* kEndedAt = "qvEndedAt";
+}  // namespace
 
 CQvDlg::CQvDlg(int dialogId, QWidget* parent, int iconId) : QDialog(parent), dialogId_(dialogId), iconId_(iconId) {
   qvui::InitDialogKit();
@@ -49,12 +55,22 @@ void CQvDlg::showEvent(QShowEvent* e) {
         resize(wanted, height());
       }
     }
+  } else if (const QVariant ended = property(kEndedAt); ended.isValid() && isWindow()) {
+    // A dialog shown again (a series of entries in one dialog) comes back where its
+    // window stood when it ended: mapped anew, the window manager took the client area's
+    // old place for the frame's, and the series crept down by the title bar each time.
+    const QRect r = ended.toRect();
+    QtPlacedWindow(this).MoveTo({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
   }
   qvui::LinkMnemonicLabels(this);
   QDialog::showEvent(e);
 }
 
 void CQvDlg::done(int result) {
+  if (isVisible() && isWindow()) {
+    const QvRect r = QtPlacedWindow(this).ScreenRect();
+    setProperty(kEndedAt, QRect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)));
+  }
   // QDialog::exec shows the dialog (which sets it up) before it starts its loop: a dialog
   // that ended itself then would leave the loop waiting for ever.
   if (initialising_) {

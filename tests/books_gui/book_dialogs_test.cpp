@@ -2,8 +2,9 @@
 // of 2026, opened from the 国库 tab as a person opens the books: 余额及发生额表 asks the
 // range of dialog 870 (with the sub-account box of the double-entry books), 分类账记录搜索
 // asks dialog 871, 分类账 the chart of accounts. The messages a person sees, the focus on
-// the refused field, the layout and enabling rules, what OK hands to the window that opens,
-// and what that window draws.
+// the refused field, the layout and enabling rules (余额及发生额表 after 余额表 starting at
+// the beginning of the month), what OK hands to the window that opens, and what that
+// window draws.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -196,6 +197,35 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(table->sStartDate, std::string("20260228"));  // the start equals the end
     QCOMPARE(table->bDropIdle, 0);
     QCOMPARE(table->bWithMovements, 0);
+  }
+
+  // 余额表 leaves a one-day period behind (its start is its end); opened again and
+  // switched to 余额及发生额表, the period starts at the beginning of that month, and the
+  // table shows February's line of 120.
+  void movementsChosenAfterClosingOnlyStartWithTheMonth() {
+    StartProgram();
+    bool answered = false;
+    QMdiSubWindow* window = program_->OpenEntry(
+        kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([this](auto* dlg) { ChooseClosingOnly(dlg); }, answered));
+    QVERIFY(answered);
+    QVERIFY(window != nullptr);
+    program_->CloseWindow(window);
+    QStringList shown;
+    answered = false;
+    window = program_->OpenEntry(kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([&](auto* dlg) {
+      QVERIFY(qobject_cast<QRadioButton*>(dlg->Control(1002))->isChecked());
+      ClickBox(dlg->Control(1003));
+      for (int id = 1072; id <= 1077; ++id) shown << EditOf(dlg->Control(id))->text();
+      TypeOver(EditOf(dlg->Control(1080)), QStringLiteral("1002"));
+      QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+    }, answered));
+    QVERIFY(answered);
+    QCOMPARE(shown, (QStringList{"2026", "02", "01", "2026", "02", "28"}));
+    auto* table = DocumentOf<CZwFaShengEDoc>(window);
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->sStartDate + "-" + table->sEndDate, std::string("20260201-20260228"));
+    QCOMPARE(table->bWithMovements, 1);
+    QCOMPARE(table->CellText(0, table->GetDisplayColumn(23)), std::string("120"));  // 借方发生额
   }
 
   // The heading of 余额及发生额表 writes its period in words: one date for the closing

@@ -3,9 +3,9 @@
 // basic account and saves it (listed as 00001); a second slip of 500.00 passes the
 // indicator of 1000.00, the question is declined and nothing is stored, the rows stay.
 // Typed as a clerk does, by keys and clicks only: the head's 付款 and 收款 reached by Enter
-// and by a click, a slip of two lines saved; then two lines each within what is left of
-// the indicator but over it together are asked about, and Enter on the question (否 its
-// default button) stores nothing.
+// and by a click, a slip of two lines saved; then three lines each within what is left of
+// the indicator but over it together are asked about (their unit and account named once),
+// and Enter on the question (否 its default button) stores nothing.
 
 #include <QComboBox>
 #include <QMdiSubWindow>
@@ -34,6 +34,8 @@
 #include "treasury/bk_view.h"
 #include "treasury/gui/bank_accounts_dlg.h"
 #include "treasury/gui/bk_child_frm.h"
+#include "treasury/gui/slip_voucher_dlg.h"
+#include "treasury/slip_list_presenter.h"
 #include "treasury/zys_data_type.h"
 #include "reachability_walker.h"
 #include "ui/list_find_dlg.h"
@@ -269,6 +271,50 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "新单"}));
   }
 
+  // With the month box on 全年 the list gives no month: 生成记账凭证 proposes the month of
+  // the chosen slip, and the voucher is stored in it.
+  void aVoucherFromTheWholeYearsListTakesTheSlipsMonth() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/全年凭证"), [](CQvDatabase& db) {
+      InsertSlipFixture(db);
+      db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('101','国库存款','1','0','0')");
+      db.Execute("Update YsBank Set KKO='101' Where KNO='0001'");
+      db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,"
+                 "Cer,PR) Values('2','00001','20260305','03',0,'办公费','501','3201','','','','9101',600,'0001','0002',"
+                 "'102','101','','',0)");
+    });
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, file);
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    QCOMPARE(window->MonthBox()->currentText(), QStringLiteral("全年"));
+    CBkListView* list = window->List();
+    QTreeWidgetItem* slip = journey::RowNamed(list, QStringLiteral("00001"));
+    QVERIFY(slip != nullptr);
+    journey::ClickRow(list, slip);
+    QString month, number;
+    const progtest::DialogPolicy generate = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CSlipVoucherDlg*>(w);
+      if (dlg == nullptr) return false;
+      month = dlg->MonthEdit()->text();
+      number = dlg->NumberEdit()->text();
+      journey::Shot(dlg, "slip_voucher_whole_year.png");
+      journey::TypeOver(dlg->DayEdit(), QStringLiteral("20"));
+      journey::TypeOver(dlg->AttachmentsEdit(), QStringLiteral("1"));
+      QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+      return true;
+    };
+    program.Ui().texts.clear();
+    QVERIFY(program.ClickContextEntry(list->viewport(), progtest::ItemPoint(list, slip), qvtreasury::kCmdSlipVouchers,
+                                      generate));
+    QCOMPARE(month, QStringLiteral("03"));
+    QCOMPARE(number, QStringLiteral("0001"));
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{"凭证生成完毕！"});
+    QCOMPARE(journey::Rows(file, "Select T,TT,Cer From CerDir"), QStringLiteral("20260320|03|0001"));
+    QCOMPARE(journey::Rows(file, "Select KTT,Cer From YsMoney"), QStringLiteral("03|0001"));
+    program.Stop();
+  }
+
   // A stored slip and 新单 chosen together (click, Ctrl+click) leave the sheet without a
   // slip: its date stands empty, never 0000年00月00日.
   void aSheetOfSeveralSlipsHasNoDate() {
@@ -327,12 +373,14 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
              QStringLiteral("00001|0|2|办公费|501|3201|9101|300|0001|0002;00001|1|2|差旅费|501|3201|9101|400|0001|0002"));
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "新单"}));
 
-    // The next slip: 收款 clicked. 200 and 200 are each within the 300 left, not together.
+    // The next slip: 收款 clicked. 200, 200 and 100 are each within the 300 left, not
+    // together: the last two lines are over, and their unit and account are named once.
     TypeAndEnter(grid, QStringLiteral("0001"));
     ClickHeadField(grid, "收款");
     TypeAndEnter(grid, QStringLiteral("0002"));
     TypeLine(grid, 0, QStringLiteral("印刷费"), QStringLiteral("200"));
     TypeLine(grid, 1, QStringLiteral("邮电费"), QStringLiteral("200"));
+    TypeLine(grid, 2, QStringLiteral("水电费"), QStringLiteral("100"));
     program.Ui().realQuestions = true;
     QString asked;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -365,7 +413,7 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
     };
     QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileSave, yes));
     QCOMPARE(journey::Rows(file, "Select DH,Sum(My) From YsMoney Group By DH Order By DH"),
-             QStringLiteral("00001|700;00002|400"));
+             QStringLiteral("00001|700;00002|500"));
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "00002", "新单"}));
     program.Ui().realQuestions = false;
     program.Stop();

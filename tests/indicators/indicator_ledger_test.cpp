@@ -97,24 +97,28 @@ class Ledgers : public IndicatorDocTest {
 
 TEST_F(Ledgers, HeadingRowsBlankRepeatsAndHeadAccounts) {
   struct In {
-    std::string kno0, wnz, kno4, kno1;
+    std::string kno0, wnz, kno4, kno1, dh;
   };
   struct Case {
     const char* name;
     std::string filter;
     std::vector<In> rows;
-    std::string expected;  // KNO0/WNZ/KNO4 per row
+    std::string expected;  // KNO0/WNZ/KNO4/DH per row
   };
   const Case cases[] = {
       {"department rows of one account, document and unit",
        "",
-       {{"30101", "A1", "901", "801"}, {"30101", "A1", "902", "801"}, {"30101", "A1", "902", "802"}},
-       "30101//;/A1/901;//902;//"},
-      {"income rows under one parent", "", {{"00101", "B", "", ""}, {"00102", "C", "", ""}}, "001//;00101/B/;00102/C/"},
-      {"filter with a one-character wildcard", "3010?", {{"3010101", "", "", ""}, {"3010201", "", "", ""}},
-       "30101//;3010101//;30102//;3010201//"},
-      {"parent outside the filter", "3020?", {{"3010101", "", "", ""}}, "3010101//"},
-      {"first-level account", "", {{"301", "", "", ""}}, "301//"},
+       {{"30101", "A1", "901", "801", "1"}, {"30101", "A1", "902", "801", "1"}, {"30101", "A1", "902", "802", "1"}},
+       "30101///;/A1/901/1;//902/;///"},
+      {"two documents without a number, one unit",
+       "",
+       {{"30101", "", "902", "801", "3"}, {"30101", "", "902", "801", "4"}},
+       "30101///;//902/3;//902/4"},
+      {"income rows under one parent", "", {{"00101", "B", "", "", ""}, {"00102", "C", "", "", ""}}, "001///;00101/B//;00102/C//"},
+      {"filter with a one-character wildcard", "3010?", {{"3010101", "", "", "", ""}, {"3010201", "", "", "", ""}},
+       "30101///;3010101///;30102///;3010201///"},
+      {"parent outside the filter", "3020?", {{"3010101", "", "", "", ""}}, "3010101///"},
+      {"first-level account", "", {{"301", "", "", "", ""}}, "301///"},
   };
   for (const Case& c : cases) {
     std::vector<CIndicatorRecord> rows;
@@ -124,11 +128,13 @@ TEST_F(Ledgers, HeadingRowsBlankRepeatsAndHeadAccounts) {
       r.WNZ = in.wnz;
       r.KNO4 = in.kno4;
       r.KNO1 = in.kno1;
+      r.DH = in.dh;
       rows.push_back(r);
     }
     qvind::InsertHeadingRows(c.filter, rows);
     std::string got;
-    for (const CIndicatorRecord& r : rows) got += (got.empty() ? "" : ";") + r.KNO0 + "/" + r.WNZ + "/" + r.KNO4;
+    for (const CIndicatorRecord& r : rows)
+      got += (got.empty() ? "" : ";") + r.KNO0 + "/" + r.WNZ + "/" + r.KNO4 + "/" + r.DH;
     EXPECT_EQ(got, c.expected) << c.name;
   }
 }

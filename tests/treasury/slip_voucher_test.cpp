@@ -1,7 +1,8 @@
-// Reviewed slips booked as one voucher: the entry lines and posting rows of the booking
-// rule, slips that stay out, a payer account without accounting account refused, and a
-// slip booked meanwhile undoing the whole voucher.
+// Reviewed slips booked as one voucher: the month proposed, the entry lines and posting
+// rows of the booking rule, slips that stay out, a payer account without accounting
+// account refused, and a slip booked meanwhile undoing the whole voucher.
 #include "accounting/voucher_generation.h"
+#include "accounting/voucher_store.h"
 #include "foundation/numbers.h"
 #include "slip_fixture.h"
 #include "treasury/slip_voucher.h"
@@ -74,6 +75,28 @@ TEST_F(SlipVoucher, ReviewedSlipsBecomeOneVoucher) {
   again.numbers = {"00001", "00003"};
   EXPECT_EQ(qvtreasury::BuildSlipVoucher(0, Head(), again, false, db_), "无可生成记账凭证的拨款单！");
   EXPECT_TRUE(again.numbers.empty());
+}
+
+TEST_F(SlipVoucher, TheMonthProposedFollowsTheListOrTheChosenSlips) {
+  Put(0, "00001", {Line(10)});
+  Put(0, "00002", {Line(20)});
+  Put(0, "00003", {Line(30)}, "20260420");
+  CVoucherHead fresh;
+  qvacc::InitNewVoucherHead(fresh, db_, std::string());
+  struct Case {
+    const char* name;
+    std::string listMonth;
+    std::vector<std::string> numbers;
+    std::string month;
+  };
+  const Case cases[] = {
+      {"the list's month", "05", {"00001"}, "05"},
+      {"every month listed: the slips' own month", "", {"00001", "00002", "00009"}, "03"},
+      {"slips of two months: a new voucher's month", "", {"00001", "00003"}, fresh.TT},
+      {"no slip found: a new voucher's month", "", {"00009"}, fresh.TT},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qvtreasury::SlipVoucherMonth(0, c.listMonth, c.numbers, db_), c.month) << c.name;
 }
 
 TEST_F(SlipVoucher, APayerWithoutAccountingAccountIsRefused) {

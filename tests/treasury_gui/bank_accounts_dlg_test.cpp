@@ -1,6 +1,7 @@
 // The bank-account dialogs in the running program of "xyz": dialog 927 chosen from the
 // treasury tab's 设置 → 设置银行账户, its entry dialog 928 shown again after each new
-// account (Ctrl+N), Delete on a row, the commands greyed for an operator without rights;
+// account (Ctrl+N) proposing the previous account's values, which what is typed replaces,
+// Delete on a row, the commands greyed for an operator without rights;
 // the filter dialog 929 and 银行账户表 opened through it from the tab's 银行账户 entry; the
 // 资金性质 box of a new file. With QV_SHOT_DIR set the dialogs are saved as pictures there.
 
@@ -38,6 +39,7 @@ constexpr int kBankAccountsCommand = CZysDataType::kBankAccountsCommand;
 std::string YearFile(const TempDir& dir, const std::string& folder) {
   return treasurytest::YearFile(dir, "xyz", folder, [](CQvDatabase& db) {
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('9101','本级单位','','')");
+    db.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ) Values('505','国库存款','1','0','0')");
     db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                "Values('0001','','财政资金','100200','财政局','国库','','20260101','','2','0','')");
     db.Execute("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
@@ -150,6 +152,68 @@ class BankAccountsDlgTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(rowsAfterDelete, 3);
     QCOMPARE(qvtest::QueryRows(*GetYearDatabase(), "Select KNO,Na,jb,Fs,T0 From YsBank Where KNO='0003'"),
              std::string("0003|公用经费|3|1|20260201"));
+    program.Stop();
+  }
+
+  // A fiscal account saved with its 对应科目 505; the dialog comes again with its values
+  // proposed: a click into 账号 chooses the proposal whole, so the number typed replaces
+  // it, and a unit's kind chosen shows no 对应科目 (a unit account keeps none).
+  void theNextAccountReplacesTheProposedValues() {
+    const std::string file = YearFile(dir_, "账户建议");
+    QVERIFY(!file.empty());
+    Program program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QString number, account, accountName, unit;
+    bool accountOpen = true;
+    const auto typeInto = [](QLineEdit* edit, const QString& text) {
+      QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+      // The proposal is chosen once the click has placed the caret.
+      (void)qvtest::WaitFor([edit] { return edit->text().isEmpty() || edit->selectedText() == edit->text(); });
+      progtest::TypeText(edit, text);
+    };
+    std::function<void(CBankAccountEditDlg*)> onThird = [&](CBankAccountEditDlg* edit) {
+      journey::Click(edit, QStringLiteral("X.取消"));
+    };
+    std::function<void(CBankAccountEditDlg*)> onNext = [&](CBankAccountEditDlg* edit) {
+      QCOMPARE(edit->AccountEdit()->text(), QStringLiteral("505"));  // the fiscal account's, proposed
+      typeInto(edit->findChild<QLineEdit*>(QStringLiteral("1018")), QStringLiteral("300400"));
+      number = edit->findChild<QLineEdit*>(QStringLiteral("1018"))->text();
+      journey::ChooseByArrows(edit->KindCombo(), 0);  // 单位一般账户
+      account = edit->AccountEdit()->text();
+      accountName = edit->AccountName()->text();
+      accountOpen = edit->AccountEdit()->isEnabled();
+      typeInto(edit->UnitEdit(), QStringLiteral("101"));
+      unit = edit->UnitName()->text();
+      journey::ChooseByArrows(edit->MethodCombo(), 2);
+      OnNextDialog(onThird);
+      journey::Click(edit, QStringLiteral("S.确认"));
+    };
+    std::function<void(CBankAccountEditDlg*)> onFirst = [&](CBankAccountEditDlg* edit) {
+      journey::ChooseByArrows(edit->KindCombo(), 2);  // 财政账户
+      typeInto(edit->NatureCombo()->lineEdit(), QStringLiteral("财政资金"));
+      typeInto(edit->BankCombo()->lineEdit(), QStringLiteral("国库"));
+      typeInto(edit->findChild<QLineEdit*>(QStringLiteral("1018")), QStringLiteral("100200"));
+      typeInto(edit->OpenDateEdit(), QStringLiteral("20260101"));
+      typeInto(edit->AccountEdit(), QStringLiteral("505"));
+      QCOMPARE(edit->AccountName()->text(), QStringLiteral("国库存款"));
+      OnNextDialog(onNext);
+      journey::Click(edit, QStringLiteral("S.确认"));
+    };
+    const progtest::DialogPolicy policy = [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBankAccountsDlg*>(w);
+      if (dlg == nullptr) return false;
+      OnNextDialog(onFirst);
+      QTest::keyClick(&dlg->List(), Qt::Key_N, Qt::ControlModifier);
+      journey::Click(dlg, QStringLiteral("X.关闭"));
+      return true;
+    };
+    QVERIFY(treasurytest::ChooseSetting(program, kBankAccountsCommand, policy));
+    QCOMPARE(number, QStringLiteral("300400"));
+    QCOMPARE(account + "|" + accountName, QStringLiteral("|"));
+    QVERIFY(!accountOpen);
+    QCOMPARE(unit, QStringLiteral("本级单位"));
+    QCOMPARE(qvtest::QueryRows(*GetYearDatabase(), "Select KNO,jb,DNO,BkNo,KKO From YsBank Where KNO>'0002' Order By KNO"),
+             std::string("0003|2||100200|505;0004|0|9101|300400|"));
     program.Stop();
   }
 

@@ -17,6 +17,7 @@
 #include "foundation/db/sql_value.h"
 #include "foundation/interface_services.h"
 #include "shell/period_calendar.h"
+#include "ui/guarded.h"
 #include "ui/ok_cancel_row.h"
 
 using qvui::Q;
@@ -109,6 +110,9 @@ CAccountRangeDlg::CAccountRangeDlg(CQvDatabase& db, qvbooks::AccountRangeRequest
   closing->setChecked(request.closingOnly);
   movements->setChecked(!request.closingOnly);
   connect(closing, &QRadioButton::toggled, this, [this] { OnLayoutChanged(); });
+  connect(movements, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) qvui::Guarded([this] { OnMovementsChosen(); });
+  });
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }
 
@@ -134,6 +138,18 @@ void CAccountRangeDlg::OnLayoutChanged() {
   const bool closingOnly = qobject_cast<QRadioButton*>(Control(1002))->isChecked();
   for (int id : {1072, 1073, 1074, 1061}) Control(id)->setEnabled(!closingOnly);
   if (closingOnly) qobject_cast<QCheckBox*>(Control(1061))->setChecked(false);
+}
+
+void CAccountRangeDlg::OnMovementsChosen() {
+  // The closing layout leaves a one-day period (its start is its end), which would show
+  // no amounts incurred: the start goes back to the beginning of the end date's month.
+  const std::string end = Text(Edit(1075)) + Text(Edit(1076)) + Text(Edit(1077));
+  if (Text(Edit(1072)) + Text(Edit(1073)) + Text(Edit(1074)) != end) return;
+  const std::string start = qvbooks::MovementsStart(end, db_);
+  if (start.size() != 8) return;
+  Edit(1072)->setText(Q(start.substr(0, 4)));
+  Edit(1073)->setText(Q(start.substr(4, 2)));
+  Edit(1074)->setText(Q(start.substr(6, 2)));
 }
 
 void CAccountRangeDlg::OnBrowse() {

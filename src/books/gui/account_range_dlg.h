@@ -27,6 +27,9 @@ class CAccountRangeDlg : public CQvDlg {
   bool SaveData() override;
   /// The layout rule: closing-only disables the start date and the drop-idle check.
   void OnLayoutChanged();
+  /// 余额及发生额表 chosen: a one-day period (as 余额表 leaves it) starts again at the
+  /// beginning of its end date's business month.
+  void OnMovementsChosen();
   void OnBrowse();
 
  protected:

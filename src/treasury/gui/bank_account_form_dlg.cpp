@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,6 +35,44 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& entries) {
 }
 
 }  // namespace
+
+// ---- proposed values ----------------------------------------------------------------------
+
+namespace qvtreasury::gui {
+
+void ProposedFields::Watch(QLineEdit* edit, QWidget* focus) {
+  fields_.push_back({edit, focus});
+  focus->installEventFilter(this);
+  connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+    for (Field& f : fields_)
+      if (f.edit == edit) f.proposed = false;
+  });
+}
+
+void ProposedFields::ProposeShownValues() {
+  for (Field& f : fields_) f.proposed = !f.edit->text().isEmpty();
+}
+
+bool ProposedFields::IsProposed(const QLineEdit* edit) const {
+  for (const Field& f : fields_)
+    if (f.edit == edit) return f.proposed;
+  return false;
+}
+
+bool ProposedFields::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    for (const Field& f : fields_) {
+      if (f.focus != watched || !f.proposed) continue;
+      // After the click that brought the focus has placed the caret.
+      QPointer<QLineEdit> edit = f.edit;
+      QMetaObject::invokeMethod(
+          this, [edit] { if (edit && edit->hasFocus()) edit->selectAll(); }, Qt::QueuedConnection);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qvtreasury::gui
 
 // ---- shared ---------------------------------------------------------------------------------
 
@@ -149,7 +189,8 @@ CBankAccountEditDlg::CBankAccountEditDlg(bool isNew, const std::string& code, CQ
       address_(Named(new CPhraseCombo(this), qvtreasury::kAddressCombo)),
       account_(Named(new CValidEdit(this), qvtreasury::kAccountEdit)),
       accountButton_(Named(new QPushButton(QStringLiteral("…"), this), qvtreasury::kAccountButton)),
-      accountName_(Named(new QLineEdit(this), qvtreasury::kAccountName)) {
+      accountName_(Named(new QLineEdit(this), qvtreasury::kAccountName)),
+      proposed_(new qvtreasury::gui::ProposedFields(this)) {
   setWindowTitle(QStringLiteral("设置银行账户"));
   address_->setEditable(true);
   accountButton_->setAutoDefault(false);
@@ -174,6 +215,14 @@ CBankAccountEditDlg::CBankAccountEditDlg(bool isNew, const std::string& code, CQ
   layout->addLayout(grid_);
   layout->addLayout(qvui::MakeOkCancelRow(this, 1).layout);
 
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(code_), static_cast<QLineEdit*>(unit_),
+                          static_cast<QLineEdit*>(bankNo_), static_cast<QLineEdit*>(holder_),
+                          static_cast<QLineEdit*>(open_), static_cast<QLineEdit*>(close_),
+                          static_cast<QLineEdit*>(account_)})
+    proposed_->Watch(edit, edit);
+  for (QComboBox* combo : {static_cast<QComboBox*>(nature_), static_cast<QComboBox*>(bank_),
+                           static_cast<QComboBox*>(address_)})
+    proposed_->Watch(combo->lineEdit(), combo);
   connect(accountButton_, &QPushButton::clicked, this, [this] { qvui::Guarded([this] { OnPickAccount(); }); });
   connect(account_, &QLineEdit::textEdited, this, [this] { qvui::Guarded([this] { OnAccountCodeChange(); }); });
   connect(kind_, qOverload<int>(&QComboBox::activated), this, [this] { qvui::Guarded([this] { OnKindCloseUp(); }); });
@@ -202,6 +251,9 @@ void CBankAccountEditDlg::Start() {
   ApplyEnabling();
   OnAccountCodeChange();
   RefreshUnitName();
+  // A new account starts from the previous one's values: each is a proposal that what is
+  // typed replaces.
+  if (isNew_) proposed_->ProposeShownValues();
   code_->setFocus();
   code_->selectAll();
 }
@@ -211,6 +263,10 @@ int CBankAccountEditDlg::KindOfEntry() const { return kind_->currentIndex(); }
 void CBankAccountEditDlg::ApplyEnabling() {
   CBankAccountFormDlg::ApplyEnabling();
   const bool account = qvtreasury::AccountEnabled(KindOfEntry());
+  if (!account) {
+    account_->clear();
+    accountName_->clear();
+  }
   account_->setEnabled(account);
   accountButton_->setEnabled(account);
 }

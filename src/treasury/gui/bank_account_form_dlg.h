@@ -6,6 +6,7 @@
 // (bank_account_form.h).
 
 #include <string>
+#include <vector>
 
 #include "treasury/bank_account_form.h"
 #include "ui/qv_dlg.h"
@@ -68,6 +69,33 @@ class CBankAccountFormDlg : public CQvDlg {
   QComboBox* method_;
 };
 
+namespace qvtreasury::gui {
+/// The fields of a form that still hold values proposed by the program (the previous
+/// account's): entered by any way, a click too, such a field shows its value chosen
+/// whole, so what is typed replaces it; once typed into, it is the person's own.
+class ProposedFields : public QObject {
+ public:
+  explicit ProposedFields(QObject* parent) : QObject(parent) {}
+  /// `edit` is the text; `focus` the widget that takes the focus (an editable combo box
+  /// for its line edit).
+  void Watch(QLineEdit* edit, QWidget* focus);
+  /// Every watched field with a text is a proposal from now on.
+  void ProposeShownValues();
+  [[nodiscard]] bool IsProposed(const QLineEdit* edit) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Field {
+    QLineEdit* edit;
+    QWidget* focus;
+    bool proposed = false;
+  };
+  std::vector<Field> fields_;
+};
+}  // namespace qvtreasury::gui
+
 class CBankAccountEditDlg : public CBankAccountFormDlg {
   Q_OBJECT
  public:
@@ -103,6 +131,7 @@ class CBankAccountEditDlg : public CBankAccountFormDlg {
 
   bool isNew_;
   std::string storedCode_;
+  qvtreasury::gui::ProposedFields* proposed_;
   qvtreasury::BankAccountEntry entry_;
   CValidEdit* code_;
   CValidEdit* bankNo_;

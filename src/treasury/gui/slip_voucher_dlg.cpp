@@ -12,6 +12,8 @@ CSlipVoucherDlg::CSlipVoucherDlg(CQvDatabase& database, const std::string& month
 
 CSlipVoucherDlg::~CSlipVoucherDlg() = default;
 
+void CSlipVoucherDlg::PrepareDialog() { head.TT = qvtreasury::SlipVoucherMonth(kind_, head.TT, plan_.numbers, db); }
+
 bool CSlipVoucherDlg::GenerateLines() {
   CWaitBox wait;
   const std::string refusal = qvtreasury::BuildSlipVoucher(kind_, head, plan_, qvtreasury::IsExtraBudgetForm(), db);

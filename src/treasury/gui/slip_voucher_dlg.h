@@ -24,6 +24,9 @@ class CSlipVoucherDlg : public CGenVoucherDlg {
   [[nodiscard]] const qvtreasury::SlipVoucherPlan& Plan() const { return plan_; }
 
  protected:
+  /// A list showing every month gives no month: the voucher's month is proposed from the
+  /// chosen slips (qvtreasury::SlipVoucherMonth).
+  void PrepareDialog() override;
   /// Under a wait box, the lines and posting rows of the slips; a refusal is shown
   /// (error icon) and stops the saving.
   bool GenerateLines() override;
