@@ -182,7 +182,8 @@ bool COpenYearFileDlg::SaveData() {
   const CLockWaitCursor lockWait;
   env_.SetDataRoot(dataRoot_);
   std::string file;
-  if (!tree_->GetSelectedFile(file)) file.clear();
+  // A year whose name holds no file (a pipe, a device) is named in the refusal below.
+  if (!tree_->GetSelectedFile(file)) file = tree_->GetSelectedYearPath();
   if (!file.empty() && file == refusedFile_) {
     // Refused on selection: why, once more, rather than that no operator is chosen.
     const bool opens = env_.Open(file, "101", true, app_.GetDataFileExtension());
