@@ -195,12 +195,12 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
         [](CBackupDlg* dlg) { return dlg->OkPushButton()->isEnabled(); });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
     QVERIFY2(!restoredHint.empty(), program.Ui().texts.empty() ? "not restored" : program.Ui().texts.back().c_str());
+    QVERIFY2(qvtest::WaitFor([&] { return signInShown; }), "the dialog ended without the sign-in");
     QVERIFY(!browse);
     QVERIFY(!cancel);
     QCOMPARE(ok, QStringLiteral("&S.重新注册"));
     QVERIFY2(restoredHint.find("恢复数据”按扭") == std::string::npos, restoredHint.c_str());
     QVERIFY2(restoredHint.find("请按“重新注册”按扭重新注册。") != std::string::npos, restoredHint.c_str());
-    QVERIFY2(qvtest::WaitFor([&] { return signInShown; }), "the dialog ended without the sign-in");
     QVERIFY(qvtest::WaitFor([&] { return env.IsOpen() && env.GetUnitName() == unit; }));
     QCOMPARE(QString::fromStdString(env.GetUnitName()), QString::fromStdString(unit));
     program.Stop();
