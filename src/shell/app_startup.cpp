@@ -101,6 +101,15 @@ bool CQvAppStartup::OpenParameterDatabase() {
     std::cerr << "qvbm: the program's own path or the user's configuration folder is unknown\n";
     return false;
   }
+  // Something under the database's name that is no file (a pipe, a device, a folder):
+  // named, with what the person can do, rather than advice to install the program again.
+  if (const std::string kind = qvfiles::NotRegularFile(path); !kind.empty()) {
+    std::cerr << "qvbm: cannot use " << path << ": not a regular file\n";
+    ShowMessage(FormatString("参数数据库“%s”%s，本软件不能使用它！\n", path.c_str(), kind.c_str()) +
+                    "请把它移走或改名（本软件启动时会在原处新建参数数据库），然后再启动本软件。",
+                MessageIcon::Error);
+    return false;
+  }
   SeedParameterDatabase(path, ParameterDatabaseSeeds(programPath_));
   // A second round after a damaged file was set aside starts on a new one.
   for (int round = 0; round < 2; ++round) {

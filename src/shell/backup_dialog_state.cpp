@@ -44,6 +44,15 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// The extension of a file's name, whichever separator its path uses ("" without one): the
+// archive records the path as the writing system gave it.
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
 void Scan(const fs::path& folder, const std::string& extension, std::vector<std::string>& found, int depth) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
@@ -224,6 +233,22 @@ void CBackupDialogState::ListArchives(bool chosen) {
   SourceCloseUp();
 }
 
+std::string CBackupDialogState::OtherKindRefusal(const std::string& archive, const std::string& recordedFile,
+                                                 const std::string& yearFile) {
+  const std::string recorded = ExtensionOf(recordedFile);
+  const std::string own = ExtensionOf(yearFile);
+  if (recorded.empty() || own.empty() || EqualsNoCase(recorded, own)) return {};
+  return FormatString("备份件“%s”是从数据文件“%s”备份的，\n", archive.c_str(), recordedFile.c_str()) +
+         FormatString("它与当前年度数据文件“%s”不是同一类数据文件（“.%s”与“.%s”），\n", yearFile.c_str(),
+                      recorded.c_str(), own.c_str()) +
+         "不能用它恢复当前年度数据文件！";
+}
+
+std::string CBackupDialogState::KindRefusal(const std::string& archive, const qvbackup::ArchiveHeader& header) const {
+  if (ctx_.env == nullptr) return {};
+  return OtherKindRefusal(archive, header.databaseName, ctx_.env->GetDatabase()->GetName());
+}
+
 bool CBackupDialogState::IsUsable(const std::string& path) {
   CQvMDBBak check(nullptr, ctx_.identity);
   return check.RestoreFromFile(path, RestoreMode::Check) && check.RestoreFromFile(path, RestoreMode::Header);
@@ -242,10 +267,19 @@ void CBackupDialogState::SourceCloseUp() {
     return;
   }
   const qvbackup::ArchiveHeader& a = set.Archive();
-  hint = Indented("这是一个可用备份件：\r\n") + Indented("备份件长度为：%s千字节。\r\n", KiloBytes(path)) +
-         Indented("原始数据文件名：%s\r\n", a.databaseName) + Indented("数据文件的主体：%s\r\n", a.unitName) +
-         Indented("原备份人：%s\r\n", a.operatorText) + Indented("备份时间：%s\r\n", a.backupTime) +
-         Indented("请按“恢复数据”按扭即可将所选备份件中的数据") + "替换您当前年度文件中的数据！";
+  const std::string details = Indented("备份件长度为：%s千字节。\r\n", KiloBytes(path)) +
+                              Indented("原始数据文件名：%s\r\n", a.databaseName) +
+                              Indented("数据文件的主体：%s\r\n", a.unitName) +
+                              Indented("原备份人：%s\r\n", a.operatorText) + Indented("备份时间：%s\r\n", a.backupTime);
+  if (!KindRefusal(path, a).empty()) {
+    // Another program's kind of year file, though of this product and year.
+    hint = Indented("这个备份件不能用来恢复当前年度文件：\r\n") + details +
+           Indented("它的原始数据文件与当前年度数据文件“%s”不是同一类数据文件。",
+                    ctx_.env->GetDatabase()->GetName());
+    return;
+  }
+  hint = Indented("这是一个可用备份件：\r\n") + details + Indented("请按“恢复数据”按扭即可将所选备份件中的数据") +
+         "替换您当前年度文件中的数据！";
 }
 
 void CBackupDialogState::CopyToMedium() {
@@ -277,8 +311,13 @@ void CBackupDialogState::Restore() {
     return;
   }
   const std::string archive = sources[static_cast<std::size_t>(selected)];
-  if (!IsUsable(archive)) {
+  CQvMDBBak header(nullptr, ctx_.identity);
+  if (!header.RestoreFromFile(archive, RestoreMode::Check) || !header.RestoreFromFile(archive, RestoreMode::Header)) {
     ShowMessage("所选择源文件，不是可用备份件！");
+    return;
+  }
+  if (const std::string refusal = KindRefusal(archive, header.Archive()); !refusal.empty()) {
+    ShowMessage(refusal, MessageIcon::Warning);
     return;
   }
   CQvDatabase* db = ctx_.env->GetDatabase();
@@ -305,10 +344,15 @@ void CBackupDialogState::Restore() {
   }
   Wait(false);
   if (run.ok) {
+    // What the session read at sign-in belongs to the content that is gone: the one way
+    // on is to sign in again.
     state = 11;
     cancelEnabled = false;
     listEnabled = false;
+    browseEnabled = false;
     okCaption = "&S.重新注册";
+    hint = Indented("当前年度文件中的数据已被备份件“%s”中的数据替换。\r\n", archive) +
+           Indented("操作员、权限、单位和业务月等都要从恢复后的数据中重新读取，") + "请按“重新注册”按扭重新注册。";
     if (run.skippedRows == 0) {
       ShowMessage("数据恢复成功！\n  请退出重新注册。", MessageIcon::Information);
       Log(kRestoreLogCode, "成功地进行了数据恢复");

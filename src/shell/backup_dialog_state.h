@@ -7,7 +7,10 @@
 // safety copy ("<year file>.prerestore", never the unload archive's name). The window
 // shows the fields below and calls the steps; a test drives them directly.
 //
-// States: backup 0 unload → 1 copy → 2 copied (stays 2); restore 10 → 11 restored.
+// States: backup 0 unload → 1 copy → 2 copied (stays 2); restore 10 → 11 restored. Once
+// restored, the session's operator, rights, unit and months were read from the content
+// that is gone: the only way on is to sign in again ("重新注册"), which the window makes
+// of every way out of state 11.
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +75,13 @@ class CBackupDialogState {
   static std::vector<std::string> ScanFolder(const std::string& folder, const std::string& extension);
   /// The archive name proposed on a medium: unit, this calendar year, "MMDD_<year>_<ext>.bak".
   static std::string DefaultFileName(const std::string& unitName, int year, const std::string& extension);
+  /// Why the archive cannot go into the year file when the data file it was written from
+  /// (as the archive records it) is of another kind, by its extension ("xyz" into a
+  /// "bmd" file): the three programs share one product number, so the header alone
+  /// does not tell them apart. "" when both are of one kind or the archive names no
+  /// extension.
+  [[nodiscard]] static std::string OtherKindRefusal(const std::string& archive, const std::string& recordedFile,
+                                                    const std::string& yearFile);
 
   // ---- what the window shows ----
   int mode;
@@ -99,6 +109,8 @@ class CBackupDialogState {
   void Restore();
   // The chosen archive passes the check and header modes.
   bool IsUsable(const std::string& path);
+  // OtherKindRefusal of the archive for the open year file.
+  [[nodiscard]] std::string KindRefusal(const std::string& archive, const qvbackup::ArchiveHeader& header) const;
   // The medium folder remembered for the program, unless it lies in another account
   // set's folder; else the open set's folder.
   std::string StoredMediumFolder();

@@ -24,7 +24,7 @@ DbFileProblem ProblemOf(const CQvDbException& e) {
   // A database, but with objects the program does not make: none of its files.
   if (e.Code() == CQvDbException::kForeignSchemaCode) return {DbFault::Foreign, qvdb::CauseText(e)};
   // The person stopped the wait for another program's lock: the file is locked.
-  if (e.IsCancelled()) return {DbFault::Busy, qvdb::EngineErrorCause(SQLITE_BUSY, {})};
+  if (e.IsCancelled()) return {DbFault::Busy, qvdb::EngineErrorCause(SQLITE_BUSY, {}), e.Message()};
   switch (qvdb::FaultOfCode(e.Code())) {
     case qvdb::EngineFault::Damaged: return {DbFault::Damaged, qvdb::CauseText(e)};
     case qvdb::EngineFault::Busy: return {DbFault::Busy, qvdb::CauseText(e)};

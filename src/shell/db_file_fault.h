@@ -6,6 +6,7 @@
 // for a damaged one.
 
 #include <string>
+#include <utility>
 
 class CQvDatabase;
 class CQvDbException;
@@ -25,16 +26,24 @@ enum class DbFault {
 };
 
 struct DbFileProblem {
+  DbFileProblem() = default;
+  DbFileProblem(DbFault f, std::string c, std::string s = {})
+      : fault(f), cause(std::move(c)), stopped(std::move(s)) {}
+
   DbFault fault = DbFault::None;
   // Without closing mark, to stand in a sentence that names the file; empty when fault
   // is None. The engine's causes come from qvdb::CauseText.
   std::string cause;
+  // When the person stopped the wait for another program's lock (fault Busy): the
+  // layer's sentence that says nothing was written, told as his choice; else empty.
+  std::string stopped;
 };
 
 /// The problem an exception of the database layer stands for: its fault by the
 /// layer's classification of engine errors (qvdb::FaultOfCode; errors of the layer
 /// itself are Unusable) and its cause as qvdb::CauseText gives it. A lock wait the
-/// person stopped (IsCancelled) is Busy: the file is locked by another program.
+/// person stopped (IsCancelled) is Busy: the file is locked by another program; its
+/// `stopped` then holds the sentence that tells the stop.
 [[nodiscard]] DbFileProblem ProblemOf(const CQvDbException& e);
 
 /// Opens the file as OpenDatabase does (shared, its key checked against the password

@@ -203,7 +203,15 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
       app.CreateYearTables(target);
       sourceYear = ChooseSourceYear(listed, year);
       sourcePath = folder + sourceYear + "." + ext;
-      if (!OpenDatabase(&source, sourcePath)) {
+      // A wait for another program's lock on the source that the person stopped goes on
+      // to the stop's own message below.
+      bool opened = false;
+      try {
+        opened = OpenDatabaseOrThrow(&source, sourcePath);
+      } catch (const CQvDbException& e) {
+        if (e.IsCancelled()) throw;
+      }
+      if (!opened) {
         wait(false);
         Discard(target, &source, made);
         ShowMessage(FormatString("打开年度文件“%s” 失败！", sourcePath.c_str()), MessageIcon::Error);

@@ -93,7 +93,7 @@ std::string AboutFile(const CQvDatabase& db, const std::string& text) {
 
 bool IsFileFault(int code) {
   return code == openerr::kDamaged || code == openerr::kNotYearFile || code == openerr::kUnreadable ||
-         code == openerr::kBusy || code == openerr::kInUse;
+         code == openerr::kBusy || code == openerr::kInUse || code == openerr::kStopped;
 }
 
 CQvEnvironment::CQvEnvironment() {
@@ -125,7 +125,7 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
     return FailFile(openerr::kInUse, showErrors, file, "别人正在删除、恢复或整理该数据文件");
   if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, file); p.fault != DbFault::None) {
     lock_.Release();
-    return FailFile(CodeOfFault(p.fault), showErrors, file, p.cause);
+    return FailProblem(p, showErrors, file);
   }
   if (!checkApart && !CheckYearTables(db_, file, showErrors)) {
     Close();
@@ -149,7 +149,7 @@ bool CQvEnvironment::CheckDataFile(std::string& path, std::string& folder, int& 
   if (!CheckFileName(path, folder, year, showErrors)) return false;
   CQvDatabase probe;
   if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(probe, path); p.fault != DbFault::None)
-    return FailFile(CodeOfFault(p.fault), showErrors, path, p.cause);
+    return FailProblem(p, showErrors, path);
   return CheckYearTables(probe, path, showErrors);
 }
 
@@ -297,16 +297,27 @@ void CQvEnvironment::Close() {
 bool CQvEnvironment::Fail(int code, bool showErrors, const std::string& text) {
   lastError_ = code;
   lastErrorText_ = text;
-  if (showErrors && !text.empty()) ShowMessage(text, IsFileFault(code) ? MessageIcon::Error : MessageIcon::Warning);
+  if (showErrors && !text.empty()) ShowMessage(text, MessageIconOf(code));
   return false;
+}
+
+MessageIcon CQvEnvironment::MessageIconOf(int code) {
+  if (code == openerr::kStopped) return MessageIcon::Information;
+  return IsFileFault(code) ? MessageIcon::Error : MessageIcon::Warning;
 }
 
 bool CQvEnvironment::FailFile(int code, bool showErrors, const std::string& path, const std::string& cause) {
   return Fail(code, showErrors, FileFaultText(code, path, cause));
 }
 
+bool CQvEnvironment::FailProblem(const qvshell::DbFileProblem& p, bool showErrors, const std::string& path) {
+  if (!p.stopped.empty()) return Fail(openerr::kStopped, showErrors, p.stopped);
+  return FailFile(CodeOfFault(p.fault), showErrors, path, p.cause);
+}
+
 bool CQvEnvironment::FailDb(const CQvDbException& e, bool showErrors) {
   const qvshell::DbFileProblem p = qvshell::ProblemOf(e);
+  if (!p.stopped.empty()) return Fail(openerr::kStopped, showErrors, p.stopped);
   int code = CodeOfFault(p.fault);
   // A statement on the year tables that the engine or the translator refuses: the
   // tables are not those of a year data file.
@@ -318,6 +329,7 @@ bool CQvEnvironment::FailDb(const CQvDbException& e, bool showErrors) {
 
 std::string CQvEnvironment::DbFaultText(const CQvDbException& e, const std::string& path) {
   const qvshell::DbFileProblem p = qvshell::ProblemOf(e);
+  if (!p.stopped.empty()) return p.stopped;
   return FileFaultText(CodeOfFault(p.fault), path, p.cause);
 }
 

@@ -9,10 +9,15 @@
 #include <string>
 
 #include "foundation/db/qv_database.h"
+#include "foundation/interface_services.h"
 #include "shell/year_file_lock.h"
 
 class CQvApp;
 class CQvDbException;
+
+namespace qvshell {
+struct DbFileProblem;
+}
 
 // Open error codes (ShowOpenError gives each its message).
 namespace openerr {
@@ -35,11 +40,15 @@ constexpr int kUnreadable = -16;   // no permission, an I/O error and the like
 constexpr int kBusy = -17;         // another program holds a lock on it beyond the busy timeout
 constexpr int kInUse = -18;        // another program is deleting, restoring or compacting it
 constexpr int kBadSysTabYear = -19;  // SYSTAB holds no valid year (its message names the file)
+// The person stopped the wait for another program's lock with 取消: his choice, told
+// with the information picture in the words of the other waits (nothing was written).
+constexpr int kStopped = -20;
 }  // namespace openerr
 
 // Whether an open error code is a fault of the file itself (damaged, not a year data
-// file, unreadable, locked): such a file is refused wherever it is chosen, with a
-// message that names it and the cause.
+// file, unreadable, locked, or a wait for its lock stopped): such a file is refused
+// wherever it is chosen, with a message that names it and the cause (or says that the
+// wait was stopped).
 [[nodiscard]] bool IsFileFault(int code);
 
 class CQvEnvironment {
@@ -78,8 +87,12 @@ class CQvEnvironment {
   // The message of a file fault: the file and the cause (a phrase without closing mark;
   // a lock, kBusy, is said without it).
   static std::string FileFaultText(int code, const std::string& path, const std::string& cause);
-  // The message of an engine error met while working on the year file at path.
+  // The message of an engine error met while working on the year file at path (a wait
+  // the person stopped: the sentence that says so, without the file).
   static std::string DbFaultText(const CQvDbException& e, const std::string& path);
+  // The picture an open error's message is shown with: information for a stopped wait,
+  // the error sign for the other faults of the file, else the warning sign.
+  [[nodiscard]] static MessageIcon MessageIconOf(int code);
   // The shared lock held on the open year file (deleting, restoring and compacting it
   // change this one to exclusive).
   qvshell::CYearFileLock& YearFileLock() { return lock_; }
@@ -165,6 +178,8 @@ class CQvEnvironment {
   bool Fail(int code, bool showErrors, const std::string& text);
   bool FailFile(int code, bool showErrors, const std::string& path, const std::string& cause);
   bool FailDb(const CQvDbException& e, bool showErrors);
+  // A file that could not be opened: its fault, or the person's stop of the wait.
+  bool FailProblem(const qvshell::DbFileProblem& p, bool showErrors, const std::string& path);
   // The two halves of CheckDataFile: the path and name, then the year tables on an open
   // connection to the file.
   bool CheckFileName(std::string& path, std::string& folder, int& year, bool showErrors);

@@ -79,6 +79,7 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
     env.Close();
     app.SetYearDatabase(nullptr);
   };
+  if (!steps.openStopped) steps.openStopped = [&env] { return env.LastOpenError() == openerr::kStopped; };
   if (!steps.openFile) steps.openFile = [&app, &env, ext](const SignInChoice& c) {
     if (!env.Open(c.path, c.operatorNo, true, ext)) {
       env.Close();
@@ -148,7 +149,7 @@ SignInFocus CheckSignIn(CQvEnvironment& env, const CQvApp& app, const std::strin
     stamp = ReadVersionStamp(*env.GetDatabase());
   } catch (const CQvDbException& e) {
     env.Close();
-    ShowMessage(CQvEnvironment::DbFaultText(e, path), MessageIcon::Error);
+    ShowMessage(CQvEnvironment::DbFaultText(e, path), e.IsCancelled() ? MessageIcon::Information : MessageIcon::Error);
     return SignInFocus::Tree;
   }
   env.Close();

@@ -65,7 +65,8 @@ bool BringIntoService(CQvApp& app, const SignInChoice& choice, SignInSteps& step
     Call(steps.autoBackup);
     return true;
   } catch (const CQvDbException& e) {
-    ShowMessage(CQvEnvironment::DbFaultText(e, path), MessageIcon::Error);
+    // A wait for another program that the person stopped: his choice, nothing written.
+    ShowMessage(CQvEnvironment::DbFaultText(e, path), e.IsCancelled() ? MessageIcon::Information : MessageIcon::Error);
   } catch (const std::exception& e) {
     ShowMessage(FormatString("年度数据文件“%s”不能投入使用（%s）！", path.c_str(), qvfiles::ExceptionText(e).c_str()),
                 MessageIcon::Error);
@@ -97,6 +98,9 @@ SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps&
     const SignInChoice tried = ok ? choice : previous;
     const bool opened = steps.openFile && steps.openFile(tried);
     if (opened && BringIntoService(app, tried, steps)) return SignInResult::Done;
+    // 取消 at the wait for another program's lock is the person's choice (told as such):
+    // the dialog again, on the same choice.
+    if (!opened && steps.openStopped && steps.openStopped()) continue;
     if (!opened && !again) return SignInResult::Failed;
     if (!ok || !opened) {
       // Signing in again, and neither the chosen nor the previous file is in service

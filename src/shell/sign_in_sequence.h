@@ -46,6 +46,9 @@ struct SignInSteps {
   // ---- after the dialog ----
   // Opens the chosen file for the operator, with its messages; false when it failed.
   std::function<bool(const SignInChoice&)> openFile;
+  // Whether the last openFile failed only because the person stopped the wait for
+  // another program's lock: the dialog then comes back instead of the start ending.
+  std::function<bool()> openStopped;
   std::function<void()> rekey;
   std::function<void()> convertPasswords;
   std::function<void(const SignInChoice&)> takeSettingsAndRights;

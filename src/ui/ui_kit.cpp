@@ -53,9 +53,11 @@ bool OpenProgramHelp() {
       return false;
     }
   }
-  // Nothing installed: the person is told so, and where the file would go.
-  ShowMessage(FormatString("未安装帮助文件！\n帮助文件“%s.html”（或“%s.pdf”）应放在程序所在的文件夹中。", stem.c_str(),
-                           stem.c_str()),
+  // Nothing installed: the person is told so, and the two places looked in.
+  ShowMessage(FormatString("未安装帮助文件！\n帮助文件“%s.html”（或“%s.pdf”）应放在下列两个文件夹之一中：\n", stem.c_str(),
+                           stem.c_str()) +
+                  FormatString("  用户数据文件夹“%s”\n", files.UserDataFolder().string().c_str()) +
+                  FormatString("  程序所在的文件夹“%s”", files.ProgramFolder().string().c_str()),
               MessageIcon::Information);
   return false;
 }

@@ -26,9 +26,10 @@ W* Named(W* widget, int id) {
 // drawing) and a size in points.
 QFont DialogFont(const QString& face, int pointSize);
 
-// Opens the program's help document when one is installed beside the program
-// ("<program>.html" or "<program>.pdf"); otherwise says that no help file is installed
-// (and where it would go), or that the one found could not be opened. True when opened.
+// Opens the program's help document when one is installed ("<program>.html" or
+// "<program>.pdf", in the user data folder or beside the program); otherwise says that no
+// help file is installed (naming both folders it may go into), or that the one found
+// could not be opened. True when opened.
 bool OpenProgramHelp();
 
 // Shared command ids of the dialogs' menus.

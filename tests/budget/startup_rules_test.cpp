@@ -170,8 +170,24 @@ TEST_F(ParameterDatabase, AFileWithoutTheSettingsTableGetsItBack) {
   EXPECT_TRUE(ui_.shown.empty());
 }
 
+// A folder where the file should be: named with what it is and what to do, not the
+// advice to install the program again.
+TEST_F(ParameterDatabase, AFolderInItsPlaceEndsTheStartNamingItAndWhatToDo) {
+  fs::create_directories(Path());
+  CBudgetApp app;
+  CQvAppStartup startup(app, Program());
+  EXPECT_FALSE(startup.OpenParameterDatabase());
+  EXPECT_EQ(ui_.OnlyMessage(), "参数数据库“" + Path() + "”是一个文件夹，不是普通文件，本软件不能使用它！\n"
+                               "请把它移走或改名（本软件启动时会在原处新建参数数据库），然后再启动本软件。");
+  EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Error);
+}
+
 TEST_F(ParameterDatabase, UnusableFileEndsTheStartWithTheMessage) {
-  fs::create_directories(Path());  // a folder where the file should be
+  fs::create_directories(fs::path(Path()).parent_path());
+  std::ofstream(Path()) << "";  // a file the user may not read
+  ::chmod(Path().c_str(), 0);
+  testfaults::ScopedFileModes modes;
+  if (std::ifstream(Path()).is_open()) GTEST_SKIP() << "file modes do not bind this user";
   CBudgetApp app;
   CQvAppStartup startup(app, Program());
   EXPECT_FALSE(startup.OpenParameterDatabase());

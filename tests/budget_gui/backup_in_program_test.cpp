@@ -2,9 +2,13 @@
 // beside the year file (the dialog keeping its width, the proposed target readable whole)
 // and the dialog closed, as its hint allows; the operation log then holds code 22
 // "成功地进行了数据备份。". The unload only reads: it goes on beside another program's open
-// change, with no wait box.
+// change, with no wait box. A restore ("数据恢复 ...") ends only in signing in again,
+// whichever way the person leaves the dialog; an archive of another kind of year file is
+// refused naming both files.
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "other_program.h"
@@ -20,6 +25,9 @@
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/qv_environment.h"
+#include "shell/qv_mdb_bak.h"
 #include "ui/valid_edit.h"
 #include "shell/operation_log.h"
 #include "temp_dir.h"
@@ -46,6 +54,9 @@ bool ChooseFromMenuBar(QMenuBar* bar, const QString& entry) {
   }
   return false;
 }
+
+// The dialog's hint as it shows.
+std::string HintShown(CBackupDlg* dlg) { return dlg->Hint()->toPlainText().toStdString(); }
 
 }  // namespace
 
@@ -118,6 +129,135 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(hint.find("已成功地卸出数据") != std::string::npos, hint.c_str());
     QCOMPARE(other.Run("COMMIT"), std::string("ok"));
     QCOMPARE(SqlLong(GetSession()->Environment().GetDatabase(), "Select Count(*) From SysCsTab Where Cs=7777"), 1L);
+    program.Stop();
+  }
+
+  // After "数据恢复成功！" the session's operator, rights, unit and months belong to the
+  // content that is gone: 重新注册 is the only button left, and Escape or the window
+  // system's close end the dialog as it does, in the sign-in dialog. Signed in again, the
+  // unit is the restored file's.
+  void aRestoreEndsInSigningInAgainWhicheverWayItIsLeft_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("window close") << false;
+  }
+  void aRestoreEndsInSigningInAgainWhicheverWayItIsLeft() {
+    QFETCH(bool, escape);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(escape ? "home/Quvane数据/恢复甲" : "home/Quvane数据/恢复乙");
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    bool unloaded = false;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      unloaded = dlg->State().state == 1;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
+    QVERIFY(unloaded);
+    // The unit is renamed after the backup (as 年度文件信息 does): the session knows the new name.
+    CQvEnvironment& env = GetSession()->Environment();
+    const std::string unit = env.GetUnitName();
+    env.GetDatabase()->Execute("Update Systab Set NA='改名以后的单位'");
+    env.SetSysTabTexts("改名以后的单位", env.GetSupervisorName(), env.GetLegalRepresentative(), env.GetSysTabT13());
+
+    bool signInShown = false;
+    qvtest::WhenShown<COpenYearFileDlg>(
+        [&](COpenYearFileDlg* dlg) {
+          signInShown = true;
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+    std::string restoredHint;
+    bool browse = true, cancel = true;
+    QString ok;
+    qvtest::WhenShown<CBackupDlg>(
+        [&](CBackupDlg* dlg) {
+          QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+          if (dlg->State().state != 11) return;
+          restoredHint = HintShown(dlg);
+          browse = dlg->BrowseButton()->isEnabled();
+          cancel = dlg->CancelButton()->isEnabled();
+          ok = dlg->OkPushButton()->text();
+          if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/restored.png");
+          if (escape) {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+          } else {
+            QCloseEvent close;  // as the window system sends it
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::sendEvent(dlg->windowHandle(), &close);
+          }
+        },
+        [](CBackupDlg* dlg) { return dlg->OkPushButton()->isEnabled(); });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
+    QVERIFY2(!restoredHint.empty(), program.Ui().texts.empty() ? "not restored" : program.Ui().texts.back().c_str());
+    QVERIFY2(qvtest::WaitFor([&] { return signInShown; }), "the dialog ended without the sign-in");
+    QVERIFY(!browse);
+    QVERIFY(!cancel);
+    QCOMPARE(ok, QStringLiteral("&S.重新注册"));
+    QVERIFY2(restoredHint.find("恢复数据”按扭") == std::string::npos, restoredHint.c_str());
+    QVERIFY2(restoredHint.find("请按“重新注册”按扭重新注册。") != std::string::npos, restoredHint.c_str());
+    QVERIFY(qvtest::WaitFor([&] { return env.IsOpen() && env.GetUnitName() == unit; }));
+    QCOMPARE(QString::fromStdString(env.GetUnitName()), QString::fromStdString(unit));
+    program.Stop();
+  }
+
+  // The three programs share one product number: an office's "2026.xyz" backup copied
+  // into a unit's folder as "office_bmd.bak" is listed by the unit's program, but said to
+  // be of another kind, and 恢复数据 refuses it naming both files; the year file stays.
+  void anArchiveOfAnotherKindOfYearFileIsRefusedNamingBoth() {
+    progtest::YearFileSpec spec;
+    spec.variant = "xyz";
+    spec.folder = dir_.File("home/Quvane数据/财政局");
+    spec.unitName = "财政局";
+    const std::string office = progtest::MakeYearFile(spec);
+    QVERIFY(!office.empty());
+    spec.variant = "bmd";
+    spec.folder = dir_.File("home/Quvane数据/下属单位");
+    spec.unitName = "下属单位";
+    const std::string yearFile = progtest::MakeYearFile(spec);
+    QVERIFY(!yearFile.empty());
+    const std::string archive = spec.folder + "/office_bmd.bak";
+    {
+      CQvDatabase db;
+      QVERIFY(OpenDatabase(&db, office));
+      CQvMDBBak set(&db, BackupIdentity{26, 2026, "财政局", "管理员(101)", {}});
+      QVERIFY(set.BackupToFile(archive));
+    }
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(yearFile, progtest::kAdministrator));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    QCOMPARE(QString::fromStdString(GetSession()->Environment().GetDatabase()->GetName()), QString::fromStdString(yearFile));
+    std::string hint;
+    int state = -1;
+    std::size_t saidBefore = 0;
+    qvtest::WhenShown<CBackupDlg>(
+        [&](CBackupDlg* dlg) {
+          hint = HintShown(dlg);
+          saidBefore = program.Ui().texts.size();
+          QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+          state = dlg->State().state;
+          if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/other-kind.png");
+          QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+        },
+        [](CBackupDlg* dlg) { return dlg->SourceList()->count() > 0; });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
+    QVERIFY2(hint.find("这是一个可用备份件") == std::string::npos, hint.c_str());
+    QVERIFY2(hint.find("原始数据文件名：" + office) != std::string::npos, hint.c_str());
+    QCOMPARE(state, 10);
+    const std::vector<std::string> said(program.Ui().texts.begin() + static_cast<std::ptrdiff_t>(saidBefore),
+                                        program.Ui().texts.end());
+    QCOMPARE(said, std::vector<std::string>{"备份件“" + archive + "”是从数据文件“" + office +
+                                            "”备份的，\n它与当前年度数据文件“" + yearFile +
+                                            "”不是同一类数据文件（“.xyz”与“.bmd”），\n不能用它恢复当前年度数据文件！"});
+    QVERIFY(!std::filesystem::exists(yearFile + ".prerestore"));
+    QCOMPARE(QString::fromStdString(SqlString(GetSession()->Environment().GetDatabase(), "Select RTrim(NA) From Systab")),
+             QStringLiteral("下属单位"));
     program.Stop();
   }
 };

@@ -23,6 +23,15 @@ struct Proposal {
   QString operatorText;
 };
 
+// Every message with its picture.
+struct PictureServices : progtest::FixtureServices {
+  std::vector<MessageIcon> icons;
+  void Message(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    icons.push_back(icon);
+    progtest::FixtureServices::Message(text, caption, icon);
+  }
+};
+
 }  // namespace
 
 class NextStartProposalTest : public progtest::ScratchHomeTestCase {
@@ -98,8 +107,9 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
 
   // Another program holds the last year file locked when the program starts: the dialog
   // shows at once with that year chosen and waits for the file under the wait box; 取消
-  // there says why no operator is listed. Let go during the wait, the file's operators
-  // are listed with the last one chosen.
+  // there is the person's choice, told once as the other waits tell it, with the
+  // information picture. Let go during the wait, the file's operators are listed with
+  // the last one chosen.
   void aLockedLastFileIsWaitedForInTheDialog() {
     const std::string file = File("bmd", dir_.File("home/Quvane数据/锁定单位"));
     QVERIFY(!file.empty());
@@ -123,13 +133,15 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
         QTest::mouseClick(cancel, Qt::LeftButton);
         return true;
       });
-      progtest::ProgramFixture program(*home_, "bmd");
+      progtest::BasicProgramFixture<PictureServices> program(*home_, "bmd");
       Proposal seen;
       std::vector<std::string> said;
+      std::vector<MessageIcon> pictures;
       const bool started = program.StartFromProposal(
           [&](COpenYearFileDlg* dlg) {
             seen = Shown(dlg);
             said = program.Ui().texts;
+            pictures = program.Ui().icons;
             journey::Click(dlg, QStringLiteral("X.取消"));
           },
           [&](COpenYearFileDlg*) { return !program.Ui().texts.empty(); });
@@ -137,7 +149,8 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
       QVERIFY(person.Done());
       QCOMPARE(seen.file, QString::fromStdString(file));
       QCOMPARE(seen.operatorText, QString());
-      QCOMPARE(said, std::vector<std::string>{"年度数据文件“" + file + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
+      QCOMPARE(said, std::vector<std::string>{"操作已取消，修改没有写入。"});
+      QCOMPARE(pictures, std::vector<MessageIcon>{MessageIcon::Information});
     }
     {
       qvtest::AtTurns letGo([&] { return qvtest::ShownWaitCancel() != nullptr && other.Run("ROLLBACK") == "ok"; });

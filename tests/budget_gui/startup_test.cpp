@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "budget/gui/budget_app_gui.h"
+#include "file_faults.h"
 #include "menu_input.h"
 #include "report/gui/bb_data_type_gui.h"
 #include "shell/gui/mdi_client.h"
@@ -25,6 +26,7 @@
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/qv_template_box.h"
+#include "shell/program_files.h"
 #include "temp_dir.h"
 #include "ui/splash_box.h"
 
@@ -104,6 +106,23 @@ class StartupTest : public QObject {
     CSysParam row;
     if (row.Load(1201, csN, &row, &db) <= 0) return "<no row>";
     return row.m_strCsNa + "|" + row.m_strCsVal;
+  }
+
+  // The start with a named pipe under the parameter database's name.
+  void Pipe(const std::string& pst) {
+    testfaults::LonelyFifo fifo(pst);
+    QVERIFY(fifo.Made());
+    testfaults::FifoWatch watch(fifo);
+    ScriptedServices ui;
+    AppSignedIn app;
+    CQvAppRunner runner(app, app, Program());
+    QVERIFY(!runner.InitInstance({}));
+    watch.Stop();
+    QVERIFY2(!watch.Answered(), "the start waited for the pipe");
+    QVERIFY(runner.MainFrame() == nullptr);
+    QCOMPARE(ui.OnlyMessage(), "参数数据库“" + pst + "”是一个命名管道（FIFO），不是普通文件，本软件不能使用它！\n"
+                               "请把它移走或改名（本软件启动时会在原处新建参数数据库），然后再启动本软件。");
+    QCOMPARE(ui.shown[0].icon, MessageIcon::Error);
   }
 
  private slots:
@@ -314,6 +333,18 @@ class StartupTest : public QObject {
     QCOMPARE(runner.ExitInstance(), 0);
   }
 
+  // A named pipe where the parameter database belongs: the start ends at once (nothing
+  // waits for the pipe) with a message naming the file, what it is and what to do with
+  // it, and no main window.
+  void aPipeForTheParameterDatabaseIsNamedWithWhatToDo() {
+    const std::string pst = ParameterDatabasePath(Program());
+    std::filesystem::create_directories(std::filesystem::path(pst).parent_path());
+    // The database the starts before made is kept aside meanwhile.
+    std::error_code ec;
+    std::filesystem::rename(pst, pst + ".kept", ec);
+    Pipe(pst);
+    if (!ec) std::filesystem::rename(pst + ".kept", pst);
+  }
   void aModuleWithoutItsWindowEndsTheStart() {
     ScriptedServices ui;
     AppWithBrokenModule app;

@@ -48,6 +48,8 @@
 #include "scratch_home_test_case.h"
 #include "row_text.h"
 #include "shell/gui/mdi_client.h"
+#include "shell/gui/new_year_file_dlg.h"
+#include "shell/system_commands.h"
 #include "wait_box_input.h"
 #include "wait_for.h"
 #include "when_shown.h"
@@ -540,6 +542,44 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
     const CQvbbData& r = window->Document().report;
     QCOMPARE(qvbb::GetPlainPart(r.CellText(2, 0), qvbb::kPartSubTable), std::string("2.00"));
     QCOMPARE(qvbb::GetPlainPart(r.CellText(2, 1), qvbb::kPartSubTable), std::string("2.00"));
+  }
+
+  // 建立新年度数据文件 while another program holds the year file whole: 新建 2027 (是 to its
+  // question) waits for the year it takes over from; one 取消, one message that nothing
+  // was written, as information, and no file of 2027.
+  void aNewYearFileStopsOnOneCancel() {
+    Program program(*home_, "xyz");
+    if (file_.empty()) file_ = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/财政局"), Fill);
+    QVERIFY(program.Start(file_, progtest::kAdministrator));
+    const std::string made = std::filesystem::path(file_).replace_filename("2027.xyz").string();
+    bool shown = false;
+    qvtest::WhenShown<CNewYearFileDlg>([&](CNewYearFileDlg* dlg) {
+      shown = true;
+      QCOMPARE(dlg->YearList()->count(), 1);
+      QTest::keyClicks(dlg->YearEdit(), QStringLiteral("2027"));
+      program.Ui().answers.push_back(true);
+      {
+        testfaults::OtherProgram other(file_);
+        QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
+        const std::size_t before = program.Ui().texts.size();
+        int presses = 0;
+        {
+          StopsEachWait person;
+          QTest::mouseClick(dlg->NewButton(), Qt::LeftButton);
+          presses = person.Presses();
+        }
+        QCOMPARE(presses, 1);
+        const QStringList said = SaidSince(program, before).split(QLatin1Char('|'));
+        QCOMPARE(said.size(), 2);  // the question, then the stop
+        QCOMPARE(said.back(), QString::fromUtf8(kStopped));
+        QCOMPARE(program.Ui().icons.back(), MessageIcon::Information);
+        QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
+      }
+      journey::Click(dlg, QStringLiteral("X.关闭"));
+    });
+    QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), qvcmd::kNewYearFile));
+    QVERIFY(qvtest::WaitFor([&] { return shown && qvtest::ShownWaitCancel() == nullptr; }));
+    QVERIFY(!std::filesystem::exists(made));
   }
 };
 

@@ -300,8 +300,8 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
   }
 
   // 帮助主题 (F1) is never silent: without a help file installed the person is told so and
-  // where it would go, from the main window and from a document window alike; with the
-  // file beside the program it opens in the desktop's viewer.
+  // the two folders it may go into, from the main window and from a document window
+  // alike; with the file installed it opens in the desktop's viewer.
   void f1SaysWhatItDoes_data() {
     QTest::addColumn<QString>("door");
     QTest::newRow("main window") << QString();
@@ -323,8 +323,11 @@ class WindowKeysTest : public progtest::ScratchHomeTestCase {
     std::vector<std::string>& said = program.Ui().texts;
     said.clear();
     program.WithDialogs([&] { PressOnWindow(program.Frame(), Qt::Key_F1); });
+    // Both places the program looks in are named, with their folders.
     QCOMPARE(said, (std::vector<std::string>{"未安装帮助文件！\n帮助文件“" + stem + ".html”（或“" + stem +
-                                             ".pdf”）应放在程序所在的文件夹中。"}));
+                                             ".pdf”）应放在下列两个文件夹之一中：\n  用户数据文件夹“" +
+                                             files.UserDataFolder().string() + "”\n  程序所在的文件夹“" +
+                                             files.ProgramFolder().string() + "”"}));
 
     // The help file installed: F1 opens it, and says nothing else.
     const std::filesystem::path help = files.WritablePath(stem + ".html");

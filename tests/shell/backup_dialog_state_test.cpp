@@ -176,8 +176,13 @@ TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {
   EXPECT_FALSE(dlg.Ok());
   EXPECT_EQ(services.OnlyMessage(), "数据恢复成功！\n  请退出重新注册。");
   EXPECT_EQ(dlg.state, 11);
+  // Restored: the one way on is to sign in again; nothing else is offered.
   EXPECT_FALSE(dlg.cancelEnabled);
+  EXPECT_FALSE(dlg.browseEnabled);
+  EXPECT_FALSE(dlg.listEnabled);
   EXPECT_EQ(dlg.okCaption, "&S.重新注册");
+  EXPECT_EQ(dlg.hint.find("恢复数据”按扭"), std::string::npos) << dlg.hint;
+  EXPECT_NE(dlg.hint.find("请按“重新注册”按扭重新注册。"), std::string::npos) << dlg.hint;
   EXPECT_EQ(logged.back(), "23 成功地进行了数据恢复");
   EXPECT_EQ(DumpDatabase(*env.GetDatabase()), original);
   // The safety copy holds the file as it was before; the unload archive is untouched.
@@ -236,4 +241,45 @@ TEST_F(BackupDialogTest, AFailedRestoreBringsTheSafetyCopyBack) {
   ASSERT_TRUE(env.GetDatabase()->IsOpen());
   EXPECT_EQ(DumpDatabase(*env.GetDatabase()), current);
   EXPECT_EQ(ReadAll(path + ".bak"), unloaded);
+}
+
+// The three programs share one product number: an archive of another kind of year file
+// (an office's ".xyz") of this year is listed, but said to be of another kind, and
+// refused naming both files; the year file stays as it was.
+TEST_F(BackupDialogTest, AnArchiveOfAnotherKindOfYearFileIsRefusedNamingBoth) {
+  const std::string office = dir.File("财政局/2026.xyz");
+  fs::create_directories(dir.File("财政局"));
+  const std::string archive = dir.File("office_bmd.bak");
+  {
+    CQvDatabase xyz;
+    ASSERT_TRUE(CreateDatabase(&xyz, office));
+    app.CreateNewYearFile(xyz, 2026);
+    CQvMDBBak set(&xyz, Identity());
+    ASSERT_TRUE(set.BackupToFile(archive));
+  }
+  CBackupDialogState dlg(CBackupDialogState::kRestore, Context());
+  dlg.Init();
+  ASSERT_EQ(dlg.sources, std::vector<std::string>{archive});
+  EXPECT_EQ(dlg.hint.find("这是一个可用备份件"), std::string::npos) << dlg.hint;
+  EXPECT_NE(dlg.hint.find("    原始数据文件名：" + office + "\r\n"), std::string::npos) << dlg.hint;
+  EXPECT_NE(dlg.hint.find("不是同一类数据文件"), std::string::npos) << dlg.hint;
+
+  EXPECT_FALSE(dlg.Ok());
+  EXPECT_EQ(services.OnlyMessage(), "备份件“" + archive + "”是从数据文件“" + office + "”备份的，\n它与当前年度数据文件“" +
+                                        path + "”不是同一类数据文件（“.xyz”与“.bmd”），\n不能用它恢复当前年度数据文件！");
+  EXPECT_EQ(dlg.state, 10);
+  EXPECT_FALSE(fs::exists(dlg.safetyCopyPath));
+  EXPECT_EQ(DumpDatabase(*env.GetDatabase()), original);
+
+  // The kind is the extension, in any letter case and with either separator; a name
+  // without one tells nothing.
+  const struct {
+    std::string recorded, yearFile;
+    bool refused;
+  } cases[] = {{"C:\\Quvane数据\\单位\\2026.BMD", "/d/2026.bmd", false},
+               {"/d/2026.ywd", "/d/2026.bmd", true},
+               {"C:\\data.d\\2026", "/d/2026.bmd", false},
+               {"/d/2026.bmd", "/d/2026.xyz", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CBackupDialogState::OtherKindRefusal("a.bak", c.recorded, c.yearFile).empty(), !c.refused) << c.recorded;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "file_faults.h"
+#include "other_program.h"
 #include "foundation/db/sql_value.h"
 #include "race_rounds.h"
 #include "scoped_globals.h"
@@ -19,6 +20,7 @@
 #include "shell/book_folders.h"
 #include "shell/new_year_file.h"
 #include "sign_in_app.h"
+#include "stopping_person.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,28 @@ TEST_F(NewYearTest, CarryOverCopiesEveryModulesItems) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "12 copy 1 1"), calls.end());
   // Logged as a year-end transfer is.
   EXPECT_EQ(transfers, std::vector<std::string>{"转账：2026到2027"});
+}
+
+// Another program holds the source year whole while the next year is made: 取消 at the
+// wait for it is the person's choice, told once as the other waits tell it, and nothing
+// is made.
+TEST_F(NewYearTest, AStoppedWaitForTheSourceSaysSoOnceAndMakesNothing) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  const std::vector<std::string> listed = Listed();
+  ASSERT_EQ(listed, std::vector<std::string>{"2026"});
+  testfaults::OtherProgram other(folder + "2026.bmd");
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  testfaults::StoppingPerson person;
+  ui.QueueAnswer(Answer::Yes);
+  EXPECT_FALSE(CreateYearFileIn(app, folder, "2027", listed, hooks).created);
+  EXPECT_EQ(person.Stops(), 1);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[1].text, "操作已取消，修改没有写入。");
+  EXPECT_EQ(ui.shown[1].icon, MessageIcon::Information);
+  EXPECT_EQ(other.Run("ROLLBACK"), "ok");
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().rfind("2027", 0), 0u) << e.path();
 }
 
 TEST_F(NewYearTest, FileThatCannotBeFinishedIsRemoved) {

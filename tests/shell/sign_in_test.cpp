@@ -7,11 +7,14 @@
 #include "foundation/db/db_exception.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/sys_param.h"
+#include "other_program.h"
 #include "scripted_services.h"
+#include "shell/qv_environment.h"
 #include "shell/period_calendar.h"
 #include "shell/sign_in_rules.h"
 #include "shell/sign_in_sequence.h"
 #include "sign_in_app.h"
+#include "stopping_person.h"
 #include "temp_dir.h"
 
 namespace {
@@ -338,6 +341,49 @@ TEST_F(SignInTest, AFileAModuleRefusesIsLeftAsItWas) {
   EXPECT_NE(ui.OnlyMessage().find("数据文件没有改变"), std::string::npos) << ui.OnlyMessage();
   EXPECT_EQ(SqlLong(&db, "Select Count(*) From SysCsTab Where CS=9133 And CSN=2"), 0);
   EXPECT_TRUE(bytes() == before) << "the refused file was changed";
+}
+
+// 取消 at the wait for another program that holds the year file is the person's choice:
+// one message that nothing was written, with the information picture, wherever the sign-in
+// waits (the file's look, its final open, bringing it into service); the dialog comes back.
+TEST_F(SignInTest, AStoppedWaitIsToldAsThePersonsChoiceAndTheDialogComesBack) {
+  {
+    testfaults::OtherProgram other(path);
+    ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+    testfaults::StoppingPerson person;
+    CQvEnvironment env;
+    EXPECT_FALSE(env.Open(path, "101", true, "bmd"));
+    env.Close();
+    EXPECT_EQ(person.Stops(), 1);
+    EXPECT_EQ(env.LastOpenError(), openerr::kStopped);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "操作已取消，修改没有写入。");
+    EXPECT_EQ(ui.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(other.Run("ROLLBACK"), "ok");
+  }
+  for (const bool atOpen : {true, false}) {
+    Recorder r;
+    ui.Clear();
+    SignInSteps steps = r.Steps(&db, false, true, atOpen ? std::vector<bool>{false, true} : std::vector<bool>{});
+    int dialogs = 0;
+    auto dialog = steps.runDialog;
+    steps.runDialog = [&](SignInChoice& choice) { return dialog(choice) && ++dialogs <= 2; };
+    int stops = atOpen ? 1 : 0;
+    steps.openStopped = [&] { return stops-- > 0; };
+    int places = 0;
+    steps.placeTemplateBox = [&] {
+      if (!atOpen && places++ == 0) throw CQvDbException("操作已取消，修改没有写入。", CQvDbException::kCancelledCode);
+    };
+    EXPECT_EQ(LoginAndOpen(app, "", steps), SignInResult::Done) << atOpen;
+    EXPECT_EQ(dialogs, 2) << atOpen;
+    if (atOpen) {
+      EXPECT_TRUE(ui.shown.empty());  // the open said it (above)
+    } else {
+      ASSERT_EQ(ui.shown.size(), 1u);
+      EXPECT_EQ(ui.shown[0].text, "操作已取消，修改没有写入。");
+      EXPECT_EQ(ui.shown[0].icon, MessageIcon::Information);
+    }
+  }
 }
 
 TEST_F(SignInTest, NamedFileThatDoesNotOpenEndsBeforeTheDialog) {

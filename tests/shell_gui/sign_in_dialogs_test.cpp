@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "dialog_guard.h"
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "identity_app.h"
 #include "foundation/db/qv_database.h"
@@ -222,6 +223,27 @@ class SignInDialogsTest : public QObject {
     QVERIFY(dlg.isVisible());
     QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
     ::chmod(path.c_str(), 0644);
+  }
+
+  // A named pipe under a year file's name stands in the tree as its year; 打开 on it says
+  // which file it is and what it is, without ever waiting for the pipe.
+  void aPipeNamedLikeAYearFileIsNamedWhenOpened() {
+    fs::create_directories(root + "/庚单位");
+    testfaults::LonelyFifo fifo(root + "/庚单位/2026.bmd");
+    QVERIFY(fifo.Made());
+    testfaults::FifoWatch watch(fifo);
+    ScriptedServices ui;
+    COpenYearFileDlg dlg(app, "", fifo.Path(), root);
+    dlg.show();
+    QVERIFY(qvtest::WaitExposed(&dlg));
+    QCOMPARE(QString::fromStdString(dlg.Tree()->SelectionLabels().back()), QStringLiteral("2026 年"));
+    QVERIFY(ui.Texts().empty());
+    QTest::mouseClick(Button(dlg, "&O.打开"), Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    watch.Stop();
+    QVERIFY2(!watch.Answered(), "the dialog waited for the pipe");
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"不是有效的年度数据文件！\n文件“" + fifo.Path() +
+                                                  "”是一个命名管道（FIFO），不是普通文件！"});
   }
 
   // A year file another program holds locked: the dialog shows without waiting for it and

@@ -186,6 +186,10 @@ bool CBackupDlg::SaveData() {
   return end;
 }
 
+void CBackupDlg::done(int result) {
+  CQvDlg::done(state_.state == 11 ? QDialog::Accepted : result);
+}
+
 void CBackupDlg::OnBrowse() {
   CFolderDlg dlg(state_.mediumFolder, this);
   if (dlg.exec() != QDialog::Accepted) return;

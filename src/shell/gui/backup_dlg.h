@@ -1,7 +1,8 @@
 #pragma once
 // The dialog "数据备份" (mode 0) and "数据恢复" (mode 1): the window of
 // CBackupDialogState, which holds every step. In restore mode it ends with OK only
-// after a successful restore; the caller then signs in again.
+// after a successful restore, and then always (Escape and the window's close too); the
+// caller then signs in again.
 
 #include <memory>
 
@@ -35,6 +36,9 @@ class CBackupDlg : public CQvDlg {
   QLabel* MediumLabel() const { return medium_; }
 
   bool SaveData() override;
+  /// Once the data is restored (state 11) every way out, 取消's keys and the window's
+  /// close included, ends as 重新注册 does: with OK, so that the caller signs in again.
+  void done(int result) override;
   // "&B.浏览": the folder dialog at the medium folder.
   void OnBrowse();
   // The folder chosen in the folder dialog (the test's way past it).

@@ -99,6 +99,12 @@ std::string CBookDirTree::GetSelectedPath() const {
   return FindYearFile(PathOfTreeLabels(labels, extension_), year, extension_);
 }
 
+std::string CBookDirTree::GetSelectedYearPath() const {
+  const std::vector<std::string> labels = SelectionLabels();
+  if (labels.size() < 2 || YearOfLabel(labels.back()).empty()) return {};
+  return GetSelectedPath();
+}
+
 bool CBookDirTree::GetSelectedFile(std::string& path) const {
   path = GetSelectedPath();
   std::error_code ec;

@@ -34,6 +34,9 @@ class CBookDirTree : public CQvTreeCtrl {
   std::string GetSelectedPath() const;
   // The selected year data file; false when the selection is not an existing file.
   bool GetSelectedFile(std::string& path) const;
+  // The path of the selected year ("yyyy 年"), whatever stands under its name (a pipe or
+  // a device named like a year file too); "" when a folder or nothing is selected.
+  std::string GetSelectedYearPath() const;
 
   // Menu commands: refresh and search, besides the tree's new and delete.
   static constexpr int kCmdRefresh = 43112;

@@ -53,7 +53,9 @@ bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* 
     }
     case qvcmd::kRestore: {
       CBackupDlg dlg(CBackupDialogState::kRestore, CBackupDlg::SessionContext(), parent);
-      if (dlg.exec() == QDialog::Accepted) windows.LoginAndOpen(std::string());
+      dlg.exec();
+      // Restored, the session cannot go on with what it read at sign-in.
+      if (dlg.State().state == 11) windows.LoginAndOpen(std::string());
       return true;
     }
     case qvcmd::kCompactDataFile: (void)CompactYearFile(env, CommandHooks()); return true;

@@ -114,6 +114,9 @@ void CNewYearFileDlg::ListYearFiles() {
   for (const std::string& year : ::ListYearFiles(ExpandHomeFolder(folder_), ext, [&](const std::string& p) {
          CQvEnvironment env;
          bool ok = env.Open(p, "101", false, ext);
+         // A year file another program holds locked is still there: listed, it stays the
+         // source a new year takes over from (creating that year says if it is still held).
+         ok = ok || env.LastOpenError() == openerr::kBusy || env.LastOpenError() == openerr::kStopped;
          env.Close();
          return ok;
        }))

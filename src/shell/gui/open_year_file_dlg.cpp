@@ -121,6 +121,7 @@ void COpenYearFileDlg::OnTreeSelChanged() {
   operators_->clear();
   std::string file;
   std::string refusal;
+  MessageIcon refusalIcon = MessageIcon::Error;
   if (tree_->GetSelectedFile(file)) {
     passwordText_.clear();
     password_->clear();
@@ -140,16 +141,18 @@ void COpenYearFileDlg::OnTreeSelChanged() {
       } catch (const CQvDbException& e) {
         list.clear();
         refusal = CQvEnvironment::DbFaultText(e, file);
+        if (e.IsCancelled()) refusalIcon = MessageIcon::Information;
       }
       for (const CQvOperator& op : list) operators_->addItem(Q(op.m_sOpno + " " + op.m_sName));
     } else if (IsFileFault(env_.LastOpenError()) || env_.LastOpenError() == openerr::kReadOnly) {
       refusal = env_.LastOpenErrorText();
+      refusalIcon = CQvEnvironment::MessageIconOf(env_.LastOpenError());
     }
     env_.Close();
   }
   // A damaged, foreign or read-only file stays in the tree but is refused at once, with
   // why (once while it stays selected).
-  if (!refusal.empty() && file != refusedFile_) ShowMessage(refusal, MessageIcon::Error);
+  if (!refusal.empty() && file != refusedFile_) ShowMessage(refusal, refusalIcon);
   refusedFile_ = refusal.empty() ? std::string() : file;
   std::vector<std::string> items;
   for (int i = 0; i < operators_->count(); ++i) items.push_back(S(operators_->itemText(i)));
@@ -179,7 +182,8 @@ bool COpenYearFileDlg::SaveData() {
   const CLockWaitCursor lockWait;
   env_.SetDataRoot(dataRoot_);
   std::string file;
-  if (!tree_->GetSelectedFile(file)) file.clear();
+  // A year whose name holds no file (a pipe, a device) is named in the refusal below.
+  if (!tree_->GetSelectedFile(file)) file = tree_->GetSelectedYearPath();
   if (!file.empty() && file == refusedFile_) {
     // Refused on selection: why, once more, rather than that no operator is chosen.
     const bool opens = env_.Open(file, "101", true, app_.GetDataFileExtension());
