@@ -21,6 +21,7 @@ long MinorFaults() {
 // Allocates `count` blocks of 1 MiB, touching every page of each when `touch`, and frees them.
 void TakeAndFree(std::size_t count, bool touch) {
   std::vector<char*> blocks;
+  blocks.reserve(count);  // nothing of the test's own between the blocks
   for (std::size_t i = 0; i < count; ++i) {
     auto* block = static_cast<char*>(std::malloc(kBlock));
     ASSERT_NE(block, nullptr);
