@@ -32,10 +32,11 @@
 //
 // First of all, a long session: the ledgers read to their last row (the busy amount
 // account, the quantity, the foreign-currency and the multi-column one), each at the first
-// opening of a process and again after 22 other windows opened in it, against its plain
-// read at each; the sessions run with the program's heap policy (qvheap::KeepFreedMemory,
-// which the bench sets as the program's entry does) and with the C library's defaults
-// (QV_HEAP_DEFAULTS=1), in turns. Goal: at most 2 × at the 23rd opening as at the first.
+// opening of a process, again as the first ledger of the session and after 22 other
+// windows opened in it, against its plain read at each; the sessions (QV_LEDGER_SESSIONS,
+// 3) run with the program's heap policy (qvheap::KeepFreedMemory, which the bench sets as
+// the program's entry does) and with the C library's defaults (QV_HEAP_DEFAULTS=1), in
+// turns. Goal: at most 2 × after the 22 other windows as at the start of the session.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -287,12 +288,12 @@ double PlainLinesOf(const std::string& account, bool quantities) {
 
 // ---- a long session ------------------------------------------------------------------
 // A person opens ledger after ledger in one session; each opening must cost what the first
-// one of the session did. A session is a process of its own (this program started again
-// with QV_LEDGER_SESSION set, on the same year file): it opens the measured window first,
-// in a pair with its plain read, then 22 other windows, then the measured one again in a
-// pair. The parent runs as many sessions as pairs, the order of the sides alternating from
-// session to session, once with the program's heap policy (qvheap::KeepFreedMemory, as the
-// program's entry sets it) and once with the C library's defaults, the two in turns.
+// ones of the session did. A session is a process of its own (this program started again
+// with QV_LEDGER_SESSION set, on the same year file): it opens the measured window in pairs
+// with its plain read, then 22 other windows, then the measured one again in pairs
+// (RunSession). The parent runs its sessions once with the program's heap policy
+// (qvheap::KeepFreedMemory, as the program's entry sets it) and once with the C library's
+// defaults, the two in turns (LongSessions).
 
 struct Window {
   const char* name;
@@ -349,51 +350,62 @@ std::vector<Window> OtherWindows(CQvDatabase& db) {
   return all;
 }
 
-// The session of this process: prints "first PLAIN OPEN" and "late PLAIN OPEN" (seconds),
-// the plain read first when `plainFirst`.
+// Pairs of the window at the start of a session and after the other windows.
+constexpr int kSessionPairs = 4;
+
+// The session of this process: prints "first PLAIN OPEN" (seconds) for the process's first
+// opening, "early PLAIN OPEN" for the window opened again as the session's first ledger,
+// "late PLAIN OPEN" for it opened after the 22 other windows; the sides' order alternates
+// pair by pair, the plain read first in the first pair when `plainFirst`.
 int RunSession(std::size_t measured, bool plainFirst) {
   const std::vector<Window> windows = MeasuredWindows();
   if (measured >= windows.size()) return 2;
   qvbooks::PeriodSums::LimitParts(1);
   const Window& w = windows[measured];
+  bool plainNow = plainFirst;
   auto pair = [&](const char* label) {
     w.answer();
     double plain = 0;
     double open = 0;
-    if (plainFirst) {
+    if (plainNow) {
       plain = w.plain();
       open = OpenAndPaint(w.kind, w.everyRow);
     } else {
       open = OpenAndPaint(w.kind, w.everyRow);
       plain = w.plain();
     }
+    plainNow = !plainNow;
     std::printf("%s %.9f %.9f\n", label, plain, open);
   };
   (void)w.plain();  // the engine's cache of the file, as both sides find it later
   pair("first");
+  for (int i = 1; i < kSessionPairs; ++i) pair("early");
   for (const Window& other : OtherWindows(TheYear().Db())) {
     other.answer();
     if (OpenAndPaint(other.kind, other.everyRow) < 0) return 3;
   }
-  pair("late");
+  for (int i = 0; i < kSessionPairs; ++i) pair("late");
   std::fflush(stdout);
   return 0;
 }
 
-// Runs sessions for each measured window (QV_BENCH_PAIRS, 7 unless set), with and without
-// the heap policy in turns, and prints each window's ratios to its plain read at the first
-// and at the 23rd opening, and the 23rd opening's time over the first's.
+// Runs sessions for each measured window (QV_LEDGER_SESSIONS, 3 unless set), with and
+// without the heap policy in turns, and prints each window's ratios to its plain read: at
+// the process's first opening (every byte of its rows taken from the system afresh), at the
+// start of the session (opened again and again as the first ledger) and after 22 other
+// windows; then the time of an opening after the other windows over one at the start.
 void LongSessions(const std::string& yearPath) {
   char self[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return;
+  int sessions = 3;
+  if (const char* n = std::getenv("QV_LEDGER_SESSIONS"); n != nullptr && std::atoi(n) >= 1) sessions = std::atoi(n);
   const std::vector<Window> windows = MeasuredWindows();
   for (std::size_t m = 0; m < windows.size(); ++m) {
     const std::string name = std::string("a long session: ") + windows[m].name;
     if (const char* only = std::getenv("QV_LEDGER_WINDOW"); only != nullptr && name.rfind(only, 0) != 0) continue;
     // [0] with the program's heap policy, [1] with the C library's defaults.
-    bench::Pairs first[2], late[2], lateOverFirst[2];
-    const int sessions = bench::PairCount(7);
+    bench::Pairs first[2], early[2], late[2], lateOverEarly[2];
     for (int i = 0; i < sessions; ++i) {
       for (int turn = 0; turn < 2; ++turn) {
         const int policy = (i + turn) % 2;  // which goes first alternates too
@@ -406,16 +418,17 @@ void LongSessions(const std::string& yearPath) {
         char label[16] = {};
         double plain = 0;
         double open = 0;
-        double firstOpen = -1;
+        std::vector<double> earlyOpens;
+        std::size_t lateSeen = 0;
         while (std::fscanf(out, "%15s %lf %lf", label, &plain, &open) == 3) {
-          const bool isFirst = std::string(label) == "first";
-          (isFirst ? first : late)[policy].baseline.push_back(plain);
-          (isFirst ? first : late)[policy].measured.push_back(open);
-          if (isFirst) {
-            firstOpen = open;
-          } else if (firstOpen > 0) {
-            lateOverFirst[policy].baseline.push_back(firstOpen);
-            lateOverFirst[policy].measured.push_back(open);
+          const std::string which(label);
+          bench::Pairs& into = which == "first" ? first[policy] : which == "early" ? early[policy] : late[policy];
+          into.baseline.push_back(plain);
+          into.measured.push_back(open);
+          if (which == "first" || which == "early") earlyOpens.push_back(open);
+          if (which == "late" && lateSeen < earlyOpens.size()) {
+            lateOverEarly[policy].baseline.push_back(earlyOpens[lateSeen++]);
+            lateOverEarly[policy].measured.push_back(open);
           }
         }
         if (::pclose(out) != 0) std::printf("%s: a session failed\n", name.c_str());
@@ -423,12 +436,14 @@ void LongSessions(const std::string& yearPath) {
     }
     for (int policy = 0; policy < 2; ++policy) {
       const std::string how = policy == 0 ? " (heap kept)" : " (C library's defaults)";
-      bench::PrintRatio((name + ", first opening / its lines" + how).c_str(), bench::Summarise(first[policy]),
-                        "goal <= 2");
-      bench::PrintRatio((name + ", 23rd opening / its lines" + how).c_str(), bench::Summarise(late[policy]),
-                        "goal <= 2");
-      bench::PrintRatio((name + ", 23rd opening / first opening" + how).c_str(),
-                        bench::Summarise(lateOverFirst[policy]), "goal about 1");
+      bench::PrintRatio((name + ", the process's first opening / its lines" + how).c_str(),
+                        bench::Summarise(first[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened at the start of the session / its lines" + how).c_str(),
+                        bench::Summarise(early[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened after 22 other windows / its lines" + how).c_str(),
+                        bench::Summarise(late[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened after 22 other windows / at the start" + how).c_str(),
+                        bench::Summarise(lateOverEarly[policy]), "goal about 1");
     }
   }
 }
