@@ -29,6 +29,14 @@
 // QV_BOOKS_KEEP=1 keeps the year file (its folder is printed); QV_BOOKS_YEAR=FILE opens
 // a year file kept before instead of generating one (to profile the windows on it);
 // QV_LEDGER_WINDOW=TEXT measures only the windows whose line starts with TEXT.
+//
+// First of all, a long session: the ledgers read to their last row (the busy amount
+// account, the quantity, the foreign-currency and the multi-column one), each at the first
+// opening of a process, again as the first ledger of the session and after 22 other
+// windows opened in it, against its plain read at each; the sessions (QV_LEDGER_SESSIONS,
+// 3) run with the program's heap policy (qvheap::KeepFreedMemory, which the bench sets as
+// the program's entry does) and with the C library's defaults (QV_HEAP_DEFAULTS=1), in
+// turns. Goal: at most 2 × after the 22 other windows as at the start of the session.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -55,6 +63,7 @@
 #include "foundation/db/parted_read.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/heap_policy.h"
 #include "paired.h"
 #include "screen_host.h"
 #include "shell/app_session.h"
@@ -87,13 +96,19 @@ Year& TheYear() {
   if (year != nullptr) return *year;
   year = new Year;
   SetDbPasswords(DbPasswordList{"bench-pw", "", ""});
-  year->folder = fs::temp_directory_path() / ("qv_ledger_windows_" + std::to_string(::getpid()));
-  fs::create_directories(year->folder);
-  const std::string path = (year->folder / "2026.bmd").string();
+  // A session of its own (the long session's) opens the year of the bench that started it.
+  const char* shared = std::getenv("QV_LEDGER_SESSION_YEAR");
+  if (shared == nullptr) {
+    year->folder = fs::temp_directory_path() / ("qv_ledger_windows_" + std::to_string(::getpid()));
+    fs::create_directories(year->folder);
+  }
+  const std::string path = shared != nullptr ? std::string(shared) : (year->folder / "2026.bmd").string();
   qvbooks::InstallBookClasses();
   docframe::InstallFrameworkClasses();
   year->app.CreateModules();
-  if (const char* kept = std::getenv("QV_BOOKS_YEAR")) {
+  if (shared != nullptr) {
+    // opened where it is
+  } else if (const char* kept = std::getenv("QV_BOOKS_YEAR")) {
     fs::copy_file(kept, path);
   } else {
     CQvDatabase db;
@@ -271,16 +286,190 @@ double PlainLinesOf(const std::string& account, bool quantities) {
                    {account});
 }
 
+// ---- a long session ------------------------------------------------------------------
+// A person opens ledger after ledger in one session; each opening must cost what the first
+// ones of the session did. A session is a process of its own (this program started again
+// with QV_LEDGER_SESSION set, on the same year file): it opens the measured window in pairs
+// with its plain read, then 22 other windows, then the measured one again in pairs
+// (RunSession). The parent runs its sessions once with the program's heap policy
+// (qvheap::KeepFreedMemory, as the program's entry sets it) and once with the C library's
+// defaults, the two in turns (LongSessions).
+
+struct Window {
+  const char* name;
+  std::function<void()> answer;  // installs the answers to its conditions
+  std::function<double()> plain;
+  int kind;
+  bool everyRow;
+};
+
+// The lines of the accounts below 2001, in the ledger's order.
+double MultiColumnLines() {
+  return PlainRead("SELECT T,CER,MRY,F,MY,TT,KNO FROM P0 WHERE KNO>=?1 AND KNO<?2 AND MK='4' ORDER BY T,CER,RN",
+                   {std::string(kMultiColumnAccount) + "-", std::string(kMultiColumnAccount) + "."});
+}
+
+// The windows measured in a session, every row read (QV_LEDGER_SESSION is the index).
+std::vector<Window> MeasuredWindows() {
+  return {
+      {"明细账 of the busy account 1002-01, every row read", [] { LedgerOf(kBusyAccount); },
+       [] { return PlainLinesOf(kBusyAccount, false); }, CZwSanLDoc::kKind, true},
+      {"数量账 of the quantity account 1001-04, every row read", [] { LedgerOf(kQuantityAccount); },
+       [] { return PlainLinesOf(kQuantityAccount, true); }, CZwSanLDoc::kKind, true},
+      {"外币账 of the foreign-currency account 1001-06, every row read", [] { LedgerOf(kForeignAccount); },
+       [] { return PlainLinesOf(kForeignAccount, true); }, CZwSanLDoc::kKind, true},
+      {"多栏账 of 2001, every row read", [] { LedgerOf(kMultiColumnAccount, true); }, MultiColumnLines,
+       CZwSanLDoc::kKind, true},
+  };
+}
+
+// The 22 windows opened between: every kind of ledger and the balances, first screens
+// and every row, in an order a person might take (eleven windows, twice).
+std::vector<Window> OtherWindows(CQvDatabase& db) {
+  const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
+  const std::string marchStart = CPeriodCalendar::GetBoundaryText(db, 3, false);
+  const std::string marchEnd = CPeriodCalendar::GetBoundaryText(db, 3, true);
+  const auto none = [] { return 0.0; };
+  const int ledger = CZwSanLDoc::kKind;
+  const int balances = CZwFaShengEDoc::kKind;
+  std::vector<Window> once = {
+      {"", [] { LedgerOf("1001-01"); }, none, ledger, false},
+      {"", [] { LedgerOf(kBusyAccount); }, none, ledger, false},
+      {"", [=] { BalancesOf(yearEnd, yearEnd, true); }, none, balances, false},
+      {"", [] { LedgerOf(kQuantityAccount); }, none, ledger, false},
+      {"", [] { LedgerOf(kMultiColumnAccount, true); }, none, ledger, true},
+      {"", [] { LedgerOf("1001"); }, none, ledger, false},
+      {"", [] { LedgerOf(kBusyAccount); }, none, ledger, true},
+      {"", [] { LedgerOf(kForeignAccount); }, none, ledger, true},
+      {"", [=] { BalancesOf(marchStart, marchEnd, false); }, none, balances, false},
+      {"", [] { LedgerOf(kQuantityAccount); }, none, ledger, true},
+      {"", [] { LedgerOf("2001-01"); }, none, ledger, true},
+  };
+  std::vector<Window> all = once;
+  all.insert(all.end(), once.begin(), once.end());
+  return all;
+}
+
+// Pairs of the window at the start of a session and after the other windows.
+constexpr int kSessionPairs = 4;
+
+// The session of this process: prints "first PLAIN OPEN" (seconds) for the process's first
+// opening, "early PLAIN OPEN" for the window opened again as the session's first ledger,
+// "late PLAIN OPEN" for it opened after the 22 other windows; the sides' order alternates
+// pair by pair, the plain read first in the first pair when `plainFirst`.
+int RunSession(std::size_t measured, bool plainFirst) {
+  const std::vector<Window> windows = MeasuredWindows();
+  if (measured >= windows.size()) return 2;
+  qvbooks::PeriodSums::LimitParts(1);
+  const Window& w = windows[measured];
+  bool plainNow = plainFirst;
+  auto pair = [&](const char* label) {
+    w.answer();
+    double plain = 0;
+    double open = 0;
+    if (plainNow) {
+      plain = w.plain();
+      open = OpenAndPaint(w.kind, w.everyRow);
+    } else {
+      open = OpenAndPaint(w.kind, w.everyRow);
+      plain = w.plain();
+    }
+    plainNow = !plainNow;
+    std::printf("%s %.9f %.9f\n", label, plain, open);
+  };
+  (void)w.plain();  // the engine's cache of the file, as both sides find it later
+  pair("first");
+  for (int i = 1; i < kSessionPairs; ++i) pair("early");
+  for (const Window& other : OtherWindows(TheYear().Db())) {
+    other.answer();
+    if (OpenAndPaint(other.kind, other.everyRow) < 0) return 3;
+  }
+  for (int i = 0; i < kSessionPairs; ++i) pair("late");
+  std::fflush(stdout);
+  return 0;
+}
+
+// Runs sessions for each measured window (QV_LEDGER_SESSIONS, 3 unless set), with and
+// without the heap policy in turns, and prints each window's ratios to its plain read: at
+// the process's first opening (every byte of its rows taken from the system afresh), at the
+// start of the session (opened again and again as the first ledger) and after 22 other
+// windows; then the time of an opening after the other windows over one at the start.
+void LongSessions(const std::string& yearPath) {
+  char self[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return;
+  int sessions = 3;
+  if (const char* n = std::getenv("QV_LEDGER_SESSIONS"); n != nullptr && std::atoi(n) >= 1) sessions = std::atoi(n);
+  const std::vector<Window> windows = MeasuredWindows();
+  for (std::size_t m = 0; m < windows.size(); ++m) {
+    const std::string name = std::string("a long session: ") + windows[m].name;
+    if (const char* only = std::getenv("QV_LEDGER_WINDOW"); only != nullptr && name.rfind(only, 0) != 0) continue;
+    // [0] with the program's heap policy, [1] with the C library's defaults.
+    bench::Pairs first[2], early[2], late[2], lateOverEarly[2];
+    for (int i = 0; i < sessions; ++i) {
+      for (int turn = 0; turn < 2; ++turn) {
+        const int policy = (i + turn) % 2;  // which goes first alternates too
+        const std::string command = "QV_LEDGER_SESSION=" + std::to_string(m) +
+                                    " QV_LEDGER_SESSION_PLAIN_FIRST=" + std::to_string(i % 2) +
+                                    (policy == 1 ? " QV_HEAP_DEFAULTS=1" : "") + " QV_LEDGER_SESSION_YEAR='" +
+                                    yearPath + "' '" + std::string(self, static_cast<std::size_t>(length)) + "'";
+        FILE* out = ::popen(command.c_str(), "r");
+        if (out == nullptr) return;
+        char label[16] = {};
+        double plain = 0;
+        double open = 0;
+        std::vector<double> earlyOpens;
+        std::size_t lateSeen = 0;
+        while (std::fscanf(out, "%15s %lf %lf", label, &plain, &open) == 3) {
+          const std::string which(label);
+          bench::Pairs& into = which == "first" ? first[policy] : which == "early" ? early[policy] : late[policy];
+          into.baseline.push_back(plain);
+          into.measured.push_back(open);
+          if (which == "first" || which == "early") earlyOpens.push_back(open);
+          if (which == "late" && lateSeen < earlyOpens.size()) {
+            lateOverEarly[policy].baseline.push_back(earlyOpens[lateSeen++]);
+            lateOverEarly[policy].measured.push_back(open);
+          }
+        }
+        if (::pclose(out) != 0) std::printf("%s: a session failed\n", name.c_str());
+      }
+    }
+    for (int policy = 0; policy < 2; ++policy) {
+      const std::string how = policy == 0 ? " (heap kept)" : " (C library's defaults)";
+      bench::PrintRatio((name + ", the process's first opening / its lines" + how).c_str(),
+                        bench::Summarise(first[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened at the start of the session / its lines" + how).c_str(),
+                        bench::Summarise(early[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened after 22 other windows / its lines" + how).c_str(),
+                        bench::Summarise(late[policy]), "goal <= 2");
+      bench::PrintRatio((name + ", opened after 22 other windows / at the start" + how).c_str(),
+                        bench::Summarise(lateOverEarly[policy]), "goal about 1");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::Shutdown();
+  // The bench stands for the program: its heap as the program's entry sets it (the long
+  // sessions also run with the C library's defaults, QV_HEAP_DEFAULTS).
+  if (std::getenv("QV_HEAP_DEFAULTS") == nullptr) (void)qvheap::KeepFreedMemory();
+  if (const char* measured = std::getenv("QV_LEDGER_SESSION")) {
+    const int rc = RunSession(static_cast<std::size_t>(std::atoi(measured)),
+                              std::getenv("QV_LEDGER_SESSION_PLAIN_FIRST") != nullptr &&
+                                  std::string(std::getenv("QV_LEDGER_SESSION_PLAIN_FIRST")) == "1");
+    TheYear().session.reset();
+    return rc;
+  }
   Year& year = TheYear();
   CQvDatabase& db = year.Db();
   const std::string yearEnd = CPeriodCalendar::GetBoundaryText(db, 12, true);
   const std::string marchEnd = CPeriodCalendar::GetBoundaryText(db, 3, true);
+
+  LongSessions((year.folder / "2026.bmd").string());
 
   LedgerOf("1001-01");
   Compare("明细账 of 1001-01 / its lines", [] { return PlainLinesOf("1001-01", false); },
@@ -304,11 +493,7 @@ int main(int argc, char** argv) {
   Compare("外币账 of the foreign-currency account 1001-06 / its lines",
           [] { return PlainLinesOf(kForeignAccount, true); }, [] { return OpenAndPaint(CZwSanLDoc::kKind); });
 
-  // The lines of the accounts below 2001, in the ledger's order.
-  const auto multiColumnLines = [] {
-    return PlainRead("SELECT T,CER,MRY,F,MY,TT,KNO FROM P0 WHERE KNO>=?1 AND KNO<?2 AND MK='4' ORDER BY T,CER,RN",
-                     {std::string(kMultiColumnAccount) + "-", std::string(kMultiColumnAccount) + "."});
-  };
+  const auto multiColumnLines = MultiColumnLines;
   LedgerOf(kMultiColumnAccount, true);
   Compare("多栏账 of 2001 / the lines below it", multiColumnLines, [] { return OpenAndPaint(CZwSanLDoc::kKind); });
   Compare("多栏账 of 2001, every row read / the lines below it", multiColumnLines,

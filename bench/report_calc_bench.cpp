@@ -44,6 +44,7 @@
 #include "formula/formula_environment.h"
 #include "paired.h"
 #include "foundation/code_text.h"
+#include "foundation/heap_policy.h"
 #include "foundation/sheet/xlsx_sheet_writer.h"
 #include "report/bb_data.h"
 #include "report/bb_data_type.h"
@@ -607,6 +608,8 @@ int ServeF5() {
 }
 
 int main(int argc, char** argv) {
+  // The heap as the program's entry sets it (QV_HEAP_DEFAULTS=1: the C library's defaults).
+  if (std::getenv("QV_HEAP_DEFAULTS") == nullptr) (void)qvheap::KeepFreedMemory();
   Shape only = Shape::Bench;
   const bool one = ShapeFromEnvironment(only);
   if (std::getenv("QV_CALC_SERVE") != nullptr) {

@@ -29,7 +29,7 @@ for seed in $seeds; do
     section "books on a wide chart (11,760 accounts), $size lines (seed $seed)"
     QV_BOOKS_SEED="$seed" QV_BOOKS_LINES="$size" QV_BOOKS_WIDE=1 "$build/bench/bench_books_bench" 2>&1 | lines
   done
-  section "ledger windows: first screen (and every row) against the plain read of what it shows (seed $seed)"
+  section "ledger windows: a long session, then first screen (and every row) against the plain read of what it shows (seed $seed)"
   QV_BOOKS_SEED="$seed" "$build/bench/bench_ledger_windows_bench" 2>&1 | lines
 done
 section "start-up to the sign-in dialog against a bare Qt program"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "foundation/heap_policy.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  (void)qvheap::KeepFreedMemory();
   if (argc < 2) return Usage();
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const Command& c : kCommands)

@@ -1,0 +1,28 @@
+#pragma once
+// What the program does with the memory it frees. A person opens window after window in one
+// session: a ledger of 80,000 rows takes some 50 MB in small texts and frees them when it
+// closes. Given back to the system at once, the next window takes them afresh, a page
+// fault for every 4 KiB it touches; kept, it takes them again where they were. Set once,
+// at start-up, by the program's entry and by the benches that stand for it.
+
+#include <cstddef>
+
+namespace qvheap {
+
+/// Freed memory the C library keeps at the top of each heap before it gives any back to
+/// the system: what a long session reuses from one window to the next, and the bound of
+/// what it holds unused.
+inline constexpr std::size_t kKeptFreeBytes = std::size_t{256} << 20;
+
+/// Blocks at least this large are mapped for themselves and given back as soon as they
+/// are freed; smaller ones come from the heaps and are reused (the largest the C library
+/// allows: with its default, every block above 128 KiB, a row list or a column of figures,
+/// was mapped afresh at each opening).
+inline constexpr std::size_t kOwnMappingBytes = std::size_t{32} << 20;
+
+/// Sets the policy above; call it first thing in `main`, before any thread starts. Answers
+/// whether the C library took it (false where it has no such settings, as under the
+/// address sanitizer: the defaults then hold and nothing else changes).
+bool KeepFreedMemory();
+
+}  // namespace qvheap
