@@ -44,9 +44,13 @@ enum class UndoOutcome { Nothing, Cell, Block, Sizes, Layout, Structure };
 
 /// What the document needs from the program, replaceable by tests.
 struct QvbbDocHooks {
+  /// Why a report file chosen in the save dialog cannot be used: the program's reason,
+  /// empty when it can.
+  using SaveFileRefusal = std::function<std::string(const std::string& path)>;
   /// The save dialog for a report file (filter "Quvane报表文件(*.QVN)|*.QVN||", extension
-  /// "QVN", overwrite prompt); none when cancelled.
-  std::function<std::optional<std::string>()> chooseSaveFile;
+  /// "QVN", overwrite prompt); a name the refusal gives a reason for is refused with that
+  /// reason alone (no overwrite prompt) and the dialog stays open. None when cancelled.
+  std::function<std::optional<std::string>(const SaveFileRefusal& refusal)> chooseSaveFile;
   /// The number, name and upward-report number (上报表号) of a new database report (the
   /// sub-table dialog of a new report); false when cancelled.
   std::function<bool(int& number, std::string& name, std::string& upward)> askNewReport;
