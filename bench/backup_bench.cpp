@@ -17,6 +17,7 @@
 // at 2,500,000 lines.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>

@@ -24,7 +24,7 @@ class BackupBesideSavesTest : public BackupTest {
     BackupTest::SetUp();
     // Some 4 MB: a copy of several blocks, each under a lock of its own.
     ScopedTransaction fill(db);
-    for (int n = 0; n < 60000; ++n)
+    for (int n = 0; n < 130000; ++n)
       db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)", {10 + n, n * 0.01, "行" + std::to_string(n)});
     fill.Commit();
     ASSERT_GT(fs::file_size(path), 3 * qvdb::FileSnapshot::kBlockBytes);
@@ -65,6 +65,7 @@ const std::vector<std::string> kSaved{"ok", "ok", "ok", "ok", "ok"};
 
 TEST_F(BackupBesideSavesTest, AnotherProgramSavesWhileTheBackupRunsAndTheArchiveIsOneMoment) {
   testfaults::OtherProgram other(path);
+  ASSERT_EQ(other.Run("functions"), "ok");
   const std::string before = DumpDatabase(db);
   int running = 0;
   std::vector<std::string> saved;
@@ -80,8 +81,8 @@ TEST_F(BackupBesideSavesTest, AnotherProgramSavesWhileTheBackupRunsAndTheArchive
   EXPECT_EQ(saved, kSaved);
   // The file as the save left it, the save's rows wholly in.
   const std::string after = DumpDatabase(db);
-  ASSERT_NE(after, before);
-  EXPECT_EQ(Restored(archive), after);
+  ASSERT_TRUE(after != before);
+  EXPECT_TRUE(Restored(archive) == after) << "the archive is not the file as the save left it";
   // The copy is gone.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
@@ -93,6 +94,7 @@ TEST_F(BackupBesideSavesTest, AnotherProgramSavesWhileTheBackupRunsAndTheArchive
 // longer, the last for the whole file), with the file of one moment.
 TEST_F(BackupBesideSavesTest, ABackupEndsUnderSteadySaves) {
   testfaults::OtherProgram other(path);
+  ASSERT_EQ(other.Run("functions"), "ok");
   int saves = 0;
   bool failed = false;
   qvdb::FileSnapshot::AfterLock() = [&](bool complete) {
@@ -103,5 +105,5 @@ TEST_F(BackupBesideSavesTest, ABackupEndsUnderSteadySaves) {
   ASSERT_TRUE(Backup(archive)) << services.LastMessage();
   EXPECT_FALSE(failed);
   EXPECT_GE(saves, 7);
-  EXPECT_EQ(Restored(archive), DumpDatabase(db));
+  EXPECT_TRUE(Restored(archive) == DumpDatabase(db)) << "the archive is not the file as the last save left it";
 }

@@ -45,7 +45,7 @@ TEST_F(FileSnapshotTest, ALargeFileIsReadFromACopyThatGoesWithTheSnapshot) {
     // The database itself is free: a change goes through while the copy is read.
     db_.Execute("Delete From Lines Where n < 100");
     EXPECT_EQ(SqlLong(&moment.Database(), "Select Count(*) From Lines"), 80000);
-    EXPECT_EQ(SqlString(&moment.Database(), "Select s From Lines Where n=79999"), "第79999行");
+    EXPECT_EQ(SqlString(&moment.Database(), "Select Max(s) From Lines Where n=79999"), "第79999行");
   }
   EXPECT_EQ(FilesInFolder(), files);
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From Lines"), 79900);
