@@ -65,13 +65,14 @@ double SaveVoucher(CQvDatabase& db, int n) {
   const auto start = std::chrono::steady_clock::now();
   try {
     ScopedTransaction save(db);
-    const std::string number = "S" + std::to_string(n % 1000000);
+    char number[8];  // four characters, as every voucher number
+    std::snprintf(number, sizeof number, "S%03d", n % 1000);
     db.Execute("INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) VALUES('20260615',?,'101','',0,'0','0','06','0')",
-               {number});
+               {std::string(number)});
     for (int i = 1; i <= 4; ++i)
       db.Execute("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                  "VALUES('20260615',?,?,'','保存','1001-01',?,12.5,0,'0','06','101','0','0')",
-                 {number, i, i <= 2 ? 1 : -1});
+                 {std::string(number), i, i <= 2 ? 1 : -1});
     save.Commit();
   } catch (const CQvDbException& e) {
     std::cerr << "save failed: " << e.what() << std::endl;
@@ -90,7 +91,7 @@ int RunSaver(const std::string& path) {
   std::vector<double> saves;
   static int serial = 0;
   for (;;) {
-    saves.push_back(SaveVoucher(db, ++serial + 1000 * ::getpid()));
+    saves.push_back(SaveVoucher(db, ++serial));
     pollfd told{0, POLLIN, 0};
     if (::poll(&told, 1, 50) == 1) break;
   }

@@ -18,6 +18,8 @@ namespace {
 
 // Smallest entry in the file: a one-byte header length and five int32.
 constexpr std::uint64_t kSmallestEntry = 1 + 5 * 4;
+// The rows of a table go to the archive writer in pieces of at least this size.
+constexpr std::size_t kRowsBytes = 64 * 1024;
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -138,11 +140,12 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
 
   sqlite3_int64 written = 0;
   std::int64_t lossy = 0;
-  // Each row is put together in one buffer and goes to the writer in one piece.
+  // The rows are put together in one buffer, which goes to the writer in pieces of
+  // some kRowsBytes.
   std::string row, gbkText;
+  row.reserve(2 * kRowsBytes);
   while ((rc = sqlite3_step(read.s)) == SQLITE_ROW) {
     if (++written > rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
-    row.clear();
     for (int i = 0; i < ni; ++i) {
       if (sqlite3_column_type(read.s, i) == SQLITE_NULL) {
         QvArchiveWriter::AppendInt32(row, kNullInteger);
@@ -162,6 +165,14 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read.s, i));
       const std::string_view text =
           p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read.s, i)));
+      if (text.size() < 0xFF) {
+        // Its GBK bytes are no more than its UTF-8 ones: one length byte, set after.
+        row.push_back('\0');
+        const std::size_t start = row.size();
+        if (!gbk::AppendGbk(row, text)) ++lossy;
+        row[start - 1] = static_cast<char>(row.size() - start);
+        continue;
+      }
       gbkText.clear();
       if (!gbk::AppendGbk(gbkText, text)) ++lossy;
       if (!QvArchiveWriter::AppendRawText(row, gbkText)) {
@@ -171,8 +182,12 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
         return lossy;
       }
     }
-    w.WriteBytes(row.data(), row.size());
+    if (row.size() >= kRowsBytes) {
+      w.WriteBytes(row.data(), row.size());
+      row.clear();
+    }
   }
+  w.WriteBytes(row.data(), row.size());
   if (rc != SQLITE_DONE) db.ThrowError(rc);
   if (written != rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
   return lossy;

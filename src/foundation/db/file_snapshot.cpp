@@ -127,6 +127,10 @@ FileSnapshot::FileSnapshot(CQvDatabase& db, const std::string& alsoBeside) : db_
       if (outcome == CopyOutcome::Copied) {
         try {
           copy_.Open(work.Path(), false, true);
+          // Nothing else has the copy: the engine reads it through a map of the file
+          // rather than a read call a page (a hint; the engine keeps to its own bound).
+          sqlite3_int64 mapped = static_cast<sqlite3_int64>(copiedBytes_);
+          (void)sqlite3_file_control(copy_.Handle(), "main", SQLITE_FCNTL_MMAP_SIZE, &mapped);
           reading_.emplace(copy_, TransactionMode::Read);
         } catch (const CQvDbException&) {
           copy_.Close();
@@ -190,6 +194,7 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
       if (AfterLock()) AfterLock()(complete);
       if (complete) {
         if (::ftruncate(fd, static_cast<off_t>(first->size)) != 0) return CopyOutcome::NoRoom;
+        copiedBytes_ = first->size;
         return CopyOutcome::Copied;
       }
     } while (!changed);

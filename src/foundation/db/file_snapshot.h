@@ -83,6 +83,7 @@ class FileSnapshot {
   CQvDatabase copy_;
   bool copied_ = false;
   int passes_ = 0;
+  std::uint64_t copiedBytes_ = 0;
   std::optional<ScopedTransaction> reading_;  // of the copy, or of the database in place
 };
 
