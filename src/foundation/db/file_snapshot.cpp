@@ -1,12 +1,15 @@
 #include "foundation/db/file_snapshot.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "foundation/db/db_error_text.h"
@@ -90,17 +93,34 @@ bool WriteAll(int fd, const char* data, std::size_t bytes, std::uint64_t offset)
   return true;
 }
 
-// Whether the copy already holds these bytes at offset.
-bool Holds(int fd, const char* data, std::size_t bytes, std::uint64_t offset, std::vector<char>& scratch) {
-  std::size_t have = 0;
-  while (have < bytes) {
-    const ssize_t n = ::pread(fd, scratch.data() + have, bytes - have, static_cast<off_t>(offset + have));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    have += static_cast<std::size_t>(n);
+// What the copy held when a pass began, mapped for reading: a later pass compares each
+// block with it instead of reading it back, and writes only the blocks that changed
+// (through the descriptor, never through the map, so that a full disk is a failed write).
+class CopyView {
+ public:
+  explicit CopyView(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) return;
+    map_ = static_cast<const char*>(map);
+    size_ = static_cast<std::uint64_t>(st.st_size);
   }
-  return std::memcmp(scratch.data(), data, bytes) == 0;
-}
+  ~CopyView() {
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<std::size_t>(size_));
+  }
+  CopyView(const CopyView&) = delete;
+  CopyView& operator=(const CopyView&) = delete;
+
+  // Whether the copy already holds these bytes at offset.
+  bool Holds(const char* data, std::size_t bytes, std::uint64_t offset) const {
+    return map_ != nullptr && offset + bytes <= size_ && std::memcmp(map_ + offset, data, bytes) == 0;
+  }
+
+ private:
+  const char* map_ = nullptr;
+  std::uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -159,11 +179,13 @@ FileSnapshot::~FileSnapshot() {
 FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
   sqlite3_file* file = EngineFile(db_);
   const int fd = work.Descriptor();
-  std::vector<char> block(kBlockBytes), held(kBlockBytes);
+  std::vector<char> block(kBlockBytes);
   for (int pass = 1;; ++pass) {
     passes_ = pass;
     const int budgetMs = LockBudgetMs(pass);
     std::optional<Header> first;
+    std::optional<CopyView> view;
+    if (pass > 1) view.emplace(fd);
     std::uint64_t offset = 0;
     bool changed = false;
     do {
@@ -181,7 +203,7 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
       while (!changed && offset < first->size) {
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, first->size - offset));
         ReadFile(file, block.data(), bytes, offset);
-        if (!(pass > 1 && Holds(fd, block.data(), bytes, offset, held)) && !WriteAll(fd, block.data(), bytes, offset))
+        if (!(view && view->Holds(block.data(), bytes, offset)) && !WriteAll(fd, block.data(), bytes, offset))
           return CopyOutcome::NoRoom;
         offset += bytes;
         ++blocks;
