@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -203,10 +204,16 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
     const std::string date = Date(y, m, d);
     if (date >= monthStart[static_cast<std::size_t>(month == 12 ? 13 : month + 1)] && month < 12)
       continue;  // the month is shorter than the step
-    // Four characters: a class character and a serial of three digits.
-    static const char kClasses[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    // Four characters: a class character and a serial of three digits. The lower-case
+    // classes come only past 32,967 vouchers in a month (years of more than about
+    // 1,580,000 lines), so smaller years are as they were.
+    static const char kClasses[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghjkmnpqrstuvwxyz";
+    constexpr int kSerials = 999 * (sizeof kClasses - 1);
     const int serial = numbers[static_cast<std::size_t>(month)]++;
-    if (serial >= 999 * 33) continue;  // the month is full
+    if (serial >= kSerials) {  // the month is full
+      if (std::all_of(numbers.begin() + 1, numbers.end(), [](int n) { return n >= kSerials; })) break;
+      continue;
+    }
     char number[16];
     std::snprintf(number, sizeof number, "%c%03d", kClasses[serial / 999], 1 + serial % 999);
     char tt[4];

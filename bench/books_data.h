@@ -38,8 +38,8 @@ std::uint64_t SeedFromEnvironment(std::uint64_t fallback);
 
 /// Fills the chart (parents with their leaves; leaf n keeps quantities when n % 7 is 3 —
 /// 1001-04 is one —, a foreign currency when n % 11 is 5 otherwise — 1001-06), opening lines (some carried with a signed amount)
-/// and balanced vouchers spread over the twelve business months. Returns the number of
-/// voucher lines written.
+/// and balanced vouchers spread over the twelve business months (at most 55,944 a month:
+/// a year of some 2,700,000 lines). Returns the number of voucher lines written.
 long Generate(CQvDatabase& db, const GeneratorOptions& options);
 
 /// Writes the reviewed lines as a journal: one transaction per voucher dated by its

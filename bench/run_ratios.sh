@@ -48,6 +48,11 @@ rm -rf "$dir"
 # ---- end of F5
 section "database layer against plain SQLite"
 "$build/bench/bench_db_bench" 2>&1 | lines
+# 数据备份 of a 2,500,000-line year against the engine's own copy of the file, and another
+# program's saves beside it (the scratch files, about 1.5 GB, in $TMPDIR).
+cmake --build "$build" --target bench_backup_bench >/dev/null || exit 1
+section "数据备份 against the engine's .backup, and saves beside a backup"
+"$build/bench/bench_backup_bench" 2>&1 | grep -E "quartiles|no ratio|saves beside|year file|archive:" || true
 section "department budget table against a plain read"
 "$build/bench/bench_indicators_bench" 2>&1 | lines
 section "grid view"

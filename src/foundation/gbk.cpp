@@ -250,11 +250,28 @@ int Compare(std::string_view a, std::string_view b) {
 std::string FromUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
+  (void)AppendGbk(out, s);
+  return out;
+}
+
+bool AppendGbk(std::string& out, std::string_view s) {
+  bool whole = true;
   std::size_t i = 0;
   while (i < s.size()) {
-    char32_t cp = DecodeUtf8(s, i);
+    // A run of ASCII goes over as it is.
+    std::size_t ascii = i;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(s.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    const std::size_t before = i;
+    const char32_t cp = DecodeUtf8(s, i);
+    if (cp == 0xFFFD && i == before + 1) whole = false;  // a byte that starts no character
     auto c = CodeOf(cp);
     if (!c) {
+      whole = false;
       out.push_back('?');
     } else if (*c < 0x80) {
       out.push_back(static_cast<char>(*c));
@@ -263,7 +280,7 @@ std::string FromUtf8(std::string_view s) {
       out.push_back(static_cast<char>(*c & 0xFF));
     }
   }
-  return out;
+  return whole;
 }
 
 std::string ToUtf8(std::string_view g) {

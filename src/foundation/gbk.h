@@ -40,6 +40,9 @@ int Compare(std::string_view a, std::string_view b);
 
 // UTF-8 -> GBK bytes. Characters GBK cannot represent become '?'.
 std::string FromUtf8(std::string_view utf8);
+// The same appended to out; true when the text IsRepresentable (no '?' stands for a
+// character).
+bool AppendGbk(std::string& out, std::string_view utf8);
 // GBK bytes -> UTF-8. A lone lead byte at the end is dropped; invalid pairs become '?'.
 std::string ToUtf8(std::string_view gbkBytes);
 

@@ -445,6 +445,39 @@ void QvArchiveWriter::WriteRawText(std::string_view bytes) {
   Put(bytes.data(), n);
 }
 
+void QvArchiveWriter::AppendInt32(std::string& out, std::int32_t value) {
+  char b[4];
+  StoreU32(b, static_cast<std::uint32_t>(value));
+  out.append(b, 4);
+}
+
+void QvArchiveWriter::AppendDouble(std::string& out, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char b[8];
+  StoreU32(b, static_cast<std::uint32_t>(bits));
+  StoreU32(b + 4, static_cast<std::uint32_t>(bits >> 32));
+  out.append(b, 8);
+}
+
+bool QvArchiveWriter::AppendRawText(std::string& out, std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n < 0xFF) {
+    out.push_back(static_cast<char>(n));
+  } else if (n < 0xFFFE) {
+    const char b[3] = {'\xFF', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+    out.append(b, 3);
+  } else if (n <= 0xFFFFFFFFu) {
+    char b[7] = {'\xFF', '\xFF', '\xFF'};
+    StoreU32(b + 3, static_cast<std::uint32_t>(n));
+    out.append(b, 7);
+  } else {
+    return false;
+  }
+  out.append(bytes.data(), n);
+  return true;
+}
+
 void QvArchiveWriter::WriteText(std::string_view utf8) {
   if (IsAscii(utf8)) WriteRawText(utf8);
   else WriteRawText(gbk::FromUtf8(utf8));

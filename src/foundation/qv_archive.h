@@ -142,6 +142,13 @@ class QvArchiveWriter {
   /// The bytes as they are, with their length prefix.
   void WriteRawText(std::string_view bytes);
 
+  // The same forms appended to a buffer of the caller's, which writes a long run of them
+  // (a table's rows) with WriteBytes at once. AppendRawText is false, appending nothing,
+  // for a text too long for the format.
+  static void AppendInt32(std::string& out, std::int32_t value);
+  static void AppendDouble(std::string& out, double value);
+  [[nodiscard]] static bool AppendRawText(std::string& out, std::string_view bytes);
+
   /// File: writes what is buffered, syncs, and renames the temporary file over the
   /// target. False, with Error() set and the temporary file removed, when any write
   /// failed; the target is then unchanged. Memory: true unless a write failed.

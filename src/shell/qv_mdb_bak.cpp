@@ -11,6 +11,7 @@
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_schema.h"
+#include "foundation/db/file_snapshot.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -135,10 +136,12 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
   std::int64_t lossy = 0;
   std::string lossyTables;
   try {
-    // One moment of the file: the row counts and the rows read agree. It only reads:
-    // another program's change goes on beside it (its commit waits for the read's end).
-    ScopedTransaction snapshot(*db_, TransactionMode::Read);
-    const std::vector<std::string> tables = qvbackup::CollectTables(*db_);
+    // One moment of the file: the row counts and the rows read agree. A large file is
+    // copied first under short read locks (beside it, else beside the archive), so that
+    // another program's save waits for a moment only, never for the whole backup.
+    qvdb::FileSnapshot snapshot(*db_, path);
+    CQvDatabase& moment = snapshot.Database();
+    const std::vector<std::string> tables = qvbackup::CollectTables(moment);
     qvbackup::ArchiveHeader h;
     h.identityCode = identityCode_;
     h.databaseName = db_->GetName();
@@ -151,7 +154,7 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     w.WriteInt32(static_cast<std::int32_t>(tables.size()));
     for (const std::string& table : tables) {
       qvbackup::TableLayout layout;
-      switch (qvbackup::LayoutOfTable(*db_, table, layout)) {
+      switch (qvbackup::LayoutOfTable(moment, table, layout)) {
         case qvbackup::LayoutVerdict::NoColumns:
           ShowMessage(table + "表中无表栏，备份失败！", MessageIcon::Error);
           return false;
@@ -160,7 +163,7 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
           return false;
         case qvbackup::LayoutVerdict::Ok: break;
       }
-      if (const std::int64_t n = qvbackup::WriteTable(*db_, layout, w); n > 0) {
+      if (const std::int64_t n = qvbackup::WriteTable(moment, layout, w); n > 0) {
         lossy += n;
         lossyTables += (lossyTables.empty() ? "" : "、") + table;
       }

@@ -18,6 +18,8 @@ namespace {
 
 // Smallest entry in the file: a one-byte header length and five int32.
 constexpr std::uint64_t kSmallestEntry = 1 + 5 * 4;
+// The rows of a table go to the archive writer in pieces of at least this size.
+constexpr std::size_t kRowsBytes = 64 * 1024;
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -138,11 +140,15 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
 
   sqlite3_int64 written = 0;
   std::int64_t lossy = 0;
+  // The rows are put together in one buffer, which goes to the writer in pieces of
+  // some kRowsBytes.
+  std::string row, gbkText;
+  row.reserve(2 * kRowsBytes);
   while ((rc = sqlite3_step(read.s)) == SQLITE_ROW) {
     if (++written > rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
     for (int i = 0; i < ni; ++i) {
       if (sqlite3_column_type(read.s, i) == SQLITE_NULL) {
-        w.WriteInt32(kNullInteger);
+        QvArchiveWriter::AppendInt32(row, kNullInteger);
         continue;
       }
       const sqlite3_int64 v = sqlite3_column_int64(read.s, i);
@@ -150,18 +156,38 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
         throw CQvDbException(FormatString("表“%s”的栏“%s”中的数值%lld超出了备份件的范围", layout.name.c_str(),
                                           layout.integers[static_cast<std::size_t>(i)].c_str(),
                                           static_cast<long long>(v)));
-      w.WriteInt32(static_cast<std::int32_t>(v));
+      QvArchiveWriter::AppendInt32(row, static_cast<std::int32_t>(v));
     }
     for (int i = ni; i < ni + nd; ++i)
-      w.WriteDouble(sqlite3_column_type(read.s, i) == SQLITE_NULL ? kNullDouble : sqlite3_column_double(read.s, i));
+      QvArchiveWriter::AppendDouble(
+          row, sqlite3_column_type(read.s, i) == SQLITE_NULL ? kNullDouble : sqlite3_column_double(read.s, i));
     for (int i = ni + nd; i < ni + nd + nt; ++i) {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read.s, i));
       const std::string_view text =
           p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read.s, i)));
-      if (!gbk::IsRepresentable(text)) ++lossy;
-      w.WriteText(text);
+      if (text.size() < 0xFF) {
+        // Its GBK bytes are no more than its UTF-8 ones: one length byte, set after.
+        row.push_back('\0');
+        const std::size_t start = row.size();
+        if (!gbk::AppendGbk(row, text)) ++lossy;
+        row[start - 1] = static_cast<char>(row.size() - start);
+        continue;
+      }
+      gbkText.clear();
+      if (!gbk::AppendGbk(gbkText, text)) ++lossy;
+      if (!QvArchiveWriter::AppendRawText(row, gbkText)) {
+        // Too long for the format: the writer says so and fails.
+        w.WriteBytes(row.data(), row.size());
+        w.WriteRawText(gbkText);
+        return lossy;
+      }
+    }
+    if (row.size() >= kRowsBytes) {
+      w.WriteBytes(row.data(), row.size());
+      row.clear();
     }
   }
+  w.WriteBytes(row.data(), row.size());
   if (rc != SQLITE_DONE) db.ThrowError(rc);
   if (written != rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
   return lossy;
