@@ -525,7 +525,7 @@ TEST(ReportSave, AFileThatCameWhileANewReportWasSavedUnderTheNameChosenIsNotRepl
   ASSERT_TRUE(doc.OnOpenDocument(dir.File("新报表.QVN")));  // new: no file of that name
   doc.report = Report(3, 2);
   doc.MarkSettingsChanged();
-  doc.hooks.chooseSaveFile = [&] { return std::optional<std::string>(chosen); };
+  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) { return std::optional<std::string>(chosen); };
   qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
     if (!fs::exists(chosen)) EXPECT_TRUE(Report(10, 2).WriteFile(chosen).ok);  // the other program's
     return true;
