@@ -228,9 +228,9 @@ bool DataFileExchange::Export(const std::string& path) {
   return true;
 }
 
-bool DataFileExchange::OpenLoadFile(CQvDatabase& file) {
+bool DataFileExchange::OpenLoadFile(CQvDatabase& file, const std::string& path, const std::string& why) {
   if (!file.IsOpen()) {
-    ShowMessage("打开数据文件失败！", MessageIcon::Error);
+    ShowMessage("打开数据文件“" + path + "”失败：" + why + "！", MessageIcon::Error);
     return false;
   }
   if (!TableExists(&file, "SysCsTab")) {
@@ -251,11 +251,12 @@ bool DataFileExchange::Load(const std::string& path) {
   (void)ReadHeader(path);
   unitCode_ = typed;
   CQvDatabase file;
-  (void)OpenForeignFile(file, path);
+  std::string why;
+  (void)OpenForeignFile(file, path, &why);
   const std::string month = HeaderValue(3);
   CCkKm unit;
   try {
-    if (!OpenLoadFile(file)) return false;
+    if (!OpenLoadFile(file, path, why)) return false;
     if (!module->CheckExportData({true, true}, "12", file)) return false;
     if (Month() == 0) {
       ShowMessage("不是有效的数据文件！", MessageIcon::Error);

@@ -80,7 +80,8 @@ class DataFileExchange {
 
  private:
   void SaveChoices();
-  bool OpenLoadFile(CQvDatabase& file);
+  // The file as opened (why: the cause when it could not be).
+  bool OpenLoadFile(CQvDatabase& file, const std::string& path, const std::string& why);
 
   ExchangeMode mode_;
   CQvDatabase& yearDb_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "doubleentry/sub_account_levels.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
@@ -23,15 +24,19 @@ void TrustNoSchema(CQvDatabase& db) {
 
 }  // namespace
 
-bool OpenForeignFile(CQvDatabase& db, const std::string& path) {
+bool OpenForeignFile(CQvDatabase& db, const std::string& path, std::string* why) {
   try {
     if (db.IsOpen()) db.Close();
-    if (!OpenDatabaseReadOnly(&db, path)) return false;
+    if (std::string cause = OpenDatabaseTelling(&db, path, /*readOnly=*/true); !cause.empty()) {
+      if (why != nullptr) *why = std::move(cause);
+      return false;
+    }
     TrustNoSchema(db);
     db.CheckIntegrity();
     return true;
-  } catch (const CQvDbException&) {
+  } catch (const CQvDbException& e) {
     if (db.IsOpen()) db.Close();
+    if (why != nullptr) *why = qvdb::CauseText(e);
     return false;
   }
 }

@@ -13,8 +13,10 @@ class CQvDatabase;
 namespace qvde {
 
 /// Opens the file read-only and checks it. False (db closed) when it cannot be opened,
-/// has a key that fits no password, or is damaged. Never raises.
-[[nodiscard]] bool OpenForeignFile(CQvDatabase& db, const std::string& path);
+/// has a key that fits no password, or is damaged, with why (when given) the cause as a
+/// phrase to follow "打开数据文件“<path>”失败：" (OpenDatabaseTelling's, or the check's
+/// finding). Never raises.
+[[nodiscard]] bool OpenForeignFile(CQvDatabase& db, const std::string& path, std::string* why = nullptr);
 /// The file OpenForeignFile opened, opened again to be written (its one descriptor
 /// closed first, never a second beside it), with the same distrust of its schema. False
 /// (db closed) when it cannot be. Never raises.

@@ -82,7 +82,8 @@ bool OpenUnitLedgerSet(bool show, const CCkKm& unit, const std::string& yearFile
   if (file.empty()) return Fail(show, unit.NA + "未定义有效账套路径！");
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return Fail(show, "文件“" + file + "”不存在！");
-  if (!OpenForeignFile(unitDb, file)) return Fail(show, "打开数据文件“" + file + "”失败！");
+  if (std::string why; !OpenForeignFile(unitDb, file, &why))
+    return Fail(show, "打开数据文件“" + file + "”失败：" + why + "！");
   return true;
 }
 

@@ -20,6 +20,24 @@ std::string LookedAt(int dir, const std::string& name, bool follow) {
   return S_ISREG(st.st_mode) ? std::string() : NotRegularText(st.st_mode);
 }
 
+// Whether a file looked at can be opened again through its descriptor's entry in /proc
+// (absent in some containers and chroots, closed to a process that may not be dumped).
+bool ProcReopens() {
+  static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+  return usable;
+}
+
+// The descriptor as the caller asked for it: O_NONBLOCK only when asked.
+int AsAsked(int fd, int flags) {
+  if ((flags & O_NONBLOCK) == 0) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0 && (status & O_NONBLOCK) != 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
 std::string NotRegularText(mode_t mode) {
@@ -35,46 +53,96 @@ std::string FileRefusal::Phrase() const { return error != 0 ? "：" + SystemErro
 
 std::string FileRefusal::Message(const std::string& path) const { return "文件“" + path + "”" + Phrase() + "！"; }
 
-int OpenRegularFileAt(int dir, const std::string& name, int flags, FileRefusal* why, mode_t mode) {
-  const bool follow = (flags & O_NOFOLLOW) == 0;
-  // What is plainly no file is not even opened (opening a device may already do something).
-  if (std::string seen = LookedAt(dir, name, follow); !seen.empty()) {
-    if (why != nullptr) *why = {0, std::move(seen)};
-    errno = EINVAL;
-    return -1;
-  }
-  // Swapped meanwhile, it is still not waited for: the open does not block, and the file
-  // opened is looked at again.
-  const int fd = ::openat(dir, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd < 0) {
-    const int error = errno;
-    if (why != nullptr) {
-      // A pipe opened for writing with nobody reading is refused (ENXIO): say what it is.
-      std::string seen = LookedAt(dir, name, follow);
-      *why = seen.empty() ? FileRefusal{error, {}} : FileRefusal{0, std::move(seen)};
+int OpenLookedAt(int dir, const char* name, int flags, mode_t mode, struct stat* seen) {
+  const int added = O_CLOEXEC | O_NOCTTY;
+  // A few rounds: a name made, removed or swapped by another program between two steps
+  // is looked at again.
+  for (int round = 0; round < 8; ++round) {
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+      // Only a new file is opened, and nobody can hold what is only now made: whatever
+      // has the name already (a pipe too) is refused with EEXIST, without waiting.
+      const int fd = ::openat(dir, name, flags | added | O_NONBLOCK, mode);
+      return fd < 0 ? -1 : AsAsked(fd, flags);
     }
-    errno = error;
-    return -1;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+    const int look = ::openat(dir, name, O_PATH | O_CLOEXEC | (flags & (O_NOFOLLOW | O_DIRECTORY)));
+    if (look < 0) {
+      if (errno != ENOENT || (flags & O_CREAT) == 0) return -1;
+      // Nothing of the name (or a link to nothing): made as a plain open makes it. What
+      // another program put there meanwhile is not waited for, and is looked at again.
+      const int fd = ::openat(dir, name, flags | added | O_NONBLOCK, mode);
+      if (fd < 0) {
+        if (errno == EWOULDBLOCK) continue;
+        return -1;
+      }
+      struct stat made {};
+      if (::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode)) {
+        ::close(fd);
+        if (seen != nullptr) *seen = made;
+        errno = ENODEV;
+        return -1;
+      }
+      return AsAsked(fd, flags);
+    }
+    struct stat st {};
+    if (::fstat(look, &st) != 0) {
+      const int error = errno;
+      ::close(look);
+      errno = error;
+      return -1;
+    }
+    if (seen != nullptr) *seen = st;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      ::close(look);
+      errno = S_ISLNK(st.st_mode) ? ELOOP : ENODEV;
+      return -1;
+    }
+    const int asked = (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | added;
+    int fd = -1;
+    if (ProcReopens()) {
+      // The very file looked at, opened as a plain open() opens it.
+      const std::string through = "/proc/self/fd/" + std::to_string(look);
+      fd = ::open(through.c_str(), asked, mode);
+    } else {
+      fd = ::openat(dir, name, asked | (flags & O_NOFOLLOW), mode);
+      struct stat opened {};
+      if (fd >= 0 && (::fstat(fd, &opened) != 0 || !SameFile(opened, st))) {
+        ::close(fd);
+        ::close(look);
+        continue;  // swapped meanwhile
+      }
+    }
     const int error = errno;
+    ::close(look);  // names the file only: closing it drops no lock of the process
+    if (fd < 0) {
+      errno = error;
+      return -1;
+    }
+    return fd;
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+int OpenRegularFileAt(int dir, const std::string& name, int flags, FileRefusal* why, mode_t mode) {
+  struct stat seen {};
+  int fd = OpenLookedAt(dir, name.c_str(), flags, mode, &seen);
+  int error = errno;
+  std::string kind;
+  if (fd < 0) {
+    if (error == ENODEV || (error == ELOOP && S_ISLNK(seen.st_mode))) kind = NotRegularText(seen.st_mode);
+    // A pipe opened for writing with nobody reading is refused (ENXIO): say what it is.
+    else kind = LookedAt(dir, name, (flags & O_NOFOLLOW) == 0);
+  } else if (struct stat st {}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A folder: opened, but no file to read or write.
+    error = errno;
+    if (S_ISDIR(st.st_mode)) kind = NotRegularText(st.st_mode);
     ::close(fd);
-    if (why != nullptr) *why = {error, {}};
-    errno = error;
-    return -1;
+    fd = -1;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (why != nullptr) *why = {0, NotRegularText(st.st_mode)};
-    errno = EINVAL;
-    return -1;
-  }
-  if ((flags & O_NONBLOCK) == 0) {
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
-  return fd;
+  if (fd >= 0) return fd;
+  if (why != nullptr) *why = kind.empty() ? FileRefusal{error, {}} : FileRefusal{0, kind};
+  errno = kind.empty() ? error : EINVAL;
+  return -1;
 }
 
 int OpenRegularFile(const std::string& path, int flags, FileRefusal* why, mode_t mode) {

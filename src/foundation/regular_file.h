@@ -1,17 +1,26 @@
 #pragma once
-// Opening the files the program reads without ever waiting in open(). A name may stand
-// for something that is no file: a named pipe (FIFO) nobody writes into, a terminal, a
-// tape or another device. A plain open() of such a name waits for the other end for as
-// long as nobody comes, and the interface thread with it. Every file the program reads
-// by name is therefore opened with O_NONBLOCK | O_NOCTTY, looked at (fstat) and refused
-// unless it is a regular file; O_NONBLOCK is then taken off again, so that reads and
-// writes behave as usual.
+// Opening the files the program reads without ever waiting in open() for what is no
+// file. A name may stand for something that is no file: a named pipe (FIFO) nobody writes
+// into, a terminal, a tape or another device. A plain open() of such a name waits for the
+// other end for as long as nobody comes, and the interface thread with it. Every file the
+// program opens by name is therefore first looked at through a descriptor that only
+// names it (O_PATH: nothing is opened, no device is touched, nothing waits), and opened
+// through that very descriptor only when it is a regular file (or a folder, for those
+// who ask for one), with the caller's flags and nothing more: so a regular file is
+// opened exactly as a plain open() opens it. That matters where another holder has a
+// lease on it (a file server's oplock, an NFS server's delegation): the open waits, as a
+// plain one does, until the holder has given it back, and then opens the file as asked
+// (an open that would not wait is refused, and the engine would fall back to read-only).
+// A name swapped for a pipe between the look and the open is never opened: the open goes
+// through the descriptor of what was looked at, not through the name again.
 //
 // A database file is not opened here before the engine opens it: a second descriptor
 // of a file the engine has open would, when closed, drop the engine's locks of this
-// process on it. The engine's own opens go the same way (OpenConnection,
-// db/db_connection.h); NotRegularFile looks without opening.
+// process on it (a descriptor that only names a file drops none). The engine's own
+// opens go the same way (OpenConnection, db/db_connection.h); NotRegularFile looks
+// without opening.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -37,13 +46,23 @@ struct FileRefusal {
   [[nodiscard]] std::string Message(const std::string& path) const;
 };
 
+/// Opens the name in the folder open at dir (AT_FDCWD: the current folder) as open(2)
+/// would with flags and mode (O_CLOEXEC and O_NOCTTY added), but only when it is a
+/// regular file or a folder: anything else (a pipe, a device, a socket; with O_NOFOLLOW a
+/// symbolic link) is looked at without being opened and refused at once, -1 with errno
+/// ENODEV (ELOOP for the link) and *seen (when given) telling what it is. A name that
+/// does not exist is made with O_CREAT as a plain open makes it. Where the system has no
+/// /proc to open through, the name is opened again after the look and checked to be the
+/// file looked at.
+[[nodiscard]] int OpenLookedAt(int dir, const char* name, int flags, mode_t mode = 0666,
+                               struct stat* seen = nullptr);
+
 /// Opens path with flags (O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_APPEND,
-/// O_NOFOLLOW... as the caller wants; O_CLOEXEC is always added) without waiting: a name
-/// that plainly is no regular file is not opened at all, the open itself carries
-/// O_NONBLOCK | O_NOCTTY, anything but a regular file is closed again and refused, and
-/// the descriptor returned blocks as usual. -1 when the file cannot be opened or is no
-/// regular file, with why (when given) telling which; errno is the open's error, or
-/// EINVAL for a file refused for its kind.
+/// O_NOFOLLOW... as the caller wants; O_CLOEXEC is always added) as OpenLookedAt does,
+/// refusing a folder too: never waits for what is no file, and opens a regular file as a
+/// plain open() does. -1 when the file cannot be opened or is no regular file, with why
+/// (when given) telling which; errno is the open's error, or EINVAL for a file refused
+/// for its kind.
 [[nodiscard]] int OpenRegularFile(const std::string& path, int flags, FileRefusal* why = nullptr,
                                   mode_t mode = 0666);
 

@@ -269,8 +269,8 @@ bool ImportBudgetFile(CQvDatabase& yearDb,
   // Remembered before the file is opened, so a file that fails is offered again.
   RememberPath(yearDb, path);
   CQvDatabase source;
-  if (!OpenDatabaseReadOnly(&source, path)) {
-    ShowMessage(FormatString("打开数据文件“%s”失败！", path.c_str()), MessageIcon::Error);
+  if (std::string why = OpenDatabaseTelling(&source, path, /*readOnly=*/true); !why.empty()) {
+    ShowMessage(FormatString("打开数据文件“%s”失败：%s！", path.c_str(), why.c_str()), MessageIcon::Error);
     return false;
   }
   return ImportRows(source, path, yearDb, options);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "foundation/db/db_error_text.h"
@@ -234,49 +235,59 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
     }
     return failed(qvdb::CauseText(e));
   }
+  if (listed.empty()) {
+    target.Close();
+    if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
+    wait(false);
+    result.created = true;
+    result.folder = folder;
+    result.year = year;
+    ShowMessage(FormatString("年度文件“%s%s.%s” 创建成功！", folder.c_str(), year.c_str(), ext.c_str()),
+                MessageIcon::Information);
+    return result;
+  }
+  // The carry-over asked for goes into the new file while it is still a work file, and the
+  // file gets its year's name only afterwards: a program ended in the middle (killed, a
+  // power cut) leaves no year file at all, which the person makes again, never a whole
+  // year file without the data he asked to carry over and nothing to say so.
+  wait(false);
+  const bool carry = AskYesNoCancel(FormatString("年度文件“%s%s.%s” 创建成功！\n\n要执行%s─→%s年数据结转吗？",
+                                                 folder.c_str(), year.c_str(), ext.c_str(), sourceYear.c_str(),
+                                                 year.c_str())) == Answer::Yes;
+  std::optional<CQvDbException> carryFailure;
+  if (carry) {
+    wait(true);
+    try {
+      // All items or none: a carry-over that stops halfway leaves the new year as made.
+      ScopedTransaction carried(target);
+      std::vector<int> numbers;
+      std::vector<std::string> captions;
+      std::vector<std::string> tables;
+      app.ListDataItems(numbers, captions, tables);
+      for (int code : numbers) app.CopyDataItem(code, source, target, nullptr);
+      carried.Commit();
+    } catch (const CQvDbException& e) {
+      carryFailure = e;
+    }
+  }
+  source.Close();
   target.Close();
   if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
   wait(false);
   result.created = true;
   result.folder = folder;
   result.year = year;
-  if (listed.empty()) {
-    source.Close();
-    ShowMessage(FormatString("年度文件“%s%s.%s” 创建成功！", folder.c_str(), year.c_str(), ext.c_str()),
-                MessageIcon::Information);
-    return result;
-  }
   if (hooks.log) hooks.log("建立年数据文件：" + std::to_string(newYear));
-  if (!OpenDatabase(&target, path)) {
-    source.Close();
-    ShowMessage(FormatString("打开年度文件“%s” 失败！", path.c_str()), MessageIcon::Error);
+  if (!carry) return result;
+  if (carryFailure) {
+    if (!qvdb::TellIfStopped(*carryFailure))
+      ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
+                      "\n" + FormatString("原因：%s！", qvdb::CauseText(*carryFailure).c_str()),
+                  MessageIcon::Error);
     return result;
   }
-  if (AskYesNoCancel(FormatString("年度文件“%s%s.%s” 创建成功！\n\n要执行%s─→%s年数据结转吗？", folder.c_str(),
-                                  year.c_str(), ext.c_str(), sourceYear.c_str(), year.c_str())) == Answer::Yes) {
-    wait(true);
-    try {
-      // All items or none: a carry-over that stops halfway leaves the new year as made.
-      ScopedTransaction carry(target);
-      std::vector<int> numbers;
-      std::vector<std::string> captions;
-      std::vector<std::string> tables;
-      app.ListDataItems(numbers, captions, tables);
-      for (int code : numbers) app.CopyDataItem(code, source, target, nullptr);
-      carry.Commit();
-      if (hooks.transferLog) hooks.transferLog("转账：" + sourceYear + "到" + year);
-      wait(false);
-      ShowMessage("结转完毕！", MessageIcon::Information);
-    } catch (const CQvDbException& e) {
-      wait(false);
-      if (!qvdb::TellIfStopped(e))
-        ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
-                        "\n" + FormatString("原因：%s！", qvdb::CauseText(e).c_str()),
-                    MessageIcon::Error);
-    }
-  }
-  source.Close();
-  target.Close();
+  if (hooks.transferLog) hooks.transferLog("转账：" + sourceYear + "到" + year);
+  ShowMessage("结转完毕！", MessageIcon::Information);
   return result;
 }
 

@@ -150,8 +150,8 @@ bool IsIncomeCode(const std::string& code) {
 
 IncomeFileRead ReadIncomeFile(int kind, const std::string& path, CPostingRecordArray& postings) {
   CQvDatabase file;
-  if (!qvde::OpenForeignFile(file, path)) {
-    ShowMessage(FormatString("打开数据文件“%s”失败！", path.c_str()), MessageIcon::Error);
+  if (std::string why; !qvde::OpenForeignFile(file, path, &why)) {
+    ShowMessage(FormatString("打开数据文件“%s”失败：%s！", path.c_str(), why.c_str()), MessageIcon::Error);
     return IncomeFileRead::CannotOpen;
   }
   CPostingRecordArray read;

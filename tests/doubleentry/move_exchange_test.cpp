@@ -10,6 +10,7 @@
 
 #include "de_fixture.h"
 #include "doubleentry/data_file_exchange.h"
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "work_file_writers.h"
 
@@ -156,10 +157,20 @@ TEST_F(DoubleEntryExchange, MoveExchangeLoadRefusals) {
   office_.Execute("Delete From PRG Where KNO='30101'");
   EXPECT_EQ(Snapshot(office_), before);
 
-  ui_.Clear();
+  // A file that does not open is named with the cause.
   WriteBytes(Path("junk.ckbb"), "not a database at all");
-  EXPECT_FALSE(Load("01", Path("junk.ckbb")));
-  EXPECT_EQ(ui_.OnlyMessage(), "打开数据文件失败！");
+  const testfaults::LonelyFifo pipe(Path("pipe.ckbb"));
+  ASSERT_TRUE(pipe.Made());
+  const std::pair<std::string, std::string> unopened[] = {
+      {Path("junk.ckbb"), "文件不是数据库格式"},
+      {Path("pipe.ckbb"), "它是一个命名管道（FIFO），不是普通文件"},
+      {Path("none.ckbb"), "文件不存在或不能访问"},
+  };
+  for (const auto& [path, cause] : unopened) {
+    ui_.Clear();
+    EXPECT_FALSE(Load("01", path));
+    EXPECT_EQ(ui_.OnlyMessage(), "打开数据文件“" + path + "”失败：" + cause + "！");
+  }
   EXPECT_EQ(Snapshot(office_), before);
 }
 

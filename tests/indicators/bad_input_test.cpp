@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 
+#include "file_faults.h"
 #include "indicator_fixture.h"
 #include "indicators/budget_file_import.h"
 #include "row_text.h"
@@ -74,21 +75,25 @@ class BadInputTest : public IndicatorTest {
 
 TEST_F(BadInputTest, FilesThatAreNoDepartmentBudgetFilesAreRefused) {
   const std::string p = Path("bad.bmd");
-  const std::string cannotOpen = "打开数据文件“" + p + "”失败！";
+  const auto cannotOpen = [&](const std::string& cause) { return "打开数据文件“" + p + "”失败：" + cause + "！"; };
   const std::string noTable = "数据文件“" + p + "”中没有格式正确的部门预算表，不能导入数据！";
   std::ofstream(p, std::ios::binary) << std::string("\0\1\0\0Standard Jet DB\0", 20) << std::string(2000, 'x');
-  ExpectRefused(p, cannotOpen);
+  ExpectRefused(p, cannotOpen("文件不是数据库格式"));
   std::ofstream(p, std::ios::binary | std::ios::trunc) << "";
   ExpectRefused(p, noTable);  // an empty file is an empty database
   RawFile(p, {"CREATE TABLE Other(a)"});
   ExpectRefused(p, noTable);
   // A view is none of the program's: the file does not even open.
   RawFile(p, {"CREATE TABLE T(" + BmYsColumns() + ")", "CREATE VIEW BmYs AS SELECT * FROM T"});
-  ExpectRefused(p, cannotOpen);
+  ExpectRefused(p, cannotOpen("含有本软件没有建立的视图“BmYs”"));
   RawFile(p, {"CREATE TABLE BmYs(" + BmYsColumns("") + ")"});  // no bd24
   ExpectRefused(p, noTable);
   RawFile(p, {"CREATE TABLE BmYs(" + BmYsColumns("bd24 Char(10)") + ")"});
   ExpectRefused(p, noTable);
+  // A name that is no file is told for what it is.
+  const testfaults::LonelyFifo pipe(Path("pipe.bmd"));
+  ASSERT_TRUE(pipe.Made());
+  ExpectRefused(pipe.Path(), "打开数据文件“" + pipe.Path() + "”失败：它是一个命名管道（FIFO），不是普通文件！");
 }
 
 TEST_F(BadInputTest, ValuesTheTableCannotHoldRefuseTheWholeFile) {

@@ -129,7 +129,7 @@ TEST_F(ImportTest, PathOfAFileThatFailedToOpenIsProposedNextTime) {
   const std::string path = Path("not a year file.bmd");
   { std::ofstream(path) << "Standard Jet DB"; }
   EXPECT_FALSE(Import(path));
-  EXPECT_EQ(ui_.OnlyMessage(), "打开数据文件“" + path + "”失败！");
+  EXPECT_EQ(ui_.OnlyMessage(), "打开数据文件“" + path + "”失败：文件不是数据库格式！");
   std::string proposed;
   EXPECT_FALSE(Import(Path("missing.bmd"), {}, &proposed));
   EXPECT_EQ(proposed, path);

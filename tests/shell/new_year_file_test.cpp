@@ -335,6 +335,49 @@ TEST_F(NewYearTest, CreationKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
   EXPECT_GT(complete, 0);
 }
 
+// The person asked for the carry-over and the program was killed in the middle of it: the
+// folder then holds no year file, never a whole one without the data he asked to carry
+// over; made again, the year holds it.
+TEST_F(NewYearTest, ACarryOverKilledHalfwayLeavesNoYearFileWithoutItsData) {
+  fs::create_directories(folder);
+  app.MakeYearFile(folder + "2026.bmd", 2026);
+  app.modules[0]->items = {{101, "凭证", "PZ"}};
+  const std::string path = folder + "2027.bmd";
+  int underWay[2];
+  ASSERT_EQ(::pipe(underWay), 0);
+  app.modules[0]->onCopy = [&](CQvDatabase&, CQvDatabase& target) {
+    target.Execute("Insert Into OPR(OPNO,NA,PSD) Values('109','结转来的','')");
+    if (underWay[1] < 0) return;
+    (void)!::write(underWay[1], "c", 1);  // in the middle of the carry-over
+    for (;;) ::pause();
+  };
+  ui.QueueAnswer(Answer::Yes);  // make it
+  ui.QueueAnswer(Answer::Yes);  // carry over
+  const std::vector<std::string> listed = Listed();
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) ::_exit(CreateYearFileIn(app, folder, "2027", listed, hooks).created ? 0 : 1);
+  ::close(underWay[1]);
+  underWay[1] = -1;
+  char byte = 0;
+  const bool reached = ::read(underWay[0], &byte, 1) == 1;
+  ::close(underWay[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(reached) << "the carry-over was not reached";
+  EXPECT_FALSE(fs::exists(path)) << "a year file without the data asked for";
+  EXPECT_EQ(Listed(), std::vector<std::string>{"2026"});
+
+  ui.answers.clear();  // the killed run's
+  ui.QueueAnswer(Answer::Yes);
+  ui.QueueAnswer(Answer::Yes);
+  ASSERT_TRUE(Create("2027").created);
+  EXPECT_EQ(ui.LastMessage(), "结转完毕！");
+  CQvDatabase db;
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From OPR Where OPNO='109'"), 1);
+}
+
 TEST_F(NewYearTest, LeftOverTemporaryFilesAreNoYearFiles) {
   fs::create_directories(folder);
   app.MakeYearFile(folder + "2026.bmd.new4711", 2026);

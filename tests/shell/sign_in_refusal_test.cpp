@@ -142,6 +142,22 @@ TEST_F(SignInRefusalTest, AnUnusableLogRefusesTheSignInAndTheDialogComesBack) {
   }
 }
 
+// Another holder has a lease on the year file (a file server's oplock): the sign-in waits
+// until it is given back and opens the file to write, as a plain open would, instead of
+// refusing it as read-only.
+TEST_F(SignInRefusalTest, AYearFileUnderALeaseSignsInToWrite) {
+  const std::string year = YearFile("leased");
+  testfaults::LeaseHolder lease(year);
+  if (!lease.Held()) GTEST_SKIP() << "no lease can be taken here (errno " << lease.Refusal() << ")";
+  int dialogs = 0;
+  EXPECT_EQ(SignIn(year, dialogs), SignInResult::Done);
+  EXPECT_TRUE(services_.shown.empty()) << services_.OnlyMessage();
+  ASSERT_TRUE(env_->GetDatabase()->IsOpen());
+  EXPECT_EQ(sqlite3_db_readonly(env_->GetDatabase()->Handle(), "main"), 0);
+  EXPECT_TRUE(lease.GaveBack());
+  SignOut();
+}
+
 TEST_F(SignInRefusalTest, AFullDiskRefusesTheSignInWithoutLeavingAHalfMadeLog) {
   for (bool logged : {true, false}) {
     SCOPED_TRACE(logged ? "log exists" : "no log yet");

@@ -31,8 +31,9 @@ struct StubModule : CQvDataType {
   void ListDataItems(std::vector<int>& n, std::vector<std::string>& c, std::vector<std::string>& t) override {
     for (auto& i : items) n.push_back(i.number), c.push_back(i.caption), t.push_back(i.tables);
   }
-  void CopyToYearFile(int kind, int item, CQvDatabase&, CQvDatabase&, const ProgressCallback*) override {
+  void CopyToYearFile(int kind, int item, CQvDatabase& source, CQvDatabase& target, const ProgressCallback*) override {
     Record("copy " + std::to_string(kind) + " " + std::to_string(item));
+    if (onCopy) onCopy(source, target);
   }
   bool CheckPeriodChange(int, const std::string&, const std::string&) override {
     Record("check");
@@ -80,6 +81,7 @@ struct StubModule : CQvDataType {
   int ownCommand = 0;  // the one command the module answers (1, or 0 under a document window)
   std::string interfaceText;
   std::function<void(CQvDatabase&)> onOpenTables;  // what the module writes (or refuses) at sign-in
+  std::function<void(CQvDatabase& source, CQvDatabase& target)> onCopy;  // what its carry-over writes
   std::vector<std::pair<std::string, std::string>> rights, globalRights;
   std::vector<std::pair<int, std::string>> systemOperations;
   std::vector<Reference> references;

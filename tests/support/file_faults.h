@@ -2,13 +2,14 @@
 // Faults of real files for tests: a damaged page, file modes that hold for the
 // super-user too, writes that fail as on a full disk (for a folder, or past a size of
 // the database file), a full disk (a small file system where one can be mounted, else
-// failing writes), a lock held by another process, a file system that keeps no record
-// locks, and a named pipe that nobody writes into.
+// failing writes), a lock held by another process, a lease held by another process, a
+// file system that keeps no record locks, and a named pipe that nobody writes into.
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -272,6 +273,88 @@ class LockHolder {
  private:
   pid_t pid_ = -1;
   bool holding_ = false;
+};
+
+// Another holder's read lease on a file, as a file server's oplock or an NFS server's
+// delegation stands: a process of its own opens the file to read, takes the lease, and
+// gives it back `after` the system told it (the lease-break signal) that someone opens
+// the file to write, as a server takes its time; that open waits meanwhile, and every
+// open that does not wait is refused until then. Only the file's owner (or the
+// super-user) may take one, and only while nobody has the file open to write. Ends with
+// the object.
+class LeaseHolder {
+ public:
+  explicit LeaseHolder(const std::string& path, std::chrono::milliseconds after = std::chrono::milliseconds(1000)) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only calls a signal handler may make from here on: the test may run threads.
+      sigset_t breakSignal, none;
+      sigemptyset(&breakSignal);
+      sigaddset(&breakSignal, SIGIO);
+      sigemptyset(&none);
+      ::sigprocmask(SIG_BLOCK, &breakSignal, nullptr);
+      struct sigaction on {};
+      on.sa_handler = [](int) { Broken() = 1; };
+      ::sigaction(SIGIO, &on, nullptr);
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        const char refused[2] = {'E', static_cast<char>(errno)};
+        (void)!::write(report[1], refused, 2);
+        ::_exit(1);
+      }
+      (void)!::write(report[1], "L", 1);
+      while (Broken() == 0) ::sigsuspend(&none);
+      const timespec pause{static_cast<time_t>(after.count() / 1000), static_cast<long>(after.count() % 1000) * 1000000};
+      ::nanosleep(&pause, nullptr);
+      ::fcntl(fd, F_SETLEASE, F_UNLCK);
+      (void)!::write(report[1], "B", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    report_ = report[0];
+    char said[2] = {};
+    if (pid_ > 0 && ReadWithin(said, 1, std::chrono::seconds(30))) {
+      held_ = said[0] == 'L';
+      if (said[0] == 'E' && ReadWithin(said + 1, 1, std::chrono::seconds(30))) error_ = said[1];
+    }
+  }
+  ~LeaseHolder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (report_ >= 0) ::close(report_);
+  }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  [[nodiscard]] bool Held() const { return held_; }
+  /// Why no lease could be taken (errno of F_SETLEASE), 0 when one was or nothing is known.
+  [[nodiscard]] int Refusal() const { return error_; }
+  /// Whether the holder was asked to give the lease back and did, within the deadline.
+  [[nodiscard]] bool GaveBack(std::chrono::seconds deadline = std::chrono::seconds(30)) {
+    char said = 0;
+    return held_ && ReadWithin(&said, 1, deadline) && said == 'B';
+  }
+
+ private:
+  static volatile sig_atomic_t& Broken() {
+    static volatile sig_atomic_t broken = 0;
+    return broken;
+  }
+  bool ReadWithin(char* into, std::size_t n, std::chrono::seconds deadline) {
+    pollfd ready{report_, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(deadline).count())) == 1 &&
+           ::read(report_, into, n) == static_cast<ssize_t>(n);
+  }
+
+  pid_t pid_ = -1;
+  int report_ = -1;
+  bool held_ = false;
+  int error_ = 0;
 };
 
 // Runs work in a child process where every record lock asked of fcntl (classic and

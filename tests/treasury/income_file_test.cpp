@@ -13,6 +13,7 @@
 
 #include "docframe/command_list.h"
 #include "doubleentry/item_table_state.h"
+#include "file_faults.h"
 #include "foundation/db/db_files.h"
 #include "foundation/numbers.h"
 #include "income_fixture.h"
@@ -165,7 +166,19 @@ TEST_F(IncomeFileTest, UnsoundFilesAreRefusedWhole) {
     EXPECT_NE(qvtreasury::ReadIncomeFile(1, path, rows), qvtreasury::IncomeFileRead::Read) << path;
     EXPECT_TRUE(rows.empty());
     const std::string message = ui_.OnlyMessage();
-    EXPECT_TRUE(message == "不是有效的数据文件！" || message == "打开数据文件“" + path + "”失败！") << message;
+    EXPECT_TRUE(message == "不是有效的数据文件！" || message == "打开数据文件“" + path + "”失败：文件不是数据库格式！")
+        << message;
+  }
+  // A file that does not open is named with the cause.
+  const testfaults::LonelyFifo pipe(Path("05_pipe.xjsr"));
+  ASSERT_TRUE(pipe.Made());
+  for (const auto& [path, cause] : {std::pair<std::string, std::string>{junk, "文件不是数据库格式"},
+                                    {pipe.Path(), "它是一个命名管道（FIFO），不是普通文件"},
+                                    {Path("05_none.xjsr"), "文件不存在或不能访问"}}) {
+    ui_.Clear();
+    CPostingRecordArray rows;
+    EXPECT_EQ(qvtreasury::ReadIncomeFile(1, path, rows), qvtreasury::IncomeFileRead::CannotOpen) << path;
+    EXPECT_EQ(ui_.OnlyMessage(), "打开数据文件“" + path + "”失败：" + cause + "！");
   }
 }
 

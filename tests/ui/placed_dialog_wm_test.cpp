@@ -11,6 +11,17 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
 #include "foundation/db/window_places.h"
 #include "ui/logic/window_place.h"
 #include "ui/pos_dlg.h"
@@ -20,6 +31,16 @@
 namespace {
 
 x11test::WindowManagerDisplay* gDisplay = nullptr;
+
+// Run with this set, the program only starts its display, says the processes of the
+// server and the window manager on its output, and waits to be killed.
+constexpr const char* kHoldDisplay = "QV_TEST_HOLD_DISPLAY";
+
+// Whether the process behind the descriptor (pidfd_open) ends within the deadline.
+bool EndsWithin(int process, std::chrono::seconds deadline) {
+  pollfd ended{process, POLLIN, 0};
+  return ::poll(&ended, 1, static_cast<int>(std::chrono::milliseconds(deadline).count())) == 1;
+}
 
 // Where the window manager shows the window's frame; nullopt before it does.
 std::optional<QRect> FrameOnScreen(WId id) {
@@ -92,6 +113,51 @@ class PlacedDialogWmTest : public QObject {
     for (int i = 0; i < 4; ++i) QCOMPARE(OpenAndClose(932).topLeft(), first.topLeft());
   }
 
+  // A test that dies (killed, or ended by a sanitizer's report) takes its X server and
+  // window manager with it: nothing of the run stays on the machine.
+  void theServerEndsWithATestThatDies() {
+    int out[2];
+    QVERIFY(::pipe2(out, O_CLOEXEC) == 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    environment.push_back(std::string(kHoldDisplay) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t test = 0;
+    const int spawned = posix_spawn(&test, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    QCOMPARE(spawned, 0);
+    FILE* said = ::fdopen(out[0], "r");
+    int server = 0, manager = 0;
+    const bool told = said != nullptr && std::fscanf(said, "%d %d", &server, &manager) == 2;
+    if (said != nullptr) std::fclose(said);
+    int processes[2] = {-1, -1};
+    if (told) {
+      processes[0] = static_cast<int>(::syscall(SYS_pidfd_open, server, 0));
+      processes[1] = static_cast<int>(::syscall(SYS_pidfd_open, manager, 0));
+    }
+    ::kill(test, SIGKILL);
+    ::waitpid(test, nullptr, 0);
+    QVERIFY2(told, "the held display was not started");
+    bool ended[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+      if (processes[i] < 0) continue;
+      ended[i] = EndsWithin(processes[i], std::chrono::seconds(30));
+      if (!ended[i]) ::syscall(SYS_pidfd_send_signal, processes[i], SIGTERM, nullptr, 0);
+      ::close(processes[i]);
+    }
+    QVERIFY(processes[0] >= 0 && processes[1] >= 0);
+    QVERIFY2(ended[0], "Xvfb outlived the test");
+    QVERIFY2(ended[1], "openbox outlived the test");
+  }
+
   // Moved by the person (the window manager moves the frame): it reopens where it was left.
   void placeLeftByThePersonKept() {
     const QRect moved = OpenAndClose(933, [](QWidget& dlg) {
@@ -110,6 +176,11 @@ class PlacedDialogWmTest : public QObject {
 int main(int argc, char** argv) {
   x11test::WindowManagerDisplay display;
   gDisplay = &display;
+  if (qEnvironmentVariableIsSet(kHoldDisplay)) {
+    std::printf("%d %d\n", display.ServerProcess(), display.ManagerProcess());
+    std::fflush(stdout);
+    for (;;) ::pause();
+  }
   if (display.Ok()) {
     qputenv("DISPLAY", display.Name().c_str());
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +23,13 @@ struct WindowManagerDisplay::Impl {
 namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, int keepFd) {
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  // The server and the window manager end with the test however it ends (a crash, a
+  // sanitizer's report, a kill), not only through the destructor: the signal reaches them
+  // when the thread that started them is gone (the test's main thread).
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);

@@ -16,7 +16,9 @@ struct FrameRect {
 
 class WindowManagerDisplay {
  public:
-  /// Starts Xvfb on a free display and openbox on it, and waits until openbox runs.
+  /// Starts Xvfb on a free display and openbox on it, and waits until openbox runs. Both
+  /// end with the thread that made the object, also when the process dies without its
+  /// destructor.
   WindowManagerDisplay();
   ~WindowManagerDisplay();
   WindowManagerDisplay(const WindowManagerDisplay&) = delete;
@@ -27,6 +29,9 @@ class WindowManagerDisplay {
   [[nodiscard]] const std::string& Why() const { return why_; }
   /// ":<number>", for DISPLAY.
   [[nodiscard]] const std::string& Name() const { return name_; }
+  /// The processes of the server and of the window manager (0 when not started).
+  [[nodiscard]] int ServerProcess() const { return server_; }
+  [[nodiscard]] int ManagerProcess() const { return manager_; }
 
   /// The frame around the window (the child of the root that holds it) once the window
   /// manager has framed it and it shows; nullopt before.

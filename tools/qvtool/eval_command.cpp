@@ -88,8 +88,8 @@ int RunEval(const std::vector<std::string>& args, std::istream&, std::ostream& o
 
   ToolEnvironment environment;
   if (!yearFile.empty()) {
-    if (!OpenDatabaseReadOnly(&environment.year, yearFile)) {
-      std::cerr << "qvtool eval: cannot open " << yearFile << "\n";
+    if (const std::string why = OpenDatabaseTelling(&environment.year, yearFile, /*readOnly=*/true); !why.empty()) {
+      std::cerr << "qvtool eval：打开年度数据文件“" << yearFile << "”失败：" << why << "！\n";
       return 2;
     }
     environment.extension = GetFileExtension(yearFile);

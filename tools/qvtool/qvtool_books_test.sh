@@ -25,6 +25,13 @@ if [[ "$got" != "$expected" ]]; then
   echo "FAIL"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
 fi
 
+# Run with its standard input closed, the tool reads the same (the engine fills the free
+# descriptor with /dev/null before it opens the file).
+got="$("$qvtool" books-balances "$dir/set/2026.bmd" <&- | grep -E '^(1001|2001)'$'\t''0[1-4]')"
+if [[ "$got" != "$expected" ]]; then
+  echo "FAIL (standard input closed)"; echo "--- expected"; echo "$expected"; echo "--- got"; echo "$got"; exit 1
+fi
+
 # The sums are sized by the lines, not by the span of their row ids. The sanitizers reserve
 # their shadow memory for the whole address space, so no limit can be set under them (the
 # books tests check the same bound by the address space the reading adds).

@@ -5,10 +5,12 @@
 #include <iostream>
 
 #include "commands.h"
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/jetsql/jet_translate.h"
+#include "foundation/regular_file.h"
 #include "shell/year_file_lock.h"
 
 namespace {
@@ -78,14 +80,27 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
   // and a compaction or restore waits for the end of these statements.
   qvshell::CYearFileLock lock;
   const bool existed = std::filesystem::exists(path, ec);
+  // A pipe, a device or a folder is named for what it is (no lock can be taken on it).
+  if (const std::string kind = qvfiles::NotRegularFile(path); existed && !kind.empty()) {
+    out << "ERROR “" << path << "”" << kind << "，不能作为数据库打开！\n";
+    return 1;
+  }
   if (existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
     out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";
     return 1;
   }
-  bool opened = existed ? OpenDatabase(&db, path) : CreateDatabase(&db, path);
-  if (!opened) {
-    out << "ERROR 打开 “" << path << "” 失败！\n";
-    return 1;
+  if (existed) {
+    if (const std::string why = OpenDatabaseTelling(&db, path); !why.empty()) {
+      out << "ERROR 打开 “" << path << "” 失败：" << why << "！\n";
+      return 1;
+    }
+  } else {
+    try {
+      CreateDatabaseOrThrow(&db, path);
+    } catch (const CQvDbException& e) {
+      out << "ERROR 创建 “" << path << "” 失败：" << qvdb::CauseText(e) << "！\n";
+      return 1;
+    }
   }
   if (!existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
     out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";

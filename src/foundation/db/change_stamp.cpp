@@ -15,8 +15,9 @@ std::int64_t ChangeStamp(CQvDatabase& db) {
       sqlite3_step(stmt) == SQLITE_ROW)
     version = sqlite3_column_int64(stmt, 0);
   sqlite3_finalize(stmt);
-  // This connection's changes below, other connections' commits above them.
-  return sqlite3_total_changes64(handle) + (version << 40);
+  // This connection's changes below, other connections' commits and this object's own
+  // rewrites of the whole file (which the engine counts as no change) above them.
+  return sqlite3_total_changes64(handle) + ((version + db.Rewrites()) << 40);
 }
 
 }  // namespace qvdb

@@ -1,7 +1,7 @@
 #pragma once
-// A number that changes whenever a connection changes rows or another connection commits
-// to its file: what was read under an equal stamp is still what the file holds. For
-// caches of what was read.
+// A number that changes whenever a connection changes rows, rewrites its file whole
+// (compaction, restore) or another connection commits to its file: what was read under
+// an equal stamp is still what the file holds. For caches of what was read.
 
 #include <cstdint>
 

@@ -89,30 +89,41 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
   }
 }
 
-// The engine's own open(): never waits. A name that is a pipe nobody writes into, or a
-// terminal, would hold a plain open() until someone comes; opened without waiting, it is
-// looked at and refused unless it is something the engine may open: a regular file, a
-// folder (opened to flush a journal's entry) or the kernel's random source the engine
-// seeds itself from. It is the engine's one open() of the file, called where the engine
-// would call open() itself, so the descriptor is the engine's; a refused name is closed
-// before the engine has taken any lock through it.
+// The devices the engine opens itself: its random source, and the null device it puts
+// in place of a closed standard input, output or error, so that no file of its own
+// becomes descriptor 0, 1 or 2 (qvtool run with its input closed). Neither ever waits.
+bool IsEngineDevice(const char* path) {
+  return std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0;
+}
+
+// The engine's own open(): opens what it asks for as a plain open() does, never waiting
+// for what is no file. A name that is a pipe nobody writes into, or a terminal, would
+// hold a plain open() until someone comes: it is looked at without being opened and
+// refused (qvfiles::OpenLookedAt) unless it is something the engine may open: a regular
+// file, a folder (opened to flush a journal's entry) or one of its own devices. A regular
+// file is opened with the engine's flags alone, so that an open for writing waits, as a
+// plain one does, for another holder's lease to be given back (a file server's oplock):
+// opened without waiting it would be refused, and the engine would take the file for
+// read-only. It is the engine's one open() of the file, called where the engine would
+// call open() itself, so the descriptor is the engine's; the look names the file only,
+// and closing it drops none of the engine's locks.
 int OpenWithoutWaiting(const char* path, int flags, int mode) {
-  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
-  if (fd < 0) return fd;
-  struct stat st {};
-  const bool seen = ::fstat(fd, &st) == 0;
-  const int error = errno;
-  if (!seen || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
-                 (S_ISCHR(st.st_mode) && std::strcmp(path, "/dev/urandom") == 0))) {
-    ::close(fd);
-    errno = seen ? ENODEV : error;
-    return -1;
+  if (IsEngineDevice(path)) {
+    const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
+    if (fd < 0) return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+      ::close(fd);
+      errno = ENODEV;
+      return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+      const int status = ::fcntl(fd, F_GETFL);
+      if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd;
   }
-  if ((flags & O_NONBLOCK) == 0) {
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
-  return fd;
+  return qvfiles::OpenLookedAt(AT_FDCWD, path, flags, static_cast<mode_t>(mode));
 }
 
 // Puts OpenWithoutWaiting in place of the engine's open() (once, before its first file).

@@ -21,9 +21,11 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // functions and text collation. A path that names something other than a regular file
 // (a named pipe, a device, a folder) is refused before the engine sees it, naming the
 // file; and every file the engine itself opens, now or later (the database, its
-// journals), is opened without waiting and refused unless it is a regular file (or the
-// folder it syncs, or its random source), so that a name swapped for a pipe meanwhile
-// cannot hold the program in open(). Raises CQvDbException on failure.
+// journals), is looked at before it is opened and refused unless it is a regular file
+// (or the folder it syncs, its random source or the null device it fills a closed
+// standard descriptor with), so that a name swapped for a pipe meanwhile cannot hold the
+// program in open(); a regular file is opened as a plain open() opens it (waiting for a
+// lease another holder gives back). Raises CQvDbException on failure.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
 
 // Lets the statements prepared and run while it lives reach the key table of db. Only

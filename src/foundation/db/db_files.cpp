@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/db/db_error_text.h"
 #include "foundation/db/db_password.h"
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/regular_file.h"
 
 namespace {
 
@@ -65,6 +67,19 @@ bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path) {
   std::vector<std::string> list;
   GetDbPasswordList(list);
   return OpenWithPasswords(db, path, false, list, nullptr, true) >= 0;
+}
+
+std::string OpenDatabaseTelling(CQvDatabase* db, const std::string& path, bool readOnly) {
+  if (db->IsOpen()) return {};
+  // Said of the name itself: the engine's refusal would name the file once more.
+  if (const std::string kind = qvfiles::NotRegularFile(path); !kind.empty()) return "它" + kind;
+  std::vector<std::string> list;
+  GetDbPasswordList(list);
+  try {
+    return OpenCheckingKey(db, path, false, list, nullptr, readOnly) >= 0 ? std::string() : "数据库口令不符";
+  } catch (const CQvDbException& e) {
+    return qvdb::CauseText(e);
+  }
 }
 
 bool CreateDatabase(CQvDatabase* db, const std::string& path) {

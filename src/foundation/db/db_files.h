@@ -16,6 +16,13 @@ bool OpenDatabase(CQvDatabase* db, const std::string& path);
 bool OpenDatabaseOrThrow(CQvDatabase* db, const std::string& path);
 // The same, read-only: nothing can be written through db (the source of a paste).
 bool OpenDatabaseReadOnly(CQvDatabase* db, const std::string& path);
+/// Opens the file as OpenDatabase (readOnly: OpenDatabaseReadOnly) does and tells why it
+/// cannot: "" when db is open afterwards, else the cause as a phrase without closing mark,
+/// to follow "打开数据文件“<path>”失败：": "它是一个命名管道（FIFO），不是普通文件" (a
+/// name that is no regular file, told without opening it), "数据库口令不符" (a key that
+/// fits no password of the list), or the engine's cause as qvdb::CauseText gives it
+/// ("文件不存在或不能访问", "文件正被别的程序锁定", "文件不是数据库格式", ...).
+[[nodiscard]] std::string OpenDatabaseTelling(CQvDatabase* db, const std::string& path, bool readOnly = false);
 // Creates a new file and gives it the current password. False, without touching the
 // file, when it already exists or cannot be made; false, and no file left behind, when
 // the password cannot be written.

@@ -30,10 +30,25 @@ std::string TranslationMessage(const jetsql::TranslateError& err) {
 
 bool IsConstraintError(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
+// Marks the statements run while it lives as changes of the file, whose lock waits last
+// (CQvDatabase::OnLockWait).
+class ChangeUnderWay {
+ public:
+  explicit ChangeUnderWay(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~ChangeUnderWay() { flag_ = was_; }
+  ChangeUnderWay(const ChangeUnderWay&) = delete;
+  ChangeUnderWay& operator=(const ChangeUnderWay&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 constexpr const char* kCancelledText = "操作已取消，修改没有写入。";
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
 constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
+constexpr const char* kChangeInReadRefused = "只读的事务中不能修改数据！";
 
 // Limits while a file's schema is first read: the engine parses every statement the file
 // keeps, and a file from outside must not make it hold much memory doing so. The
@@ -167,11 +182,13 @@ void CQvDatabase::Close() {
   exclusive_ = false;
   depth_ = 0;
   immediate_ = false;
-  readTrans_ = false;
+  readLevel_ = 0;
   ForgetSchema();
 }
 
 void CQvDatabase::ThrowError(int rc, const std::string& context) {
+  if (readLevel_ > 0 && db_ && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+    throw CQvDbException(kChangeInReadRefused);
   if (workLimitHit_ && (rc & 0xff) == SQLITE_INTERRUPT) {
     workLimitHit_ = false;
     throw CQvDbException("查询的运算量超过了允许的限度，已停止", CQvDbException::kWorkLimitCode);
@@ -206,8 +223,38 @@ sqlite3_stmt* CQvDatabase::PrepareNative(const std::string& sqliteSql) {
 void CQvDatabase::ExecNative(const std::string& sqliteSql) {
   if (!db_) throw CQvDbException("数据库没有打开");
   RefuseWhileWaiting();
-  int rc = sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, nullptr);
+  int rc;
+  {
+    const ChangeUnderWay change(changing_);
+    rc = sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, nullptr);
+  }
+  // Refused by the engine before it took any lock (see ReadOnlyLevel).
+  if (rc != SQLITE_OK && readLevel_ > 0 && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+    throw CQvDbException(kChangeInReadText + sqliteSql);
   if (rc != SQLITE_OK) ThrowError(rc);
+}
+
+bool CQvDatabase::WaitIsForAChange() const {
+  // Inside a transaction of a change the write lock is held: any wait is for the commit's
+  // sole use of the file.
+  return changing_ || (depth_ > 0 && immediate_ && readLevel_ == 0);
+}
+
+void CQvDatabase::ReadOnlyLevel(bool on) {
+  // The engine's own switch: while it is on, every statement that would change the file
+  // (run through any path of the layer, prepared before or now) is refused before it
+  // takes a lock. A connection that may only read needs none.
+  if (sqlite3_db_readonly(db_, "main") == 1) return;
+  internalPragmas_ = true;
+  (void)sqlite3_exec(db_, on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+}
+
+void CQvDatabase::EndingLevel() {
+  if (readLevel_ > 0 && depth_ <= readLevel_) {
+    readLevel_ = 0;
+    ReadOnlyLevel(false);
+  }
 }
 
 void CQvDatabase::ForgetSchema() {
@@ -319,10 +366,11 @@ long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, 
     throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
   // A change inside a transaction begun to read would need the write lock it never took
   // (and fail at once whenever another program writes).
-  if (depth_ > 0 && readTrans_) throw CQvDbException(kChangeInReadText + jetSql);
+  if (readLevel_ > 0) throw CQvDbException(kChangeInReadText + jetSql);
   const bool changesSchema = tr.changesSchema;
   // Several SQLite statements for one Jet statement succeed or fail together.
   const bool wrap = tr.statements.size() > 1;
+  const ChangeUnderWay change(changing_);
   if (wrap) BeginTrans();
   bool open = wrap;
   long changed = 0;
@@ -464,14 +512,18 @@ bool CQvDatabase::OnLockWait(int count) {
   // A wait that has lasted kLongLockWaitMs under the interface is shown to the person with
   // "取消", and lasts until the lock is free or he stops it.
   const bool longWait = waited >= kLongLockWaitMs && !interfaceTurn_ && LongWaitsHere();
-  if (waited >= busyTimeoutMs_ && !longWait) {
+  // A change made where no person watches (a tool, a thread at work) waits as long as the
+  // person under the interface would: until the lock is free, or until its watch says
+  // stop. Failed after the busy timeout, it would lose work that a person's save keeps.
+  const bool changeWaits = busyTimeoutMs_ >= kLongLockWaitMs && !PumpsHere() && WaitIsForAChange();
+  if (waited >= busyTimeoutMs_ && !longWait && !changeWaits) {
     if (count > 0 && hook) hook(false);
     return false;
   }
   if (count == 0 && hook) hook(true);
   constexpr int kSteps = static_cast<int>(std::size(kLockPauses));
   long long pause = kLockPauses[std::min(count, kSteps - 1)];
-  if (!longWait) pause = std::min<long long>(pause, busyTimeoutMs_ - waited);
+  if (!longWait && !changeWaits) pause = std::min<long long>(pause, busyTimeoutMs_ - waited);
   // The window keeps painting: the wait goes in short pauses with the interface's turn
   // between them, not in one sleep.
   if (PumpsHere()) pause = std::min<long long>(pause, kLockPauseWithTurnsMs);
@@ -555,7 +607,7 @@ void CQvDatabase::CheckIntegrity() {
 void CQvDatabase::BeginTrans(TransactionMode mode) {
   if (!db_) throw CQvDbException("数据库没有打开");
   RefuseWhileWaiting();
-  if (depth_ > 0 && readTrans_ && mode == TransactionMode::Write)
+  if (readLevel_ > 0 && mode == TransactionMode::Write)
     throw CQvDbException("只读的事务中不能开始修改数据的事务");
   if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
     // A transaction the engine still holds after a rollback that failed: a new one
@@ -575,19 +627,25 @@ void CQvDatabase::BeginTrans(TransactionMode mode) {
   if (depth_ == 0) {
     versionCheckedInTrans_ = false;
     immediate_ = outerImmediate;
-    readTrans_ = mode == TransactionMode::Read;
   }
   ++depth_;
+  // A level begun to read, outermost or inside a change, lets no change through until it
+  // ends.
+  if (mode == TransactionMode::Read && readLevel_ == 0) {
+    readLevel_ = depth_;
+    ReadOnlyLevel(true);
+  }
 }
 
 void CQvDatabase::CommitTrans() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
   if (!db_) throw CQvDbException("数据库没有打开");
   RefuseWhileWaiting();
+  EndingLevel();
   if (sqlite3_get_autocommit(db_)) {
     // The engine has already rolled the whole transaction back: nothing of this level
     // can be written any more.
-    if (--depth_ == 0) immediate_ = readTrans_ = false;
+    if (--depth_ == 0) immediate_ = false;
     ForgetSchema();
     throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
   }
@@ -603,7 +661,7 @@ void CQvDatabase::CommitTrans() {
     ForgetSchema();
     throw error;
   }
-  if (--depth_ == 0) immediate_ = readTrans_ = false;
+  if (--depth_ == 0) immediate_ = false;
 }
 
 void CQvDatabase::AbandonTransaction(int rc) {
@@ -614,7 +672,8 @@ void CQvDatabase::AbandonTransaction(int rc) {
   // may have ended it already.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
-  immediate_ = readTrans_ = false;
+  immediate_ = false;
+  EndingLevel();
   ForgetSchema();
   // A commit whose lock wait the person gave up.
   if (std::exchange(cancelHit_, false)) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
@@ -624,6 +683,7 @@ void CQvDatabase::AbandonTransaction(int rc) {
 void CQvDatabase::Rollback() {
   if (depth_ == 0) throw CQvDbException("没有进行中的事务");
   RefuseWhileWaiting();
+  EndingLevel();
   std::optional<CQvDbException> error;
   // The engine may already have rolled the whole transaction back (an interrupt, an I/O
   // error, a full disk): its savepoints are gone with it, and each level still ends here.
@@ -640,7 +700,7 @@ void CQvDatabase::Rollback() {
       }
     }
   }
-  if (--depth_ == 0) immediate_ = readTrans_ = false;
+  if (--depth_ == 0) immediate_ = false;
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
   if (error) throw *error;
@@ -654,6 +714,7 @@ void CQvDatabase::CompactInPlace() {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
   RefuseWhileWaiting();
+  ++rewrites_;
   // An open recordset would keep the file's read lock, which the rewrite must not meet.
   CloseQueries();
   // The compacted file carries every table, the key table too; the engine builds it in
@@ -670,6 +731,7 @@ void CQvDatabase::ReplaceContentFrom(CQvDatabase& source) {
   if (!db_ || !source.db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0 || source.depth_ > 0) throw CQvDbException("事务中不能替换数据库的内容");
   RefuseWhileWaiting();
+  ++rewrites_;
   CloseQueries();
   source.CloseQueries();
   sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source.db_, "main");

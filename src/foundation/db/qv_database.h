@@ -96,7 +96,9 @@ class CQvDatabase {
 
   // Transactions nest: each inner level is a savepoint. The outermost level begins as
   // `mode` says (see TransactionMode); on a read-only connection it always only reads. A
-  // Write level inside a Read transaction raises, as does any change made inside one.
+  // Write level inside a Read level raises, and while a Read level lasts (outermost, or
+  // inside a Write transaction) every change raises, whichever way it is run (Execute,
+  // ExecNative, a statement prepared by the layer), before it takes any lock.
   void BeginTrans(TransactionMode mode = TransactionMode::Write);
   // Ends the innermost level; the outermost one writes the work to the file. When that
   // fails (another program still reading after the busy timeout, a full disk, an I/O
@@ -109,7 +111,11 @@ class CQvDatabase {
   int TransactionDepth() const { return depth_; }
 
   // How long a statement waits for another program's lock before it fails (from the
-  // next wait on).
+  // next wait on). A change of the file made where the interface takes no turns (a tool,
+  // a thread at work, a program without windows) waits, from a timeout of
+  // kLongLockWaitMs on, as long as a person under the interface would (see
+  // SetLongLockWait): until the lock is free, or until a ScopedStatementWatch says stop.
+  // Reads keep the timeout.
   static constexpr int kDefaultBusyTimeoutMs = 5000;
   /// The busy timeout every database object starts with (kDefaultBusyTimeoutMs unless
   /// set otherwise).
@@ -158,6 +164,10 @@ class CQvDatabase {
   /// opening). Not inside a transaction; open recordsets are closed first. Raises
   /// CQvDbException on failure (busy, cancelled, a full disk), the content unchanged.
   void CompactInPlace();
+  /// How many times this object rewrote its file whole (CompactInPlace,
+  /// ReplaceContentFrom, tried or done): part of qvdb::ChangeStamp, since the engine
+  /// counts neither as a change.
+  [[nodiscard]] std::int64_t Rewrites() const { return rewrites_; }
   /// Replaces the whole content of the open file by that of source (another open
   /// database, only read) through the engine's backup interface, in one write
   /// transaction under the engine's exclusive lock of this file, with the same waits
@@ -233,6 +243,13 @@ class CQvDatabase {
   [[noreturn]] void AbandonTransaction(int rc);
   void CheckSchemaVersion();
   void ForgetSchema();
+  // Switches the engine's refusal of every change on or off (while a level begun to read
+  // lasts).
+  void ReadOnlyLevel(bool on);
+  // Before the innermost level ends: a level begun to read ends with it.
+  void EndingLevel();
+  // Whether a lock wait now is one of a change of the file (see OnLockWait).
+  [[nodiscard]] bool WaitIsForAChange() const;
 
   sqlite3* db_ = nullptr;
   std::string path_;
@@ -240,7 +257,9 @@ class CQvDatabase {
   int busyTimeoutMs_ = DefaultBusyTimeout();
   int depth_ = 0;
   bool immediate_ = false;  // the outermost level is a BEGIN IMMEDIATE, not a savepoint
-  bool readTrans_ = false;  // the outermost level is a TransactionMode::Read
+  bool changing_ = false;  // a statement changing the file runs (Execute, ExecNative)
+  int readLevel_ = 0;       // the depth of the outermost level begun to read; 0: none
+  std::int64_t rewrites_ = 0;  // own rewrites of the whole file (CompactInPlace, ReplaceContentFrom)
   long recordsAffected_ = 0;
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;

@@ -1,6 +1,11 @@
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "db_fixture.h"
+#include "foundation/db/change_stamp.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -201,6 +206,82 @@ TEST_F(DbAccessTest, TransactionsTakeTheWriteLockOnlyToChange) {
   db_.Rollback();
   EXPECT_EQ(Count(), 4);
   EXPECT_THROW(db_.Rollback(), CQvDbException);
+}
+
+// A level begun to read lets no change through, whichever way the change is run and
+// wherever the level stands (outermost, or inside a change): refused at once with the
+// layer's sentence, before any lock is asked for, so beside another program's writer it
+// is not a busy wait; the change around it goes on once the level has ended.
+TEST_F(DbAccessTest, ALevelThatReadsLetsNoChangeThrough) {
+  db_.SetBusyTimeout(200);  // a change that asked for the lock would fail soon, as busy
+  const std::string insert = "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(3,1,'','')";
+  sqlite3_stmt* prepared = db_.PrepareNative(insert);
+  const struct {
+    const char* label;
+    std::function<void()> change;
+    std::string refusal;
+  } changes[] = {
+      {"ExecNative", [&] { db_.ExecNative(insert); }, "只读的事务中不能修改数据：" + insert},
+      {"Execute", [&] { db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(3,2,'','')"); },
+       "只读的事务中不能修改数据：Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(3,2,'','')"},
+      {"prepared before", [&] {
+         const int rc = sqlite3_step(prepared);
+         sqlite3_reset(prepared);
+         if (rc != SQLITE_DONE) db_.ThrowError(rc);
+       }, "只读的事务中不能修改数据！"},
+  };
+  const auto expectRefused = [&](const char* where) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(where) + ", " + c.label);
+      try {
+        c.change();
+        ADD_FAILURE() << "a change inside a level that reads";
+      } catch (const CQvDbException& e) {
+        EXPECT_EQ(e.Message(), c.refusal);
+      }
+    }
+  };
+  {
+    CQvDatabase other;  // another program writing the file
+    ASSERT_TRUE(OpenDatabase(&other, path_));
+    other.BeginTrans();
+    other.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(4,1,'','')");
+    ScopedTransaction reading(db_, TransactionMode::Read);
+    expectRefused("outermost");
+    reading.Commit();
+    other.CommitTrans();
+  }
+  {
+    ScopedTransaction changing(db_);
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5,1,'','')");
+    {
+      ScopedTransaction reading(db_, TransactionMode::Read);
+      expectRefused("inside a change");
+      reading.Commit();
+    }
+    db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5,2,'','')");
+    changing.Commit();
+  }
+  sqlite3_finalize(prepared);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab Where Cs=3"), 0);
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From SysCsTab Where Cs=4 Or Cs=5"), 3);
+}
+
+// The change stamp moves when the connection rewrites its file whole (compaction,
+// restore), which the engine counts as no change: what was read before is read again.
+TEST_F(DbAccessTest, TheChangeStampMovesWhenTheFileIsRewrittenWhole) {
+  db_.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'','')");
+  std::int64_t stamp = qvdb::ChangeStamp(db_);
+  db_.CompactInPlace();
+  EXPECT_NE(qvdb::ChangeStamp(db_), stamp) << "after a compaction";
+  CQvDatabase source;
+  ASSERT_TRUE(CreateDatabase(&source, dir_.File("source.db")));
+  CreateSysCsTab(source);
+  source.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2,1,'','')");
+  stamp = qvdb::ChangeStamp(db_);
+  db_.ReplaceContentFrom(source);
+  EXPECT_NE(qvdb::ChangeStamp(db_), stamp) << "after the content was replaced";
+  EXPECT_EQ(SqlLong(&db_, "Select Sum(Cs) From SysCsTab"), 2);
 }
 
 TEST_F(DbAccessTest, MovingAndCountingRows) {

@@ -1,6 +1,9 @@
 // A transaction waits for another program's writer as a statement outside one does: it
 // takes the write lock at its start, so that a read before its first write cannot make
 // that write fail at once (the engine never waits to turn a read lock into a write lock).
+#include <chrono>
+#include <string>
+
 #include "db_fixture.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
@@ -45,6 +48,52 @@ TEST_F(TransactionWaitTest, AChangeThatReadsFirstWaitsForAnotherProgramsWriter) 
   EXPECT_EQ(other.Run("INSERT INTO R(N) VALUES (101)"), "busy");
   reading.Commit();
   EXPECT_EQ(other.Run("INSERT INTO R(N) VALUES (101)"), "ok");
+}
+
+// Where no person watches (a tool, a program without windows), a change waits for another
+// program's writer past the busy timeout, as a person under the interface would: until
+// the lock is free, or until its watch says stop. A read keeps the timeout.
+TEST_F(TransactionWaitTest, AChangeWithoutAPersonWaitsUntilTheLockIsFreeOrItIsStopped) {
+  constexpr int kTimeoutMs = CQvDatabase::kLongLockWaitMs;
+  db_.SetBusyTimeout(kTimeoutMs);
+  testfaults::OtherProgram other(path_);
+  using Clock = std::chrono::steady_clock;
+
+  // Written once the other program lets go, however long past the timeout that is.
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), "ok");
+  ASSERT_EQ(other.Run("INSERT INTO R(N) VALUES (100)"), "ok");
+  other.Send("sleep " + std::to_string(3 * kTimeoutMs));
+  other.Send("COMMIT");
+  const Clock::time_point start = Clock::now();
+  EXPECT_NO_THROW(db_.Execute("Insert Into R(N) Values(2)"));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2 * kTimeoutMs)) << "not waited for";
+  EXPECT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), 3);
+
+  // Stopped by its watch: cancelled, nothing written.
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  {
+    const Clock::time_point stopAt = Clock::now() + std::chrono::milliseconds(2 * kTimeoutMs);
+    ScopedStatementWatch watch(db_, [&] { return Clock::now() >= stopAt; });
+    try {
+      ScopedTransaction tx(db_);
+      db_.Execute("Insert Into R(N) Values(3)");
+      tx.Commit();
+      ADD_FAILURE() << "written past the other program's lock";
+    } catch (const CQvDbException& e) {
+      EXPECT_TRUE(e.IsCancelled()) << e.what();
+    }
+  }
+  // A read fails after the timeout.
+  try {
+    (void)SqlLong(&db_, "Select Count(*) From R");
+    ADD_FAILURE() << "read past the other program's lock";
+  } catch (const CQvDbException& e) {
+    EXPECT_STREQ(e.what(), "数据文件正被别的程序使用（已锁定），请稍后再试！");
+  }
+  EXPECT_EQ(other.Run("ROLLBACK"), "ok");
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), 3);
 }
 
 }  // namespace
