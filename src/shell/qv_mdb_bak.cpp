@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <filesystem>
 #include <optional>
 
@@ -184,6 +186,10 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
   return true;
 }
 
+std::string CQvMDBBak::RestoreInUseText(const std::string& target) {
+  return "当前数据文件“" + target + "”正被别的程序使用，没有恢复，请稍后再试！";
+}
+
 bool CQvMDBBak::Fail(RestoreVerdict verdict) {
   verdict_ = verdict;
   return false;
@@ -258,7 +264,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
   if (fs::exists(target, ec)) {
     use.emplace(target, boundOnTarget ? ownLock_ : nullptr);
     if (!use->Granted()) {
-      ShowMessage(std::string(kDeleteFailed) + "\n可能是别人正在使用该数据文件。", MessageIcon::Error);
+      // Nothing is touched: the file stays as it is for the program that has it open.
+      ShowMessage(RestoreInUseText(target), MessageIcon::Warning);
       return Fail(RestoreVerdict::TargetInUse);
     }
   }

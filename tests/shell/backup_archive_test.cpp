@@ -349,7 +349,7 @@ TEST_F(BackupTest, RestoreWaitsForOtherPrograms) {
   CQvMDBBak set(&db, Identity());
   EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
   EXPECT_EQ(set.Verdict(), RestoreVerdict::TargetInUse);
-  EXPECT_EQ(services.OnlyMessage(), "删除当前数据文件失败！\n可能是别人正在使用该数据文件。");
+  EXPECT_EQ(services.OnlyMessage(), "当前数据文件“" + path + "”正被别的程序使用，没有恢复，请稍后再试！");
   EXPECT_EQ(DumpDatabase(db), before);
   other.Release();
 }
