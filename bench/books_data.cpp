@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,8 +90,7 @@ std::uint64_t SeedFromEnvironment(std::uint64_t fallback) {
   return std::strtoull(text, nullptr, 10);
 }
 
-void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay) {
-  if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
+void MakeYearTables(CQvDatabase& db) {
   ScopedTransaction trans(db);
   for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
   for (const qvacc::TableSpec& table : qvacc::AccountingTables())
@@ -98,6 +98,13 @@ void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startD
   for (const std::string& sql : qvacc::AccountTableStatements("XM")) db.Execute(sql);
   db.Execute("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
              "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz Char(1))");
+  trans.Commit();
+}
+
+void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay) {
+  if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
+  ScopedTransaction trans(db);
+  MakeYearTables(db);
   db.Execute("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) VALUES('测试单位','会计',?,0,'031','','')", {year});
   for (int n = 1; n <= 13; ++n) {
     int y, m, d;
@@ -203,10 +210,16 @@ long Generate(CQvDatabase& db, const GeneratorOptions& o) {
     const std::string date = Date(y, m, d);
     if (date >= monthStart[static_cast<std::size_t>(month == 12 ? 13 : month + 1)] && month < 12)
       continue;  // the month is shorter than the step
-    // Four characters: a class character and a serial of three digits.
-    static const char kClasses[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    // Four characters: a class character and a serial of three digits. The lower-case
+    // classes come only past 32,967 vouchers in a month (years of more than about
+    // 1,580,000 lines), so smaller years are as they were.
+    static const char kClasses[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghjkmnpqrstuvwxyz";
+    constexpr int kSerials = 999 * (sizeof kClasses - 1);
     const int serial = numbers[static_cast<std::size_t>(month)]++;
-    if (serial >= 999 * 33) continue;  // the month is full
+    if (serial >= kSerials) {  // the month is full
+      if (std::all_of(numbers.begin() + 1, numbers.end(), [](int n) { return n >= kSerials; })) break;
+      continue;
+    }
     char number[16];
     std::snprintf(number, sizeof number, "%c%03d", kClasses[serial / 999], 1 + serial % 999);
     char tt[4];

@@ -13,6 +13,9 @@ class CQvDatabase;
 
 namespace booksdata {
 
+/// Makes the tables of the year files below in an open database (one transaction).
+void MakeYearTables(CQvDatabase& db);
+
 /// Creates a data file with the year tables, the accounting tables (with the item ledger
 /// PX and item chart XM) and a business calendar whose months start on `startDay` of the
 /// previous calendar month (1: calendar months).
@@ -38,8 +41,8 @@ std::uint64_t SeedFromEnvironment(std::uint64_t fallback);
 
 /// Fills the chart (parents with their leaves; leaf n keeps quantities when n % 7 is 3 —
 /// 1001-04 is one —, a foreign currency when n % 11 is 5 otherwise — 1001-06), opening lines (some carried with a signed amount)
-/// and balanced vouchers spread over the twelve business months. Returns the number of
-/// voucher lines written.
+/// and balanced vouchers spread over the twelve business months (at most 55,944 a month:
+/// a year of some 2,700,000 lines). Returns the number of voucher lines written.
 long Generate(CQvDatabase& db, const GeneratorOptions& options);
 
 /// Writes the reviewed lines as a journal: one transaction per voucher dated by its

@@ -30,6 +30,14 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   std::exception_ptr error;
   std::atomic<bool> done{false};
   QEventLoop loop;
+  QTimer look;
+  look.setInterval(kLookMs);
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    box.SetProgress(watch.Percent());
+    if (box.CancelRequested()) watch.RequestStop();
+    if (done.load(std::memory_order_acquire)) loop.quit();
+  });
+  look.start();
   std::thread worker = qvthreads::TryStart([&] {
     try {
       work(watch);
@@ -41,18 +49,11 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   if (!worker.joinable()) {
-    // No thread to be had: the work is done here, the box showing that the program works.
+    // No thread to be had: the work is done here, under the box; the box is looked at in
+    // whatever turns the work gives the interface (a watched statement's).
     work(watch);
     return;
   }
-  QTimer look;
-  look.setInterval(kLookMs);
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    box.SetProgress(watch.Percent());
-    if (box.CancelRequested()) watch.RequestStop();
-    if (done.load(std::memory_order_acquire)) loop.quit();
-  });
-  look.start();
   {
     const ScopedCloseHold hold;
     while (!done.load(std::memory_order_acquire)) loop.exec();

@@ -730,13 +730,15 @@ void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
     // holds the file's write lock, let go of only the moment before the rewrite takes the
     // file's exclusive lock. A commit that still lands in between is found by the file's
     // change counter under that lock, before anything is written, and the copy made again.
-    CQvDatabase writersOut;
-    writersOut.Open(path_);
-    writersOut.SetBusyTimeout(busyTimeoutMs_);
-    {
+    // (A file this connection holds exclusively has no other writer.)
+    std::optional<CQvDatabase> writersOut;
+    if (!exclusive_) {
+      writersOut.emplace();
+      writersOut->Open(path_);
+      writersOut->SetBusyTimeout(busyTimeoutMs_);
       std::optional<ScopedStatementWatch> waiting;
-      if (watch) waiting.emplace(writersOut, [&] { return watch(percent); });
-      writersOut.BeginTrans(TransactionMode::Write);
+      if (watch) waiting.emplace(*writersOut, [&] { return watch(percent); });
+      writersOut->BeginTrans(TransactionMode::Write);
     }
     const std::uint32_t counter = FileChangeCounter(true);
     auto value = [&](const char* pragma) {
@@ -765,8 +767,10 @@ void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
     }
     CQvDatabase compacted;
     compacted.Open(copy.Path(), false, true);
-    writersOut.Rollback();
-    writersOut.Close();
+    if (writersOut) {
+      writersOut->Rollback();
+      writersOut->Close();
+    }
     // The copy is made and nothing of the file is locked: the moment another program's
     // commit would make it stale.
     percent = 50;
@@ -823,6 +827,26 @@ bool CQvDatabase::CopyPagesFrom(CQvDatabase& source, const RewriteWatch& watch, 
   if (rc != SQLITE_DONE) ThrowError(rc);
   if (finished != SQLITE_OK) ThrowError(finished);
   return true;
+}
+
+void CQvDatabase::UseForBulkLoad(std::int64_t cacheBytes) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
+  internalPragmas_ = true;
+  const int rc = sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+  if (rc != SQLITE_OK) ThrowError(rc);
+  SetPageCacheBytes(cacheBytes);
+}
+
+void CQvDatabase::SetPageCacheBytes(std::int64_t bytes) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
+  const std::string sql = "PRAGMA cache_size = -" + std::to_string(std::max<std::int64_t>(bytes / 1024, 2000));
+  internalPragmas_ = true;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+  if (rc != SQLITE_OK) ThrowError(rc);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

@@ -186,6 +186,17 @@ class CQvDatabase {
   /// failure.
   void ReplaceContentFrom(CQvDatabase& source, const RewriteWatch& watch = {});
 
+  /// Makes the open file a scratch file filled in one go (a restore's new content, copied
+  /// into its target before anyone relies on it): its commits do not wait for the disk
+  /// (a crash leaves only a work file) and its page cache holds up to cacheBytes. Not in
+  /// a transaction.
+  void UseForBulkLoad(std::int64_t cacheBytes);
+
+  /// Sets the page cache of the connection to about `bytes` (at least 2 MiB); also in a
+  /// transaction. The engine sorts (the making of an index) in pieces of the cache's
+  /// size, written to its temporary folder and merged.
+  void SetPageCacheBytes(std::int64_t bytes);
+
   /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
   /// it alive while installed. The work is counted afresh from each installation.
   /// Prefer ScopedQueryGuard.
