@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The spreadsheet baseline of bench_report_calc_bench: LibreOffice Calc (Debian packages
 # libreoffice-calc-nogui and python3-uno) recalculating the same formulas, shape by shape
-# ("bench", "mixed", "columns", "chain", "cross"; $QV_CALC_SHAPES names fewer; the bench
+# ("bench", "mixed", "columns", "chain", "cross", "xget"; $QV_CALC_SHAPES names fewer; the bench
 # and the files must be of one $QV_CALC_SEED).
 #
 #   build/bench/bench_report_calc_bench        # writes the workbooks and F5's values
@@ -27,7 +27,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-${QV_CALC_BENCH_DIR:-/tmp/qv_calc_bench}}"
 bench="${2:-$root/build/bench/bench_report_calc_bench}"
 rounds="${QV_BENCH_PAIRS:-31}"
-shapes="${QV_CALC_SHAPES:-bench mixed columns chain cross}"
+shapes="${QV_CALC_SHAPES:-bench mixed columns chain cross xget}"
 for shape in $shapes; do
   for f in calc.xlsx empty.xlsx f5.csv; do
     [[ -f "$dir/$shape/$f" ]] || { echo "missing $dir/$shape/$f: run bench_report_calc_bench first" >&2; exit 1; }

@@ -5,8 +5,8 @@
 //   1  sum() over the row or over a block:      sum(A7:T7), sum(A7:C9)
 //   2  get() of a formula cell computed earlier: get(V7)+get(A7)-1 (the cell to the left,
 //      for column U the last cell of the row above)
-// (the "bench" shape; the generated shapes "mixed", "columns", "chain" and "cross" are
-// described below; QV_CALC_SEED=<number> draws them from another seed).
+// (the "bench" shape; the generated shapes "mixed", "columns", "chain", "cross" and
+// "xget" are described below; QV_CALC_SEED=<number> draws them from another seed).
 // F5/<shape> times what the command does without its window on a report that is open
 // and was calculated before (its compiled formulas kept with the document; its inputs put
 // back before each F5): the runner's preparation, the run, and the write-back as one
@@ -74,9 +74,12 @@ constexpr int kColumns = 60;
 //   cross    the kinds of "mixed" with three inputs in four read from one of three other
 //            reports (<dir>/other.QVN, other2.QVN, other3.QVN), as a report gathering the
 //            figures of others does
-enum class Shape { Bench, Mixed, Columns, Chain, Cross };
-constexpr Shape kShapes[] = {Shape::Bench, Shape::Mixed, Shape::Columns, Shape::Chain, Shape::Cross};
-constexpr int kShapeCount = 5;
+//   xget     every formula a get() of another report's cell (<dir>/other.QVN) plus a get()
+//            of a formula cell of its own computed earlier: each formula turns from the
+//            other report to this one and back
+enum class Shape { Bench, Mixed, Columns, Chain, Cross, XGet };
+constexpr Shape kShapes[] = {Shape::Bench, Shape::Mixed, Shape::Columns, Shape::Chain, Shape::Cross, Shape::XGet};
+constexpr int kShapeCount = 6;
 Shape g_shape = Shape::Bench;
 int InputColumns() { return g_shape == Shape::Bench ? 20 : 16; }
 const char* ShapeName(Shape shape) {
@@ -86,6 +89,7 @@ const char* ShapeName(Shape shape) {
     case Shape::Columns: return "columns";
     case Shape::Chain: return "chain";
     case Shape::Cross: return "cross";
+    case Shape::XGet: return "xget";
   }
   return "";
 }
@@ -252,6 +256,7 @@ std::vector<Both>& GeneratedFormulas() {
         if (r == 0 && c == inputs) p.earlier[0] = p.earlier[1] = 0;  // nothing computed before: an input
       } else {
         kind = random.Below(10);
+        if (g_shape == Shape::XGet) kind = 2;
         for (auto& ref : p.in) {
           ref[0] = random.Below(inputs);
           ref[1] = random.Below(kRows);

@@ -35,7 +35,7 @@ for seed in $seeds; do
 done
 section "start-up to the sign-in dialog against a bare Qt program"
 "$build/bench/bench_startup_bench" 2>&1 | lines
-# ---- F5 against LibreOffice Calc: the five shapes of one seed (QV_CALC_SEED, else one
+# ---- F5 against LibreOffice Calc: the six shapes of one seed (QV_CALC_SEED, else one
 # drawn now and printed), each on the open report, first after opening and with the file
 # read; the F5s on the open report of the even and the odd rounds apart.
 calc_seed="${QV_CALC_SEED:-$(( $(date +%s) % 1000000007 ))}"

@@ -434,6 +434,31 @@ int CQvzwpzDoc::CheckEntryLines(std::vector<CVoucherLine>& lines, int* firstFaul
   return faults;
 }
 
+int CQvzwpzDoc::FirstIncompleteRow() {
+  const int colSummary = GetDisplayColumn(kColSummary);
+  const int colAccount = GetDisplayColumn(kColAccount);
+  if (colSummary < 0 || colAccount < 0) return -1;
+  const bool hasForeign = GetDisplayColumn(kColForeign) >= 0;
+  for (int row = 0; row < RowCount(); ++row) {
+    if (IsRowBlank(row)) continue;
+    // The rows CheckEntryLines skips without counting them: no amount and no quantity,
+    // or an amount without an account.
+    const double quantity = hasForeign ? RoundTo(CellNumber(row, kColForeign), 4) : 0.0;
+    const bool amount = std::fabs(CellNumber(row, kColDebit)) > 0.001 ||
+                        std::fabs(CellNumber(row, kColCredit)) > 0.001 || std::fabs(quantity) > 1e-6;
+    if (!amount || Trim(CellText(row, colAccount)).empty()) return row;
+  }
+  return -1;
+}
+
+std::string CQvzwpzDoc::IncompleteRowText(int row) {
+  const int colAccount = GetDisplayColumn(kColAccount);
+  const bool noAccount = colAccount >= 0 && Trim(CellText(row, colAccount)).empty();
+  const bool amount = std::fabs(CellNumber(row, kColDebit)) > 0.001 || std::fabs(CellNumber(row, kColCredit)) > 0.001;
+  return FormatString(amount && noAccount ? "第%d行分录未录入会计科目\n\n不能存盘！" : "第%d行分录未录入金额\n\n不能存盘！",
+                      row + 1);
+}
+
 bool CQvzwpzDoc::HasForeignOrQuantityLines() const {
   for (const docframe::Row& row : m_rows) {
     const auto cell = static_cast<std::size_t>(KindCell());
@@ -550,6 +575,8 @@ bool CQvzwpzDoc::HasChangesToSave(std::string& question) {
   if (!IsViewModified()) return false;
   std::vector<CVoucherLine> lines;
   if (CheckEntryLines(lines) > 0) return true;
+  // Something typed that the save would refuse is a change (a save names its row).
+  if (FirstIncompleteRow() >= 0) return true;
   if (!m_bExisting && lines.empty()) return false;
   if (!CheckVoucherDate().empty()) return true;
   if (!m_bExisting) return true;
@@ -601,9 +628,19 @@ bool CQvzwpzDoc::SaveToDatabase(int flag) {
     return false;
   }
   if (!CheckTypedRows()) return false;
-  // A new voucher without a line to write stores nothing and stays new: taken for a
-  // stored one, its next save would replace whatever was stored under its number since.
-  if (!m_bExisting && lines.empty()) return true;
+  // Nothing typed is left out: a row with text but without an amount (or an amount
+  // without an account) stops the save at its row.
+  if (const int incomplete = FirstIncompleteRow(); incomplete >= 0) {
+    ShowMessage(IncompleteRowText(incomplete));
+    return false;
+  }
+  // A new voucher without a line to write stores nothing, says so and stays new and
+  // changed: taken for a stored one, its next save would replace whatever was stored
+  // under its number since.
+  if (!m_bExisting && lines.empty()) {
+    ShowMessage("未录入有效的凭证分录行\n\n不能存盘！");
+    return false;
+  }
   if (!PrepareLinesForStore(lines)) return false;
   std::optional<qvacc::VoucherKey> oldKey;
   if (m_bExisting) oldKey = qvacc::VoucherKey{m_loadedHead.TT, m_loadedHead.CER};

@@ -96,6 +96,15 @@ class CQvzwpzDoc : public CVoucherBookDoc {
   /// the chart, or amount and quantity of opposite signs on an auxiliary account).
   /// firstFault gets the first faulty row (0-based; -1 when none).
   int CheckEntryLines(std::vector<CVoucherLine>& lines, int* firstFault = nullptr);
+  /// The first row CheckEntryLines neither makes a line of nor counts as faulty although
+  /// something is typed in it: no amount and no quantity, or an amount without an
+  /// account (0-based; -1 when none). Such a row is never left out without a word: the
+  /// save is refused naming it (IncompleteRowText) and closing asks.
+  [[nodiscard]] int FirstIncompleteRow();
+  /// The save's refusal for a row FirstIncompleteRow found, "\n\n不能存盘！" included:
+  /// "第%d行分录未录入金额" or "第%d行分录未录入会计科目". A derived module may say what
+  /// its own rows of the line hold instead.
+  [[nodiscard]] virtual std::string IncompleteRowText(int row);
   /// Stores the notes into the head, then ValidateVoucherDate.
   [[nodiscard]] std::string CheckVoucherDate();
   /// The date rules on the head: "" when valid; sets TT from the date.

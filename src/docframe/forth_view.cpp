@@ -394,6 +394,9 @@ void CForthView::OnReload() {
   CQvDoc* doc = m_pDocument;
   if (doc == nullptr) return;
   doc->LoadRows();
+  // The screen shows what is stored again (or a new document as it is made): no view of
+  // the document holds a change any more, so closing it asks nothing.
+  for (CForthView* view : doc->Views()) view->SetModified(false);
   ForgetTotals();
   if (doc->RowCount() == 0) doc->AppendBlankRow();
   m_nBodyRows = std::max(1, doc->RowCount());

@@ -407,9 +407,9 @@ class CForthView {
   void OnDelete();
   /// Page setup (57605); true when accepted (grid engine). Level: CQvFormView.
   bool OnPageSetup();
-  /// Reload (43112): the document's LoadRows, a blank row when none, the body rows, the
-  /// formula columns and numbers, the current row kept within the rows, the edit cell
-  /// and the scroll sizes. Level: CForthView.
+  /// Reload (43112): the document's LoadRows, every view of the document unmodified, a
+  /// blank row when none, the body rows, the formula columns and numbers, the current row
+  /// kept within the rows, the edit cell and the scroll sizes. Level: CForthView.
   void OnReload();
   /// File New (57600) and File Open (57601) from the view: refused with nothing asked and
   /// the window kept when the entry is not allowed or File New is asked of an open-only

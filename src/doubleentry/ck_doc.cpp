@@ -179,6 +179,40 @@ bool CCkDoc::CheckTypedRows() {
   return false;
 }
 
+std::string CCkDoc::IncompleteRowText(int row) {
+  const std::string text = CQvzwpzDoc::IncompleteRowText(row);
+  const int colAccount = GetDisplayColumn(kColAccount);
+  if (m_pDatabase == nullptr || colAccount < 0 || row < 0 || row >= RowCount()) return text;
+  const std::string code = Trim(CellText(row, colAccount));
+  CZwSubt account(CZwSubt::kAccounts);
+  if (code.empty() || !LoadMultiDimAccount(code, account, *m_pDatabase)) return text;
+  if (std::fabs(CellNumber(row, kColDebit)) > 0.001 || std::fabs(CellNumber(row, kColCredit)) > 0.001) return text;
+  // The line's rows: those of the side another line of the account leaves it, else of
+  // either side (as CheckAttachedTables takes them).
+  std::vector<int> sides{1, -1};
+  for (int other = 0; other < RowCount(); ++other) {
+    if (other == row || Trim(CellText(other, colAccount)) != code) continue;
+    if (std::fabs(CellNumber(other, kColDebit)) > 0.001)
+      sides = {-1};
+    else if (std::fabs(CellNumber(other, kColCredit)) > 0.001)
+      sides = {1};
+  }
+  bool amounts = false;
+  double sum = 0;
+  for (const PostingEntry& entry : m_postings) {
+    if (entry.record.KNO != code || std::find(sides.begin(), sides.end(), entry.record.F) == sides.end() ||
+        std::fabs(entry.record.MY) < 0.001)
+      continue;
+    amounts = true;
+    sum += entry.record.MY;
+  }
+  if (!amounts) return text;
+  if (std::fabs(sum) >= 0.001) return FormatString("科目“%s”的金额与其多维子目金额合计不符！", code.c_str());
+  return FormatString("第%d行科目“%s”附表各行的金额合计为零，本行没有金额！\n"
+                      "　　同一科目的子目之间转账，请分借方、贷方两行录入。\n\n不能存盘！",
+                      row + 1, code.c_str());
+}
+
 void CCkDoc::InitNewDocument() {
   m_postings.clear();
   CQvzwpzDoc::InitNewDocument();

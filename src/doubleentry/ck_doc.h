@@ -56,6 +56,12 @@ class CCkDoc : public CQvzwpzDoc {
   void FillLineRows() override;
   /// CheckAttachedTables; a refusal shows its message.
   [[nodiscard]] bool CheckTypedRows() override;
+  /// A multi-dimensional line without an amount whose attached table holds amounts: they
+  /// sum to nothing ("第%d行科目“%s”附表各行的金额合计为零，本行没有金额！", then the way
+  /// such a move is entered: a debit and a credit line of the account), or
+  /// differ from the line ("科目“%s”的金额与其多维子目金额合计不符！"). Otherwise the
+  /// voucher's own text.
+  [[nodiscard]] std::string IncompleteRowText(int row) override;
   /// BuildLinePostings over the checked lines; a refusal shows its message.
   [[nodiscard]] bool PrepareLinesForStore(std::vector<CVoucherLine>& lines) override;
   /// Inserts the postings BuildLinePostings made, with the stored head's date, month,

@@ -204,10 +204,13 @@ void CCkKjView::SetCellText(int row, int col, RegionName region, const std::stri
   const int at = doc->PostingIndexOfRow(row);
   const bool exists = InRange(at, doc->Postings().size());
   const double before = exists ? doc->Postings()[static_cast<std::size_t>(at)].record.MY : 0;
+  const double total = doc->SumLinePostings(0, doc->CountLinePostings());
   doc->SetAttachedCellText(row, col, text);
-  if (exists && doc->PartAt(col) == CCkDoc::kPartAmount &&
-      std::fabs(doc->Postings()[static_cast<std::size_t>(at)].record.MY - before) >= 0.001)
-    UpdateVoucherAmount();
+  // The line follows the table's total as it changes: an amount typed, or a code that
+  // now names an item (or no longer does), however the cell is left afterwards.
+  const bool amount = exists && doc->PartAt(col) == CCkDoc::kPartAmount &&
+                      std::fabs(doc->Postings()[static_cast<std::size_t>(at)].record.MY - before) >= 0.001;
+  if (amount || std::fabs(doc->SumLinePostings(0, doc->CountLinePostings()) - total) >= 0.001) UpdateVoucherAmount();
 }
 
 void CCkKjView::OnCellCommitted(const std::string&, int row, int col, RegionName region) {
@@ -269,8 +272,12 @@ void CCkKjView::UpdateVoucherAmount(int row, int col) {
   voucher->RedrawBodyCell(row, col);
   voucher->RedrawTotals();
   // The cell the caret is entering is not current yet: the editor reads it again as the
-  // caret leaves it.
-  if (row == voucher->CurrentRow() && col == voucher->CurrentCol()) voucher->SyncEditCell();
+  // caret leaves it. The cell the caret is leaving (the table's open cell taken as the
+  // caret moves on) is no longer the one edited: the move goes on to its new cell.
+  const docframe::GridEditState& edit = voucher->Editor().State();
+  if (row == voucher->CurrentRow() && col == voucher->CurrentCol() && edit.editRow == row && edit.editCol == col &&
+      edit.editRegion == RegionName::TEXT)
+    voucher->SyncEditCell();
   voucher->SetModified(true);
 }
 
@@ -337,7 +344,12 @@ void CCkKjView::OnDraw(DrawContext& dc) {
 std::string CCkKjView::VoucherNoteValue(const std::string& caption) const {
   const CQvDoc* doc = GetDocument();
   std::string value;
-  if (doc != nullptr && doc->GetNoteText(caption, value)) return Trim(value);
+  if (doc == nullptr) return {};
+  if (doc->GetNoteText(caption, value)) return Trim(value);
+  // A label of the voucher's head (the "附件：" and "张" around the count, the "年", "月"
+  // and "日" after the date's parts): its text, as the voucher shows it.
+  for (const CFormHeadNote& note : doc->Definition().notes)
+    if (note.sNote == caption && note.bIsSystem == 0) return Trim(note.sWords);
   return {};
 }
 
@@ -353,8 +365,8 @@ void CCkKjView::DrawHeadBlock(DrawContext& dc) {
       const int pages = printing ? GetPageCount(true) : 1;
       if (printing && pages > 1) value += FormatString("(%d/%d)", std::max(1, dc.page), pages);
       value += "号";
-    } else if (caption == "凭证号后缀" || caption.find("附件") != std::string::npos || caption == "凭证号前导" ||
-               caption == "制证年" || caption == "制证月" || caption == "制证日") {
+    } else if (caption.find("附件") != std::string::npos || caption == "制证年" || caption == "制证月" ||
+               caption == "制证日" || caption == "制证年后缀" || caption == "制证月后缀" || caption == "制证日后缀") {
       value = VoucherNoteValue(caption);
     } else if (caption == "主体名") {
       value = "科目：" + doc->LineAccount();
@@ -408,20 +420,6 @@ void CCkKjView::DrawTotals(DrawContext& dc) {
 void CCkKjView::DrawTotalsColumnLines(DrawContext&) {}
 
 // ==== keys, picker, commands =================================================================
-
-bool CCkKjView::HandleEnterKey() {
-  CCkDoc* doc = GetCkDoc();
-  const int slot = m_region == RegionName::TEXT ? SlotAt(m_nCol) : -1;
-  if (doc == nullptr || slot < 0) return false;
-  const int at = doc->PostingIndexOfRow(m_nRow);
-  if (InRange(at, doc->Postings().size())) {
-    const CCkDoc::PostingEntry& entry = doc->Postings()[static_cast<std::size_t>(at)];
-    if (entry.record.KNOn[static_cast<std::size_t>(slot)].size() > 1 && entry.known[static_cast<std::size_t>(slot)] == '1')
-      return false;
-  }
-  OnPick();
-  return true;
-}
 
 void CCkKjView::PickCellValue() {
   CCkDoc* doc = GetCkDoc();

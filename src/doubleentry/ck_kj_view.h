@@ -62,7 +62,6 @@ class CCkKjView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   CFormDefinition* GetFormDefinition() override;
-  bool HandleEnterKey() override;
   void DrawHeadBlock(docframe::DrawContext& dc) override;
   void PickCellValue() override;
   bool RunModuleCommand(int id) override;
@@ -116,7 +115,8 @@ class CCkKjView : public CForthView {
   // Commit steps of one cell.
   void CommitGroupCode(int row, int col);
   void CommitNumber(int row, int part);
-  // The voucher's head value of a note caption ("" when the voucher has none).
+  // The voucher's head value of a note caption, or the text of a label of its head ("" when
+  // the voucher has neither).
   [[nodiscard]] std::string VoucherNoteValue(const std::string& caption) const;
   // The sum of the rows drawn on the target (per page when printing).
   [[nodiscard]] double FootSum(const docframe::DrawContext& dc);

@@ -118,8 +118,13 @@ void CCkView::OnViewReady() {
 }
 
 void CCkView::OnEnterCell(int row, int col, RegionName region) {
-  CQvzwpzView::OnEnterCell(row, col, region);
   CCkKjView* attached = AttachedPane();
+  // The table's cell still being typed into is taken as Enter would take it (a code
+  // looked up, a price or an amount worked out, the line following the table's total)
+  // while the table still stands on the line the caret leaves.
+  if (attached != nullptr && attached->GetHost() != nullptr && attached->IsEditable())
+    attached->Editor().CommitEditCell();
+  CQvzwpzView::OnEnterCell(row, col, region);
   CCkDoc* doc = GetCkDoc();
   if (attached == nullptr || doc == nullptr) return;
   attached->ShowLine(row, region);

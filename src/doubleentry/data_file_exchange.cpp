@@ -19,7 +19,6 @@
 #include "shell/app_session.h"
 #include "shell/file_replace.h"
 #include "shell/qv_environment.h"
-#include "shell/system_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -41,22 +40,18 @@ std::string TwoDigits(int month) { return FormatString("%02d", month); }
 DataFileExchange::DataFileExchange(ExchangeMode mode, CQvDatabase& yearDb, CQvDatabase* paramDb)
     : mode_(mode), yearDb_(yearDb), paramDb_(paramDb), header_(EmptyHeader()) {}
 
-bool DataFileExchange::CheckUnitIdentCode(const ExchangeSender& sender) {
+bool DataFileExchange::ConfirmUnitIdentCode(const ExchangeSender& sender) {
   const std::string& code = sender.identificationCode;
   bool digits = !code.empty();
   for (unsigned char c : code) digits = digits && c >= '0' && c <= '9';
   if (digits) return true;
-  // The receiving unit reads the code as the sender's unit code: a file without it, or
-  // with letters in it, cannot be loaded as this unit's data.
-  std::string text = code.empty() ? std::string("本单位的标识码尚未输入，不能报出数据！\n")
-                                  : FormatString("本单位的标识码“%s”不全是数字，不能报出数据！\n", code.c_str());
-  if (qvcmd::IsAdministrator(sender.operatorNo))
-    text += "　　请使用“系统／年度文件信息”菜单功能，输入本单位的标识码，标识码一般由接受数据的单位给定。";
-  else
-    text += "　　标识码由系统管理员（101）在“系统／年度文件信息”中输入，请与系统管理员联系；"
-            "标识码一般由接受数据的单位给定。";
-  ShowMessage(text, MessageIcon::Warning);
-  return false;
+  // The receiving office types the unit's code when it loads the file (the sender's code
+  // is only proposed there), so a file without one can still be loaded: the person is
+  // asked, and goes on only when he says so.
+  return AskYesNoCancel("　　请使用“系统／年度文件信息”菜单\n"
+                        "功能，输入本单位的标识码，标识码一般\n"
+                        "由接受数据的单位给定。\n"
+                        "　　继续吗？") == Answer::Yes;
 }
 
 ExchangeSender DataFileExchange::SessionSender() {

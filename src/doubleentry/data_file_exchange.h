@@ -39,9 +39,10 @@ class DataFileExchange {
   /// (rows 0 to 5, the month empty) with the date of `now`.
   void InitHeaderRows(const ExchangeSender& sender, std::time_t now);
   /// Before the export dialog opens: true when the sender's identification code is set
-  /// (digits only, not empty). Otherwise the export is refused with a message that tells
-  /// the administrator where to set the code, and any other operator who can.
-  [[nodiscard]] static bool CheckUnitIdentCode(const ExchangeSender& sender);
+  /// (digits only, not empty). Otherwise the person is told where the code is entered and
+  /// asked "继续吗？" (Yes/No/Cancel): true only for Yes (the receiver types the unit's
+  /// code when loading, so a file without one still loads).
+  [[nodiscard]] static bool ConfirmUnitIdentCode(const ExchangeSender& sender);
   /// The sender as the signed-in session knows it (empty texts without one).
   [[nodiscard]] static ExchangeSender SessionSender();
 

@@ -168,6 +168,13 @@ class CCaculateChild : public CVarCaculate {
   /// designation. A report it displaces moves to a parallel context. False with -202
   /// when it cannot be read.
   bool FindFileContext(const std::string& designation);
+  /// Locates again a report this evaluator located before under `designation` (and under
+  /// the same default report), `located` being what that located: the contexts change as
+  /// FindFileContext(designation) changes them, and where FindFileContext would read the
+  /// report, `located` is taken. The designation is neither parsed, completed nor looked up
+  /// again: for a caller that turns between the same few reports in every formula of a run
+  /// (F5's quick path), each report read once in the run.
+  void LocateAgain(const std::string& designation, const CFormulaFileContext& located);
   /// Locates the designated report as an evaluation nested in this one (a function's
   /// argument, with copies of this evaluator's contexts) would: `found` receives the
   /// report located, and this evaluator's contexts stay as they were. False, with the
@@ -226,6 +233,8 @@ class CCaculateChild : public CVarCaculate {
   // The contexts for changing: a private copy first when nested evaluators share them.
   ContextSet& Contexts();
 
+  // FindFileContext, taking `located` (when not null) where it would read the report.
+  bool Locate(const std::string& designation, const CFormulaFileContext* located);
   bool Dispatch(const std::string& name, const std::string& arguments, std::string& value, int& type);
   bool FnZw(const std::string& arguments, std::string& value, int& type);
   bool FnReport(int which, const std::string& arguments, std::string& value, int& type);

@@ -93,7 +93,13 @@ void CCaculateChild::OwnDefaultCells(const std::shared_ptr<std::vector<std::stri
   if (cells && DefaultContext().CellArray() == cells.get()) ownedDefaultCells_ = cells;
 }
 
-bool CCaculateChild::FindFileContext(const std::string& designation) {
+bool CCaculateChild::FindFileContext(const std::string& designation) { return Locate(designation, nullptr); }
+
+void CCaculateChild::LocateAgain(const std::string& designation, const CFormulaFileContext& located) {
+  (void)Locate(designation, &located);
+}
+
+bool CCaculateChild::Locate(const std::string& designation, const CFormulaFileContext* located) {
   ContextSet& set = Contexts();
   CFormulaFileContext& current = set.items[kCurrent];
   CFormulaFileContext& preset = set.items[kDefault];
@@ -115,6 +121,10 @@ bool CCaculateChild::FindFileContext(const std::string& designation) {
     }
     if (held >= 0) {
       current.AttachFrom(set.items[kParallel + held]);
+    } else if (located != nullptr) {
+      // Read before under this designation: the report as it was read then.
+      if (current.InUse()) set.items[kParallel + (free >= 0 ? free : 0)].AttachFrom(current);
+      current.AttachFrom(*located);
     } else {
       if (current.InUse()) set.items[kParallel + (free >= 0 ? free : 0)].AttachFrom(current);
       // Only a relative designation is completed, and only against a default report that

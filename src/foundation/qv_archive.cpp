@@ -96,13 +96,15 @@ QvArchiveReader::~QvArchiveReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool QvArchiveReader::OpenFile(const std::string& path) {
+bool QvArchiveReader::OpenFile(const std::string& path) { return OpenFileAt(AT_FDCWD, path); }
+
+bool QvArchiveReader::OpenFileAt(int dir, const std::string& name, int flags) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   error_.clear();
   // Never waited for: a name that is a pipe or a device is refused at once.
   qvfiles::FileRefusal why;
-  const int fd = qvfiles::OpenRegularFile(path, O_RDONLY, &why);
+  const int fd = qvfiles::OpenRegularFileAt(dir, name, O_RDONLY | flags, &why);
   if (fd < 0) {
     error_ = why.error != 0 ? "无法打开文件（" + SystemErrorText(why.error) + "）" : "它" + why.kind;
     return false;

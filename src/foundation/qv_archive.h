@@ -42,6 +42,9 @@ class QvArchiveReader {
   /// Opens a regular file and reads it through a 64 KiB buffer. False, with Error() set,
   /// when it cannot be opened or is no regular file.
   [[nodiscard]] bool OpenFile(const std::string& path);
+  /// The same for the name in the folder open at dir (openat); flags adds open flags
+  /// such as O_NOFOLLOW.
+  [[nodiscard]] bool OpenFileAt(int dir, const std::string& name, int flags = 0);
 
   /// True until a read has failed.
   [[nodiscard]] bool Ok() const { return error_.empty(); }

@@ -35,6 +35,8 @@ class QvArchiveReader;
 class QvArchiveWriter;
 
 namespace qvbb {
+class ReportFolder;
+
 /// What a format change did: whether several cells changed, and the change that undoes it.
 struct FormatResult {
   bool severalCells = false;
@@ -110,6 +112,13 @@ class CQvbbData {
   /// just the header of either form. Quiet: the result carries the message. On failure
   /// the model is unchanged.
   [[nodiscard]] qvbb::Result ReadFile(const std::string& path, bool headerOnly);
+  /// The same for the file at relative below the report's folder held open
+  /// (report/report_folder.h), each folder on the way and the file itself opened without
+  /// following a link; shownPath names it in messages.
+  [[nodiscard]] qvbb::Result ReadFileIn(const qvbb::ReportFolder& folder, const std::string& relative,
+                                        const std::string& shownPath, bool headerOnly);
+  /// Reads an opened file as ReadFile does (path names it and gives its extension).
+  [[nodiscard]] qvbb::Result ReadOpened(QvArchiveReader& ar, const std::string& path, bool headerOnly);
   /// ReadFile, showing its message (when it has one) to the person.
   bool LoadFile(const std::string& path, bool headerOnly);
   /// Writes a report file (QVN) or sub-table file (BSJ) through a temporary file beside

@@ -28,15 +28,21 @@
 // The file does not hold the shown name, the upward-report number, the attribute text
 // or the report name.
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 #include "foundation/path_names.h"
 #include "foundation/qv_archive.h"
 #include "foundation/text_helpers.h"
+#include "foundation/scoped_descriptor.h"
+#include "foundation/system_error_text.h"
 #include "report/bb_data.h"
 #include "report/cell_parts.h"
+#include "report/report_folder.h"
 
 namespace {
 
@@ -44,6 +50,16 @@ constexpr const char* kCaption = "Quvane软件";
 constexpr const char* kNotReport = "非Quvane报表软件！";
 constexpr const char* kEmptyFile = "空文件！";
 constexpr const char* kEmptyGrid = "空文件，不予存盘";
+
+// The folder part ("." for none) and the name of a relative path.
+std::string FolderPart(const std::string& relative) {
+  const auto slash = relative.rfind('/');
+  return slash == std::string::npos ? std::string(".") : relative.substr(0, slash);
+}
+std::string NamePart(const std::string& relative) {
+  const auto slash = relative.rfind('/');
+  return slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
 
 // Bytes a report file needs at least after its row count: per cell a text prefix, three
 // pairs, a colour and a pair; per grid point two pairs; the column widths and row heights;
@@ -352,6 +368,26 @@ void CQvbbData::WriteReport(QvArchiveWriter& ar) const {
 qvbb::Result CQvbbData::ReadFile(const std::string& path, bool headerOnly) {
   QvArchiveReader ar;
   if (!ar.OpenFile(path)) return qvbb::Result::Fail("无法打开文件“" + path + "”：" + ar.Error() + "。");
+  return ReadOpened(ar, path, headerOnly);
+}
+
+qvbb::Result CQvbbData::ReadFileIn(const qvbb::ReportFolder& folder, const std::string& relative,
+                                   const std::string& shownPath, bool headerOnly) {
+  int error = 0;
+  const qvfiles::ScopedDescriptor dir(folder.OpenFolderOf(relative, error));
+  if (dir.Get() < 0) {
+    const std::string why = error == ELOOP || error == ENOTDIR
+                                ? "文件夹“" + folder.PathOf(FolderPart(relative)) + "”是符号链接或不是文件夹"
+                                : "无法打开文件（" + qvfiles::SystemErrorText(error) + "）";
+    return qvbb::Result::Fail("无法打开文件“" + shownPath + "”：" + why + "。");
+  }
+  QvArchiveReader ar;
+  if (!ar.OpenFileAt(dir.Get(), NamePart(relative), O_NOFOLLOW))
+    return qvbb::Result::Fail("无法打开文件“" + shownPath + "”：" + ar.Error() + "。");
+  return ReadOpened(ar, shownPath, headerOnly);
+}
+
+qvbb::Result CQvbbData::ReadOpened(QvArchiveReader& ar, const std::string& path, bool headerOnly) {
   if (ar.Size() == 0) return qvbb::Result::Fail("");
   // Read into a fresh model and take its fields only when everything was read.
   CQvbbData in;

@@ -13,6 +13,7 @@
 #include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
 #include "report/file_batch_journal.h"
+#include "report/report_folder.h"
 
 namespace qvbb {
 
@@ -23,16 +24,6 @@ namespace {
 constexpr const char* kUnchanged = "。原有的文件没有改动。";
 // A journal is a few lines per file; anything much longer is none of the program's.
 constexpr off_t kJournalLimit = 16 << 20;
-
-// The file a symbolic link points to (links followed), else the path itself.
-std::string Target(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec)) {
-    const auto resolved = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) return resolved.string();
-  }
-  return path;
-}
 
 std::string Joined(const std::string& folder, const std::string& relative) {
   return (folder == "/" ? folder : folder + "/") + relative;
@@ -64,8 +55,6 @@ bool PlaceWithoutReplacing(int dir, const std::string& made, const std::string& 
   }
   return ::renameat(dir, made.c_str(), dir, target.c_str()) == 0;
 }
-
-FolderIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, true}; }
 
 // Mode of a new file without an old one: what the user's mask allows.
 mode_t DefaultMode() {
@@ -313,12 +302,6 @@ bool& FileBatch::SyncToDisk() {
   return sync;
 }
 
-FolderIdentity ReportFolderIdentity(const std::string& reportPath) {
-  struct stat st {};
-  if (::stat(FolderOf(JournalPath(Target(reportPath))).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return IdentityOf(st);
-}
-
 void FileBatch::Add(std::string path, std::string bytes, Replace replace) {
   files_.push_back({std::move(path), std::move(bytes), replace});
 }
@@ -326,38 +309,62 @@ void FileBatch::Add(std::string path, std::string bytes, Replace replace) {
 Result FileBatch::Commit() {
   if (files_.empty()) return Result::Ok();
   std::vector<std::string> targets;
-  targets.reserve(files_.size());
-  for (const File& f : files_) targets.push_back(Target(f.path));
+  std::vector<std::string> relative;
   const std::string& report = files_.back().path;
+  std::string folder;
+  std::string reportName;
+  if (held_ != nullptr) {
+    // The report's folder as the report holds it: the paths are its, below its name.
+    folder = held_->Path();
+    reportName = held_->ReportName();
+    for (const File& f : files_) {
+      relative.push_back(held_->RelativeOf(f.path));
+      targets.push_back(held_->PathOf(relative.back()));
+    }
+    if (relative.back() != reportName)
+      return Result::Fail("文件“" + report + "”不在报表的文件夹“" + folder + "”中，不能保存" + kUnchanged);
+  } else {
+    for (const File& f : files_) targets.push_back(LinkedTarget(f.path));
+    folder = FolderOf(JournalPath(targets.back()));
+    reportName = NameOf(targets.back());
+    for (const std::string& t : targets) relative.push_back(Relative(t, folder));
+  }
   const std::string journalPath = JournalPath(targets.back());
-  const std::string folder = FolderOf(journalPath);
   const std::string journalName = NameOf(journalPath);
-  const std::string reportName = NameOf(targets.back());
   // Only the report's own set in its folder, which is all a journal may name (a file
   // that is a link to another folder is no part of it).
-  std::vector<std::string> relative;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    relative.push_back(Relative(targets[i], folder));
-    if (!InReportSet(relative.back(), reportName))
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!InReportSet(relative[i], reportName))
       return Result::Fail("文件“" + files_[i].path + "”不在报表“" + report + "”的文件夹中，不能和报表一起保存" +
                           kUnchanged);
-  }
 
-  // Every file is created, renamed and removed through descriptors of its folder, opened
-  // once from the report's folder without following a link: a folder swapped for a link
-  // meanwhile changes nothing of where the files go, and a link found now refuses the save.
-  const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (base.Get() < 0)
-    return Result::Fail("文件“" + report + "”没有保存：" + qvfiles::SystemErrorText(errno) + kUnchanged);
-  // The folder opened must be the one the report came from: a folder put in its place (a
-  // link to one elsewhere among them) would have its files of the report's names replaced.
-  struct stat opened {};
-  if (::fstat(base.Get(), &opened) != 0)
-    return Result::Fail("文件“" + report + "”没有保存：" + qvfiles::SystemErrorText(errno) + kUnchanged);
-  if (expected_.known && IdentityOf(opened) != expected_)
-    return Result::Fail("报表“" + report + "”没有保存：文件夹“" + folder +
-                        "”已经不是打开报表时的那个文件夹（它被移走、改名，或者换成了别的文件夹或链接）" + kUnchanged);
-  EntryFolders folders(base.Get());
+  // Every file is created, renamed and removed through descriptors of its folder: the
+  // report's, held since the report was opened (else opened now), and below it each
+  // opened once without following a link. A folder swapped for a link meanwhile changes
+  // nothing of where the files go, and a link found now refuses the save.
+  const Descriptor opened(held_ != nullptr ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int base = held_ != nullptr ? held_->Descriptor() : opened.Get();
+  if (base < 0)
+    return Result::Fail("文件“" + report + "”没有保存：" +
+                        (held_ != nullptr ? qvfiles::SystemErrorText(EBADF) : qvfiles::SystemErrorText(errno)) +
+                        kUnchanged);
+  // The folder held must still be the one at its name: the person saves into the folder
+  // of that name, not into one that was moved away or replaced (by a link to one
+  // elsewhere among others). Its files are written nowhere else in any case.
+  if (held_ != nullptr) {
+    int error = 0;
+    switch (held_->StandsAtItsName(error)) {
+      case FolderStanding::Same: break;
+      case FolderStanding::Other:
+        return Result::Fail("报表“" + report + "”没有保存：文件夹“" + folder +
+                            "”已经不是打开报表时的那个文件夹（它被移走、改名，或者换成了别的文件夹或链接）" +
+                            kUnchanged);
+      case FolderStanding::Unknown:
+        return Result::Fail("报表“" + report + "”没有保存：文件夹“" + folder + "”无法查看（" +
+                            qvfiles::SystemErrorText(error) + "）" + kUnchanged);
+    }
+  }
+  EntryFolders folders(base);
   std::vector<Entry> entries;
   std::vector<Place> places;
   // The batch as the folders hold it now: which targets have an old file to keep.
@@ -400,11 +407,11 @@ Result FileBatch::Commit() {
     if (std::string failed = survey(); !failed.empty()) return Result::Fail(failed);
     const Journal journal{kPrepared, static_cast<long>(::getpid()), entries};
     int error = 0;
-    if (PlaceJournal(base.Get(), folder, journalName, Encode(journal, folder), lock, error)) break;
+    if (PlaceJournal(base, folder, journalName, Encode(journal, folder), lock, error)) break;
     if (error != EEXIST || attempt >= 2)
       return Result::Fail("无法创建文件“" + journalPath + "”：" + qvfiles::SystemErrorText(error) + kUnchanged);
     std::string why, message;
-    const Recovery r = RecoverJournal(base.Get(), folder, journalName, reportName, why, message);
+    const Recovery r = RecoverJournal(base, folder, journalName, reportName, why, message);
     if (r == Recovery::Done || r == Recovery::None) continue;
     if (r == Recovery::Busy) return Result::Fail("报表“" + report + "”正由别的程序存盘，请稍后再试" + kUnchanged);
     if (r == Recovery::Refused)
@@ -421,9 +428,9 @@ Result FileBatch::Commit() {
       ::unlinkat(places[i].dir, made(i).c_str(), 0);
       if (!entries[i].kept.empty()) ::unlinkat(places[i].dir, kept(i).c_str(), 0);
     }
-    ::unlinkat(base.Get(), journalName.c_str(), 0);
+    ::unlinkat(base, journalName.c_str(), 0);
     lock.Release();
-    SyncDir(base.Get());
+    SyncDir(base);
   };
 
   // 2. Every new file beside its target, every old one kept aside, all on the disk.
@@ -476,7 +483,7 @@ Result FileBatch::Commit() {
       if (::pwrite(fd, &undo, 1, kStateOffset) == 1 && Sync(fd)) discard();
       else lock.Release();  // the journal still says committed: the next open finishes the save
       struct stat st {};
-      if (::fstatat(base.Get(), journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      if (::fstatat(base, journalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return Result::Fail("文件“" + files_[i].path + "”没有保存完：" + qvfiles::SystemErrorText(error) +
                             "。下次打开该报表时将完成保存。");
       return Result::Fail("文件“" + files_[i].path + "”没有保存：" + qvfiles::SystemErrorText(error) + kUnchanged);
@@ -491,29 +498,33 @@ Result FileBatch::Commit() {
   folders.Sync();
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (!entries[i].kept.empty()) ::unlinkat(places[i].dir, kept(i).c_str(), 0);
-  ::unlinkat(base.Get(), journalName.c_str(), 0);
+  ::unlinkat(base, journalName.c_str(), 0);
   lock.Release();
-  SyncDir(base.Get());
-  written_ = IdentityOf(opened);
+  SyncDir(base);
   return Result::Ok();
 }
 
 std::string RecoverFileBatch(const std::string& reportPath) {
-  const std::string report = Target(reportPath);
-  const std::string journal = JournalPath(report);
-  const std::string folder = FolderOf(journal);
-  const Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (base.Get() < 0) {
-    if (errno == ENOENT) return {};
-    return RefusedJournal(reportPath, journal, "所在的文件夹打不开（" + qvfiles::SystemErrorText(errno) + "）") +
+  int error = 0;
+  const ReportFolder folder = ReportFolder::Open(reportPath, error);
+  if (!folder.IsOpen()) {
+    if (error == ENOENT) return {};
+    return RefusedJournal(reportPath, JournalPath(LinkedTarget(reportPath)),
+                          "所在的文件夹打不开（" + qvfiles::SystemErrorText(error) + "）") +
            "，也没有改动它列出的文件。";
   }
+  return RecoverFileBatch(folder);
+}
+
+std::string RecoverFileBatch(const ReportFolder& folder) {
+  const std::string report = folder.PathOf(folder.ReportName());
+  const std::string journal = JournalPath(report);
   std::string why, message;
-  const Recovery r = RecoverJournal(base.Get(), folder, NameOf(journal), NameOf(report), why, message);
+  const Recovery r = RecoverJournal(folder.Descriptor(), folder.Path(), NameOf(journal), folder.ReportName(), why, message);
   // Journals whose writer was killed before they had their name.
-  (void)qvfiles::RemoveLeftoverWorkFiles(base.Get(), {"batch"});
+  (void)qvfiles::RemoveLeftoverWorkFiles(folder.Descriptor(), {"batch"});
   if (r == Recovery::Refused)
-    return RefusedJournal(reportPath, journal, why) + "，也没有改动它列出的文件。";
+    return RefusedJournal(report, journal, why) + "，也没有改动它列出的文件。";
   return r == Recovery::Failed ? message : std::string();
 }
 

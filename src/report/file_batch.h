@@ -16,22 +16,9 @@
 
 #include "report/bb_types.h"
 
-#include <sys/types.h>
-
 namespace qvbb {
 
-/// A folder as the file system knows it (device and inode), whatever its name.
-struct FolderIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool known = false;
-  friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
-};
-
-/// The folder a save of the report at reportPath writes into (the folder of the report
-/// file, a link to the report followed), as it is now; not known when it cannot be
-/// looked at (it is not there).
-[[nodiscard]] FolderIdentity ReportFolderIdentity(const std::string& reportPath);
+class ReportFolder;
 
 class FileBatch {
  public:
@@ -46,12 +33,15 @@ class FileBatch {
   /// Replace::NothingThere is refused (nothing of the batch written) when something has
   /// that name by the time of the save, however late it came.
   void Add(std::string path, std::string bytes, Replace replace = Replace::Any);
-  /// The folder the report was opened from: the save is refused, nothing written, when
-  /// the report's folder is another one by then (moved away and another put in its
-  /// place, or a link to a folder elsewhere). Not called: any folder under the name.
-  void ExpectFolder(FolderIdentity folder) { expected_ = folder; }
-  /// The folder the last Commit wrote into (known after a successful one).
-  [[nodiscard]] const FolderIdentity& WrittenFolder() const { return written_; }
+  /// The report's folder, held by the report since it was opened (report/report_folder.h;
+  /// the caller keeps it for the Commit): every file is read, made, renamed and removed
+  /// through it, so nothing goes into another folder whatever its name points to, and the
+  /// save is refused, nothing written, when the folder no longer stands at its name
+  /// (moved away, or another folder or a link in its place; a new number of the same
+  /// folder is no refusal). Every path added must then lie below the folder's path, the
+  /// report's own last. Not called: the folder of the report's path, opened by the
+  /// Commit, any folder under the name.
+  void InFolder(const ReportFolder& folder) { held_ = &folder; }
   [[nodiscard]] bool Empty() const { return files_.empty(); }
   [[nodiscard]] std::size_t Size() const { return files_.size(); }
 
@@ -86,8 +76,7 @@ class FileBatch {
     Replace replace = Replace::Any;
   };
   std::vector<File> files_;
-  FolderIdentity expected_;
-  FolderIdentity written_;
+  const ReportFolder* held_ = nullptr;
 };
 
 /// Finishes or undoes the batch a killed program left for the report at reportPath (its
@@ -104,5 +93,7 @@ class FileBatch {
 /// report and the journal: why a journal was left alone, or why a batch could not be
 /// finished; "" when there was nothing to do or all went well.
 [[nodiscard]] std::string RecoverFileBatch(const std::string& reportPath);
+/// The same for the report whose folder is held (its journal found through the folder).
+[[nodiscard]] std::string RecoverFileBatch(const ReportFolder& folder);
 
 }  // namespace qvbb

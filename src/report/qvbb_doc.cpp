@@ -54,6 +54,14 @@ bool AnythingAt(const std::string& path) {
   return fs::exists(fs::symlink_status(fs::u8path(path), ec));
 }
 
+// A sub-table's texts go into the ".BSJ" beside the chosen report file: one already there
+// is another sub-table's and is never replaced. The reason, or empty.
+std::string SubTableBesideTaken(const std::string& chosen) {
+  const std::string beside = SubTableBeside(chosen);
+  if (!AnythingAt(beside)) return {};
+  return "子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。";
+}
+
 }  // namespace
 
 QvbbDocHooks& CQvbbDoc::DefaultHooks() {
@@ -118,14 +126,15 @@ void CQvbbDoc::ResetEditMarks() {
 std::string CQvbbDoc::SaveQuestion() const {
   if (!IsModified()) return {};
   const bool shapeChanged = !structureChanges.empty();
-  if (storage == qvbb::ReportStorage::Database) {
+  // A report or sub-table of the year file switched to files has no file yet, but it is
+  // no new one: it is named as the year file knows it.
+  if (storage == qvbb::ReportStorage::Database || reportPath.empty()) {
     if (number < 0) return "新建报表存盘吗？";
     const std::string sub = subTable ? "\\" + subNumber : std::string();
     return Format(shapeChanged ? "当前报表：\n\n  (%d)%s%s\n\n    的行栏数已被改变，存盘吗？"
                                : "当前报表：\n\n  (%d)%s%s\n\n    已被改变，存盘吗？",
                   number, report.sNa, sub);
   }
-  if (reportPath.empty()) return "新建报表存盘吗？";
   if (shapeChanged) return Format("当前报表：\n\n  %s\n\n    的行栏数已被改变，存盘吗？", 0, reportPath);
   if (subTable) return Format("当前报表：\n\n  %s\n  %s\n\n    已被改变，存盘吗？", 0, reportPath, subTablePath);
   return Format("当前报表：\n\n  %s\n\n    已被改变，存盘吗？", 0, reportPath);
@@ -254,26 +263,29 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
   // A sub-table not written keeps its file names: its next save asks again.
   struct FilesBefore {
     std::string reportPath, subTablePath;
-    qvbb::FolderIdentity reportFolder;
+    qvbb::ReportFolder reportFolder;
     bool reportFileNew = false, subTableFileNew = false;
   } before;
   bool besideReport = false;
   if (!path || path->empty()) {
-    const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile() : std::nullopt;
+    // The dialog refuses a name the save would refuse, with the program's reason and no
+    // question before it.
+    QvbbDocHooks::SaveFileRefusal refusal;
+    if (subTable) refusal = SubTableBesideTaken;
+    const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile(refusal) : std::nullopt;
     if (!chosen || chosen->empty()) return false;
     if (subTable) {
       // A sub-table (a month's, switched here from the year file) is kept in files as its
       // texts in the ".BSJ" beside its report file: the report goes to the chosen file,
-      // the texts the window shows beside it. A sub-table file already there is another
-      // one's: it is never replaced.
-      const std::string beside = SubTableBeside(*chosen);
-      if (AnythingAt(beside)) {
-        ShowMessage("子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。", MessageIcon::Error);
+      // the texts the window shows beside it. A sub-table file already there (one that
+      // came after the dialog) is another one's: it is never replaced.
+      if (const std::string why = SubTableBesideTaken(*chosen); !why.empty()) {
+        ShowMessage(why, MessageIcon::Error);
         return false;
       }
-      before = {reportPath, subTablePath, reportFolder, reportFileNew, subTableFileNew};
+      before = {reportPath, subTablePath, std::move(reportFolder), reportFileNew, subTableFileNew};
       reportPath = *chosen;
-      subTablePath = beside;
+      subTablePath = SubTableBeside(*chosen);
       besideReport = true;
       // One that appears before the write is not replaced either.
       subTableFileNew = true;
@@ -282,9 +294,11 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
       editState = 0;
       subTableFileNew = false;
     }
-    // Chosen in the save dialog, which asked before an existing file: that folder, that file.
-    reportFolder = qvbb::ReportFolderIdentity(reportPath);
-    reportFileNew = false;
+    // Chosen in the save dialog, which asked before an existing file: that folder (opened
+    // by the save), and that file, or none: a file that another program puts under the
+    // name meanwhile is not replaced without a word.
+    reportFolder = {};
+    reportFileNew = !AnythingAt(reportPath);
   } else if (!readOnly && !ConfirmFilesMadeMeanwhile()) {
     return false;
   }
@@ -294,7 +308,7 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
   if (!ok && besideReport) {
     reportPath = before.reportPath;
     subTablePath = before.subTablePath;
-    reportFolder = before.reportFolder;
+    reportFolder = std::move(before.reportFolder);
     reportFileNew = before.reportFileNew;
     subTableFileNew = before.subTableFileNew;
   }

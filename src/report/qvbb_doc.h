@@ -21,6 +21,7 @@
 
 #include "report/bb_data.h"
 #include "report/file_batch.h"
+#include "report/report_folder.h"
 #include "report/report_document_api.h"
 #include "report/report_edit_hooks.h"
 #include "report/report_pages.h"
@@ -43,9 +44,13 @@ enum class UndoOutcome { Nothing, Cell, Block, Sizes, Layout, Structure };
 
 /// What the document needs from the program, replaceable by tests.
 struct QvbbDocHooks {
+  /// Why a report file chosen in the save dialog cannot be used: the program's reason,
+  /// empty when it can.
+  using SaveFileRefusal = std::function<std::string(const std::string& path)>;
   /// The save dialog for a report file (filter "Quvane报表文件(*.QVN)|*.QVN||", extension
-  /// "QVN", overwrite prompt); none when cancelled.
-  std::function<std::optional<std::string>()> chooseSaveFile;
+  /// "QVN", overwrite prompt); a name the refusal gives a reason for is refused with that
+  /// reason alone (no overwrite prompt) and the dialog stays open. None when cancelled.
+  std::function<std::optional<std::string>(const SaveFileRefusal& refusal)> chooseSaveFile;
   /// The number, name and upward-report number (上报表号) of a new database report (the
   /// sub-table dialog of a new report); false when cancelled.
   std::function<bool(int& number, std::string& name, std::string& upward)> askNewReport;
@@ -147,8 +152,10 @@ class CQvbbDoc : public qvbb::IReportDocument {
   /// a new (writable) sub-table. The password of the wanted mode is asked when set; a
   /// sub-table file of another size is shown only when the person agrees, over the
   /// cells both have. False, document unchanged, on any refusal. The report's folder is
-  /// kept (reportFolder), and whether each file was there (reportFileNew,
-  /// subTableFileNew).
+  /// opened first and held (reportFolder); the report and the sub-table are read through
+  /// it. A folder name that holds no folder (a pipe, a file) opens nothing and says so;
+  /// a folder that is not there gives a new report. Whether each file was there is kept
+  /// (reportFileNew, subTableFileNew).
   bool OpenFromFile(const std::string& path);
   /// Writes the document's files: a sub-table document its ".BSJ" (the cells' parts 3)
   /// and, with alsoReport, the report file; a report document the report file (parts 3
@@ -199,8 +206,10 @@ class CQvbbDoc : public qvbb::IReportDocument {
   std::string reportPath;
   std::string subTablePath;
   // The folder the report's files were opened from (or, when it was not there then,
-  // first saved into): a save that finds another folder under its name writes nothing.
-  qvbb::FolderIdentity reportFolder;
+  // first saved into), held open while the document lives: the report and its
+  // sub-tables are read and written through it, and a save that finds another folder
+  // under its name writes nothing.
+  qvbb::ReportFolder reportFolder;
   // The report file (the sub-table file) was not there when the document was opened:
   // a file of that name found at the save is replaced only when the person agrees.
   bool reportFileNew = false;
@@ -335,10 +344,21 @@ class CQvbbDoc : public qvbb::IReportDocument {
   [[nodiscard]] bool AskPassword(const std::string& name, const std::string& password) const;
   /// The bytes of the document's files, added to the batch (sub-table first, report last).
   [[nodiscard]] qvbb::Result AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) const;
-  bool CommitFiles(bool alsoReport, qvbb::FileBatch& batch);
+  /// The folder a save writes into: the one held, else (the report's folder was not
+  /// there at its opening, or a name was chosen) the folder of reportPath opened now into
+  /// fresh. Null, after the message, when it cannot be opened.
+  [[nodiscard]] qvbb::ReportFolder* FolderForSave(qvbb::ReportFolder& fresh);
+  /// Adds the document's files to the batch and writes it into the folder; on success
+  /// a fresh folder becomes the one held.
+  bool CommitFiles(bool alsoReport, qvbb::FileBatch& batch, qvbb::ReportFolder& folder);
+  /// AdjustSubTableFile, reading through the folder.
+  void AdjustSubTableFileIn(const qvbb::ReportFolder& folder, const std::string& path, qvbb::FileBatch& batch) const;
   /// Asks before a save replaces files that were not there when the document was opened
   /// (Yes/No naming them, No the default); false on No.
   [[nodiscard]] bool ConfirmFilesMadeMeanwhile();
+  /// Whether a file of the report's set is there: looked at through the folder held,
+  /// else by its name.
+  [[nodiscard]] bool FileThere(const std::string& path) const;
 
   void TakePosition(CUndoStep& step) const;
   void RestorePosition(const CUndoStep& step);

@@ -1,6 +1,9 @@
 // Opening a report or sub-table with its passwords and parent checks, writing report and
 // sub-table files, and the save that carries row and column changes into every sub-table.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "foundation/db/db_error_text.h"
@@ -13,12 +16,14 @@
 #include "foundation/path_names.h"
 #include "foundation/qv_archive.h"
 #include "foundation/qv_tool.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
 #include "report/cell_parts.h"
 #include "report/file_batch.h"
 #include "report/qvbb_doc.h"
 #include "report/report_catalog_entry.h"
+#include "report/report_folder.h"
 #include "report/sub_table_files.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +77,23 @@ qvbb::Result SubTableBytes(const qvbb::TextGrid& grid, std::string& bytes) {
   if (!ar.Commit()) return qvbb::Result::Fail(ar.Error());
   bytes = ar.Bytes();
   return qvbb::Result::Ok();
+}
+
+// Whether the entry at relative is in the folder (links not followed).
+bool Present(const qvbb::ReportFolder& folder, const std::string& relative) {
+  struct stat st {};
+  return folder.Look(relative, st);
+}
+
+// Why the folder (of a report) could not be opened, as a phrase.
+std::string FolderFault(const std::string& folder, int error) {
+  std::string why = error == ENOTDIR ? qvbb::NotAFolderText(folder) : std::string();
+  if (why.empty()) why = "文件夹“" + folder + "”打不开（" + qvfiles::SystemErrorText(error) + "）";
+  return why;
+}
+
+std::string FolderRefused(const std::string& report, const std::string& folder, int error) {
+  return "打不开报表“" + report + "”：" + FolderFault(folder, error) + "。";
 }
 
 std::string DatabaseLabel(int number, const std::string& name, const std::string& sub) {
@@ -141,25 +163,33 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
     ShowMessage(path + "\n\n该文件名无效!", MessageIcon::None);
     return false;
   }
-  // A save of this report that a killed program left half done is finished (or undone)
-  // before anything is read.
-  if (const std::string message = qvbb::RecoverFileBatch(parent); !message.empty())
-    ShowMessage(message, MessageIcon::Error);
-  // Archives a killed program left half written beside the reports go.
-  (void)qvfiles::RemoveLeftoverWorkFiles(FolderOf(parent), {"QVN", "BSJ"});
-  // The folder the files come from: a save writes into it or nowhere.
-  const qvbb::FolderIdentity folder = qvbb::ReportFolderIdentity(parent);
-  if (!Exists(parent)) {
+  // The report's folder, held from now on: the report and its sub-tables are read from
+  // it, and a save writes into it or nowhere.
+  int error = 0;
+  qvbb::ReportFolder folder = qvbb::ReportFolder::Open(parent, error);
+  if (!folder.IsOpen() && error != ENOENT) {
+    ShowMessage(FolderRefused(parent, folder.Path(), error), MessageIcon::Error);
+    return false;
+  }
+  if (folder.IsOpen()) {
+    // A save of this report that a killed program left half done is finished (or
+    // undone) before anything is read.
+    if (const std::string message = qvbb::RecoverFileBatch(folder); !message.empty())
+      ShowMessage(message, MessageIcon::Error);
+    // Archives a killed program left half written beside the reports go.
+    (void)qvfiles::RemoveLeftoverWorkFiles(folder.Descriptor(), {"QVN", "BSJ"});
+  }
+  if (!folder.IsOpen() || !Present(folder, folder.ReportName())) {
     reportPath = parent;
     subTablePath = subPath;
-    reportFolder = folder;
+    reportFolder = std::move(folder);
     reportFileNew = true;
     subTableFileNew = sub;
     InitNewReport();
     return true;
   }
   CQvbbData head;
-  if (qvbb::Result r = head.ReadFile(parent, true); !r) {
+  if (qvbb::Result r = head.ReadFileIn(folder, folder.ReportName(), parent, true); !r) {
     ShowMessage(r.message.empty() ? parent + "\n\n读报表文件失败！" : r.message, MessageIcon::Error);
     return false;
   }
@@ -169,16 +199,21 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
 
   CQvbbData loaded;
   loaded.varTable.SetKey(CQvbbData::kVariableModule, 0);
-  if (qvbb::Result r = loaded.ReadFile(parent, false); !r) {
+  if (qvbb::Result r = loaded.ReadFileIn(folder, folder.ReportName(), parent, false); !r) {
     ShowMessage(r.message.empty() ? parent + "\n\n读报表文件失败！" : r.message, MessageIcon::Error);
     return false;
   }
   bool locked = readOnly;
-  const bool subTableThere = sub && Exists(subPath);
+  // A sub-table of the report's set is read through its folder; one elsewhere (beside a
+  // report that is a link) by its name.
+  const std::string subRelative = sub ? folder.RelativeOf(subPath) : std::string();
+  const bool subTableThere = sub && (subRelative.empty() ? Exists(subPath) : Present(folder, subRelative));
   if (sub) {
     if (subTableThere) {
       CQvbbData texts;
-      if (qvbb::Result r = texts.ReadFile(subPath, false); !r) {
+      if (qvbb::Result r = subRelative.empty() ? texts.ReadFile(subPath, false)
+                                               : texts.ReadFileIn(folder, subRelative, subPath, false);
+          !r) {
         ShowMessage(r.message.empty() ? subPath + "\n\n无法读出该表的数据！" : r.message, MessageIcon::Error);
         return false;
       }
@@ -203,7 +238,7 @@ bool CQvbbDoc::OpenFromFile(const std::string& path) {
   report = std::move(loaded);
   reportPath = parent;
   subTablePath = subPath;
-  reportFolder = folder;
+  reportFolder = std::move(folder);
   reportFileNew = false;
   subTableFileNew = sub && !subTableThere;
   subTable = sub;
@@ -242,17 +277,26 @@ qvbb::Result CQvbbDoc::AddOwnFiles(bool alsoReport, qvbb::FileBatch& batch) cons
   return qvbb::Result::Ok();
 }
 
-bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch) {
+qvbb::ReportFolder* CQvbbDoc::FolderForSave(qvbb::ReportFolder& fresh) {
+  if (reportFolder.IsOpen()) return &reportFolder;
+  int error = 0;
+  fresh = qvbb::ReportFolder::Open(reportPath, error);
+  if (fresh.IsOpen()) return &fresh;
+  ShowMessage("报表“" + reportPath + "”没有保存：" + FolderFault(fresh.Path(), error) + "。", MessageIcon::Error);
+  return nullptr;
+}
+
+bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch, qvbb::ReportFolder& folder) {
   if (readOnly) return true;
   qvbb::Result r = AddOwnFiles(alsoReport, batch);
-  batch.ExpectFolder(reportFolder);
+  batch.InFolder(folder);
   if (r) r = batch.Commit();
   if (!r) {
     ShowMessage(r.message, MessageIcon::Error);
     return false;
   }
   // The files are the document's now, in the folder written into.
-  if (!reportFolder.known) reportFolder = batch.WrittenFolder();
+  if (&folder != &reportFolder) reportFolder = std::move(folder);
   if (!subTable || alsoReport) reportFileNew = false;
   if (subTable) subTableFileNew = false;
   counters.fill(0);
@@ -261,10 +305,15 @@ bool CQvbbDoc::CommitFiles(bool alsoReport, qvbb::FileBatch& batch) {
   return true;
 }
 
+bool CQvbbDoc::FileThere(const std::string& path) const {
+  const std::string relative = reportFolder.IsOpen() ? reportFolder.RelativeOf(path) : std::string();
+  return relative.empty() ? Exists(path) : Present(reportFolder, relative);
+}
+
 bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
   std::vector<std::string> appeared;
-  if (reportFileNew && Exists(reportPath)) appeared.push_back(reportPath);
-  if (subTable && subTableFileNew && Exists(subTablePath)) appeared.push_back(subTablePath);
+  if (reportFileNew && FileThere(reportPath)) appeared.push_back(reportPath);
+  if (subTable && subTableFileNew && FileThere(subTablePath)) appeared.push_back(subTablePath);
   if (appeared.empty()) return true;
   std::string question;
   if (appeared.size() == 1) {
@@ -277,14 +326,18 @@ bool CQvbbDoc::ConfirmFilesMadeMeanwhile() {
   }
   if (!AskYesNo(question, {}, false)) return false;
   // Agreed: what is there now may be replaced.
-  if (reportFileNew && Exists(reportPath)) reportFileNew = false;
-  if (subTableFileNew && Exists(subTablePath)) subTableFileNew = false;
+  if (reportFileNew && FileThere(reportPath)) reportFileNew = false;
+  if (subTableFileNew && FileThere(subTablePath)) subTableFileNew = false;
   return true;
 }
 
 bool CQvbbDoc::WriteFiles(bool alsoReport) {
+  if (readOnly) return true;
+  qvbb::ReportFolder fresh;
+  qvbb::ReportFolder* folder = FolderForSave(fresh);
+  if (folder == nullptr) return false;
   qvbb::FileBatch batch;
-  return CommitFiles(alsoReport, batch);
+  return CommitFiles(alsoReport, batch, *folder);
 }
 
 bool CQvbbDoc::CheckOpenReports() const {
@@ -321,8 +374,14 @@ bool CQvbbDoc::ApplyStructureChanges(const std::string& label, qvbb::TextGrid& g
 }
 
 void CQvbbDoc::AdjustSubTableFile(const std::string& path, qvbb::FileBatch& batch) const {
+  AdjustSubTableFileIn(reportFolder, path, batch);
+}
+
+void CQvbbDoc::AdjustSubTableFileIn(const qvbb::ReportFolder& folder, const std::string& path,
+                                    qvbb::FileBatch& batch) const {
   CQvbbData texts;
-  if (!texts.ReadFile(path, false)) {
+  const std::string relative = folder.IsOpen() ? folder.RelativeOf(path) : std::string();
+  if (!(relative.empty() ? texts.ReadFile(path, false) : texts.ReadFileIn(folder, relative, path, false))) {
     ReportStructureError(path, qvbb::StructureVerdict::Unreadable);
     return;
   }
@@ -419,14 +478,22 @@ bool CQvbbDoc::SaveWithSubTables() {
   const WaitScope wait(hooks.showWait);
   if (storage == qvbb::ReportStorage::Database) return SaveDatabaseWithSubTables();
   if (readOnly) return true;
-  if (!CQvTool().HasBsjFile(reportPath)) return WriteFiles(true);
-  if (CheckOpenReports()) return false;
+  qvbb::ReportFolder fresh;
+  qvbb::ReportFolder* held = FolderForSave(fresh);
+  if (held == nullptr) return false;
+  qvbb::ReportFolder& folder = *held;
+  // The sub-tables as the report's folder holds them, whatever its name shows now.
+  const std::vector<std::string> subTables = qvbb::FindSubTableFiles(folder);
   qvbb::FileBatch batch;
+  if (subTables.empty()) return CommitFiles(true, batch, folder);
+  if (CheckOpenReports()) return false;
   if (!structureChanges.empty()) {
-    for (const std::string& path : qvbb::FindSubTableFiles(reportPath)) {
-      if (subTable && SameFile(path, subTablePath)) continue;  // written from this document
-      AdjustSubTableFile(path, batch);
+    const std::string own = subTable ? folder.RelativeOf(subTablePath) : std::string();
+    for (const std::string& path : subTables) {
+      // Written from this document.
+      if (subTable && ((!own.empty() && folder.RelativeOf(path) == own) || SameFile(path, subTablePath))) continue;
+      AdjustSubTableFileIn(folder, path, batch);
     }
   }
-  return CommitFiles(true, batch);
+  return CommitFiles(true, batch, folder);
 }

@@ -165,6 +165,12 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
                                    bool topLevel, double& value, std::int64_t& millionths) {
   const std::vector<std::string>& designations = programs_->Designations();
   if (others_.size() < designations.size()) others_.resize(designations.size());
+  // What a designation names depends on the default report's (a relative one is completed
+  // against it): located under another one, the reports are located afresh.
+  if (evaluator.DefaultContext().Designation() != othersUnder_) {
+    for (Other& located : others_) located.state = Other::State::Unknown;
+    othersUnder_ = evaluator.DefaultContext().Designation();
+  }
   Other& other = others_[designation];
   const std::string& name = designations[designation];
   if (other.state == Other::State::Unknown) {
@@ -209,15 +215,13 @@ bool CReportCalcQuickRun::OtherGet(CCaculateChild& evaluator, std::uint16_t desi
       }
     }
   } else if (topLevel) {
-    // Located before: at the top level the evaluator's current report becomes it again.
+    // Located before: at the top level the evaluator's current report becomes it again,
+    // by what was located (its designation is not parsed nor looked up again).
     if (other.state == Other::State::Read &&
         (located_ || evaluator.CurrentContext().CellArray() != other.context.CellArray() ||
          !evaluator.CurrentContext().InUse())) {
       located_ = false;
-      if (!evaluator.FindFileContext(name)) {
-        stopped_ = evaluator.Stopped();
-        return false;
-      }
+      evaluator.LocateAgain(name, other.context);
     }
   }
   if (topLevel && other.state == Other::State::Default && !LocateDefault(evaluator)) {

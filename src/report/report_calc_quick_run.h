@@ -18,7 +18,10 @@
 // while the report read is the same (an unchanged file). The evaluator's reports are left
 // as the evaluator's own functions would leave them: a get() or sum() at a formula's top
 // level makes its report the current one, one inside a function's argument (evaluated
-// by an evaluator of its own) changes none of them.
+// by an evaluator of its own) changes none of them. A report located before in the run
+// becomes the current one again by what was located (CCaculateChild::LocateAgain): a
+// formula turning between another report and its own does not parse and look up the
+// other report's path again.
 
 #include <cstdint>
 #include <memory>
@@ -105,6 +108,7 @@ class CReportCalcQuickRun {
   bool located_ = false;    // the evaluator's current report is the default one
   bool stopped_ = false;    // a report was not read in this Run: the person stopped its wait
   std::vector<Other> others_;
+  std::string othersUnder_;  // the default report's designation others_ were located under
 };
 
 }  // namespace qvbb

@@ -130,6 +130,15 @@ void ReportEditor::ChooseCurrentCell() {
   chosenCell_ = doc_.report.ptCurrent;
 }
 
+Selection ReportEditor::FormatSelection() const {
+  Selection s = doc_.report.Selection();
+  if (Empty() || !CellChosen()) return s;
+  s.mode = kSelectText;
+  s.textStart = 0;
+  s.textEnd = VisibleLength(PlainText());
+  return s;
+}
+
 void ReportEditor::EditInsideCell() {
   chosen_ = false;
   chosenCell_ = doc_.report.ptCurrent;

@@ -106,6 +106,10 @@ class ReportEditor {
   void ChooseCurrentCell();
   /// Editing begins inside the current cell, the caret at the end of its text.
   void BeginCellEdit();
+  /// The selection the format commands act on: the document's, except that a cell
+  /// chosen whole is its whole text selected (a font takes all of it, as it takes the
+  /// cells of a dragged block; lines, alignment and number formats take the cell).
+  [[nodiscard]] Selection FormatSelection() const;
 
   // ---- mouse (client pixels) ----
   void MouseDown(qvdraw::Point point, KeyMods mods);

@@ -28,6 +28,8 @@ class CFontPickDlg : public CQvDlg {
   QComboBox* SizeBox() const { return size_; }
   QTabBar* Tabs() const { return tabs_; }
   QRadioButton* StateButton(int state) const { return radios_[state]; }
+  // The button that opens the colour popup below the swatch.
+  QToolButton* ColorButton() const { return colorButton_; }
   // The font and colour the preview is drawn in.
   QFont PreviewFont() const;
   QColor PreviewColor() const;

@@ -65,7 +65,8 @@ class VoucherDoc : public Vouchers {
     (void)doc_->GetNoteText(name, v);
     return v;
   }
-  // Fills row r: summary, account, debit, credit (and quantity in form 1).
+  // Fills row r: summary, account, debit, credit (and quantity in form 1); a row given
+  // none of them is emptied, its summary too.
   void SetLine(int r, const std::string& account, const std::string& debit, const std::string& credit,
                const std::string& quantity = "") {
     while (doc_->RowCount() <= r) doc_->AppendRows(1);
@@ -73,7 +74,8 @@ class VoucherDoc : public Vouchers {
       const int col = doc_->GetDisplayColumn(kind);
       if (col >= 0) doc_->SetCellText(r, col, RegionName::TEXT, text);
     };
-    set(CQvzwpzDoc::kColSummary, "摘要");
+    const bool empty = account.empty() && debit.empty() && credit.empty() && quantity.empty();
+    set(CQvzwpzDoc::kColSummary, empty ? "" : "摘要");
     set(CQvzwpzDoc::kColAccount, account);
     set(CQvzwpzDoc::kColDebit, debit);
     set(CQvzwpzDoc::kColCredit, credit);
@@ -251,8 +253,9 @@ TEST_F(VoucherDoc, SavingAnExistingVoucherReplacesItOrKeepsItWhole) {
   EXPECT_EQ(Snapshot(db_), others);
 }
 
-// A new voucher saved before it has a line stores nothing and stays new: its lines are
-// stored as a new voucher later, never as the replacement of one under its number.
+// A new voucher saved before it has a line stores nothing, says so and stays new: its
+// lines are stored as a new voucher later, never as the replacement of one under its
+// number.
 TEST_F(VoucherDoc, ANewVoucherSavedWithoutLinesStaysNew) {
   ASSERT_NE(NewVoucher(), nullptr);
   SetNote("制证年", "2026");
@@ -262,8 +265,8 @@ TEST_F(VoucherDoc, ANewVoucherSavedWithoutLinesStaysNew) {
   const std::string before = Snapshot(db_);
   const std::size_t logged = LogRows().size();
   ui_.Clear();
-  ASSERT_TRUE(doc_->SaveToDatabase(0));
-  EXPECT_TRUE(ui_.shown.empty()) << ui_.OnlyMessage();
+  EXPECT_FALSE(doc_->SaveToDatabase(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "未录入有效的凭证分录行\n\n不能存盘！");
   EXPECT_EQ(Snapshot(db_), before);
   EXPECT_EQ(LogRows().size(), logged);
   EXPECT_FALSE(doc_->IsExisting());
@@ -274,6 +277,7 @@ TEST_F(VoucherDoc, ANewVoucherSavedWithoutLinesStaysNew) {
   const std::string others = Snapshot(db_);
   SetLine(0, "1001", "100", "");
   SetLine(1, "2001", "", "100");
+  ui_.Clear();
   EXPECT_FALSE(doc_->SaveToDatabase(0));
   EXPECT_EQ(ui_.OnlyMessage(), "该凭证号已存在，不能存盘！");
   EXPECT_EQ(Snapshot(db_), others);
@@ -281,6 +285,58 @@ TEST_F(VoucherDoc, ANewVoucherSavedWithoutLinesStaysNew) {
   ui_.Clear();
   ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.OnlyMessage();
   EXPECT_EQ(Stored("03", "1002"), "1001|1|100;2001|-1|100");
+  EXPECT_EQ(Stored("03", "1001"), "1001|1|30;2001|-1|30");
+}
+
+// A row with something typed in it is never left out without a word: without an amount
+// (or with an amount and no account) it stops the save at its row, nothing is written,
+// and closing the window asks.
+TEST_F(VoucherDoc, ARowWithTextButNoAmountStopsTheSaveAtItsRow) {
+  ASSERT_NE(NewVoucher(), nullptr);
+  CForthView* view = doc_->GetFirstView();
+  ASSERT_NE(view, nullptr);
+  view->SetModified(true);
+  SetNote("制证年", "2026");
+  SetNote("制证月", "03");
+  SetNote("制证日", "15");
+  SetNote("凭证号", "1001");
+  const int summary = doc_->GetDisplayColumn(CQvzwpzDoc::kColSummary);
+  const int account = doc_->GetDisplayColumn(CQvzwpzDoc::kColAccount);
+  const int debit = doc_->GetDisplayColumn(CQvzwpzDoc::kColDebit);
+  struct Case {
+    const char* summary;
+    const char* account;
+    const char* debit;
+    const char* message;
+  } cases[] = {
+      {"备用", "", "", "第2行分录未录入金额\n\n不能存盘！"},
+      {"", "1001", "", "第2行分录未录入金额\n\n不能存盘！"},
+      {"备用", "", "30", "第2行分录未录入会计科目\n\n不能存盘！"},
+  };
+  const std::string before = Snapshot(db_);
+  for (const Case& c : cases) {
+    for (int r : {0, 1}) SetLine(r, "", "", "");
+    doc_->SetCellText(1, summary, RegionName::TEXT, c.summary);
+    doc_->SetCellText(1, account, RegionName::TEXT, c.account);
+    doc_->SetCellText(1, debit, RegionName::TEXT, c.debit);
+    EXPECT_EQ(doc_->FirstIncompleteRow(), 1) << c.message;
+    // A new voucher with nothing else: closing it asks.
+    std::string question;
+    EXPECT_TRUE(doc_->HasChangesToSave(question)) << c.message;
+    // After a valid line too: the save is refused and names the row.
+    SetLine(0, "1001", "30", "");
+    ui_.Clear();
+    EXPECT_FALSE(doc_->SaveToDatabase(0)) << c.message;
+    EXPECT_EQ(ui_.OnlyMessage(), c.message);
+    EXPECT_EQ(Snapshot(db_), before);
+  }
+  // The row emptied: the voucher is stored with its one line.
+  SetLine(0, "1001", "30", "");
+  SetLine(1, "2001", "", "30");
+  SetLine(2, "", "", "");
+  EXPECT_EQ(doc_->FirstIncompleteRow(), -1);
+  ui_.Clear();
+  ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.OnlyMessage();
   EXPECT_EQ(Stored("03", "1001"), "1001|1|30;2001|-1|30");
 }
 

@@ -136,6 +136,46 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg.isVisible());
   }
 
+  // The number proposed for the dialog's month follows a month typed over it, as the
+  // voucher window's does: March has 1001 to 1003 (1004 proposed), April 1001 and 1002,
+  // so April gets 1003 and the voucher is stored there. A number typed by the person
+  // stays whatever the month.
+  void theProposedNumberFollowsTheMonthTyped() {
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    CQvDatabase& db = *program.App().GetYearDatabase();
+    for (const auto& [month, number] : {std::pair{"03", "1001"}, {"03", "1002"}, {"03", "1003"}, {"04", "1001"},
+                                        {"04", "1002"}}) {
+      CVoucherHead h;
+      h.T = std::string("2026") + month + "01";
+      h.TT = month;
+      h.CER = number;
+      QVERIFY(qvacc::SaveVoucher(h, db));
+    }
+    ScriptedQtServices& ui = program.Ui();
+    TestGenDlg dlg(db, "03", "", program.Frame());
+    dlg.show();
+    QVERIFY(qvtest::WaitExposed(&dlg));
+    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("1004"));
+    qvtest::TypeInto(dlg.MonthEdit(), QStringLiteral("04"));
+    QCOMPARE(dlg.NumberEdit()->text(), QStringLiteral("1003"));
+    qvtest::TypeInto(dlg.DayEdit(), QStringLiteral("15"));
+    qvtest::TypeInto(dlg.AttachmentsEdit(), QStringLiteral("0"));
+    ui.texts.clear();
+    ClickOk(dlg);
+    QCOMPARE(Said(ui.texts), QStringLiteral("凭证生成完毕！"));
+    CVoucherHead head;
+    QCOMPARE(qvacc::LoadVoucherHead("04", "1003", head, db), 1);
+
+    TestGenDlg own(db, "03", "", program.Frame());
+    own.show();
+    QVERIFY(qvtest::WaitExposed(&own));
+    qvtest::TypeInto(own.NumberEdit(), QStringLiteral("1009"));
+    qvtest::TypeInto(own.MonthEdit(), QStringLiteral("05"));
+    QCOMPARE(own.NumberEdit()->text(), QStringLiteral("1009"));
+    QTest::mouseClick(journey::Button(&own, QStringLiteral("取消(X)")), Qt::LeftButton);
+  }
+
   void aNumberOfADoubleByteClassIsTypedAndSaved() {
     progtest::ProgramFixture program(*home_, acctest::kVariant);
     QVERIFY(program.Start(YearFile({{"记", "记账"}}), progtest::kEveryRightOperator));

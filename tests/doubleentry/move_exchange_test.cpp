@@ -185,41 +185,51 @@ TEST_F(DoubleEntryExchange, MoveExchangeContentBoxes) {
   EXPECT_EQ(next.Contents(), (std::array<bool, 2>{true, false}));
   EXPECT_EQ(next.Folder(), fs::path(file_).parent_path().string());
 
-  // The identification code checked before an export: without a code of digits the
-  // export is refused, and the message sends the administrator to the dialog that sets
-  // it and any other operator to the administrator.
-  const std::string toDialog =
-      "　　请使用“系统／年度文件信息”菜单功能，输入本单位的标识码，标识码一般由接受数据的单位给定。";
-  const std::string toAdministrator =
-      "　　标识码由系统管理员（101）在“系统／年度文件信息”中输入，请与系统管理员联系；"
-      "标识码一般由接受数据的单位给定。";
+  // The identification code checked before an export: a code of digits goes on without
+  // a word; without one the person is told where it is entered and asked, and only 是
+  // goes on (the receiver types the unit's code when loading).
+  const std::string question =
+      "　　请使用“系统／年度文件信息”菜单\n功能，输入本单位的标识码，标识码一般\n由接受数据的单位给定。\n"
+      "　　继续吗？";
   struct Case {
     const char* code;
-    const char* operatorNo;
+    Answer answer;
     bool allowed;
-    std::string message;
   };
   const Case cases[] = {
-      {"0123", "102", true, ""},
-      {"", "101", false, "本单位的标识码尚未输入，不能报出数据！\n" + toDialog},
-      {"", "102", false, "本单位的标识码尚未输入，不能报出数据！\n" + toAdministrator},
-      {"12a", "102", false, "本单位的标识码“12a”不全是数字，不能报出数据！\n" + toAdministrator},
-      {"  ", "101", false, "本单位的标识码“  ”不全是数字，不能报出数据！\n" + toDialog},
+      {"0123", Answer::Yes, true},  {"", Answer::Yes, true},     {"", Answer::No, false},
+      {"", Answer::Cancel, false},  {"12a", Answer::Yes, true},  {"  ", Answer::No, false},
   };
   for (const Case& c : cases) {
     ui_.Clear();
+    ui_.answers.clear();
+    const bool asked = std::string(c.code) != "0123";
+    if (asked) ui_.QueueAnswer(c.answer);
     qvde::ExchangeSender sender;
     sender.identificationCode = c.code;
-    sender.operatorNo = c.operatorNo;
-    EXPECT_EQ(qvde::DataFileExchange::CheckUnitIdentCode(sender), c.allowed) << c.code << " " << c.operatorNo;
-    if (c.allowed) {
+    EXPECT_EQ(qvde::DataFileExchange::ConfirmUnitIdentCode(sender), c.allowed) << "[" << c.code << "]";
+    if (!asked) {
       EXPECT_TRUE(ui_.shown.empty());
-    } else {
-      ASSERT_EQ(ui_.shown.size(), 1u) << c.code;
-      EXPECT_EQ(ui_.shown[0].text, c.message);
-      EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Warning);
+      continue;
     }
+    ASSERT_EQ(ui_.shown.size(), 1u) << c.code;
+    EXPECT_TRUE(ui_.shown[0].question);
+    EXPECT_EQ(ui_.shown[0].text, question);
+    EXPECT_EQ(ui_.shown[0].icon, MessageIcon::Question);
   }
+
+  // A file sent without the code loads as the unit whose code the office types.
+  qvde::DataFileExchange sent(qvde::ExchangeMode::Export, db_, nullptr);
+  sent.InitHeaderRows({"", "甲单位", "张三"}, 0);
+  sent.SetMonth(3);
+  sent.SetContents(true, false);
+  bool exported = false;
+  EXPECT_FALSE(sent.OnFileNameOK(file_, &exported));
+  ASSERT_TRUE(exported);
+  ui_.Clear();
+  ASSERT_TRUE(Load("01", file_));
+  EXPECT_EQ(ui_.OnlyMessage(), "已成功地载入数据！");
+  EXPECT_EQ(Rows(office_, "Select KNO4,MY From PM Where JC='1' Order By Cer"), "901|20;901|50");
 }
 
 // Files changed by hand or damaged: each loads whole or is refused, and a refusal leaves

@@ -15,6 +15,8 @@
 // in QV_SHOT_DIR when it names a folder.
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -40,6 +42,7 @@
 #include "row_text.h"
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
+#include "ck_voucher_steps.h"
 #include "treasury_program.h"
 #include "wait_for.h"
 
@@ -47,29 +50,9 @@ namespace {
 
 using namespace detest;
 
-const QString kVoucherEntry = QStringLiteral("记账凭证");
 constexpr int kClose = 57602;
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
-
-// A new voucher from the entry's right-click menu (新增); null when none came up.
-CCkpzChild* NewVoucher(ProgramFixture& program) {
-  return qobject_cast<CCkpzChild*>(program.NewFromEntry(kTab, kVoucherEntry));
-}
-
-// The voucher of `key` ("TT_CER") opened from the entry's voucher list.
-CCkpzChild* OpenVoucher(ProgramFixture& program, const std::string& key) {
-  QMdiSubWindow* window = program.OpenEntry(kTab, kVoucherEntry, [&key](QWidget* w) {
-    auto* list = qobject_cast<CVoucherListDlg*>(w);
-    if (list == nullptr) return false;
-    QTreeWidgetItem* row = RowNamed(list->List(), QString::fromStdString(key));
-    if (row == nullptr) return false;
-    ClickRow(list->List(), row);
-    Click(list, QStringLiteral("打开(S)"));
-    return true;
-  });
-  return qobject_cast<CCkpzChild*>(window);
-}
 
 // In the template list: the template's row clicked, then 打开.
 bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
@@ -82,33 +65,6 @@ bool ChooseTemplate(CEntryTemplateSetupDlg* list, const QString& name) {
         return true;
       }
   return false;
-}
-
-CCkDoc* DocOf(CCkpzChild* frame) { return frame != nullptr ? dynamic_cast<CCkDoc*>(frame->Document()) : nullptr; }
-
-// A new voucher's window, maximised: its document, both grids and the voucher's columns.
-struct VoucherWindow {
-  CCkpzChild* frame = nullptr;
-  CCkDoc* doc = nullptr;
-  CGridWidget* voucher = nullptr;
-  CGridWidget* table = nullptr;
-  int summary = -1, account = -1, debit = -1, credit = -1;
-};
-
-VoucherWindow NewVoucherWindow(ProgramFixture& program) {
-  VoucherWindow w;
-  w.frame = NewVoucher(program);
-  w.doc = DocOf(w.frame);
-  if (w.doc == nullptr) return w;
-  w.frame->showMaximized();
-  qvtest::SettleEvents();
-  w.voucher = w.frame->Grid();
-  w.table = w.frame->AttachedGrid();
-  w.summary = w.doc->GetDisplayColumn(CQvzwpzDoc::kColSummary);
-  w.account = w.doc->GetDisplayColumn(CQvzwpzDoc::kColAccount);
-  w.debit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColDebit);
-  w.credit = w.doc->GetDisplayColumn(CQvzwpzDoc::kColCredit);
-  return w;
 }
 
 // The postings of the voucher with an amount: account, two codes, side and amount.
@@ -135,19 +91,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
  private slots:
   void init() {
     static int made = 0;
-    const std::string file =
-        YearFile(dir_.File("home/Quvane数据/凭证单位" + std::to_string(++made)), [](CQvDatabase& db) {
-          QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
-          // Groups 5 and 7 keep two-digit codes in this program (0 to 4 are the budget
-          // accounts' three-digit ones); group 5 is named for the workshops.
-          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K0,K1) Values('1001','材料',1,'a','0','5','7')");
-          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','拨款',1,'0','0')");
-          // Kept by unit: the new file's units 1 本级 and 2 下级.
-          db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,K4) Values('1003','暂付款',1,'a','0','9')");
-          db.Execute("Update SysCsTab Set CsNa='车间' Where Cs=9011 And CsN=5");
-          for (const auto& [code, name] : {std::pair{"501", "一车间"}, {"502", "二车间"}, {"701", "甲产品"}})
-            db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,'','')", {code, name});
-        });
+    const std::string file = VoucherYearFile(dir_.File("home/Quvane数据/凭证单位" + std::to_string(++made)));
     QVERIFY(!file.empty());
     program_ = std::make_unique<ProgramFixture>(*home_, kVariant);
     QVERIFY(program_->Start(file, progtest::kEveryRightOperator));
@@ -301,13 +245,14 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     Program().CloseWindow(ledgerFrame);
     QCOMPARE(Program().Windows().size(), std::size_t{1});
 
-    // Printed with the option on: the attached table's page, then the voucher's.
+    // Printed with the option on: the attached table's page (its head as the voucher's:
+    // the attachments between "附件：" and "张"), then the voucher's.
     QVERIFY(doc->GetOption(CCkDoc::Option::PrintAttachedTables));
     const std::string pdf = dir_.File("voucher.pdf");
     QCOMPARE(voucher->PrintKeyList({qvprint::PrintTarget::Pdf, pdf}, false), qvprint::PrintOutcome::Printed);
     const std::string first = Run("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
     const std::string second = Run("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
-    for (const char* expected : {"记账凭证附表", "科目：1001", "(01)", "(02)", "60.00", "40.00", "100.00"})
+    for (const char* expected : {"记账凭证附表", "科目：1001", "(01)", "(02)", "60.00", "40.00", "100.00", "附件：", "张"})
       QVERIFY2(first.find(expected) != std::string::npos, (std::string(expected) + "\n" + first).c_str());
     QVERIFY2(second.find("拨款") != std::string::npos && second.find("记账凭证附表") == std::string::npos,
              second.c_str());
@@ -671,11 +616,19 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
     ClickCell(grid, 0, summary);
     std::vector<std::string> buttons;
     bool chosen = false;
+    bool marked = false;
     ui.texts.clear();
     QVERIFY(Program().ClickContextEntry(grid->viewport(), CellAt(grid, 0, summary), CQvzwpzView::kCmdEntryTemplates,
                                         [&](QWidget* w) {
                                           // The template list: template 5 chosen, 打开.
                                           if (auto* list = qobject_cast<CEntryTemplateSetupDlg*>(w)) {
+                                            Shot(list, "ck-entry-template-list.png");
+                                            // A solid arrow (its shaft in the colour of
+                                            // chosen rows) beside the active list only.
+                                            const QImage mark = list->TemplateMark()->pixmap().toImage();
+                                            marked = !mark.isNull() && list->LineMark()->pixmap().isNull() &&
+                                                     mark.pixelColor(8, 14) ==
+                                                         list->palette().color(QPalette::Highlight);
                                             chosen = ChooseTemplate(list, QStringLiteral("领料模板"));
                                             return true;
                                           }
@@ -689,6 +642,7 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
                                         }));
     QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
     QVERIFY(chosen);
+    QVERIFY(marked);
     QCOMPARE(buttons, (std::vector<std::string>{"确认(&S)"}));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColAccount)), std::string("1001"));
     QCOMPARE(doc->CellText(0, doc->GetDisplayColumn(CQvzwpzDoc::kColDebit)), std::string("60"));

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
 #include <utility>
 
 #include "fetch_fixture.h"
@@ -77,6 +80,47 @@ TEST_F(Contexts, AlternatingReportsAreReadOnceAndNestedEvaluatorsShareWhatWasRea
   calc_.ForgetFetchedData();
   ASSERT_TRUE(calc_.Evaluate(value, type, "colnum(#b)"));
   EXPECT_EQ(Loads(), 3) << "read again once forgotten";
+}
+
+// Locating a report again by what was located leaves every context as locating it by its
+// name: the default report, reports held in the parallel contexts, more reports than
+// those hold, a designation completed against the default report's (the default report
+// itself under another name), and a report that cannot be read, in an order drawn at
+// random.
+TEST_F(Contexts, LocatingAgainLeavesTheContextsAsLocatingByName) {
+  std::vector<std::string> names = {Sub("01"), files_.qvnPath, files_.bsjPath, "5\\01", files_.Path("none.BSJ")};
+  for (int i = 0; i < 5; ++i) {
+    names.push_back(files_.Path("p" + std::to_string(i) + ".BSJ"));
+    std::filesystem::copy_file(files_.bsjPath, names.back());
+  }
+  // Both evaluators read through one cache: what each located is the very same array.
+  const auto cache = std::make_shared<formula::FetchCache>();
+  calc_.UseFetchCache(cache);
+  CCaculateChild again;
+  again.UseFetchCache(cache);
+  std::map<std::string, CFormulaFileContext> located;
+  const auto same = [](const CFormulaFileContext& a, const CFormulaFileContext& b) {
+    return a.InUse() == b.InUse() && a.Designation() == b.Designation() && a.CellArray() == b.CellArray() &&
+           a.Rows() == b.Rows() && a.Columns() == b.Columns();
+  };
+  std::mt19937 random(20261219);
+  for (int step = 0; step < 600; ++step) {
+    // The default report first, as the calculation attaches it.
+    const std::string& name = step == 0 ? names[0] : names[random() % names.size()];
+    const bool found = Find(name);
+    if (const auto kept = located.find(name); kept != located.end()) {
+      again.LocateAgain(name, kept->second);
+      ASSERT_TRUE(found) << name;
+    } else {
+      ASSERT_EQ(again.FindFileContext(name), found) << name;
+      if (found) located.emplace(name, again.CurrentContext());
+    }
+    ASSERT_TRUE(same(again.DefaultContext(), calc_.DefaultContext())) << step;
+    ASSERT_TRUE(same(again.CurrentContext(), calc_.CurrentContext())) << step << " " << name;
+    for (int i = 0; i < CCaculateChild::kParallelContexts; ++i)
+      ASSERT_TRUE(same(again.ParallelContext(i), calc_.ParallelContext(i))) << step << " " << name << " " << i;
+  }
+  EXPECT_EQ(located.size(), names.size() - 1) << "every report but the missing one located";
 }
 
 TEST_F(Contexts, CellReferences) {

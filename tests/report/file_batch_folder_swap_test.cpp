@@ -212,16 +212,18 @@ TEST_F(FileBatchFolderSwap, NothingOutsideTheReportIsWrittenAndNoSideFileStays) 
 
 namespace {
 
-// A report opened from its folder, which another process then swaps with a link to a
-// folder elsewhere holding files of the report's names.
+// A report with two sub-tables opened from its folder, which another process then swaps
+// with a link to a folder elsewhere holding files of the same names and shapes.
 class ReportFolderSwap : public ::testing::Test {
  protected:
   void SetUp() override {
     qvbb::FileBatch::SyncToDisk() = false;
-    fs::create_directories(folder);
-    ASSERT_TRUE(ShapeOf(4, "原").WriteFile(file).ok);
-    fs::create_directories(elsewhere);
-    ASSERT_TRUE(ShapeOf(4, "别处的").WriteFile(elsewhere + "/月报.QVN").ok);
+    for (const auto& [root, tag] : {std::pair{folder, std::string("原")}, std::pair{elsewhere, std::string("别处的")}}) {
+      fs::create_directories(root + "/月报/1季");
+      ASSERT_TRUE(ShapeOf(4, tag).WriteFile(root + "/月报.QVN").ok);
+      for (const char* month : {"一月", "二月"})
+        ASSERT_TRUE(ShapeOf(4, tag + month).WriteFile(root + "/月报/1季/" + month + ".BSJ").ok);
+    }
     fs::create_directory_symlink(elsewhere, link);
     elsewhereBefore = Files(elsewhere);
     ASSERT_TRUE(doc.OnOpenDocument(file));
@@ -237,6 +239,21 @@ class ReportFolderSwap : public ::testing::Test {
     data.FitArrays();
     for (int i = 0; i < 2 * rows; ++i) data.aCell[static_cast<std::size_t>(i)] = tag + std::to_string(i);
     return data;
+  }
+  // The report's files below root (a name of the report's own folder), read: each with
+  // its rows, and whether a cell of the folder elsewhere is among its cells.
+  static std::map<std::string, std::pair<int, bool>> SetIn(const std::string& root) {
+    std::map<std::string, std::pair<int, bool>> out;
+    for (const auto& [path, bytes] : Files(root)) {
+      const std::string name = fs::path(path).filename().string();
+      if (name[0] == '.' || bytes.empty()) continue;
+      CQvbbData read;
+      EXPECT_TRUE(read.ReadFile(path, false).ok) << path;
+      bool foreign = false;
+      for (const std::string& cell : read.aCell) foreign = foreign || cell.find("别处的") != std::string::npos;
+      out[path.substr(root.size())] = {read.nRowNum, foreign};
+    }
+    return out;
   }
   // A change typed into the report, then its save: true when saved.
   bool ChangeAndSave(int n) {
@@ -326,4 +343,61 @@ TEST_F(ReportFolderSwap, NoSaveWritesIntoTheFolderPutInItsPlace) {
   EXPECT_TRUE(otherFailures.empty()) << otherFailures.begin()->first;
   EXPECT_TRUE(met) << "within a minute: " << saved << " saved, " << refused << " refused";
   std::cout << saved << " saved, " << refused << " refused\n";
+}
+
+// The race, save by save: a report whose rows change at every save, so that each
+// save reads its two sub-tables, adjusts and writes them with the report, while another
+// process exchanges the report's folder with a link to a folder of the same names. Every
+// save reads and writes the report's own folder or is refused as above: no file of the
+// folder elsewhere is written, no cell of it comes into the report's set, and the set
+// stays of one shape.
+TEST_F(ReportFolderSwap, TheSubTablesAreReadAndWrittenOnlyInTheReportsOwnFolder) {
+  // The report's own folder whatever its name points to, to look at between the saves.
+  const int own = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(own, 0);
+  const std::string ownView = "/proc/self/fd/" + std::to_string(own);
+  int saved = 0, refused = 0, n = 0, wroteElsewhere = 0, readElsewhere = 0;
+  std::map<std::string, int> otherFailures;
+  bool met = false;
+  {
+    FolderSwapper swapper(folder, link);
+    ASSERT_TRUE(swapper.Started());
+    met = qvtest::RaceRounds(
+        300,
+        [&] {
+          // A row inserted at the top, then taken out again, as the window records it.
+          if (++n % 2 == 1) {
+            doc.RecordStructureChange({0, 0, 0, 1});
+            doc.InsertRows(0, 1);
+          } else {
+            doc.RecordStructureChange({0, 0, 0, -1});
+            doc.DeleteRowsColumns(0, 0, 0, 1);
+          }
+          if (ChangeAndSave(n)) {
+            ++saved;
+          } else if (services.Texts() == std::vector<std::string>{RefusedText()}) {
+            ++refused;
+          } else {
+            ++otherFailures[services.LastMessage()];
+          }
+          if (Files(elsewhere) != elsewhereBefore) {
+            ++wroteElsewhere;
+            elsewhereBefore = Files(elsewhere);
+          }
+          for (const auto& [path, read] : SetIn(ownView)) readElsewhere += read.second ? 1 : 0;
+        },
+        [&] { return saved > 0 && refused > 0; });
+  }
+  ::close(own);
+  EXPECT_EQ(wroteElsewhere, 0) << "saves that wrote into the folder elsewhere, of " << n;
+  EXPECT_EQ(readElsewhere, 0) << "files of the report holding cells of the folder elsewhere, over " << n << " saves";
+  EXPECT_TRUE(otherFailures.empty()) << otherFailures.begin()->first;
+  EXPECT_TRUE(met) << "within a minute: " << saved << " saved, " << refused << " refused";
+  EXPECT_EQ(qvbb::RecoverFileBatch(file), "");
+  const auto set = SetIn(folder);
+  ASSERT_EQ(set.size(), 3u);
+  for (const auto& [path, read] : set) EXPECT_EQ(read.first, set.at("/月报.QVN").first) << path;
+  for (const auto& [path, bytes] : Files(folder))
+    EXPECT_NE(fs::path(path).filename().string()[0], '.') << path << " left behind";
+  std::cout << n << " saves: " << saved << " saved, " << refused << " refused\n";
 }

@@ -90,6 +90,9 @@ TEST(QvbbDoc, SaveQuestionTexts) {
        },
        "当前报表：\n\n  (7)资产表\\3\n\n    的行栏数已被改变，存盘吗？"},
       {[](CQvbbDoc&) {}, "新建报表存盘吗？"},
+      // A sub-table of the year file switched to files, before its first file: not new.
+      {[](CQvbbDoc& d) { d.number = 1, d.subTable = true, d.subNumber = "1", d.editState = 3; },
+       "当前报表：\n\n  (1)资产表\\1\n\n    已被改变，存盘吗？"},
       {[](CQvbbDoc& d) { d.reportPath = "/r/a.QVN", d.MarkSettingsChanged(); },
        "当前报表：\n\n  /r/a.QVN\n\n    已被改变，存盘吗？"},
       {[](CQvbbDoc& d) { d.reportPath = "/r/a.QVN", d.structureChanges.push_back({0, 1, 0, 1}); },
@@ -123,7 +126,9 @@ TEST(QvbbDoc, FileSavesWriteTheReportAndAskForANameWhenNeeded) {
   const std::string path = dir.File("月报.QVN");
   CQvbbDoc doc = Doc(ReportStorage::File);
   int asked = 0;
-  doc.hooks.chooseSaveFile = [&]() -> std::optional<std::string> { return ++asked, path; };
+  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) -> std::optional<std::string> {
+    return ++asked, path;
+  };
   rw::Put(doc.report, 1, 1, "收入");
   ASSERT_TRUE(doc.DoFileSave());  // a new report asks for its file
   EXPECT_EQ(asked, 1);
@@ -140,7 +145,9 @@ TEST(QvbbDoc, FileSavesWriteTheReportAndAskForANameWhenNeeded) {
   // A file made read-only asks for a new name; cancelling keeps the report changed.
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   doc.MarkSettingsChanged();
-  doc.hooks.chooseSaveFile = [&]() -> std::optional<std::string> { return ++asked, std::nullopt; };
+  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) -> std::optional<std::string> {
+    return ++asked, std::nullopt;
+  };
   EXPECT_FALSE(doc.DoFileSave());
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(doc.IsModified());

@@ -14,6 +14,11 @@
 
 #include "calc_fixture.h"
 #include "foundation/code_text.h"
+#include "foundation/db/db_files.h"
+#include "foundation/db/qv_database.h"
+#include "report/bb_data.h"
+#include "report/bb_tables.h"
+#include "scoped_globals.h"
 #include "report/report_calc_commands.h"
 #include "report/report_calc_compiler.h"
 #include "report/report_calc_programs.h"
@@ -34,7 +39,20 @@ const std::vector<std::string> kInputs = {"12.30", "1.005", "", "abc", "-0.005",
 struct Seen {
   std::vector<std::string> values;
   std::vector<std::string> cells;  // per evaluated cell: name, result and message
+  std::vector<std::string> reports;  // the evaluator's current and parallel reports after the run
 };
+
+// What the evaluator holds after a run: its current report and its parallel ones (in use,
+// designation, size).
+std::vector<std::string> ReportsOf(const CCaculateChild& evaluator) {
+  std::vector<std::string> held;
+  const auto add = [&held](const CFormulaFileContext& c) {
+    held.push_back(c.InUse() ? c.Designation() + " " + std::to_string(c.Rows()) + "x" + std::to_string(c.Columns())
+                             : "-");
+  };
+  add(evaluator.CurrentContext());
+  return held;
+}
 
 Seen Calculate(const CQvbbDoc& doc, bool quick, bool stopAtError = false) {
   qvbb::CReportCalcRunner run(doc, quick);
@@ -44,6 +62,7 @@ Seen Calculate(const CQvbbDoc& doc, bool quick, bool stopAtError = false) {
   run.Run();
   seen.values = run.Values();
   if (!run.Done()) seen.cells.push_back("stopped at " + run.CellName() + " " + run.Formula());
+  seen.reports = ReportsOf(run.Evaluator());
   return seen;
 }
 
@@ -68,6 +87,7 @@ void ExpectSame(const std::vector<std::string>& formulas, const std::string& wha
     const Seen reference = Calculate(doc, false, stop);
     ASSERT_EQ(quick.values, reference.values) << what;
     ASSERT_EQ(quick.cells, reference.cells) << what;
+    ASSERT_EQ(quick.reports, reference.reports) << what;
   }
 }
 
@@ -274,6 +294,112 @@ TEST_F(ReportCalcQuick, GeneratedFormulasOfEveryCompiledFormGiveTheEvaluatorsVal
   }
 }
 
+// Formulas that each get a cell of another report and one of their own, over more reports
+// than the evaluator keeps beside its current one, with formulas the evaluator runs itself
+// between them: get() of an empty designation (the current report, which tells where the
+// run left it), a report in a function's argument, a missing report, a text cell.
+TEST_F(ReportCalcQuick, FormulasTurningBetweenManyReportsAndTheirOwnGiveTheEvaluatorsValuesAndMessages) {
+  TempDir dir;
+  std::vector<std::string> reports;
+  for (int k = 0; k < 7; ++k) {
+    CQvbbData other;
+    other.sNa = "另表" + std::to_string(k);
+    other.nRowNum = 2;
+    other.nColNum = 4;
+    other.FitArrays();
+    for (int c = 0; c < 4; ++c) {
+      other.SetCellPartText(c, 0, 0, std::to_string(k * 10 + c) + ".25");
+      other.SetCellPartText(c, 1, 0, k == 3 && c == 1 ? "文字" : std::to_string(k - c) + ".5");
+    }
+    reports.push_back(dir.File(k % 2 ? "o" + std::to_string(k) + ".QVN" : "o" + std::to_string(k) + ".BSJ"));
+    ASSERT_TRUE(other.WriteFile(reports.back()));
+  }
+  reports.push_back(dir.File("missing.QVN"));
+  std::mt19937 random(20261219);
+  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::vector<std::string> own = {"A1", "B1", "E1", "A2", "B2", "A3", "C3", "H3", "D1"};
+  const auto other = [&] {
+    return "get(" + std::string(1, static_cast<char>('A' + below(4))) + std::to_string(1 + below(2)) + ",\"" +
+           reports[below(reports.size())] + "\")";
+  };
+  for (int round = 0; round < 120; ++round) {
+    std::vector<std::string> formulas;
+    for (int f = 0; f < 16; ++f) {
+      switch (below(8)) {
+        case 0: formulas.push_back("get(A1,\"\")"); break;
+        case 1: formulas.push_back("iif(1," + other() + ",0)+get(" + own[below(own.size())] + ")"); break;
+        case 2: formulas.push_back("sum(A1:B2)-" + other()); break;
+        default: formulas.push_back(other() + "+get(" + own[below(own.size())] + ")"); break;
+      }
+    }
+    std::string what;
+    for (const std::string& f : formulas) what += f + " ; ";
+    ExpectSame(formulas, what);
+  }
+}
+
+// Reports of the year file named relatively (a sub-table beside the one calculated) are
+// read for the report as it is between two calculations: saved again, their new figures;
+// the report calculated renumbered, the sub-tables beside it under its new number.
+TEST_F(ReportCalcQuick, YearFileReportsNamedRelativelyAreReadAfreshForTheReportAsItIsNow) {
+  ScopedDbPasswords passwords(DbPasswordList{"calc-pw", "", ""});
+  TempDir dir;
+  CQvDatabase year;
+  ASSERT_TRUE(CreateDatabase(&year, dir.File("2026.bmd")));
+  year.Execute("CREATE TABLE QVVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+  qvbb::CreateReportTables(year);
+  const auto save = [&year](int number, const std::string& subNo, const std::string& a1) {
+    CQvbbData sub;
+    sub.nRowNum = 1;
+    sub.nColNum = 2;
+    sub.FitArrays();
+    sub.aCell = {a1, "1"};
+    const qvbb::Result saved = sub.SaveToDatabase(number, subNo, true, year);
+    ASSERT_TRUE(saved.ok) << saved.message;
+  };
+  save(1, "02", "5");
+  save(2, "02", "7");
+  env_.year = &year;
+  CQvbbDoc doc = MakeDoc(2, 4);
+  doc.hooks.database = [&year] { return &year; };
+  doc.storage = qvbb::ReportStorage::Database;
+  doc.number = 1;
+  doc.subNumber = "01";
+  SetPart(doc, "A1", kPartSubTable, "100");
+  // Each formula turns from the sub-table beside to this one and back.
+  SetPart(doc, "A2", kPartFetch, "get(A1,\"02\")+get(A1)");
+  SetPart(doc, "B2", kPartFetch, "get(B1,\"02\")+get(A2)");
+  SetPart(doc, "C2", kPartFetch, "get(A1,\"02\")*2+get(B2)");
+  SetPart(doc, "D2", kPartFetch, "get(A1,\"\")");
+  const auto calculate = [&doc](bool quick) {
+    qvbb::CReportCalcRunner run(doc, quick);
+    Seen seen;
+    run.onCellDone = [&] { seen.cells.push_back(run.CellName() + "|" + run.Result() + "|" + run.Hint()); };
+    run.Run();
+    EXPECT_TRUE(run.Done());
+    seen.values = run.Values();
+    seen.reports = ReportsOf(run.Evaluator());
+    if (quick) (void)qvbb::ApplyCalculation(doc, run);
+    return seen;
+  };
+  const auto expect = [&](const std::string& a2, const std::string& b2, const std::string& c2) {
+    const Seen reference = calculate(false);
+    const Seen quick = calculate(true);
+    EXPECT_EQ(quick.values, reference.values);
+    EXPECT_EQ(quick.cells, reference.cells);
+    EXPECT_EQ(quick.reports, reference.reports);
+    EXPECT_EQ(calctest::Part(doc, "A2", kPartSubTable), a2);
+    EXPECT_EQ(calctest::Part(doc, "B2", kPartSubTable), b2);
+    EXPECT_EQ(calctest::Part(doc, "C2", kPartSubTable), c2);
+  };
+  expect("105.00", "106.00", "116.00");
+  save(1, "02", "6");
+  expect("106.00", "107.00", "119.00");
+  doc.number = 2;
+  expect("107.00", "108.00", "122.00");
+  env_.year = nullptr;
+}
+
 // Sums and differences kept in whole millionths, and round() of them, against the
 // evaluator: halves of every decimal (of both signs, just beside them too), numbers near
 // 1e9 where the sums leave the millionths, results computed earlier in the run, chains of
@@ -321,6 +447,7 @@ TEST_F(ReportCalcQuick, SumsInMillionthsAndTheirRoundingGiveTheEvaluatorsValues)
     const Seen reference = Calculate(doc, false);
     ASSERT_EQ(quick.values, reference.values) << what;
     ASSERT_EQ(quick.cells, reference.cells) << what;
+    ASSERT_EQ(quick.reports, reference.reports) << what;
   }
 }
 

@@ -252,6 +252,33 @@ TEST(ReportOpen, APipeUnderAReportOrSubTableNameIsRefusedAtOnce) {
   }
 }
 
+// A report's folder name that holds no folder (a pipe nobody writes into, a plain file):
+// the opening says so at once and opens nothing.
+TEST(ReportOpen, AFolderNameThatHoldsNoFolderOpensNothing) {
+  TempDir dir;
+  const std::string folder = dir.File("报表");
+  const std::string report = folder + "/月报.QVN";
+  {
+    const testfaults::LonelyFifo fifo(folder);
+    ASSERT_TRUE(fifo.Made());
+    ScriptedServices services;
+    CQvbbDoc doc;
+    bool opened = true;
+    EXPECT_TRUE(testfaults::ReturnsWithoutWaiting([&] { opened = doc.OnOpenDocument(report); }, {&fifo}))
+        << "waited in open() for a writer";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(services.Texts(), std::vector<std::string>{"打不开报表“" + report + "”：“" + folder +
+                                                         "”不是文件夹，而是一个命名管道（FIFO）。"});
+    EXPECT_EQ(services.shown.at(0).icon, MessageIcon::Error);
+  }
+  std::ofstream(folder) << "x";
+  ScriptedServices services;
+  CQvbbDoc doc;
+  EXPECT_FALSE(doc.OnOpenDocument(report));
+  EXPECT_EQ(services.Texts(),
+            std::vector<std::string>{"打不开报表“" + report + "”：“" + folder + "”不是文件夹，而是一个普通文件。"});
+}
+
 // ---- saving files -----------------------------------------------------------------------
 
 // Two rows inserted at row 3, then column 1 deleted, as the report window does it.
@@ -432,10 +459,21 @@ TEST_F(SubTableFiles, ASubTableDocumentWritesItsTextsAndTheReportWithoutThem) {
 // The report's folder put aside after the opening and another one put under its name (a
 // link to a folder elsewhere, or a real folder): the save writes nothing anywhere, says
 // why, and the window keeps the report as changed. With the folder back in its place the
-// same save goes through.
+// same save goes through, also on a file system that gives the folder a new number when
+// it reads it again (played here: no such file system is at hand).
 TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
-  for (const bool link : {true, false}) {
-    SCOPED_TRACE(link ? "a link to a folder elsewhere" : "another folder");
+  struct Renumbering {
+    Renumbering() {
+      qvbb::ReportFolder::SeenAtName() = [](struct stat& st) { st.st_ino += 7; };
+    }
+    ~Renumbering() { qvbb::ReportFolder::SeenAtName() = nullptr; }
+  };
+  for (const auto& [link, renumbered] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+                                         std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(link ? "a link to a folder elsewhere" : "another folder") +
+                 (renumbered ? ", folders numbered anew" : ""));
+    std::optional<Renumbering> renumbering;
+    if (renumbered) renumbering.emplace();
     TempDir dir;
     const std::string folder = dir.File("报表"), aside = dir.File("报表.原"), elsewhere = dir.File("别处");
     const std::string report = folder + "/月报.QVN";
@@ -472,7 +510,42 @@ TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
     EXPECT_EQ(ReadSub(report).nRowNum, 6);
     EXPECT_EQ(ReadSub(folder + "/月报/一月.BSJ").nRowNum, 6);
     EXPECT_EQ(Tree(elsewhere), other);
+    for (const auto& [path, bytes] : Tree(dir.Path())) EXPECT_EQ(path.find("/."), std::string::npos) << path;
   }
+}
+
+// A report saved under a name chosen in the save dialog that had no file then: a file
+// another program puts there during the save is never replaced; the next save asks, as
+// for a file that came after a new report was opened.
+TEST(ReportSave, AFileThatCameWhileANewReportWasSavedUnderTheNameChosenIsNotReplaced) {
+  TempDir dir;
+  const std::string chosen = dir.File("月报.QVN");
+  ScriptedServices services;
+  CQvbbDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.File("新报表.QVN")));  // new: no file of that name
+  doc.report = Report(3, 2);
+  doc.MarkSettingsChanged();
+  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) { return std::optional<std::string>(chosen); };
+  qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
+    if (!fs::exists(chosen)) EXPECT_TRUE(Report(10, 2).WriteFile(chosen).ok);  // the other program's
+    return true;
+  };
+  EXPECT_FALSE(doc.DoFileSave());
+  qvbb::FileBatch::FaultBeforeRename() = nullptr;
+  EXPECT_EQ(services.Texts(), std::vector<std::string>{"文件“" + chosen + "”没有保存：文件已存在。原有的文件没有改动。"});
+  EXPECT_EQ(ReadSub(chosen).nRowNum, 10);
+  EXPECT_TRUE(doc.IsModified());
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    services.Clear();
+    services.QueueAnswer(answer);
+    EXPECT_EQ(doc.DoFileSave(), answer == Answer::Yes);
+    ASSERT_EQ(services.shown.size(), 1u) << services.LastMessage();
+    EXPECT_EQ(services.shown[0].defaultButton, Answer::No);
+    EXPECT_EQ(services.shown[0].text, "打开本报表时文件“" + chosen + "”还不存在，现在已经有了这个文件。\n" +
+                                          "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？");
+    EXPECT_EQ(ReadSub(chosen).nRowNum, answer == Answer::Yes ? 3 : 10);
+  }
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // A report (a sub-table) opened while its file was not there is a new one; a file of that

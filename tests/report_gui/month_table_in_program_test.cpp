@@ -3,9 +3,13 @@
 // report (2)机密表: what a person meets opening them from the 报表 tab and working in
 // the month sub-table — Return in the password box, the captions of F5 and F7, the
 // lock panes of the report window's status bar, Enter on the last row, bold type.
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -30,6 +34,7 @@
 #include "report/gui/report_audit_dlg.h"
 #include "report/gui/report_calc_dlg.h"
 #include "report/gui/report_password_dlg.h"
+#include "report/gui/report_summary_dlg.h"
 #include "report/qvbb_doc.h"
 #include "report/report_window_commands.h"
 #include "report/report_geometry.h"
@@ -195,6 +200,33 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(qvbb::GetPlainPart(doc.report.CellText(1, 1), qvbb::kPartSubTable), std::string("300"));
   }
 
+  // F8 closed with 取消: the report window takes the keys again at once (the main window
+  // active, the pane with the focus), as the window manager would give them back (the
+  // offscreen platform, as X without one, leaves no window active after a dialog), so
+  // Ctrl+F4 closes it without a click on the sheet first.
+  void ctrlF4ClosesTheTableAfterF8IsCancelled() {
+    Program program(*home_, "bmd");
+    QVERIFY(Start(program));
+    CQvbbChildFrm* window = OpenFromCatalogue(program, QStringLiteral("(1)月"));
+    QVERIFY(window != nullptr);
+    CQvbbView* view = window->Panes()->View(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 0));
+    program.Frame()->activateWindow();
+    QVERIFY(qvtest::WaitActive(program.Frame()));
+    bool cancelled = false;
+    qvtest::WhenShown<CReportSummaryDlg>([&](CReportSummaryDlg* dlg) {
+      QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);  // 取消(X)
+      cancelled = true;
+    });
+    QTest::keyClick(view, Qt::Key_F8);
+    QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
+    QVERIFY(qvtest::WaitFor([&] { return program.Frame()->isActiveWindow() && view->hasFocus(); }));
+    QPointer<CQvbbChildFrm> open(window);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return open.isNull() || !open->isVisible(); }));
+    QVERIFY(program.Ui().texts.empty());
+  }
+
   // Bold in the month table (its values keep no codes of their own) makes the cell
   // bold, saved with Ctrl+S and there when the table is opened again.
   void boldInTheMonthTableIsKept() {
@@ -223,13 +255,16 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
   }
 
   // 表保存格式：文件 in the month sub-table, then Ctrl+S: a name whose ".BSJ" is there
-  // already (another sub-table's) is refused with nothing written; then the chosen file
-  // holds the report and the ".BSJ" of its title beside it the month's figures, as the
-  // window shows them; the window is that sub-table file's.
+  // already (another sub-table's, beside a report file of that name) is refused in the
+  // save box with the program's reason alone (no question whether to replace the file
+  // first), and the box stays for another name; then the chosen file holds the report
+  // and the ".BSJ" of its title beside it the month's figures, as the window shows them;
+  // the window is that sub-table file's. Nothing of the other pair is touched.
   void theMonthTableSavedAsFilesKeepsItsFigures() {
     const std::string folder = dir_.File("home/月报文件");
     std::filesystem::create_directories(folder);
     const std::string taken = folder + "/占用.QVN";
+    std::ofstream(taken) << "another report";
     std::ofstream(folder + "/占用.BSJ") << "another table";
     const std::string chosen = folder + "/收支表.QVN";
     const std::string beside = folder + "/收支表.BSJ";
@@ -243,18 +278,41 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), qvbb::kCmdFileFormat));
     auto& ui = program.Ui();
-    for (const std::string& name : {taken, chosen}) {
-      ui.texts.clear();
-      bool asked = false;
-      qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
-        asked = true;
-        QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(name)));
-      });
-      QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
-      QVERIFY(qvtest::WaitFor([&] { return asked && !ui.texts.empty(); }));
-    }
-    QCOMPARE(ui.texts, std::vector<std::string>{"母表存入：\n    " + chosen + "\n子表存入：\n    " + beside});
-    QVERIFY(!std::filesystem::exists(taken));
+    ui.texts.clear();
+    // A question of the box itself (whether to replace) is noted and answered 是.
+    QStringList boxAsked;
+    qvtest::WhenShown<QMessageBox>([&](QMessageBox* box) {
+      boxAsked << box->text();
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+      else box->accept();
+    });
+    bool stayed = false;
+    bool chose = false;
+    bool done = false;
+    qvtest::WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      TypeInto(name, QString::fromStdString(taken));
+      // The first Enter may only take the completer's offer.
+      for (int i = 0; i < 5 && dlg->isVisible() && ui.texts.empty(); ++i) {
+        QTest::keyClick(name, Qt::Key_Return);
+        qvtest::SettleEvents();
+      }
+      stayed = dlg->isVisible();
+      if (stayed) chose = qvtest::ChooseFile(dlg, QString::fromStdString(chosen));
+      done = true;
+    });
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return done; }));
+    QVERIFY2(boxAsked.isEmpty(), qPrintable(boxAsked.join(QStringLiteral(" | "))));
+    QVERIFY(stayed);
+    QVERIFY(chose);
+    QCOMPARE(ui.texts, (std::vector<std::string>{
+                           "子表文件“" + folder + "/占用.BSJ”已经存在，不能替换。\n\n请另选母表文件名。",
+                           "母表存入：\n    " + chosen + "\n子表存入：\n    " + beside}));
+    std::string other;
+    std::getline(std::ifstream(taken), other);
+    QCOMPARE(other, std::string("another report"));
     QCOMPARE(window->windowTitle(), QStringLiteral("收支表.BSJ"));
     QVERIFY(!window->Document().IsModified());
     CQvbbData report, texts;

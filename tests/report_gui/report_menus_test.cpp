@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,8 @@
 #include "report/report_window_commands.h"
 #include "report_fixture.h"
 #include "scripted_qt_services.h"
+#include "file_faults.h"
+#include "report/file_batch.h"
 #include "temp_dir.h"
 #include "ui/valid_edit.h"
 #include "wait_for.h"
@@ -222,6 +225,54 @@ class ReportMenusTest : public QObject {
     QVERIFY(w.doc->IsModified());
     QVERIFY(qvtest::ClickMenuCommand(w.bar, qvbb::kCmdFileFormat));
     QVERIFY(!w.doc->IsModified());
+  }
+
+  // Ctrl+S on a new report file: the name typed in the save dialog is where it goes, or
+  // the person is told why not. A name in a "folder" that is a pipe: no folder. A name
+  // free when chosen that another program takes during the save: its file stays, and the
+  // next Ctrl+S asks before replacing it.
+  void aNewReportFileGoesWhereTheSaveDialogSaysOrNowhere() {
+    TempDir dir;
+    const testfaults::LonelyFifo pipe(dir.File("管道"));
+    QVERIFY(pipe.Made());
+    Window w(qvbb::ReportStorage::File);
+    AnswerRowCol("2", "2");
+    QVERIFY(qvtest::ClickMenuCommand(w.bar, 43302));
+    const auto save = [&](const std::string& name) {
+      if (!name.empty())
+        WhenShown<QFileDialog>([&](QFileDialog* dlg) { QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(name))); });
+      w.services.texts.clear();
+      QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_S, Qt::ControlModifier);
+      return qvtest::WaitFor([&] { return !w.services.texts.empty(); });
+    };
+    const std::string inPipe = pipe.Path() + "/月报.QVN";
+    QVERIFY(save(inPipe));
+    QCOMPARE(w.services.texts, std::vector<std::string>{"报表“" + inPipe + "”没有保存：“" + pipe.Path() +
+                                                         "”不是文件夹，而是一个命名管道（FIFO）。"});
+    QVERIFY(w.doc->IsModified());
+
+    const std::string chosen = dir.File("月报.QVN");
+    qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
+      if (!QFileInfo::exists(QString::fromStdString(chosen))) (void)fixture::WindowReport().WriteFile(chosen);
+      return true;
+    };
+    const bool shown = save(chosen);
+    qvbb::FileBatch::FaultBeforeRename() = nullptr;
+    QVERIFY(shown);
+    QCOMPARE(w.services.texts, std::vector<std::string>{"文件“" + chosen + "”没有保存：文件已存在。原有的文件没有改动。"});
+    QVERIFY(w.doc->IsModified());
+    const int theirs = fixture::WindowReport().nRowNum;
+    for (const bool yes : {false, true}) {
+      w.services.answers = {yes};
+      QVERIFY(save({}));
+      QCOMPARE(w.services.texts.size(), std::size_t{1});
+      QVERIFY(w.services.texts[0].find("现在已经有了这个文件") != std::string::npos);
+      CQvbbData back;
+      QVERIFY(back.ReadFile(chosen, false).ok);
+      QCOMPARE(back.nRowNum, yes ? 2 : theirs);
+    }
+    QVERIFY(!w.doc->IsModified());
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("月报.QVN"));
   }
 
   void theCellMenuRunsTheWindowsCommands() {

@@ -7,9 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "accounting/gui/account_chart_dlg.h"
@@ -296,8 +297,27 @@ void CEntryTemplateSetupDlg::TemplateSelectionChanged() {
   UpdateButtons();
 }
 
+namespace {
+
+// The picture beside the list the buttons act on: a solid arrow with a shaft, pointing at
+// the list, in the colour of chosen rows (the style's own arrow is a bare ">" that says
+// nothing).
+QPixmap ActiveListArrow(const QPalette& palette) {
+  QPixmap picture(29, 29);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette.color(QPalette::Highlight));
+  const QPointF arrow[] = {{3, 11}, {15, 11}, {15, 4}, {26, 14.5}, {15, 25}, {15, 18}, {3, 18}};
+  painter.drawPolygon(arrow, 7);
+  return picture;
+}
+
+}  // namespace
+
 void CEntryTemplateSetupDlg::UpdateButtons() {
-  const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(22, 22);
+  const QPixmap arrow = ActiveListArrow(palette());
   templateMark_->setPixmap(templateListActive_ ? arrow : QPixmap());
   lineMark_->setPixmap(templateListActive_ ? QPixmap() : arrow);
   if (!logic_.MayModify()) return;

@@ -70,6 +70,9 @@ class CEntryTemplateSetupDlg : public CQvDlg {
   qvacc::EntryTemplateSetupLogic& Logic() { return logic_; }
   CTemplateNameListCtrl* Templates() const { return templates_; }
   CEntryLineListCtrl* Lines() const { return lines_; }
+  /// The pictures beside the two lists: an arrow beside the list the buttons act on.
+  QLabel* TemplateMark() const { return templateMark_; }
+  QLabel* LineMark() const { return lineMark_; }
   /// After OK in picking mode: the chosen template number.
   const std::string& ChosenTemplate() const { return logic_.chosenTemplate; }
   void TemplateSelectionChanged();

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +67,14 @@ CGenVoucherDlg::CGenVoucherDlg(CQvDatabase& database, const std::string& month, 
   SetOkButton(ok);  // OK runs accept once, through the base
   connect(cancel, &QPushButton::clicked, this, &CGenVoucherDlg::reject);
   connect(maxNumber_, &QPushButton::clicked, this, [this] { qvui::Guarded([this] { OnMaxNumber(); }); });
+  // A month typed (or chosen again) takes its own number while the proposed one stands.
+  connect(monthEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    qvui::Guarded([this, text] {
+      std::string month = S(text.trimmed());
+      if (month.empty() || !ReformatIntText(month, 2, true) || qvacc::MonthNumber(month) == 0) return;
+      (void)FollowMonthWithNumber(month);
+    });
+  });
 
   for (CValidEdit* e : {yearEdit_, monthEdit_, dayEdit_}) e->setAlignment(Qt::AlignCenter);
   yearEdit_->setFixedWidth(56);
@@ -123,6 +132,8 @@ void CGenVoucherDlg::OnInitDialog() {
   numberEdit_->SetMask(NumberMask(db), 4);
   attachmentsEdit_->SetMask("STRING DIGIT", 4);
   head.CER = qvacc::NextVoucherNumber(std::string(), head.TT, db);
+  proposedNumber_ = head.CER;
+  proposedMonth_ = head.TT;
   year_ = std::to_string(qvacc::FileYear(db));
   month_ = head.TT;
   day_.clear();
@@ -169,12 +180,28 @@ void CGenVoucherDlg::OnMaxNumber() {
     return;
   }
   const std::string number = qvacc::NextVoucherNumber(code, month_, db);
-  if (number.empty())
+  if (number.empty()) {
     ShowMessage(qvacc::kNoNumberLeft, MessageIcon::Error, kCaption);
-  else
+  } else {
     head.CER = number;
+    proposedNumber_ = number;
+    proposedMonth_ = month_;
+  }
   DataExchange(false);
   numberEdit_->setFocus();
+}
+
+bool CGenVoucherDlg::FollowMonthWithNumber(const std::string& month) {
+  const std::string shown = S(numberEdit_->text().trimmed());
+  if (proposedNumber_.empty() || shown != proposedNumber_ || month == proposedMonth_) return false;
+  const std::string number =
+      qvacc::NextVoucherNumber(qvacc::FindVoucherClassOfNumber(proposedNumber_, db), month, db);
+  if (number.empty()) return false;
+  head.CER = number;
+  proposedNumber_ = number;
+  proposedMonth_ = month;
+  numberEdit_->setText(Q(number));
+  return true;
 }
 
 bool CGenVoucherDlg::BuildLines() { return qvacc::BuildVoucherLines(lines, db).ok; }
@@ -186,6 +213,8 @@ bool CGenVoucherDlg::SaveData() {
   month_ = input.month;
   day_ = input.day;
   DataExchange(false);
+  // The voucher's month is the business month of its date: the proposed number follows it.
+  if (step.ok) (void)FollowMonthWithNumber(head.TT);
   if (step.ok) {
     CWaitBox wait;
     qvacc::GenHooks hooks;

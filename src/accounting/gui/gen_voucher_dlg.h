@@ -42,6 +42,11 @@ class CGenVoucherDlg : public CPosDlg {
   /// Button 1006: the next number of the class the typed number begins with, in the
   /// typed month.
   void OnMaxNumber();
+  /// The number the dialog proposed follows the month: while the number shown is still
+  /// the proposed one (the person has not typed his own), another month ("01".."12")
+  /// gets the next number of the same class in that month, and the edit shows it. True
+  /// when the number changed.
+  bool FollowMonthWithNumber(const std::string& month);
 
  protected:
   /// Runs first when the dialog opens; nothing here.
@@ -79,4 +84,7 @@ class CGenVoucherDlg : public CPosDlg {
   std::string attachments_;
   std::string givenMonth_;
   std::string caption_;
+  // The number the dialog proposed and the month it was proposed for.
+  std::string proposedNumber_;
+  std::string proposedMonth_;
 };

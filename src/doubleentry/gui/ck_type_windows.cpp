@@ -60,7 +60,7 @@ void CCkTypeWindows::RunSubAccountCommand(int id, CQvDatabase& yearDb, QWidget* 
         std::string description, extension;
         module_.GetExportFileKind(description, extension);
         const qvde::ExchangeSender sender = qvde::DataFileExchange::SessionSender();
-        if (!qvde::DataFileExchange::CheckUnitIdentCode(sender)) break;
+        if (!qvde::DataFileExchange::ConfirmUnitIdentCode(sender)) break;
         CQvSession* session = GetSession();
         const std::string unit = session != nullptr ? session->Environment().GetUnitName() : std::string();
         name = unit + "_" + FormatLocalTime("%m") + "." + extension;

@@ -1,6 +1,8 @@
 #include "report/gui/qvbb_child_frm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -135,6 +137,11 @@ CQvbbChildFrm::CQvbbChildFrm(CQvbbDoc& document, QWidget* parent) : CQvChildFrm(
   BuildStatusBar();
   setWidget(inner_);
   formatCommands_ = new CReportFormatCommands(document_, *panes_, *formatBar_, this);
+  // A cell chosen whole by a click takes a font as a block of that one cell would.
+  formatCommands_->selection = [this] {
+    CQvbbView* pane = panes_->ActiveView();
+    return pane != nullptr ? pane->Editor().FormatSelection() : document_.report.Selection();
+  };
   formatCommands_->FillToolBarCombos();
   BuildMenus();
   // The keys the menus show work wherever the focus is in the window (the format bar's
@@ -338,7 +345,8 @@ bool CQvbbChildFrm::IsCommandEnabled(int commandId) const {
   if (const auto state = qvbb::DocumentCommandState(document_, commandId, CanExport())) return state->enabled;
   if (AlwaysEnabled(commandId)) return true;
   if (formatCommands_->IsFormatCommand(commandId)) return formatCommands_->IsEnabled(commandId);
-  return panes_->Count() > 0 && panes_->View(0)->IsCommandEnabled(commandId);
+  const CQvbbView* pane = panes_->ActiveView();
+  return pane != nullptr && pane->IsCommandEnabled(commandId);
 }
 
 bool CQvbbChildFrm::IsCommandChecked(int commandId) const {
@@ -370,6 +378,27 @@ void CQvbbChildFrm::OnPageSetup() {
 }
 
 bool CQvbbChildFrm::OnCommand(int commandId) {
+  QPointer<CQvbbChildFrm> self(this);
+  const bool wasActive = window()->isActiveWindow();
+  const bool handled = RunCommand(commandId);
+  if (self && wasActive) self->TakeKeysBack();
+  return handled;
+}
+
+void CQvbbChildFrm::TakeKeysBack() {
+  QWidget* top = window();
+  if (!isVisible() || top->isActiveWindow() || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr)
+    return;
+  // Without a window manager that does it, a closed dialog leaves no window taking keys
+  // (Ctrl+F4 and the rest did nothing until the sheet was clicked).
+  top->activateWindow();
+  QWidget* focus = top->focusWidget();
+  if (focus == nullptr || !isAncestorOf(focus))
+    if (CQvbbView* pane = panes_->ActiveView()) pane->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool CQvbbChildFrm::RunCommand(int commandId) {
   const bool known = qvbb::DocumentCommandState(document_, commandId, false).has_value() || AlwaysEnabled(commandId);
   if (known && !IsCommandEnabled(commandId)) return true;
   switch (commandId) {
@@ -432,11 +461,9 @@ bool CQvbbChildFrm::OnCommand(int commandId) {
       return true;
     default:
       if (formatCommands_->OnCommand(commandId)) return true;
-      // The editing commands belong to the pane with the focus (the first one without).
-      if (panes_->Count() > 0) {
-        CQvbbView* pane = panes_->View(0);
-        for (int i = 0; i < panes_->Count(); ++i)
-          if (panes_->View(i)->hasFocus()) pane = panes_->View(i);
+      // The editing commands belong to the pane with the focus (the one that had it last
+      // without).
+      if (CQvbbView* pane = panes_->ActiveView()) {
         if (pane->OnCommand(commandId)) {
           UpdateFrame();
           return true;

@@ -66,7 +66,9 @@ class CQvbbChildFrm : public CQvChildFrm {
   /// Every command of the window's menus and keys: the document's (save, 另存为, the two
   /// storage formats, close), printing, page setup, the bars, the split, the window and
   /// help commands, the format commands and the pane's. A command that is not enabled now
-  /// does nothing. False for a command the window does not have.
+  /// does nothing. False for a command the window does not have. A dialog the command
+  /// showed takes the keys from the main window; once it has gone the main window takes
+  /// them back, the pane the focus (whether or not a window manager gives them back).
   bool OnCommand(int commandId) override;
   /// Whether a command of the window is enabled now (the rules of the report Parts'
   /// commands; report/report_window_commands.h for the document's).
@@ -104,6 +106,9 @@ class CQvbbChildFrm : public CQvChildFrm {
   void ShowLockKeys();
   void BuildMenus();
   void UpdateMenu(QMenu* menu) const;
+  bool RunCommand(int commandId);
+  // The main window active again, the keys in the pane, after a dialog has gone.
+  void TakeKeysBack();
   bool PrintTo(int commandId);
   void OnPageSetup();
   void SetStorage(qvbb::ReportStorage storage);

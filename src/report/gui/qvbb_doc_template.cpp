@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,16 +43,42 @@ CDocumentMenuBar* MainMenus(QMdiArea* area) {
   return CDocumentMenuBar::Of(main->menuBar());
 }
 
+// The save dialog of report files: a name the save would refuse is refused here, with
+// the program's reason, before the dialog asks whether to replace the file; the dialog
+// stays open for another name.
+class ReportSaveDialog : public QFileDialog {
+ public:
+  ReportSaveDialog(QWidget* parent, QvbbDocHooks::SaveFileRefusal refusal)
+      : QFileDialog(parent, QStringLiteral("保存报表文件"), QString(), QStringLiteral("Quvane报表文件(*.QVN)")),
+        refusal_(std::move(refusal)) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setDefaultSuffix(QStringLiteral("QVN"));
+    setOption(QFileDialog::DontConfirmOverwrite, false);
+  }
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    // A folder is gone into, as the dialog does.
+    if (refusal_ && !files.isEmpty() && !QFileInfo(files.front()).isDir()) {
+      const std::string why = refusal_(files.front().toStdString());
+      if (!why.empty()) {
+        ShowMessage(why, MessageIcon::Error);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QvbbDocHooks::SaveFileRefusal refusal_;
+};
+
 // The program's answers to what a report document asks.
 void InstallProgramHooks() {
   QvbbDocHooks& hooks = CQvbbDoc::DefaultHooks();
   if (!hooks.chooseSaveFile)
-    hooks.chooseSaveFile = []() -> std::optional<std::string> {
-      QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("保存报表文件"), QString(),
-                      QStringLiteral("Quvane报表文件(*.QVN)"));
-      dlg.setAcceptMode(QFileDialog::AcceptSave);
-      dlg.setDefaultSuffix(QStringLiteral("QVN"));
-      dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    hooks.chooseSaveFile = [](const QvbbDocHooks::SaveFileRefusal& refusal) -> std::optional<std::string> {
+      ReportSaveDialog dlg(QApplication::activeWindow(), refusal);
       if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
       return dlg.selectedFiles().front().toStdString();
     };

@@ -2,6 +2,7 @@
 
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "report/gui/qvbb_view.h"
 
@@ -20,6 +21,7 @@ void CQvbbPaneGrid::Split(int rows, int columns) {
 void CQvbbPaneGrid::Rebuild() {
   delete rowsSplitter_;
   views_.clear();
+  active_ = 0;
   rowSplitters_.clear();
   rowsSplitter_ = new QSplitter(Qt::Vertical, this);
   rowsSplitter_->setChildrenCollapsible(false);
@@ -54,4 +56,11 @@ void CQvbbPaneGrid::RedrawAll() {
     v->UpdateScrollSizes();
     v->viewport()->update();
   }
+}
+
+CQvbbView* CQvbbPaneGrid::ActiveView() const {
+  if (views_.empty()) return nullptr;
+  for (CQvbbView* v : views_)
+    if (v->hasFocus()) return v;
+  return views_[static_cast<std::size_t>(std::clamp(active_, 0, Count() - 1))];
 }

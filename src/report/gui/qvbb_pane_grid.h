@@ -28,6 +28,12 @@ class CQvbbPaneGrid : public QWidget {
   void Refresh(const std::vector<int>& panes);
   /// Redraws every pane with new scroll sizes (zoom, column widths).
   void RedrawAll();
+  /// The pane the person works in: the one with the focus, else the one that had it
+  /// last (the first before any had it). Its editor knows whether the current cell is
+  /// chosen whole.
+  [[nodiscard]] CQvbbView* ActiveView() const;
+  /// A pane took the focus.
+  void NoteFocus(int index) { active_ = index; }
 
  signals:
   void CurrentCellChanged();
@@ -38,6 +44,7 @@ class CQvbbPaneGrid : public QWidget {
   CQvbbDoc& document_;
   qvbb::PaneGrid model_;
   std::vector<CQvbbView*> views_;
+  int active_ = 0;
   QSplitter* rowsSplitter_ = nullptr;
   std::vector<QSplitter*> rowSplitters_;
 };

@@ -620,6 +620,7 @@ void CQvbbView::ShowResizeLine(bool rowBorder, int position) {
 
 void CQvbbView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  panes_.NoteFocus(index_);
   viewport()->update();
 }
 

@@ -11,6 +11,7 @@
 #include "report/gui/number_format_dlg.h"
 #include "report/gui/qvbb_child_frm.h"
 #include "report/gui/qvbb_pane_grid.h"
+#include "report/gui/qvbb_view.h"
 #include "report/gui/table_line_dlg.h"
 #include "report/qvbb_doc.h"
 #include "ui/font_pick_dlg.h"
@@ -174,7 +175,7 @@ void CReportFormatCommands::UpdateToolBarFromSelection() {
 
 void CReportFormatCommands::OnFaceChosen(const QString& face) {
   if (!HasCells()) return;
-  panes_.setFocus();
+  FocusPane();
   if (const auto r = qvbb::ApplyFace(document_.report, document_.editState, CurrentSelection(), face.toStdString()))
     AfterTextFormat(*r);
   UpdateToolBarFromSelection();
@@ -182,7 +183,7 @@ void CReportFormatCommands::OnFaceChosen(const QString& face) {
 
 void CReportFormatCommands::OnSizeChosen(const QString& size) {
   if (!HasCells()) return;
-  panes_.setFocus();
+  FocusPane();
   if (const auto r = qvbb::ApplySizeText(document_.report, document_.editState, CurrentSelection(), size.toStdString()))
     AfterTextFormat(*r);
   UpdateToolBarFromSelection();
@@ -201,14 +202,20 @@ void CReportFormatCommands::OnZoomChosen(int item) {
 }
 
 void CReportFormatCommands::OnFontDialog() {
+  // What was chosen when the dialog opened (the focus comes back to the pane later).
+  const qvbb::Selection sel = CurrentSelection();
   qvbb::FormatState state;
   std::string mask;
-  document_.report.GetSelectionFormat(document_.editState, CurrentSelection(), state, mask);
+  document_.report.GetSelectionFormat(document_.editState, sel, state, mask);
   CFontPickDlg dlg(state.font, state.colour, mask, dialogParent_);
   if (dlg.exec() != QDialog::Accepted) return;
   const std::string codes = CFontPickDlg::GetFontCodes(dlg, state.font, state.colour);
   if (codes.empty()) return;
-  AfterTextFormat(document_.report.ApplyFormat(state, codes, document_.editState, CurrentSelection()));
+  AfterTextFormat(document_.report.ApplyFormat(state, codes, document_.editState, sel));
+}
+
+void CReportFormatCommands::FocusPane() {
+  if (CQvbbView* pane = panes_.ActiveView()) pane->setFocus();
 }
 
 void CReportFormatCommands::ApplyBorders(int preset) {

@@ -24,7 +24,7 @@ class CReportFormatCommands : public QObject {
   CReportFormatCommands(CQvbbDoc& document, CQvbbPaneGrid& panes, CReportFormatBar& bar, QWidget* dialogParent);
 
   /// The selection the commands work on (the document's own selection fields unless the
-  /// editing controller supplies its live one).
+  /// window supplies its pane's, where a cell chosen whole is its whole text).
   std::function<qvbb::Selection()> selection;
 
   /// Runs a format command; false for a command that is not one of them.
@@ -56,6 +56,8 @@ class CReportFormatCommands : public QObject {
   void ApplyAlignment(int code);
   void OnNumberFormat();
   void OnFontDialog();
+  // The focus back to the pane the person works in (after a combo of the bar).
+  void FocusPane();
   void AfterTextFormat(const qvbb::FormatResult& result);
   // Records the step of an attribute change (none: nothing changed) and redraws.
   void Record(std::optional<CUndoStep> step);
