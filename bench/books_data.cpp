@@ -90,8 +90,7 @@ std::uint64_t SeedFromEnvironment(std::uint64_t fallback) {
   return std::strtoull(text, nullptr, 10);
 }
 
-void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay) {
-  if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
+void MakeYearTables(CQvDatabase& db) {
   ScopedTransaction trans(db);
   for (const std::string& sql : YearTableStatementsBeforeStamp()) db.Execute(sql);
   for (const qvacc::TableSpec& table : qvacc::AccountingTables())
@@ -99,6 +98,13 @@ void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startD
   for (const std::string& sql : qvacc::AccountTableStatements("XM")) db.Execute(sql);
   db.Execute("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
              "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz Char(1))");
+  trans.Commit();
+}
+
+void MakeYearFile(CQvDatabase& db, const std::string& path, int year, int startDay) {
+  if (!CreateDatabase(&db, path)) throw std::runtime_error("cannot create " + path);
+  ScopedTransaction trans(db);
+  MakeYearTables(db);
   db.Execute("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) VALUES('测试单位','会计',?,0,'031','','')", {year});
   for (int n = 1; n <= 13; ++n) {
     int y, m, d;

@@ -13,6 +13,9 @@ class CQvDatabase;
 
 namespace booksdata {
 
+/// Makes the tables of the year files below in an open database (one transaction).
+void MakeYearTables(CQvDatabase& db);
+
 /// Creates a data file with the year tables, the accounting tables (with the item ledger
 /// PX and item chart XM) and a business calendar whose months start on `startDay` of the
 /// previous calendar month (1: calendar months).

@@ -2,7 +2,8 @@
 # Runs every bench whose ratio the speed goals name, one after another, and prints each
 # ratio with its spread: the books against ledger and hledger, the ledger windows, the
 # start-up against a bare Qt program, F5 against LibreOffice Calc, the database layer and
-# the grid view and the department budget table. Run it on a quiet machine; each ratio comes from paired runs (paired.h).
+# the grid view and the department budget table, 数据恢复 against the engine's own row load
+# and page restore. Run it on a quiet machine; each ratio comes from paired runs (paired.h).
 #
 #   bench/run_ratios.sh [build folder]        (default: build)
 #
@@ -14,7 +15,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cmake --build "$build" --target bench_books_bench bench_ledger_windows_bench bench_startup_bench \
-  bench_report_calc_bench bench_db_bench bench_docframe_bench bench_indicators_bench qvtool >/dev/null || exit 1
+  bench_report_calc_bench bench_db_bench bench_docframe_bench bench_indicators_bench bench_restore_bench qvtool >/dev/null || exit 1
 
 lines() { grep -E "quartiles|no ratio|figures|not installed|differ|memory|Calc|window did not" || true; }
 section() { echo; echo "== $1"; }
@@ -57,3 +58,5 @@ section "department budget table against a plain read"
 "$build/bench/bench_indicators_bench" 2>&1 | lines
 section "grid view"
 "$build/bench/bench_docframe_bench" 2>&1 | lines
+section "数据恢复 against the engine's row load (indexes after) and page restore"
+"$build/bench/bench_restore_bench" 2>&1 | lines

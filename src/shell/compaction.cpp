@@ -1,19 +1,17 @@
 #include "shell/compaction.h"
 
-#include <sys/stat.h>
-
+#include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
-#include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/interface_services.h"
-#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
+#include "foundation/work_watch.h"
 #include "shell/db_file_fault.h"
-#include "shell/file_replace.h"
 #include "shell/operation_log.h"
 #include "shell/qv_environment.h"
 #include "shell/year_file_lock.h"
@@ -30,6 +28,14 @@ std::uint64_t SizeOf(const std::string& path) {
   return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
+// Why the engine could not compact: a full disk names the folder whose disk it is (the
+// copy and the journal are both made beside the file), anything else its cause.
+std::string FailureCause(const CQvDbException& e, const std::string& source) {
+  if (qvdb::FaultOfCode(e.Code()) == qvdb::EngineFault::DiskFull)
+    return "文件夹“" + fs::path(source).parent_path().string() + "”所在的磁盘已满";
+  return qvdb::CauseText(e);
+}
+
 }  // namespace
 
 std::string CompactSizeLines(std::uint64_t before, std::uint64_t after) {
@@ -38,18 +44,19 @@ std::string CompactSizeLines(std::uint64_t before, std::uint64_t after) {
                       static_cast<unsigned long long>(before - after));
 }
 
+std::string CompactInUseText(CompactTarget target, const std::string& yearFile, const std::string& source) {
+  if (target == CompactTarget::YearFile) return "数据文件“" + yearFile + "”正被别的程序使用，没有整理，请稍后再试！";
+  return "数据文件“" + yearFile + "”正被别的程序使用，日志文件“" + source + "”没有整理，请稍后再试！";
+}
+
 CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const std::string& yearFile,
                                   CYearFileLock* ownLock, const CompactHooks& hooks) {
   CompactResult result;
   auto stage = [&](const char* name) {
     if (hooks.stage) hooks.stage(name);
   };
-  auto wait = [&](bool on) {
-    if (hooks.wait) hooks.wait(on);
-  };
   const bool yearTarget = target == CompactTarget::YearFile;
   const std::string source = db.GetName();
-  wait(true);
   result.before = SizeOf(source);
   bool ok = true;
   bool cancelled = false;
@@ -61,33 +68,48 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
       ok = false;
       message = "打开数据库文件“" + source + "” 失败！";
     } else if (!use.Granted()) {
-      // Another program has the year file open, or compacts or restores it now.
+      // Another program has the year file open, or compacts or restores it now: nothing
+      // is touched.
       ok = false;
-      message = "删除数据库文件“" + source + "” 失败！\n可能是别人正在使用该数据文件。";
+      message = CompactInUseText(target, yearFile, source);
     } else {
-      // The copies compactions of earlier versions wrote beside the file and left when
-      // they were killed.
+      // The copies compactions of earlier versions, and killed ones, left beside the file.
       (void)qvfiles::RemoveLeftoversBeside(source);
       stage("locked");
-      // The file is rewritten where it is, under the engine's own lock: a program of
-      // the engine that has it open without the year file's lock waits meanwhile and
-      // goes on with the compacted file, never with a file taken from under it.
-      try {
-        db.CompactInPlace();
-        stage("compacted");
-      } catch (const CQvDbException& e) {
+      // The program's own connection keeps no read lock the rewrite would wait for.
+      db.CloseQueries();
+      // The work has a connection of its own: the interface's stays the interface's.
+      CQvDatabase work;
+      if (const DbFileProblem p = OpenDatabaseFile(work, source); p.fault != DbFault::None) {
         ok = false;
-        cancelled = e.IsCancelled();
-        message = "更新数据库文件“" + source + "” 失败！\n原因：" + qvdb::CauseText(e) + "。";
+        message = "更新数据库文件“" + source + "” 失败！\n原因：" + p.cause + "。";
+      } else {
+        // Under the wait box another program's lock is waited for until it is free or
+        // the person stops the wait.
+        work.SetBusyTimeout(INT_MAX);
+        std::optional<CQvDbException> error;
+        qvwork::RunWaited(yearTarget ? "正在整理当前年度数据文件，请稍候……" : "正在整理当前年度日志文件，请稍候……",
+                          [&](qvwork::WorkWatch& watch) {
+                            try {
+                              work.CompactInPlace([&](int percent) {
+                                watch.Progress(percent);
+                                return watch.StopRequested();
+                              });
+                            } catch (const CQvDbException& e) {
+                              error = e;
+                            }
+                          });
+        work.Close();
+        if (error) {
+          ok = false;
+          cancelled = error->IsCancelled();
+          message = "更新数据库文件“" + source + "” 失败！\n原因：" + FailureCause(*error, source) +
+                    "。\n文件没有改变。";
+        } else {
+          stage("compacted");
+        }
       }
     }
-  }
-  wait(false);
-  if (!db.IsOpen() && !OpenDatabase(&db, source)) {
-    ShowMessage(std::string(yearTarget ? "打开当前年度文件 “" : "打开当前日志文件 “") + source + "” 失败！",
-                MessageIcon::None);
-    if (hooks.endProgram) hooks.endProgram(1);
-    return result;
   }
   if (cancelled) {
     // The person's own choice: nothing is wrong, and nothing was changed.
@@ -98,7 +120,7 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
   }
   if (!ok) {
     result.after = result.before;
-    ShowMessage(message, MessageIcon::None);
+    ShowMessage(message, MessageIcon::Warning);
     return result;
   }
   result.ok = true;

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <filesystem>
 #include <optional>
 
@@ -82,6 +84,52 @@ std::string RowText(const std::string& table, const std::vector<std::string>& co
     }
   }
   return text + ")";
+}
+
+// The page cache of a restore's new file: enough to hold what it writes in one go (about
+// the archive's size, its indexes made after its rows), within bounds.
+std::int64_t BulkCacheBytes(std::uint64_t archiveBytes) {
+  constexpr std::int64_t kLeast = 16 << 20, kMost = std::int64_t{1} << 30;
+  return std::clamp(static_cast<std::int64_t>(archiveBytes) * 3 / 2, kLeast, kMost);
+}
+
+// The page cache while the indexes are made (the engine's own default).
+constexpr std::int64_t kSortCacheBytes = 2 << 20;
+
+// The indexes to make after the rows, in the order the schema made them: those of every
+// table without a unique index. Rows go in quicker without them, and each is then made in
+// one sort, in the schema's order again. A table with a unique index keeps its indexes as
+// they are, so that a row it refuses is asked about as it comes and its indexes stand in
+// the schema's order.
+std::vector<std::string> IndexesToMakeLater(CQvDatabase& db) {
+  struct Index {
+    std::string name, table, sql;
+  };
+  std::vector<Index> indexes;
+  std::vector<std::string> keyed;  // tables with a unique index
+  sqlite3_stmt* stmt = db.PrepareNative(
+      "SELECT name, tbl_name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Index index{reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))};
+    const std::size_t start = index.sql.find_first_not_of(" \t\r\n");
+    constexpr std::string_view kUnique = "CREATE UNIQUE";
+    if (start != std::string::npos && EqualsNoCase(std::string_view(index.sql).substr(start, kUnique.size()), kUnique))
+      keyed.push_back(index.table);
+    indexes.push_back(std::move(index));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) db.ThrowError(rc);
+  std::vector<std::string> later;
+  for (const Index& index : indexes) {
+    if (std::any_of(keyed.begin(), keyed.end(), [&](const std::string& t) { return EqualsNoCase(t, index.table); }))
+      continue;
+    db.ExecNative("DROP INDEX " + QuoteName(index.name));
+    later.push_back(index.sql);
+  }
+  return later;
 }
 
 std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
@@ -187,6 +235,10 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
   return true;
 }
 
+std::string CQvMDBBak::RestoreInUseText(const std::string& target) {
+  return "当前数据文件“" + target + "”正被别的程序使用，没有恢复，请稍后再试！";
+}
+
 bool CQvMDBBak::Fail(RestoreVerdict verdict) {
   verdict_ = verdict;
   return false;
@@ -261,7 +313,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
   if (fs::exists(target, ec)) {
     use.emplace(target, boundOnTarget ? ownLock_ : nullptr);
     if (!use->Granted()) {
-      ShowMessage(std::string(kDeleteFailed) + "\n可能是别人正在使用该数据文件。", MessageIcon::Error);
+      // Nothing is touched: the file stays as it is for the program that has it open.
+      ShowMessage(RestoreInUseText(target), MessageIcon::Warning);
       return Fail(RestoreVerdict::TargetInUse);
     }
   }
@@ -278,15 +331,23 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     return Fail(RestoreVerdict::Failed);
   }
   try {
+    // A work file, copied into the target before anyone relies on it.
+    fresh.UseForBulkLoad(BulkCacheBytes(reader.Size()));
     ScopedTransaction all(fresh);
     if (createSchema_) createSchema_(fresh);
     else GetApp().CreateYearTables(fresh);
+    const std::vector<std::string> indexes = IndexesToMakeLater(fresh);
     if (!RestoreEntries(reader, fresh, count)) {
       discard();
       if (reader.Ok()) return Fail(RestoreVerdict::Declined);
       ShowMessage(DamagedText(path, reader), MessageIcon::Warning);
       return Fail(RestoreVerdict::Unreadable);
     }
+    // The engine sorts an index's keys in pieces of the page cache's size: pieces of a
+    // few MiB sort within the processor's cache and merge in one pass, where one piece of
+    // the whole index sorted twice as slowly.
+    fresh.SetPageCacheBytes(kSortCacheBytes);
+    for (const std::string& sql : indexes) fresh.ExecNative(sql);
     all.Commit();
   } catch (const CQvDbException& e) {
     discard();

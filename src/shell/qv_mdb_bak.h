@@ -116,6 +116,10 @@ class CQvMDBBak {
   /// Used by RestoreFromFile and by the tests of damaged archives.
   bool RestoreEntries(QvArchiveReader& reader, CQvDatabase& target, std::int32_t count);
 
+  /// What the person reads when another program has the target open: the file named and
+  /// that nothing was restored.
+  [[nodiscard]] static std::string RestoreInUseText(const std::string& target);
+
  private:
   bool Fail(RestoreVerdict verdict);
   bool ReadArchive(QvArchiveReader& reader, const std::string& path, RestoreMode mode);

@@ -1,55 +1,17 @@
 #include "ui/database_event_pump.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QTimer>
 #include <chrono>
 #include <memory>
 
 #include "foundation/db/qv_database.h"
+#include "ui/close_hold.h"
 #include "ui/wait_box.h"
 
 namespace qvui {
 
 namespace {
-
-// Keeps the windows open while a statement is on the stack: a close from the window
-// system (its close button, a key of the window manager) would close documents and
-// windows whose code still waits for the statement. The wait box that offers "取消"
-// takes its close as that.
-class CloseHold : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close || !event->spontaneous() || !watched->isWidgetType() ||
-        watched->objectName() == QStringLiteral("CWaitBox"))
-      return false;
-    event->ignore();
-    return true;
-  }
-};
-
-// The hold lasts while any turn is on the stack: a wait inside another's turn (a second
-// database's) ends before the outer one and must not take the hold away from it.
-class ScopedCloseHold {
- public:
-  ScopedCloseHold() {
-    static CloseHold* hold = new CloseHold;
-    hold_ = hold;
-    if (Depth()++ == 0) qApp->installEventFilter(hold_);
-  }
-  ~ScopedCloseHold() {
-    if (--Depth() == 0) qApp->removeEventFilter(hold_);
-  }
-  ScopedCloseHold(const ScopedCloseHold&) = delete;
-  ScopedCloseHold& operator=(const ScopedCloseHold&) = delete;
-
- private:
-  static int& Depth() {
-    static int depth = 0;
-    return depth;
-  }
-  CloseHold* hold_;
-};
 
 void InterfaceTurn() {
   if (qApp == nullptr) return;

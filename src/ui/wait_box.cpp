@@ -61,6 +61,10 @@ CWaitBox::CWaitBox(WaitCancel cancel, const QString& text) {
   auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(18, 14, 18, 14);
   inner->addLayout(line);
+  progress_ = new QLabel(frame);
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->hide();
+  inner->addWidget(progress_);
   if (offered) {
     // Modal: while the work runs, no menu, window or key of the program starts another.
     box_->setWindowModality(Qt::ApplicationModal);
@@ -105,6 +109,16 @@ void CWaitBox::Hide() {
   busyCursor_ = false;
   box_->hide();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CWaitBox::SetProgress(int percent) {
+  const QString text = QStringLiteral("已完成 %1％").arg(std::clamp(percent, 0, 100));
+  if (progress_->text() == text && progress_->isVisible()) return;
+  progress_->setText(text);
+  if (progress_->isHidden()) {
+    progress_->show();
+    box_->adjustSize();
+  }
 }
 
 void CWaitBox::RequestCancel() {

@@ -35,6 +35,10 @@ class CWaitBox {
   // repaint.
   void Hide();
   QDialog* Box() const { return box_.get(); }
+  // Shows how far the work is ("已完成 35％") under the box's text.
+  void SetProgress(int percent);
+  // The line that shows how far the work is (hidden before the first SetProgress).
+  QLabel* ProgressLabel() const { return progress_; }
   // "取消" of a box that offers it, else null.
   QPushButton* CancelButton() const { return cancel_; }
   // True once the person asked the work to stop.
@@ -50,6 +54,7 @@ class CWaitBox {
 
   std::unique_ptr<QDialog> box_;
   QLabel* text_ = nullptr;
+  QLabel* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool cancelRequested_ = false;
   bool busyCursor_ = false;

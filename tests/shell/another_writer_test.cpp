@@ -161,11 +161,12 @@ TEST_F(AnotherWriterTest, QvtoolHoldsTheYearFilesLock) {
   ASSERT_EQ(tool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(78,0,'q')"), "OK 1");
   services.Clear();
   EXPECT_FALSE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok);
-  EXPECT_EQ(services.OnlyMessage(), "删除数据库文件“" + path + "” 失败！\n可能是别人正在使用该数据文件。");
+  EXPECT_EQ(services.OnlyMessage(), "数据文件“" + path + "”正被别的程序使用，没有整理，请稍后再试！");
   services.Clear();
   CQvMDBBak set(&db, Identity());
   EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
   EXPECT_EQ(set.Verdict(), RestoreVerdict::TargetInUse);
+  EXPECT_EQ(services.OnlyMessage(), "当前数据文件“" + path + "”正被别的程序使用，没有恢复，请稍后再试！");
   EXPECT_EQ(tool.End(), 0);
   EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=78"), 1);
 }

@@ -168,6 +168,59 @@ TEST_F(BackupTest, RestoreReproducesTheFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"2026.bmd", "2026.bmd.bak"}));
 }
 
+// The rows go in before the indexes that refuse none: every index comes back as the
+// schema makes it, in its order, and agrees with the rows; a table with a unique index
+// keeps it while its rows go in, so the row it refuses is asked about as it comes.
+TEST_F(BackupTest, TheIndexesComeBackAsTheSchemaMakesThem) {
+  auto tables = [](CQvDatabase& d) {
+    d.Execute("CREATE TABLE Lines(KNO CHAR(10), NA CHAR(20))");
+    d.Execute("CREATE INDEX LinesNa ON Lines(NA)");
+    d.Execute("CREATE INDEX LinesKno ON Lines(KNO, NA)");
+    d.Execute("CREATE TABLE Keyed(KNO CHAR(10), NA CHAR(20))");
+    d.Execute("CREATE INDEX KeyedNa ON Keyed(NA)");
+  };
+  {
+    ScopedTransaction t(db);
+    tables(db);
+    for (int i = 0; i < 500; ++i)
+      db.Execute("Insert Into Lines(KNO,NA) Values(?,?)", {std::to_string(i % 37), "明细" + std::to_string(i)});
+    for (const char* code : {"A", "B", "A"}) db.Execute("Insert Into Keyed(KNO,NA) Values(?,'甲')", {code});
+    t.Commit();
+  }
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  auto schema = [&](CQvDatabase& d) {
+    app.CreateYearTables(d);
+    tables(d);
+    d.Execute("CREATE UNIQUE INDEX KeyedKno ON Keyed(KNO)");
+  };
+  // The indexes of each table as a schema made afresh holds them.
+  auto indexesOf = [](CQvDatabase& d) {
+    std::vector<std::string> sql;
+    sqlite3_stmt* s = d.PrepareNative(
+        "SELECT tbl_name || ': ' || sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+        "ORDER BY tbl_name, rowid");
+    while (sqlite3_step(s) == SQLITE_ROW) sql.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return sql;
+  };
+  CQvDatabase made;
+  ASSERT_TRUE(CreateDatabase(&made, dir.File("made.db")));
+  schema(made);
+
+  services.QueueAnswer(Answer::Yes);  // the second "A"
+  CQvMDBBak set(&db, Identity());
+  set.SetSchema(schema);
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full)) << services.LastMessage();
+  ASSERT_EQ(services.shown.size(), 1u);
+  EXPECT_EQ(services.shown[0].text, "执行下列语句出错：\nINSERT INTO Keyed(KNO,NA) VALUES('A','甲')\n\t继续吗？");
+  EXPECT_EQ(set.SkippedRows(), 1);
+  EXPECT_EQ(indexesOf(db), indexesOf(made));
+  EXPECT_NO_THROW(db.CheckIntegrity());
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Lines Where KNO='5'"), 14);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Keyed"), 2);
+}
+
 TEST_F(BackupTest, ArchiveOfAnEarlierInstallationRestores) {
   // Hand-made: the archive another installation wrote of a file with fewer tables, a
   // column the program no longer has, and the null markers of its time.
@@ -349,7 +402,7 @@ TEST_F(BackupTest, RestoreWaitsForOtherPrograms) {
   CQvMDBBak set(&db, Identity());
   EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
   EXPECT_EQ(set.Verdict(), RestoreVerdict::TargetInUse);
-  EXPECT_EQ(services.OnlyMessage(), "删除当前数据文件失败！\n可能是别人正在使用该数据文件。");
+  EXPECT_EQ(services.OnlyMessage(), "当前数据文件“" + path + "”正被别的程序使用，没有恢复，请稍后再试！");
   EXPECT_EQ(DumpDatabase(db), before);
   other.Release();
 }

@@ -14,7 +14,9 @@
 #include <regex>
 
 #include "backup_fixture.h"
+#include "file_faults.h"
 #include "foundation/db/db_password.h"
+#include "foundation/work_watch.h"
 #include "scoped_globals.h"
 #include "foundation/db/scoped_transaction.h"
 #include "kill_at_random.h"
@@ -114,12 +116,78 @@ TEST_F(CompactionTest, APersonsFilesStayAndAnotherProgramBlocksAlways) {
   ASSERT_TRUE(other.Acquire(path, qvshell::YearFileLockMode::Shared));
   services.Clear();
   EXPECT_FALSE(Compact().ok);
-  EXPECT_EQ(services.OnlyMessage(), "删除数据库文件“" + path + "” 失败！\n可能是别人正在使用该数据文件。");
+  EXPECT_EQ(services.OnlyMessage(), "数据文件“" + path + "”正被别的程序使用，没有整理，请稍后再试！");
   other.Release();
 
   services.Clear();
   EXPECT_TRUE(Compact().ok);
   EXPECT_EQ(DumpDatabase(db), before);
+}
+
+// The engine's temporary folder, smaller than the year file (a small memory file system
+// as /tmp often is), takes nothing of a compaction: the copy is made beside the file. A
+// full disk where the file lies is named, and leaves the file as it was.
+TEST_F(CompactionTest, NeedsRoomOnlyWhereTheFileLies) {
+  // Larger than the engine keeps of a temporary database in memory (2 MB).
+  {
+    ScopedTransaction t(db);
+    sqlite3_stmt* insert = db.PrepareNative("INSERT INTO Amounts(nNo, fAmt, sNote) VALUES(?1, ?2, '整理整理整理整理整理')");
+    for (int i = 0; i < 150000; ++i) {
+      sqlite3_bind_int(insert, 1, 200000 + i);
+      sqlite3_bind_double(insert, 2, i * 0.5);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    t.Commit();
+    db.Execute("Delete From Amounts Where nNo>=200000 And nNo<230000");
+    before = DumpDatabase(db);
+  }
+  constexpr long long kTempBytes = 256 * 1024;
+  ASSERT_GT(fs::file_size(path), 16u * kTempBytes);
+  {
+    const std::string bytes = Bytes(path);
+    testfaults::FailingWrites full(
+        [](const testfaults::FailingWrites::Write& w) { return w.file.find(".compact.qvw-") != std::string::npos; });
+    EXPECT_FALSE(Compact().ok);
+    EXPECT_EQ(services.OnlyMessage(), "更新数据库文件“" + path + "” 失败！\n原因：文件夹“" + dir.Path().string() +
+                                          "”所在的磁盘已满。\n文件没有改变。");
+    EXPECT_TRUE(Bytes(path) == bytes);
+    EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
+  }
+  services.Clear();
+  const std::string tmp = dir.File("tmp");
+  fs::create_directory(tmp);
+  testfaults::SmallTempFolder small(tmp, kTempBytes);
+  const qvshell::CompactResult r = Compact();
+  ASSERT_TRUE(r.ok) << services.LastMessage() << (small.Mounted() ? " (a file system mounted)" : " (failing writes)");
+  EXPECT_LT(r.after, r.before);
+  EXPECT_NO_THROW(db.CheckIntegrity());
+  EXPECT_EQ(DumpDatabase(db), before);
+  EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
+}
+
+// 取消 pressed while the copy is made leaves the file as it was, byte for byte, and the
+// person reads that it was his choice.
+TEST_F(CompactionTest, StoppedBeforeTheCopyGoesInTheFileStaysAsItWas) {
+  const std::string bytes = Bytes(path);
+  std::vector<std::string> boxes;
+  const qvwork::WaitRunner previous =
+      qvwork::SetWaitRunner([&](const std::string& text, const qvwork::Work& work) {
+        boxes.push_back(text);
+        qvwork::WorkWatch watch;
+        watch.RequestStop();
+        work(watch);
+      });
+  const qvshell::CompactResult r = Compact();
+  (void)qvwork::SetWaitRunner(previous);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(boxes, std::vector<std::string>{"正在整理当前年度数据文件，请稍候……"});
+  EXPECT_EQ(services.OnlyMessage(), "当前年度文件没有整理：操作已取消，文件没有改变。");
+  EXPECT_EQ(services.shown[0].icon, MessageIcon::Information);
+  EXPECT_TRUE(Bytes(path) == bytes);
+  EXPECT_EQ(WorkFilesBeside(), std::vector<std::string>{});
+  EXPECT_TRUE(logged.empty());
 }
 
 // Killed at any moment, a compaction or a restore (whose archive holds what the file

@@ -1,9 +1,10 @@
 #pragma once
 // Faults of real files for tests: a damaged page, file modes that hold for the
 // super-user too, writes that fail as on a full disk (for a folder, or past a size of
-// the database file), a full disk (a small file system where one can be mounted, else
-// failing writes), a lock held by another process, a lease held by another process, a
-// file system that keeps no record locks, and a named pipe that nobody writes into.
+// the database file), a full disk and a small temporary folder of the engine (a small
+// file system where one can be mounted, else failing writes), a lock held by another
+// process, a lease held by another process, a file system that keeps no record locks,
+// and a named pipe that nobody writes into.
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -233,6 +234,44 @@ class FullDisk {
 
  private:
   std::string folder_;
+  bool mounted_ = false;
+  std::unique_ptr<FailingWrites> failing_;
+};
+
+// The engine's temporary folder made small (bytes): a small file system mounted on
+// folder and given to the engine as its temporary folder where the test may mount one
+// (the super-user), else failing writes of the engine's nameless temporary files past
+// that size, as such a folder would refuse them. The engine's folder comes back when the
+// object goes.
+class SmallTempFolder {
+ public:
+  SmallTempFolder(std::string folder, long long bytes) : folder_(std::move(folder)) {
+    previous_ = sqlite3_temp_directory;
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (mounted_) {
+      sqlite3_temp_directory = sqlite3_mprintf("%s", folder_.c_str());
+      return;
+    }
+    failing_ = std::make_unique<FailingWrites>(
+        [bytes](const FailingWrites::Write& w) { return w.file.empty() && w.end > bytes; });
+  }
+  ~SmallTempFolder() {
+    failing_.reset();
+    if (!mounted_) return;
+    sqlite3_free(sqlite3_temp_directory);
+    sqlite3_temp_directory = previous_;
+    ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallTempFolder(const SmallTempFolder&) = delete;
+  SmallTempFolder& operator=(const SmallTempFolder&) = delete;
+
+  // A file system was mounted (else the engine's temporary files are made to fail).
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  char* previous_ = nullptr;
   bool mounted_ = false;
   std::unique_ptr<FailingWrites> failing_;
 };

@@ -1,8 +1,10 @@
 #include "foundation/db/qv_database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <climits>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "foundation/db/db_schema.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/gbk.h"
+#include "foundation/system_error_text.h"
+#include "foundation/work_files.h"
 
 namespace {
 
@@ -710,42 +714,201 @@ void CQvDatabase::CloseQueries() {
   for (CQvQuery* q : std::vector<CQvQuery*>(queries_)) q->Close();
 }
 
-void CQvDatabase::CompactInPlace() {
+namespace {
+
+// Pages copied per step of a watched rewrite: a few megabytes, a share told about every
+// few dozen milliseconds.
+constexpr int kPagesPerStep = 1024;
+// A compaction whose copy another program's commit made stale is made again this many
+// times at most.
+constexpr int kCompactionAttempts = 3;
+
+// Finishes a backup left unfinished (the destination's transaction is rolled back).
+struct BackupHandle {
+  sqlite3_backup* backup = nullptr;
+  ~BackupHandle() {
+    if (backup != nullptr) sqlite3_backup_finish(backup);
+  }
+  int Finish() { return sqlite3_backup_finish(std::exchange(backup, nullptr)); }
+};
+
+// The work file a compaction copies into could not be made in the file's folder.
+[[noreturn]] void ThrowWorkFileError(const std::string& path, int error) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  throw CQvDbException("无法在文件夹“" + folder + "”中建立整理用的工作文件（" + qvfiles::SystemErrorText(error) + "）",
+                       error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_CANTOPEN);
+}
+
+}  // namespace
+
+std::uint32_t CQvDatabase::FileChangeCounter(bool lockFirst) {
+  // A read lock for the while of the reading: a commit under way is waited for, and a
+  // journal a killed writer left is played back before the header is read.
+  if (lockFirst) {
+    internalPragmas_ = true;
+    int rc = sqlite3_exec(db_, "BEGIN; PRAGMA schema_version;", nullptr, nullptr, nullptr);
+    internalPragmas_ = false;
+    if (rc != SQLITE_OK) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      ThrowError(rc);
+    }
+  }
+  sqlite3_file* file = nullptr;
+  unsigned char bytes[4] = {};
+  int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) rc = SQLITE_CANTOPEN;
+  if (rc == SQLITE_OK) rc = file->pMethods->xRead(file, bytes, sizeof bytes, 24);
+  if (lockFirst) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) ThrowError(rc);
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
   RefuseWhileWaiting();
   ++rewrites_;
   // An open recordset would keep the file's read lock, which the rewrite must not meet.
   CloseQueries();
-  // The compacted file carries every table, the key table too; the engine builds it in
-  // a scratch database of its own, attached for the while.
-  KeyTableAccess keys(*this);
-  internalVacuum_ = true;
-  const int rc = sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
-  internalVacuum_ = false;
-  ForgetSchema();
-  if (rc != SQLITE_OK) ThrowError(rc);
+  // The share told while the engine copies: how much of the copy is written.
+  int percent = 0;
+  int copyFd = -1;
+  std::int64_t expectedBytes = 1;
+  std::optional<ScopedStatementWatch> watching;
+  if (watch)
+    watching.emplace(*this, [&] {
+      struct stat st {};
+      if (copyFd >= 0 && ::fstat(copyFd, &st) == 0)
+        percent = static_cast<int>(std::min<std::int64_t>(49, st.st_size * 50 / expectedBytes));
+      return watch(percent);
+    });
+  for (int attempt = 1;; ++attempt) {
+    // The copy is made beside the file, in a work file of the program's own: no room is
+    // needed anywhere else, and a copy a killed program left is swept as a left-over.
+    qvfiles::WorkFile copy(path_, "compact");
+    if (!copy.IsOpen()) ThrowWorkFileError(path_, copy.Error());
+    // Other writers wait while the copy is made (readers go on): a connection of its own
+    // holds the file's write lock, let go of only the moment before the rewrite takes the
+    // file's exclusive lock. A commit that still lands in between is found by the file's
+    // change counter under that lock, before anything is written, and the copy made again.
+    // (A file this connection holds exclusively has no other writer.)
+    std::optional<CQvDatabase> writersOut;
+    if (!exclusive_) {
+      writersOut.emplace();
+      writersOut->Open(path_);
+      writersOut->SetBusyTimeout(busyTimeoutMs_);
+      std::optional<ScopedStatementWatch> waiting;
+      if (watch) waiting.emplace(*writersOut, [&] { return watch(percent); });
+      writersOut->BeginTrans(TransactionMode::Write);
+    }
+    const std::uint32_t counter = FileChangeCounter(true);
+    auto value = [&](const char* pragma) {
+      sqlite3_stmt* stmt = PrepareNative(pragma);
+      const int rc = sqlite3_step(stmt);
+      const std::int64_t v = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+      sqlite3_finalize(stmt);
+      if (rc != SQLITE_ROW) ThrowError(rc);
+      return v;
+    };
+    expectedBytes = std::max<std::int64_t>(
+        1, (value("PRAGMA page_count") - value("PRAGMA freelist_count")) * value("PRAGMA page_size"));
+    {
+      // The copy carries every table, the key table too.
+      KeyTableAccess keys(*this);
+      sqlite3_stmt* into = nullptr;
+      internalVacuum_ = true;
+      int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &into, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_text(into, 1, copy.Path().c_str(), -1, SQLITE_TRANSIENT);
+      copyFd = copy.Descriptor();
+      if (rc == SQLITE_OK) rc = sqlite3_step(into);
+      copyFd = -1;
+      sqlite3_finalize(into);
+      internalVacuum_ = false;
+      if (rc != SQLITE_DONE) ThrowError(rc);
+    }
+    CQvDatabase compacted;
+    compacted.Open(copy.Path(), false, true);
+    if (writersOut) {
+      writersOut->Rollback();
+      writersOut->Close();
+    }
+    // The copy is made and nothing of the file is locked: the moment another program's
+    // commit would make it stale.
+    percent = 50;
+    if (watch && watch(percent)) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
+    const bool unchanged =
+        CopyPagesFrom(compacted, watch, 50, 100, [&] { return FileChangeCounter(false) == counter; });
+    compacted.Close();
+    copy.Remove();
+    if (unchanged) return;
+    if (attempt == kCompactionAttempts)
+      throw CQvDbException("数据文件正被别的程序不断修改，无法整理", SQLITE_BUSY);
+  }
 }
 
-void CQvDatabase::ReplaceContentFrom(CQvDatabase& source) {
+void CQvDatabase::ReplaceContentFrom(CQvDatabase& source, const RewriteWatch& watch) {
+  (void)CopyPagesFrom(source, watch, 0, 100, {});
+}
+
+bool CQvDatabase::CopyPagesFrom(CQvDatabase& source, const RewriteWatch& watch, int from, int to,
+                                const std::function<bool()>& locked) {
   if (!db_ || !source.db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0 || source.depth_ > 0) throw CQvDbException("事务中不能替换数据库的内容");
   RefuseWhileWaiting();
   ++rewrites_;
   CloseQueries();
   source.CloseQueries();
-  sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source.db_, "main");
-  if (backup == nullptr) ThrowError(sqlite3_extended_errcode(db_));
-  // All pages in one step: the engine takes this file's exclusive lock first (through
-  // the busy handler, as any statement waits) and writes them in one transaction.
-  int rc;
-  while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_OK) {
+  BackupHandle handle;
+  handle.backup = sqlite3_backup_init(db_, "main", source.db_, "main");
+  if (handle.backup == nullptr) ThrowError(sqlite3_extended_errcode(db_));
+  // The engine takes this file's exclusive lock at the first step (through the busy
+  // handler, as any statement waits) and keeps it to the last, writing every page in one
+  // transaction.
+  int rc = SQLITE_OK;
+  if (locked) {
+    // The lock alone, nothing written yet.
+    rc = sqlite3_backup_step(handle.backup, 0);
+    if (rc == SQLITE_OK && !locked()) return false;
   }
-  const int finished = sqlite3_backup_finish(backup);
+  bool stopped = false;
+  while (rc == SQLITE_OK) {
+    rc = sqlite3_backup_step(handle.backup, watch ? kPagesPerStep : -1);
+    if (rc != SQLITE_OK || !watch) continue;
+    const long long total = std::max(1, sqlite3_backup_pagecount(handle.backup));
+    const long long done = total - sqlite3_backup_remaining(handle.backup);
+    if (watch(from + static_cast<int>((to - from) * done / total))) {
+      // Before the last step nothing is committed: the finish takes the pages back.
+      stopped = true;
+      break;
+    }
+  }
+  const int finished = handle.Finish();
   // The engine has given the file a new schema version; the layer's view of it goes.
   ForgetSchema();
+  if (stopped) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
   if (rc != SQLITE_DONE) ThrowError(rc);
   if (finished != SQLITE_OK) ThrowError(finished);
+  return true;
+}
+
+void CQvDatabase::UseForBulkLoad(std::int64_t cacheBytes) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
+  internalPragmas_ = true;
+  const int rc = sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+  if (rc != SQLITE_OK) ThrowError(rc);
+  SetPageCacheBytes(cacheBytes);
+}
+
+void CQvDatabase::SetPageCacheBytes(std::int64_t bytes) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
+  const std::string sql = "PRAGMA cache_size = -" + std::to_string(std::max<std::int64_t>(bytes / 1024, 2000));
+  internalPragmas_ = true;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+  if (rc != SQLITE_OK) ThrowError(rc);
 }
 
 std::vector<std::string> CQvDatabase::TableNames() {

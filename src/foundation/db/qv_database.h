@@ -57,6 +57,13 @@ enum class CreateIn { NewFile, EmptyFile };
 /// end). A Read transaction refuses every change and every Write level inside it.
 enum class TransactionMode { Write, Read };
 
+/// How far a long rewrite of a file is (CQvDatabase::CompactInPlace, ReplaceContentFrom),
+/// told on the rewriting thread about every CQvDatabase::kEventPumpIntervalMs and between
+/// the pauses of its lock waits: the share done, 0 to 100. It answers true when the person
+/// asks to stop: the file then keeps its old content and the rewrite raises
+/// CQvDbException with IsCancelled().
+using RewriteWatch = std::function<bool(int percent)>;
+
 class CQvDatabase {
  public:
   CQvDatabase();
@@ -76,6 +83,9 @@ class CQvDatabase {
   void Create(const std::string& path, CreateIn where = CreateIn::NewFile);
   // Closes the file; open recordsets on it are closed first. Harmless when not open.
   void Close();
+  /// Closes the recordsets open on the database (they read nothing more and let go of
+  /// the file's read lock), as Close and the rewrites of the file do.
+  void CloseQueries();
   bool IsOpen() const { return db_ != nullptr; }
   // The path of the open file ("" when closed).
   const std::string& GetName() const { return path_; }
@@ -155,15 +165,22 @@ class CQvDatabase {
   static std::function<bool()> SetLongLockWait(std::function<bool()> turn);
   static constexpr int kLongLockWaitMs = 1000;
 
-  /// Compacts the open file in place (the engine's VACUUM: every table, index, row and
-  /// value as they are, the file's key included). The file is rewritten under the
+  /// Compacts the open file in place: the engine's VACUUM INTO a work file beside it
+  /// (every table, index, row and value as they are, the file's key included; room is
+  /// needed only in the file's own folder, none in the engine's temporary folder), which
+  /// is then copied in as ReplaceContentFrom does. The file is rewritten under the
   /// engine's exclusive lock, waiting for other programs' locks as any statement does, and
   /// stays where it is: another program that has it open waits meanwhile and goes on with
-  /// the compacted content, so nothing it committed is lost; a program killed meanwhile
-  /// leaves the old content whole (the engine's journal takes it back at the next
-  /// opening). Not inside a transaction; open recordsets are closed first. Raises
-  /// CQvDbException on failure (busy, cancelled, a full disk), the content unchanged.
-  void CompactInPlace();
+  /// the compacted content. A program that commits between the copy and the rewrite is
+  /// found out under the lock, before anything is written, and the copy is made again, so
+  /// nothing it committed is lost. A program killed meanwhile leaves the old content
+  /// whole (the engine's journal takes it back at the next opening; the work file is
+  /// swept as a left-over). Not inside a transaction; open recordsets are closed first.
+  /// watch (see RewriteWatch) is told the share done, the copy up to 50, the rewrite from
+  /// there. Raises CQvDbException on failure (busy, cancelled, a full disk: the file
+  /// unchanged); a work file that cannot be made raises with the folder's name and the
+  /// system's cause (SQLITE_FULL for a full disk, else SQLITE_CANTOPEN).
+  void CompactInPlace(const RewriteWatch& watch = {});
   /// How many times this object rewrote its file whole (CompactInPlace,
   /// ReplaceContentFrom, tried or done): part of qvdb::ChangeStamp, since the engine
   /// counts neither as a change.
@@ -173,8 +190,22 @@ class CQvDatabase {
   /// transaction under the engine's exclusive lock of this file, with the same waits
   /// and the same safety as CompactInPlace: the file is never replaced, and a failure or
   /// a kill leaves the old content whole. Not inside a transaction (of either database);
-  /// open recordsets are closed first. Raises CQvDbException on failure.
-  void ReplaceContentFrom(CQvDatabase& source);
+  /// open recordsets are closed first. With a watch the pages go in steps, the lock held
+  /// from the first to the last, and the watch is told the share done after each;
+  /// stopped before the last, the file keeps its old content. Raises CQvDbException on
+  /// failure.
+  void ReplaceContentFrom(CQvDatabase& source, const RewriteWatch& watch = {});
+
+  /// Makes the open file a scratch file filled in one go (a restore's new content, copied
+  /// into its target before anyone relies on it): its commits do not wait for the disk
+  /// (a crash leaves only a work file) and its page cache holds up to cacheBytes. Not in
+  /// a transaction.
+  void UseForBulkLoad(std::int64_t cacheBytes);
+
+  /// Sets the page cache of the connection to about `bytes` (at least 2 MiB); also in a
+  /// transaction. The engine sorts (the making of an index) in pieces of the cache's
+  /// size, written to its temporary folder and merged.
+  void SetPageCacheBytes(std::int64_t bytes);
 
   /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
   /// it alive while installed. The work is counted afresh from each installation.
@@ -233,8 +264,6 @@ class CQvDatabase {
 
  private:
   void Configure(bool exclusive);
-  // Closes the recordsets open on the database (they read nothing more).
-  void CloseQueries();
   // Raises (kForeignSchemaCode) when the schema holds a trigger or a view.
   void RefuseForeignSchemaObjects();
   long Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options);
@@ -250,6 +279,16 @@ class CQvDatabase {
   void EndingLevel();
   // Whether a lock wait now is one of a change of the file (see OnLockWait).
   [[nodiscard]] bool WaitIsForAChange() const;
+  // Copies source's pages into the file (see ReplaceContentFrom), telling watch the share
+  // done between from and to. locked, when given, is asked once this file's exclusive
+  // lock is held and before any page is written: false gives the copy up (nothing
+  // written) and the answer is false.
+  bool CopyPagesFrom(CQvDatabase& source, const RewriteWatch& watch, int from, int to,
+                     const std::function<bool()>& locked);
+  // The file's change counter (its header's bytes 24-27), read through the engine's own
+  // file: every commit of any program changes it. Read under a lock (this connection's
+  // own, or one taken for the reading when lockFirst).
+  std::uint32_t FileChangeCounter(bool lockFirst);
 
   sqlite3* db_ = nullptr;
   std::string path_;

@@ -1,8 +1,5 @@
 #include "shell/gui/data_safety_commands.h"
 
-#include <cstdlib>
-#include <memory>
-
 #include "shell/app_session.h"
 #include "shell/compaction.h"
 #include "shell/gui/backup_dlg.h"
@@ -12,22 +9,15 @@
 #include "shell/qv_app.h"
 #include "shell/qv_environment.h"
 #include "shell/system_commands.h"
-#include "ui/wait_box.h"
 
 namespace qvshell {
 
 namespace {
 
+// The compaction shows its own wait box (qvwork::RunWaited) while it works.
 CompactHooks CommandHooks() {
   CompactHooks hooks;
-  auto box = std::make_shared<std::unique_ptr<CWaitBox>>();
-  hooks.wait = [box](bool on) {
-    if (on) *box = std::make_unique<CWaitBox>();
-    else box->reset();
-  };
   hooks.log = [](int code) { CQvLogEntry(code, std::string()); };
-  // The file is gone from under the program: it ends at once, nothing more is written.
-  hooks.endProgram = [](int code) { std::_Exit(code); };
   return hooks;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/app_startup.h"
 #include "shell/program_files.h"
 #include "ui/database_event_pump.h"
+#include "ui/waited_work_runner.h"
 
 class CQvApp;
 class CQvAppWindows;
@@ -42,6 +43,8 @@ class CQvAppRunner {
   // The windows paint while a statement waits for a lock or runs watched, from the
   // sign-in dialog on.
   qvui::DatabaseEventPump eventPump_;
+  // Work of seconds (a compaction) runs off the interface thread under the wait box.
+  qvui::WaitedWorkRunner waitedWork_;
   CQvApp& app_;
   CQvAppWindows& windows_;
   CQvAppStartup startup_;
