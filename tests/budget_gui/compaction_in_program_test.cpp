@@ -1,6 +1,7 @@
 // 系统 → 整理当前年度数据文件 as the administrator meets it: the work runs off the window's
 // thread under the program's wait box, which shows how far it is and offers 取消, while
 // the windows go on painting; 取消 leaves the file as it was.
+#include <cstdlib>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -107,6 +108,11 @@ class CompactionInProgramTest : public progtest::ScratchHomeTestCase {
       if (paintsAtFirstTick < 0) paintsAtFirstTick = probe.paints;
       shown = BoxTexts(box);
       if (QPushButton* cancel = qvtest::ShownWaitCancel()) cancelOffered = cancelOffered || cancel->window() == box;
+      // A picture of the box over the window, for a person to look at.
+      if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && ticks == 3) {
+        program.Frame()->grab().save(QString(shots) + "/compaction-window.png");
+        box->grab().save(QString(shots) + "/compaction-wait-box.png");
+      }
       probe.update();
     });
     timer.start(5);
