@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -280,6 +281,9 @@ class ClickedCellFormatTest : public progtest::ScratchHomeTestCase {
       row += c.rowsBelowKept ? 1 : 2;
     }
     QVERIFY(row <= kRows - 2);
+    // A picture of the formatted rows, for a person to look at.
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      w.program.Frame()->grab().save(QString(shots) + "/clicked-cell-formats.png");
   }
 };
 
