@@ -53,8 +53,21 @@ std::string FileRefusal::Phrase() const { return error != 0 ? "：" + SystemErro
 
 std::string FileRefusal::Message(const std::string& path) const { return "文件“" + path + "”" + Phrase() + "！"; }
 
-int OpenLookedAt(int dir, const char* name, int flags, mode_t mode, struct stat* seen) {
-  const int added = O_CLOEXEC | O_NOCTTY;
+namespace {
+
+// What a name looked at may be for it to be opened.
+enum class Openable { FileOrFolder, CharacterDevice };
+
+bool IsOpenable(mode_t mode, Openable openable) {
+  return openable == Openable::CharacterDevice ? S_ISCHR(mode) : S_ISREG(mode) || S_ISDIR(mode);
+}
+
+// OpenLookedAt, opening what was looked at only when it is of the kind given. A device is
+// opened without waiting (O_NONBLOCK, then taken off as the caller asks).
+int OpenLooked(int dir, const char* name, int flags, mode_t mode, struct stat* seen, Openable openable) {
+  const int added = O_CLOEXEC | O_NOCTTY | (openable == Openable::CharacterDevice ? O_NONBLOCK : 0);
+  // A device is opened where it is, never made.
+  if (openable == Openable::CharacterDevice) flags &= ~(O_CREAT | O_EXCL);
   // A few rounds: a name made, removed or swapped by another program between two steps
   // is looked at again.
   for (int round = 0; round < 8; ++round) {
@@ -91,7 +104,7 @@ int OpenLookedAt(int dir, const char* name, int flags, mode_t mode, struct stat*
       return -1;
     }
     if (seen != nullptr) *seen = st;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (!IsOpenable(st.st_mode, openable)) {
       ::close(look);
       errno = S_ISLNK(st.st_mode) ? ELOOP : ENODEV;
       return -1;
@@ -117,10 +130,20 @@ int OpenLookedAt(int dir, const char* name, int flags, mode_t mode, struct stat*
       errno = error;
       return -1;
     }
-    return fd;
+    return AsAsked(fd, flags);
   }
   errno = EAGAIN;
   return -1;
+}
+
+}  // namespace
+
+int OpenLookedAt(int dir, const char* name, int flags, mode_t mode, struct stat* seen) {
+  return OpenLooked(dir, name, flags, mode, seen, Openable::FileOrFolder);
+}
+
+int OpenCharacterDevice(const char* path, int flags, mode_t mode) {
+  return OpenLooked(AT_FDCWD, path, flags, mode, nullptr, Openable::CharacterDevice);
 }
 
 int OpenRegularFileAt(int dir, const std::string& name, int flags, FileRefusal* why, mode_t mode) {

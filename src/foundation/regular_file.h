@@ -57,6 +57,12 @@ struct FileRefusal {
 [[nodiscard]] int OpenLookedAt(int dir, const char* name, int flags, mode_t mode = 0666,
                                struct stat* seen = nullptr);
 
+/// Opens the character device at path (a null device, a random source) as OpenLookedAt
+/// opens a file: looked at first without being opened, opened only when it is a character
+/// device, through the descriptor of what was looked at and without waiting in open();
+/// never made. Anything else is refused with -1 and errno ENODEV, and no descriptor of it
+/// is ever opened, so none of the process's locks on a file of that name is dropped.
+[[nodiscard]] int OpenCharacterDevice(const char* path, int flags, mode_t mode = 0);
 /// Opens path with flags (O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_APPEND,
 /// O_NOFOLLOW... as the caller wants; O_CLOEXEC is always added) as OpenLookedAt does,
 /// refusing a folder too: never waits for what is no file, and opens a regular file as a

@@ -106,23 +106,10 @@ bool IsEngineDevice(const char* path) {
 // opened without waiting it would be refused, and the engine would take the file for
 // read-only. It is the engine's one open() of the file, called where the engine would
 // call open() itself, so the descriptor is the engine's; the look names the file only,
-// and closing it drops none of the engine's locks.
+// and closing it drops none of the engine's locks. Its devices are looked at the same
+// way before they are opened, so nothing else under their names is ever opened.
 int OpenWithoutWaiting(const char* path, int flags, int mode) {
-  if (IsEngineDevice(path)) {
-    const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
-    if (fd < 0) return fd;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
-      ::close(fd);
-      errno = ENODEV;
-      return -1;
-    }
-    if ((flags & O_NONBLOCK) == 0) {
-      const int status = ::fcntl(fd, F_GETFL);
-      if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
-    return fd;
-  }
+  if (IsEngineDevice(path)) return qvfiles::OpenCharacterDevice(path, flags, static_cast<mode_t>(mode));
   return qvfiles::OpenLookedAt(AT_FDCWD, path, flags, static_cast<mode_t>(mode));
 }
 

@@ -5,13 +5,18 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <functional>
 #include <string>
 
 #include "db_fixture.h"
 #include "file_faults.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/regular_file.h"
 
@@ -58,6 +63,46 @@ TEST_F(LeasedFile, AnOpenToWriteWaitsForTheLeaseAndWrites) {
   CQvDatabase db;
   ASSERT_TRUE(OpenDatabase(&db, path));
   EXPECT_EQ(SqlLong(&db, "Select Count(*) From R"), 1);
+}
+
+// The engine's devices are opened only when the name is a character device: anything else
+// under the name is refused without ever being opened, so a database file the process
+// holds locked keeps its locks (a descriptor opened and closed would drop them), and a
+// missing name is not made.
+TEST_F(LeasedFile, ADeviceOpenNeverOpensAFileInItsPlace) {
+  const int null = qvfiles::OpenCharacterDevice("/dev/null", O_RDWR);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(::fcntl(null, F_GETFL) & O_NONBLOCK, 0);
+  ::close(null);
+
+  const std::string path = dir_.File("locked.db");
+  CQvDatabase db;
+  ASSERT_TRUE(CreateDatabase(&db, path));
+  db.Execute("Create Table R(N Long)");
+  ScopedTransaction change(db);
+  db.Execute("Insert Into R(N) Values(1)");  // the engine's write lock of the file is held
+  errno = 0;
+  EXPECT_EQ(qvfiles::OpenCharacterDevice(path.c_str(), O_RDWR), -1);
+  EXPECT_EQ(errno, ENODEV);
+  // Another process still sees the lock (the engine's reserved byte).
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000001;
+    probe.l_len = 1;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the engine's lock was dropped";
+  change.Commit();
+
+  const std::string missing = dir_.File("nothing");
+  EXPECT_EQ(qvfiles::OpenCharacterDevice(missing.c_str(), O_RDWR | O_CREAT, 0600), -1);
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace
