@@ -169,3 +169,16 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   }
   return db;
 }
+
+sqlite3_file* EngineMainFile(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  if (rc != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
+    throw qvdb::EngineException(rc == SQLITE_OK ? SQLITE_CANTOPEN : rc, "no file", "读数据文件出错");
+  return file;
+}
+
+void ReadEngineFile(sqlite3_file* file, void* into, std::size_t bytes, std::uint64_t offset) {
+  const int rc = file->pMethods->xRead(file, into, static_cast<int>(bytes), static_cast<sqlite3_int64>(offset));
+  if (rc != SQLITE_OK) throw qvdb::EngineException(rc, sqlite3_errstr(rc), "读数据文件出错");
+}

@@ -1,11 +1,14 @@
 #pragma once
 // Opening and hardening of one SQLite connection.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "foundation/db/qv_database.h"
 
 struct sqlite3;
+struct sqlite3_file;
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int kBusyTimeoutMs = CQvDatabase::kDefaultBusyTimeoutMs;
@@ -41,3 +44,11 @@ class KeyTableAccess {
   CQvDatabase& db_;
   bool was_;
 };
+
+// The engine's own open file of db's main database: reading through it opens no second
+// descriptor of the file (whose closing would drop the engine's locks of this process).
+// Raises CQvDbException when the engine has no file open.
+sqlite3_file* EngineMainFile(sqlite3* db);
+// Reads bytes at offset of such a file into into. Raises CQvDbException on failure (a
+// file shorter than asked too).
+void ReadEngineFile(sqlite3_file* file, void* into, std::size_t bytes, std::uint64_t offset);

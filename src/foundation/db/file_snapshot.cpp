@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/db/db_connection.h"
 #include "foundation/db/db_error_text.h"
 
 namespace qvdb {
@@ -53,19 +54,6 @@ struct Header {
   std::uint64_t size = 0;     // of the file
 };
 
-sqlite3_file* EngineFile(CQvDatabase& db) {
-  sqlite3_file* file = nullptr;
-  const int rc = sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
-  if (rc != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
-    throw EngineException(rc == SQLITE_OK ? SQLITE_CANTOPEN : rc, "no file", "读数据文件出错");
-  return file;
-}
-
-void ReadFile(sqlite3_file* file, char* into, std::size_t bytes, std::uint64_t offset) {
-  const int rc = file->pMethods->xRead(file, into, static_cast<int>(bytes), static_cast<sqlite3_int64>(offset));
-  if (rc != SQLITE_OK) throw EngineException(rc, sqlite3_errstr(rc), "读数据文件出错");
-}
-
 Header ReadHeader(sqlite3_file* file) {
   Header h;
   sqlite3_int64 size = 0;
@@ -74,7 +62,7 @@ Header ReadHeader(sqlite3_file* file) {
   h.size = static_cast<std::uint64_t>(size);
   if (h.size < 100) return h;  // not even a header: nothing the copy would do better
   unsigned char bytes[28];
-  ReadFile(file, reinterpret_cast<char*>(bytes), sizeof bytes, 0);
+  ReadEngineFile(file, bytes, sizeof bytes, 0);
   h.rollbackJournal = bytes[18] == 1 && bytes[19] == 1;
   h.counter = (std::uint32_t{bytes[24]} << 24) | (std::uint32_t{bytes[25]} << 16) | (std::uint32_t{bytes[26]} << 8) |
               std::uint32_t{bytes[27]};
@@ -177,7 +165,7 @@ FileSnapshot::~FileSnapshot() {
 }
 
 FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
-  sqlite3_file* file = EngineFile(db_);
+  sqlite3_file* file = EngineMainFile(db_.Handle());
   const int fd = work.Descriptor();
   std::vector<char> block(kBlockBytes);
   for (int pass = 1;; ++pass) {
@@ -202,7 +190,7 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
       int blocks = 0;
       while (!changed && offset < first->size) {
         const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, first->size - offset));
-        ReadFile(file, block.data(), bytes, offset);
+        ReadEngineFile(file, block.data(), bytes, offset);
         if (!(view && view->Holds(block.data(), bytes, offset)) && !WriteAll(fd, block.data(), bytes, offset))
           return CopyOutcome::NoRoom;
         offset += bytes;

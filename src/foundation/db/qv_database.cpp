@@ -753,13 +753,14 @@ std::uint32_t CQvDatabase::FileChangeCounter(bool lockFirst) {
       ThrowError(rc);
     }
   }
-  sqlite3_file* file = nullptr;
   unsigned char bytes[4] = {};
-  int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-  if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) rc = SQLITE_CANTOPEN;
-  if (rc == SQLITE_OK) rc = file->pMethods->xRead(file, bytes, sizeof bytes, 24);
+  try {
+    ReadEngineFile(EngineMainFile(db_), bytes, sizeof bytes, 24);
+  } catch (...) {
+    if (lockFirst) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    throw;
+  }
   if (lockFirst) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) ThrowError(rc);
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
