@@ -159,13 +159,16 @@ class CompactionInProgramTest : public progtest::ScratchHomeTestCase {
       QPushButton* button = qvtest::ShownWaitCancel();
       if (button == nullptr) return false;
       boxText = BoxTexts(button->window());
+      // The box may show before its first figure of progress; either way it is the
+      // compaction's own box that is answered.
+      if (!boxText.startsWith(QStringLiteral("正在整理当前年度数据文件，请稍候……"))) return false;
       QTest::mouseClick(button, Qt::LeftButton);
       return true;
     });
     QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), qvcmd::kCompactDataFile));
     QVERIFY(cancel.Done());
     // The compaction's own box, not that of a lock wait.
-    QVERIFY2(boxText.startsWith(QStringLiteral("正在整理当前年度数据文件，请稍候……|已完成 ")), qPrintable(boxText));
+    QVERIFY2(boxText.startsWith(QStringLiteral("正在整理当前年度数据文件，请稍候……")), qPrintable(boxText));
     QCOMPARE(ui.shown.size(), std::size_t{1});
     QCOMPARE(ui.shown[0].text, std::string("当前年度文件没有整理：操作已取消，文件没有改变。"));
     QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
