@@ -1,6 +1,7 @@
 #include "shell/qv_mdb_bak.h"
 
 #include <sqlite3.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <string_view>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "foundation/dates.h"
+#include "foundation/db/backup_parts.h"
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_schema.h"
@@ -132,6 +135,17 @@ std::vector<std::string> IndexesToMakeLater(CQvDatabase& db) {
   return later;
 }
 
+// The threads that read a backup's copy beside the one writing the archive: one for each
+// processor the program may run on, besides its own, up to four (the disk takes the
+// archive no quicker).
+int BackupHelperThreads() {
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  int processors = static_cast<int>(std::thread::hardware_concurrency());
+  if (::sched_getaffinity(0, sizeof usable, &usable) == 0) processors = CPU_COUNT(&usable);
+  return std::clamp(processors - 1, 0, 4);
+}
+
 std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
   return FormatString("备份件“%s”已损坏或不完整，无法恢复（%s）！", path.c_str(), r.Error().c_str());
 }
@@ -199,23 +213,27 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     h.operatorText = identity_.operatorText;
     h.backupTime = backupTime_;
     qvbackup::WriteHeader(w, h);
-    w.WriteInt32(static_cast<std::int32_t>(tables.size()));
-    for (const std::string& table : tables) {
-      qvbackup::TableLayout layout;
-      switch (qvbackup::LayoutOfTable(moment, table, layout)) {
+    std::vector<qvbackup::TableLayout> layouts(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      switch (qvbackup::LayoutOfTable(moment, tables[t], layouts[t])) {
         case qvbackup::LayoutVerdict::NoColumns:
-          ShowMessage(table + "表中无表栏，备份失败！", MessageIcon::Error);
+          ShowMessage(tables[t] + "表中无表栏，备份失败！", MessageIcon::Error);
           return false;
         case qvbackup::LayoutVerdict::BadColumn:
-          ShowMessage(table + "表中有无效的栏，备份失败！", MessageIcon::Error);
+          ShowMessage(tables[t] + "表中有无效的栏，备份失败！", MessageIcon::Error);
           return false;
         case qvbackup::LayoutVerdict::Ok: break;
       }
-      if (const std::int64_t n = qvbackup::WriteTable(moment, layout, w); n > 0) {
-        lossy += n;
-        lossyTables += (lossyTables.empty() ? "" : "、") + table;
-      }
-      if (!w.Ok()) break;
+    }
+    w.WriteInt32(static_cast<std::int32_t>(tables.size()));
+    // A copy nobody changes is read on several threads at once; the file itself, read in
+    // place under its read lock, on this one.
+    const int helpers = snapshot.Copied() ? BackupHelperThreads() : 0;
+    const std::vector<std::int64_t> lossyOf = qvbackup::WriteTablesAtOnce(moment, layouts, w, helpers);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      if (lossyOf[t] <= 0) continue;
+      lossy += lossyOf[t];
+      lossyTables += (lossyTables.empty() ? "" : "、") + tables[t];
     }
   } catch (const CQvDbException& e) {
     if (!qvdb::TellIfStopped(e))

@@ -113,74 +113,92 @@ std::vector<std::string> CollectTables(CQvDatabase& db) {
   return tables;
 }
 
-std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) {
+RowEncoder::RowEncoder(const TableLayout& layout)
+    : layout_(layout),
+      integers_(static_cast<int>(layout.integers.size())),
+      doubles_(static_cast<int>(layout.doubles.size())),
+      texts_(static_cast<int>(layout.texts.size())) {}
+
+bool RowEncoder::Append(sqlite3_stmt* read, std::string& row) {
+  const int ni = integers_, nd = doubles_, nt = texts_;
+  for (int i = 0; i < ni; ++i) {
+    if (sqlite3_column_type(read, i) == SQLITE_NULL) {
+      QvArchiveWriter::AppendInt32(row, kNullInteger);
+      continue;
+    }
+    const sqlite3_int64 v = sqlite3_column_int64(read, i);
+    if (v < INT32_MIN || v > INT32_MAX)
+      throw CQvDbException(FormatString("表“%s”的栏“%s”中的数值%lld超出了备份件的范围", layout_.name.c_str(),
+                                        layout_.integers[static_cast<std::size_t>(i)].c_str(),
+                                        static_cast<long long>(v)));
+    QvArchiveWriter::AppendInt32(row, static_cast<std::int32_t>(v));
+  }
+  for (int i = ni; i < ni + nd; ++i)
+    QvArchiveWriter::AppendDouble(
+        row, sqlite3_column_type(read, i) == SQLITE_NULL ? kNullDouble : sqlite3_column_double(read, i));
+  for (int i = ni + nd; i < ni + nd + nt; ++i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read, i));
+    const std::string_view text =
+        p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read, i)));
+    if (text.size() < 0xFF) {
+      // Its GBK bytes are no more than its UTF-8 ones: one length byte, set after.
+      row.push_back('\0');
+      const std::size_t start = row.size();
+      if (!gbk::AppendGbk(row, text)) ++lossy_;
+      row[start - 1] = static_cast<char>(row.size() - start);
+      continue;
+    }
+    gbkText_.clear();
+    if (!gbk::AppendGbk(gbkText_, text)) ++lossy_;
+    if (!QvArchiveWriter::AppendRawText(row, gbkText_)) return false;
+  }
+  return true;
+}
+
+std::string SelectRowsText(const TableLayout& layout) {
   std::string list;
   for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
     for (const std::string& c : *group) list += (list.empty() ? "" : ", ") + QuoteName(c);
-  const std::string table = QuoteName(layout.name);
+  return "SELECT " + list + " FROM " + QuoteName(layout.name);
+}
 
+void WriteTableHead(QvArchiveWriter& w, const TableLayout& layout, std::int32_t rows) {
+  const auto ni = static_cast<std::int32_t>(layout.integers.size());
+  const auto nd = static_cast<std::int32_t>(layout.doubles.size());
+  const auto nt = static_cast<std::int32_t>(layout.texts.size());
+  w.WriteText(layout.HeaderText());
+  w.WriteInt32(ni + nd + nt);
+  w.WriteInt32(ni);
+  w.WriteInt32(nd);
+  w.WriteInt32(nt);
+  w.WriteInt32(rows);
+}
+
+std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWriter& w) {
   Stmt count;
-  count.s = db.PrepareNative("SELECT count(*) FROM " + table);
+  count.s = db.PrepareNative("SELECT count(*) FROM " + QuoteName(layout.name));
   int rc = sqlite3_step(count.s);
   if (rc != SQLITE_ROW) db.ThrowError(rc);
   const sqlite3_int64 rows = sqlite3_column_int64(count.s, 0);
   if (rows > INT32_MAX) throw CQvDbException("表“" + layout.name + "”的记录行太多，无法备份");
 
   Stmt read;
-  read.s = db.PrepareNative("SELECT " + list + " FROM " + table);
-  const int ni = static_cast<int>(layout.integers.size());
-  const int nd = static_cast<int>(layout.doubles.size());
-  const int nt = static_cast<int>(layout.texts.size());
-  w.WriteText(layout.HeaderText());
-  w.WriteInt32(ni + nd + nt);
-  w.WriteInt32(ni);
-  w.WriteInt32(nd);
-  w.WriteInt32(nt);
-  w.WriteInt32(static_cast<std::int32_t>(rows));
+  read.s = db.PrepareNative(SelectRowsText(layout));
+  WriteTableHead(w, layout, static_cast<std::int32_t>(rows));
 
   sqlite3_int64 written = 0;
-  std::int64_t lossy = 0;
+  RowEncoder encoder(layout);
   // The rows are put together in one buffer, which goes to the writer in pieces of
   // some kRowsBytes.
-  std::string row, gbkText;
+  std::string row;
   row.reserve(2 * kRowsBytes);
   while ((rc = sqlite3_step(read.s)) == SQLITE_ROW) {
     if (++written > rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
-    for (int i = 0; i < ni; ++i) {
-      if (sqlite3_column_type(read.s, i) == SQLITE_NULL) {
-        QvArchiveWriter::AppendInt32(row, kNullInteger);
-        continue;
-      }
-      const sqlite3_int64 v = sqlite3_column_int64(read.s, i);
-      if (v < INT32_MIN || v > INT32_MAX)
-        throw CQvDbException(FormatString("表“%s”的栏“%s”中的数值%lld超出了备份件的范围", layout.name.c_str(),
-                                          layout.integers[static_cast<std::size_t>(i)].c_str(),
-                                          static_cast<long long>(v)));
-      QvArchiveWriter::AppendInt32(row, static_cast<std::int32_t>(v));
-    }
-    for (int i = ni; i < ni + nd; ++i)
-      QvArchiveWriter::AppendDouble(
-          row, sqlite3_column_type(read.s, i) == SQLITE_NULL ? kNullDouble : sqlite3_column_double(read.s, i));
-    for (int i = ni + nd; i < ni + nd + nt; ++i) {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(read.s, i));
-      const std::string_view text =
-          p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(read.s, i)));
-      if (text.size() < 0xFF) {
-        // Its GBK bytes are no more than its UTF-8 ones: one length byte, set after.
-        row.push_back('\0');
-        const std::size_t start = row.size();
-        if (!gbk::AppendGbk(row, text)) ++lossy;
-        row[start - 1] = static_cast<char>(row.size() - start);
-        continue;
-      }
-      gbkText.clear();
-      if (!gbk::AppendGbk(gbkText, text)) ++lossy;
-      if (!QvArchiveWriter::AppendRawText(row, gbkText)) {
-        // Too long for the format: the writer says so and fails.
-        w.WriteBytes(row.data(), row.size());
-        w.WriteRawText(gbkText);
-        return lossy;
-      }
+    if (!encoder.Append(read.s, row)) {
+      // Too long for the format: the writer says so and fails.
+      w.WriteBytes(row.data(), row.size());
+      w.WriteRawText(encoder.LongText());
+      return encoder.Lossy();
     }
     if (row.size() >= kRowsBytes) {
       w.WriteBytes(row.data(), row.size());
@@ -190,7 +208,7 @@ std::int64_t WriteTable(CQvDatabase& db, const TableLayout& layout, QvArchiveWri
   w.WriteBytes(row.data(), row.size());
   if (rc != SQLITE_DONE) db.ThrowError(rc);
   if (written != rows) throw CQvDbException("表“" + layout.name + "”在备份时被改动");
-  return lossy;
+  return encoder.Lossy();
 }
 
 bool ReadTableCount(QvArchiveReader& r, std::int32_t& count) { return r.ReadCount(count, kSmallestEntry); }

@@ -37,6 +37,7 @@
 
 class CQvDatabase;
 class QvArchiveReader;
+struct sqlite3_stmt;
 class QvArchiveWriter;
 
 namespace qvbackup {
@@ -92,6 +93,35 @@ enum class LayoutVerdict {
 /// The database's user tables in archive order: the order of creation, with SysTab,
 /// SysCsTab and QvReportSQL (where present, spelled so) moved to the front in this order.
 [[nodiscard]] std::vector<std::string> CollectTables(CQvDatabase& db);
+
+/// Puts the rows of one table in the archive's form: each row as a statement selecting
+/// the layout's columns in group order gives it.
+class RowEncoder {
+ public:
+  explicit RowEncoder(const TableLayout& layout);
+
+  /// Appends the statement's current row to out. Raises CQvDbException for an integer
+  /// that does not fit 32 bits. False when a text is too long for the format: out then
+  /// holds the row's bytes before that text, and LongText() the text, which the writer
+  /// refuses (WriteRawText fails it).
+  [[nodiscard]] bool Append(sqlite3_stmt* row, std::string& out);
+  /// The texts so far holding a character GBK has no code for ("?" in its place).
+  [[nodiscard]] std::int64_t Lossy() const { return lossy_; }
+  [[nodiscard]] const std::string& LongText() const { return gbkText_; }
+
+ private:
+  const TableLayout& layout_;
+  int integers_, doubles_, texts_;
+  std::int64_t lossy_ = 0;
+  std::string gbkText_;
+};
+
+/// The statement reading a table's rows as an entry holds them: the layout's columns in
+/// group order, every row, in the order of a plain reading of the table.
+[[nodiscard]] std::string SelectRowsText(const TableLayout& layout);
+
+/// Writes the head of a table entry: its header text, column counts and row count.
+void WriteTableHead(QvArchiveWriter& w, const TableLayout& layout, std::int32_t rows);
 
 /// Writes one table entry with all its rows. The caller holds a transaction, so the
 /// row count and the rows are of one moment. Raises CQvDbException on an engine error
