@@ -1,5 +1,8 @@
 #include "foundation/thread_start.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -34,6 +37,13 @@ void RefuseWhenAsked() {
 }
 
 }  // namespace
+
+int UsableProcessors() {
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  if (::sched_getaffinity(0, sizeof usable, &usable) == 0) return std::max(1, CPU_COUNT(&usable));
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 std::thread TryStart(const std::function<void()>& work) {
   try {

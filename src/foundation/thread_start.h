@@ -14,6 +14,10 @@ namespace qvthreads {
 /// thread is the caller's to join before anything it uses goes.
 [[nodiscard]] std::thread TryStart(const std::function<void()>& work);
 
+/// The processors this process may run on (its affinity; the machine's where that cannot
+/// be read), at least 1.
+[[nodiscard]] int UsableProcessors();
+
 /// For tests: while it lives, the starts from the `first`-th on (1 the next TryStart), `count`
 /// of them, are refused as the system refuses a thread; the others start. Scopes do not nest.
 class ScopedRefusedStarts {

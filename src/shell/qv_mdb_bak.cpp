@@ -1,7 +1,6 @@
 #include "shell/qv_mdb_bak.h"
 
 #include <sqlite3.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <string_view>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "foundation/dates.h"
 #include "foundation/db/backup_parts.h"
@@ -25,6 +23,7 @@
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/qv_archive.h"
 #include "foundation/text_helpers.h"
+#include "foundation/thread_start.h"
 #include "foundation/work_files.h"
 #include "shell/app_session.h"
 #include "shell/db_file_fault.h"
@@ -135,16 +134,10 @@ std::vector<std::string> IndexesToMakeLater(CQvDatabase& db) {
   return later;
 }
 
-// The threads that read a backup's copy beside the one writing the archive: one for each
-// processor the program may run on, besides its own, up to four (the disk takes the
-// archive no quicker).
-int BackupHelperThreads() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  int processors = static_cast<int>(std::thread::hardware_concurrency());
-  if (::sched_getaffinity(0, sizeof usable, &usable) == 0) processors = CPU_COUNT(&usable);
-  return std::clamp(processors - 1, 0, 4);
-}
+// The threads that read a backup's copy, or sort a restore's index keys, beside the
+// calling one: one for each processor the program may run on besides its own, up to four
+// (the disk takes the archive no quicker, and the engine's sort gains little from more).
+int HelperThreads() { return std::clamp(qvthreads::UsableProcessors() - 1, 0, 4); }
 
 std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
   return FormatString("备份件“%s”已损坏或不完整，无法恢复（%s）！", path.c_str(), r.Error().c_str());
@@ -228,7 +221,7 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     w.WriteInt32(static_cast<std::int32_t>(tables.size()));
     // A copy nobody changes is read on several threads at once; the file itself, read in
     // place under its read lock, on this one.
-    const int helpers = snapshot.Copied() ? BackupHelperThreads() : 0;
+    const int helpers = snapshot.Copied() ? HelperThreads() : 0;
     const std::vector<std::int64_t> lossyOf = qvbackup::WriteTablesAtOnce(moment, layouts, w, helpers);
     for (std::size_t t = 0; t < tables.size(); ++t) {
       if (lossyOf[t] <= 0) continue;
@@ -365,6 +358,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     // few MiB sort within the processor's cache and merge in one pass, where one piece of
     // the whole index sorted twice as slowly.
     fresh.SetPageCacheBytes(kSortCacheBytes);
+    // The engine sorts those pieces on threads of its own beside this one.
+    fresh.SetSortHelperThreads(HelperThreads());
     for (const std::string& sql : indexes) fresh.ExecNative(sql);
     all.Commit();
   } catch (const CQvDbException& e) {

@@ -912,6 +912,16 @@ void CQvDatabase::SetPageCacheBytes(std::int64_t bytes) {
   if (rc != SQLITE_OK) ThrowError(rc);
 }
 
+void CQvDatabase::SetSortHelperThreads(int helpers) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  RefuseWhileWaiting();
+  const std::string sql = "PRAGMA threads = " + std::to_string(std::max(helpers, 0));
+  internalPragmas_ = true;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  internalPragmas_ = false;
+  if (rc != SQLITE_OK) ThrowError(rc);
+}
+
 std::vector<std::string> CQvDatabase::TableNames() {
   sqlite3_stmt* stmt = PrepareNative(
       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "

@@ -206,6 +206,9 @@ class CQvDatabase {
   /// transaction. The engine sorts (the making of an index) in pieces of the cache's
   /// size, written to its temporary folder and merged.
   void SetPageCacheBytes(std::int64_t bytes);
+  /// Lets the engine sort (the making of an index) on up to `helpers` threads besides the
+  /// calling one; 0 sorts on the calling thread alone, as a connection starts.
+  void SetSortHelperThreads(int helpers);
 
   /// Installs a guard for the queries that follow (nullptr removes it); the caller keeps
   /// it alive while installed. The work is counted afresh from each installation.
