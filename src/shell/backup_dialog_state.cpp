@@ -178,14 +178,14 @@ bool CBackupDialogState::Ok() {
 
 void CBackupDialogState::Unload() {
   if (ctx_.env == nullptr || !ctx_.env->GetDatabase()->IsOpen()) return;
-  Wait(true);
+  // The archive is written off the window's thread under the program's wait box, which
+  // offers 取消.
   CQvMDBBak set(ctx_.env->GetDatabase(), ctx_.identity);
-  const bool made = set.BackupToFile(unloadPath);
-  Wait(false);
+  const bool made = set.BackupToFileWaited(unloadPath);
   // The unloaded archive is a backup by itself (the hint says the person may stop
-  // here), so it is logged like a copy.
+  // here), so it is logged like a copy; one the person stopped is no failure.
   if (!made) {
-    Log(kBackupLogCode, "数据备份失败。");
+    if (!set.Cancelled()) Log(kBackupLogCode, "数据备份失败。");
     return;
   }
   Log(kBackupLogCode, "成功地进行了数据备份。");

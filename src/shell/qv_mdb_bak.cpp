@@ -24,6 +24,7 @@
 #include "foundation/qv_archive.h"
 #include "foundation/text_helpers.h"
 #include "foundation/thread_start.h"
+#include "foundation/work_watch.h"
 #include "foundation/work_files.h"
 #include "shell/app_session.h"
 #include "shell/db_file_fault.h"
@@ -176,7 +177,12 @@ BackupIdentity RunningIdentity() {
 
 CQvMDBBak::CQvMDBBak(CQvDatabase* db) : CQvMDBBak(db, RunningIdentity()) {}
 
-bool CQvMDBBak::BackupToFile(const std::string& path) {
+bool CQvMDBBak::BackupToFile(const std::string& path) { return Backup(path, false); }
+
+bool CQvMDBBak::BackupToFileWaited(const std::string& path) { return Backup(path, true); }
+
+bool CQvMDBBak::Backup(const std::string& path, bool waited) {
+  cancelled_ = false;
   if (db_ == nullptr || !db_->IsOpen()) {
     ShowMessage("没有打开的数据文件，无法备份！", MessageIcon::Error);
     return false;
@@ -188,18 +194,53 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     ShowMessage(FormatString("无法创建备份件“%s”（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
     return false;
   }
+  BackupOutcome outcome;
+  // A connection inside a transaction, or holding its file alone, backs up its own view,
+  // on this thread; otherwise the work may have a connection of its own.
+  if (!waited || db_->TransactionDepth() > 0 || db_->IsExclusive()) {
+    outcome = WriteArchive(*db_, w, path, nullptr);
+  } else {
+    CQvDatabase own;
+    if (const qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(own, db_->GetName());
+        p.fault != qvshell::DbFault::None) {
+      ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), p.cause.c_str()), MessageIcon::Warning);
+      return false;
+    }
+    qvwork::RunWaited("正在卸出数据，请稍候……",
+                      [&](qvwork::WorkWatch& watch) { outcome = WriteArchive(own, w, path, &watch); });
+    own.Close();
+  }
+  cancelled_ = outcome.cancelled;
+  if (outcome.cancelled) {
+    // The person's own choice: nothing is wrong, and no archive was made.
+    ShowMessage(FormatString("备份件“%s”没有写成：操作已取消。", path.c_str()), MessageIcon::Information);
+    return false;
+  }
+  if (!outcome.message.empty()) ShowMessage(outcome.message, outcome.icon);
+  return outcome.ok;
+}
+
+CQvMDBBak::BackupOutcome CQvMDBBak::WriteArchive(CQvDatabase& source, QvArchiveWriter& w, const std::string& path,
+                                                 qvwork::WorkWatch* watch) {
+  BackupOutcome outcome;
+  const auto stopped = [watch] { return watch != nullptr && watch->StopRequested(); };
   std::int64_t lossy = 0;
   std::string lossyTables;
   try {
     // One moment of the file: the row counts and the rows read agree. A large file is
     // copied first under short read locks (beside it, else beside the archive), so that
     // another program's save waits for a moment only, never for the whole backup.
-    qvdb::FileSnapshot snapshot(*db_, path);
+    qvdb::FileSnapshot snapshot(source, path);
+    if (stopped()) {
+      w.Abandon();
+      outcome.cancelled = true;
+      return outcome;
+    }
     CQvDatabase& moment = snapshot.Database();
     const std::vector<std::string> tables = qvbackup::CollectTables(moment);
     qvbackup::ArchiveHeader h;
     h.identityCode = identityCode_;
-    h.databaseName = db_->GetName();
+    h.databaseName = source.GetName();
     h.productNumber = identity_.productNumber;
     h.year = identity_.year;
     h.unitName = identity_.unitName;
@@ -210,11 +251,15 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     for (std::size_t t = 0; t < tables.size(); ++t) {
       switch (qvbackup::LayoutOfTable(moment, tables[t], layouts[t])) {
         case qvbackup::LayoutVerdict::NoColumns:
-          ShowMessage(tables[t] + "表中无表栏，备份失败！", MessageIcon::Error);
-          return false;
+          w.Abandon();
+          outcome.message = tables[t] + "表中无表栏，备份失败！";
+          outcome.icon = MessageIcon::Error;
+          return outcome;
         case qvbackup::LayoutVerdict::BadColumn:
-          ShowMessage(tables[t] + "表中有无效的栏，备份失败！", MessageIcon::Error);
-          return false;
+          w.Abandon();
+          outcome.message = tables[t] + "表中有无效的栏，备份失败！";
+          outcome.icon = MessageIcon::Error;
+          return outcome;
         case qvbackup::LayoutVerdict::Ok: break;
       }
     }
@@ -222,28 +267,36 @@ bool CQvMDBBak::BackupToFile(const std::string& path) {
     // A copy nobody changes is read on several threads at once; the file itself, read in
     // place under its read lock, on this one.
     const int helpers = snapshot.Copied() ? HelperThreads() : 0;
-    const std::vector<std::int64_t> lossyOf = qvbackup::WriteTablesAtOnce(moment, layouts, w, helpers);
+    const std::vector<std::int64_t> lossyOf =
+        qvbackup::WriteTablesAtOnce(moment, layouts, w, helpers, [&](int percent) {
+          if (watch != nullptr) watch->Progress(percent * 95 / 100);
+          return !stopped();
+        });
     for (std::size_t t = 0; t < tables.size(); ++t) {
       if (lossyOf[t] <= 0) continue;
       lossy += lossyOf[t];
       lossyTables += (lossyTables.empty() ? "" : "、") + tables[t];
     }
   } catch (const CQvDbException& e) {
-    if (!qvdb::TellIfStopped(e))
-      ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str()),
-                  MessageIcon::Warning);
-    return false;
+    w.Abandon();
+    if (e.IsCancelled()) {
+      outcome.cancelled = true;
+      return outcome;
+    }
+    outcome.message = FormatString("保存备份件“%s”失败（%s）！", path.c_str(), qvdb::CauseText(e).c_str());
+    return outcome;
   }
   if (!w.Commit()) {
-    ShowMessage(FormatString("保存备份件“%s”失败（%s）！", path.c_str(), w.Error().c_str()), MessageIcon::Warning);
-    return false;
+    outcome.message = FormatString("保存备份件“%s”失败（%s）！", path.c_str(), w.Error().c_str());
+    return outcome;
   }
+  outcome.ok = true;
   // The format holds GBK texts only: the person learns what could not go in as it is.
   if (lossy > 0)
-    ShowMessage(FormatString("备份件“%s”已写成，但其中有%lld个文本含有备份件无法保存的字符，这些字符已写成“?”（表：%s）。",
-                             path.c_str(), static_cast<long long>(lossy), lossyTables.c_str()),
-                MessageIcon::Warning);
-  return true;
+    outcome.message =
+        FormatString("备份件“%s”已写成，但其中有%lld个文本含有备份件无法保存的字符，这些字符已写成“?”（表：%s）。",
+                     path.c_str(), static_cast<long long>(lossy), lossyTables.c_str());
+  return outcome;
 }
 
 std::string CQvMDBBak::RestoreInUseText(const std::string& target) {

@@ -23,9 +23,15 @@
 #include <vector>
 
 #include "foundation/db/backup_archive.h"
+#include "foundation/interface_services.h"
 #include "shell/database.h"
 
 class QvArchiveReader;
+class QvArchiveWriter;
+
+namespace qvwork {
+class WorkWatch;
+}
 
 namespace qvshell {
 class CYearFileLock;
@@ -77,6 +83,15 @@ class CQvMDBBak {
   /// "?" for them, and a warning counts them. The archives killed backups left half
   /// written in path's folder (work files, foundation/work_files.h) go first.
   bool BackupToFile(const std::string& path);
+  /// BackupToFile for a person who waits for it (the dialog's 卸出数据): the file is read
+  /// and the archive written on a thread and a connection of their own under the
+  /// program's wait box, which shows how far it is and offers 取消 (qvwork::RunWaited),
+  /// while the windows go on painting. 取消 leaves no archive (an existing file at path
+  /// stays as it was), says so, and Cancelled() tells. A bound database inside a
+  /// transaction or holding its file alone backs up its own view, as BackupToFile does.
+  bool BackupToFileWaited(const std::string& path);
+  /// Whether the last backup ended because the person stopped it.
+  [[nodiscard]] bool Cancelled() const { return cancelled_; }
 
   /// Reads the archive at path in the mode (see RestoreMode). Header leaves the archive's
   /// fields in Archive(); the full modes rebuild the target (the bound database's file
@@ -121,6 +136,18 @@ class CQvMDBBak {
   [[nodiscard]] static std::string RestoreInUseText(const std::string& target);
 
  private:
+  // What a backup ended in, told to the person by the caller: a message (empty for none).
+  struct BackupOutcome {
+    bool ok = false;
+    bool cancelled = false;
+    std::string message;
+    MessageIcon icon = MessageIcon::Warning;
+  };
+  bool Backup(const std::string& path, bool waited);
+  // Writes the archive of source's file into w and commits it; shows nothing (it may run
+  // off the interface thread). watch: how far it is, and the person's 取消.
+  BackupOutcome WriteArchive(CQvDatabase& source, QvArchiveWriter& w, const std::string& path,
+                             qvwork::WorkWatch* watch);
   bool Fail(RestoreVerdict verdict);
   bool ReadArchive(QvArchiveReader& reader, const std::string& path, RestoreMode mode);
   bool Rebuild(QvArchiveReader& reader, const std::string& path, std::int32_t count);
@@ -139,4 +166,5 @@ class CQvMDBBak {
   bool targetReplaced_ = false;
   std::int64_t skippedRows_ = 0;
   std::vector<std::string> skippedTables_;
+  bool cancelled_ = false;
 };

@@ -8,20 +8,29 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <thread>
 
 #include "foundation/db/db_files.h"
+#include "foundation/db/file_snapshot.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "other_program.h"
 #include "program_fixture.h"
+#include "scripted_services.h"
 #include "scratch_home_test_case.h"
 #include "shell/app_session.h"
 #include "shell/gui/backup_dlg.h"
@@ -57,6 +66,76 @@ bool ChooseFromMenuBar(QMenuBar* bar, const QString& entry) {
 
 // The dialog's hint as it shows.
 std::string HintShown(CBackupDlg* dlg) { return dlg->Hint()->toPlainText().toStdString(); }
+
+// The texts of a box's labels, joined.
+QString BoxTexts(QWidget* box) {
+  QStringList texts;
+  for (QLabel* label : box->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+  return texts.join('|');
+}
+
+// The wait box on the screen, null when none shows.
+QWidget* ShownWaitBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("CWaitBox") && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Some tens of megabytes of settings rows: a year file the backup copies before it
+// reads it.
+void FillLarge(CQvDatabase& db) {
+  sqlite3_stmt* insert = db.PrepareNative("INSERT INTO SysCsTab(CS, CSN, CSNA, CSVAL) VALUES(7777, ?1, '卸出', ?2)");
+  const std::string value(180, 'x');
+  db.ExecNative("BEGIN");
+  for (int i = 0; i < 150000; ++i) {
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_text(insert, 2, value.c_str(), static_cast<int>(value.size()), SQLITE_STATIC);
+    (void)sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  db.ExecNative("COMMIT");
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A window that counts its paints.
+class PaintCounter : public QWidget {
+ public:
+  std::atomic<int> paints{0};
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// While it lives, the backup's copy of the year file holds after its first lock (on the
+// work's thread) until `goOn` says so, for at most ten seconds.
+class HeldCopy {
+ public:
+  explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {
+    qvdb::FileSnapshot::AfterLock() = [this](bool) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!released_.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      held_.store(true);
+    };
+  }
+  ~HeldCopy() { qvdb::FileSnapshot::AfterLock() = nullptr; }
+  // Called on the interface thread at its turns: lets the copy go once goOn says so.
+  void Look() {
+    if (!released_.load() && goOn_()) released_.store(true);
+  }
+  [[nodiscard]] bool Held() const { return held_.load(); }
+
+ private:
+  std::function<bool()> goOn_;
+  std::atomic<bool> released_{false};
+  std::atomic<bool> held_{false};
+};
 
 }  // namespace
 
@@ -112,7 +191,14 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
     const std::string inserted = other.Run("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES (7777,1,'','')");
     QVERIFY2(inserted == "ok", inserted.c_str());
-    qvtest::CancelWaitWhenShown person;
+    // The person stops a box that waits for the other program; the unload's own box,
+    // which offers 取消 too, is left alone.
+    qvtest::AtTurns person([] {
+      QPushButton* cancel = qvtest::ShownWaitCancel();
+      if (cancel == nullptr || BoxTexts(cancel->window()).startsWith(QStringLiteral("正在卸出数据"))) return false;
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      return true;
+    });
     int state = -1;
     std::string hint;
     qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
@@ -124,11 +210,97 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
       QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
-    QVERIFY2(!person.Pressed(), "a box waiting for the other program showed");
+    QVERIFY2(!person.Done(), "a box waiting for the other program showed");
     QCOMPARE(state, 1);
     QVERIFY2(hint.find("已成功地卸出数据") != std::string::npos, hint.c_str());
     QCOMPARE(other.Run("COMMIT"), std::string("ok"));
     QCOMPARE(SqlLong(GetSession()->Environment().GetDatabase(), "Select Count(*) From SysCsTab Where Cs=7777"), 1L);
+    program.Stop();
+  }
+
+  // 卸出数据 of a large year file runs off the window's thread under the program's wait
+  // box, which says what it does and offers 取消, while the windows go on painting; the
+  // archive is written. 取消 leaves no archive (the one there before stays as it was) and
+  // says it was the person's choice.
+  void anUnloadPaintsAndMayBeStopped_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("goes on") << false;
+    QTest::newRow("取消") << true;
+  }
+  void anUnloadPaintsAndMayBeStopped() {
+    QFETCH(bool, stop);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(stop ? "home/Quvane数据/卸出取消" : "home/Quvane数据/卸出大文件");
+    spec.fill = FillLarge;
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+
+    PaintCounter probe;
+    probe.resize(80, 40);
+    probe.show();
+    QVERIFY(qvtest::WaitExposed(&probe));
+    QString boxText;
+    int paintsAtBox = -1;
+    bool cancelOffered = false;
+    bool stopped = false;
+    // The copy goes on once the box has shown and the window painted twice beside it
+    // (and 取消 has been clicked, when the person stops).
+    HeldCopy held([&] { return paintsAtBox >= 0 && probe.paints >= paintsAtBox + 2 && (!stop || stopped); });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (QWidget* box = ShownWaitBox()) {
+        if (paintsAtBox < 0) {
+          paintsAtBox = probe.paints;
+          boxText = BoxTexts(box);
+          // A picture of the box, for a person to look at.
+          if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !stop)
+            box->grab().save(QString(shots) + "/unload-wait-box.png");
+        }
+        QPushButton* cancel = qvtest::ShownWaitCancel();
+        cancelOffered = cancelOffered || (cancel != nullptr && cancel->window() == box);
+        if (stop && !stopped && cancel != nullptr && probe.paints >= paintsAtBox + 2) {
+          QTest::mouseClick(cancel, Qt::LeftButton);
+          stopped = true;
+        }
+      }
+      probe.update();
+      held.Look();
+    });
+    look.start(5);
+    std::string unloadPath;
+    int state = -1;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      unloadPath = dlg->State().unloadPath;
+      std::ofstream(unloadPath, std::ios::binary) << "an archive of before";
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      state = dlg->State().state;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
+    look.stop();
+
+    QVERIFY(held.Held());
+    QVERIFY2(boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(boxText));
+    QVERIFY(cancelOffered);
+    QVERIFY2(probe.paints >= paintsAtBox + 2, qPrintable(QString::number(probe.paints - paintsAtBox)));
+    QVERIFY(!unloadPath.empty());
+    if (stop) {
+      QCOMPARE(state, 0);
+      QCOMPARE(ui.shown.size(), std::size_t{1});
+      QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
+      QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
+      QCOMPARE(Bytes(unloadPath), std::string("an archive of before"));
+    } else {
+      QCOMPARE(state, 1);
+      QVERIFY2(ui.shown.empty(), ui.shown.empty() ? "" : ui.shown[0].text.c_str());
+      QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
+    }
+    // Nothing of the work is left beside the year file or the archive.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      QVERIFY2(entry.path().filename().string().find(".qvw-") == std::string::npos, entry.path().c_str());
     program.Stop();
   }
 

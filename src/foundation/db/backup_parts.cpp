@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -248,12 +249,18 @@ class Work {
 }  // namespace
 
 std::vector<std::int64_t> WriteTablesAtOnce(CQvDatabase& db, const std::vector<TableLayout>& layouts,
-                                            QvArchiveWriter& w, int threads) {
+                                            QvArchiveWriter& w, int threads,
+                                            const std::function<bool(int percent)>& going) {
+  const auto goOn = [&going](std::size_t done, std::size_t all) {
+    if (going && !going(all == 0 ? 100 : static_cast<int>(done * 100 / all)))
+      throw CQvDbException("操作已取消", CQvDbException::kCancelledCode);
+  };
   std::vector<std::int64_t> lossy(layouts.size(), 0);
   if (threads <= 0) {
     for (std::size_t t = 0; t < layouts.size(); ++t) {
       lossy[t] = WriteTable(db, layouts[t], w);
       if (!w.Ok()) break;
+      goOn(t + 1, layouts.size());
     }
     return lossy;
   }
@@ -315,6 +322,7 @@ std::vector<std::int64_t> WriteTablesAtOnce(CQvDatabase& db, const std::vector<T
       throw CQvDbException("表“" + layout.name + "”在备份时被改动");
     work.Written(piece, i);
     if (!w.Ok()) break;
+    goOn(i + 1, work.Size());
   }
   return lossy;
 }

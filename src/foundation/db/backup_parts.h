@@ -13,6 +13,7 @@
 //   if (moment.Copied()) qvbackup::WriteTablesAtOnce(moment.Database(), layouts, writer, threads);
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/db/backup_archive.h"
@@ -31,8 +32,13 @@ namespace qvbackup {
 /// at a text too long for the format with the writer failed, as WriteTable does. Raises
 /// CQvDbException on an engine error, for an integer that does not fit 32 bits and for a
 /// table whose rows do not add up to its count.
+///
+/// `going`, when given, is told how far the entries are (0 to 100) after each piece or
+/// table written, on the calling thread; once it returns false the work stops and raises
+/// CQvDbException with IsCancelled(), the archive unfinished.
 [[nodiscard]] std::vector<std::int64_t> WriteTablesAtOnce(CQvDatabase& db, const std::vector<TableLayout>& layouts,
-                                                          QvArchiveWriter& w, int threads);
+                                                          QvArchiveWriter& w, int threads,
+                                                          const std::function<bool(int percent)>& going = {});
 
 /// Tables of fewer rows than this (by the span of their row ids) are read whole, as one
 /// part; larger ones in parts of about this many rows.
