@@ -11,7 +11,9 @@
 //
 // The work reaches nothing of the interface: no message, no question, no window, no
 // database object the interface uses. It leaves its outcome to the caller, who tells the
-// person once RunWaited has returned.
+// person once RunWaited has returned; a question it cannot leave to the end (a row the
+// file refuses: go on or stop?) goes to the interface's thread through
+// WorkWatch::OnInterface, the work waiting for the answer.
 
 #include <atomic>
 #include <functional>
@@ -32,7 +34,20 @@ class WorkWatch {
   /// leaves what it has not yet changed as it was.
   [[nodiscard]] bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
+  /// Runs task on the interface's thread (a question to the person, a message, a use of
+  /// the interface's database objects) and returns once it has run; the work waits
+  /// meanwhile. Where no runner dispatches (the work runs on the interface's thread, or
+  /// no interface), task runs at once on the calling thread. Called by the work.
+  void OnInterface(const std::function<void()>& task) const {
+    if (dispatch_) dispatch_(task);
+    else task();
+  }
+  /// Installed by the runner before the work starts: how a task reaches the interface's
+  /// thread, returning once it has run there.
+  void SetDispatcher(std::function<void(const std::function<void()>&)> dispatch) { dispatch_ = std::move(dispatch); }
+
  private:
+  std::function<void(const std::function<void()>&)> dispatch_;
   std::atomic<int> percent_{0};
   std::atomic<bool> stop_{false};
 };

@@ -12,9 +12,11 @@
 #include "foundation/numbers.h"
 #include "foundation/path_names.h"
 #include "foundation/text_helpers.h"
+#include "foundation/work_watch.h"
 #include "shell/db_file_fault.h"
 #include "shell/exchange_folder.h"
 #include "shell/file_replace.h"
+#include "shell/qv_mdb_bak.h"
 #include "shell/qv_environment.h"
 #include "shell/year_file_copy.h"
 
@@ -322,10 +324,28 @@ void CBackupDialogState::Restore() {
   }
   CQvDatabase* db = ctx_.env->GetDatabase();
   const std::string dataFile = db->GetName();
-  Wait(true);
+  // The safety copy of the year file is made off the window's thread, through a
+  // connection of its own, under the program's wait box.
   std::string reason;
-  if (!CopyOpenDatabase(*db, safetyCopyPath, reason)) {
-    Wait(false);
+  bool copied = false;
+  bool stopped = false;
+  {
+    CQvDatabase own;
+    if (const qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(own, dataFile); p.fault != qvshell::DbFault::None) {
+      reason = p.cause;
+    } else {
+      qvwork::RunWaited("正在复制当前数据文件，请稍候……", [&](qvwork::WorkWatch& watch) {
+        copied = CopyOpenDatabase(own, safetyCopyPath, reason);
+        stopped = watch.StopRequested();
+      });
+      own.Close();
+    }
+  }
+  if (copied && stopped) {
+    ShowMessage("数据恢复已取消，当前数据文件没有改变。", MessageIcon::Information);
+    return;
+  }
+  if (!copied) {
     ShowMessage(FormatString("复制当前数据文件：\n%s\n\t成\n%s\n时出错，请退出查看该文件！", dataFile.c_str(),
                              safetyCopyPath.c_str()),
                 MessageIcon::Error);
@@ -333,16 +353,18 @@ void CBackupDialogState::Restore() {
   }
   RestoreRun run;
   if (ctx_.restore) {
+    Wait(true);
     run = ctx_.restore(archive);
+    Wait(false);
   } else {
+    // The rows go in off the window's thread under the program's wait box.
     CQvMDBBak set(db, ctx_.identity);
     set.SetOwnLock(&ctx_.env->YearFileLock());
-    run.ok = set.RestoreFromFile(archive, RestoreMode::Full);
+    run.ok = set.RestoreFromFileWaited(archive);
     run.targetReplaced = set.TargetReplaced();
     run.skippedRows = set.SkippedRows();
     run.skippedTables = set.SkippedTables();
   }
-  Wait(false);
   if (run.ok) {
     // What the session read at sign-in belongs to the content that is gone: the one way
     // on is to sign in again.

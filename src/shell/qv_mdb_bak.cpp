@@ -140,6 +140,12 @@ std::vector<std::string> IndexesToMakeLater(CQvDatabase& db) {
 // (the disk takes the archive no quicker, and the engine's sort gains little from more).
 int HelperThreads() { return std::clamp(qvthreads::UsableProcessors() - 1, 0, 4); }
 
+// What the person reads after stopping a restore.
+constexpr const char* kRestoreStopped = "数据恢复已取消，当前数据文件没有改变。";
+// The shares of a restore's progress: the rows, the indexes, the rewrite of the file.
+constexpr int kRowsShare = 60;
+constexpr int kIndexesShare = 20;
+
 std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
   return FormatString("备份件“%s”已损坏或不完整，无法恢复（%s）！", path.c_str(), r.Error().c_str());
 }
@@ -303,6 +309,40 @@ std::string CQvMDBBak::RestoreInUseText(const std::string& target) {
   return "当前数据文件“" + target + "”正被别的程序使用，没有恢复，请稍后再试！";
 }
 
+void CQvMDBBak::OnInterface(const std::function<void()>& task) {
+  if (watch_ != nullptr) watch_->OnInterface(task);
+  else task();
+}
+
+void CQvMDBBak::Tell(const std::string& text, MessageIcon icon) {
+  OnInterface([&] { ShowMessage(text, icon); });
+}
+
+bool CQvMDBBak::Ask(const std::string& question) {
+  bool yes = false;
+  OnInterface([&] { yes = AskYesNo(question); });
+  return yes;
+}
+
+bool CQvMDBBak::StopAsked(int percent) {
+  if (watch_ == nullptr) return false;
+  watch_->Progress(percent);
+  if (watch_->StopRequested()) stopped_ = true;
+  return stopped_;
+}
+
+std::function<void()>& CQvMDBBak::RowsRestored() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+bool CQvMDBBak::RestoreFromFileWaited(const std::string& path) {
+  waited_ = true;
+  const bool ok = RestoreFromFile(path, RestoreMode::Full);
+  waited_ = false;
+  return ok;
+}
+
 bool CQvMDBBak::Fail(RestoreVerdict verdict) {
   verdict_ = verdict;
   return false;
@@ -383,6 +423,25 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     }
   }
 
+  if (!waited_) return RebuildInto(reader, path, count, target, boundOnTarget, use ? &*use : nullptr);
+  // The rows are read and written, the indexes made and the file rewritten off the
+  // window's thread under the wait box; what it asks or says reaches the person there.
+  bool ok = false;
+  qvwork::RunWaited("正在恢复数据，请稍候……", [&](qvwork::WorkWatch& watch) {
+    watch_ = &watch;
+    const struct Unwatched {
+      qvwork::WorkWatch*& watch;
+      ~Unwatched() { watch = nullptr; }
+    } unwatched{watch_};
+    ok = RebuildInto(reader, path, count, target, boundOnTarget, use ? &*use : nullptr);
+  });
+  return ok;
+}
+
+bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, std::int32_t count,
+                            const std::string& target, bool boundOnTarget, qvshell::CExclusiveYearFileUse* use) {
+  std::error_code ec;
+  stopped_ = false;
   // The new file, beside the target, as a work file.
   qvfiles::WorkFile made(target, "restore");
   CQvDatabase fresh;
@@ -391,7 +450,7 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     made.Remove();
   };
   if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(fresh, made); p.fault != qvshell::DbFault::None) {
-    ShowMessage(std::string(kCreateFailed) + "\n原因：" + p.cause + "。", MessageIcon::Error);
+    Tell(std::string(kCreateFailed) + "\n原因：" + p.cause + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
   try {
@@ -403,22 +462,34 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     const std::vector<std::string> indexes = IndexesToMakeLater(fresh);
     if (!RestoreEntries(reader, fresh, count)) {
       discard();
+      if (stopped_) {
+        Tell(kRestoreStopped, MessageIcon::Information);
+        return Fail(RestoreVerdict::Declined);
+      }
       if (reader.Ok()) return Fail(RestoreVerdict::Declined);
-      ShowMessage(DamagedText(path, reader), MessageIcon::Warning);
+      Tell(DamagedText(path, reader), MessageIcon::Warning);
       return Fail(RestoreVerdict::Unreadable);
     }
+    if (RowsRestored()) RowsRestored()();
     // The engine sorts an index's keys in pieces of the page cache's size: pieces of a
     // few MiB sort within the processor's cache and merge in one pass, where one piece of
     // the whole index sorted twice as slowly.
     fresh.SetPageCacheBytes(kSortCacheBytes);
     // The engine sorts those pieces on threads of its own beside this one.
     fresh.SetSortHelperThreads(HelperThreads());
-    for (const std::string& sql : indexes) fresh.ExecNative(sql);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+      if (StopAsked(kRowsShare + static_cast<int>(kIndexesShare * i / indexes.size()))) {
+        discard();
+        Tell(kRestoreStopped, MessageIcon::Information);
+        return Fail(RestoreVerdict::Declined);
+      }
+      fresh.ExecNative(indexes[i]);
+    }
     all.Commit();
   } catch (const CQvDbException& e) {
     discard();
-    if (!qvdb::TellIfStopped(e))
-      ShowMessage(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
+    if (e.IsCancelled()) Tell(e.Message(), MessageIcon::Information);
+    else Tell(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
 
@@ -428,18 +499,27 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
   // leaves the old content whole. Only a name without a file, or a file the engine cannot
   // open as a database, takes the complete new file in one rename.
   if (fs::exists(target, ec)) {
+    // Off the window's thread the file is rewritten through a connection of the work's
+    // own: the bound database stays the interface's.
+    const bool throughBound = boundOnTarget && watch_ == nullptr;
     CQvDatabase own;
-    CQvDatabase* into = boundOnTarget ? db_ : &own;
-    if (boundOnTarget || OpenDatabase(&own, target)) {
+    CQvDatabase* into = throughBound ? db_ : &own;
+    if (throughBound || OpenDatabase(&own, target)) {
       try {
-        into->ReplaceContentFrom(fresh);
+        if (watch_ == nullptr) {
+          into->ReplaceContentFrom(fresh);
+        } else {
+          into->ReplaceContentFrom(fresh, [this](int percent) {
+            return StopAsked(kRowsShare + kIndexesShare + percent * (100 - kRowsShare - kIndexesShare) / 100);
+          });
+        }
       } catch (const CQvDbException& e) {
         discard();
         if (e.IsCancelled()) {
-          ShowMessage("数据恢复已取消，当前数据文件没有改变。", MessageIcon::Information);
+          Tell(kRestoreStopped, MessageIcon::Information);
           return Fail(RestoreVerdict::Declined);
         }
-        ShowMessage(std::string(kWriteFailed) + "\n原因：" + qvdb::CauseText(e) + "。\n当前数据文件没有改变。",
+        Tell(std::string(kWriteFailed) + "\n原因：" + qvdb::CauseText(e) + "。\n当前数据文件没有改变。",
                     MessageIcon::Error);
         return Fail(RestoreVerdict::Failed);
       }
@@ -449,18 +529,20 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
   }
   fresh.Close();
   if (struct stat st {}; ::stat(target.c_str(), &st) == 0) ::fchmod(made.Descriptor(), st.st_mode & 07777);
-  if (boundOnTarget) db_->Close();
+  if (boundOnTarget) OnInterface([this] { db_->Close(); });
   std::string cause;
   if (!qvshell::ReplaceWithFile(made, target, cause)) {
     discard();
-    if (boundOnTarget) (void)OpenDatabase(db_, target);  // the old file is still there
-    ShowMessage(std::string(kDeleteFailed) + "\n原因：" + cause + "。", MessageIcon::Error);
+    if (boundOnTarget) OnInterface([&] { (void)OpenDatabase(db_, target); });  // the old file is still there
+    Tell(std::string(kDeleteFailed) + "\n原因：" + cause + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
   targetReplaced_ = true;
-  if (use) use->FileRemoved();
-  if (boundOnTarget && !OpenDatabase(db_, target)) {
-    ShowMessage(FormatString("打开恢复后的数据文件“%s”失败！", target.c_str()), MessageIcon::Error);
+  if (use != nullptr) use->FileRemoved();
+  bool reopened = true;
+  if (boundOnTarget) OnInterface([&] { reopened = OpenDatabase(db_, target); });
+  if (!reopened) {
+    Tell(FormatString("打开恢复后的数据文件“%s”失败！", target.c_str()), MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
   return true;
@@ -513,7 +595,7 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
   }
   if (!problem.empty()) {
     if (entry.rows > 0) {
-      if (!AskYesNo(FormatString("备份件中的表“%s”%s，该表的%d行数据无法恢复。\n跳过这些数据继续恢复吗？",
+      if (!Ask(FormatString("备份件中的表“%s”%s，该表的%d行数据无法恢复。\n跳过这些数据继续恢复吗？",
                                  layout.name.c_str(), problem.c_str(), entry.rows)))
         return false;
       skippedRows_ += entry.rows;
@@ -539,6 +621,9 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
   qvdb::SqlParams values;
   bool noted = false;
   for (std::int32_t i = 0; i < entry.rows; ++i) {
+    if (i % 4096 == 4095 && reader.Size() > 0 &&
+        StopAsked(static_cast<int>(reader.Position() * kRowsShare / reader.Size())))
+      return false;
     if (!qvbackup::ReadRow(reader, layout, values)) return false;
     target.BindParams(insert.s, values);
     const int rc = sqlite3_step(insert.s);
@@ -547,7 +632,7 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
     if (rc == SQLITE_DONE) continue;
     if ((rc & 0xff) != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_MISMATCH && (rc & 0xff) != SQLITE_TOOBIG)
       target.ThrowError(rc);
-    if (!AskYesNo(FormatString("执行下列语句出错：\n%s\n\t继续吗？", RowText(table, columns, values).c_str())))
+    if (!Ask(FormatString("执行下列语句出错：\n%s\n\t继续吗？", RowText(table, columns, values).c_str())))
       return false;
     ++skippedRows_;
     if (!noted) skippedTables_.push_back(table);

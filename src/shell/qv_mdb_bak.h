@@ -35,6 +35,7 @@ class WorkWatch;
 
 namespace qvshell {
 class CYearFileLock;
+class CExclusiveYearFileUse;
 }
 
 enum class RestoreMode {
@@ -98,6 +99,18 @@ class CQvMDBBak {
   /// unless SetRestoreTarget named another), leaving the bound database open on the
   /// restored file. Questions and messages as the modes say; Check and Header show none.
   bool RestoreFromFile(const std::string& path, RestoreMode mode);
+  /// RestoreFromFile in full mode for a person who waits for it (the dialog's 恢复数据):
+  /// the questions about the archive as a whole are asked first; then the rows are read,
+  /// the indexes made and the file rewritten on a thread of their own under the program's
+  /// wait box, which shows how far it is and offers 取消 (qvwork::RunWaited), while the
+  /// windows go on painting. The questions about refused rows and tables come up over the
+  /// box, the work waiting for the answer; the bound database is reopened there too where
+  /// the file had to be replaced. 取消 before the file is rewritten leaves it as it was
+  /// and says so ("数据恢复已取消，当前数据文件没有改变。").
+  bool RestoreFromFileWaited(const std::string& path);
+  /// Told on the restoring thread once the rows are in, before the indexes are made (tests:
+  /// the person acts while a restore runs).
+  [[nodiscard]] static std::function<void()>& RowsRestored();
 
   // ---- what a restore needs beside the archive ----
   /// Creates the empty schema in the new file (default: the application's year tables).
@@ -151,6 +164,15 @@ class CQvMDBBak {
   bool Fail(RestoreVerdict verdict);
   bool ReadArchive(QvArchiveReader& reader, const std::string& path, RestoreMode mode);
   bool Rebuild(QvArchiveReader& reader, const std::string& path, std::int32_t count);
+  bool RebuildInto(QvArchiveReader& reader, const std::string& path, std::int32_t count, const std::string& target,
+                   bool boundOnTarget, qvshell::CExclusiveYearFileUse* use);
+  // The person's side of a restore, on the interface's thread however the restore runs.
+  void OnInterface(const std::function<void()>& task);
+  void Tell(const std::string& text, MessageIcon icon);
+  bool Ask(const std::string& question);
+  // Off the window's thread: tells how far the restore is and whether the person asked to
+  // stop (remembered in stopped_); false on the window's thread.
+  bool StopAsked(int percent);
   bool RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::vector<std::string>& cleared);
   bool SkipRows(QvArchiveReader& reader, const qvbackup::TableLayout& layout, std::int32_t rows);
 
@@ -167,4 +189,7 @@ class CQvMDBBak {
   std::int64_t skippedRows_ = 0;
   std::vector<std::string> skippedTables_;
   bool cancelled_ = false;
+  bool waited_ = false;                  // the restore runs off the window's thread
+  qvwork::WorkWatch* watch_ = nullptr;   // while it does
+  bool stopped_ = false;                 // the person stopped it
 };

@@ -38,6 +38,11 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
     if (done.load(std::memory_order_acquire)) loop.quit();
   });
   look.start();
+  // A question or a message of the work is shown by this thread, between its looks at
+  // the work; the work waits for it.
+  watch.SetDispatcher([&loop](const std::function<void()>& task) {
+    QMetaObject::invokeMethod(&loop, [&task] { task(); }, Qt::BlockingQueuedConnection);
+  });
   std::thread worker = qvthreads::TryStart([&] {
     try {
       work(watch);
@@ -51,6 +56,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   if (!worker.joinable()) {
     // No thread to be had: the work is done here, under the box; the box is looked at in
     // whatever turns the work gives the interface (a watched statement's).
+    watch.SetDispatcher({});
     work(watch);
     return;
   }

@@ -112,20 +112,17 @@ class PaintCounter : public QWidget {
   void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-// While it lives, the backup's copy of the year file holds after its first lock (on the
-// work's thread) until `goOn` says so, for at most ten seconds.
-class HeldCopy {
+// Holds the work on its thread (Hold, called by a hook of the work) until `goOn`, asked
+// at the interface's turns (Look), says so, for at most ten seconds.
+class HeldWork {
  public:
-  explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {
-    qvdb::FileSnapshot::AfterLock() = [this](bool) {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!released_.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      held_.store(true);
-    };
+  explicit HeldWork(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
+  void Hold() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!released_.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    held_.store(true);
   }
-  ~HeldCopy() { qvdb::FileSnapshot::AfterLock() = nullptr; }
-  // Called on the interface thread at its turns: lets the copy go once goOn says so.
   void Look() {
     if (!released_.load() && goOn_()) released_.store(true);
   }
@@ -137,6 +134,65 @@ class HeldCopy {
   std::atomic<bool> held_{false};
 };
 
+// While it lives, a hook of the work is set to `hook` and taken back afterwards.
+template <typename Hook>
+class ScopedHook {
+ public:
+  ScopedHook(Hook& slot, Hook hook) : slot_(slot) { slot_ = std::move(hook); }
+  ~ScopedHook() { slot_ = nullptr; }
+  ScopedHook(const ScopedHook&) = delete;
+  ScopedHook& operator=(const ScopedHook&) = delete;
+
+ private:
+  Hook& slot_;
+};
+
+// What a person sees of a wait box while the work runs: its first texts, whether it
+// offers 取消, and the paints of a window beside it; 取消 is clicked once the window has
+// painted twice, when the person stops.
+class BoxWatcher {
+ public:
+  // stop: 取消 is clicked; expected: how the text of the box looked for begins.
+  BoxWatcher(bool stop, QString expected) : stop_(stop), expected_(std::move(expected)) {
+    probe.resize(80, 40);
+    probe.show();
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      if (QWidget* box = ShownWaitBox(); box != nullptr && BoxTexts(box).startsWith(expected_)) {
+        if (paintsAtBox < 0) {
+          paintsAtBox = probe.paints;
+          boxText = BoxTexts(box);
+          // A picture of the box, for a person to look at.
+          if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !shot.isEmpty())
+            box->grab().save(QString(shots) + "/" + shot);
+        }
+        QPushButton* cancel = qvtest::ShownWaitCancel();
+        cancelOffered = cancelOffered || (cancel != nullptr && cancel->window() == box);
+        if (stop_ && !stopped && cancel != nullptr && PaintedBeside()) {
+          QTest::mouseClick(cancel, Qt::LeftButton);
+          stopped = true;
+        }
+      }
+      probe.update();
+      held.Look();
+    });
+    look_.start(5);
+  }
+  [[nodiscard]] bool PaintedBeside() const { return paintsAtBox >= 0 && probe.paints >= paintsAtBox + 2; }
+
+  PaintCounter probe;
+  QString shot;  // the picture's file name
+  QString boxText;
+  int paintsAtBox = -1;
+  bool cancelOffered = false;
+  bool stopped = false;
+  // The work goes on once the window painted twice beside the box (and 取消 was clicked).
+  HeldWork held{[this] { return PaintedBeside() && (!stop_ || stopped); }};
+
+ private:
+  bool stop_;
+  QString expected_;
+  QTimer look_;
+};
 }  // namespace
 
 class BackupInProgramTest : public progtest::ScratchHomeTestCase {
@@ -238,38 +294,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     ScriptedServices& ui = program.Ui();
     QVERIFY(program.Start(file, progtest::kAdministrator));
 
-    PaintCounter probe;
-    probe.resize(80, 40);
-    probe.show();
-    QVERIFY(qvtest::WaitExposed(&probe));
-    QString boxText;
-    int paintsAtBox = -1;
-    bool cancelOffered = false;
-    bool stopped = false;
-    // The copy goes on once the box has shown and the window painted twice beside it
-    // (and 取消 has been clicked, when the person stops).
-    HeldCopy held([&] { return paintsAtBox >= 0 && probe.paints >= paintsAtBox + 2 && (!stop || stopped); });
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (QWidget* box = ShownWaitBox()) {
-        if (paintsAtBox < 0) {
-          paintsAtBox = probe.paints;
-          boxText = BoxTexts(box);
-          // A picture of the box, for a person to look at.
-          if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !stop)
-            box->grab().save(QString(shots) + "/unload-wait-box.png");
-        }
-        QPushButton* cancel = qvtest::ShownWaitCancel();
-        cancelOffered = cancelOffered || (cancel != nullptr && cancel->window() == box);
-        if (stop && !stopped && cancel != nullptr && probe.paints >= paintsAtBox + 2) {
-          QTest::mouseClick(cancel, Qt::LeftButton);
-          stopped = true;
-        }
-      }
-      probe.update();
-      held.Look();
-    });
-    look.start(5);
+    BoxWatcher person(stop, QStringLiteral("正在卸出数据"));
+    if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
+    QVERIFY(qvtest::WaitExposed(&person.probe));
+    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(),
+                                                     [&](bool) { person.held.Hold(); });
     std::string unloadPath;
     int state = -1;
     qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
@@ -280,12 +309,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
       QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
-    look.stop();
 
-    QVERIFY(held.Held());
-    QVERIFY2(boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(boxText));
-    QVERIFY(cancelOffered);
-    QVERIFY2(probe.paints >= paintsAtBox + 2, qPrintable(QString::number(probe.paints - paintsAtBox)));
+    QVERIFY(person.held.Held());
+    QVERIFY2(person.boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(person.boxText));
+    QVERIFY(person.cancelOffered);
+    QVERIFY(person.PaintedBeside());
     QVERIFY(!unloadPath.empty());
     if (stop) {
       QCOMPARE(state, 0);
@@ -299,6 +327,80 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
       QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
     }
     // Nothing of the work is left beside the year file or the archive.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      QVERIFY2(entry.path().filename().string().find(".qvw-") == std::string::npos, entry.path().c_str());
+    program.Stop();
+  }
+
+  // 恢复数据 of a large archive reads its rows, makes the indexes and rewrites the year
+  // file off the window's thread under the program's wait box, which says what it does and
+  // offers 取消, while the windows go on painting; the file then holds the archive's
+  // content. 取消 leaves the year file as it was, byte for byte, and says so.
+  void aRestorePaintsAndMayBeStopped_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("goes on") << false;
+    QTest::newRow("取消") << true;
+  }
+  void aRestorePaintsAndMayBeStopped() {
+    QFETCH(bool, stop);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(stop ? "home/Quvane数据/恢复取消" : "home/Quvane数据/恢复大文件");
+    spec.fill = FillLarge;
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    bool unloaded = false;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      unloaded = dlg->State().state == 1;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
+    QVERIFY(unloaded);
+    // A change after the backup, which the restore takes back.
+    CQvEnvironment& env = GetSession()->Environment();
+    env.GetDatabase()->Execute("Delete From SysCsTab Where Cs=7777 And CsN>=1000");
+    const std::string before = Bytes(file);
+
+    BoxWatcher person(stop, QStringLiteral("正在恢复数据"));
+    if (!stop) person.shot = QStringLiteral("restore-wait-box.png");
+    QVERIFY(qvtest::WaitExposed(&person.probe));
+    const ScopedHook<std::function<void()>> hold(CQvMDBBak::RowsRestored(), [&] { person.held.Hold(); });
+    if (!stop)
+      qvtest::WhenShown<COpenYearFileDlg>(
+          [&](COpenYearFileDlg* dlg) { QTest::mouseClick(dlg->OkButton(), Qt::LeftButton); },
+          [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+    int state = -1;
+    qvtest::WhenShown<CBackupDlg>(
+        [&](CBackupDlg* dlg) {
+          QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+          state = dlg->State().state;
+          if (state == 11) QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 重新注册
+          else QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+        },
+        [](CBackupDlg* dlg) { return dlg->OkPushButton()->isEnabled(); });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
+
+    // Stopped, the rows may end before they are all in: 取消 was clicked on the box.
+    QVERIFY(stop ? person.stopped : person.held.Held());
+    QVERIFY2(person.boxText.startsWith(QStringLiteral("正在恢复数据，请稍候……")), qPrintable(person.boxText));
+    QVERIFY(person.cancelOffered);
+    QVERIFY(person.PaintedBeside());
+    if (stop) {
+      QCOMPARE(state, 10);
+      QVERIFY(!ui.shown.empty());
+      QCOMPARE(ui.shown.back().text, std::string("数据恢复已取消，当前数据文件没有改变。"));
+      QCOMPARE(ui.shown.back().icon, MessageIcon::Information);
+      QVERIFY(Bytes(file) == before);
+    } else {
+      QCOMPARE(state, 11);
+      QVERIFY(qvtest::WaitFor([&] { return env.IsOpen(); }));
+      QCOMPARE(SqlLong(env.GetDatabase(), "Select Count(*) From SysCsTab Where Cs=7777"), 150000L);
+    }
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
       QVERIFY2(entry.path().filename().string().find(".qvw-") == std::string::npos, entry.path().c_str());
     program.Stop();
