@@ -1,6 +1,7 @@
 // 数据备份 of a large year file (books_data.h: QV_BACKUP_LINES voucher lines, 2,500,000
 // unless set; QV_BOOKS_SEED the generator's seed), in one run:
-//  - the backup (CQvMDBBak::BackupToFile, the archive written and committed) against the
+//  - the backup (CQvMDBBak::BackupToFileWaited as the dialog unloads, on the calling thread
+//    here, the archive written and committed) against the
 //    engine's own copy of the same file (its backup interface into a new file, 100 pages a
 //    step, as the engine's shell does for ".backup"), in pairs (paired.h; wall time, both
 //    sides write a file of the size and sync it; goal: at most 1.3 ×);
@@ -170,7 +171,7 @@ double ProgramBackup(CQvDatabase& db, const std::string& archive) {
   bool made = false;
   const double seconds = bench::TimeOf([&] {
     CQvMDBBak set(&db, BackupIdentity{26, 2026, "测试单位", "管理员(101)", {}});
-    made = set.BackupToFile(archive);
+    made = set.BackupToFileWaited(archive);
   });
   return made ? seconds : -1;
 }

@@ -1,6 +1,7 @@
 // 数据恢复 of a large year file from its archive, against the engine alone on the same
 // content, in turns within one run (paired.h):
-//  - ours: CQvMDBBak::RestoreFromFile (RestoreMode::Full) of the archive into the year
+//  - ours: CQvMDBBak::RestoreFromFileWaited (as the dialog restores; on the calling thread
+//    here) of the archive into the year
 //    file, which holds its old content, as the dialog restores it: the rows into a new
 //    work file, then copied in through the engine's backup interface;
 //  - "rows": the engine alone loading the same rows into a new file with the indexes made
@@ -148,7 +149,7 @@ double Ours(const Files& f) {
     if (!OpenDatabase(&target, f.Target())) return;
     CQvMDBBak set(&target, kIdentity);
     set.SetSchema([](CQvDatabase& db) { booksdata::MakeYearTables(db); });
-    if (!set.RestoreFromFile(f.Archive(), RestoreMode::Full)) std::fprintf(stderr, "the restore failed\n");
+    if (!set.RestoreFromFileWaited(f.Archive())) std::fprintf(stderr, "the restore failed\n");
   });
 }
 
