@@ -24,9 +24,11 @@ namespace qvbackup {
 namespace {
 
 // Parts of one table at most: row ids far apart make parts with few rows, never many.
-constexpr long long kMostParts = 1024;
-// Pieces made ahead of the writer, for each thread: what they hold waits in memory.
+constexpr long long kMostParts = 4096;
+// Pieces made ahead of the writer, for each thread, and the bytes they may hold at most
+// while they wait (the piece the writer needs next is always made).
 constexpr std::size_t kAheadPerThread = 3;
+constexpr std::size_t kMostHeldBytes = 64 << 20;
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -184,7 +186,7 @@ class Work {
   // stops; waits while the writer is far behind.
   Piece* TakeWaiting() {
     std::unique_lock lock(m_);
-    changed_.wait(lock, [&] { return stop_ || next_ >= pieces_.size() || next_ < written_ + ahead_; });
+    changed_.wait(lock, [&] { return stop_ || next_ >= pieces_.size() || InReach(); });
     if (stop_ || next_ >= pieces_.size()) return nullptr;
     return &pieces_[next_++];
   }
@@ -193,6 +195,7 @@ class Work {
     {
       const std::lock_guard lock(m_);
       piece.ready = true;
+      held_ += piece.bytes.size();
     }
     changed_.notify_all();
   }
@@ -202,12 +205,13 @@ class Work {
   Piece& Await(std::size_t i, CQvDatabase& db, const std::vector<TableLayout>& layouts) {
     std::unique_lock lock(m_);
     while (!pieces_[i].ready) {
-      if (next_ < pieces_.size() && next_ < written_ + ahead_) {
+      if (next_ < pieces_.size() && InReach()) {
         Piece& mine = pieces_[next_++];
         lock.unlock();
         Make(db, layouts[mine.table], mine);
         lock.lock();
         mine.ready = true;
+        held_ += mine.bytes.size();
         changed_.notify_all();
         continue;
       }
@@ -218,10 +222,12 @@ class Work {
 
   // The piece is in the archive: its bytes go, and a piece further on may be made.
   void Written(Piece& piece, std::size_t i) {
+    const std::size_t bytes = piece.bytes.size();
     std::string().swap(piece.bytes);
     {
       const std::lock_guard lock(m_);
       written_ = i + 1;
+      held_ -= bytes;
     }
     changed_.notify_all();
   }
@@ -237,12 +243,19 @@ class Work {
   [[nodiscard]] std::size_t Size() const { return pieces_.size(); }
 
  private:
+  // Whether the next piece may be made now (under the lock): the writer's next one always,
+  // others within the pieces and the bytes allowed ahead of it.
+  [[nodiscard]] bool InReach() const {
+    return next_ == written_ || (next_ < written_ + ahead_ && held_ < kMostHeldBytes);
+  }
+
   std::vector<Piece> pieces_;  // never resized once the threads start
   const std::size_t ahead_;
   std::mutex m_;
   std::condition_variable changed_;
   std::size_t next_ = 0;     // the first piece not yet taken
   std::size_t written_ = 0;  // the pieces in the archive
+  std::size_t held_ = 0;     // the bytes of pieces made and not yet written
   bool stop_ = false;
 };
 

@@ -42,6 +42,6 @@ namespace qvbackup {
 
 /// Tables of fewer rows than this (by the span of their row ids) are read whole, as one
 /// part; larger ones in parts of about this many rows.
-inline constexpr long long kRowsPerPart = 32768;
+inline constexpr long long kRowsPerPart = 8192;
 
 }  // namespace qvbackup
