@@ -181,6 +181,7 @@ LineStore<Line>::LineStore(LineStore&& other) noexcept
       texts_(std::exchange(other.texts_, {})),
       size_(std::exchange(other.size_, 0)),
       first_(std::exchange(other.first_, 0)),
+      entriesHeld_(std::exchange(other.entriesHeld_, {})),
       columns_(std::exchange(other.columns_, {})) {}
 
 template <class Line>
@@ -191,6 +192,7 @@ LineStore<Line>& LineStore<Line>::operator=(LineStore&& other) noexcept {
   texts_ = std::exchange(other.texts_, {});
   size_ = std::exchange(other.size_, 0);
   first_ = std::exchange(other.first_, 0);
+  entriesHeld_ = std::exchange(other.entriesHeld_, {});
   columns_ = std::exchange(other.columns_, {});
   return *this;
 }
@@ -204,6 +206,7 @@ void LineStore<Line>::GiveBack() noexcept {
   }
   entries_.clear();  // the blocks not kept are freed
   texts_.clear();
+  entriesHeld_.clear();
   size_ = 0;
   first_ = 0;
 }
@@ -275,6 +278,25 @@ void LineStore<Line>::DropFirst() {
 }
 
 template <class Line>
+void LineStore<Line>::Release(std::size_t k) {
+  if (k >= size()) return;
+  if (entriesHeld_.empty()) {
+    // Counted once, when the reader first lets a line go: which lines each block holds.
+    entriesHeld_.assign(entries_.size(), 0);
+    for (TextBlock& t : texts_) t.held = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+      ++entriesHeld_[(i + first_) / kLinesPerBlock];
+      ++texts_[Entry(i).block].held;
+    }
+  }
+  const std::size_t entryBlock = (k + first_) / kLinesPerBlock;
+  TextBlock& t = texts_[Entry(k).block];
+  // Freed, not kept for later stores: the rows made of these lines are what takes the room.
+  if (t.held > 0 && --t.held == 0) t.bytes.reset();
+  if (entriesHeld_[entryBlock] > 0 && --entriesHeld_[entryBlock] == 0) entries_[entryBlock].reset();
+}
+
+template <class Line>
 void LineStore<Line>::TextsOf(const LineEntry& e, std::array<std::string_view, kTexts>& texts) const {
   const char* at = texts_[e.block].bytes.get() + e.offset;
   std::size_t lengths[kTexts];
@@ -308,8 +330,11 @@ Line LineStore<Line>::At(std::size_t k) const {
 
 template <class Line>
 std::size_t LineStore<Line>::BytesHeld() const {
-  std::size_t bytes = entries_.size() * kEntryBlockBytes;
-  for (const TextBlock& t : texts_) bytes += t.capacity;
+  std::size_t bytes = 0;
+  for (const auto& block : entries_)
+    if (block) bytes += kEntryBlockBytes;
+  for (const TextBlock& t : texts_)
+    if (t.bytes) bytes += t.capacity;
   return bytes;
 }
 

@@ -117,6 +117,12 @@ class LineStore {
   void Rewrite(std::size_t k, const Line& line);
   /// The first line is no longer one of the store's (a placeholder not needed after all).
   void DropFirst();
+  /// Line k will not be read again: once every line of a block has been let go, the block
+  /// goes back to the heap, where what the reader makes of the lines takes its room (a
+  /// window making its rows from the store: a row's cells fill the pages its line took
+  /// instead of pages the system hands out afresh). Each line is let go once at most; a
+  /// line let go is not read, rewritten or let go again, nor is a line added after it.
+  void Release(std::size_t k);
   /// Bytes held in blocks (numbers and texts), for the benches and tests.
   [[nodiscard]] std::size_t BytesHeld() const;
 
@@ -150,6 +156,7 @@ class LineStore {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::size_t used = 0;
+    std::size_t held = 0;  // lines whose texts lie here and are not let go (once counted)
   };
   static constexpr std::size_t kEntryBlockBytes = kLinesPerBlock * sizeof(LineEntry);
 
@@ -174,6 +181,8 @@ class LineStore {
   std::vector<TextBlock> texts_;
   std::size_t size_ = 0;   // entries written
   std::size_t first_ = 0;  // entries before the first line (a dropped placeholder)
+  // Lines not let go in each block of entries, counted at the first Release (empty before).
+  std::vector<std::uint32_t> entriesHeld_;
   typename Fields::Columns columns_;
   std::string scratch_;    // a multi-column line's amounts while they are written
 };

@@ -491,13 +491,16 @@ void CZwSanLDoc::AppendLineRows(qvbooks::LineStore<Line>&& lines, Write write) {
     return;
   }
   // Each row is formatted, placed and normalised when it is first read, as it would
-  // have been now: a row depends on its own line alone. The maker, and the lines with
-  // it, go once the last row is made.
+  // have been now: a row depends on its own line alone. A line is read once, for its row,
+  // and let go at once: the store's blocks go as their rows are made, and the rows take
+  // their room (a whole table read in order grows by the rows less the lines, not by
+  // both). The maker, and what is left of the lines with it, go once the last row is made.
   const std::size_t rows = lines.size();
-  auto kept = std::make_shared<const qvbooks::LineStore<Line>>(std::move(lines));
+  auto kept = std::make_shared<qvbooks::LineStore<Line>>(std::move(lines));
   AppendRowsMadeLater(rows, [this, kept, places, write, line](std::size_t k, docframe::Row& cells,
                                                               std::string&) mutable {
     kept->Read(k, line);
+    kept->Release(k);
     write(line, places, cells);
     NormaliseRowNumbers(cells);
   });

@@ -620,4 +620,67 @@ TEST_F(LedgerDocument, EveryKindOfLedgerReadsTheSameWhicheverRowsAreReadFirst) {
   ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2bde4efd5c1946d6", "2e7632c3897b85bf"});
 }
 
+// A ledger of more lines than one block of the window's store holds (numbers and texts),
+// its rows made in any order, each line let go as its row is made: every row reads as the
+// whole table read at once gives it, for the amount and the quantity form.
+TEST_F(LedgerDocument, RowsOfALedgerOfManyBlocksReadTheSameInAnyOrder) {
+  {
+    ScopedTransaction transaction(db_);
+    for (const char* account : {"1002-01-01", "1003"})
+      for (int i = 0; i < 9000; ++i) {
+        const std::string mm = FormatString("%02d", 1 + i / 750);
+        db_.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                    "Values(?,?,1,'',?,?,?,?,?,'4',?,'102','0','0')",
+                    {"2026" + mm + FormatString("%02d", 1 + i % 28), FormatString("%04d", i),
+                     std::string(i % 5 * 6, i % 2 == 0 ? 'a' : 'b') + "付款 " + std::to_string(i), account,
+                     i % 3 == 0 ? -1 : 1, AmountOf(i), 1 + i % 17, mm});
+      }
+    transaction.Commit();
+  }
+  // Every third row first, from the last one back, then the others from the first on.
+  const auto scattered = [](int rows) {
+    std::vector<int> order;
+    for (int r = rows - 1; r >= 0; --r)
+      if (r % 3 == 1) order.push_back(r);
+    for (int r = 0; r < rows; ++r)
+      if (r % 3 != 1) order.push_back(r);
+    return order;
+  };
+  const auto lastFirst = [](int rows) {
+    std::vector<int> order;
+    for (int r = rows - 1; r >= 0; --r) order.push_back(r);
+    return order;
+  };
+  struct Case {
+    const char* account;
+    int form;
+    std::function<std::vector<int>(int)> order;
+  } cases[] = {
+      {"1002-01-01", qvbooks::kFormAmount, scattered},
+      {"1002-01-01", qvbooks::kFormAmount, lastFirst},
+      {"1003", qvbooks::kFormQuantity, scattered},
+      {"1003", qvbooks::kFormQuantity, lastFirst},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(Open({c.account}), nullptr) << c.account;
+    ASSERT_EQ(doc_->Form(), c.form) << c.account;
+    const std::vector<docframe::Row> all = doc_->Rows();
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+    ASSERT_GT(all.size(), 9000u) << c.account;
+    ASSERT_NE(Open({c.account}), nullptr) << c.account;
+    const int rows = doc_->RowCount();
+    ASSERT_EQ(static_cast<std::size_t>(rows), all.size()) << c.account;
+    const int cells = doc_->DisplayedCount() + CZwSanLDoc::kHiddenCells;
+    std::vector<docframe::Row> read(all.size());
+    for (const int r : c.order(rows))
+      for (int col = 0; col < cells; ++col) read[static_cast<std::size_t>(r)].push_back(doc_->CellText(r, col));
+    EXPECT_EQ(doc_->RowsToBeMade(), 0u) << c.account;
+    for (std::size_t r = 0; r < all.size(); ++r) ASSERT_EQ(read[r], all[r]) << c.account << ", row " << r;
+    EXPECT_EQ(doc_->Rows(), all) << c.account;
+    doc_->OnCloseDocument();
+    doc_ = nullptr;
+  }
+}
+
 }  // namespace acctest

@@ -200,3 +200,81 @@ TEST(LedgerLineStore, QuantityLinesAndMultiColumnRowsReadBack) {
   read = rows.At(0);
   EXPECT_EQ(read.amounts, (std::vector<double>{-7, 12.5}));
 }
+
+// A window lets each line go once its row is made: a block goes once every line in it has
+// gone (numbers and texts alike, the first line written last included), and the lines not
+// let go read as they went in, in whatever order the rows are made.
+TEST(LedgerLineStore, LinesLetGoGiveTheirBlocksBackAndTheRestReadAsTheyWentIn) {
+  const std::size_t count = 2 * LedgerLineStore::kLinesPerBlock + 100;
+  const auto summary = [](std::size_t i) { return std::string(90 + i % 50, 'a' + i % 26) + std::to_string(i); };
+  struct Case {
+    const char* what;
+    bool placeholder;  // the first line written over at the end, then kept or dropped
+    bool drop;
+    std::vector<std::size_t> order;  // the order the lines are let go in (beyond the last: none)
+  };
+  std::vector<std::size_t> forward;
+  for (std::size_t k = 0; k < count; ++k) forward.push_back(k);
+  std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
+  std::vector<std::size_t> scattered;  // every third, then the rest
+  for (std::size_t start : {1, 0, 2})
+    for (std::size_t k = start; k < count; k += 3) scattered.push_back(k);
+  const Case cases[] = {
+      {"in order", false, false, forward},
+      {"last first", false, false, backward},
+      {"scattered", false, false, scattered},
+      {"in order, the first line written last", true, false, forward},
+      {"scattered, a placeholder dropped", true, true, scattered},
+  };
+  for (const Case& c : cases) {
+    std::vector<CLedgerLine> lines;
+    LedgerLineStore store;
+    if (c.placeholder) store.push_back(CLedgerLine());
+    for (std::size_t i = c.placeholder ? 1 : 0; i < count; ++i) {
+      lines.push_back(MakeLine(i, summary(i)));
+      store.push_back(lines.back());
+    }
+    if (c.placeholder && !c.drop) {
+      lines.insert(lines.begin(), MakeLine(0, summary(0)));
+      store.Rewrite(0, lines.front());
+    } else if (c.placeholder) {
+      store.DropFirst();
+    }
+    ASSERT_EQ(store.size(), lines.size()) << c.what;
+    const std::size_t held = store.BytesHeld();
+    std::vector<char> gone(lines.size(), 0);
+    CLedgerLine read;
+    for (std::size_t step = 0; step < c.order.size(); ++step) {
+      const std::size_t k = c.order[step];
+      if (k >= lines.size()) continue;
+      store.Read(k, read);
+      ASSERT_EQ(Fields(read), Fields(lines[k])) << c.what << ", line " << k;
+      store.Release(k);
+      gone[k] = 1;
+      if (step % 997 != 0) continue;
+      // Every line still held reads as it went in, whatever blocks went before it.
+      for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (gone[j] != 0) continue;
+        ASSERT_EQ(Fields(store.At(j)), Fields(lines[j])) << c.what << ", line " << j << " at " << step;
+      }
+    }
+    EXPECT_EQ(store.BytesHeld(), 0u) << c.what;
+    EXPECT_GT(held, 0u) << c.what;
+  }
+}
+
+// Letting the lines of one number block go gives that block back and keeps the others.
+TEST(LedgerLineStore, LettingABlocksLinesGoGivesThatBlockBack) {
+  LedgerLineStore store;
+  const std::size_t count = 3 * LedgerLineStore::kLinesPerBlock;
+  for (std::size_t i = 0; i < count; ++i) store.push_back(MakeLine(i, "short"));
+  const std::size_t held = store.BytesHeld();
+  for (std::size_t k = LedgerLineStore::kLinesPerBlock; k < 2 * LedgerLineStore::kLinesPerBlock; ++k) {
+    EXPECT_EQ(store.BytesHeld(), held) << k;  // a block goes with its last line, not before
+    store.Release(k);
+  }
+  EXPECT_LT(store.BytesHeld(), held);
+  EXPECT_GT(store.BytesHeld(), 0u);  // the other blocks, and the text block every line uses
+  EXPECT_EQ(Fields(store.At(0)), Fields(MakeLine(0, "short")));
+  EXPECT_EQ(Fields(store.At(count - 1)), Fields(MakeLine(count - 1, "short")));
+}
