@@ -28,6 +28,7 @@
 #include "foundation/db/file_snapshot.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "large_year_file.h"
 #include "other_program.h"
 #include "program_fixture.h"
 #include "scripted_services.h"
@@ -82,20 +83,26 @@ QWidget* ShownWaitBox() {
   return nullptr;
 }
 
-// Some tens of megabytes of settings rows: a year file the backup copies before it
-// reads it.
-void FillLarge(CQvDatabase& db) {
-  sqlite3_stmt* insert = db.PrepareNative("INSERT INTO SysCsTab(CS, CSN, CSNA, CSVAL) VALUES(7777, ?1, '卸出', ?2)");
-  const std::string value(180, 'x');
-  db.ExecNative("BEGIN");
-  for (int i = 0; i < 150000; ++i) {
-    sqlite3_bind_int(insert, 1, i);
-    sqlite3_bind_text(insert, 2, value.c_str(), static_cast<int>(value.size()), SQLITE_STATIC);
-    (void)sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  db.ExecNative("COMMIT");
+// A year file the backup copies before it reads it.
+void FillLarge(CQvDatabase& db) { progtest::AddLargeSettings(db); }
+
+// 数据备份 chosen from the menu bar, 卸出数据 clicked and the dialog left: whether the
+// archive was unloaded.
+bool Unloaded(QMenuBar* bar) {
+  bool unloaded = false;
+  qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+    QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+    unloaded = dlg->State().state == 1;
+    QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+  });
+  return ChooseFromMenuBar(bar, QStringLiteral("数据备份")) && unloaded;
+}
+
+// The rows of a test of work that goes on or that the person stops.
+void GoesOnOrStopped() {
+  QTest::addColumn<bool>("stop");
+  QTest::newRow("goes on") << false;
+  QTest::newRow("取消") << true;
 }
 
 std::string Bytes(const std::string& path) {
@@ -198,6 +205,14 @@ class BoxWatcher {
 class BackupInProgramTest : public progtest::ScratchHomeTestCase {
   Q_OBJECT
 
+  // A large year file in the account-set folder below the home.
+  std::string LargeYearFile(const std::string& folder) {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(folder);
+    spec.fill = FillLarge;
+    return progtest::MakeYearFile(spec);
+  }
+
  private slots:
   void aBackupIsLogged() {
     progtest::ProgramFixture program(*home_, "bmd");
@@ -278,17 +293,10 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
   // box, which says what it does and offers 取消, while the windows go on painting; the
   // archive is written. 取消 leaves no archive (the one there before stays as it was) and
   // says it was the person's choice.
-  void anUnloadPaintsAndMayBeStopped_data() {
-    QTest::addColumn<bool>("stop");
-    QTest::newRow("goes on") << false;
-    QTest::newRow("取消") << true;
-  }
+  void anUnloadPaintsAndMayBeStopped_data() { GoesOnOrStopped(); }
   void anUnloadPaintsAndMayBeStopped() {
     QFETCH(bool, stop);
-    progtest::YearFileSpec spec;
-    spec.folder = dir_.File(stop ? "home/Quvane数据/卸出取消" : "home/Quvane数据/卸出大文件");
-    spec.fill = FillLarge;
-    const std::string file = progtest::MakeYearFile(spec);
+    const std::string file = LargeYearFile(stop ? "home/Quvane数据/卸出取消" : "home/Quvane数据/卸出大文件");
     QVERIFY(!file.empty());
     progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
     ScriptedServices& ui = program.Ui();
@@ -327,8 +335,8 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
       QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
     }
     // Nothing of the work is left beside the year file or the archive.
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-      QVERIFY2(entry.path().filename().string().find(".qvw-") == std::string::npos, entry.path().c_str());
+    const std::string left = progtest::WorkFileLeftIn(std::filesystem::path(file).parent_path().string());
+    QVERIFY2(left.empty(), left.c_str());
     program.Stop();
   }
 
@@ -336,31 +344,17 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
   // file off the window's thread under the program's wait box, which says what it does and
   // offers 取消, while the windows go on painting; the file then holds the archive's
   // content. 取消 leaves the year file as it was, byte for byte, and says so.
-  void aRestorePaintsAndMayBeStopped_data() {
-    QTest::addColumn<bool>("stop");
-    QTest::newRow("goes on") << false;
-    QTest::newRow("取消") << true;
-  }
+  void aRestorePaintsAndMayBeStopped_data() { GoesOnOrStopped(); }
   void aRestorePaintsAndMayBeStopped() {
     QFETCH(bool, stop);
-    progtest::YearFileSpec spec;
-    spec.folder = dir_.File(stop ? "home/Quvane数据/恢复取消" : "home/Quvane数据/恢复大文件");
-    spec.fill = FillLarge;
-    const std::string file = progtest::MakeYearFile(spec);
+    const std::string file = LargeYearFile(stop ? "home/Quvane数据/恢复取消" : "home/Quvane数据/恢复大文件");
     QVERIFY(!file.empty());
     progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
     ScriptedServices& ui = program.Ui();
     QVERIFY(program.Start(file, progtest::kAdministrator));
     program.Frame()->show();
     QVERIFY(qvtest::WaitExposed(program.Frame()));
-    bool unloaded = false;
-    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
-      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
-      unloaded = dlg->State().state == 1;
-      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
-    });
-    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
-    QVERIFY(unloaded);
+    QVERIFY(Unloaded(program.Frame()->menuBar()));
     // A change after the backup, which the restore takes back.
     CQvEnvironment& env = GetSession()->Environment();
     env.GetDatabase()->Execute("Delete From SysCsTab Where Cs=7777 And CsN>=1000");
@@ -401,8 +395,8 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
       QVERIFY(qvtest::WaitFor([&] { return env.IsOpen(); }));
       QCOMPARE(SqlLong(env.GetDatabase(), "Select Count(*) From SysCsTab Where Cs=7777"), 150000L);
     }
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-      QVERIFY2(entry.path().filename().string().find(".qvw-") == std::string::npos, entry.path().c_str());
+    const std::string left = progtest::WorkFileLeftIn(std::filesystem::path(file).parent_path().string());
+    QVERIFY2(left.empty(), left.c_str());
     program.Stop();
   }
 
@@ -425,14 +419,7 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.Start(file, progtest::kAdministrator));
     program.Frame()->show();
     QVERIFY(qvtest::WaitExposed(program.Frame()));
-    bool unloaded = false;
-    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
-      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
-      unloaded = dlg->State().state == 1;
-      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
-    });
-    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
-    QVERIFY(unloaded);
+    QVERIFY(Unloaded(program.Frame()->menuBar()));
     // The unit is renamed after the backup (as 年度文件信息 does): the session knows the new name.
     CQvEnvironment& env = GetSession()->Environment();
     const std::string unit = env.GetUnitName();

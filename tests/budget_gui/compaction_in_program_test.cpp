@@ -14,6 +14,7 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "large_year_file.h"
 #include "menu_input.h"
 #include "other_program.h"
 #include "program_fixture.h"
@@ -26,22 +27,8 @@
 
 namespace {
 
-// Some tens of megabytes of settings rows, a third of them deleted again: a file whose
-// compaction takes a while and gives pages back.
-void FillLarge(CQvDatabase& db) {
-  sqlite3_stmt* insert = db.PrepareNative("INSERT INTO SysCsTab(CS, CSN, CSNA, CSVAL) VALUES(7777, ?1, '整理', ?2)");
-  const std::string value(180, 'x');
-  db.ExecNative("BEGIN");
-  for (int i = 0; i < 150000; ++i) {
-    sqlite3_bind_int(insert, 1, i);
-    sqlite3_bind_text(insert, 2, value.c_str(), static_cast<int>(value.size()), SQLITE_STATIC);
-    (void)sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  db.ExecNative("DELETE FROM SysCsTab WHERE CS = 7777 AND CSN % 3 = 0");
-  db.ExecNative("COMMIT");
-}
+// A file whose compaction takes a while and gives pages back.
+void FillLarge(CQvDatabase& db) { progtest::AddLargeSettings(db, 150000, true); }
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
