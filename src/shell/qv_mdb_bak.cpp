@@ -505,6 +505,9 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     CQvDatabase own;
     CQvDatabase* into = throughBound ? db_ : &own;
     if (throughBound || OpenDatabase(&own, target)) {
+      // The bound database's recordsets let go of the file first, as its own rewrite
+      // would have them: a read lock they hold would keep the rewrite waiting.
+      if (boundOnTarget && !throughBound) OnInterface([this] { db_->CloseQueries(); });
       try {
         if (watch_ == nullptr) {
           into->ReplaceContentFrom(fresh);

@@ -12,6 +12,7 @@
 #include "backup_fixture.h"
 #include "foundation/dates.h"
 #include "foundation/db/backup_archive.h"
+#include "foundation/db/qv_query.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/gbk.h"
 #include "foundation/qv_archive.h"
@@ -166,6 +167,24 @@ TEST_F(BackupTest, RestoreReproducesTheFile) {
   for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"2026.bmd", "2026.bmd.bak"}));
+}
+
+// The dialog's restore rewrites the file through a connection of its own: a recordset
+// the program has open on the file, halfway through its rows, lets go of it first (as the
+// file's own rewrite closes it), and the restore does not wait for it.
+TEST_F(BackupTest, TheDialogsRestoreClosesTheRecordsetsOpenOnTheFile) {
+  const std::string before = DumpDatabase(db);
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  db.Execute("Update SYSTAB Set NA='改了'");
+  CQvQuery reading;
+  reading.Open(&db, "Select nNo From Amounts");
+  ASSERT_TRUE(reading.Step());
+  CQvMDBBak set(&db, Identity());
+  ASSERT_TRUE(set.RestoreFromFileWaited(archive)) << services.LastMessage();
+  EXPECT_FALSE(reading.IsOpen());
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  EXPECT_EQ(DumpDatabase(db), before);
 }
 
 // The rows go in before the indexes that refuse none: every index comes back as the
