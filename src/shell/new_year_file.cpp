@@ -190,6 +190,16 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
                 MessageIcon::Error);
     return result;
   };
+  // The finished work file takes its year's name: the year is made. False, with the
+  // cause, when it cannot.
+  auto placed = [&](std::string& cause) {
+    if (!qvshell::PlaceNewFile(made, path, cause)) return false;
+    wait(false);
+    result.created = true;
+    result.folder = folder;
+    result.year = year;
+    return true;
+  };
 
   wait(true);
   std::error_code ec;
@@ -237,11 +247,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   }
   if (listed.empty()) {
     target.Close();
-    if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
-    wait(false);
-    result.created = true;
-    result.folder = folder;
-    result.year = year;
+    if (std::string cause; !placed(cause)) return failed(cause);
     ShowMessage(FormatString("年度文件“%s%s.%s” 创建成功！", folder.c_str(), year.c_str(), ext.c_str()),
                 MessageIcon::Information);
     return result;
@@ -272,11 +278,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   }
   source.Close();
   target.Close();
-  if (std::string cause; !qvshell::PlaceNewFile(made, path, cause)) return failed(cause);
-  wait(false);
-  result.created = true;
-  result.folder = folder;
-  result.year = year;
+  if (std::string cause; !placed(cause)) return failed(cause);
   if (hooks.log) hooks.log("建立年数据文件：" + std::to_string(newYear));
   if (!carry) return result;
   if (carryFailure) {

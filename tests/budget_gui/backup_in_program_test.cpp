@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -18,11 +19,12 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
-#include <thread>
+#include <mutex>
 
 #include "foundation/db/db_files.h"
 #include "foundation/db/file_snapshot.h"
@@ -125,20 +127,33 @@ class HeldWork {
  public:
   explicit HeldWork(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
   void Hold() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!released_.load() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    held_.store(true);
+    std::unique_lock lock(m_);
+    (void)released_.wait_for(lock, std::chrono::seconds(10), [this] { return go_; });
+    held_ = true;
   }
   void Look() {
-    if (!released_.load() && goOn_()) released_.store(true);
+    if (Released() || !goOn_()) return;
+    {
+      const std::lock_guard lock(m_);
+      go_ = true;
+    }
+    released_.notify_all();
   }
-  [[nodiscard]] bool Held() const { return held_.load(); }
+  [[nodiscard]] bool Held() {
+    const std::lock_guard lock(m_);
+    return held_;
+  }
 
  private:
+  bool Released() {
+    const std::lock_guard lock(m_);
+    return go_;
+  }
   std::function<bool()> goOn_;
-  std::atomic<bool> released_{false};
-  std::atomic<bool> held_{false};
+  std::mutex m_;
+  std::condition_variable released_;
+  bool go_ = false;
+  bool held_ = false;
 };
 
 // While it lives, a hook of the work is set to `hook` and taken back afterwards.
@@ -172,6 +187,13 @@ class BoxWatcher {
           if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !shot.isEmpty())
             box->grab().save(QString(shots) + "/" + shot);
         }
+        // And of the screen, once the windows have painted beside the box a while.
+        if (const char* shots = std::getenv("QV_SHOT_DIR");
+            shots != nullptr && !shot.isEmpty() && !screenTaken_ && probe.paints >= paintsAtBox + 10) {
+          screenTaken_ = true;
+          if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(QString(shots) + "/screen-" + shot);
+        }
         QPushButton* cancel = qvtest::ShownWaitCancel();
         cancelOffered = cancelOffered || (cancel != nullptr && cancel->window() == box);
         if (stop_ && !stopped && cancel != nullptr && PaintedBeside()) {
@@ -192,12 +214,17 @@ class BoxWatcher {
   int paintsAtBox = -1;
   bool cancelOffered = false;
   bool stopped = false;
-  // The work goes on once the window painted twice beside the box (and 取消 was clicked).
-  HeldWork held{[this] { return PaintedBeside() && (!stop_ || stopped); }};
+  // The work goes on once the window painted twice beside the box (and 取消 was clicked,
+  // and the screen's picture was taken, when one is asked for).
+  HeldWork held{[this] {
+    const bool pictured = screenTaken_ || shot.isEmpty() || std::getenv("QV_SHOT_DIR") == nullptr;
+    return PaintedBeside() && (!stop_ || stopped) && pictured;
+  }};
 
  private:
   bool stop_;
   QString expected_;
+  bool screenTaken_ = false;
   QTimer look_;
 };
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -77,8 +78,11 @@ bool ReadsInRowIdOrder(CQvDatabase& db, const TableLayout& layout) {
 std::vector<Piece> PlanPieces(CQvDatabase& db, const std::vector<TableLayout>& layouts) {
   std::vector<Piece> pieces;
   for (std::size_t t = 0; t < layouts.size(); ++t) {
-    const long long span = qvdb::RowIdSpan(db, layouts[t].name);
-    long long parts = span >= 2 * kRowsPerPart ? std::min(kMostParts, span / kRowsPerPart) : 0;
+    const std::optional<qvdb::RowIdRange> ids = qvdb::RowIds(db, layouts[t].name);
+    const long double span = ids ? static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1 : 0;
+    long long parts = span >= 2 * kRowsPerPart
+                          ? static_cast<long long>(std::min<long double>(kMostParts, span / kRowsPerPart))
+                          : 0;
     if (parts > 0 && !ReadsInRowIdOrder(db, layouts[t])) parts = 0;
     Piece head;
     head.table = t;
@@ -86,31 +90,12 @@ std::vector<Piece> PlanPieces(CQvDatabase& db, const std::vector<TableLayout>& l
     head.whole = parts == 0;
     pieces.push_back(head);
     if (parts == 0) continue;
-    sqlite3_int64 low = 0;
-    {
-      Stmt least;
-      least.s = db.PrepareNative("SELECT min(rowid) FROM " + QuoteName(layouts[t].name));
-      const int rc = sqlite3_step(least.s);
-      if (rc != SQLITE_ROW) db.ThrowError(rc);
-      low = sqlite3_column_int64(least.s, 0);
-    }
-    // The ids may span the whole 64-bit range: counted without sign, in 128 bits.
-    using Wide = unsigned __int128;
-    const Wide whole = static_cast<Wide>(static_cast<unsigned long long>(span));
-    const Wide step = whole / static_cast<unsigned long long>(parts);
-    const Wide extra = whole % static_cast<unsigned long long>(parts);
-    const auto at = [low](Wide offset) {
-      return static_cast<sqlite3_int64>(static_cast<unsigned long long>(low) + static_cast<unsigned long long>(offset));
-    };
-    Wide from = 0;
-    for (long long p = 0; p < parts; ++p) {
-      const Wide count = step + (static_cast<unsigned long long>(p) < extra ? 1 : 0);
-      Piece range;
-      range.table = t;
-      range.first = at(from);
-      range.last = at(from + count - 1);
-      from += count;
-      pieces.push_back(std::move(range));
+    for (const qvdb::RowIdRange& range : qvdb::SplitRowIds(*ids, static_cast<int>(parts))) {
+      Piece piece;
+      piece.table = t;
+      piece.first = range.first;
+      piece.last = range.last;
+      pieces.push_back(std::move(piece));
     }
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) pieces[i].endsTable = i + 1 == pieces.size() || pieces[i + 1].head;

@@ -93,16 +93,54 @@ void KeepFewPages(CQvDatabase& part) {
 
 }  // namespace
 
-long long RowIdSpan(CQvDatabase& db, const std::string& table) {
-  if (!db.IsOpen() || !OwnRowIds(db, table)) return 0;
-  // Each bound by its own subquery: the engine finds it at an end of the table then.
+namespace {
+
+// The table's smallest and largest row id, read in one statement (each bound by its own
+// subquery: the engine finds it at an end of the table then); nullopt for an empty table.
+std::optional<RowIdRange> ReadRowIds(CQvDatabase& db, const std::string& table,
+                                     const std::function<void()>& whileRead = {}) {
   Statement range(db, "SELECT (SELECT min(rowid) FROM \"" + table + "\"), (SELECT max(rowid) FROM \"" + table + "\")");
   const int rc = sqlite3_step(range.Get());
   if (rc != SQLITE_ROW) db.ThrowError(rc);
-  if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return 0;
-  const long double span = static_cast<long double>(sqlite3_column_int64(range.Get(), 1)) -
-                           static_cast<long double>(sqlite3_column_int64(range.Get(), 0)) + 1;
+  if (whileRead) whileRead();
+  if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return std::nullopt;
+  return RowIdRange{sqlite3_column_int64(range.Get(), 0), sqlite3_column_int64(range.Get(), 1)};
+}
+
+}  // namespace
+
+std::optional<RowIdRange> RowIds(CQvDatabase& db, const std::string& table) {
+  if (!db.IsOpen() || !OwnRowIds(db, table)) return std::nullopt;
+  return ReadRowIds(db, table);
+}
+
+long long RowIdSpan(CQvDatabase& db, const std::string& table) {
+  const std::optional<RowIdRange> ids = RowIds(db, table);
+  if (!ids) return 0;
+  const long double span = static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1;
   return span >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<long long>(span);
+}
+
+std::vector<RowIdRange> SplitRowIds(RowIdRange all, int parts) {
+  parts = std::max(parts, 1);
+  // Counted without sign, in 128 bits, and wrapped back to the signed ids (an offset never
+  // passes the span).
+  using Wide = unsigned __int128;
+  const Wide span = Wide{static_cast<unsigned long long>(all.last) - static_cast<unsigned long long>(all.first)} + 1;
+  const Wide step = span / static_cast<unsigned>(parts);
+  const Wide extra = span % static_cast<unsigned>(parts);
+  const auto at = [&all](Wide offset) {
+    return static_cast<long long>(static_cast<unsigned long long>(all.first) + static_cast<unsigned long long>(offset));
+  };
+  std::vector<RowIdRange> ranges;
+  ranges.reserve(static_cast<std::size_t>(parts));
+  Wide from = 0;
+  for (int p = 0; p < parts; ++p) {
+    const Wide count = step + (static_cast<unsigned>(p) < extra ? 1 : 0);
+    ranges.push_back(count == 0 ? RowIdRange{} : RowIdRange{at(from), at(from + count - 1)});
+    from += count;
+  }
+  return ranges;
 }
 
 bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<std::string>& columns,
@@ -118,47 +156,27 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
 
   // The table's row ids and the state of the file, under one read lock of db.
   Header state;
-  sqlite3_int64 low = 0;
-  sqlite3_int64 high = 0;
-  {
-    // Each bound by its own subquery: the engine finds it at an end of the table then.
-    Statement range(db, "SELECT (SELECT min(rowid) FROM \"" + table + "\"), (SELECT max(rowid) FROM \"" + table + "\")");
-    const int rc = sqlite3_step(range.Get());
-    if (rc != SQLITE_ROW) db.ThrowError(rc);
-    state = ReadHeader(db);
-    if (sqlite3_column_type(range.Get(), 0) == SQLITE_NULL) return false;
-    low = sqlite3_column_int64(range.Get(), 0);
-    high = sqlite3_column_int64(range.Get(), 1);
-  }
+  const std::optional<RowIdRange> ids = ReadRowIds(db, table, [&] { state = ReadHeader(db); });
+  if (!ids) return false;
   if (!state.read || !state.rollbackJournal) return false;
-  if (static_cast<long double>(high) - static_cast<long double>(low) + 1 < static_cast<long double>(minimumRows))
+  if (static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1 <
+      static_cast<long double>(minimumRows))
     return false;
 
   std::string jet = "Select ";
   for (std::size_t i = 0; i < columns.size(); ++i) jet += (i > 0 ? "," : "") + columns[i];
   jet += " From " + table + (condition.empty() ? std::string() : " Where " + condition);
 
-  // The row ids may span the whole 64-bit range: counted without sign, in 128 bits.
-  using Wide = unsigned __int128;
-  const Wide span = Wide{static_cast<unsigned long long>(high) - static_cast<unsigned long long>(low)} + 1;
-  const Wide step = span / static_cast<unsigned>(parts);
-  const Wide extra = span % static_cast<unsigned>(parts);
+  const std::vector<RowIdRange> ranges = SplitRowIds(*ids, parts);
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
   std::vector<char> sameState(static_cast<std::size_t>(parts), 0);
   // Each part's reading, whole: it keeps its error to itself and raises nothing.
   std::vector<std::function<void()>> readings;
   readings.reserve(static_cast<std::size_t>(parts));
-  Wide from = 0;
   for (int p = 0; p < parts; ++p) {
-    const Wide count = step + (static_cast<unsigned>(p) < extra ? 1 : 0);
-    // The part's first and last row id, wrapped back to the signed ids (from + count never
-    // passes the span); a part without rows (fewer rows than parts) reads the empty range.
-    const auto at = [low](Wide offset) {
-      return static_cast<sqlite3_int64>(static_cast<unsigned long long>(low) + static_cast<unsigned long long>(offset));
-    };
-    const sqlite3_int64 first = count == 0 ? 1 : at(from);
-    const sqlite3_int64 last = count == 0 ? 0 : at(from + count - 1);
-    from += count;
+    // A part without rows (fewer rows than parts) reads the empty range.
+    const sqlite3_int64 first = ranges[static_cast<std::size_t>(p)].first;
+    const sqlite3_int64 last = ranges[static_cast<std::size_t>(p)].last;
     readings.emplace_back([&, p, first, last] {
       const auto i = static_cast<std::size_t>(p);
       try {

@@ -5,6 +5,7 @@
 // lines) on a machine with several cores.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,22 @@ namespace qvdb {
 /// an empty table, or one whose row ids are not its own (a column named so, a name that
 /// is not a plain one). Engine errors raise.
 [[nodiscard]] long long RowIdSpan(CQvDatabase& db, const std::string& table);
+
+/// A range of a table's row ids, first to last; first > last holds none.
+struct RowIdRange {
+  long long first = 1;
+  long long last = 0;
+};
+
+/// The table's smallest and largest row id, found at the two ends of the table without
+/// reading it; nullopt for an empty table, or one whose row ids are not its own (a column
+/// named so, a name that is not a plain one). Engine errors raise.
+[[nodiscard]] std::optional<RowIdRange> RowIds(CQvDatabase& db, const std::string& table);
+
+/// `parts` (at least 1) consecutive ranges covering `all` in order, of equal spans but for
+/// the first ones, one longer; a part with no id (fewer ids than parts) is {1, 0}. The ids
+/// may span the whole 64-bit range.
+[[nodiscard]] std::vector<RowIdRange> SplitRowIds(RowIdRange all, int parts);
 
 /// The processor threads not busy now: the machine's threads less the one-minute load
 /// average, at least 1. A read in parts on a busy machine only competes with the rest.
