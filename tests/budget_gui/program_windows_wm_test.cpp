@@ -340,10 +340,7 @@ class ProgramWindowsWmTest : public progtest::ScratchHomeTestCase {
 int main(int argc, char** argv) {
   x11test::WindowManagerDisplay display;
   gDisplay = &display;
-  if (display.Ok()) {
-    qputenv("DISPLAY", display.Name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
+  x11test::UseForQt(display);
   QApplication app(argc, argv);
   ProgramWindowsWmTest test;
   return QTest::qExec(&test, argc, argv);

@@ -88,10 +88,7 @@ class BankAccountEntryWmTest : public progtest::ScratchHomeTestCase {
 int main(int argc, char** argv) {
   x11test::WindowManagerDisplay display;
   gDisplay = &display;
-  if (display.Ok()) {
-    qputenv("DISPLAY", display.Name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
+  x11test::UseForQt(display);
   QApplication app(argc, argv);
   BankAccountEntryWmTest test;
   return QTest::qExec(&test, argc, argv);

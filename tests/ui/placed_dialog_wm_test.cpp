@@ -181,10 +181,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (;;) ::pause();
   }
-  if (display.Ok()) {
-    qputenv("DISPLAY", display.Name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
+  x11test::UseForQt(display);
   QApplication app(argc, argv);
   PlacedDialogWmTest test;
   return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,7 @@
 #include "x11_window_manager.h"
 
+#include <cstdlib>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -212,6 +214,12 @@ void WindowManagerDisplay::MoveFrame(unsigned long window, int x, int y) const {
   e.xclient.data.l[2] = y;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(d);
+}
+
+void UseForQt(const WindowManagerDisplay& display) {
+  if (!display.Ok()) return;
+  ::setenv("DISPLAY", display.Name().c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 }  // namespace x11test

@@ -56,4 +56,8 @@ class WindowManagerDisplay {
   bool ok_ = false;
 };
 
+/// Points the Qt application made next at the display (DISPLAY, the xcb platform) when
+/// it runs; leaves the environment as it is when not (the test then skips).
+void UseForQt(const WindowManagerDisplay& display);
+
 }  // namespace x11test
