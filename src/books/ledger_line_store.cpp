@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/heap_policy.h"
+
 namespace qvbooks {
 
 namespace {
@@ -34,8 +36,11 @@ class KeptBlocks {
         return block;
       }
     }
-    // Only the bytes written are touched: a block's pages are taken as they fill.
-    return std::unique_ptr<char[]>(new char[bytes]);
+    // Only the bytes written are touched: a block's pages are taken as they fill, a large
+    // page at a time where the heap grew for it.
+    std::unique_ptr<char[]> block(new char[bytes]);
+    qvheap::AdviseLargePages();
+    return block;
   }
   // Keeps the block while there is room, else frees it (the pointer is emptied either way).
   void Give(std::unique_ptr<char[]>& block, std::size_t bytes, std::size_t most) noexcept {
@@ -227,6 +232,7 @@ typename LineStore<Line>::TextBlock& LineStore<Line>::RoomFor(std::size_t bytes)
     // Only the bytes written are touched: a block's pages are taken as they fill.
     block.bytes = block.capacity == kTextBlockBytes ? KeptBlocks::Instance().Take(kTextBlockBytes)
                                                     : std::unique_ptr<char[]>(new char[block.capacity]);
+    qvheap::AdviseLargePages();
     texts_.push_back(std::move(block));
   }
   return texts_.back();

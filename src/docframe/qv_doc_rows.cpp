@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docframe/qv_doc.h"
+#include "foundation/heap_policy.h"
 #include "foundation/text_helpers.h"
 
 using docframe::RegionName;
@@ -99,6 +100,7 @@ std::string CQvDoc::CellText(int row, int col) const {
 }
 
 int CQvDoc::MakeBlankRow(Row& row, std::string& flags) {
+  qvheap::AdviseLargePages();  // a window's rows come a large page at a time where the heap grew
   row.assign(static_cast<std::size_t>(m_nDisplayed + std::max(0, m_nExtraCells)), std::string());
   flags.assign(static_cast<std::size_t>(m_nDisplayed), '0');
   return m_nDisplayed;

@@ -20,9 +20,23 @@ inline constexpr std::size_t kKeptFreeBytes = std::size_t{256} << 20;
 /// was mapped afresh at each opening).
 inline constexpr std::size_t kOwnMappingBytes = std::size_t{32} << 20;
 
+/// The heap grows by at least this much at a time, so that growth is rare and each piece
+/// is marked for large pages before it is touched (see AdviseLargePages).
+inline constexpr std::size_t kGrowthBytes = std::size_t{64} << 20;
+
 /// Sets the policy above; call it first thing in `main`, before any thread starts. Answers
 /// whether the C library took it (false where it has no such settings, as under the
-/// address sanitizer: the defaults then hold and nothing else changes).
+/// address sanitizer: the defaults then hold and nothing else changes). Where it did, the
+/// heap is grown by kGrowthBytes and marked as AdviseLargePages marks it.
 bool KeepFreedMemory();
+
+/// Marks the part of the main heap grown since the last call for the system's large pages
+/// (2 MiB where the system makes them for memory asked for so): a window's rows then take
+/// their memory a large page at a time instead of a page fault for every 4 KiB, which on
+/// a virtual machine was a third of a ledger's first opening. Costs a comparison when the
+/// heap has not grown; callable from any thread, and where rows are made in great numbers
+/// (the documents' row maker calls it for each row). Does nothing unless KeepFreedMemory
+/// took the policy.
+void AdviseLargePages();
 
 }  // namespace qvheap

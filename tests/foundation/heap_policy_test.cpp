@@ -5,7 +5,11 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +54,51 @@ TEST(HeapPolicy, FreedMemoryIsTakenAgainWithoutFreshPages) {
   // More than the bound freed at once: the heap gives it back and keeps less than the bound.
   TakeAndFree(qvheap::kKeptFreeBytes / kBlock + 32, false);
   EXPECT_LT(mallinfo2().fordblks, qvheap::kKeptFreeBytes);
+}
+
+// The system's setting for large pages: "always", "madvise", "never", or "" where it has none.
+std::string LargePagesSetting() {
+  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  std::getline(in, line);
+  const std::size_t open = line.find('['), close = line.find(']');
+  return open == std::string::npos || close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+// Whether the mapping holding `address` may take large pages, as the system reports it; -1
+// where the report names no such mapping.
+int LargePagesEligible(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> start >> dash >> end && dash == '-' && line.find(' ') > line.find('-')) {
+      inside = start <= at && at < end;
+      continue;
+    }
+    if (inside && line.rfind("THPeligible:", 0) == 0) return std::stoi(line.substr(12));
+  }
+  return -1;
+}
+
+// The heap's memory grown after the policy is set, the first piece and any later one, may
+// take large pages once it has been marked: a ledger's rows then fault in 2 MiB at a time.
+TEST(HeapPolicy, GrownHeapIsMarkedForLargePages) {
+  const std::string setting = LargePagesSetting();
+  if (setting != "madvise" && setting != "always") GTEST_SKIP() << "no large pages in this system";
+  ASSERT_TRUE(qvheap::KeepFreedMemory());
+  std::vector<char*> blocks;
+  const std::size_t count = qvheap::kGrowthBytes * 3 / kBlock;  // past the first piece and the next
+  for (std::size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+  qvheap::AdviseLargePages();
+  EXPECT_EQ(LargePagesEligible(blocks.front() + kBlock / 2), 1);
+  EXPECT_EQ(LargePagesEligible(blocks[count / 2] + kBlock / 2), 1);
+  EXPECT_EQ(LargePagesEligible(blocks.back() + kBlock / 2), 1);
+  for (char* block : blocks) std::free(block);
 }
 #endif
 
