@@ -4,7 +4,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTextBlock>
 #include <QtTest>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ constexpr int kMonthClose = 43506;  // 设置 > 结账...
 class TestGenDlg : public CGenVoucherDlg {
  public:
   using CGenVoucherDlg::CGenVoucherDlg;
+  using CGenVoucherDlg::description;
   bool GenerateLines() override {
     for (auto [account, direction] : {std::pair{"1001", 1}, std::pair{"2001", -1}}) {
       CVoucherLine l;
@@ -110,6 +113,27 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     CVoucherHead head;
     QCOMPARE(qvacc::LoadVoucherHead("03", "1001", head, *program.App().GetYearDatabase()), 1);
     QCOMPARE(head.T + "|" + std::to_string(head.PN) + "|" + head.OPP, std::string("20260315|2|102"));
+  }
+
+  // A module's explanation shows each of its lines whole: the dialog widens for the longest.
+  void everyLineOfTheExplanationShowsWhole() {
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
+    TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "生成拨款凭证", program.Frame());
+    dlg.description =
+        "根据被选择单据生成如下记账凭证：\r\n　　借：一般(基金)预算支出\r\n　　    贷：未支付预算(基金)额度\r\n"
+        "    这里借方科目是单据中录入的会计科目\r\n    贷方科目是单据中预算科目对应的未支付预算(基金)额度科目";
+    dlg.show();
+    QVERIFY(qvtest::WaitExposed(&dlg));
+    int lines = 0;
+    for (QTextBlock b = dlg.DescriptionText()->document()->begin(); b.isValid(); b = b.next()) {
+      if (b.text().trimmed().isEmpty()) continue;
+      ++lines;
+      QVERIFY2(b.lineCount() == 1, qPrintable(b.text()));
+    }
+    QCOMPARE(lines, 5);
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      dlg.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/gen-voucher-long-explanation.png"));
   }
 
   void theLargestNumberButtonProposesTheTypedClassesNext() {

@@ -6,7 +6,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_generation.h"
@@ -139,7 +144,24 @@ void CGenVoucherDlg::OnInitDialog() {
   day_.clear();
   attachments_.clear();
   DataExchange(false);
+  FitDescription();
   dayEdit_->setFocus();
+}
+
+void CGenVoucherDlg::FitDescription() {
+  const QFontMetrics metrics(descriptionText_->font());
+  int widest = 0;
+  for (QString line : Q(description).split(QLatin1Char('\n')))
+    widest = std::max(widest, metrics.horizontalAdvance(line.remove(QLatin1Char('\r'))));
+  if (widest == 0) return;
+  const QMargins around = layout()->contentsMargins();
+  const int margin = static_cast<int>(std::ceil(descriptionText_->document()->documentMargin()));
+  const int needed = widest + 2 * (descriptionText_->frameWidth() + margin) +
+                     descriptionText_->verticalScrollBar()->sizeHint().width() + around.left() + around.right() +
+                     metrics.averageCharWidth();
+  int wanted = needed;
+  if (const QScreen* shown = screen()) wanted = std::min(needed, shown->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 bool CGenVoucherDlg::DataExchange(bool toMembers) {

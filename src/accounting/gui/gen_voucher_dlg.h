@@ -70,6 +70,8 @@ class CGenVoucherDlg : public CPosDlg {
 
  private:
   void FocusField(int field);
+  /// Widens the dialog, within its screen, so that each line of the description shows whole.
+  void FitDescription();
 
   CValidEdit* yearEdit_;
   CValidEdit* monthEdit_;
