@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QtTest>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,25 +116,38 @@ class AccountingDialogsTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(head.T + "|" + std::to_string(head.PN) + "|" + head.OPP, std::string("20260315|2|102"));
   }
 
-  // A module's explanation shows each of its lines whole: the dialog widens for the longest.
+  // A module's explanation of short lines shows each of them whole: the dialog widens for
+  // the longest. One of paragraphs wraps in the dialog's own width.
   void everyLineOfTheExplanationShowsWhole() {
     progtest::ProgramFixture program(*home_, acctest::kVariant);
     QVERIFY(program.Start(YearFile(), progtest::kEveryRightOperator));
-    TestGenDlg dlg(*program.App().GetYearDatabase(), "03", "生成拨款凭证", program.Frame());
-    dlg.description =
+    auto shown = [&](const std::string& description) {
+      auto dlg = std::make_unique<TestGenDlg>(*program.App().GetYearDatabase(), "03", "生成拨款凭证", program.Frame());
+      dlg->description = description;
+      dlg->show();
+      return qvtest::WaitExposed(dlg.get()) ? std::move(dlg) : nullptr;
+    };
+    const auto lines = shown(
         "根据被选择单据生成如下记账凭证：\r\n　　借：一般(基金)预算支出\r\n　　    贷：未支付预算(基金)额度\r\n"
-        "    这里借方科目是单据中录入的会计科目\r\n    贷方科目是单据中预算科目对应的未支付预算(基金)额度科目";
-    dlg.show();
-    QVERIFY(qvtest::WaitExposed(&dlg));
-    int lines = 0;
-    for (QTextBlock b = dlg.DescriptionText()->document()->begin(); b.isValid(); b = b.next()) {
+        "    这里借方科目是单据中录入的会计科目\r\n    贷方科目是单据中预算科目对应的未支付预算(基金)额度科目");
+    QVERIFY(lines != nullptr);
+    int count = 0;
+    for (QTextBlock b = lines->DescriptionText()->document()->begin(); b.isValid(); b = b.next()) {
       if (b.text().trimmed().isEmpty()) continue;
-      ++lines;
+      ++count;
       QVERIFY2(b.lineCount() == 1, qPrintable(b.text()));
     }
-    QCOMPARE(lines, 5);
+    QCOMPARE(count, 5);
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
-      dlg.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/gen-voucher-long-explanation.png"));
+      lines->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/gen-voucher-long-explanation.png"));
+    lines->close();
+
+    const auto plain = shown(std::string());
+    const auto paragraphs = shown(std::string("　　此处提供生成固定资产折旧凭证，折旧的计提根据固定资产卡片，影响折旧数额的因素有") +
+                                  "固定资产的折旧方法、原值、残值、使用年限(或总工作量)、折旧计提期等。");
+    QVERIFY(plain != nullptr && paragraphs != nullptr);
+    QCOMPARE(paragraphs->width(), plain->width());
+    QVERIFY(lines->width() > plain->width());
   }
 
   void theLargestNumberButtonProposesTheTypedClassesNext() {

@@ -128,6 +128,7 @@ CGenVoucherDlg::CGenVoucherDlg(CQvDatabase& database, const std::string& month, 
 }
 
 void CGenVoucherDlg::OnInitDialog() {
+  FitDescription();
   CPosDlg::OnInitDialog();
   PrepareDialog();
   if (!caption_.empty()) setWindowTitle(Q(caption_));
@@ -144,24 +145,23 @@ void CGenVoucherDlg::OnInitDialog() {
   day_.clear();
   attachments_.clear();
   DataExchange(false);
-  FitDescription();
   dayEdit_->setFocus();
 }
 
 void CGenVoucherDlg::FitDescription() {
+  // An explanation of lines (a booking rule, line by line) shows each line whole; one of
+  // paragraphs (lines longer than some forty characters) wraps in the dialog's width.
   const QFontMetrics metrics(descriptionText_->font());
   int widest = 0;
   for (QString line : Q(description).split(QLatin1Char('\n')))
     widest = std::max(widest, metrics.horizontalAdvance(line.remove(QLatin1Char('\r'))));
-  if (widest == 0) return;
-  const QMargins around = layout()->contentsMargins();
+  if (widest == 0 || widest > 40 * metrics.horizontalAdvance(QStringLiteral("中"))) return;
   const int margin = static_cast<int>(std::ceil(descriptionText_->document()->documentMargin()));
-  const int needed = widest + 2 * (descriptionText_->frameWidth() + margin) +
-                     descriptionText_->verticalScrollBar()->sizeHint().width() + around.left() + around.right() +
-                     metrics.averageCharWidth();
-  int wanted = needed;
-  if (const QScreen* shown = screen()) wanted = std::min(needed, shown->availableGeometry().width());
-  if (wanted > width()) resize(wanted, height());
+  int needed = widest + 2 * (descriptionText_->frameWidth() + margin) +
+               descriptionText_->verticalScrollBar()->sizeHint().width() + metrics.averageCharWidth();
+  if (const QScreen* shown = screen()) needed = std::min(needed, shown->availableGeometry().width() * 3 / 4);
+  // Before the dialog takes its size and place: it is sized and centred with it.
+  descriptionText_->setMinimumWidth(needed);
 }
 
 bool CGenVoucherDlg::DataExchange(bool toMembers) {

@@ -70,7 +70,9 @@ class CGenVoucherDlg : public CPosDlg {
 
  private:
   void FocusField(int field);
-  /// Widens the dialog, within its screen, so that each line of the description shows whole.
+  /// Before the dialog is sized and placed: an explanation of short lines (up to some forty
+  /// characters each) widens it, within its screen, so that each line shows whole; one of
+  /// paragraphs wraps in its width as before.
   void FitDescription();
 
   CValidEdit* yearEdit_;
