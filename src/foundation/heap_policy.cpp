@@ -13,8 +13,10 @@
 namespace qvheap {
 namespace {
 
-// The end of the main heap marked so far; 0 while the policy is not set.
-std::atomic<std::uintptr_t> markedEnd{0};
+// The main heap's break when the policy was set (0 before), and the break the last marking
+// saw: the heap from the first to the second is marked for large pages.
+std::atomic<std::uintptr_t> markedFrom{0};
+std::atomic<std::uintptr_t> markedTo{0};
 
 }  // namespace
 
@@ -28,12 +30,16 @@ bool KeepFreedMemory() {
   const bool padded = mallopt(M_TOP_PAD, static_cast<int>(kGrowthBytes)) == 1;
   if (!(mapped && trimmed && padded)) return false;
   // Marking starts at the heap's end as it stands; what was touched before stays in
-  // small pages. A block just below the mapping size grows the heap now, by it and the
-  // pad; freed, it stays at the top (below what is kept), untouched, for what comes.
-  std::uintptr_t unmarked = 0;
-  markedEnd.compare_exchange_strong(unmarked, reinterpret_cast<std::uintptr_t>(::sbrk(0)),
-                                    std::memory_order_relaxed);
-  std::free(std::malloc(kOwnMappingBytes / 2));
+  // small pages.
+  const auto now = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  std::uintptr_t unset = 0;
+  if (markedFrom.compare_exchange_strong(unset, now, std::memory_order_relaxed))
+    markedTo.store(now, std::memory_order_relaxed);
+  // A block of half the mapping size grows the heap now, by it and the pad; freed, it
+  // stays at the top (below what is kept), untouched, for what comes. (Held through a
+  // volatile pointer: the compiler may not drop the pair.)
+  void* volatile grown = std::malloc(kOwnMappingBytes / 2);
+  std::free(grown);
   AdviseLargePages();
   return true;
 #else
@@ -43,16 +49,16 @@ bool KeepFreedMemory() {
 
 void AdviseLargePages() {
 #if defined(__GLIBC__) && !defined(QV_SANITIZED)
-  std::uintptr_t from = markedEnd.load(std::memory_order_relaxed);
+  const std::uintptr_t from = markedFrom.load(std::memory_order_relaxed);
   if (from == 0) return;
+  std::uintptr_t seen = markedTo.load(std::memory_order_relaxed);
   const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));  // the break as last set: no system call
-  if (end == from) return;
-  if (end < from) {
-    // The heap gave memory back: what stands is marked, growth from here on is not.
-    markedEnd.compare_exchange_strong(from, end, std::memory_order_relaxed);
-    return;
-  }
-  if (!markedEnd.compare_exchange_strong(from, end, std::memory_order_relaxed)) return;  // another thread marks it
+  if (end == seen) return;
+  if (!markedTo.compare_exchange_strong(seen, end, std::memory_order_relaxed)) return;  // another thread marks it
+  if (end <= from) return;
+  // The whole marked stretch again, not only what was added: a heap that gave memory back
+  // and grew again lost the mark on what it took anew. Marking what is marked costs
+  // nothing, and the heap grows kGrowthBytes at a time, so this is rare.
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t start = from & ~(page - 1);
   // A refusal (no large pages in this system) leaves the memory as it was.

@@ -85,20 +85,29 @@ int LargePagesEligible(const void* address) {
   return -1;
 }
 
-// The heap's memory grown after the policy is set, the first piece and any later one, may
-// take large pages once it has been marked: a ledger's rows then fault in 2 MiB at a time.
+// The heap's memory grown after the policy is set may take large pages once it has been
+// marked: the first piece, grown as the policy is set, any later one, and one taken again
+// after the heap gave memory back. A ledger's rows then fault in 2 MiB at a time.
 TEST(HeapPolicy, GrownHeapIsMarkedForLargePages) {
   const std::string setting = LargePagesSetting();
   if (setting != "madvise" && setting != "always") GTEST_SKIP() << "no large pages in this system";
   ASSERT_TRUE(qvheap::KeepFreedMemory());
-  std::vector<char*> blocks;
+  char* first = static_cast<char*>(std::malloc(kBlock));  // from the piece the policy grew
+  EXPECT_EQ(LargePagesEligible(first + kBlock / 2), 1);
+  std::free(first);
+
   const std::size_t count = qvheap::kGrowthBytes * 3 / kBlock;  // past the first piece and the next
-  for (std::size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
-  qvheap::AdviseLargePages();
-  EXPECT_EQ(LargePagesEligible(blocks.front() + kBlock / 2), 1);
-  EXPECT_EQ(LargePagesEligible(blocks[count / 2] + kBlock / 2), 1);
-  EXPECT_EQ(LargePagesEligible(blocks.back() + kBlock / 2), 1);
-  for (char* block : blocks) std::free(block);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<char*> blocks;
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+    qvheap::AdviseLargePages();
+    EXPECT_EQ(LargePagesEligible(blocks.front() + kBlock / 2), 1) << "round " << round;
+    EXPECT_EQ(LargePagesEligible(blocks[count / 2] + kBlock / 2), 1) << "round " << round;
+    EXPECT_EQ(LargePagesEligible(blocks.back() + kBlock / 2), 1) << "round " << round;
+    for (char* block : blocks) std::free(block);
+    // More than is kept, freed at once: the heap gives it back before the next round.
+    TakeAndFree(qvheap::kKeptFreeBytes / kBlock + 32, false);
+  }
 }
 #endif
 
