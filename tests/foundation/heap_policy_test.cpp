@@ -93,8 +93,10 @@ TEST(HeapPolicy, GrownHeapIsMarkedForLargePages) {
   if (setting != "madvise" && setting != "always") GTEST_SKIP() << "no large pages in this system";
   ASSERT_TRUE(qvheap::KeepFreedMemory());
   char* first = static_cast<char*>(std::malloc(kBlock));  // from the piece the policy grew
-  EXPECT_EQ(LargePagesEligible(first + kBlock / 2), 1);
+  const int eligible = LargePagesEligible(first + kBlock / 2);
   std::free(first);
+  if (eligible < 0) GTEST_SKIP() << "the system does not report which memory may take large pages";
+  EXPECT_EQ(eligible, 1);
 
   const std::size_t count = qvheap::kGrowthBytes * 3 / kBlock;  // past the first piece and the next
   for (int round = 0; round < 2; ++round) {
