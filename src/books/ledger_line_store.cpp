@@ -14,6 +14,14 @@ namespace qvbooks {
 
 namespace {
 
+// A new block (its bytes not set). Only the bytes written are touched: a block's pages are
+// taken as they fill, a large page at a time where the heap grew for it.
+std::unique_ptr<char[]> NewBlock(std::size_t bytes) {
+  std::unique_ptr<char[]> block(new char[bytes]);
+  qvheap::AdviseLargePages();
+  return block;
+}
+
 // Blocks that stores gave back, for the stores after them, in bytes at most kKeptBytes:
 // text blocks (all of one size) and number blocks by their size (one size per kind of
 // store). A block taken from here holds an earlier store's bytes, which the new store
@@ -36,11 +44,7 @@ class KeptBlocks {
         return block;
       }
     }
-    // Only the bytes written are touched: a block's pages are taken as they fill, a large
-    // page at a time where the heap grew for it.
-    std::unique_ptr<char[]> block(new char[bytes]);
-    qvheap::AdviseLargePages();
-    return block;
+    return NewBlock(bytes);
   }
   // Keeps the block while there is room, else frees it (the pointer is emptied either way).
   void Give(std::unique_ptr<char[]>& block, std::size_t bytes, std::size_t most) noexcept {
@@ -229,10 +233,8 @@ typename LineStore<Line>::TextBlock& LineStore<Line>::RoomFor(std::size_t bytes)
       throw std::length_error("ledger line store: too many text blocks");
     TextBlock block;
     block.capacity = std::max(bytes, kTextBlockBytes);
-    // Only the bytes written are touched: a block's pages are taken as they fill.
     block.bytes = block.capacity == kTextBlockBytes ? KeptBlocks::Instance().Take(kTextBlockBytes)
-                                                    : std::unique_ptr<char[]>(new char[block.capacity]);
-    qvheap::AdviseLargePages();
+                                                    : NewBlock(block.capacity);
     texts_.push_back(std::move(block));
   }
   return texts_.back();
