@@ -79,10 +79,8 @@ std::vector<Piece> PlanPieces(CQvDatabase& db, const std::vector<TableLayout>& l
   std::vector<Piece> pieces;
   for (std::size_t t = 0; t < layouts.size(); ++t) {
     const std::optional<qvdb::RowIdRange> ids = qvdb::RowIds(db, layouts[t].name);
-    const long double span = ids ? static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1 : 0;
-    long long parts = span >= 2 * kRowsPerPart
-                          ? static_cast<long long>(std::min<long double>(kMostParts, span / kRowsPerPart))
-                          : 0;
+    const long long span = ids ? ids->Span() : 0;
+    long long parts = span >= 2 * kRowsPerPart ? std::min(kMostParts, span / kRowsPerPart) : 0;
     if (parts > 0 && !ReadsInRowIdOrder(db, layouts[t])) parts = 0;
     Piece head;
     head.table = t;

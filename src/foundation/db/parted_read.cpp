@@ -116,9 +116,7 @@ std::optional<RowIdRange> RowIds(CQvDatabase& db, const std::string& table) {
 
 long long RowIdSpan(CQvDatabase& db, const std::string& table) {
   const std::optional<RowIdRange> ids = RowIds(db, table);
-  if (!ids) return 0;
-  const long double span = static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1;
-  return span >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<long long>(span);
+  return ids ? ids->Span() : 0;
 }
 
 std::vector<RowIdRange> SplitRowIds(RowIdRange all, int parts) {

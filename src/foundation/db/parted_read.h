@@ -4,6 +4,7 @@
 // system gives no more threads). For reads of a whole large table (a year of ledger
 // lines) on a machine with several cores.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ namespace qvdb {
 struct RowIdRange {
   long long first = 1;
   long long last = 0;
+
+  /// The ids from first to last (0 for none), at most INT64_MAX.
+  [[nodiscard]] long long Span() const {
+    const long double span = static_cast<long double>(last) - static_cast<long double>(first) + 1;
+    if (span <= 0) return 0;
+    return span >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<long long>(span);
+  }
 };
 
 /// The table's smallest and largest row id, found at the two ends of the table without
