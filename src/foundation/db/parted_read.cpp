@@ -157,9 +157,7 @@ bool ReadInParts(CQvDatabase& db, const std::string& table, const std::vector<st
   const std::optional<RowIdRange> ids = ReadRowIds(db, table, [&] { state = ReadHeader(db); });
   if (!ids) return false;
   if (!state.read || !state.rollbackJournal) return false;
-  if (static_cast<long double>(ids->last) - static_cast<long double>(ids->first) + 1 <
-      static_cast<long double>(minimumRows))
-    return false;
+  if (ids->Span() < minimumRows) return false;
 
   std::string jet = "Select ";
   for (std::size_t i = 0; i < columns.size(); ++i) jet += (i > 0 ? "," : "") + columns[i];
