@@ -36,6 +36,7 @@
 #include "books_data.h"
 #include "foundation/db/backup_archive.h"
 #include "foundation/db/db_files.h"
+#include "foundation/db/engine_setup.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/jetsql/jet_functions.h"
 #include "foundation/qv_archive.h"
@@ -233,6 +234,7 @@ double RowLoad(const Files& f, const std::vector<std::string>& tables, const std
 }  // namespace
 
 int main() {
+  if (std::getenv("QV_ENGINE_COUNTED") == nullptr) (void)qvdb::LeaveEngineMemoryUncounted();  // as the program
   Files f;
   if (const char* dir = std::getenv("QV_RESTORE_DIR")) {
     f.folder = dir;

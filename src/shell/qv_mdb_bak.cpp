@@ -16,6 +16,7 @@
 #include "foundation/db/db_schema.h"
 #include "foundation/db/file_snapshot.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/row_loader.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
@@ -139,6 +140,9 @@ std::vector<std::string> IndexesToMakeLater(CQvDatabase& db) {
 // calling one: one for each processor the program may run on besides its own, up to four
 // (the disk takes the archive no quicker, and the engine's sort gains little from more).
 int HelperThreads() { return std::clamp(qvthreads::UsableProcessors() - 1, 0, 4); }
+
+// Tables of at least so many rows go in on helper threads (qvdb::RowLoader).
+constexpr std::int32_t kRowsInPieces = 2 * qvdb::RowLoader::kRowsPerPiece;
 
 // What the person reads after stopping a restore.
 constexpr const char* kRestoreStopped = "数据恢复已取消，当前数据文件没有改变。";
@@ -454,12 +458,18 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     return Fail(RestoreVerdict::Failed);
   }
   try {
-    // A work file, copied into the target before anyone relies on it.
+    // A work file, copied into the target before anyone relies on it: a failure at any
+    // step discards it whole, so each step commits on its own (a large table's rows go in
+    // piece by piece, see RestoreEntry).
     fresh.UseForBulkLoad(BulkCacheBytes(reader.Size()));
-    ScopedTransaction all(fresh);
-    if (createSchema_) createSchema_(fresh);
-    else GetApp().CreateYearTables(fresh);
-    const std::vector<std::string> indexes = IndexesToMakeLater(fresh);
+    std::vector<std::string> indexes;
+    {
+      ScopedTransaction schema(fresh);
+      if (createSchema_) createSchema_(fresh);
+      else GetApp().CreateYearTables(fresh);
+      indexes = IndexesToMakeLater(fresh);
+      schema.Commit();
+    }
     if (!RestoreEntries(reader, fresh, count)) {
       discard();
       if (stopped_) {
@@ -477,6 +487,7 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     fresh.SetPageCacheBytes(kSortCacheBytes);
     // The engine sorts those pieces on threads of its own beside this one.
     fresh.SetSortHelperThreads(HelperThreads());
+    ScopedTransaction all(fresh);
     for (std::size_t i = 0; i < indexes.size(); ++i) {
       if (StopAsked(kRowsShare + static_cast<int>(kIndexesShare * i / indexes.size()))) {
         discard();
@@ -614,19 +625,41 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
     target.ExecNative("DELETE FROM " + QuoteName(table));
     cleared.push_back(table);
   }
+  bool noted = false;
+  // A row the table refuses is the person's to skip, or the restore stops.
+  auto skip = [&](const qvdb::SqlParams& values) {
+    if (!Ask(FormatString("执行下列语句出错：\n%s\n\t继续吗？", RowText(table, columns, values).c_str())))
+      return false;
+    ++skippedRows_;
+    if (!noted) skippedTables_.push_back(table);
+    noted = true;
+    return true;
+  };
+  auto stopAsked = [&](std::int32_t i) {
+    return i % 4096 == 4095 && reader.Size() > 0 &&
+           StopAsked(static_cast<int>(reader.Position() * kRowsShare / reader.Size()));
+  };
+  // A large table's rows go in on helper threads, piece by piece.
+  if (entry.rows >= kRowsInPieces) {
+    if (auto loader = qvdb::RowLoader::Start(target, table, columns, HelperThreads(),
+                                             [&](const qvdb::SqlParams& values, int) { return skip(values); })) {
+      for (std::int32_t i = 0; i < entry.rows; ++i) {
+        if (stopAsked(i) || !qvbackup::ReadRow(reader, layout, loader->Next()) || !loader->Added()) return false;
+      }
+      return loader->Finish();
+    }
+  }
   std::string list, marks;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     list += (i ? ", " : "") + QuoteName(columns[i]);
     marks += (i ? ", ?" : "?") + std::to_string(i + 1);
   }
+  ScopedTransaction rows(target);
   Stmt insert;
   insert.s = target.PrepareNative("INSERT INTO " + QuoteName(table) + "(" + list + ") VALUES(" + marks + ")");
   qvdb::SqlParams values;
-  bool noted = false;
   for (std::int32_t i = 0; i < entry.rows; ++i) {
-    if (i % 4096 == 4095 && reader.Size() > 0 &&
-        StopAsked(static_cast<int>(reader.Position() * kRowsShare / reader.Size())))
-      return false;
+    if (stopAsked(i)) return false;
     if (!qvbackup::ReadRow(reader, layout, values)) return false;
     target.BindParams(insert.s, values);
     const int rc = sqlite3_step(insert.s);
@@ -635,11 +668,8 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
     if (rc == SQLITE_DONE) continue;
     if ((rc & 0xff) != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_MISMATCH && (rc & 0xff) != SQLITE_TOOBIG)
       target.ThrowError(rc);
-    if (!Ask(FormatString("执行下列语句出错：\n%s\n\t继续吗？", RowText(table, columns, values).c_str())))
-      return false;
-    ++skippedRows_;
-    if (!noted) skippedTables_.push_back(table);
-    noted = true;
+    if (!skip(values)) return false;
   }
+  rows.Commit();
   return true;
 }

@@ -333,6 +333,52 @@ TEST_F(BackupTest, UnknownTablesAndRefusedRowsAreAskedAndReported) {
   EXPECT_EQ(SqlString(&db, "Select Max(sNote) From Amounts"), "ok");
 }
 
+// A large table goes in piece by piece beside the restoring thread: every row comes back
+// in its order, and a refused row is asked about where it stands, as in a small table.
+TEST_F(BackupTest, ALargeTableComesBackInOrderAndItsRefusedRowsAreAsked) {
+  constexpr int kRows = 20000;
+  {
+    ScopedTransaction all(db);
+    for (int i = 0; i < kRows; ++i)
+      db.Execute("Insert Into Amounts(nNo,fAmt,sNote) Values(?,?,?)",
+                 {i, i * 0.01, i % 7 == 0 ? "金额" + std::to_string(i % 100) : "n" + std::to_string(i)});
+    all.Commit();
+  }
+  const std::string before = DumpDatabase(db);
+  const std::string saved = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(saved));
+  db.Execute("Delete From Amounts Where nNo<100 Or nNo>19000");
+  CQvMDBBak restored(&db, Identity());
+  ASSERT_TRUE(restored.RestoreFromFile(saved, RestoreMode::Full));
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  EXPECT_EQ(DumpDatabase(db), before);
+
+  // Rows longer than Char(20) holds, in the first piece and in a later one.
+  Bytes b = Head(1);
+  b.Short("Amounts(nNo,sNote)").I32(2).I32(1).I32(0).I32(1).I32(kRows);
+  for (int i = 0; i < kRows; ++i) b.I32(i).Short(i == 3 || i == 15000 ? std::string(30, 'y') : "n" + std::to_string(i));
+  const std::string archive = dir.File("odd.bmd.bak");
+  WriteAll(archive, b.s);
+  services.Clear();
+  for (int i = 0; i < 3; ++i) services.QueueAnswer(Answer::Yes);  // the table count, then each row
+  CQvMDBBak set(&db, Identity());
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full));
+  ASSERT_EQ(services.shown.size(), 3u);
+  for (int k : {1, 2})
+    EXPECT_EQ(services.shown[k].text, "执行下列语句出错：\nINSERT INTO Amounts(nNo,sNote) VALUES(" +
+                                          std::to_string(k == 1 ? 3 : 15000) + ",'" + std::string(30, 'y') +
+                                          "')\n\t继续吗？");
+  EXPECT_EQ(set.SkippedRows(), 2);
+  EXPECT_EQ(set.SkippedTables(), (std::vector<std::string>{"Amounts"}));
+  std::vector<int> expected, got;
+  for (int i = 0; i < kRows; ++i)
+    if (i != 3 && i != 15000) expected.push_back(i);
+  CQvQuery q;
+  q.Open(&db, "Select nNo From Amounts");
+  while (q.Step()) got.push_back(q.Long(0));
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(BackupTest, ModesCheckProductYearAndIdentity) {
   const std::string archive = dir.File("2026.bmd.bak");
   ASSERT_TRUE(Backup(archive));

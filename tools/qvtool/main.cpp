@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "foundation/db/engine_setup.h"
 #include "foundation/heap_policy.h"
 
 namespace {
@@ -37,6 +38,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   (void)qvheap::KeepFreedMemory();
+  (void)qvdb::LeaveEngineMemoryUncounted();
   if (argc < 2) return Usage();
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const Command& c : kCommands)

@@ -12,6 +12,7 @@
 #include "doubleentry/gui/ck_rpt_options_dlg.h"
 #include "doubleentry/gui/md_sub_ledger_open_dlg.h"
 #include "doubleentry/gui/sub_account_balance_dlg.h"
+#include "foundation/db/engine_setup.h"
 #include "foundation/heap_policy.h"
 #include "shell/gui/qv_app_runner.h"
 #include "shell/gui/qv_main_frm.h"
@@ -36,6 +37,7 @@ void RemoveProgramWindows() { docframe::InstallFrameHost(nullptr); }
 
 int RunBudgetProgram(int argc, char** argv, const std::string& variant) {
   (void)qvheap::KeepFreedMemory();  // before the first thread: window after window reuses memory
+  (void)qvdb::LeaveEngineMemoryUncounted();  // before the first database
   qvui::CQvApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Qvbm"));
 

@@ -334,7 +334,7 @@ void CQvDatabase::CheckParamCount(int expected, std::size_t given, const std::st
                          " 个：" + jetSql);
 }
 
-void CQvDatabase::BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params) {
+int CQvDatabase::BindValues(sqlite3_stmt* stmt, const qvdb::SqlParams& params) {
   // The translator numbers the "?" of the Jet text (?1, ?2, ...); one statement of
   // several may hold only some of them.
   const int n = std::min(sqlite3_bind_parameter_count(stmt), static_cast<int>(params.size()));
@@ -353,8 +353,13 @@ void CQvDatabase::BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params) 
         break;
       }
     }
-    if (rc != SQLITE_OK) ThrowError(rc, "参数无法绑定");
+    if (rc != SQLITE_OK) return rc;
   }
+  return SQLITE_OK;
+}
+
+void CQvDatabase::BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params) {
+  if (const int rc = BindValues(stmt, params); rc != SQLITE_OK) ThrowError(rc, "参数无法绑定");
 }
 
 long CQvDatabase::Run(const std::string& jetSql, const qvdb::SqlParams& params, ExecOptions options) {

@@ -244,6 +244,9 @@ class CQvDatabase {
   static void CheckParamCount(int expected, std::size_t given, const std::string& jetSql);
   // Binds the values to ?1, ?2, ... of a prepared statement (those it holds); raises on error.
   void BindParams(sqlite3_stmt* stmt, const qvdb::SqlParams& params);
+  // BindParams for a statement of any connection, from any thread: the engine's code of
+  // the first value it refused (SQLITE_OK when none); raises only for a text holding a NUL.
+  static int BindValues(sqlite3_stmt* stmt, const qvdb::SqlParams& params);
   void RegisterQuery(CQvQuery* q);
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
@@ -251,6 +254,9 @@ class CQvDatabase {
   // While set, the authorizer lets the engine's own scratch database of an in-place
   // compaction be attached and detached.
   bool internalVacuum_ = false;
+  // While set, the authorizer lets the layer attach and detach memory databases of its
+  // own (a qvdb::RowLoader's pieces).
+  bool internalAttach_ = false;
 
   // The progress handler: false stops the statement (the installed guard's work limit
   // is reached, or the watch's cancellation asked for).
