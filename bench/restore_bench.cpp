@@ -17,7 +17,8 @@
 // measured at 2,500,000), QV_BOOKS_SEED the generator's seed, QV_BENCH_PAIRS the rounds;
 // QV_RESTORE_DIR a folder for the files (kept, and a year and archive found there reused),
 // else a temporary one removed afterwards. QV_RESTORE_ONLY=N runs our restore N times and
-// nothing else (for a profiler).
+// nothing else (for a profiler). The engine keeps no count of its memory, as in the
+// program, for both sides (QV_ENGINE_COUNTED=1: it counts, as the engine's default).
 
 #include <fcntl.h>
 #include <spawn.h>
