@@ -147,20 +147,25 @@ struct RowLoader::Work {
     db.internalAttach_ = false;
   }
 
+  // Loads the first piece queued, the lock (held on entry and on return) let go meanwhile.
+  void LoadFirstQueued(std::unique_lock<std::mutex>& lock) {
+    Side* side = queued.front();
+    queued.pop_front();
+    side->state = Side::State::Taken;
+    lock.unlock();
+    side->Load();
+    lock.lock();
+    side->state = Side::State::Loaded;
+    changed.notify_all();
+  }
+
   // A helper's turn: the pieces queued, one after the other, until the loader stops.
   void Help() {
     std::unique_lock lock(m);
     for (;;) {
       changed.wait(lock, [&] { return stop || !queued.empty(); });
       if (stop) return;
-      Side* side = queued.front();
-      queued.pop_front();
-      side->state = Side::State::Taken;
-      lock.unlock();
-      side->Load();
-      lock.lock();
-      side->state = Side::State::Loaded;
-      changed.notify_all();
+      LoadFirstQueued(lock);
     }
   }
 
@@ -192,17 +197,8 @@ struct RowLoader::Work {
       std::unique_lock lock(m);
       side = order.front();
       while (side->state != Side::State::Loaded) {
-        if (helpers.empty() && !queued.empty()) {
-          Side* mine = queued.front();
-          queued.pop_front();
-          mine->state = Side::State::Taken;
-          lock.unlock();
-          mine->Load();
-          lock.lock();
-          mine->state = Side::State::Loaded;
-          continue;
-        }
-        changed.wait(lock);
+        if (helpers.empty() && !queued.empty()) LoadFirstQueued(lock);
+        else changed.wait(lock);
       }
       order.pop_front();
     }
