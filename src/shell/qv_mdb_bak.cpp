@@ -649,14 +649,9 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
       return loader->Finish();
     }
   }
-  std::string list, marks;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    list += (i ? ", " : "") + QuoteName(columns[i]);
-    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-  }
   ScopedTransaction rows(target);
   Stmt insert;
-  insert.s = target.PrepareNative("INSERT INTO " + QuoteName(table) + "(" + list + ") VALUES(" + marks + ")");
+  insert.s = target.PrepareNative(InsertStatement(table, columns));
   qvdb::SqlParams values;
   for (std::int32_t i = 0; i < entry.rows; ++i) {
     if (stopAsked(i)) return false;
@@ -666,8 +661,7 @@ bool CQvMDBBak::RestoreEntry(QvArchiveReader& reader, CQvDatabase& target, std::
     sqlite3_reset(insert.s);
     sqlite3_clear_bindings(insert.s);
     if (rc == SQLITE_DONE) continue;
-    if ((rc & 0xff) != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_MISMATCH && (rc & 0xff) != SQLITE_TOOBIG)
-      target.ThrowError(rc);
+    if (!qvdb::RowRefused(rc)) target.ThrowError(rc);
     if (!skip(values)) return false;
   }
   rows.Commit();

@@ -69,9 +69,9 @@ int Authorize(void* user, int action, const char* a1, const char* a2, const char
   switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-      // Only the engine's scratch database of an in-place compaction (CompactInPlace) and
-      // the memory databases of a row loader.
-      return owner && (owner->internalVacuum_ || owner->internalAttach_) ? SQLITE_OK : SQLITE_DENY;
+      // Only the layer's own: the engine's scratch database of an in-place compaction
+      // (CompactInPlace) and the memory databases of a row loader.
+      return owner && owner->internalAttach_ ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_PRAGMA:
       if (owner && owner->internalPragmas_) return SQLITE_OK;
       return a1 && IsReadingPragma(a1, a2) ? SQLITE_OK : SQLITE_DENY;

@@ -15,6 +15,15 @@ std::string QuoteName(std::string_view name) {
   return out;
 }
 
+std::string InsertStatement(std::string_view table, const std::vector<std::string>& columns) {
+  std::string list, marks;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    list += (i ? ", " : "") + QuoteName(columns[i]);
+    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+  }
+  return "INSERT INTO " + QuoteName(table) + "(" + list + ") VALUES(" + marks + ")";
+}
+
 const std::vector<jetsql::ColumnInfo>* DbSchema::Columns(std::string_view table) {
   const std::string key = FoldAscii(table);
   auto it = tables_.find(key);

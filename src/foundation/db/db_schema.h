@@ -30,3 +30,7 @@ class DbSchema : public jetsql::Schema {
 
 // Quotes a name for a statement written by the layer: "name" with inner quotes doubled.
 std::string QuoteName(std::string_view name);
+
+// The layer's statement putting one row into table: INSERT INTO "table"("a", "b")
+// VALUES(?1, ?2), the names quoted, the values bound in the columns' order.
+std::string InsertStatement(std::string_view table, const std::vector<std::string>& columns);

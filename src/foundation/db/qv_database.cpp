@@ -822,14 +822,14 @@ void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
       // The copy carries every table, the key table too.
       KeyTableAccess keys(*this);
       sqlite3_stmt* into = nullptr;
-      internalVacuum_ = true;
+      internalAttach_ = true;
       int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &into, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text(into, 1, copy.Path().c_str(), -1, SQLITE_TRANSIENT);
       copyFd = copy.Descriptor();
       if (rc == SQLITE_OK) rc = sqlite3_step(into);
       copyFd = -1;
       sqlite3_finalize(into);
-      internalVacuum_ = false;
+      internalAttach_ = false;
       if (rc != SQLITE_DONE) ThrowError(rc);
     }
     CQvDatabase compacted;

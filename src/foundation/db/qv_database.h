@@ -251,11 +251,9 @@ class CQvDatabase {
   void UnregisterQuery(CQvQuery* q);
   // While set, the authorizer lets the layer's own pragmas through.
   bool internalPragmas_ = false;
-  // While set, the authorizer lets the engine's own scratch database of an in-place
-  // compaction be attached and detached.
-  bool internalVacuum_ = false;
-  // While set, the authorizer lets the layer attach and detach memory databases of its
-  // own (a qvdb::RowLoader's pieces).
+  // While set, the authorizer lets the layer's own databases be attached and detached
+  // (the engine's scratch database of an in-place compaction, a qvdb::RowLoader's memory
+  // databases).
   bool internalAttach_ = false;
 
   // The progress handler: false stops the statement (the installed guard's work limit

@@ -49,14 +49,12 @@ std::string TargetValue(CQvDatabase& db, const std::string& sql, const std::stri
   return value;
 }
 
-// Whether a row was refused for what it holds (the caller is asked about it), not for
-// the engine's trouble.
+}  // namespace
+
 bool RowRefused(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
 }
-
-}  // namespace
 
 // A memory database of the loader's, the table's twin in it, and the piece of rows it
 // takes in turn.
@@ -233,13 +231,9 @@ std::unique_ptr<RowLoader> RowLoader::Start(CQvDatabase& db, const std::string& 
   auto work = std::make_unique<Work>(db);
   work->table = QuoteName(table);
   work->refused = std::move(refused);
-  std::string list, marks;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    list += (i ? ", " : "") + QuoteName(columns[i]);
-    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-  }
-  const std::string insert = "INSERT INTO main." + work->table + "(" + list + ") VALUES(" + marks + ")";
-  const std::string clear = "DELETE FROM main." + work->table;
+  // On the side's own connection, where its memory database is the only one.
+  const std::string insert = InsertStatement(table, columns);
+  const std::string clear = "DELETE FROM " + work->table;
   // Two pieces for each helper: one loading while the other is moved in; as many as the
   // engine lets one connection attach.
   const int attachable = sqlite3_limit(target, SQLITE_LIMIT_ATTACHED, -1);

@@ -29,6 +29,11 @@ class CQvDatabase;
 
 namespace qvdb {
 
+/// Whether the engine's code of a failed insert says the row was refused for what it holds
+/// (a constraint, a value of the wrong kind or too long): the caller may ask about the row
+/// and go on without it. Any other code is the engine's trouble.
+[[nodiscard]] bool RowRefused(int rc);
+
 class RowLoader {
  public:
   /// Asked on the calling thread about each row the table refused (a constraint, a value
