@@ -77,8 +77,8 @@ TablesVerdict OpenIndicatorTables(CQvDatabase& db, const std::string& extension,
     CreateBmYsTable(db);
   } else {
     // The first format, the move of the document texts and the multi-account indicators
-    // are conversions of the original program's files; a file that still needs one is
-    // not touched.
+    // are conversions of older files' layouts that this version no longer makes; a file
+    // that still needs one is not touched.
     if (TableExists(&db, "YsXm")) {
       if (IsNamed(extension, "YWD")) {
         trans.Commit();

@@ -36,8 +36,9 @@ class CZbDataType : public CFormDataType {
   /// The kinds in registration order: 235 always, then (full form) 220, 221, 222, 223,
   /// 224, 225, 226, 229, 228, 234.
   void RegisterTemplates() override;
-  /// Creates or upgrades BmYs, YsZb, YsZbDir and YsZbFile0-3 in one transaction. A
-  /// layout only the original program's conversions could bring up raises
+  /// Creates or upgrades BmYs, YsZb, YsZbDir and YsZbFile0-3 in one transaction. An
+  /// older file's layout that this version no longer converts (the first format, texts
+  /// not yet moved, no DK) raises
   /// CQvDbException "数据文件“%s”的版本太旧，不能升级！" with the file unchanged.
   void OpenTables(CQvDatabase& db) override;
   /// The module's default variables (QVVAR of (12, 0)) and the print settings of forms

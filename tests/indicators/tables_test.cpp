@@ -1,5 +1,5 @@
 // The module's tables: creation in a new year file, the upgrades of older layouts in
-// one transaction, and the refusal of layouts only the original program could convert.
+// one transaction, and the refusal of older files' layouts this version no longer converts.
 
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
@@ -101,7 +101,7 @@ TEST_F(TablesTest, FailureAtTheLastStepLeavesTheFileAsItWas) {
   EXPECT_EQ(Everything(db_), before);
 }
 
-TEST_F(TablesTest, LayoutsOfTheOriginalProgramAreRefusedUnchanged) {
+TEST_F(TablesTest, OlderLayoutsNoLongerConvertedAreRefusedUnchanged) {
   struct Case {
     const char* what;
     const char* statement;
