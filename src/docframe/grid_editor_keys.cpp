@@ -17,7 +17,9 @@ using namespace gridcheck;
 
 void GridEditor::KeyDown(GridKey key, KeyModifiers mods) {
   if (key == GridKey::Shift || key == GridKey::Control) return;
-  state_.extendSelection = mods.shift;
+  // Shift+Tab goes back one cell as Tab goes on (choosing it whole); Shift with the other
+  // moving keys extends the selection.
+  state_.extendSelection = mods.shift && key != GridKey::Tab;
   if (state_.editable && ShortcutKey(key, mods)) return;
   if (state_.enterMovesDown && key == GridKey::Enter) key = GridKey::Down;
   MoveKey(key, mods);

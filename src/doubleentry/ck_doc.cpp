@@ -308,7 +308,11 @@ std::string CCkDoc::CheckAttachedTables() {
       for (const PostingEntry& entry : m_postings) {
         if (entry.record.KNO != code || entry.record.F != side) continue;
         ++row;
-        if (std::fabs(entry.record.MY) < 0.001) continue;
+        if (std::fabs(entry.record.MY) < 0.001) {
+          // Text without an amount would vanish from the table at the save.
+          if (HoldsInput(entry)) return FormatString("第%d行分录附表第%d行未录入金额\n\n不能存盘！", r + 1, row);
+          continue;
+        }
         if (!slots) slots = SlotsOf(account, db);
         CPostingRecord p = entry.record;
         const std::string refusal = FitCodes(code, row, *slots, p, db);
@@ -317,6 +321,14 @@ std::string CCkDoc::CheckAttachedTables() {
     }
   }
   return {};
+}
+
+bool CCkDoc::HoldsInput(const PostingEntry& entry) {
+  if (!Trim(entry.record.Mry).empty() || std::fabs(entry.record.MY) > 0.000001 ||
+      std::fabs(entry.record.NU) > 0.000001)
+    return true;
+  return std::any_of(entry.record.KNOn.begin(), entry.record.KNOn.end(),
+                     [](const std::string& code) { return code.size() > 1; });
 }
 
 void CCkDoc::LookUpCode(PostingEntry& entry, std::size_t slot) const {

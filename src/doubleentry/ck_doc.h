@@ -92,9 +92,15 @@ class CCkDoc : public CQvzwpzDoc {
   /// The same refusals over every posting of 0.001 or more typed for a line of the
   /// grid, before anything is summed or dropped: for each multi-dimensional account on
   /// a row, the postings of the row's side, or of either side when the row has no
-  /// amount (its rows all unknown sum to nothing). Postings of an account no row names
-  /// are not looked at. "" when every code fits.
+  /// amount (its rows all unknown sum to nothing). A posting that holds something typed
+  /// (a summary, a code, a quantity) but no amount would be left out of the store: it
+  /// is refused too, naming the grid's row and the table's ("第%d行分录附表第%d行未录入金额",
+  /// "\n\n不能存盘！" included). Postings of an account no row names are not looked at.
+  /// "" when every posting can be stored.
   [[nodiscard]] std::string CheckAttachedTables();
+  /// Something is typed in the posting's row of the table: a summary, a code beyond its
+  /// group digit, an amount or a quantity.
+  [[nodiscard]] static bool HoldsInput(const PostingEntry& entry);
 
   // ---- the attached table: a window on the postings of the current line -------------------
   /// Column parts of the table (GetColumnOf): 0..4 the code of a group slot.

@@ -104,16 +104,9 @@ int CCkDoc::FollowLineSide(int row) {
   // The direction must be the line's own amount, not one borrowed from another line.
   if (!HasAmount(CellText(row, m_direction > 0 ? colDebit : colCredit))) return 0;
   const int other = -m_direction;
-  auto filled = [](const PostingEntry& entry) {
-    if (!Trim(entry.record.Mry).empty() || std::fabs(entry.record.MY) > 0.00001 || std::fabs(entry.record.NU) > 0.00001)
-      return true;
-    for (const std::string& code : entry.record.KNOn)
-      if (code.size() > 1) return true;
-    return false;
-  };
   int moving = 0;
   for (const PostingEntry& entry : m_postings) {
-    if (entry.record.KNO != m_lineAccount || !filled(entry)) continue;
+    if (entry.record.KNO != m_lineAccount || !HoldsInput(entry)) continue;
     if (entry.record.F == m_direction) return 0;  // the line has postings of its own
     if (entry.record.F == other) ++moving;
   }

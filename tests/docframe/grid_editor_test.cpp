@@ -153,6 +153,12 @@ TEST(GridEditor, ACellArrivedAtIsChosenWholeSoTypingReplacesIt) {
          e.KeyDown(GridKey::Enter, kPlain);
        },
        "30"},
+      {"Shift+Tab from the cell after",
+       [](E& e) {
+         e.GoToCell(1, 2, 0, RegionName::TEXT, true);
+         e.KeyDown(GridKey::Tab, kShift);
+       },
+       "30"},
       {"Down from the cell above",
        [](E& e) {
          e.GoToCell(0, 1, 0, RegionName::TEXT, true);

@@ -129,8 +129,9 @@ TEST_F(CkVoucher, SavingWritesLinesAndPostingsTogetherAndReadsThemBack) {
   ASSERT_NE(NewVoucher(), nullptr);
   SetLine(0, "1001", "100", "");
   SetLine(1, "2001", "", "100");
+  // The table's blank last row (nothing typed but the group digit) is no posting.
   doc_->Postings() = {Posting("1001", 1, 60, {"301", ""}, 3), Posting("1001", 1, 40, {"302", ""}),
-                      Posting("1001", 1, 0, {"301", ""})};
+                      Posting("1001", 1, 0, {"3", ""})};
   doc_->Postings()[1].record.Mry = "摘要'\"%s";
   ASSERT_TRUE(doc_->SaveToDatabase(0)) << ui_.LastMessage();
   const std::string month = doc_->Head().TT;
@@ -197,9 +198,14 @@ TEST_F(CkVoucher, RefusedSavesWriteNothing) {
 // nothing. The save looks at every row typed before any line is summed or dropped, so
 // a voucher is never stored without such a line, nor nothing stored without a word; a
 // row with an amount and no code keeps its line when the caret moves on; a group of
-// items (301 with 30101 under it) is no code a posting may carry.
+// items (301 with 30101 under it) is no code a posting may carry; a row with a summary,
+// a code or a quantity but no amount names its line and its row.
 TEST_F(CkVoucher, EveryRowTypedIsCheckedBeforeItsLineIsSummedOrDropped) {
   AddItems({{"30101", "一班"}});
+  const auto Summary = [](CCkDoc::PostingEntry e, const char* summary) {
+    e.record.Mry = summary;
+    return e;
+  };
   struct Case {
     const char* name;
     std::vector<std::array<const char*, 3>> lines;  // account, debit, credit
@@ -227,6 +233,22 @@ TEST_F(CkVoucher, EveryRowTypedIsCheckedBeforeItsLineIsSummedOrDropped) {
        {Posting("1001", 1, 100, {"301", ""})},
        1,
        "科目“1001”附表第1行的科目“01”不是末级科目！"},
+      // Rows with something typed but no amount: the line and the row are named.
+      {"a row holding only its summary",
+       {{"1001", "60", ""}, {"2001", "", "60"}},
+       {Posting("1001", 1, 60, {"302", ""}), Summary(Posting("1001", 1, 0, {"3", ""}), "运费")},
+       1,
+       "第1行分录附表第2行未录入金额\n\n不能存盘！"},
+      {"a code and no amount on the credit line",
+       {{"2001", "100", ""}, {"1001", "", "100"}},
+       {Posting("1001", -1, 100, {"302", ""}), Posting("1001", -1, 0, {"301", ""})},
+       0,
+       "第2行分录附表第2行未录入金额\n\n不能存盘！"},
+      {"a quantity and no amount",
+       {{"1001", "60", ""}, {"2001", "", "60"}},
+       {Posting("1001", 1, 0, {"3", ""}, 5), Posting("1001", 1, 60, {"302", ""})},
+       0,
+       "第1行分录附表第1行未录入金额\n\n不能存盘！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,11 @@
 //  - Enter on a unit code that names no unit moves on; the picker opens on F2;
 //  - 重新读取 answered 否 on a new voucher gives a voucher nobody touched: closing it asks
 //    nothing.
+// In both variants ("xyz", and "ywd" whose tab is 账务):
+//  - a row of the table with a summary (and a unit) but no amount stops every way of
+//    saving at its line and row, the row still shown and nothing stored;
+//  - Shift+Tab goes back one cell and a click makes the clicked cell current, what is
+//    typed next landing there.
 #include <QMdiSubWindow>
 #include <QtTest>
 #include <functional>
@@ -20,6 +25,8 @@
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "accounting/voucher_doc.h"
+#include "menu_input.h"
+#include "real_input.h"
 #include "ck_voucher_steps.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
@@ -37,6 +44,20 @@ void UnitLine(const VoucherWindow& w, int row, const QString& summary) {
   TypeCell(w.voucher, row, w.account, QStringLiteral("1003"));
   ClickCell(w.voucher, row, w.debit);
 }
+
+// The variant of a test run in both (its data rows "xyz" and "ywd"), else "xyz".
+std::string Variant() {
+  const char* tag = QTest::currentDataTag();
+  return tag != nullptr && std::string(tag) == "ywd" ? "ywd" : kVariant;
+}
+void BothVariants() {
+  QTest::addColumn<int>("unused");
+  QTest::newRow("xyz") << 0;
+  QTest::newRow("ywd") << 0;
+}
+
+constexpr int kSaveCommand = 57603;
+constexpr int kExitCommand = 57665;
 
 // One row of the table: its unit and amount typed, then Down.
 void UnitRow(const VoucherWindow& w, int row, const char* unit, const char* amount) {
@@ -57,13 +78,19 @@ class CkVoucherLinesTest : public progtest::ScratchHomeTestCase {
 
   ProgramFixture& Program() { return *program_; }
   CQvDatabase& Db() { return *GetYearDatabase(); }
+  std::string Stored() {
+    return qvtest::QueryRows(Db(), "Select Count(*) From CERDIR") + "|" +
+           qvtest::QueryRows(Db(), "Select Count(*) From P0") + "|" +
+           qvtest::QueryRows(Db(), "Select Count(*) From PM");
+  }
 
  private slots:
   void init() {
     static int made = 0;
-    const std::string file = VoucherYearFile(dir_.File("home/Quvane数据/凭证行" + std::to_string(++made)));
+    const std::string file =
+        VoucherYearFile(dir_.File("home/Quvane数据/凭证行" + std::to_string(++made)), Variant());
     QVERIFY(!file.empty());
-    program_ = std::make_unique<ProgramFixture>(*home_, kVariant);
+    program_ = std::make_unique<ProgramFixture>(*home_, Variant());
     QVERIFY(program_->Start(file, progtest::kEveryRightOperator));
   }
   void cleanup() { program_.reset(); }
@@ -111,9 +138,12 @@ class CkVoucherLinesTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(Program().Windows().size(), std::size_t{1});
     QCOMPARE(stored(), std::string("0|0|0"));
 
-    // Entered as the message says: unit 1 on the debit line, unit 2 on a credit line.
+    // Entered as the message says: unit 1 on the debit line (the row of unit 2 emptied),
+    // unit 2 on a credit line.
     ClickCell(w.voucher, 0, w.debit);
     ClickCell(w.table, 1, doc->GetColumnOf(CCkDoc::kPartAmount));
+    QTest::keyClick(w.table, Qt::Key_Delete);
+    ClickCell(w.table, 1, doc->GetColumnOf(4));
     QTest::keyClick(w.table, Qt::Key_Delete);
     QTest::keyClick(w.table, Qt::Key_Up);
     (void)qvtest::WaitFor([&] { return doc->CellText(0, w.debit) == std::string("100"); });
@@ -199,6 +229,139 @@ class CkVoucherLinesTest : public progtest::ScratchHomeTestCase {
     ClickCell(w.table, 0, unit);
     Program().PressKey(w.frame, Qt::Key_F2, Qt::NoModifier, picker);
     QCOMPARE(pickers, 1);
+    Program().CloseWindow(w.frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // A row of the line's table holding its summary but no amount (then a unit too) would
+  // be left out of the store: every way of saving says so, naming the line and the row,
+  // stores nothing and keeps the row and the window; with its amount the row is stored.
+  void aTableRowWithoutAmountIsNeverDropped_data() { BothVariants(); }
+  void aTableRowWithoutAmountIsNeverDropped() {
+    progtest::FixtureServices& ui = Program().Ui();
+    const VoucherWindow w = NewVoucherWindow(Program(), TabOf(Variant()));
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    UnitLine(w, 0, QStringLiteral("暂付"));
+    UnitRow(w, 0, "1", "100");
+    const int summary = doc->GetColumnOf(CCkDoc::kPartSummary);
+    const int unit = doc->GetColumnOf(4);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    QVERIFY(summary >= 0);
+    ClickCell(w.table, 1, summary);
+    TypeText(w.table, QStringLiteral("运费"));
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+    w.table->viewport()->repaint();
+    Shot(w.frame, ("ck-voucher-row-without-amount-" + Variant() + ".png").c_str());
+
+    const std::string question = "当前文档已发生了变化，存盘吗？";
+    const std::string refusal = "第1行分录附表第2行未录入金额\n\n不能存盘！";
+    const struct {
+      const char* how;
+      std::function<void()> save;
+      bool asks;
+    } ways[] = {
+        {"Ctrl+S", [&] { Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier); }, false},
+        {"保存 on the tool bar", [&] { QVERIFY(qvtest::ClickToolBarCommand(w.frame->ToolBar(), kSaveCommand)); },
+         false},
+        {"文件 → 保存", [&] { QVERIFY(qvtest::ClickMenuCommand(Program().Frame()->menuBar(), kSaveCommand)); },
+         false},
+        {"Ctrl+F4 answered 是",
+         [&] {
+           ui.threeWayAnswers = {Answer::Yes};
+           Program().PressKey(w.frame, Qt::Key_F4, Qt::ControlModifier);
+         },
+         true},
+        {"文件 → 退出 answered 是",
+         [&] {
+           ui.threeWayAnswers = {Answer::Yes};
+           QVERIFY(qvtest::ClickMenuCommand(Program().Frame()->menuBar(), kExitCommand));
+         },
+         true},
+    };
+    for (const auto& way : ways) {
+      ui.texts.clear();
+      way.save();
+      QVERIFY2(!QTest::currentTestFailed(), way.how);
+      const std::vector<std::string> said =
+          way.asks ? std::vector<std::string>{question, refusal} : std::vector<std::string>{refusal};
+      QVERIFY2(ui.texts == said, (std::string(way.how) + ": " + (ui.texts.empty() ? "" : ui.texts.back())).c_str());
+      QVERIFY2(Stored() == "0|0|0", way.how);
+      QVERIFY2(Program().Windows().size() == 1 && Program().Frame()->isVisible(), way.how);
+      QVERIFY2(doc->AttachedCellText(1, summary) == "运费" && doc->CountLinePostings() == 2, way.how);
+      std::string asked;
+      QVERIFY2(doc->HasChangesToSave(asked), way.how);
+    }
+
+    // A unit without an amount is refused alike; with its amount the row is stored.
+    MainWindowActiveAgain(Program());  // offscreen, the closed menu keeps the activation
+    ClickCell(w.voucher, 0, w.debit);
+    ClickCell(w.table, 1, unit);
+    QTest::keyClicks(w.table, "2");
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ui.texts, std::vector<std::string>{refusal});
+    QCOMPARE(Stored(), std::string("0|0|0"));
+    ClickCell(w.table, 1, amount);
+    QTest::keyClicks(w.table, "20");
+    QCOMPARE(doc->CellText(0, w.debit), std::string("120"));
+    ui.texts.clear();
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(ui.texts.empty(), ui.texts.empty() ? "" : ui.texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,F,MY From P0"), std::string("1003|1|120"));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO4,MY,Mry From PM Order By RN"),
+             std::string("91|100|暂付;92|20|运费"));
+    Program().CloseWindow(w.frame);
+    QVERIFY(Program().Windows().empty());
+  }
+
+  // Keys and clicks in the table move as in the voucher grid: Shift+Tab goes back one
+  // cell and what is typed next lands there; a click on another cell makes it the
+  // current one, what was typed staying where it was typed.
+  void theTableMovesAsTheVoucherGridDoes_data() { BothVariants(); }
+  void theTableMovesAsTheVoucherGridDoes() {
+    const VoucherWindow w = NewVoucherWindow(Program(), TabOf(Variant()));
+    QVERIFY(w.doc != nullptr);
+    CCkDoc* doc = w.doc;
+    CForthView* table = w.table->View();
+    UnitLine(w, 0, QStringLiteral("差旅"));
+    const int summary = doc->GetColumnOf(CCkDoc::kPartSummary);
+    const int unit = doc->GetColumnOf(4);
+    const int amount = doc->GetColumnOf(CCkDoc::kPartAmount);
+    QVERIFY(summary >= 0 && unit == summary + 1 && amount == unit + 1);
+
+    // Right to left with Shift+Tab, as a person types a row backwards.
+    ClickCell(w.table, 0, amount);
+    QTest::keyClicks(w.table, "100");
+    QTest::keyClick(w.table, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(table->CurrentCol(), unit);
+    QVERIFY(!table->Editor().IsBlock());
+    QTest::keyClicks(w.table, "1");
+    QTest::keyClick(w.table, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(table->CurrentCol(), summary);
+    TypeText(w.table, QStringLiteral("出差"));
+    QCOMPARE(doc->AttachedCellText(0, unit), std::string("1"));
+    QCOMPARE(doc->AttachedCellText(0, summary), std::string("出差"));
+    QCOMPARE(doc->CellText(0, w.debit), std::string("100"));
+
+    // Clicks from cell to cell of the next row: each takes the cell clicked.
+    QTest::keyClick(w.table, Qt::Key_Down);
+    const struct {
+      int col;
+      const char* typed;
+    } clicks[] = {{amount, "50"}, {unit, "2"}, {summary, "Hotel"}};
+    for (const auto& click : clicks) {
+      ClickCell(w.table, 1, click.col);
+      QCOMPARE(table->CurrentRow(), 1);
+      QCOMPARE(table->CurrentCol(), click.col);
+      QTest::keyClicks(w.table, click.typed);
+    }
+    ClickCell(w.table, 0, amount);
+    QCOMPARE(table->CurrentCol(), amount);
+    QCOMPARE(doc->AttachedCellText(1, amount), std::string("50"));
+    QCOMPARE(doc->AttachedCellText(1, unit), std::string("2"));
+    QCOMPARE(doc->AttachedCellText(1, summary), std::string("Hotel"));
+    QCOMPARE(doc->CellText(0, w.debit), std::string("150"));
     Program().CloseWindow(w.frame);
     QVERIFY(Program().Windows().empty());
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The double-entry voucher window as the tests of its grids meet it: a year file of the
-// treasury variant with the accounts they type (1001 by workshop and product, 1003 by
-// unit, 2001 plain), a new voucher from the 记账凭证 entry's 新增, a stored one from its
-// voucher list, and the window's two grids and the voucher's columns.
+// treasury variant (or of the extra-budgetary one) with the accounts they type (1001 by
+// workshop and product, 1003 by unit, 2001 plain), a new voucher from the 记账凭证 entry's
+// 新增, a stored one from its voucher list, and the window's two grids and the voucher's
+// columns.
 
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -23,8 +24,8 @@ inline const QString kVoucherEntry = QStringLiteral("记账凭证");
 /// The voucher year file in the folder: voucher class 1 转账; 1001 材料 by workshop
 /// (group 5, named 车间: 501 一车间, 502 二车间) and product (group 7: the single leaf 701
 /// 甲产品); 1003 暂付款 by unit (the new file's units 1 本级 and 2 下级); 2001 拨款 plain.
-inline std::string VoucherYearFile(const std::string& folder) {
-  return YearFile(folder, [](CQvDatabase& db) {
+inline std::string VoucherYearFile(const std::string& folder, const std::string& variant = kVariant) {
+  return YearFileOf(variant, folder, [](CQvDatabase& db) {
     QVERIFY(qvacc::AddVoucherClass({"1", "转账"}, db));
     // Groups 5 and 7 keep two-digit codes in this program (0 to 4 are the budget
     // accounts' three-digit ones); group 5 is named for the workshops.
@@ -38,9 +39,15 @@ inline std::string VoucherYearFile(const std::string& folder) {
   });
 }
 
+/// The tab that holds the double-entry module's entries: "国库", or "账务" in the
+/// extra-budgetary variant.
+inline QString TabOf(const std::string& variant) {
+  return variant == "ywd" ? QStringLiteral("账务") : kTab;
+}
+
 /// A new voucher from the entry's right-click menu (新增); null when none came up.
-inline CCkpzChild* NewVoucher(ProgramFixture& program) {
-  return qobject_cast<CCkpzChild*>(program.NewFromEntry(kTab, kVoucherEntry));
+inline CCkpzChild* NewVoucher(ProgramFixture& program, const QString& tab = kTab) {
+  return qobject_cast<CCkpzChild*>(program.NewFromEntry(tab, kVoucherEntry));
 }
 
 /// The voucher of `key` ("TT_CER") opened from the entry's voucher list.
@@ -86,6 +93,8 @@ inline VoucherWindow WindowOf(CCkpzChild* frame) {
   return w;
 }
 
-inline VoucherWindow NewVoucherWindow(ProgramFixture& program) { return WindowOf(NewVoucher(program)); }
+inline VoucherWindow NewVoucherWindow(ProgramFixture& program, const QString& tab = kTab) {
+  return WindowOf(NewVoucher(program, tab));
+}
 
 }  // namespace detest
