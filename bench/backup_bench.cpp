@@ -7,10 +7,10 @@
 //    sides write a file of the size and sync it; goal: at most 1.3 ×);
 //  - another program saving beside a backup: a process of its own (this program with
 //    "--saver FILE") saves a voucher of a head and four lines through the database layer
-//    (one transaction, the layer's default wait for a lock) every 50 ms, each save timed
-//    from its beginning to its commit; rounds of saves alone and saves beside a backup in
-//    turns, the longest and the median save of each printed (goal: no save beside a
-//    backup longer than 0.5 s, none failed).
+//    (one transaction, the layer's default wait for a lock) every 50 to 250 ms (drawn
+//    afresh after each save), each save timed from its beginning to its commit; rounds of
+//    saves alone and saves beside a backup in turns, the longest and the median save of
+//    each printed (goal: no save beside a backup longer than 0.5 s, none failed).
 // QV_BACKUP_YEAR=FILE backs up a copy of a year file kept before instead of generating one;
 // QV_BACKUP_KEEP=1 keeps the folder (printed); QV_BENCH_PAIRS sets the pairs of the first
 // measure and the rounds of the second (5 and 3 unless set). The scratch folder is made in
@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,8 @@ double SaveVoucher(CQvDatabase& db, int n) {
   return bench::SecondsSince(start);
 }
 
-// The saver: saves every 50 ms until a line comes on its input, then prints each save's
-// seconds ("-1" for a failed one), one a line, and "done".
+// The saver: saves every 50 to 250 ms until a line comes on its input, then prints each
+// save's seconds ("-1" for a failed one), one a line, and "done".
 int RunSaver(const std::string& path) {
   SetDbPasswords(kPasswords);
   CQvDatabase db;
@@ -91,10 +92,12 @@ int RunSaver(const std::string& path) {
   std::cout << "ready" << std::endl;
   std::vector<double> saves;
   static int serial = 0;
+  std::mt19937 draw(static_cast<unsigned>(::getpid()));
+  std::uniform_int_distribution<int> pause(50, 250);
   for (;;) {
     saves.push_back(SaveVoucher(db, ++serial));
     pollfd told{0, POLLIN, 0};
-    if (::poll(&told, 1, 50) == 1) break;
+    if (::poll(&told, 1, pause(draw)) == 1) break;
   }
   for (double s : saves) std::cout << s << "\n";
   std::cout << "done" << std::endl;
@@ -244,6 +247,7 @@ int main(int argc, char** argv) {
   // Saves alone and beside a backup, in turns.
   std::vector<double> alone, beside;
   std::vector<double> backups;
+  std::string longestEach;  // the longest save beside each backup
   const int rounds = std::max(3, bench::PairCount(3));
   for (int round = 0; round < rounds; ++round) {
     for (int side = 0; side < 2; ++side) {
@@ -257,6 +261,8 @@ int main(int argc, char** argv) {
         ::usleep(3'000'000);
       }
       const std::vector<double> saves = saver.Stop();
+      if (withBackup)
+        longestEach += (longestEach.empty() ? "" : ", ") + bench::TimeText(Figures(saves).longest);
       (withBackup ? beside : alone).insert((withBackup ? beside : alone).end(), saves.begin(), saves.end());
     }
   }
@@ -267,6 +273,7 @@ int main(int argc, char** argv) {
               bench::TimeText(bench::Median(backups)).c_str(), bench::TimeText(b.longest).c_str(),
               bench::TimeText(b.median).c_str(), b.count, b.failed, bench::TimeText(a.longest).c_str(),
               bench::TimeText(a.median).c_str(), a.count, a.failed);
+  std::printf("longest save beside each backup: %s\n", longestEach.c_str());
 
   db.Close();
   if (std::getenv("QV_BACKUP_KEEP") != nullptr)

@@ -332,8 +332,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     BoxWatcher person(stop, QStringLiteral("正在卸出数据"));
     if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
     QVERIFY(qvtest::WaitExposed(&person.probe));
-    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(),
-                                                     [&](bool) { person.held.Hold(); });
+    bool copied = false;
+    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      copied = copied || complete;
+      person.held.Hold();
+    });
     std::string unloadPath;
     int state = -1;
     qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
@@ -352,6 +355,8 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!unloadPath.empty());
     if (stop) {
       QCOMPARE(state, 0);
+      // 取消 ends the copy of the year file before its next lock.
+      QVERIFY(!copied);
       QCOMPARE(ui.shown.size(), std::size_t{1});
       QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
       QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
@@ -364,6 +369,70 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     // Nothing of the work is left beside the year file or the archive.
     const std::string left = progtest::WorkFileLeftIn(std::filesystem::path(file).parent_path().string());
     QVERIFY2(left.empty(), left.c_str());
+    program.Stop();
+  }
+
+  // Another program takes the year file alone while 卸出数据 copies it, and keeps it for
+  // longer than the program waits for a lock: the box says "数据文件正被别的程序使用，正在
+  // 等待……" and offers 取消; the unload goes on once the other program lets go, and the
+  // archive is written, or ends at 取消, which is told as the person's own choice.
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone_data() { GoesOnOrStopped(); }
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone() {
+    QFETCH(bool, stop);
+    const std::string file = LargeYearFile(stop ? "home/Quvane数据/等待取消" : "home/Quvane数据/等待放开");
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    testfaults::OtherProgram other(file);
+    // The other program takes the file alone once the copy has let go of its first lock.
+    std::atomic<bool> alone{false};
+    const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";
+    });
+    // The person at the box: once it says that the unload waits for another program, the
+    // other program lets go, or the person presses 取消.
+    std::string letGo;
+    qvtest::AtTurns person([&] {
+      QWidget* box = ShownWaitBox();
+      QPushButton* cancel = qvtest::ShownWaitCancel();
+      if (box == nullptr || cancel == nullptr || cancel->window() != box ||
+          !BoxTexts(box).startsWith(QStringLiteral("数据文件正被别的程序使用，正在等待……")))
+        return false;
+      if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !stop)
+        box->grab().save(QString(shots) + "/unload-waits-for-other-program.png");
+      if (stop) QTest::mouseClick(cancel, Qt::LeftButton);
+      else letGo = other.Run("COMMIT");
+      return true;
+    });
+    // The unload's own connection waits for a lock as briefly as a statement may.
+    const int timeout = CQvDatabase::DefaultBusyTimeout();
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs;
+    std::string unloadPath;
+    int state = -1;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      unloadPath = dlg->State().unloadPath;
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      state = dlg->State().state;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    const bool chosen = ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份"));
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+    QVERIFY(chosen);
+    QVERIFY(alone);
+    QVERIFY2(person.Done(), ui.shown.empty() ? "no box said that the unload waits" : ui.shown[0].text.c_str());
+    if (stop) {
+      QCOMPARE(state, 0);
+      QCOMPARE(ui.shown.size(), std::size_t{1});
+      QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
+      QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
+      QCOMPARE(other.Run("COMMIT"), std::string("ok"));
+    } else {
+      QCOMPARE(letGo, std::string("ok"));
+      QCOMPARE(state, 1);
+      QVERIFY2(ui.shown.empty(), ui.shown.empty() ? "" : ui.shown[0].text.c_str());
+      QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
+    }
     program.Stop();
   }
 
