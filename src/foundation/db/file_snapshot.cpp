@@ -7,12 +7,17 @@
 #include <climits>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "foundation/db/commit_trail.h"
 #include "foundation/db/db_connection.h"
 #include "foundation/db/db_error_text.h"
+#include "foundation/thread_start.h"
 
 namespace qvdb {
 
@@ -139,6 +144,107 @@ bool WriteAll(int fd, const char* data, std::size_t bytes, std::uint64_t offset)
   }
   return true;
 }
+
+// Writes the blocks the copy reads into the work file on a thread of its own, so that the
+// thread holding the engine's lock only reads: a write into the system's cache of files
+// may be held back for a tenth of a second and more while much waits to go to disk, and
+// another program's commit would wait that long. The blocks are written in the order
+// given, so a page read again later ends as read last. Where the system gives no thread
+// each block is written as it is given.
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBuffers = 8;
+
+  explicit BlockWriter(int fd) : fd_(fd) {
+    buffers_.resize(kBuffers);
+    for (std::vector<char>& b : buffers_) {
+      b.resize(FileSnapshot::kBlockBytes);
+      free_.push_back(&b);
+    }
+    thread_ = qvthreads::TryStart([this] { Run(); });
+  }
+  ~BlockWriter() {
+    {
+      const std::lock_guard guard(m_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // A buffer of kBlockBytes to read a block into, waiting at most `wait` for one to be
+  // written out; null when none is free by then.
+  std::vector<char>* Free(std::chrono::milliseconds wait) {
+    std::unique_lock lock(m_);
+    (void)changed_.wait_for(lock, wait, [this] { return !free_.empty() || failed_; });
+    if (free_.empty() || failed_) return nullptr;
+    std::vector<char>* b = free_.back();
+    free_.pop_back();
+    return b;
+  }
+  // Writes the first `bytes` of the buffer at offset (later, on the writer's thread).
+  void Put(std::vector<char>* buffer, std::size_t bytes, std::uint64_t offset) {
+    if (!thread_.joinable()) {
+      if (!WriteAll(fd_, buffer->data(), bytes, offset)) failed_ = true;
+      free_.push_back(buffer);
+      return;
+    }
+    {
+      const std::lock_guard guard(m_);
+      queued_.push_back({buffer, bytes, offset});
+    }
+    changed_.notify_all();
+  }
+  // Waits until every block given is written; false when a write failed (no room).
+  bool Flush() {
+    std::unique_lock lock(m_);
+    changed_.wait(lock, [this] { return (queued_.empty() && !writing_) || failed_; });
+    return !failed_;
+  }
+  [[nodiscard]] bool Failed() {
+    const std::lock_guard guard(m_);
+    return failed_;
+  }
+
+ private:
+  struct Block {
+    std::vector<char>* buffer;
+    std::size_t bytes;
+    std::uint64_t offset;
+  };
+
+  void Run() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      changed_.wait(lock, [this] { return !queued_.empty() || ending_; });
+      if (queued_.empty()) return;  // ending, everything written
+      const Block b = queued_.front();
+      queued_.pop_front();
+      writing_ = true;
+      const bool skip = failed_;  // after a failed write nothing more is written
+      lock.unlock();
+      const bool written = skip || WriteAll(fd_, b.buffer->data(), b.bytes, b.offset);
+      lock.lock();
+      writing_ = false;
+      if (!written) failed_ = true;
+      free_.push_back(b.buffer);
+      changed_.notify_all();
+    }
+  }
+
+  int fd_;
+  std::vector<std::vector<char>> buffers_;
+  std::mutex m_;
+  std::condition_variable changed_;
+  std::vector<std::vector<char>*> free_;
+  std::deque<Block> queued_;
+  bool writing_ = false;
+  bool failed_ = false;
+  bool ending_ = false;
+  std::thread thread_;
+};
 
 // The pages of the file the copy does not hold as they now are.
 class StalePages {
@@ -275,7 +381,7 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
   passes_ = 1;
   longestLockBytes_ = 0;
   bool whole = false;  // the rest under this one lock
-  std::vector<char> block(kBlockBytes);
+  BlockWriter writer(fd);
   for (;;) {
     // Under the lock: blocks of stale pages, until a writer is at work or the lock has
     // been held long enough.
@@ -283,16 +389,23 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
     std::uint64_t underLock = 0;
     int blocks = 0;
     while (!stale.Empty()) {
-      const auto [first, count] = stale.NextRun(std::max<std::uint64_t>(1, kBlockBytes / at.pageSize));
-      const std::uint64_t offset = first * at.pageSize;
-      const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(count * at.pageSize, at.size - offset));
-      ReadEngineFile(file, block.data(), bytes, offset);
-      if (!WriteAll(fd, block.data(), bytes, offset)) return CopyOutcome::NoRoom;
-      stale.Clear(first, count);
-      underLock += bytes;
-      ++blocks;
-      if (watch_.copied) watch_.copied(std::min(at.size, (PagesOf(at) - stale.Count()) * at.pageSize), at.size);
-      if (WhileLocked()) WhileLocked()();
+      // While the blocks read wait to be written, the lock is held only as long as no
+      // writer comes.
+      std::vector<char>* block = writer.Free(std::chrono::milliseconds(1));
+      if (block != nullptr) {
+        const auto [first, count] = stale.NextRun(std::max<std::uint64_t>(1, kBlockBytes / at.pageSize));
+        const std::uint64_t offset = first * at.pageSize;
+        const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(count * at.pageSize, at.size - offset));
+        ReadEngineFile(file, block->data(), bytes, offset);
+        writer.Put(block, bytes, offset);
+        stale.Clear(first, count);
+        underLock += bytes;
+        ++blocks;
+        if (watch_.copied) watch_.copied(std::min(at.size, (PagesOf(at) - stale.Count()) * at.pageSize), at.size);
+        if (WhileLocked()) WhileLocked()();
+      } else if (writer.Failed()) {
+        return CopyOutcome::NoRoom;
+      }
       if (stopped()) throw Cancelled();
       if (whole) continue;
       if ((BlocksPerLock() > 0 && blocks >= BlocksPerLock()) || Clock::now() - start >= kLongestHold ||
@@ -305,7 +418,7 @@ FileSnapshot::CopyOutcome FileSnapshot::CopyInto(qvfiles::WorkFile& work) {
       lock->Release();
       lock.reset();
       if (AfterLock()) AfterLock()(true);
-      if (::ftruncate(fd, static_cast<off_t>(at.size)) != 0) return CopyOutcome::NoRoom;
+      if (!writer.Flush() || ::ftruncate(fd, static_cast<off_t>(at.size)) != 0) return CopyOutcome::NoRoom;
       copiedBytes_ = at.size;
       return CopyOutcome::Copied;
     }

@@ -111,16 +111,17 @@ TEST_F(FileSnapshotTest, TheFileIsReadInPlaceWhereACopyIsNotNeededOrCannotBeMade
 // its lock, and its commit waits for the lock. Where the commit's journal tells which pages
 // it wrote (the engine's default, deleted at the commit) only those pages are copied again,
 // in the one pass over the file; where it cannot tell (a journal kept under its name, or
-// none on disk) the whole file is copied again. Either way the copy is the file as the last
+// none on disk) the whole file is copied again after each commit. Either way the copy is the file as the last
 // save left it.
 TEST_F(FileSnapshotTest, ACommitBetweenTwoLocksIsTakenAgainPageByPageWhereItsJournalTells) {
   struct Case {
     const char* journalMode;
     int passes;
   };
-  const Case cases[] = {{"delete", 1}, {"persist", 2}, {"truncate", 2}, {"memory", 2}};
-  Fill(80000);
-  ASSERT_GT(fs::file_size(path_), 3 * qvdb::FileSnapshot::kBlockBytes);
+  // One pass over the file, and one more for each of the three commits it cannot follow.
+  const Case cases[] = {{"delete", 1}, {"persist", 4}, {"truncate", 4}, {"memory", 4}};
+  Fill(120000);
+  ASSERT_GT(fs::file_size(path_), 2 * qvdb::FileSnapshot::kBlockBytes);
   const ScopedCopyHooks hooks(1);
   int serial = 0;
   for (const Case& c : cases) {
