@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
                         5, [&] { return EngineBackup(path, copy); }, [&] { return ProgramBackup(db, archive); })),
                     "goal <= 1.3");
   fs::remove(copy);
+  // What the pairs wrote goes to disk first, so that the first save timed does not wait
+  // for it.
+  ::sync();
 
   // Saves alone and beside a backup, in turns.
   std::vector<double> alone, beside;

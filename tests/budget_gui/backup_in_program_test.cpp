@@ -2,7 +2,8 @@
 // beside the year file (the dialog keeping its width, the proposed target readable whole)
 // and the dialog closed, as its hint allows; the operation log then holds code 22
 // "成功地进行了数据备份。". The unload only reads: it goes on beside another program's open
-// change, with no wait box. A restore ("数据恢复 ...") ends only in signing in again,
+// change, with no wait box; beside another program that holds the year file alone it
+// waits under the box, which says so, until the other program lets go or 取消. A restore ("数据恢复 ...") ends only in signing in again,
 // whichever way the person leaves the dialog; an archive of another kind of year file is
 // refused naming both files.
 
@@ -348,7 +349,9 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
 
-    QVERIFY(person.held.Held());
+    // Stopped, the copy may end before it lets go of its first lock: 取消 was clicked on
+    // the box.
+    QVERIFY(stop ? person.stopped : person.held.Held());
     QVERIFY2(person.boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(person.boxText));
     QVERIFY(person.cancelOffered);
     QVERIFY(person.PaintedBeside());
