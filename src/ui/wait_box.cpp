@@ -111,6 +111,12 @@ void CWaitBox::Hide() {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CWaitBox::SetText(const QString& text) {
+  if (text_->text() == text) return;
+  text_->setText(text);
+  box_->adjustSize();
+}
+
 void CWaitBox::SetProgress(int percent) {
   const QString text = QStringLiteral("已完成 %1％").arg(std::clamp(percent, 0, 100));
   if (progress_->text() == text && progress_->isVisible()) return;

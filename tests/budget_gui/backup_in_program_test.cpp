@@ -2,7 +2,8 @@
 // beside the year file (the dialog keeping its width, the proposed target readable whole)
 // and the dialog closed, as its hint allows; the operation log then holds code 22
 // "成功地进行了数据备份。". The unload only reads: it goes on beside another program's open
-// change, with no wait box. A restore ("数据恢复 ...") ends only in signing in again,
+// change, with no wait box; beside another program that holds the year file alone it
+// waits under the box, which says so, until the other program lets go or 取消. A restore ("数据恢复 ...") ends only in signing in again,
 // whichever way the person leaves the dialog; an archive of another kind of year file is
 // refused naming both files.
 
@@ -332,8 +333,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     BoxWatcher person(stop, QStringLiteral("正在卸出数据"));
     if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
     QVERIFY(qvtest::WaitExposed(&person.probe));
-    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(),
-                                                     [&](bool) { person.held.Hold(); });
+    bool copied = false;
+    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      copied = copied || complete;
+      person.held.Hold();
+    });
     std::string unloadPath;
     int state = -1;
     qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
@@ -345,13 +349,17 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
 
-    QVERIFY(person.held.Held());
+    // Stopped, the copy may end before it lets go of its first lock: 取消 was clicked on
+    // the box.
+    QVERIFY(stop ? person.stopped : person.held.Held());
     QVERIFY2(person.boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(person.boxText));
     QVERIFY(person.cancelOffered);
     QVERIFY(person.PaintedBeside());
     QVERIFY(!unloadPath.empty());
     if (stop) {
       QCOMPARE(state, 0);
+      // 取消 ends the copy of the year file before its next lock.
+      QVERIFY(!copied);
       QCOMPARE(ui.shown.size(), std::size_t{1});
       QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
       QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
@@ -364,6 +372,70 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     // Nothing of the work is left beside the year file or the archive.
     const std::string left = progtest::WorkFileLeftIn(std::filesystem::path(file).parent_path().string());
     QVERIFY2(left.empty(), left.c_str());
+    program.Stop();
+  }
+
+  // Another program takes the year file alone while 卸出数据 copies it, and keeps it for
+  // longer than the program waits for a lock: the box says "数据文件正被别的程序使用，正在
+  // 等待……" and offers 取消; the unload goes on once the other program lets go, and the
+  // archive is written, or ends at 取消, which is told as the person's own choice.
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone_data() { GoesOnOrStopped(); }
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone() {
+    QFETCH(bool, stop);
+    const std::string file = LargeYearFile(stop ? "home/Quvane数据/等待取消" : "home/Quvane数据/等待放开");
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    testfaults::OtherProgram other(file);
+    // The other program takes the file alone once the copy has let go of its first lock.
+    std::atomic<bool> alone{false};
+    const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";
+    });
+    // The person at the box: once it says that the unload waits for another program, the
+    // other program lets go, or the person presses 取消.
+    std::string letGo;
+    qvtest::AtTurns person([&] {
+      QWidget* box = ShownWaitBox();
+      QPushButton* cancel = qvtest::ShownWaitCancel();
+      if (box == nullptr || cancel == nullptr || cancel->window() != box ||
+          !BoxTexts(box).startsWith(QStringLiteral("数据文件正被别的程序使用，正在等待……")))
+        return false;
+      if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !stop)
+        box->grab().save(QString(shots) + "/unload-waits-for-other-program.png");
+      if (stop) QTest::mouseClick(cancel, Qt::LeftButton);
+      else letGo = other.Run("COMMIT");
+      return true;
+    });
+    // The unload's own connection waits for a lock as briefly as a statement may.
+    const int timeout = CQvDatabase::DefaultBusyTimeout();
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs;
+    std::string unloadPath;
+    int state = -1;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      unloadPath = dlg->State().unloadPath;
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      state = dlg->State().state;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    const bool chosen = ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份"));
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+    QVERIFY(chosen);
+    QVERIFY(alone);
+    QVERIFY2(person.Done(), ui.shown.empty() ? "no box said that the unload waits" : ui.shown[0].text.c_str());
+    if (stop) {
+      QCOMPARE(state, 0);
+      QCOMPARE(ui.shown.size(), std::size_t{1});
+      QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
+      QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
+      QCOMPARE(other.Run("COMMIT"), std::string("ok"));
+    } else {
+      QCOMPARE(letGo, std::string("ok"));
+      QCOMPARE(state, 1);
+      QVERIFY2(ui.shown.empty(), ui.shown.empty() ? "" : ui.shown[0].text.c_str());
+      QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
+    }
     program.Stop();
   }
 
