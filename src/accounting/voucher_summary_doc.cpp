@@ -262,9 +262,15 @@ bool CQvzwpzAllView::UpdateContextMenuCommands(int command) {
   }
 }
 
-bool CQvzwpzAllView::RunSummaryCommand(int command) {
+bool CQvzwpzAllView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {CQvzwpzAllDoc::kCmdDown, CQvzwpzAllDoc::kCmdBack, CQvzwpzAllDoc::kCmdLedger,
+                                CQvzwpzAllDoc::kCmdRefresh});
+}
+
+bool CQvzwpzAllView::RunModuleCommand(int id) {
   CQvzwpzAllDoc* doc = Doc();
-  switch (command) {
+  if (doc == nullptr) return false;
+  switch (id) {
     case CQvzwpzAllDoc::kCmdDown:
       if (m_region == RegionName::TEXT && doc->Down(m_nRow)) {
         InitLayout();
