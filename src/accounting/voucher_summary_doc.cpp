@@ -297,7 +297,7 @@ bool CQvzwpzAllView::RunModuleCommand(int id) {
     case CQvzwpzAllDoc::kCmdLedger: {
       const std::string code = doc->RowAccount(m_nRow);
       if (m_region != RegionName::TEXT || code.empty() || !HasApp()) return true;
-      if (auto* module = dynamic_cast<CFormDataType*>(GetApp().Modules().Find(CZwDataType::kModuleId)))
+      if (auto* module = dynamic_cast<CFormDataType*>(GetApp().Modules().Find(doc->GetModule())))
         (void)module->OpenFormWithParams(102, 0, {"01", "12", code});
       return true;
     }
