@@ -437,6 +437,10 @@ bool CZwFaShengEView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CZwFaShengEView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdSubAccounts, kCmdBack, kCmdOneLevel, kCmdAllLevels, kCmdOwnAccount, kCmdUnreviewed, kCmdDropFlat, kCmdDropIdle, kCmdRefresh});
+}
+
 bool CZwFaShengEView::RunModuleCommand(int id) {
   CZwFaShengEDoc* doc = Doc();
   if (doc == nullptr) return false;

@@ -202,6 +202,8 @@ bool CForthView::UpdateContextMenuCommands(int) { return true; }
 
 bool CForthView::RunModuleCommand(int) { return false; }
 
+bool CForthView::TakesModuleCommand(int) const { return false; }
+
 bool CForthView::ReloadReadsStoredRows() const { return true; }
 
 CFormDefinition* CForthView::GetFormDefinition() { return m_pDocument ? &m_pDocument->Definition() : nullptr; }

@@ -258,6 +258,10 @@ class CForthView {
   /// a module's ids never reach the grid's editing commands or the frame. Modules answer
   /// false for ids they do not own. Level: CThirdView.
   virtual bool RunModuleCommand(int id);
+  /// The ids of the module's own commands: RunViewCommand hands RunModuleCommand only the
+  /// ids the view names here, so a command the view offers and does not name reaches no
+  /// handler of the module. Base: none. Level: CThirdView.
+  [[nodiscard]] virtual bool TakesModuleCommand(int id) const;
   /// Whether 重新读取 (43112, F5) reads the stored rows again, so that unsaved changes on
   /// the screen would be lost. Base: true. A module view whose 43112 works on the rows the
   /// screen shows answers false (the department budget table's 刷新 of an editable table).
@@ -338,9 +342,14 @@ class CForthView {
   /// view shows its current cell.
   [[nodiscard]] std::optional<qvdraw::Rect> CaretRect();
   /// The grid's commands from its menus and shortcuts: first the module's own
-  /// (RunModuleCommand), then the editing commands when their rule allows them, 57605 page
-  /// setup, 43412 and 43413; false for any other or a disabled one.
+  /// (RunModuleCommand, for the ids TakesModuleCommand names), then the editing commands
+  /// when their rule allows them, 57605 page setup, 43412 and 43413; false for any other
+  /// or a disabled one.
   bool RunViewCommand(int id);
+  /// Whether RunViewCommand has a handler for the command: the module's
+  /// (TakesModuleCommand), page setup, odd and even pages, or the grid's editing commands
+  /// (GridEditor::TakesCommand). A command it has none for goes on to the grid's window.
+  [[nodiscard]] bool TakesViewCommand(int id) const;
   /// The context menu with each item's state for this moment (the grid's rules, then
   /// UpdateContextMenuCommands) and the odd/even check marks.
   [[nodiscard]] docframe::CommandList ContextMenuNow();
