@@ -5,8 +5,9 @@
 // each head over the column it names, on the screen and on the page printed through
 // 文件 → 打印 (a PDF read back with pdftotext): the slip sheets (拨款明细表, 支付额度单,
 // 额度单明细表, 额度支付清算单) and the indicator documents (上级指标文书, 本级指标预留,
-// 支出指标文书（一）). With a second 部门 item the department column and its head come back.
-// The stored heads stay as they are throughout.
+// 支出指标文书（一）). With a second 部门 item the department column and its head come back,
+// and a column the stored form hides (支出类别, shown once the expenditure accounts carry
+// the category) stands under its caption. The stored heads stay as they are throughout.
 
 #include <QDialogButtonBox>
 #include <QMdiSubWindow>
@@ -282,15 +283,21 @@ class ColumnHeadsInProgramTest : public progtest::ScratchHomeTestCase {
       program.CloseWindow(window);
     }
 
-    // A second 部门 item: the department column and its head come back.
+    // A second 部门 item: the department column and its head come back. The expenditure
+    // accounts now carry the category: the slip sheet shows 支出类别, which its stored
+    // form hides, under its caption.
     db.Execute("Insert Into PRG(KNO,NA,UN,Path) Values('802','业务二处','','')");
+    db.Execute("Update Subt Set K2='7' Where KNO In ('501','502')");
     for (const Window& w : {kWindows[0], kWindows[6]}) {
       QMdiSubWindow* window = OpenWindow(program, w);
       QVERIFY2(window != nullptr, w.entry);
       CGridWidget* grid = journey::GridOf(window);
       const QStringList shown = ShownCaptions(grid->View()->GetDocument());
       QVERIFY2(shown.contains(QStringLiteral("部门")) || shown.contains(QStringLiteral("业务部门")), w.entry);
+      if (std::string(w.entry) == "拨款明细表")
+        QCOMPARE(shown, QStringList({"摘要", "单位", "科目", "部门", "支出类别", "会计科目", "金额"}));
       QCOMPARE(HeadsOnScreen(grid), shown);
+      journey::Shot(program.Frame(), (std::string("column-heads-again-") + w.entry + ".png").c_str());
       program.CloseWindow(window);
     }
     QCOMPARE(storedHeads(), stored);
