@@ -9,6 +9,7 @@
 // and a column the stored form hides (支出类别, shown once the expenditure accounts carry
 // the category) stands under its caption. The stored heads stay as they are throughout.
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
@@ -22,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "accounting/gui/account_chart_dlg.h"
+#include "books/zw_sanl_doc.h"
 #include "command_output.h"
 #include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/text_helpers.h"
 #include "indicators/yszb_doc.h"
 #include "journey_steps.h"
 #include "office_set_up.h"
@@ -113,8 +117,10 @@ struct Word {
   [[nodiscard]] double Middle() const { return (left + right) / 2; }
 };
 
-std::vector<Word> PdfWords(const std::string& pdf) {
-  const QString html = QString::fromStdString(qvtest::CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -"));
+std::vector<Word> PdfWords(const std::string& pdf, int page) {
+  const std::string p = std::to_string(page);
+  const QString html =
+      QString::fromStdString(qvtest::CommandOutput("pdftotext -f " + p + " -l " + p + " -bbox '" + pdf + "' -"));
   static const QRegularExpression word(
       QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re"));
   std::vector<Word> words;
@@ -147,14 +153,14 @@ std::string PrintToPdf(ProgramFixture& program, const std::string& shot) {
   return path;
 }
 
-// The printed page: the heads from left to right, and for each value the head nearest
-// to it across ("value→head").
+// A printed page (from 1): the heads from left to right, and for each value the head
+// nearest to it across ("value→head").
 struct Printed {
   QStringList heads;
   QStringList under;
 };
-Printed ReadPrinted(const std::string& pdf, const QStringList& captions, const QStringList& values) {
-  std::vector<Word> words = PdfWords(pdf);
+Printed ReadPrinted(const std::string& pdf, int page, const QStringList& captions, const QStringList& values) {
+  std::vector<Word> words = PdfWords(pdf, page);
   std::vector<Word> heads;
   for (const Word& w : words)
     if (captions.contains(w.text)) heads.push_back(w);
@@ -187,6 +193,21 @@ void OfficeWithoutDepartments(CQvDatabase& db) {
   db.Execute("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR) "
              "Values('2','00001','20260305','03',0,'办公费','501','3201','','','','9101',600,'0001','0002','102','',"
              "'','',0)");
+}
+
+// The account 1012 其他存款 with seven items, each with a posting of March: two column
+// pages of a multi-column ledger (the first with the balance and one item).
+void OfficeWithSevenItems(CQvDatabase& db) {
+  progtest::OfficeSetUp(db);
+  db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1012','其他存款',1,'0','0','')");
+  const char* names[] = {"一号户", "二号户", "三号户", "四号户", "五号户", "六号户", "七号户"};
+  for (int n = 1; n <= 7; ++n) {
+    const std::string code = FormatString("1012-%02d", n);
+    db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values(?,?,2,'0','0','')", {code, names[n - 1]});
+    db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+               "Values('20260310',?,1,'','存入',?,1,?,0,'4','03','102','0','0')",
+               {FormatString("%04d", 100 + n), code, 100.0 * n});
+  }
 }
 
 }  // namespace
@@ -248,7 +269,7 @@ class ColumnHeadsInProgramTest : public progtest::ScratchHomeTestCase {
       journey::Shot(program.Frame(), "column-heads-slip-sheet.png");
       const std::string pdf = PrintToPdf(program, "column-heads-slip-sheet");
       QVERIFY(!pdf.empty());
-      const Printed printed = ReadPrinted(pdf, AllCaptions(grid->View()->GetDocument()),
+      const Printed printed = ReadPrinted(pdf, 1, AllCaptions(grid->View()->GetDocument()),
                                           {"办公费", "本级单位", "教育支出", "一般预算支出", "600.00"});
       QCOMPARE(printed.heads, heads);
       QCOMPARE(printed.under, QStringList({"办公费→摘要", "本级单位→单位", "教育支出→科目", "一般预算支出→会计科目",
@@ -275,7 +296,7 @@ class ColumnHeadsInProgramTest : public progtest::ScratchHomeTestCase {
       const std::string pdf = PrintToPdf(program, "column-heads-indicator-doc");
       QVERIFY(!pdf.empty());
       const Printed printed =
-          ReadPrinted(pdf, AllCaptions(doc), {"(101)本级单位", "(201)教育支出", "(1)基本支出", "10.00"});
+          ReadPrinted(pdf, 1, AllCaptions(doc), {"(101)本级单位", "(201)教育支出", "(1)基本支出", "10.00"});
       QCOMPARE(printed.heads, heads);
       QCOMPARE(printed.under, QStringList({"(101)本级单位→预算单位", "(201)教育支出→科目", "(1)基本支出→指标类别",
                                             "10.00→金额"}));
@@ -301,6 +322,61 @@ class ColumnHeadsInProgramTest : public progtest::ScratchHomeTestCase {
       program.CloseWindow(window);
     }
     QCOMPARE(storedHeads(), stored);
+  }
+
+  // 分类账 of 1012 as a multi-column ledger (多栏账 ticked in the chart, the account
+  // double-clicked): its first page's item column reads its item's name; 右栏页 shows
+  // the second page, where the date, voucher, summary and balance columns hide, and its
+  // heads, on the screen and printed, are its own items' names over their columns.
+  void aMultiColumnLedgersSecondPageReadsItsOwnHeads() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/多栏"), OfficeWithSevenItems);
+    QVERIFY(!file.empty());
+    ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QMdiSubWindow* window = program.OpenEntry(QStringLiteral("国库"), QStringLiteral("分类账"), [](QWidget* w) {
+      auto* chart = qobject_cast<CAccountChartDlg*>(w);
+      if (chart == nullptr) return false;
+      journey::TypeOver(chart->StartMonthEdit(), QStringLiteral("1"));
+      journey::TypeOver(chart->EndMonthEdit(), QStringLiteral("12"));
+      QTreeWidgetItem* row = journey::RowNamed(chart->List(), QStringLiteral("1012"));
+      if (row == nullptr) return false;
+      journey::ClickRow(chart->List(), row);
+      for (QCheckBox* box : chart->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("多栏账") && box->isVisible() && !box->isChecked())
+          QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+      QTest::mouseDClick(chart->List()->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(chart->List(), row));
+      return true;
+    });
+    QVERIFY2(window != nullptr, program.Ui().texts.empty() ? "no ledger" : program.Ui().texts.back().c_str());
+    window->showMaximized();
+    qvtest::SettleEvents();
+    CGridWidget* grid = journey::GridOf(window);
+    auto* ledger = dynamic_cast<CZwSanLDoc*>(grid->View()->GetDocument());
+    QVERIFY(ledger != nullptr);
+    QCOMPARE(ledger->Form(), qvbooks::kFormMultiColumn);
+    QVERIFY(ledger->nColumnPages > 1);
+
+    journey::Shot(program.Frame(), "column-heads-ledger-page-1.png");
+    const QStringList firstItems = {"一号户"};
+    QCOMPARE(ShownCaptions(ledger).mid(ledger->nPageColumnPos), firstItems);
+    QCOMPARE(HeadsOnScreen(grid).mid(ledger->nPageColumnPos), firstItems);
+
+    QVERIFY(program.ClickContextEntry(grid->viewport(), journey::CellAt(grid, 0, 0), CZwSanLView::kCmdRightPage));
+    QVERIFY(qvtest::WaitFor([&] { return ledger->nColumnPage == 1; }));
+    qvtest::SettleEvents();
+    const QStringList secondItems = {"二号户", "三号户", "四号户", "五号户", "六号户", "七号户"};
+    journey::Shot(program.Frame(), "column-heads-ledger-page-2.png");
+    QCOMPARE(ShownCaptions(ledger), secondItems);
+    QCOMPARE(HeadsOnScreen(grid), secondItems);
+    const std::string pdf = PrintToPdf(program, "column-heads-ledger-page-2");
+    QVERIFY(!pdf.empty());
+    // Printed, every column page comes out, each on a page of its own: the items' names
+    // read on each.
+    const QStringList items = firstItems + secondItems;
+    QCOMPARE(ReadPrinted(pdf, 1, items, {}).heads, firstItems);
+    QCOMPARE(ReadPrinted(pdf, 2, items, {}).heads, secondItems);
+    std::filesystem::remove(pdf);
+    program.CloseWindow(window);
   }
 };
 
