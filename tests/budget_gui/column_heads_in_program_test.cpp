@@ -2,10 +2,11 @@
 // The forms are stored while the year file has no 部门 item, so their heads name the
 // department column; once one 部门 item exists that column hides, and every window whose
 // columns follow the department, opened through its entry in the template list, reads
-// each head over the column it names, on the screen and on the page printed through
-// 文件 → 打印 (a PDF read back with pdftotext): the slip sheets (拨款明细表, 支付额度单,
+// each head over the column it names on the screen: the slip sheets (拨款明细表, 支付额度单,
 // 额度单明细表, 额度支付清算单) and the indicator documents (上级指标文书, 本级指标预留,
-// 支出指标文书（一）). With a second 部门 item the department column and its head come back,
+// 支出指标文书（一）); 拨款明细表 on its stored slip and 支出指标文书（一） with a typed row do
+// so on the page printed through 文件 → 打印 too (a PDF read back with pdftotext), each
+// value under its head. With a second 部门 item the department column and its head come back,
 // and a column the stored form hides (支出类别, shown once the expenditure accounts carry
 // the category) stands under its caption. The stored heads stay as they are throughout.
 
