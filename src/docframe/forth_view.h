@@ -96,7 +96,9 @@ class CForthView {
   /// Lays the view out. Base (CForthView): UpdateReadOnly of the document, the four screen
   /// margins 10, m_bEditable = not read-only, the body rows = the document's rows, the
   /// column widths = its display widths; then the layout from the definition
-  /// (GetFormDefinition): its copy becomes m_definition; with column-head rows, the form
+  /// (GetFormDefinition): its copy becomes m_definition (the document's own definition with
+  /// its column-head blocks over the columns shown now, docframe/head_blocks.h); with
+  /// column-head rows, the form
   /// kind and print-settings key (the template number as "%d"), the region row counts
   /// (FORMHEAD nTopNum, HEAD and FOOT the note rows) and, foot first, the input cells of
   /// every note row (position (nColPecent % 100) x 10, width nColPecent / 100).

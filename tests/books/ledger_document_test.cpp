@@ -617,7 +617,7 @@ TEST_F(LedgerDocument, EveryKindOfLedgerReadsTheSameWhicheverRowsAreReadFirst) {
                         : dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
     return doc_;
   };
-  ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2bde4efd5c1946d6", "2e7632c3897b85bf"});
+  ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2625f813adffbc5e", "2e7632c3897b85bf"});
 }
 
 // A ledger of more lines than one block of the window's store holds (numbers and texts),
