@@ -1,5 +1,6 @@
 #include "report/gui/qvbb_tree.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <cstdlib>
 
@@ -19,6 +20,7 @@
 #include "shell/app_session.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
+#include "ui/guarded.h"
 #include "ui/list_menus.h"
 
 using namespace qvlist;
@@ -263,6 +265,34 @@ void CQvbbTree::OnOpen() {
   std::string subNo;
   if (Database() == nullptr || !SelectedReport(number, subNo)) return;
   (void)CBbDataType::OpenReport(DatabaseRequest(number, subNo));
+}
+
+std::string CQvbbTree::NothingToOpenText() const {
+  const QTreeWidgetItem* root = topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+  if (root == nullptr || root->childCount() == 0)
+    return "“我的报表”下还没有报表，没有可以打开的报表。\n\n新报表请用“新建”（Ctrl+N）建立。";
+  return "“我的报表”是报表目录，不是报表，不能打开。\n\n请选中它下面要打开的报表或子表。";
+}
+
+void CQvbbTree::OpenChosen() {
+  if (IsCommandEnabled(kCmdOpen)) {
+    OnOpen();
+    return;
+  }
+  if (IsAdministrator()) return;
+  std::vector<std::string> path;
+  if (GetItemPath(path) != 0) return;
+  if (const std::string why = NothingToOpenText(); !why.empty()) ShowMessage(why, MessageIcon::Information);
+}
+
+void CQvbbTree::keyPressEvent(QKeyEvent* e) {
+  // Ctrl+O, as 打开 of the main window, says why the root opens nothing.
+  if (e->key() == Qt::Key_O && e->modifiers() == Qt::ControlModifier && !IsCommandEnabled(kCmdOpen)) {
+    qvui::Guarded([&] { OpenChosen(); });
+    e->accept();
+    return;
+  }
+  CQvTreeCtrl::keyPressEvent(e);
 }
 
 void CQvbbTree::OnNew() {
