@@ -32,10 +32,6 @@ class CBbExChangeTree : public CQvbbTree {
   /// Load mode: the local entries to show (the dialog's BuildLoadLists).
   std::function<std::vector<CReportCatalogEntry>()> loadEntries;
 
- protected:
-  /// Open adds to the list: the root adds nothing, without a word.
-  [[nodiscard]] std::string NothingToOpenText() const override { return {}; }
-
  private:
   int mode_;
   CQvDatabase& year_;

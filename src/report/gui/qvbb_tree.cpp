@@ -1,6 +1,5 @@
 #include "report/gui/qvbb_tree.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <cstdlib>
 
@@ -20,7 +19,6 @@
 #include "shell/app_session.h"
 #include "shell/gui/qv_template_box.h"
 #include "shell/qv_app.h"
-#include "ui/guarded.h"
 #include "ui/list_menus.h"
 
 using namespace qvlist;
@@ -282,17 +280,7 @@ void CQvbbTree::OpenChosen() {
   if (IsAdministrator()) return;
   std::vector<std::string> path;
   if (GetItemPath(path) != 0) return;
-  if (const std::string why = NothingToOpenText(); !why.empty()) ShowMessage(why, MessageIcon::Information);
-}
-
-void CQvbbTree::keyPressEvent(QKeyEvent* e) {
-  // Ctrl+O, as 打开 of the main window, says why the root opens nothing.
-  if (e->key() == Qt::Key_O && e->modifiers() == Qt::ControlModifier && !IsCommandEnabled(kCmdOpen)) {
-    qvui::Guarded([&] { OpenChosen(); });
-    e->accept();
-    return;
-  }
-  CQvTreeCtrl::keyPressEvent(e);
+  ShowMessage(NothingToOpenText(), MessageIcon::Information);
 }
 
 void CQvbbTree::OnNew() {

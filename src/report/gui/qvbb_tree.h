@@ -60,9 +60,9 @@ class CQvbbTree : public CQvTreeCtrl {
   void OnNew() override;
   void OnModify() override;
   void OnOpen() override;
-  /// 打开 of the main window and Ctrl+O here: opens the chosen report or sub-table; with
-  /// the root chosen it says why nothing opens (NothingToOpenText); the administrator,
-  /// refused every command here, opens nothing.
+  /// 打开 of the main window (and its Ctrl+O, here too): opens the chosen report or
+  /// sub-table; with the root chosen it says why nothing opens (the root is no report, or
+  /// there is none yet); the administrator, refused every command here, opens nothing.
   void OpenChosen();
   void Paste() override { PasteReport(false); }
   bool OnCommand(int commandId) override;
@@ -82,10 +82,6 @@ class CQvbbTree : public CQvTreeCtrl {
   bool SelectedReport(int& number, std::string& subNo);
 
  protected:
-  /// Why 打开 opens nothing with the root chosen: the root is no report (or there is no
-  /// report yet). Empty: nothing is said.
-  [[nodiscard]] virtual std::string NothingToOpenText() const;
-  void keyPressEvent(QKeyEvent* e) override;
   /// Rebuilds the items from the model (the root "我的报表" first) and selects the
   /// remembered item.
   void FillFromModel(qvbb::ReportCatalogModel model);
@@ -93,6 +89,8 @@ class CQvbbTree : public CQvTreeCtrl {
   bool IsAdministrator() const;
 
  private:
+  /// Why 打开 opens nothing with the root chosen.
+  [[nodiscard]] std::string NothingToOpenText() const;
   CQvDatabase* Database() const;
   bool HasUnitItems() const;
   void SetImage(QTreeWidgetItem* item, int image);
