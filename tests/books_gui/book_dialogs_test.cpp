@@ -127,8 +127,15 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg->isVisible());
   }
 
-  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared.
+  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared;
+  // the greyed start shows the end date (the closing balances' one day), also as the end
+  // date is typed.
   void ChooseClosingOnly(CAccountRangeDlg* dlg) {
+    const auto start = [dlg] {
+      QStringList shown;
+      for (int id = 1072; id <= 1074; ++id) shown << EditOf(dlg->Control(id))->text();
+      return shown;
+    };
     ClickBox(dlg->Control(1003));
     TypeOver(EditOf(dlg->Control(1075)), QStringLiteral("2026"));
     TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
@@ -142,6 +149,12 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg->Control(1072)->isEnabled());
     QVERIFY(!dropIdle->isEnabled());
     QVERIFY(!dropIdle->isChecked());
+    QCOMPARE(start(), (QStringList{"2026", "02", "28"}));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("01"));
+    QCOMPARE(start(), (QStringList{"2026", "01", "28"}));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
+    QCOMPARE(start(), (QStringList{"2026", "02", "28"}));
+    journey::Shot(dlg, "balances-closing-only-dialog.png");
     QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
     QVERIFY(!dlg->isVisible());
   }
