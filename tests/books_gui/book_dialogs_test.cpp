@@ -277,6 +277,38 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     }
   }
 
+  // 余额及发生额表 and 余额表 over an account kept with quantities: under 期初余额 and 期末余额
+  // the direction column's head reads 方向 whole, beside 数量, 单价 and 金额.
+  void theBalanceGroupsNameTheirDirectionColumn() {
+    StartProgram([](CQvDatabase& db) {
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1003','材料',1,'0','1','吨')");
+      db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values('20260212','0001',2,'','购料','1003',1,300,3,'4','02','101','0','0')");
+    });
+    for (const bool closingOnly : {false, true}) {
+      bool answered = false;
+      QMdiSubWindow* window = program_->OpenEntry(
+          kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([&](auto* dlg) {
+            ClickBox(dlg->Control(closingOnly ? 1002 : 1003));
+            const char* typed[] = {"2026", "02", "01", "2026", "02", "28"};
+            for (int i = closingOnly ? 3 : 0; i < 6; ++i)
+              TypeOver(EditOf(dlg->Control(1072 + i)), QString::fromUtf8(typed[i]));
+            QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+          }, answered));
+      QVERIFY(answered);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      qvtest::SettleEvents();
+      QStringList cut;
+      const QString drawn = DrawnTexts(window, &cut);
+      journey::Shot(window, closingOnly ? "balances-quantities-closing.png" : "balances-quantities.png");
+      QCOMPARE(drawn.count(QStringLiteral("|方向|")), closingOnly ? 1 : 2);
+      QVERIFY2(!drawn.contains(QStringLiteral("|向|")), qPrintable(drawn));
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+      program_->CloseWindow(window);
+    }
+  }
+
   // 分类账 of the summary account 1002, as its three-column ledger and with 多栏账 ticked
   // (a column per sub-account): every amount, balance and total is drawn whole, its last
   // digit included (a right-aligned amount lost it: "5,000.0").
