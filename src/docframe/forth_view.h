@@ -240,7 +240,8 @@ class CForthView {
   /// (OnCellCommitted) when its text changed. Base: false. Level: CThirdView.
   virtual bool HandleEnterKey();
   /// Fills a note's sWords from its macro name: "页码"/"套打页码" (FormatPageNumber),
-  /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy) (grid engine).
+  /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy), and "操作员(制表)"
+  /// whose text is "系统生成" (the signed-in operator's name) (grid engine).
   /// Caller: DrawHeadBlock, for a copy of each note. Level: CThirdView.
   virtual void ExpandNoteMacros(docframe::DrawContext& dc, CFormHeadNote& note);
   /// Fills a page-number note: "第 #pp 页" or its own text with #pp and #pt; empty on

@@ -9,6 +9,7 @@
 #include "docframe/forth_view.h"
 #include "docframe/head_blocks.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "shell/qv_app.h"
 
@@ -116,12 +117,31 @@ void CQvDoc::LoadFormDefinition() {
     docframe::NumberHeadPlaces(m_definition);
     // Written once; a text over its limit is refused with a message and the document
     // goes on with its defaults in memory.
-    if (m_pDatabase != nullptr) (void)m_definition.SaveWhole();
+    if (m_pDatabase != nullptr && m_bDeferDefinitionStore) {
+      auto same = std::find_if(m_pendingDefinitions.begin(), m_pendingDefinitions.end(),
+                               [this](const CFormDefinition& d) { return d.nForm == m_definition.nForm; });
+      if (same != m_pendingDefinitions.end())
+        *same = m_definition;
+      else
+        m_pendingDefinitions.push_back(m_definition);
+    } else if (m_pDatabase != nullptr) {
+      (void)m_definition.SaveWhole();
+    }
   }
   OnDefinitionLoaded(m_definition);
   BuildColumnFormats();
   ExpandColumnMacros();
   BuildNoteAreas();
+}
+
+void CQvDoc::StorePendingDefinitions() {
+  m_bDeferDefinitionStore = false;
+  std::vector<CFormDefinition> pending = std::move(m_pendingDefinitions);
+  m_pendingDefinitions.clear();
+  if (pending.empty() || m_pDatabase == nullptr) return;
+  ScopedTransaction transaction(*m_pDatabase);
+  for (CFormDefinition& definition : pending) (void)definition.SaveWhole();
+  transaction.Commit();
 }
 
 void CQvDoc::BuildColumnFormats() {
