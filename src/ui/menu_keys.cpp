@@ -12,6 +12,11 @@ QList<QKeySequence> KeysOfEntryText(const QString& text) {
   QString key = text.mid(tab + 1).trimmed();
   key.replace(QStringLiteral("PaUp"), QStringLiteral("PgUp"));
   key.replace(QStringLiteral("PaDn"), QStringLiteral("PgDown"));
+  // The arrow keys are shown as arrows ("右栏页\tCtrl+→").
+  key.replace(QChar(0x2190), QStringLiteral("Left"));
+  key.replace(QChar(0x2191), QStringLiteral("Up"));
+  key.replace(QChar(0x2192), QStringLiteral("Right"));
+  key.replace(QChar(0x2193), QStringLiteral("Down"));
   const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
   if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) return {};
   QList<QKeySequence> keys{sequence};

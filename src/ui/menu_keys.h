@@ -17,7 +17,7 @@ namespace qvui {
 
 /// The keys an entry's text shows after its TAB; none without one or for a text that
 /// names no key. "Enter" stands for both Enter keys (the main one and the keypad's),
-/// "PaUp" and "PaDn" for the page keys.
+/// "PaUp" and "PaDn" for the page keys, the arrows ← ↑ → ↓ for the arrow keys.
 [[nodiscard]] QList<QKeySequence> KeysOfEntryText(const QString& text);
 
 /// The entries of the menus (submenus walked) that carry a command number and show a

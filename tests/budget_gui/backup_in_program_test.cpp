@@ -158,17 +158,19 @@ class HeldWork {
   bool held_ = false;
 };
 
-// While it lives, a hook of the work is set to `hook` and taken back afterwards.
+// While it lives, a hook or setting of the work is set to `hook`; what it was comes back
+// afterwards.
 template <typename Hook>
 class ScopedHook {
  public:
-  ScopedHook(Hook& slot, Hook hook) : slot_(slot) { slot_ = std::move(hook); }
-  ~ScopedHook() { slot_ = nullptr; }
+  ScopedHook(Hook& slot, Hook hook) : slot_(slot), before_(std::move(slot)) { slot_ = std::move(hook); }
+  ~ScopedHook() { slot_ = std::move(before_); }
   ScopedHook(const ScopedHook&) = delete;
   ScopedHook& operator=(const ScopedHook&) = delete;
 
  private:
   Hook& slot_;
+  Hook before_;
 };
 
 // What a person sees of a wait box while the work runs: its first texts, whether it
@@ -397,7 +399,10 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     ScriptedServices& ui = program.Ui();
     QVERIFY(program.Start(file, progtest::kAdministrator));
     testfaults::OtherProgram other(file);
-    // The other program takes the file alone once the copy has let go of its first lock.
+    // The other program takes the file alone once the copy has let go of its first lock;
+    // the copy lets go after every block, so that it does on a machine that copies the
+    // whole file in less than one hold.
+    const ScopedHook<int> blockAtATime(qvdb::FileSnapshot::BlocksPerLock(), 1);
     std::atomic<bool> alone{false};
     const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
       if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";

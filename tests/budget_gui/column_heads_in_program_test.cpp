@@ -377,6 +377,17 @@ class ColumnHeadsInProgramTest : public progtest::ScratchHomeTestCase {
     QCOMPARE(ReadPrinted(pdf, 1, items, {}).heads, firstItems);
     QCOMPARE(ReadPrinted(pdf, 2, items, {}).heads, secondItems);
     std::filesystem::remove(pdf);
+
+    // The keys the right-click menu shows for its pages, pressed in the grid, turn them too.
+    journey::MainWindowActiveAgain(program);  // the print dialog has gone
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, journey::CellAt(grid, 0, 0));
+    QVERIFY(qvtest::WaitFor([&] { return grid->hasFocus(); }));
+    QTest::keyClick(grid, Qt::Key_Left, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return ledger->nColumnPage == 0; }));
+    qvtest::SettleEvents();
+    QCOMPARE(HeadsOnScreen(grid).mid(ledger->nPageColumnPos), firstItems);
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return ledger->nColumnPage == 1; }));
     program.CloseWindow(window);
   }
 };

@@ -563,18 +563,22 @@ bool CFormChildFrm::OnCommand(int commandId) {
   }
 }
 
-void CFormChildFrm::showEvent(QShowEvent* event) {
-  // The keys of the grid's right-click menu (上一张凭证 Ctrl+PgUp, 复核登账 F11, ...) work
-  // from every focus too; the menu stands once the view is laid out.
-  if (!contextKeys_ && document_ != nullptr && grid_->View() != nullptr) {
-    contextKeys_ = true;
-    const docframe::CommandList menu = grid_->View()->ContextMenuNow();
-    for (const docframe::CommandItem& item : menu.Items()) {
-      if (item.separator || item.id == 0) continue;
-      const int id = item.id;
-      (void)AddKey(id, qvui::KeysOfEntryText(QString::fromStdString(item.text)), [this, id] { RunGridMenuKey(id); });
-    }
+void CFormChildFrm::InstallContextKeys() {
+  if (contextKeys_ || document_ == nullptr || grid_->View() == nullptr) return;
+  const docframe::CommandList menu = grid_->View()->ContextMenuNow();
+  // A window shown before its view was laid out has no menu yet: its host calls again.
+  if (menu.Items().empty()) return;
+  contextKeys_ = true;
+  for (const docframe::CommandItem& item : menu.Items()) {
+    if (item.separator || item.id == 0) continue;
+    const int id = item.id;
+    (void)AddKey(id, qvui::KeysOfEntryText(QString::fromStdString(item.text)), [this, id] { RunGridMenuKey(id); });
   }
+}
+
+void CFormChildFrm::showEvent(QShowEvent* event) {
+  // The keys of the grid's right-click menu work from every focus too.
+  InstallContextKeys();
   CQvChildFrm::showEvent(event);
 }
 

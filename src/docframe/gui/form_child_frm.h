@@ -92,6 +92,10 @@ class CFormChildFrm : public CQvChildFrm {
   /// for the present state; the frame runs it twice a second, and its host once the view
   /// is laid out (a document read-only for its state shows 保存 greyed from the start).
   void UpdatePanes();
+  /// Binds the keys the grid's right-click menu shows (上一张凭证 Ctrl+PgUp, 右栏页 Ctrl+→,
+  /// ...) so that they work from every focus in the window. The host calls it once the view
+  /// is laid out, which is when its menu stands; later calls do nothing.
+  void InstallContextKeys();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -82,6 +82,7 @@ void CFormFrameHost::InitialUpdateFrame(CQvDoc& document, bool visible) {
   frame->setWindowTitle(QString::fromStdString(document.GetTitle()));
   if (visible) frame->ActivateFrame();
   if (CForthView* view = document.GetFirstView()) view->OnInitialUpdate();
+  frame->InstallContextKeys();  // the view's right-click menu stands now
   frame->UpdatePanes();  // the view now knows whether it may be changed
 }
 
