@@ -21,6 +21,12 @@ constexpr int kLookMs = 40;
 // interface's own statements says it (qvui::DatabaseEventPump).
 const QString kWaitingForOther = QStringLiteral("数据文件正被别的程序使用，正在等待……");
 
+// Runs on this thread a task the work hands over (a question, a message), the work
+// waiting for its end. Qt's blocking queued call orders the two sides with a semaphore of
+// its own, which ThreadSanitizer cannot see (Qt is not built with it): its suppressions
+// (scripts/tsan.supp) name this function, which is therefore never inlined.
+[[gnu::noinline]] void RunHandedOverTask(const std::function<void()>& task) { task(); }
+
 }  // namespace
 
 WaitedWorkRunner::WaitedWorkRunner() : previous_(qvwork::SetWaitRunner(&WaitedWorkRunner::Run)) {}
@@ -46,7 +52,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   // A question or a message of the work is shown by this thread, between its looks at
   // the work; the work waits for it.
   watch.SetDispatcher([&loop](const std::function<void()>& task) {
-    QMetaObject::invokeMethod(&loop, [&task] { task(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&loop, [&task] { RunHandedOverTask(task); }, Qt::BlockingQueuedConnection);
   });
   std::thread worker = qvthreads::TryStart([&] {
     try {
