@@ -125,7 +125,7 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
   // Taken before the file is opened, so that nobody removes it between the two.
   if (!lock_.Acquire(file, qvshell::YearFileLockMode::Shared)) {
     switch (lock_.Refusal()) {
-      case qvshell::LockRefusal::Stopped: return Fail(openerr::kStopped, showErrors, qvdb::kStoppedWaitText);
+      case qvshell::LockRefusal::Stopped: return Fail(openerr::kStopped, showErrors, qvdb::kStoppedReadText);
       case qvshell::LockRefusal::Leased: return FailFile(openerr::kBusy, showErrors, file, qvfiles::kLeaseNotGivenBack);
       case qvshell::LockRefusal::CannotOpen:
         return FailFile(openerr::kUnreadable, showErrors, file, qvfiles::SystemErrorText(lock_.Error()));

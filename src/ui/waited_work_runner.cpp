@@ -69,6 +69,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
     // whatever turns the work gives the interface (a watched statement's).
     watch.SetDispatcher({});
     work(watch);
+    box.Hide();
     return;
   }
   {
@@ -77,6 +78,9 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   }
   look.stop();
   worker.join();
+  // The box is gone from the screen, and what it covered drawn again, before the caller
+  // says how the work ended.
+  box.Hide();
   if (error) std::rethrow_exception(error);
 }
 

@@ -43,6 +43,7 @@
 #include "shell/qv_mdb_bak.h"
 #include "ui/valid_edit.h"
 #include "shell/operation_log.h"
+#include "shell/operator_password.h"
 #include "temp_dir.h"
 #include "wait_box_input.h"
 #include "wait_for.h"
@@ -228,6 +229,14 @@ class BoxWatcher {
   bool screenTaken_ = false;
   QTimer look_;
 };
+// The program whose end a test sees: under the test it goes on, signed out.
+class EndSeenApp : public CBudgetAppGui {
+ public:
+  using CBudgetAppGui::CBudgetAppGui;
+  void EndProgram(int code) override { endedWith = code; }
+  int endedWith = -1;
+};
+
 }  // namespace
 
 class BackupInProgramTest : public progtest::ScratchHomeTestCase {
@@ -563,6 +572,81 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(restoredHint.find("请按“重新注册”按扭重新注册。") != std::string::npos, restoredHint.c_str());
     QVERIFY(qvtest::WaitFor([&] { return env.IsOpen() && env.GetUnitName() == unit; }));
     QCOMPARE(QString::fromStdString(env.GetUnitName()), QString::fromStdString(unit));
+    program.Stop();
+  }
+
+  // After a restore the file is entered only through a sign-in that checks the restored
+  // operators. Operator 101 signed in with "bbb", backed up, and (in the first row) changed
+  // his password to "aaa": after the restore and Escape, 取消 in the sign-in ends the
+  // program instead of going on as 101 in the restored file unasked. In the second row he
+  // kept "bbb": 打开 with the field left empty, as the operator signed in before may do
+  // when signing in again, is refused all the same, and "bbb" signs him in.
+  void aRestoredFileIsEnteredOnlyByItsOwnOperators_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("取消 ends the program") << true;
+    QTest::newRow("the password is asked again") << false;
+  }
+  void aRestoredFileIsEnteredOnlyByItsOwnOperators() {
+    QFETCH(bool, cancel);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(cancel ? "home/Quvane数据/恢复丙" : "home/Quvane数据/恢复丁");
+    spec.fill = [](CQvDatabase& db) {
+      db.Execute("Update OPR Set PSD=? Where OPNO='101'", {MakeStoredPassword("bbb")});
+    };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<progtest::FixtureServices, EndSeenApp> program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kAdministrator, "bbb"));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    QVERIFY(Unloaded(program.Frame()->menuBar()));
+    CQvEnvironment& env = GetSession()->Environment();
+    if (cancel) {
+      // As 操作员口令设置 writes a new password.
+      const std::string stored = MakeStoredPassword("aaa");
+      env.GetDatabase()->Execute("Update OPR Set PSD=? Where OPNO='101'", {stored});
+      env.SetOperatorPassword(stored);
+    }
+
+    bool signInShown = false;
+    bool keptOpen = false;
+    std::vector<std::string> saidAtOpen;
+    qvtest::WhenShown<COpenYearFileDlg>(
+        [&](COpenYearFileDlg* dlg) {
+          signInShown = true;
+          if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/after-restore.png");
+          if (cancel) {
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+              if (b->text() == QStringLiteral("&X.取消")) QTest::mouseClick(b, Qt::LeftButton);
+            return;
+          }
+          const std::size_t before = program.Ui().texts.size();
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);  // the field left empty
+          keptOpen = dlg->isVisible();
+          saidAtOpen.assign(program.Ui().texts.begin() + static_cast<std::ptrdiff_t>(before), program.Ui().texts.end());
+          dlg->Password()->setFocus(Qt::TabFocusReason);
+          progtest::TypeText(dlg->Password(), QStringLiteral("bbb"));
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+    qvtest::WhenShown<CBackupDlg>(
+        [&](CBackupDlg* dlg) {
+          QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+          if (dlg->State().state == 11) QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [](CBackupDlg* dlg) { return dlg->OkPushButton()->isEnabled(); });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
+    QVERIFY2(qvtest::WaitFor([&] { return signInShown; }), "no sign-in after the restore");
+    if (cancel) {
+      QVERIFY2(qvtest::WaitFor([&] { return program.App().endedWith == 0; }), "the program went on after 取消");
+      QVERIFY(!env.GetDatabase()->IsOpen());
+    } else {
+      QVERIFY(keptOpen);
+      QCOMPARE(saidAtOpen, std::vector<std::string>{"操作员口令不正确！"});
+      QVERIFY(qvtest::WaitFor([&] { return env.IsOpen(); }));
+      QCOMPARE(QString::fromStdString(env.GetOperatorNo()), QStringLiteral("101"));
+      QCOMPARE(program.App().endedWith, -1);
+    }
     program.Stop();
   }
 

@@ -143,7 +143,7 @@ int OpenWithoutWaiting(const char* path, int flags, int mode) {
 // The exception of an open that ended a wait for another holder's lease, if it did.
 void RaiseLeaseRefusal(qvfiles::LeaseWaitStep step) {
   if (step == qvfiles::LeaseWaitStep::Stop)
-    throw CQvDbException(qvdb::kStoppedWaitText, CQvDbException::kCancelledCode);
+    throw CQvDbException(qvdb::kStoppedReadText, CQvDbException::kCancelledCode);
   if (step == qvfiles::LeaseWaitStep::GiveUp)
     throw CQvDbException(std::string("数据文件") + qvfiles::kLeaseNotGivenBack + "，暂时不能打开！", SQLITE_BUSY);
 }

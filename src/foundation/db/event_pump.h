@@ -9,8 +9,10 @@
 namespace qvdb {
 
 /// What a wait for another program the person stopped says (CQvDbException::IsCancelled):
-/// his choice, no error.
+/// his choice, no error; a wait that was part of a change says nothing was written ...
 inline constexpr const char* kStoppedWaitText = "操作已取消，修改没有写入。";
+/// ... and one that only read (a file opened, rows read) says the data were not read.
+inline constexpr const char* kStoppedReadText = "操作已取消，数据没有读取。";
 
 /// Whether the calling thread is the pump's and a pump is installed.
 [[nodiscard]] bool PumpsHere();

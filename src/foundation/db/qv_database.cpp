@@ -52,6 +52,8 @@ class ChangeUnderWay {
 
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 constexpr const char* kCancelledText = qvdb::kStoppedWaitText;
+// A wait stopped where nothing was to be written (a file opened, rows read).
+constexpr const char* kReadCancelledText = qvdb::kStoppedReadText;
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
 constexpr const char* kHeldHereText = "数据文件正被本程序的另一项未完成的修改锁定，等下去不会有结果，操作没有完成！";
 constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
@@ -220,7 +222,7 @@ void CQvDatabase::ThrowError(int rc, const std::string& context) {
   if (cancelHit_) {
     cancelHit_ = false;
     if ((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY)
-      throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
+      throw CQvDbException(cancelledChange_ ? kCancelledText : kReadCancelledText, CQvDbException::kCancelledCode);
   }
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   if (std::optional<CQvDbException> named = CompanionRefusal(path_, code)) throw *named;
@@ -532,6 +534,7 @@ bool CQvDatabase::OnLockWait(int count) {
   sqlite3_sleep(static_cast<int>(pause));
   if (InterfaceTurn(longWait)) {
     cancelHit_ = true;
+    cancelledChange_ = WaitIsForAChange();
     if (hook) hook(false);
     return false;
   }
@@ -569,6 +572,7 @@ bool CQvDatabase::OnProgress() {
     lastTurn_ = std::chrono::steady_clock::now();
     if (cancel) {
       cancelHit_ = true;
+      cancelledChange_ = WaitIsForAChange();
       return false;
     }
   }

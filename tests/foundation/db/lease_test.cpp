@@ -91,7 +91,7 @@ TEST_F(LeasedFile, UnderTheInterfaceALeaseIsWaitedForWithTheInterfacesTurns) {
     std::string outcome;          // "" when opened to write, else the error
   } cases[] = {
       {"given back while the box shows", milliseconds(1500), true, false, ""},
-      {"stopped at the box", std::chrono::minutes(5), true, true, qvdb::kStoppedWaitText},
+      {"stopped at the box", std::chrono::minutes(5), true, true, qvdb::kStoppedReadText},
       {"no box", std::chrono::minutes(5), false, false, "数据文件正被别的程序以文件租约占用，没有及时交还，暂时不能打开！"},
   };
   for (const auto& c : cases) {
