@@ -85,7 +85,9 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
   // and a compaction or restore waits for the end of these statements.
   qvshell::CYearFileLock lock;
   const auto refused = [&] {
-    out << "ERROR 不能使用 “" << path << "”：" << lock.RefusalText() << "！\n";
+    // Another's deletion, restore or compaction ends: this one may be tried again.
+    const bool later = lock.Refusal() == qvshell::LockRefusal::InUse;
+    out << "ERROR 不能使用 “" << path << "”：" << lock.RefusalText() << (later ? "，请稍后再试！\n" : "！\n");
     return 1;
   };
   const bool existed = std::filesystem::exists(path, ec);

@@ -57,6 +57,7 @@ constexpr const char* kReadCancelledText = qvdb::kStoppedReadText;
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
 constexpr const char* kHeldHereText = "数据文件正被本程序的另一项未完成的修改锁定，等下去不会有结果，操作没有完成！";
 constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
+constexpr const char* kChangeInReadRefused = "只读的事务中不能修改数据！";
 
 // The connection whose change's lock wait on this thread was given up because another
 // connection of this process holds the write lock (see OnLockWait), until its error.
@@ -67,7 +68,6 @@ thread_local const CQvDatabase* t_heldHere = nullptr;
 void LetGoWriteLock(const CQvDatabase* db, bool exclusive) {
   if (!exclusive) qvdb::ForgetWriteLock(db);
 }
-constexpr const char* kChangeInReadRefused = "只读的事务中不能修改数据！";
 
 // Limits while a file's schema is first read: the engine parses every statement the file
 // keeps, and a file from outside must not make it hold much memory doing so. The
