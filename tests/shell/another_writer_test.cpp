@@ -178,7 +178,10 @@ TEST_F(AnotherWriterTest, QvtoolWaitsAtItsOpenForAProgramThatHoldsTheFileAlone) 
   db.Close();
   testfaults::OtherProgram other(path);
   ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
-  ASSERT_EQ(other.Run("INSERT INTO Amounts(nNo,fAmt,sNote) VALUES (80,0,'o')"), "ok");
+  // A table of its own: the year file's tables check their texts with this program's
+  // functions, which a plain engine does not know.
+  ASSERT_EQ(other.Run("CREATE TABLE Other(N INTEGER)"), "ok");
+  ASSERT_EQ(other.Run("INSERT INTO Other(N) VALUES (80)"), "ok");
   other.Send("sleep " + std::to_string(CQvDatabase::kDefaultBusyTimeoutMs + 1500));
   other.Send("COMMIT");
   testfaults::OtherProgram tool(QV_TOOL, {"sql-exec", path});
@@ -187,7 +190,8 @@ TEST_F(AnotherWriterTest, QvtoolWaitsAtItsOpenForAProgramThatHoldsTheFileAlone) 
   EXPECT_EQ(other.Answer(), "ok");
   EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
   ASSERT_TRUE(OpenDatabase(&db, path));
-  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo In (80, 81)"), 2);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Other Where N=80"), 1);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=81"), 1);
 }
 
 }  // namespace

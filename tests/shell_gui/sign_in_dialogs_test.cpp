@@ -414,7 +414,7 @@ class SignInDialogsTest : public QObject {
   // after a second instead of a frozen window until the system takes the lease (45 s);
   // 取消 ends the wait, told as the person's choice, and the dialog stays.
   void aLeasedYearFileChosenInTheTreeIsWaitedForUnderTheWaitBox() {
-    const std::string folder = root + "/辛单位";
+    const std::string folder = root + "/壬单位";
     QVERIFY(app.MakeYearFile(folder + "/2025.bmd", 2025));
     const std::string leased = folder + "/2026.bmd";
     QVERIFY(app.MakeYearFile(leased, 2026));
@@ -426,11 +426,8 @@ class SignInDialogsTest : public QObject {
     dlg.show();
     QVERIFY(qvtest::WaitExposed(&dlg));
     QVERIFY(dlg.Operators()->count() > 0);
-    const QList<QTreeWidgetItem*> found = dlg.Tree()->findItems("2026 年", Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(found.size(), 1);
-    dlg.Tree()->scrollToItem(found[0]);
     qvtest::CancelWaitWhenShown person;
-    QTest::mouseClick(dlg.Tree()->viewport(), Qt::LeftButton, {}, dlg.Tree()->visualItemRect(found[0]).center());
+    QVERIFY(ClickItem(dlg.Tree(), QStringLiteral("壬单位"), QStringLiteral("2026 年")));
     QVERIFY(qvtest::WaitFor([&ui] { return !ui.Texts().empty(); }));
     QVERIFY(person.Pressed());
     QCOMPARE(ui.Texts(), std::vector<std::string>{"操作已取消，数据没有读取。"});
