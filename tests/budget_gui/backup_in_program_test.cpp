@@ -397,7 +397,13 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     ScriptedServices& ui = program.Ui();
     QVERIFY(program.Start(file, progtest::kAdministrator));
     testfaults::OtherProgram other(file);
-    // The other program takes the file alone once the copy has let go of its first lock.
+    // The other program takes the file alone once the copy has let go of its first lock,
+    // which it does after its first block: a copy quicker than its longest hold would
+    // otherwise end under one lock and leave no gap to take.
+    struct BlockAtATime {
+      BlockAtATime() { qvdb::FileSnapshot::BlocksPerLock() = 1; }
+      ~BlockAtATime() { qvdb::FileSnapshot::BlocksPerLock() = 0; }
+    } const blockAtATime;
     std::atomic<bool> alone{false};
     const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
       if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";
