@@ -7,7 +7,12 @@
 # they were skipped): the sanitizers reserve their shadow memory for the whole address
 # space, so no limit can be set under them.
 #
+# QV_SANITIZE=thread builds and runs them under ThreadSanitizer instead, in build-tsan/
+# (or $QV_SANITIZE_BUILD_DIR), with the suppressions of scripts/tsan.supp: the races it
+# cannot see ordered because the ordering lies in Qt, which is not built with it.
+#
 #   scripts/sanitize.sh [FOLDER...] [ctest arguments]
+#   QV_SANITIZE=thread scripts/sanitize.sh [FOLDER...] [ctest arguments]
 #
 # FOLDER names a folder of tests: foundation, shell, ui, ... (the folders of tests/), or
 # tools/qvtool or fuzz. Given folders, only their test programs (and the programs those
@@ -18,7 +23,15 @@
 # tests/README.md, "Under the sanitizers".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${QV_SANITIZE_BUILD_DIR:-$root/build-asan}"
+kind="${QV_SANITIZE:-address}"
+case "$kind" in
+  address) build="${QV_SANITIZE_BUILD_DIR:-$root/build-asan}"; options=(-DQV_SANITIZE=ON -DQV_SANITIZE_THREAD=OFF) ;;
+  thread) build="${QV_SANITIZE_BUILD_DIR:-$root/build-tsan}"; options=(-DQV_SANITIZE=OFF -DQV_SANITIZE_THREAD=ON) ;;
+  *)
+    echo "sanitize.sh: QV_SANITIZE is “address” (the default) or “thread”, not “$kind”" >&2
+    exit 2
+    ;;
+esac
 
 folders=()
 while [[ $# -gt 0 && "$1" != -* ]]; do
@@ -34,7 +47,7 @@ while [[ $# -gt 0 && "$1" != -* ]]; do
 done
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g1 -DCMAKE_CXX_FLAGS=-g1 -DQV_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g1 -DCMAKE_CXX_FLAGS=-g1 "${options[@]}" >/dev/null
 if [[ ${#folders[@]} -eq 0 ]]; then
   cmake --build "$build" -j "${QV_JOBS:-$(nproc)}"
 else
@@ -58,6 +71,9 @@ rm -rf "$logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:log_path=$logs/asan:log_exe_name=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan:log_exe_name=1}"
+# A race ends nothing at once (every report of a process is kept); the hand-overs whose
+# ordering lies in Qt are suppressed (scripts/tsan.supp).
+export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp:halt_on_error=0:second_deadlock_stack=1:log_path=$logs/tsan:log_exe_name=1}"
 status=0
 if [[ ${#folders[@]} -eq 0 ]]; then
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1500 "$@") || status=1

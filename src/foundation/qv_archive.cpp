@@ -353,7 +353,7 @@ bool QvArchiveWriter::OpenFile(const std::string& path) {
   mode_t mode = 0;
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      error_ = "无法创建文件（不是普通文件）";
+      error_ = "它" + qvfiles::NotRegularText(st.st_mode);
       return false;
     }
     mode = st.st_mode & 07777;

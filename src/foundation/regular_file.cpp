@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <utility>
 
 #include "foundation/system_error_text.h"
 
@@ -38,7 +41,41 @@ int AsAsked(int fd, int flags) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The lease waits of this thread: its turn, and how the last one ended without the file.
+thread_local LeaseWaitTurn t_leaseTurn;
+thread_local LeaseWaitStep t_leaseRefusal = LeaseWaitStep::GoOn;
+
+// Opens by reopen(extra flags) a regular file looked at. With a lease turn installed the
+// open does not wait in open() for another holder's lease (EWOULDBLOCK: the system has
+// asked the holder to give it back) but tries again between the turns.
+int OpenThroughLeases(const std::function<int(int)>& reopen) {
+  if (!t_leaseTurn) return reopen(0);
+  int fd = reopen(O_NONBLOCK);
+  if (fd >= 0 || errno != EWOULDBLOCK) return fd;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const long long waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // Copied: a turn may install another.
+    const LeaseWaitTurn turn = t_leaseTurn;
+    const LeaseWaitStep step = turn ? turn(waited) : LeaseWaitStep::GoOn;
+    if (step != LeaseWaitStep::GoOn) {
+      t_leaseRefusal = step;
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+    fd = reopen(O_NONBLOCK);
+    if (fd >= 0 || errno != EWOULDBLOCK) return fd;
+  }
+}
+
 }  // namespace
+
+LeaseWaitTurn SetLeaseWait(LeaseWaitTurn turn) { return std::exchange(t_leaseTurn, std::move(turn)); }
+
+LeaseWaitStep TakeLeaseRefusal() { return std::exchange(t_leaseRefusal, LeaseWaitStep::GoOn); }
 
 std::string NotRegularText(mode_t mode) {
   if (S_ISFIFO(mode)) return "是一个命名管道（FIFO），不是普通文件";
@@ -110,13 +147,16 @@ int OpenLooked(int dir, const char* name, int flags, mode_t mode, struct stat* s
       return -1;
     }
     const int asked = (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | added;
-    int fd = -1;
-    if (ProcReopens()) {
+    const auto reopen = [&](int extra) {
       // The very file looked at, opened as a plain open() opens it.
-      const std::string through = "/proc/self/fd/" + std::to_string(look);
-      fd = ::open(through.c_str(), asked, mode);
-    } else {
-      fd = ::openat(dir, name, asked | (flags & O_NOFOLLOW), mode);
+      if (ProcReopens()) return ::open(("/proc/self/fd/" + std::to_string(look)).c_str(), asked | extra, mode);
+      return ::openat(dir, name, asked | extra | (flags & O_NOFOLLOW), mode);
+    };
+    // Only an open to write meets the usual lease (a file server's read oplock, a read
+    // delegation), so only it takes the turns: a read keeps the plain open's wait.
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    int fd = S_ISREG(st.st_mode) && writes ? OpenThroughLeases(reopen) : reopen(0);
+    if (!ProcReopens()) {
       struct stat opened {};
       if (fd >= 0 && (::fstat(fd, &opened) != 0 || !SameFile(opened, st))) {
         ::close(fd);
@@ -148,11 +188,14 @@ int OpenCharacterDevice(const char* path, int flags, mode_t mode) {
 
 int OpenRegularFileAt(int dir, const std::string& name, int flags, FileRefusal* why, mode_t mode) {
   struct stat seen {};
+  (void)TakeLeaseRefusal();
   int fd = OpenLookedAt(dir, name.c_str(), flags, mode, &seen);
   int error = errno;
   std::string kind;
   if (fd < 0) {
-    if (error == ENODEV || (error == ELOOP && S_ISLNK(seen.st_mode))) kind = NotRegularText(seen.st_mode);
+    if (const LeaseWaitStep lease = TakeLeaseRefusal(); lease == LeaseWaitStep::Stop) error = ECANCELED;
+    else if (lease == LeaseWaitStep::GiveUp) kind = kLeaseNotGivenBack;
+    else if (error == ENODEV || (error == ELOOP && S_ISLNK(seen.st_mode))) kind = NotRegularText(seen.st_mode);
     // A pipe opened for writing with nobody reading is refused (ENXIO): say what it is.
     else kind = LookedAt(dir, name, (flags & O_NOFOLLOW) == 0);
   } else if (struct stat st {}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -24,16 +24,62 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qvfiles {
+
+/// How an open that finds another holder's lease on a file goes on, asked between its
+/// tries (SetLeaseWait).
+enum class LeaseWaitStep {
+  GoOn,    // tried again after a pause of 10 ms
+  GiveUp,  // the holder did not give the lease back in time: the open fails
+  Stop,    // the person stopped the wait: the open fails
+};
+
+/// The turn of an open that waits for another holder's lease, called with how long it
+/// has waited (0 at the first turn).
+using LeaseWaitTurn = std::function<LeaseWaitStep(long long waitedMs)>;
+
+/// Installs turn for the opens of the calling thread and returns the one installed
+/// before. With a turn, an open to write of a regular file that another holder has a
+/// lease on
+/// (a file server's oplock, a process's F_SETLEASE) does not wait in open() for as long
+/// as the holder takes or the system allows (its lease-break-time, 45 s by default): it
+/// asks the holder to give the lease back, as a plain open does, and tries again without
+/// waiting, between the turns, until the file opens or the turn ends the wait; the open
+/// then fails with EWOULDBLOCK and TakeLeaseRefusal tells how it ended. Without a turn
+/// (the default) an open waits as a plain open() does.
+LeaseWaitTurn SetLeaseWait(LeaseWaitTurn turn);
+
+/// The lease wait of the calling thread set to turn while it lives (nullptr: an open waits
+/// as a plain open() does).
+class ScopedLeaseWait {
+ public:
+  explicit ScopedLeaseWait(LeaseWaitTurn turn) : previous_(SetLeaseWait(std::move(turn))) {}
+  ~ScopedLeaseWait() { (void)SetLeaseWait(std::move(previous_)); }
+  ScopedLeaseWait(const ScopedLeaseWait&) = delete;
+  ScopedLeaseWait& operator=(const ScopedLeaseWait&) = delete;
+
+ private:
+  LeaseWaitTurn previous_;
+};
+
+/// How the last open on this thread that ended a wait for a lease without the file ended
+/// (GiveUp or Stop), GoOn when none did since the last call; forgets it.
+[[nodiscard]] LeaseWaitStep TakeLeaseRefusal();
 
 /// Why a file of this mode cannot be read as a file, as a phrase to follow the file's
 /// name ("文件“<path>”" + phrase): "是一个命名管道（FIFO），不是普通文件", "是一个设备，
 /// 不是普通文件", "是一个文件夹，不是普通文件", "是一个套接字，不是普通文件", "是一个符号
 /// 链接", else "不是普通文件".
 [[nodiscard]] std::string NotRegularText(mode_t mode);
+
+/// Why an open was refused when another holder's lease on the file was not given back
+/// in time (LeaseWaitStep::GiveUp), as a phrase to follow "文件“<path>”".
+inline constexpr const char* kLeaseNotGivenBack = "正被别的程序以文件租约占用，没有及时交还";
 
 /// Why a file was not opened: the open's error, or the kind of what the name holds.
 struct FileRefusal {
@@ -68,7 +114,8 @@ struct FileRefusal {
 /// refusing a folder too: never waits for what is no file, and opens a regular file as a
 /// plain open() does. -1 when the file cannot be opened or is no regular file, with why
 /// (when given) telling which; errno is the open's error, or EINVAL for a file refused
-/// for its kind.
+/// for its kind (a lease not given back: kLeaseNotGivenBack; a wait for a lease the
+/// person stopped: error ECANCELED).
 [[nodiscard]] int OpenRegularFile(const std::string& path, int flags, FileRefusal* why = nullptr,
                                   mode_t mode = 0666);
 

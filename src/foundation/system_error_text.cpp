@@ -33,6 +33,7 @@ std::string SystemErrorText(int error) {
     case EMLINK: return "链接数太多";
     case ENOMEM: return "内存不足";
     case EINTR: return "操作被中断";
+    case ECANCELED: return "操作已取消";
     case EINVAL: return "操作无效";
     case EBADF: return "文件没有打开";
     case ENXIO:

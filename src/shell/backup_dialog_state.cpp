@@ -11,6 +11,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/numbers.h"
 #include "foundation/path_names.h"
+#include "foundation/regular_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_watch.h"
 #include "shell/db_file_fault.h"
@@ -288,6 +289,12 @@ void CBackupDialogState::CopyToMedium() {
   std::error_code ec;
   if (!fs::is_directory(mediumFolder, ec)) {
     ShowMessage(FormatString("“%s”不存在！", mediumFolder.c_str()));
+    return;
+  }
+  // A pipe, a folder or a device under the archive's name is said for what it is, never
+  // offered to be overwritten.
+  if (const std::string kind = qvfiles::NotRegularFile(targetPath); !kind.empty()) {
+    ShowMessage("无法拷贝备份件到“" + targetPath + "”：它" + kind + "！", MessageIcon::Warning);
     return;
   }
   if (fs::exists(targetPath, ec) && !AskYesNo(FormatString("“%s”已存在，覆盖它吗？", targetPath.c_str()))) return;

@@ -205,6 +205,8 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   wait(true);
   std::error_code ec;
   if (fs::exists(path, ec) || fs::is_symlink(path, ec)) return failed("该文件已存在");
+  // What killed programs left in the folder goes first.
+  (void)qvfiles::RemoveLeftoversBeside(path);
   made = qvfiles::WorkFile(path, "new");
   if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(target, made); p.fault != qvshell::DbFault::None)
     return failed(p.cause);

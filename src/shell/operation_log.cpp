@@ -75,6 +75,7 @@ void CQvOperationLog::StoreSwitch(CQvDatabase* parameterDb, bool on) {
 bool CQvOperationLog::CreateNew(const std::string& path) {
   std::error_code ec;
   std::string cause;
+  (void)qvfiles::RemoveLeftoversBeside(path);
   qvfiles::WorkFile made(path, "new");
   {
     CQvDatabase fresh;

@@ -9,6 +9,7 @@
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_files.h"
+#include "foundation/db/event_pump.h"
 #include "foundation/db/qv_dbset.h"
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
@@ -16,6 +17,7 @@
 #include "foundation/qv_path.h"
 #include "foundation/qv_reg_key.h"
 #include "foundation/regular_file.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "shell/db_file_fault.h"
 
@@ -121,8 +123,15 @@ bool CQvEnvironment::Open(const std::string& path, const std::string& operatorNo
   Close();
   checkedPath_ = file;
   // Taken before the file is opened, so that nobody removes it between the two.
-  if (!lock_.Acquire(file, qvshell::YearFileLockMode::Shared))
-    return FailFile(openerr::kInUse, showErrors, file, "别人正在删除、恢复或整理该数据文件");
+  if (!lock_.Acquire(file, qvshell::YearFileLockMode::Shared)) {
+    switch (lock_.Refusal()) {
+      case qvshell::LockRefusal::Stopped: return Fail(openerr::kStopped, showErrors, qvdb::kStoppedReadText);
+      case qvshell::LockRefusal::Leased: return FailFile(openerr::kBusy, showErrors, file, qvfiles::kLeaseNotGivenBack);
+      case qvshell::LockRefusal::CannotOpen:
+        return FailFile(openerr::kUnreadable, showErrors, file, qvfiles::SystemErrorText(lock_.Error()));
+      default: return FailFile(openerr::kInUse, showErrors, file, lock_.RefusalText());
+    }
+  }
   if (qvshell::DbFileProblem p = qvshell::OpenDatabaseFile(db_, file); p.fault != DbFault::None) {
     lock_.Release();
     return FailProblem(p, showErrors, file);
@@ -339,8 +348,11 @@ std::string CQvEnvironment::FileFaultText(int code, const std::string& path, con
   switch (code) {
     case openerr::kDamaged: return FormatString("年度数据文件“%s”已损坏，不能使用（%s）！", p, c);
     case openerr::kNotYearFile: return FormatString("“%s”不是本软件的年度数据文件（%s）！", p, c);
-    // The lock is the whole cause.
-    case openerr::kBusy: return FormatString("年度数据文件“%s”正被别的程序锁定，暂时不能打开，请稍后再试！", p);
+    // The lock is the whole cause; another holder's lease is named.
+    case openerr::kBusy:
+      if (cause.find(qvfiles::kLeaseNotGivenBack) != std::string::npos)
+        return FormatString("年度数据文件“%s”%s，暂时不能打开，请稍后再试！", p, qvfiles::kLeaseNotGivenBack);
+      return FormatString("年度数据文件“%s”正被别的程序锁定，暂时不能打开，请稍后再试！", p);
     case openerr::kInUse: return FormatString("年度数据文件“%s”暂时不能打开（%s）！", p, c);
     default: return FormatString("无法使用年度数据文件“%s”（%s）！", p, c);
   }

@@ -463,6 +463,9 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
                             const std::string& target, bool boundOnTarget, qvshell::CExclusiveYearFileUse* use) {
   std::error_code ec;
   stopped_ = false;
+  // Restores, copies and compactions killed beside the target left their work files:
+  // those whose writer has ended go first.
+  (void)qvfiles::RemoveLeftoversBeside(target);
   // The new file, beside the target, as a work file.
   qvfiles::WorkFile made(target, "restore");
   CQvDatabase fresh;

@@ -33,6 +33,9 @@ bool OpenWithoutWaiting(CQvEnvironment& env, const std::string& path, const std:
   CQvDatabase& db = *env.GetDatabase();
   const int timeout = db.BusyTimeout();
   db.SetBusyTimeout(0);
+  // Nor for another holder's lease on it: given up at once, and the file stays proposed
+  // as a locked one does.
+  const qvfiles::ScopedLeaseWait noWait([](long long) { return qvfiles::LeaseWaitStep::GiveUp; });
   const bool opened = env.Open(path, operatorNo, false, extension);
   db.SetBusyTimeout(timeout);
   return opened;

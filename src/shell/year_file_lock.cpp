@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/regular_file.h"
+#include "foundation/system_error_text.h"
 
 namespace qvshell {
 
@@ -70,18 +71,48 @@ LockResult SetLock(int fd, short type) {
 
 short TypeOf(YearFileLockMode mode) { return mode == YearFileLockMode::Shared ? F_RDLCK : F_WRLCK; }
 
-// A free slot for the file, a new one when none is free; null when it cannot be opened.
-Slot* TakeSlot(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return nullptr;
+// A free slot for the file (g_mutex held), null when none is free.
+Slot* FreeSlot(const struct stat& st) {
   for (Slot& s : g_slots)
     if (!s.inUse && s.dev == st.st_dev && s.ino == st.st_ino) return &s;
-  // Without waiting: a name swapped for a pipe or a device is no year file to lock.
-  int fd = qvfiles::OpenRegularFile(path, O_RDWR);
-  if (fd < 0 && errno != EINVAL) fd = qvfiles::OpenRegularFile(path, O_RDONLY);
+  return nullptr;
+}
+
+// Opens the file for a slot without waiting for what is no file; -1 with the refusal.
+int OpenForLock(const std::string& path, LockRefusal& refusal, int& error) {
+  qvfiles::FileRefusal why;
+  int fd = qvfiles::OpenRegularFile(path, O_RDWR, &why);
+  // A file this program may only read is locked through a descriptor that reads: but
+  // never in place of one whose lease the open gave up on or the person stopped.
+  if (fd < 0 && why.kind.empty() && why.error != ECANCELED) fd = qvfiles::OpenRegularFile(path, O_RDONLY, &why);
+  if (fd >= 0) return fd;
+  refusal = why.error == ECANCELED                          ? LockRefusal::Stopped
+            : why.kind == qvfiles::kLeaseNotGivenBack       ? LockRefusal::Leased
+                                                            : LockRefusal::CannotOpen;
+  error = why.error != 0 ? why.error : EINVAL;
+  return -1;
+}
+
+// A free slot for the file, a new one when none is free; null when it cannot be opened
+// (refusal and error tell why). The file is opened outside g_mutex (an open may wait for
+// another holder's lease, giving the interface its turns meanwhile); a descriptor of the
+// file is never closed while this program may hold locks through another.
+Slot* TakeSlot(const std::string& path, std::unique_lock<std::mutex>& guard, LockRefusal& refusal, int& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    refusal = LockRefusal::CannotOpen;
+    error = errno;
+    return nullptr;
+  }
+  if (Slot* s = FreeSlot(st)) return s;
+  guard.unlock();
+  int fd = OpenForLock(path, refusal, error);
+  guard.lock();
   if (fd < 0) return nullptr;
   if (::fstat(fd, &st) != 0) {
-    ::close(fd);
+    // Not closed: closing a descriptor of the file would drop this program's locks on it.
+    refusal = LockRefusal::CannotOpen;
+    error = errno;
     return nullptr;
   }
   RegisterForkHandler();
@@ -100,14 +131,19 @@ bool StillNamed(const Slot& s, const std::string& path) {
 
 bool CYearFileLock::Acquire(const std::string& path, YearFileLockMode mode) {
   Release();
-  std::lock_guard<std::mutex> guard(g_mutex);
+  refusal_ = LockRefusal::None;
+  error_ = 0;
+  std::unique_lock<std::mutex> guard(g_mutex);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    Slot* s = TakeSlot(path);
+    Slot* s = TakeSlot(path, guard, refusal_, error_);
     if (s == nullptr) return false;
     if (!s->unsupported) {
       LockResult r = SetLock(s->fd, TypeOf(mode));
       // Sole use of a file that may only be read here cannot be proved: refused.
-      if (r == LockResult::Conflict || r == LockResult::NotWritable) return false;
+      if (r == LockResult::Conflict || r == LockResult::NotWritable) {
+        refusal_ = LockRefusal::InUse;
+        return false;
+      }
       if (r == LockResult::Unsupported) s->unsupported = true;
     }
     if (!StillNamed(*s, path)) {
@@ -120,6 +156,7 @@ bool CYearFileLock::Acquire(const std::string& path, YearFileLockMode mode) {
     path_ = path;
     return true;
   }
+  refusal_ = LockRefusal::InUse;
   return false;
 }
 
@@ -144,6 +181,17 @@ void CYearFileLock::Release() {
   }
   slot_ = -1;
   path_.clear();
+}
+
+std::string CYearFileLock::RefusalText() const {
+  switch (refusal_) {
+    case LockRefusal::None: return {};
+    case LockRefusal::InUse: return "别人正在删除、恢复或整理该数据文件";
+    case LockRefusal::CannotOpen: return "无法读取（" + qvfiles::SystemErrorText(error_) + "）";
+    case LockRefusal::Leased: return qvfiles::kLeaseNotGivenBack;
+    case LockRefusal::Stopped: return "操作已取消";
+  }
+  return {};
 }
 
 void CYearFileLock::ReleaseRemovedFile() {

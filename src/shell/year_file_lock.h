@@ -21,6 +21,15 @@ namespace qvshell {
 
 enum class YearFileLockMode { Shared, Exclusive };
 
+/// Why a lock was not taken.
+enum class LockRefusal {
+  None,
+  InUse,       // another holder's lock conflicts: somebody deletes, restores or compacts it
+  CannotOpen,  // the file cannot be opened (Error() tells why)
+  Leased,      // another holder's lease on the file was not given back in time
+  Stopped,     // the person stopped the wait for another holder's lease
+};
+
 class CYearFileLock {
  public:
   CYearFileLock() = default;
@@ -33,6 +42,15 @@ class CYearFileLock {
   /// file cannot be opened, or an exclusive lock is asked of a file this program may
   /// only read. Where the file system has no such locks, the lock counts as taken.
   [[nodiscard]] bool Acquire(const std::string& path, YearFileLockMode mode);
+  /// Why the last Acquire failed (None after one that succeeded).
+  [[nodiscard]] LockRefusal Refusal() const { return refusal_; }
+  /// For LockRefusal::CannotOpen: the system's error (errno; EINVAL for a name that is
+  /// no regular file).
+  [[nodiscard]] int Error() const { return error_; }
+  /// Why the last Acquire failed, as a phrase to follow the file's name: "别人正在删除、
+  /// 恢复或整理该数据文件", "无法读取（<the system's cause>）", "正被别的程序以文件租约
+  /// 占用，没有及时交还", "操作已取消"; "" after one that succeeded.
+  [[nodiscard]] std::string RefusalText() const;
   /// Changes the held lock's mode without waiting; false (the old mode kept) when
   /// another holder conflicts or nothing is held.
   [[nodiscard]] bool Change(YearFileLockMode mode);
@@ -48,6 +66,8 @@ class CYearFileLock {
   int slot_ = -1;
   YearFileLockMode mode_ = YearFileLockMode::Shared;
   std::string path_;
+  LockRefusal refusal_ = LockRefusal::None;
+  int error_ = 0;
 };
 
 /// The year file held exclusively while the object lives: what deleting, restoring

@@ -21,6 +21,25 @@ constexpr int kLookMs = 40;
 // interface's own statements says it (qvui::DatabaseEventPump).
 const QString kWaitingForOther = QStringLiteral("数据文件正被别的程序使用，正在等待……");
 
+// A task the work hands over to this thread (a question, a message): HandOverTask posts it
+// here and waits for its end, RunHandedOverTask runs it here. Qt's blocking queued call
+// orders the two sides with a semaphore of its own, which ThreadSanitizer cannot see (Qt
+// is not built with it): its suppressions (scripts/tsan.supp) name RunHandedOverTask, under
+// which the task's reads and writes on this thread happen, and HandOverTask, under which Qt
+// frees the call's object on the work's side. Neither is inlined, and the post is a call
+// of its own, so that both names stand in the stacks the sanitizer records.
+[[gnu::noinline]] void RunHandedOverTask(const std::function<void()>& task) { task(); }
+
+[[gnu::noinline]] bool PostHandedOverTask(QEventLoop& loop, const std::function<void()>& task) {
+  return QMetaObject::invokeMethod(&loop, [&task] { RunHandedOverTask(task); }, Qt::BlockingQueuedConnection);
+}
+
+// A call Qt refuses (from the loop's own thread, where it would wait for itself) runs the
+// task at once.
+[[gnu::noinline]] void HandOverTask(QEventLoop& loop, const std::function<void()>& task) {
+  if (!PostHandedOverTask(loop, task)) task();
+}
+
 }  // namespace
 
 WaitedWorkRunner::WaitedWorkRunner() : previous_(qvwork::SetWaitRunner(&WaitedWorkRunner::Run)) {}
@@ -45,9 +64,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   look.start();
   // A question or a message of the work is shown by this thread, between its looks at
   // the work; the work waits for it.
-  watch.SetDispatcher([&loop](const std::function<void()>& task) {
-    QMetaObject::invokeMethod(&loop, [&task] { task(); }, Qt::BlockingQueuedConnection);
-  });
+  watch.SetDispatcher([&loop](const std::function<void()>& task) { HandOverTask(loop, task); });
   std::thread worker = qvthreads::TryStart([&] {
     try {
       work(watch);

@@ -171,4 +171,27 @@ TEST_F(AnotherWriterTest, QvtoolHoldsTheYearFilesLock) {
   EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=78"), 1);
 }
 
+// Another program holds the file alone past the busy timeout (its commit being written):
+// qvtool's writing command waits for it at its open, as its writes wait, and its statement
+// goes in once that program lets go.
+TEST_F(AnotherWriterTest, QvtoolWaitsAtItsOpenForAProgramThatHoldsTheFileAlone) {
+  db.Close();
+  testfaults::OtherProgram other(path);
+  ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), "ok");
+  // A table of its own: the year file's tables check their texts with this program's
+  // functions, which a plain engine does not know.
+  ASSERT_EQ(other.Run("CREATE TABLE Other(N INTEGER)"), "ok");
+  ASSERT_EQ(other.Run("INSERT INTO Other(N) VALUES (80)"), "ok");
+  other.Send("sleep " + std::to_string(CQvDatabase::kDefaultBusyTimeoutMs + 1500));
+  other.Send("COMMIT");
+  testfaults::OtherProgram tool(QV_TOOL, {"sql-exec", path});
+  EXPECT_EQ(tool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(81,0,'q')"), "OK 1");
+  EXPECT_EQ(tool.End(), 0);
+  EXPECT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(other.Answer(), "ok") << "the other program's commit";
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Other Where N=80"), 1);
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo=81"), 1);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "foundation/qv_archive.h"
 #include "other_program.h"
 #include "shell/year_file_lock.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,32 @@ TEST_F(BackupTest, RestoreReproducesTheFile) {
   for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"2026.bmd", "2026.bmd.bak"}));
+}
+
+// Restores, compactions and new files killed before their end left their work files
+// beside the year file; the next restore removes those whose writer has ended, with their
+// journals, and nothing else: a work file another program still writes and a person's
+// files named like those of earlier versions stay.
+TEST_F(BackupTest, ARestoreRemovesTheWorkFilesKilledWorkLeftBesideTheFile) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::vector<std::string> left = {testwork::LeftOver(path, "restore"), testwork::LeftOver(path, "compact"),
+                                         testwork::LeftOver(dir.File("2025.bmd"), "new")};
+  for (const std::string& l : left) ASSERT_FALSE(l.empty());
+  std::ofstream(left[0] + "-journal") << "j";
+  testwork::LiveWriter writing(path, "restore");
+  ASSERT_FALSE(writing.Path().empty());
+  std::vector<std::string> kept = testwork::OldWorkFileShapes("2026.bmd");
+  for (std::string& f : kept) {
+    f = dir.File(f);
+    std::ofstream(f) << "mine";
+  }
+  CQvMDBBak set(&db, Identity());
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full)) << services.LastMessage();
+  for (const std::string& l : left) EXPECT_FALSE(fs::exists(l)) << l;
+  EXPECT_FALSE(fs::exists(left[0] + "-journal"));
+  EXPECT_TRUE(fs::exists(writing.Path())) << "its writer works";
+  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 // The dialog's restore rewrites the file through a connection of its own: a recordset

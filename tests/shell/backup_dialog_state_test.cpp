@@ -2,9 +2,11 @@
 // media, the archives found for a restore, the safety copy and its return.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "backup_fixture.h"
@@ -132,6 +134,49 @@ TEST_F(BackupDialogTest, ACopyToAMediumRemovesWhatKilledCopiesLeftThere) {
   for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(writing.Path()));
   for (const std::string& f : kept) EXPECT_EQ(ReadAll(f), "mine") << f;
+}
+
+// A pipe, a folder or a device under a backup's name is said for what it is: neither the
+// archive nor its copy to a medium is written over it.
+TEST_F(BackupDialogTest, ABackupTargetThatIsNoFileIsSaidForWhatItIs) {
+  CBackupDialogState dlg(CBackupDialogState::kBackup, Context());
+  dlg.Init();
+  ASSERT_FALSE(dlg.Ok());
+  ASSERT_EQ(dlg.state, 1);
+  const struct {
+    const char* label;
+    std::function<bool(const std::string&)> make;
+    const char* what;
+  } cases[] = {
+      {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "是一个命名管道（FIFO），不是普通文件"},
+      {"folder", [](const std::string& p) { return fs::create_directory(p); }, "是一个文件夹，不是普通文件"},
+      {"device",
+       [](const std::string& p) {
+         fs::create_symlink("/dev/null", p);
+         return true;
+       },
+       "是一个设备，不是普通文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = dir.File(std::string(c.label) + ".bak");
+    ASSERT_TRUE(c.make(archive));
+    services.Clear();
+    CQvMDBBak set(env.GetDatabase(), Identity());
+    EXPECT_FALSE(set.BackupToFile(archive));
+    EXPECT_EQ(services.OnlyMessage(), "无法创建备份件“" + archive + "”（它" + c.what + "）！");
+
+    const std::string medium = dir.File(std::string("介质") + c.label);
+    fs::create_directories(medium);
+    dlg.FolderChosen(medium);
+    ASSERT_TRUE(c.make(dlg.targetPath));
+    services.Clear();
+    EXPECT_FALSE(dlg.Ok());
+    EXPECT_EQ(services.OnlyMessage(), "无法拷贝备份件到“" + dlg.targetPath + "”：它" + c.what + "！");
+    EXPECT_EQ(dlg.state, 1);
+    EXPECT_EQ(fs::symlink_status(dlg.targetPath).type(), fs::symlink_status(archive).type());
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(BackupDialogTest, RestoreFindsArchivesAndKeepsTheUnloadArchive) {

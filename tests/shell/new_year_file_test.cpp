@@ -22,6 +22,7 @@
 #include "sign_in_app.h"
 #include "stopping_person.h"
 #include "temp_dir.h"
+#include "work_file_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -393,6 +394,21 @@ TEST_F(NewYearTest, LeftOverTemporaryFilesAreNoYearFiles) {
   ui.QueueAnswer(Answer::Yes);
   EXPECT_TRUE(Create("2026").created);
   EXPECT_TRUE(fs::exists(folder + "2026.bmd.new4711"));
+}
+
+// Creations and restores killed before their end left their work files in the folder: a
+// new year removes those whose writer has ended, never one a writer still holds.
+TEST_F(NewYearTest, ANewYearRemovesWhatKilledWorkLeftInTheFolder) {
+  fs::create_directories(folder);
+  const std::vector<std::string> left = {testwork::LeftOver(folder + "2026.bmd", "new"),
+                                         testwork::LeftOver(folder + "2025.bmd", "restore")};
+  for (const std::string& l : left) ASSERT_FALSE(l.empty());
+  testwork::LiveWriter writing(folder + "2027.bmd", "new");
+  ASSERT_FALSE(writing.Path().empty());
+  ui.QueueAnswer(Answer::Yes);
+  ASSERT_TRUE(Create("2026").created) << ui.LastMessage();
+  for (const std::string& l : left) EXPECT_FALSE(fs::exists(l)) << l;
+  EXPECT_TRUE(fs::exists(writing.Path()));
 }
 
 TEST_F(NewYearTest, AFullDiskLeavesNoFileBehind) {

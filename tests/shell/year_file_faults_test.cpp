@@ -2,6 +2,7 @@
 // another program: refused with a message that names the file and the cause, never
 // with an exception; and deletion refused while another program has the file open.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,10 @@ std::string Damaged(const std::string& path, const std::string& cause) {
 }
 std::string Foreign(const std::string& path, const std::string& cause) {
   return "“" + path + "”不是本软件的年度数据文件（" + cause + "）！";
+}
+
+std::string Unusable(const std::string& path, const std::string& cause) {
+  return "无法使用年度数据文件“" + path + "”（" + cause + "）！";
 }
 
 TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
@@ -118,6 +123,28 @@ TEST_F(YearFileFaultTest, BadFilesAreRefusedNamingTheFileAndTheCause) {
          return p;
        },
        [](const std::string& p) { return Damaged(p, "文件内部结构有错"); }},
+      // What stands under the name of the engine's journal beside a sound file is named.
+      {"a pipe under its journal's name",
+       [&] {
+         std::string p = WholeFile("journal-pipe");
+         EXPECT_EQ(::mkfifo((p + "-journal").c_str(), 0600), 0);
+         return p;
+       },
+       [](const std::string& p) { return Unusable(p, "回滚日志“" + p + "-journal”是一个命名管道（FIFO），不是普通文件"); }},
+      {"a folder under its journal's name",
+       [&] {
+         std::string p = WholeFile("journal-folder");
+         fs::create_directory(p + "-journal");
+         return p;
+       },
+       [](const std::string& p) { return Unusable(p, "回滚日志“" + p + "-journal”是一个文件夹，不是普通文件"); }},
+      {"a device under its journal's name",
+       [&] {
+         std::string p = WholeFile("journal-device");
+         fs::create_symlink("/dev/null", p + "-journal");
+         return p;
+       },
+       [](const std::string& p) { return Unusable(p, "回滚日志“" + p + "-journal”是一个设备，不是普通文件"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCloseEvent>
+#include <chrono>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -38,6 +39,7 @@
 #include "ui/progress_dlg.h"
 #include "ui/folder_dlg.h"
 #include "ui/valid_edit.h"
+#include "wait_box_input.h"
 #include "wait_for.h"
 #include "when_shown.h"
 
@@ -405,6 +407,33 @@ class SignInDialogsTest : public QObject {
     QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
     QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
     QCOMPARE(ui.Texts(), std::vector<std::string>{"年度数据文件“" + path + "”正被别的程序锁定，暂时不能打开，请稍后再试！"});
+  }
+
+  // A year file another holder has a lease on (a file server's oplock), chosen in the
+  // tree: waited for as a locked one is, the windows going on, with the wait box and 取消
+  // after a second instead of a frozen window until the system takes the lease (45 s);
+  // 取消 ends the wait, told as the person's choice, and the dialog stays.
+  void aLeasedYearFileChosenInTheTreeIsWaitedForUnderTheWaitBox() {
+    const std::string folder = root + "/壬单位";
+    QVERIFY(app.MakeYearFile(folder + "/2025.bmd", 2025));
+    const std::string leased = folder + "/2026.bmd";
+    QVERIFY(app.MakeYearFile(leased, 2026));
+    testfaults::LeaseHolder lease(leased, std::chrono::minutes(5));
+    if (!lease.Held()) QSKIP("no lease can be taken here");
+    qvui::DatabaseEventPump pump;
+    ScriptedServices ui;
+    COpenYearFileDlg dlg(app, "", folder + "/2025.bmd", root);
+    dlg.show();
+    QVERIFY(qvtest::WaitExposed(&dlg));
+    QVERIFY(dlg.Operators()->count() > 0);
+    qvtest::CancelWaitWhenShown person;
+    QVERIFY(ClickItem(dlg.Tree(), QStringLiteral("壬单位"), QStringLiteral("2026 年")));
+    QVERIFY(qvtest::WaitFor([&ui] { return !ui.Texts().empty(); }));
+    QVERIFY(person.Pressed());
+    QCOMPARE(ui.Texts(), std::vector<std::string>{"操作已取消，数据没有读取。"});
+    QCOMPARE(ui.shown.back().icon, MessageIcon::Information);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.Operators()->count(), 0);
   }
 
   void manyClearPasswordsAreConvertedUnderTheProgressBox() {

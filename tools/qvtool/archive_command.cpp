@@ -21,45 +21,41 @@ int RunArchiveDump(const std::vector<std::string>& args, std::istream&, std::ost
     std::cerr << "usage: qvtool archive-dump FILE.bak\n";
     return 2;
   }
+  const std::string& path = args[0];
   QvArchiveReader r;
-  if (!r.OpenFile(args[0])) {
-    std::cerr << args[0] << ": " << r.Error() << "\n";
+  if (!r.OpenFile(path)) {
+    std::cerr << "无法打开备份件“" << path << "”：" << r.Error() << "。\n";
     return 1;
   }
+  const auto damaged = [&] {
+    std::cerr << "备份件“" << path << "”已损坏或不完整（" << r.Error() << "）！\n";
+    return 1;
+  };
   qvbackup::ArchiveHeader h;
   const bool header = qvbackup::ReadHeader(r, h);
   if (h.signature != qvbackup::kSignature) {
-    std::cerr << "not a backup archive: " << args[0] << "\n";
+    std::cerr << "“" << path << "”不是备份件！\n";
     return 1;
   }
-  if (!header) {
-    std::cerr << args[0] << ": " << r.Error() << "\n";
-    return 1;
-  }
-  out << "product " << h.productNumber << ", year " << h.year << ", identity code \"" << h.identityCode << "\"\n";
-  out << "database: " << h.databaseName << "\n";
-  out << "unit: " << h.unitName << "\n";
-  out << "operator: " << h.operatorText << "\n";
-  out << "time: " << h.backupTime << "\n";
+  if (!header) return damaged();
+  out << "产品号：" << h.productNumber << "，年度：" << h.year << "，标识码：“" << h.identityCode << "”\n";
+  out << "原始数据文件名：" << h.databaseName << "\n";
+  out << "数据文件的主体：" << h.unitName << "\n";
+  out << "原备份人：" << h.operatorText << "\n";
+  out << "备份时间：" << h.backupTime << "\n";
   std::int32_t count = 0;
-  if (!qvbackup::ReadTableCount(r, count)) {
-    std::cerr << args[0] << ": " << r.Error() << "\n";
-    return 1;
-  }
-  out << "tables: " << count << "\n";
+  if (!qvbackup::ReadTableCount(r, count)) return damaged();
+  out << "数据表：" << count << "个\n";
   // Table names, columns and row counts only: values (passwords among them) are skipped.
   for (std::int32_t i = 0; i < count; ++i) {
     qvbackup::TableEntry e;
     if (!qvbackup::ReadTableEntry(r, e)) break;
-    out << e.layout.name << "\trows " << e.rows << "\tinteger " << Joined(e.layout.integers) << "\tdouble "
-        << Joined(e.layout.doubles) << "\ttext " << Joined(e.layout.texts) << "\n";
+    out << e.layout.name << "\t行数 " << e.rows << "\t整数栏 " << Joined(e.layout.integers) << "\t实数栏 "
+        << Joined(e.layout.doubles) << "\t文本栏 " << Joined(e.layout.texts) << "\n";
     qvdb::SqlParams row;
     for (std::int32_t k = 0; k < e.rows && qvbackup::ReadRow(r, e.layout, row); ++k) {
     }
   }
-  if (!r.Ok()) {
-    std::cerr << args[0] << ": " << r.Error() << "\n";
-    return 1;
-  }
+  if (!r.Ok()) return damaged();
   return 0;
 }

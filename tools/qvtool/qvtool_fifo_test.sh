@@ -28,7 +28,7 @@ what="是一个命名管道（FIFO），不是普通文件"
 check report-dump 1 "无法打开文件“$dir/pipe.QVN”：它$what。" "$qvtool" report-dump "$dir/pipe.QVN"
 check "report-dump of a sub-table" 1 "无法打开文件“$dir/pipe.BSJ”：它$what。" "$qvtool" report-dump "$dir/pipe.BSJ"
 check report-export 1 "无法打开文件“$dir/pipe.QVN”：它$what。" "$qvtool" report-export "$dir/pipe.QVN" "$dir/out.txt"
-check archive-dump 1 "$dir/pipe.bak: 它$what" "$qvtool" archive-dump "$dir/pipe.bak"
+check archive-dump 1 "无法打开备份件“$dir/pipe.bak”：它$what。" "$qvtool" archive-dump "$dir/pipe.bak"
 check books-balances 1 "“$dir/2026.bmd”$what，不能作为数据库打开" "$qvtool" books-balances "$dir/2026.bmd"
 check "eval --year" 2 "qvtool eval：打开年度数据文件“$dir/2026.bmd”失败：它$what！" "$qvtool" eval --year "$dir/2026.bmd" "1+1"
 # sql-exec says what the name is (a pipe, a device, a folder), and why a file did not open.
@@ -39,5 +39,10 @@ printf 'not a database, but long enough to be read as one: %0200d' 0 > "$dir/jun
 check "sql-exec on no database" 1 "ERROR 打开 “$dir/junk.bmd” 失败：文件不是数据库格式！" "$qvtool" sql-exec "$dir/junk.bmd" </dev/null
 check "eval --year of no database" 2 "qvtool eval：打开年度数据文件“$dir/junk.bmd”失败：文件不是数据库格式！" \
   "$qvtool" eval --year "$dir/junk.bmd" "1+1"
+# A pipe under a database's journal name: the journal is named with what it is.
+printf 'Create Table T(N Long)\n' | "$qvtool" sql-exec "$dir/j.bmd" >/dev/null
+mkfifo "$dir/j.bmd-journal"
+check "sql-exec with a pipe as its journal" 1 "ERROR 打开 “$dir/j.bmd” 失败：回滚日志“$dir/j.bmd-journal”$what！" \
+  "$qvtool" sql-exec "$dir/j.bmd" </dev/null
 [[ $failed -eq 0 ]] && echo "qvtool on pipes: ok"
 exit $failed

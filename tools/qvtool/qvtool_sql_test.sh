@@ -24,4 +24,20 @@ got="$(printf '%s\n' \
   "Insert Into Nowhere(Cs) Values(1)" | "$qvtool" sql-exec "$dir/t.db" || true)"
 got_cut="$(echo "$got" | sed 's/^ERROR .*/ERROR/')"
 [[ "$got_cut" == "$expected" ]] || fail "exec" "$expected" "$got"
+# A link to nothing is refused, and the file it names is not made.
+ln -s "$dir/nowhere.db" "$dir/dangling.db"
+got="$(printf 'Select 1\n' | "$qvtool" sql-exec "$dir/dangling.db" || true)"
+expected="ERROR “$dir/dangling.db”是一个指向不存在的文件的符号链接，不能作为数据库打开！"
+[[ "$got" == "$expected" ]] || fail "dangling link" "$expected" "$got"
+[[ ! -e "$dir/nowhere.db" ]] || fail "dangling link's target" "not made" "$(ls -l "$dir")"
+
+# A file that cannot be read is said so, with the cause (the super-user runs it without
+# the right to read every file).
+cp "$dir/t.db" "$dir/closed.db"
+chmod 000 "$dir/closed.db"
+as=()
+[[ "$(id -u)" -eq 0 ]] && as=(setpriv --bounding-set=-dac_override,-dac_read_search)
+got="$(printf 'Select 1\n' | "${as[@]}" "$qvtool" sql-exec "$dir/closed.db" || true)"
+expected="ERROR 不能使用 “$dir/closed.db”：无法读取（没有权限）！"
+[[ "$got" == "$expected" ]] || fail "unreadable file" "$expected" "$got"
 echo "qvtool sql commands: ok"

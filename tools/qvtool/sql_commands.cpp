@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <iostream>
 
@@ -74,21 +75,33 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   const std::string& path = args[0];
   CQvDatabase db;
+  // No person can stop a wait here: another program's lock is waited for, at the open and
+  // at every statement, until it is free, as the program's changes wait where nobody
+  // watches.
+  db.SetBusyTimeout(INT_MAX);
   std::error_code ec;
   // The file's lock is held as the program holds it while it has a year file open, taken
   // before the file is opened: a file being compacted, restored or deleted is refused,
   // and a compaction or restore waits for the end of these statements.
   qvshell::CYearFileLock lock;
+  const auto refused = [&] {
+    // Another's deletion, restore or compaction ends: this one may be tried again.
+    const bool later = lock.Refusal() == qvshell::LockRefusal::InUse;
+    out << "ERROR 不能使用 “" << path << "”：" << lock.RefusalText() << (later ? "，请稍后再试！\n" : "！\n");
+    return 1;
+  };
   const bool existed = std::filesystem::exists(path, ec);
   // A pipe, a device or a folder is named for what it is (no lock can be taken on it).
   if (const std::string kind = qvfiles::NotRegularFile(path); existed && !kind.empty()) {
     out << "ERROR “" << path << "”" << kind << "，不能作为数据库打开！\n";
     return 1;
   }
-  if (existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
-    out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";
+  // A link to nothing would make the file it names: refused, as no database to open.
+  if (!existed && std::filesystem::is_symlink(path, ec)) {
+    out << "ERROR “" << path << "”是一个指向不存在的文件的符号链接，不能作为数据库打开！\n";
     return 1;
   }
+  if (existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) return refused();
   if (existed) {
     if (const std::string why = OpenDatabaseTelling(&db, path); !why.empty()) {
       out << "ERROR 打开 “" << path << "” 失败：" << why << "！\n";
@@ -102,10 +115,7 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
       return 1;
     }
   }
-  if (!existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) {
-    out << "ERROR 不能使用 “" << path << "”：别人正在删除、恢复或整理该数据文件，请稍后再试！\n";
-    return 1;
-  }
+  if (!existed && !lock.Acquire(path, qvshell::YearFileLockMode::Shared)) return refused();
   std::string line;
   int rc = 0;
   while (NextStatement(in, line)) {

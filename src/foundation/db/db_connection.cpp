@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/db_schema.h"
+#include "foundation/db/event_pump.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/jetsql/jet_functions.h"
 #include "foundation/regular_file.h"
@@ -109,10 +111,48 @@ bool IsEngineDevice(const char* path) {
 // call open() itself, so the descriptor is the engine's; the look names the file only,
 // and closing it drops none of the engine's locks. Its devices are looked at the same
 // way before they are opened, so nothing else under their names is ever opened.
+//
+// Only the open of a connection's database file (OpenConnection) waits for a lease with the
+// turns of the thread's lease wait (qvfiles::SetLeaseWait): an open in the middle of a
+// statement (a journal) must not give the interface a turn that could use the connection.
+// A file whose lease the open gave up on, or whose wait the person stopped, is not opened
+// read-only in its place when the engine tries that next: it would be taken for a file
+// that may only be read.
+thread_local bool t_connecting = false;
+thread_local std::string t_leaseRefused;
+
 int OpenWithoutWaiting(const char* path, int flags, int mode) {
   if (IsEngineDevice(path)) return qvfiles::OpenCharacterDevice(path, flags, static_cast<mode_t>(mode));
-  return qvfiles::OpenLookedAt(AT_FDCWD, path, flags, static_cast<mode_t>(mode));
+  if (!t_leaseRefused.empty()) {
+    const bool again = (flags & O_ACCMODE) == O_RDONLY && t_leaseRefused == path;
+    t_leaseRefused.clear();
+    if (again) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+  }
+  if (!t_connecting) {
+    const qvfiles::ScopedLeaseWait plain(nullptr);
+    return qvfiles::OpenLookedAt(AT_FDCWD, path, flags, static_cast<mode_t>(mode));
+  }
+  const int fd = qvfiles::OpenLookedAt(AT_FDCWD, path, flags, static_cast<mode_t>(mode));
+  if (fd < 0 && errno == EWOULDBLOCK) t_leaseRefused = path;
+  return fd;
 }
+
+// The exception of an open that ended a wait for another holder's lease, if it did.
+void RaiseLeaseRefusal(qvfiles::LeaseWaitStep step) {
+  if (step == qvfiles::LeaseWaitStep::Stop)
+    throw CQvDbException(qvdb::kStoppedReadText, CQvDbException::kCancelledCode);
+  if (step == qvfiles::LeaseWaitStep::GiveUp)
+    throw CQvDbException(std::string("数据文件") + qvfiles::kLeaseNotGivenBack + "，暂时不能打开！", SQLITE_BUSY);
+}
+
+// The names of the files the engine keeps beside a database, with what each is.
+constexpr struct {
+  const char* suffix;
+  const char* what;
+} kCompanions[] = {{"-journal", "回滚日志"}, {"-wal", "预写日志"}, {"-shm", "共享内存文件"}};
 
 // Puts OpenWithoutWaiting in place of the engine's open() (once, before its first file).
 bool EngineOpensWithoutWaiting() {
@@ -142,12 +182,26 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   if (const std::string kind = qvfiles::NotRegularFile(path); !kind.empty())
     throw CQvDbException("“" + path + "”" + kind + "，不能作为数据库打开", SQLITE_CANTOPEN);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int rc = SQLITE_OK;
+  {
+    // A lease of another holder on the file is waited for with the interface's turns (or
+    // given up at once by an owner that does not wait: a busy timeout of 0).
+    std::optional<qvfiles::ScopedLeaseWait> noWait;
+    if (owner != nullptr && owner->BusyTimeout() <= 0)
+      noWait.emplace([](long long) { return qvfiles::LeaseWaitStep::GiveUp; });
+    (void)qvfiles::TakeLeaseRefusal();
+    t_connecting = true;
+    rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    t_connecting = false;
+    t_leaseRefused.clear();
+  }
+  const qvfiles::LeaseWaitStep lease = qvfiles::TakeLeaseRefusal();
   if (rc != SQLITE_OK) {
     CQvDbException error = qvdb::EngineException(db ? sqlite3_extended_errcode(db) : rc,
                                                  db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
                                                  "无法打开数据库 “" + path + "”");
     sqlite3_close_v2(db);
+    RaiseLeaseRefusal(lease);
     throw error;
   }
   sqlite3_extended_result_codes(db, 1);
@@ -169,6 +223,18 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
     throw error;
   }
   return db;
+}
+
+std::optional<CQvDbException> CompanionRefusal(const std::string& path, int code) {
+  const qvdb::EngineFault fault = qvdb::FaultOfCode(code);
+  if (path.empty() || (fault != qvdb::EngineFault::CannotOpen && fault != qvdb::EngineFault::IoError))
+    return std::nullopt;
+  for (const auto& c : kCompanions) {
+    const std::string name = path + c.suffix;
+    if (const std::string kind = qvfiles::NotRegularFile(name); !kind.empty())
+      return CQvDbException(std::string(c.what) + "“" + name + "”" + kind + "！", code);
+  }
+  return std::nullopt;
 }
 
 sqlite3_file* EngineMainFile(sqlite3* db) {

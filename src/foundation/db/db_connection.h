@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/db/qv_database.h"
@@ -29,7 +30,19 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // standard descriptor with), so that a name swapped for a pipe meanwhile cannot hold the
 // program in open(); a regular file is opened as a plain open() opens it (waiting for a
 // lease another holder gives back). Raises CQvDbException on failure.
+// A lease another holder has on the file is waited for with the turns of the thread's
+// lease wait (qvfiles::SetLeaseWait; none: as a plain open waits), or given up at once when
+// the owner's busy timeout is 0; a wait the turn ended raises IsCancelled() when the person
+// stopped it, else a busy error naming the lease.
 sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
+
+// The error of an engine that could not open or read one of the files it keeps beside
+// the database at path (its rollback journal "-journal", "-wal", "-shm") because the name
+// holds no regular file (a named pipe, a folder, a device): that file named with what it
+// is ("回滚日志“<path>-journal”是一个命名管道（FIFO），不是普通文件！"), with code as
+// its code. nullopt for any other error (code of another kind, the names regular files or
+// nothing).
+[[nodiscard]] std::optional<CQvDbException> CompanionRefusal(const std::string& path, int code);
 
 // Lets the statements prepared and run while it lives reach the key table of db. Only
 // the layer's key code uses it.

@@ -15,7 +15,9 @@
 #include "foundation/db/db_connection.h"
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_schema.h"
+#include "foundation/db/event_pump.h"
 #include "foundation/db/qv_query.h"
+#include "foundation/db/write_lock_holders.h"
 #include "foundation/gbk.h"
 #include "foundation/system_error_text.h"
 #include "foundation/work_files.h"
@@ -49,12 +51,23 @@ class ChangeUnderWay {
 };
 
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
-constexpr const char* kCancelledText = "操作已取消，修改没有写入。";
+constexpr const char* kCancelledText = qvdb::kStoppedWaitText;
 // A wait stopped where nothing was to be written (a file opened, rows read).
-constexpr const char* kReadCancelledText = "操作已取消，数据没有读取。";
+constexpr const char* kReadCancelledText = qvdb::kStoppedReadText;
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
+constexpr const char* kHeldHereText = "数据文件正被本程序的另一项未完成的修改锁定，等下去不会有结果，操作没有完成！";
 constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
 constexpr const char* kChangeInReadRefused = "只读的事务中不能修改数据！";
+
+// The connection whose change's lock wait on this thread was given up because another
+// connection of this process holds the write lock (see OnLockWait), until its error.
+thread_local const CQvDatabase* t_heldHere = nullptr;
+
+// The outermost level of a change ends: its write lock goes (a connection that holds its
+// file alone keeps it).
+void LetGoWriteLock(const CQvDatabase* db, bool exclusive) {
+  if (!exclusive) qvdb::ForgetWriteLock(db);
+}
 
 // Limits while a file's schema is first read: the engine parses every statement the file
 // keeps, and a file from outside must not make it hold much memory doing so. The
@@ -133,6 +146,7 @@ void CQvDatabase::Configure(bool exclusive) {
     busyTimeoutMs_ = timeout;
     if (rc != SQLITE_OK) ThrowError(rc, "独占打开失败");
     exclusive_ = true;
+    qvdb::NoteWriteLock(this, qvdb::IdentityOf(path_));
   }
   // Reading the schema once proves the file is a database.
   const int statementBytes = sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, kSchemaStatementBytes);
@@ -188,6 +202,7 @@ void CQvDatabase::Close() {
   exclusive_ = false;
   depth_ = 0;
   immediate_ = false;
+  qvdb::ForgetWriteLock(this);
   readLevel_ = 0;
   ForgetSchema();
 }
@@ -199,6 +214,10 @@ void CQvDatabase::ThrowError(int rc, const std::string& context) {
     workLimitHit_ = false;
     throw CQvDbException("查询的运算量超过了允许的限度，已停止", CQvDbException::kWorkLimitCode);
   }
+  if (t_heldHere == this) {
+    t_heldHere = nullptr;
+    if ((rc & 0xff) == SQLITE_BUSY) throw CQvDbException(kHeldHereText, qvdb::kHeldHereCode);
+  }
   // Stopped by the watch: an interrupted statement, or a lock wait given up.
   if (cancelHit_) {
     cancelHit_ = false;
@@ -206,6 +225,7 @@ void CQvDatabase::ThrowError(int rc, const std::string& context) {
       throw CQvDbException(cancelledChange_ ? kCancelledText : kReadCancelledText, CQvDbException::kCancelledCode);
   }
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+  if (std::optional<CQvDbException> named = CompanionRefusal(path_, code)) throw *named;
   throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
 }
 
@@ -448,45 +468,10 @@ constexpr int kLockPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 // The longest pause between two turns of the interface while a lock is waited for.
 constexpr int kLockPauseWithTurnsMs = 20;
 
-// The pump, the turn of a long lock wait and their thread. Other threads (parted reads)
-// only compare the thread; the functions themselves are read and written on their own
-// thread alone.
-struct EventPump {
-  std::function<void()> pump;
-  std::function<bool()> longWait;
-  std::atomic<std::thread::id> thread;
-};
-
-EventPump& InstalledPump() {
-  static EventPump pump;
-  return pump;
-}
-
-// The interface takes its turns only on its own thread.
-bool PumpsHere() {
-  EventPump& installed = InstalledPump();
-  return installed.thread.load(std::memory_order_relaxed) == std::this_thread::get_id() && installed.pump;
-}
-
-// A long lock wait here is the person's to end.
-bool LongWaitsHere() { return PumpsHere() && InstalledPump().longWait; }
-
 }  // namespace
 
-std::function<void()> CQvDatabase::SetEventPump(std::function<void()> pump) {
-  EventPump& installed = InstalledPump();
-  installed.thread.store(std::thread::id(), std::memory_order_relaxed);
-  std::function<void()> previous = std::move(installed.pump);
-  installed.pump = std::move(pump);
-  if (installed.pump) installed.thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  return previous;
-}
-
-std::function<bool()> CQvDatabase::SetLongLockWait(std::function<bool()> turn) {
-  std::function<bool()> previous = std::move(InstalledPump().longWait);
-  InstalledPump().longWait = std::move(turn);
-  return previous;
-}
+using qvdb::LongWaitsHere;
+using qvdb::PumpsHere;
 
 void CQvDatabase::RefuseWhileWaiting() const {
   if (interfaceTurn_) throw CQvDbException(kBusyInUseText, CQvDbException::kBusyInUseCode);
@@ -498,8 +483,8 @@ bool CQvDatabase::InterfaceTurn(bool longWait) {
     bool stop = false;
     if (!interfaceTurn_ && (longWait ? LongWaitsHere() : PumpsHere())) {
       // Copied: it may be replaced meanwhile.
-      const std::function<bool()> turn = longWait ? InstalledPump().longWait : std::function<bool()>();
-      const std::function<void()> pump = longWait ? std::function<void()>() : InstalledPump().pump;
+      const std::function<bool()> turn = longWait ? qvdb::InstalledLongWait() : std::function<bool()>();
+      const std::function<void()> pump = longWait ? std::function<void()>() : qvdb::InstalledPump();
       interfaceTurn_ = true;
       try {
         if (turn) stop = turn();
@@ -527,6 +512,14 @@ bool CQvDatabase::OnLockWait(int count) {
   // person under the interface would: until the lock is free, or until its watch says
   // stop. Failed after the busy timeout, it would lose work that a person's save keeps.
   const bool changeWaits = busyTimeoutMs_ >= kLongLockWaitMs && !PumpsHere() && WaitIsForAChange();
+  // A change that would so wait for a write lock another connection of this process holds
+  // would wait for ever: that connection's thread is this one, or waits for this one.
+  if (count == 0 && t_heldHere == this) t_heldHere = nullptr;
+  if (changeWaits && qvdb::WriteLockedByAnotherHere(this, qvdb::IdentityOf(path_))) {
+    t_heldHere = this;
+    if (count > 0 && hook) hook(false);
+    return false;
+  }
   if (waited >= busyTimeoutMs_ && !longWait && !changeWaits) {
     if (count > 0 && hook) hook(false);
     return false;
@@ -640,6 +633,7 @@ void CQvDatabase::BeginTrans(TransactionMode mode) {
   if (depth_ == 0) {
     versionCheckedInTrans_ = false;
     immediate_ = outerImmediate;
+    if (immediate_) qvdb::NoteWriteLock(this, qvdb::IdentityOf(path_));
   }
   ++depth_;
   // A level begun to read, outermost or inside a change, lets no change through until it
@@ -658,7 +652,10 @@ void CQvDatabase::CommitTrans() {
   if (sqlite3_get_autocommit(db_)) {
     // The engine has already rolled the whole transaction back: nothing of this level
     // can be written any more.
-    if (--depth_ == 0) immediate_ = false;
+    if (--depth_ == 0) {
+      immediate_ = false;
+      LetGoWriteLock(this, exclusive_);
+    }
     ForgetSchema();
     throw CQvDbException(kTransactionLostText, SQLITE_ABORT);
   }
@@ -674,7 +671,10 @@ void CQvDatabase::CommitTrans() {
     ForgetSchema();
     throw error;
   }
-  if (--depth_ == 0) immediate_ = false;
+  if (--depth_ == 0) {
+    immediate_ = false;
+    LetGoWriteLock(this, exclusive_);
+  }
 }
 
 void CQvDatabase::AbandonTransaction(int rc) {
@@ -686,10 +686,16 @@ void CQvDatabase::AbandonTransaction(int rc) {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   depth_ = 0;
   immediate_ = false;
+  LetGoWriteLock(this, exclusive_);
   EndingLevel();
   ForgetSchema();
   // A commit whose lock wait the person gave up.
   if (std::exchange(cancelHit_, false)) throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
+  if (t_heldHere == this) {
+    t_heldHere = nullptr;
+    throw CQvDbException(kHeldHereText, qvdb::kHeldHereCode);
+  }
+  if (std::optional<CQvDbException> named = CompanionRefusal(path_, error.Code())) throw *named;
   throw error;
 }
 
@@ -713,7 +719,10 @@ void CQvDatabase::Rollback() {
       }
     }
   }
-  if (--depth_ == 0) immediate_ = false;
+  if (--depth_ == 0) {
+    immediate_ = false;
+    LetGoWriteLock(this, exclusive_);
+  }
   // A rolled-back DDL leaves the cached columns wrong.
   ForgetSchema();
   if (error) throw *error;

@@ -9,16 +9,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
-
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "db_fixture.h"
+#include "foundation/db/db_error_text.h"
+#include "foundation/db/event_pump.h"
 #include "file_faults.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/regular_file.h"
+#include "scoped_turns.h"
 
 namespace {
 
@@ -59,6 +63,70 @@ TEST_F(LeasedFile, AnOpenToWriteWaitsForTheLeaseAndWrites) {
     if (!lease.Held()) GTEST_SKIP() << "no lease can be taken here (errno " << lease.Refusal() << ")";
     EXPECT_EQ(c.open(), "");
     EXPECT_TRUE(lease.GaveBack()) << "the open did not ask for the lease";
+  }
+  CQvDatabase db;
+  ASSERT_TRUE(OpenDatabase(&db, path));
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From R"), 1);
+}
+
+// Under the interface an open that finds another holder's lease does not wait in open()
+// for as long as the holder takes (the system's 45 s): it asks the holder to give the
+// lease back and tries again between the interface's turns, as a lock wait goes, and from
+// a second on the person's wait box has the turns; without a box the open gives up then,
+// naming the lease. The file is opened to write or not at all, never read-only in its
+// place.
+TEST_F(LeasedFile, UnderTheInterfaceALeaseIsWaitedForWithTheInterfacesTurns) {
+  const std::string path = dir_.File("leased.db");
+  {
+    CQvDatabase made;
+    ASSERT_TRUE(CreateDatabase(&made, path));
+    made.Execute("Create Table R(N Long)");
+  }
+  using std::chrono::milliseconds;
+  const struct {
+    const char* label;
+    milliseconds givenBackAfter;  // after the holder was asked
+    bool box;                     // a long wait's turn is installed
+    bool stop;                    // the person stops the wait at the box
+    std::string outcome;          // "" when opened to write, else the error
+  } cases[] = {
+      {"given back while the box shows", milliseconds(1500), true, false, ""},
+      {"stopped at the box", std::chrono::minutes(5), true, true, qvdb::kStoppedReadText},
+      {"no box", std::chrono::minutes(5), false, false, "数据文件正被别的程序以文件租约占用，没有及时交还，暂时不能打开！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    int pumpTurns = 0;
+    int boxTurns = 0;
+    const ScopedPump pump([&] { ++pumpTurns; });
+    std::optional<ScopedLongWait> box;
+    if (c.box) box.emplace([&] {
+      ++boxTurns;
+      return c.stop;
+    });
+    testfaults::LeaseHolder lease(path, c.givenBackAfter);
+    if (!lease.Held()) GTEST_SKIP() << "no lease can be taken here (errno " << lease.Refusal() << ")";
+    CQvDatabase db;
+    std::string outcome;
+    int code = 0;
+    try {
+      if (!OpenDatabaseOrThrow(&db, path)) outcome = "not opened";
+      else if (sqlite3_db_readonly(db.Handle(), "main") != 0) outcome = "opened read-only";
+      else db.Execute("Insert Into R(N) Values(1)");
+    } catch (const CQvDbException& e) {
+      outcome = e.what();
+      code = e.Code();
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(db.IsOpen(), c.outcome.empty());
+    EXPECT_GT(pumpTurns, 0) << "the windows went on meanwhile";
+    EXPECT_EQ(boxTurns > 0, c.box) << "the box after a second";
+    if (c.stop) {
+      EXPECT_EQ(code, CQvDbException::kCancelledCode);
+    }
+    if (!c.box) {
+      EXPECT_EQ(qvdb::FaultOfCode(code), qvdb::EngineFault::Busy);
+    }
   }
   CQvDatabase db;
   ASSERT_TRUE(OpenDatabase(&db, path));

@@ -13,32 +13,9 @@
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
+#include "scoped_turns.h"
 
 namespace {
-
-// Installs an event pump for the test's life and puts the one before back.
-class ScopedPump {
- public:
-  explicit ScopedPump(std::function<void()> pump) : previous_(CQvDatabase::SetEventPump(std::move(pump))) {}
-  ~ScopedPump() { (void)CQvDatabase::SetEventPump(std::move(previous_)); }
-  ScopedPump(const ScopedPump&) = delete;
-  ScopedPump& operator=(const ScopedPump&) = delete;
-
- private:
-  std::function<void()> previous_;
-};
-
-// Installs the long lock wait's turn for the test's life and puts the one before back.
-class ScopedLongWait {
- public:
-  explicit ScopedLongWait(std::function<bool()> turn) : previous_(CQvDatabase::SetLongLockWait(std::move(turn))) {}
-  ~ScopedLongWait() { (void)CQvDatabase::SetLongLockWait(std::move(previous_)); }
-  ScopedLongWait(const ScopedLongWait&) = delete;
-  ScopedLongWait& operator=(const ScopedLongWait&) = delete;
-
- private:
-  std::function<bool()> previous_;
-};
 
 // Records what CQvDatabase::LockWaitHook is told while it lives.
 class ScopedLockWaitRecord {

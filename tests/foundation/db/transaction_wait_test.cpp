@@ -2,11 +2,15 @@
 // takes the write lock at its start, so that a read before its first write cannot make
 // that write fail at once (the engine never waits to turn a read lock into a write lock).
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "db_fixture.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/db/write_lock_holders.h"
 #include "other_program.h"
 
 namespace {
@@ -93,6 +97,64 @@ TEST_F(TransactionWaitTest, AChangeWithoutAPersonWaitsUntilTheLockIsFreeOrItIsSt
     EXPECT_STREQ(e.what(), "数据文件正被别的程序使用（已锁定），请稍后再试！");
   }
   EXPECT_EQ(other.Run("ROLLBACK"), "ok");
+  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), 3);
+}
+
+// Where no person watches, a change waiting for the write lock of another connection of
+// this very process (an open transaction of a change) would wait for ever: that
+// connection's thread is the waiting one, or waits for it. It fails at once, saying so,
+// on this thread and on another; once the lock is let go the change is written.
+TEST_F(TransactionWaitTest, AChangeWaitingForAWriteLockOfThisProcessFailsAtOnce) {
+  CQvDatabase holder;
+  ASSERT_TRUE(OpenDatabase(&holder, path_));
+  holder.BeginTrans();
+  holder.Execute("Insert Into R(N) Values(50)");
+  using Clock = std::chrono::steady_clock;
+  // A wait that does not end is stopped at the deadline, so that the test fails, not hangs.
+  const auto change = [](CQvDatabase& db, bool inTransaction) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    ScopedStatementWatch watch(db, [deadline] { return Clock::now() >= deadline; });
+    if (!inTransaction) {
+      db.Execute("Insert Into R(N) Values(2)");
+      return;
+    }
+    ScopedTransaction tx(db);
+    db.Execute("Insert Into R(N) Values(2)");
+    tx.Commit();
+  };
+  const struct {
+    const char* label;
+    std::function<void()> run;
+  } cases[] = {
+      {"a statement", [&] { change(db_, false); }},
+      {"a transaction", [&] { change(db_, true); }},
+      {"a statement on another thread",
+       [&] {
+         std::exception_ptr raised;
+         std::thread([&] {
+           try {
+             CQvDatabase own;
+             if (OpenDatabase(&own, path_)) change(own, false);
+           } catch (...) {
+             raised = std::current_exception();
+           }
+         }).join();
+         if (raised) std::rethrow_exception(raised);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.run();
+      ADD_FAILURE() << "written past the lock";
+    } catch (const CQvDbException& e) {
+      EXPECT_EQ(e.Code(), qvdb::kHeldHereCode) << e.what();
+      EXPECT_STREQ(e.what(), "数据文件正被本程序的另一项未完成的修改锁定，等下去不会有结果，操作没有完成！");
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+  }
+  holder.CommitTrans();
+  EXPECT_NO_THROW(change(db_, true));
   EXPECT_EQ(SqlLong(&db_, "Select Count(*) From R"), 3);
 }
 
