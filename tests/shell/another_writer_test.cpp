@@ -137,6 +137,42 @@ TEST_F(AnotherWriterTest, ARestoreKeepsEveryRowWrittenAfterIt) {
               kRounds, toldInAll, toldAfter, found);
 }
 
+// Another program that puts the year file in write-ahead-log mode and keeps writing: its
+// commits leave the file's header as it was, so neither a compaction nor a restore can
+// tell them; both are refused, naming the file, and every row it was told was written
+// stays. Once it has closed the file, the program brings the file back to the rollback
+// journal and compacts it.
+TEST_F(AnotherWriterTest, AFileAnotherProgramKeepsInWriteAheadLogModeIsNotRewrittenOverIt) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::string refusal =
+      "数据文件“" + path + "”正被别的程序以预写日志（WAL）方式使用，这时改写它会丢掉那个程序写入的数据，请先关闭那个程序再试";
+  std::set<long long> told;
+  {
+    testfaults::OtherProgram writer(path);
+    Prepare(writer);
+    ASSERT_EQ(writer.Run("PRAGMA journal_mode = WAL"), "row: wal\nok");
+    StartWriting(writer);
+    services.Clear();
+    EXPECT_FALSE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok);
+    EXPECT_EQ(services.OnlyMessage(), "更新数据库文件“" + path + "” 失败！\n原因：" + refusal + "。\n文件没有改变。");
+    services.Clear();
+    CQvMDBBak set(&db, Identity());
+    EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
+    EXPECT_EQ(services.OnlyMessage(), "写入当前数据文件失败！\n原因：" + refusal + "。\n当前数据文件没有改变。");
+    told = StopWriting(writer);
+    EXPECT_EQ(Written(), told);
+  }
+  LeaveFreePages();
+  services.Clear();
+  ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok) << services.LastMessage();
+  EXPECT_EQ(Written(), told);
+  EXPECT_NO_THROW(db.CheckIntegrity());
+  testfaults::OtherProgram look(path);
+  ASSERT_EQ(look.Run("SELECT count(*) FROM sqlite_schema WHERE 0"), "row: 0\nok");
+  EXPECT_EQ(look.Run("PRAGMA journal_mode"), "row: delete\nok");
+}
+
 // qvtool's writing command takes the year file's lock before it opens the file: while a
 // compaction holds the file it is refused and says why; while it runs, a compaction and a
 // restore are refused, and the row it wrote stays.

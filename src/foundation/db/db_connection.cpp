@@ -128,7 +128,7 @@ int WaitForLock(void* user, int count) { return user && static_cast<CQvDatabase*
 
 }  // namespace
 
-sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) {
+sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner, const char* vfs) {
   // Without this each connection makes and writes its first twenty page cache slots at
   // once (about 90 KB of fresh memory), though a program start reads a few pages of each
   // of its four files; the slots are now made as pages come. Only before the engine's
@@ -142,7 +142,7 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
   if (const std::string kind = qvfiles::NotRegularFile(path); !kind.empty())
     throw CQvDbException("“" + path + "”" + kind + "，不能作为数据库打开", SQLITE_CANTOPEN);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
   if (rc != SQLITE_OK) {
     CQvDbException error = qvdb::EngineException(db ? sqlite3_extended_errcode(db) : rc,
                                                  db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),

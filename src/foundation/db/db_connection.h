@@ -28,8 +28,9 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // (or the folder it syncs, its random source or the null device it fills a closed
 // standard descriptor with), so that a name swapped for a pipe meanwhile cannot hold the
 // program in open(); a regular file is opened as a plain open() opens it (waiting for a
-// lease another holder gives back). Raises CQvDbException on failure.
-sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
+// lease another holder gives back). vfs: the engine's file system to open it through
+// (nullptr: the default one). Raises CQvDbException on failure.
+sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner, const char* vfs = nullptr);
 
 // Lets the statements prepared and run while it lives reach the key table of db. Only
 // the layer's key code uses it.
