@@ -141,7 +141,7 @@ TEST_F(AnotherWriterTest, ARestoreKeepsEveryRowWrittenAfterIt) {
 // commits leave the file's header as it was, so neither a compaction nor a restore can
 // tell them; both are refused, naming the file, and every row it was told was written
 // stays. Once it has closed the file, the program brings the file back to the rollback
-// journal and compacts it.
+// journal and compacts it; so does qvtool's writing command.
 TEST_F(AnotherWriterTest, AFileAnotherProgramKeepsInWriteAheadLogModeIsNotRewrittenOverIt) {
   const std::string archive = dir.File("2026.bmd.bak");
   ASSERT_TRUE(Backup(archive));
@@ -168,9 +168,26 @@ TEST_F(AnotherWriterTest, AFileAnotherProgramKeepsInWriteAheadLogModeIsNotRewrit
   ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok) << services.LastMessage();
   EXPECT_EQ(Written(), told);
   EXPECT_NO_THROW(db.CheckIntegrity());
-  testfaults::OtherProgram look(path);
-  ASSERT_EQ(look.Run("SELECT count(*) FROM sqlite_schema WHERE 0"), "row: 0\nok");
-  EXPECT_EQ(look.Run("PRAGMA journal_mode"), "row: delete\nok");
+  auto modeOfTheFile = [&] {
+    testfaults::OtherProgram look(path);
+    EXPECT_EQ(look.Run("SELECT count(*) FROM sqlite_schema WHERE 0"), "row: 0\nok");
+    return look.Run("PRAGMA journal_mode");
+  };
+  EXPECT_EQ(modeOfTheFile(), "row: delete\nok");
+
+  // Put in that mode again and left so: qvtool's writing command brings it back too.
+  {
+    testfaults::OtherProgram tool(path);
+    Prepare(tool);
+    ASSERT_EQ(tool.Run("PRAGMA journal_mode = WAL"), "row: wal\nok");
+    ASSERT_EQ(tool.Run("INSERT INTO Amounts(nNo,fAmt,sNote) VALUES(-5,0,'t')"), "ok");
+  }
+  EXPECT_EQ(modeOfTheFile(), "row: wal\nok");
+  testfaults::OtherProgram qvtool(QV_TOOL, {"sql-exec", path});
+  ASSERT_EQ(qvtool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(-6,0,'q')"), "OK 1");
+  EXPECT_EQ(qvtool.End(), 0);
+  EXPECT_EQ(modeOfTheFile(), "row: delete\nok");
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo In (-5, -6)"), 2);
 }
 
 // qvtool's writing command takes the year file's lock before it opens the file: while a
