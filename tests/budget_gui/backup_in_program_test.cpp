@@ -158,18 +158,23 @@ class HeldWork {
   bool held_ = false;
 };
 
-// While it lives, a hook of the work is set to `hook` and taken back afterwards.
+// While it lives, a hook of the work is set to `hook` and given its value before afterwards.
 template <typename Hook>
 class ScopedHook {
  public:
-  ScopedHook(Hook& slot, Hook hook) : slot_(slot) { slot_ = std::move(hook); }
-  ~ScopedHook() { slot_ = nullptr; }
+  ScopedHook(Hook& slot, Hook hook) : slot_(slot), before_(std::move(slot)) { slot_ = std::move(hook); }
+  ~ScopedHook() { slot_ = std::move(before_); }
   ScopedHook(const ScopedHook&) = delete;
   ScopedHook& operator=(const ScopedHook&) = delete;
 
  private:
   Hook& slot_;
+  Hook before_;
 };
+
+// The copy of a large year file in several of its short locks, however fast the disk: on
+// a quick machine a file in the system's cache was copied whole within one lock's time.
+constexpr int kBlocksPerLock = 8;
 
 // What a person sees of a wait box while the work runs: its first texts, whether it
 // offers 取消, and the paints of a window beside it; 取消 is clicked once the window has
@@ -343,6 +348,7 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
     QVERIFY(qvtest::WaitExposed(&person.probe));
     bool copied = false;
+    const ScopedHook<int> severalLocks(qvdb::FileSnapshot::BlocksPerLock(), kBlocksPerLock);
     const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
       copied = copied || complete;
       person.held.Hold();
@@ -399,6 +405,7 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     testfaults::OtherProgram other(file);
     // The other program takes the file alone once the copy has let go of its first lock.
     std::atomic<bool> alone{false};
+    const ScopedHook<int> severalLocks(qvdb::FileSnapshot::BlocksPerLock(), kBlocksPerLock);
     const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
       if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";
     });
