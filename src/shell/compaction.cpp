@@ -76,8 +76,16 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
       // The copies compactions of earlier versions, and killed ones, left beside the file.
       (void)qvfiles::RemoveLeftoversBeside(source);
       stage("locked");
-      // The program's own connection keeps no read lock the rewrite would wait for.
+      // The program's own connection keeps no read lock the rewrite would wait for. A file
+      // another program put in write-ahead-log mode goes back to the rollback journal
+      // through it, before the work's connection in that mode would keep it so; while that
+      // program holds it so, the compaction is refused, naming the file.
       db.CloseQueries();
+      try {
+        (void)db.UseRollbackJournal();
+      } catch (const CQvDbException&) {
+        // The compaction tells what is wrong with the file.
+      }
       // The work has a connection of its own: the interface's stays the interface's.
       CQvDatabase work;
       if (const DbFileProblem p = OpenDatabaseFile(work, source); p.fault != DbFault::None) {

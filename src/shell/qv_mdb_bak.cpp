@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/qv_archive.h"
+#include "foundation/system_error_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/thread_start.h"
 #include "foundation/work_watch.h"
@@ -149,6 +151,13 @@ constexpr const char* kRestoreStopped = "数据恢复已取消，当前数据文
 // The shares of a restore's progress: the rows, the indexes, the rewrite of the file.
 constexpr int kRowsShare = 60;
 constexpr int kIndexesShare = 20;
+
+// Why the restore failed. A full disk names the folder whose disk it is: the new file,
+// its journal, the engine's sort runs and the target's journal all lie beside the target.
+std::string CauseBeside(const std::string& cause, const std::string& target) {
+  if (cause != qvdb::EngineErrorCause(SQLITE_FULL, {}) && cause != qvfiles::SystemErrorText(ENOSPC)) return cause;
+  return "文件夹“" + fs::path(target).parent_path().string() + "”所在的磁盘已满";
+}
 
 std::string DamagedText(const std::string& path, const QvArchiveReader& r) {
   return FormatString("备份件“%s”已损坏或不完整，无法恢复（%s）！", path.c_str(), r.Error().c_str());
@@ -469,12 +478,15 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
   // The new file, beside the target, as a work file.
   qvfiles::WorkFile made(target, "restore");
   CQvDatabase fresh;
+  // The engine sorts the index keys beside the target too, never in its temporary folder
+  // (often a small memory file system): a restore needs room where the year file lies only.
+  fresh.KeepScratchBeside(target);
   auto discard = [&] {
     fresh.Close();
     made.Remove();
   };
   if (qvshell::DbFileProblem p = qvshell::CreateDatabaseFile(fresh, made); p.fault != qvshell::DbFault::None) {
-    Tell(std::string(kCreateFailed) + "\n原因：" + p.cause + "。", MessageIcon::Error);
+    Tell(std::string(kCreateFailed) + "\n原因：" + CauseBeside(p.cause, target) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
   try {
@@ -520,7 +532,8 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
   } catch (const CQvDbException& e) {
     discard();
     if (e.IsCancelled()) Tell(e.Message(), MessageIcon::Information);
-    else Tell(std::string(kCreateFailed) + "\n原因：" + qvdb::CauseText(e) + "。", MessageIcon::Error);
+    else
+      Tell(std::string(kCreateFailed) + "\n原因：" + CauseBeside(qvdb::CauseText(e), target) + "。", MessageIcon::Error);
     return Fail(RestoreVerdict::Failed);
   }
 
@@ -534,11 +547,22 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     // own: the bound database stays the interface's.
     const bool throughBound = boundOnTarget && watch_ == nullptr;
     CQvDatabase own;
+    own.KeepScratchBeside(target);
     CQvDatabase* into = throughBound ? db_ : &own;
+    // The bound database's recordsets let go of the file first, as its own rewrite would
+    // have them: a read lock they hold would keep the rewrite waiting. A file another
+    // program put in write-ahead-log mode goes back to the rollback journal through the
+    // bound database, before a second connection in that mode would keep it so; while
+    // that program holds it so, the rewrite is refused, naming the file.
+    if (boundOnTarget && !throughBound) OnInterface([this] {
+      db_->CloseQueries();
+      try {
+        (void)db_->UseRollbackJournal();
+      } catch (const CQvDbException&) {
+        // The rewrite tells what is wrong with the file.
+      }
+    });
     if (throughBound || OpenDatabase(&own, target)) {
-      // The bound database's recordsets let go of the file first, as its own rewrite
-      // would have them: a read lock they hold would keep the rewrite waiting.
-      if (boundOnTarget && !throughBound) OnInterface([this] { db_->CloseQueries(); });
       try {
         if (watch_ == nullptr) {
           into->ReplaceContentFrom(fresh);
@@ -553,7 +577,8 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
           Tell(kRestoreStopped, MessageIcon::Information);
           return Fail(RestoreVerdict::Declined);
         }
-        Tell(std::string(kWriteFailed) + "\n原因：" + qvdb::CauseText(e) + "。\n当前数据文件没有改变。",
+        Tell(std::string(kWriteFailed) + "\n原因：" + CauseBeside(qvdb::CauseText(e), target) +
+                 "。\n当前数据文件没有改变。",
                     MessageIcon::Error);
         return Fail(RestoreVerdict::Failed);
       }

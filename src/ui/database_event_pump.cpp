@@ -11,6 +11,8 @@
 
 namespace qvui {
 
+QString WaitingForOtherProgramText() { return QStringLiteral("数据文件正被别的程序使用，正在等待……"); }
+
 namespace {
 
 void InterfaceTurn() {
@@ -36,7 +38,7 @@ class DatabaseEventPump::LongWaitBox {
   bool Turn() {
     last_ = Clock::now();
     if (!box_) {
-      box_ = std::make_unique<CWaitBox>(WaitCancel::Offered, QStringLiteral("数据文件正被别的程序使用，正在等待……"));
+      box_ = std::make_unique<CWaitBox>(WaitCancel::Offered, WaitingForOtherProgramText());
       check_.start();
     }
     ++inTurn_;

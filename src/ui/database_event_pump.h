@@ -11,10 +11,15 @@
 // the lock is free or the person presses 取消; the box goes a moment after the wait ends.
 // The program keeps one from start-up to shut-down (CQvAppRunner).
 
+#include <QString>
 #include <functional>
 #include <memory>
 
 namespace qvui {
+
+/// What a wait box says while the work waits for another program's lock: the long wait's
+/// own box, and the box of work run off the window (WaitedWorkRunner) alike.
+[[nodiscard]] QString WaitingForOtherProgramText();
 
 class DatabaseEventPump {
  public:

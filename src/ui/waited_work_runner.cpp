@@ -1,6 +1,7 @@
 #include "ui/waited_work_runner.h"
 
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "foundation/thread_start.h"
 #include "ui/close_hold.h"
+#include "ui/database_event_pump.h"
 #include "ui/wait_box.h"
 
 namespace qvui {
@@ -16,10 +18,6 @@ namespace {
 
 // How often the box looks at the work: its share done, the person's 取消, its end.
 constexpr int kLookMs = 40;
-
-// What the box says while the work waits for another program's lock, as the wait of the
-// interface's own statements says it (qvui::DatabaseEventPump).
-const QString kWaitingForOther = QStringLiteral("数据文件正被别的程序使用，正在等待……");
 
 // A task the work hands over to this thread (a question, a message): HandOverTask posts it
 // here and waits for its end, RunHandedOverTask runs it here. Qt's blocking queued call
@@ -56,12 +54,16 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   QTimer look;
   look.setInterval(kLookMs);
   QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    box.SetText(watch.WaitingForOther() ? kWaitingForOther : QString::fromStdString(text));
+    box.SetText(watch.WaitingForOther() ? WaitingForOtherProgramText() : QString::fromStdString(text));
     box.SetProgress(watch.Percent());
     if (box.CancelRequested()) watch.RequestStop();
     if (done.load(std::memory_order_acquire)) loop.quit();
   });
   look.start();
+  // 取消 reaches the work at the click, not at the box's next look: work that would end
+  // within the look ends stopped, as the person asked.
+  if (QPushButton* cancel = box.CancelButton())
+    QObject::connect(cancel, &QPushButton::clicked, &loop, [&watch] { watch.RequestStop(); });
   // A question or a message of the work is shown by this thread, between its looks at
   // the work; the work waits for it.
   watch.SetDispatcher([&loop](const std::function<void()>& task) { HandOverTask(loop, task); });

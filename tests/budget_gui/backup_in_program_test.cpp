@@ -173,6 +173,10 @@ class ScopedHook {
   Hook before_;
 };
 
+// The copy of a large year file in several of its short locks, however fast the disk: on
+// a quick machine a file in the system's cache was copied whole within one lock's time.
+constexpr int kBlocksPerLock = 8;
+
 // What a person sees of a wait box while the work runs: its first texts, whether it
 // offers 取消, and the paints of a window beside it; 取消 is clicked once the window has
 // painted twice, when the person stops.
@@ -345,6 +349,7 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
     QVERIFY(qvtest::WaitExposed(&person.probe));
     bool copied = false;
+    const ScopedHook<int> severalLocks(qvdb::FileSnapshot::BlocksPerLock(), kBlocksPerLock);
     const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
       copied = copied || complete;
       person.held.Hold();

@@ -137,6 +137,59 @@ TEST_F(AnotherWriterTest, ARestoreKeepsEveryRowWrittenAfterIt) {
               kRounds, toldInAll, toldAfter, found);
 }
 
+// Another program that puts the year file in write-ahead-log mode and keeps writing: its
+// commits leave the file's header as it was, so neither a compaction nor a restore can
+// tell them; both are refused, naming the file, and every row it was told was written
+// stays. Once it has closed the file, the program brings the file back to the rollback
+// journal and compacts it; so does qvtool's writing command.
+TEST_F(AnotherWriterTest, AFileAnotherProgramKeepsInWriteAheadLogModeIsNotRewrittenOverIt) {
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::string refusal =
+      "数据文件“" + path + "”正被别的程序以预写日志（WAL）方式使用，这时改写它会丢掉那个程序写入的数据，请先关闭那个程序再试";
+  std::set<long long> told;
+  {
+    testfaults::OtherProgram writer(path);
+    Prepare(writer);
+    ASSERT_EQ(writer.Run("PRAGMA journal_mode = WAL"), "row: wal\nok");
+    StartWriting(writer);
+    services.Clear();
+    EXPECT_FALSE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok);
+    EXPECT_EQ(services.OnlyMessage(), "更新数据库文件“" + path + "” 失败！\n原因：" + refusal + "。\n文件没有改变。");
+    services.Clear();
+    CQvMDBBak set(&db, Identity());
+    EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
+    EXPECT_EQ(services.OnlyMessage(), "写入当前数据文件失败！\n原因：" + refusal + "。\n当前数据文件没有改变。");
+    told = StopWriting(writer);
+    EXPECT_EQ(Written(), told);
+  }
+  LeaveFreePages();
+  services.Clear();
+  ASSERT_TRUE(CompactDatabaseFile(db, CompactTarget::YearFile, path, nullptr, {}).ok) << services.LastMessage();
+  EXPECT_EQ(Written(), told);
+  EXPECT_NO_THROW(db.CheckIntegrity());
+  auto modeOfTheFile = [&] {
+    testfaults::OtherProgram look(path);
+    EXPECT_EQ(look.Run("SELECT count(*) FROM sqlite_schema WHERE 0"), "row: 0\nok");
+    return look.Run("PRAGMA journal_mode");
+  };
+  EXPECT_EQ(modeOfTheFile(), "row: delete\nok");
+
+  // Put in that mode again and left so: qvtool's writing command brings it back too.
+  {
+    testfaults::OtherProgram tool(path);
+    Prepare(tool);
+    ASSERT_EQ(tool.Run("PRAGMA journal_mode = WAL"), "row: wal\nok");
+    ASSERT_EQ(tool.Run("INSERT INTO Amounts(nNo,fAmt,sNote) VALUES(-5,0,'t')"), "ok");
+  }
+  EXPECT_EQ(modeOfTheFile(), "row: wal\nok");
+  testfaults::OtherProgram qvtool(QV_TOOL, {"sql-exec", path});
+  ASSERT_EQ(qvtool.Run("Insert Into Amounts(nNo,fAmt,sNote) Values(-6,0,'q')"), "OK 1");
+  EXPECT_EQ(qvtool.End(), 0);
+  EXPECT_EQ(modeOfTheFile(), "row: delete\nok");
+  EXPECT_EQ(SqlLong(&db, "Select Count(*) From Amounts Where nNo In (-5, -6)"), 2);
+}
+
 // qvtool's writing command takes the year file's lock before it opens the file: while a
 // compaction holds the file it is refused and says why; while it runs, a compaction and a
 // restore are refused, and the row it wrote stays.

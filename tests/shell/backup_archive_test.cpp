@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "backup_fixture.h"
+#include "file_faults.h"
 #include "foundation/dates.h"
 #include "foundation/db/backup_archive.h"
 #include "foundation/db/qv_query.h"
@@ -483,6 +484,68 @@ TEST_F(BackupTest, ScratchModeAndOtherTargets) {
   into.SetRestoreTarget(target);
   ASSERT_TRUE(into.RestoreFromFile(archive, RestoreMode::Full));
   EXPECT_EQ(DumpFile(target), saved);
+}
+
+// The keys of the indexes a restore makes after the rows are sorted beside the year file,
+// never in the engine's temporary folder (as /tmp often is, a small memory file system):
+// such a folder of 256 KB takes nothing of the restore of a file many times its size. A
+// full disk where the year file lies is named, and leaves the file as it was.
+TEST_F(BackupTest, ARestoreNeedsRoomOnlyWhereTheFileLies) {
+  // An index whose keys are many times the engine's sort memory (2 MiB).
+  auto schema = [&](CQvDatabase& d) {
+    app.CreateYearTables(d);
+    d.Execute("CREATE INDEX AmountsNote ON Amounts(sNote, nNo)");
+  };
+  {
+    ScopedTransaction t(db);
+    sqlite3_stmt* insert = db.PrepareNative("INSERT INTO Amounts(nNo, fAmt, sNote) VALUES(?1, ?2, ?3)");
+    for (int i = 0; i < 150000; ++i) {
+      const std::string note = "明细" + std::to_string(1000000000 - i * 7919);
+      sqlite3_bind_int(insert, 1, 100 + i);
+      sqlite3_bind_double(insert, 2, i * 0.25);
+      sqlite3_bind_text(insert, 3, note.c_str(), -1, SQLITE_TRANSIENT);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    t.Commit();
+  }
+  const std::string archive = dir.File("2026.bmd.bak");
+  ASSERT_TRUE(Backup(archive));
+  const std::string before = DumpDatabase(db);
+  constexpr long long kTempBytes = 256 * 1024;
+  ASSERT_GT(fs::file_size(path), 16u * kTempBytes);
+  {
+    testfaults::FailingWrites full(
+        [](const testfaults::FailingWrites::Write& w) { return w.file.find(".scratch.qvw-") != std::string::npos; });
+    CQvMDBBak set(&db, Identity());
+    set.SetSchema(schema);
+    EXPECT_FALSE(set.RestoreFromFile(archive, RestoreMode::Full));
+    EXPECT_EQ(services.OnlyMessage(),
+              "创建当前年度数据文件失败！\n原因：文件夹“" + dir.Path().string() + "”所在的磁盘已满。");
+    EXPECT_EQ(DumpDatabase(db), before);
+  }
+  services.Clear();
+  db.Execute("Delete From Amounts Where nNo < 1000");
+  const std::string tmp = dir.File("tmp");
+  fs::create_directory(tmp);
+  testfaults::SmallTempFolder small(tmp, kTempBytes);
+  CQvMDBBak set(&db, Identity());
+  set.SetSchema(schema);
+  ASSERT_TRUE(set.RestoreFromFile(archive, RestoreMode::Full))
+      << services.LastMessage() << (small.Mounted() ? " (a file system mounted)" : " (failing writes)");
+  EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+  EXPECT_EQ(DumpDatabase(db), before);
+  sqlite3_stmt* index = db.PrepareNative(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Amounts' AND sql IS NOT NULL");
+  ASSERT_EQ(sqlite3_step(index), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(index, 0), 1);
+  sqlite3_finalize(index);
+  EXPECT_NO_THROW(db.CheckIntegrity());
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"2026.bmd", "2026.bmd.bak", "tmp"}));
 }
 
 TEST_F(BackupTest, RestoreWaitsForOtherPrograms) {

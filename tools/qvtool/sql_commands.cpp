@@ -107,6 +107,13 @@ int RunSqlExec(const std::vector<std::string>& args, std::istream& in, std::ostr
       out << "ERROR 打开 “" << path << "” 失败：" << why << "！\n";
       return 1;
     }
+    // A file another tool put in write-ahead-log mode is one file again when nobody else
+    // has it open, as the program keeps it (its compaction and restore need it so).
+    try {
+      (void)db.UseRollbackJournal();
+    } catch (const CQvDbException&) {
+      // Used as it is; the statements say what is wrong with the file.
+    }
   } else {
     try {
       CreateDatabaseOrThrow(&db, path);

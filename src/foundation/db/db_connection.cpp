@@ -168,7 +168,7 @@ int WaitForLock(void* user, int count) { return user && static_cast<CQvDatabase*
 
 }  // namespace
 
-sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) {
+sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner, const char* vfs) {
   // Without this each connection makes and writes its first twenty page cache slots at
   // once (about 90 KB of fresh memory), though a program start reads a few pages of each
   // of its four files; the slots are now made as pages come. Only before the engine's
@@ -191,7 +191,7 @@ sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner) 
       noWait.emplace([](long long) { return qvfiles::LeaseWaitStep::GiveUp; });
     (void)qvfiles::TakeLeaseRefusal();
     t_connecting = true;
-    rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    rc = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
     t_connecting = false;
     t_leaseRefused.clear();
   }

@@ -29,12 +29,13 @@ constexpr const char* kKeyTableName = "QvDbKey";
 // (or the folder it syncs, its random source or the null device it fills a closed
 // standard descriptor with), so that a name swapped for a pipe meanwhile cannot hold the
 // program in open(); a regular file is opened as a plain open() opens it (waiting for a
-// lease another holder gives back). Raises CQvDbException on failure.
+// lease another holder gives back). vfs: the engine's file system to open it through
+// (nullptr: the default one). Raises CQvDbException on failure.
 // A lease another holder has on the file is waited for with the turns of the thread's
 // lease wait (qvfiles::SetLeaseWait; none: as a plain open waits), or given up at once when
 // the owner's busy timeout is 0; a wait the turn ended raises IsCancelled() when the person
 // stopped it, else a busy error naming the lease.
-sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner);
+sqlite3* OpenConnection(const std::string& path, int flags, CQvDatabase* owner, const char* vfs = nullptr);
 
 // The error of an engine that could not open or read one of the files it keeps beside
 // the database at path (its rollback journal "-journal", "-wal", "-shm") because the name

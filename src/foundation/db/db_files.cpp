@@ -42,6 +42,15 @@ int OpenWithPasswords(CQvDatabase* db, const std::string& path, bool exclusive,
   }
 }
 
+// UseRollbackJournal with an engine error as false (the file is then used as it is).
+bool KeepRollbackJournal(CQvDatabase& db) {
+  try {
+    return db.UseRollbackJournal();
+  } catch (const CQvDbException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool OpenDatabase(CQvDatabase* db, const std::string& path) {
@@ -132,8 +141,13 @@ bool RekeyDatabase(CQvDatabase* db) {
   int hit = OpenWithPasswords(db, path, true, trial, &state);
   if (hit < 0) {
     // Another program holds the file: a plain shared open under the current password.
-    return OpenWithPasswords(db, path, false, {p.current}, nullptr) >= 0;
+    if (OpenWithPasswords(db, path, false, {p.current}, nullptr) < 0) return false;
+    (void)KeepRollbackJournal(*db);
+    return true;
   }
+  // The file alone: one another program put in write-ahead-log mode becomes one file
+  // again, as the program keeps its files.
+  (void)KeepRollbackJournal(*db);
   if (state == DbKeyState::Match && trial[static_cast<std::size_t>(hit)] == p.current) return ReopenDatabase(db);
   // A file without a key opens under any entry and changes from the empty password; a
   // keyed one changes from the entry that opened it.

@@ -35,7 +35,9 @@ void CreateDatabaseOrThrow(CQvDatabase* db, const std::string& path, CreateIn wh
 // for a file without one). True when the change was made.
 bool ChangeDbPassword(CQvDatabase* db, const std::string& oldPassword, const std::string& newPassword);
 // Brings the open file under the current password (trying legacy, current and older in
-// an exclusive open) and reopens it shared. True when db is open afterwards.
+// an exclusive open) and back to the rollback journal when another program put it in
+// write-ahead-log mode (CQvDatabase::UseRollbackJournal), and reopens it shared. True
+// when db is open afterwards.
 bool RekeyDatabase(CQvDatabase* db);
 // Closes and reopens db on its own path; false when it was not open.
 bool ReopenDatabase(CQvDatabase* db);

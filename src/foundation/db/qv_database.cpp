@@ -97,7 +97,7 @@ CQvDatabase::~CQvDatabase() { Close(); }
 void CQvDatabase::Open(const std::string& path, bool exclusive, bool readOnly) {
   Close();
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  db_ = OpenConnection(path, flags, this);
+  db_ = OpenConnection(path, flags, this, ScratchVfs());
   path_ = path;
   SetQueryGuard(guard_);
   try {
@@ -118,7 +118,7 @@ void CQvDatabase::Create(const std::string& path, CreateIn where) {
   } else if (std::filesystem::exists(path, ec) || ec) {
     throw CQvDbException("文件已存在：" + path);
   }
-  db_ = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, this);
+  db_ = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, this, ScratchVfs());
   path_ = path;
   try {
     Configure(false);
@@ -786,6 +786,7 @@ void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
   if (!db_) throw CQvDbException("数据库没有打开");
   if (depth_ > 0) throw CQvDbException("事务中不能整理数据库");
   RefuseWhileWaiting();
+  RequireRollbackJournal();
   ++rewrites_;
   // An open recordset would keep the file's read lock, which the rewrite must not meet.
   CloseQueries();
@@ -866,6 +867,8 @@ void CQvDatabase::CompactInPlace(const RewriteWatch& watch) {
 }
 
 void CQvDatabase::ReplaceContentFrom(CQvDatabase& source, const RewriteWatch& watch) {
+  if (!db_) throw CQvDbException("数据库没有打开");
+  if (depth_ == 0) RequireRollbackJournal();
   (void)CopyPagesFrom(source, watch, 0, 100, {});
 }
 
@@ -877,18 +880,28 @@ bool CQvDatabase::CopyPagesFrom(CQvDatabase& source, const RewriteWatch& watch, 
   ++rewrites_;
   CloseQueries();
   source.CloseQueries();
+  // The commit is the journal's removal; the folder is synced after it, so that a power
+  // cut once the rewrite has returned never brings the old content back.
+  const struct Durable {
+    CQvDatabase& db;
+    int before;
+    ~Durable() { (void)db.SetSynchronous(before); }
+  } durable{*this, SetSynchronous(3)};
   BackupHandle handle;
   handle.backup = sqlite3_backup_init(db_, "main", source.db_, "main");
   if (handle.backup == nullptr) ThrowError(sqlite3_extended_errcode(db_));
   // The engine takes this file's exclusive lock at the first step (through the busy
   // handler, as any statement waits) and keeps it to the last, writing every page in one
-  // transaction.
-  int rc = SQLITE_OK;
-  if (locked) {
-    // The lock alone, nothing written yet.
-    rc = sqlite3_backup_step(handle.backup, 0);
-    if (rc == SQLITE_OK && !locked()) return false;
+  // transaction; the lock alone comes first, nothing written yet. Only in the rollback
+  // journal is it every program's lock: a file another program has put in
+  // write-ahead-log mode meanwhile is given up.
+  int rc = sqlite3_backup_step(handle.backup, 0);
+  // (The engine refuses as read-only a copy into such a file whose page size differs.)
+  if ((rc == SQLITE_OK || (rc & 0xff) == SQLITE_READONLY) && HeaderSaysWriteAheadLog()) {
+    (void)handle.Finish();
+    RefuseWriteAheadLog();
   }
+  if (rc == SQLITE_OK && locked && !locked()) return false;
   bool stopped = false;
   while (rc == SQLITE_OK) {
     rc = sqlite3_backup_step(handle.backup, watch ? kPagesPerStep : -1);

@@ -179,7 +179,13 @@ class CQvDatabase {
   /// watch (see RewriteWatch) is told the share done, the copy up to 50, the rewrite from
   /// there. Raises CQvDbException on failure (busy, cancelled, a full disk: the file
   /// unchanged); a work file that cannot be made raises with the folder's name and the
-  /// system's cause (SQLITE_FULL for a full disk, else SQLITE_CANTOPEN).
+  /// system's cause (SQLITE_FULL for a full disk, else SQLITE_CANTOPEN). A file another
+  /// program put in write-ahead-log mode is brought back to the rollback journal first
+  /// (UseRollbackJournal); while another program holds it in that mode, whose commits
+  /// leave the header as it was, the compaction is refused (SQLITE_BUSY, the message
+  /// naming the file), before the copy or, should the mode change meanwhile, under the
+  /// lock before anything is written. The rewrite's commit syncs the folder after the
+  /// journal's removal: once the call returns, a power cut keeps the new content.
   void CompactInPlace(const RewriteWatch& watch = {});
   /// How many times this object rewrote its file whole (CompactInPlace,
   /// ReplaceContentFrom, tried or done): part of qvdb::ChangeStamp, since the engine
@@ -193,8 +199,24 @@ class CQvDatabase {
   /// open recordsets are closed first. With a watch the pages go in steps, the lock held
   /// from the first to the last, and the watch is told the share done after each;
   /// stopped before the last, the file keeps its old content. Raises CQvDbException on
-  /// failure.
+  /// failure. A file in write-ahead-log mode is brought back or refused as by
+  /// CompactInPlace, and the commit is as durable.
   void ReplaceContentFrom(CQvDatabase& source, const RewriteWatch& watch = {});
+
+  /// Brings a file another program put in write-ahead-log mode (the engine's WAL, never
+  /// set by this program) back to the rollback journal, the one mode in which the file is
+  /// one file and every commit raises its header's change counter, by which the rewrites
+  /// tell another program's commit. Possible only while no other connection has the file
+  /// open (an exclusive one always can); not waited for, not inside a transaction. True
+  /// when the file keeps a rollback journal afterwards; false while another program holds
+  /// it in write-ahead-log mode (it still works as such). Raises on an engine error.
+  bool UseRollbackJournal();
+
+  /// The engine's temporary files (sort runs, temporary indexes and tables) of the
+  /// connections this object opens from now on go beside path, in its folder, instead of
+  /// the engine's temporary folder (see qvdb::ScratchVfsBeside); empty: the engine's
+  /// folder again. Kept across Close.
+  void KeepScratchBeside(std::string path) { scratchBeside_ = std::move(path); }
 
   /// Makes the open file a scratch file filled in one go (a restore's new content, copied
   /// into its target before anyone relies on it): its commits do not wait for the disk
@@ -292,6 +314,21 @@ class CQvDatabase {
   // written) and the answer is false.
   bool CopyPagesFrom(CQvDatabase& source, const RewriteWatch& watch, int from, int to,
                      const std::function<bool()>& locked);
+  // The engine's file system the connections of this object are opened through (nullptr:
+  // the default one; see KeepScratchBeside).
+  const char* ScratchVfs() const;
+  // Raises (SQLITE_BUSY, naming the file) unless the file keeps a rollback journal, brought
+  // back to it where it can be (UseRollbackJournal).
+  void RequireRollbackJournal();
+  // Raises that error.
+  [[noreturn]] void RefuseWriteAheadLog() const;
+  // Whether the file's header says write-ahead-log mode (its bytes 18-19), read through
+  // the engine's own file; under a lock of this connection it is the mode every program
+  // uses the file in.
+  bool HeaderSaysWriteAheadLog();
+  // Sets the engine's synchronous level of the connection (PRAGMA synchronous; 3: a
+  // commit syncs the folder after removing its journal) and returns the level before.
+  int SetSynchronous(int level);
   // The file's change counter (its header's bytes 24-27), read through the engine's own
   // file: every commit of any program changes it. Read under a lock (this connection's
   // own, or one taken for the reading when lockFirst).
@@ -306,6 +343,7 @@ class CQvDatabase {
   bool changing_ = false;  // a statement changing the file runs (Execute, ExecNative)
   int readLevel_ = 0;       // the depth of the outermost level begun to read; 0: none
   std::int64_t rewrites_ = 0;  // own rewrites of the whole file (CompactInPlace, ReplaceContentFrom)
+  std::string scratchBeside_;  // where the engine's temporary files go ("": its own folder)
   long recordsAffected_ = 0;
   std::int64_t schemaVersion_ = -1;
   sqlite3_stmt* versionStmt_ = nullptr;

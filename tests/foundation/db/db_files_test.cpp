@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "db_fixture.h"
 #include "foundation/db/qv_query.h"
 #include "foundation/db/sql_value.h"
 #include "file_faults.h"
+#include "other_program.h"
 
 namespace {
 
@@ -225,6 +227,39 @@ TEST_F(DbFilesTest, RekeyWhileAnotherProgramReadsFallsBackToASharedOpen) {
     EXPECT_EQ(RekeyDatabase(&db), std::string(password) == "cur-pw") << password;
     EXPECT_FALSE(db.IsExclusive());
     other.CommitTrans();
+  }
+}
+
+// The sign-in's exclusive open brings a file another program put in write-ahead-log mode
+// back to the rollback journal, whatever its key; while that program still holds it so,
+// the file opens shared and stays as it is.
+TEST_F(DbFilesTest, RekeyBringsAWriteAheadLogFileBackToTheRollbackJournal) {
+  for (const char* password : {"cur-pw", "old-pw"}) {
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(password) + (held ? ", held" : ""));
+      const std::string path = MakeFile(std::string("wal_") + password + (held ? "_held" : "") + ".db", password);
+      std::optional<testfaults::OtherProgram> tool(path);
+      ASSERT_EQ(tool->Run("functions"), "ok");
+      ASSERT_EQ(tool->Run("PRAGMA journal_mode = WAL"), "row: wal\nok");
+      ASSERT_EQ(tool->Run("INSERT INTO T(K) VALUES(7)"), "ok");
+      if (!held) tool.reset();
+      CQvDatabase db;
+      db.Open(path);
+      // Shared under an older password, the file is no file of the program's.
+      EXPECT_EQ(RekeyDatabase(&db), !held || std::string(password) == "cur-pw");
+      if (db.IsOpen()) EXPECT_EQ(SqlLong(&db, "Select Count(*) From T Where K=7"), 1);
+      db.Close();
+      if (tool) {
+        ASSERT_EQ(tool->Run("SELECT count(*) FROM T"), "row: 1\nok");
+        EXPECT_EQ(tool->Run("PRAGMA journal_mode"), held ? "row: wal\nok" : "row: delete\nok");
+      } else {
+        testfaults::OtherProgram look(path);
+        ASSERT_EQ(look.Run("SELECT count(*) FROM T"), "row: 1\nok");
+        EXPECT_EQ(look.Run("PRAGMA journal_mode"), "row: delete\nok");
+      }
+      tool.reset();
+      EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    }
   }
 }
 
