@@ -20,6 +20,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
+#include "foundation/heap_policy.h"
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/qv_archive.h"
@@ -205,6 +206,8 @@ bool CQvMDBBak::Backup(const std::string& path, bool waited) {
     return false;
   }
   BackupOutcome outcome;
+  // What the work takes on its threads goes back to the system when it ends.
+  const qvheap::WorkMemory memory;
   // A connection inside a transaction, or holding its file alone, backs up its own view,
   // on this thread; otherwise the work may have a connection of its own.
   if (!waited || db_->TransactionDepth() > 0 || db_->IsExclusive()) {
@@ -427,6 +430,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     }
   }
 
+  // What the work takes on its threads goes back to the system when it ends.
+  const qvheap::WorkMemory memory;
   if (!waited_) return RebuildInto(reader, path, count, target, boundOnTarget, use ? &*use : nullptr);
   // The rows are read and written, the indexes made and the file rewritten off the
   // window's thread under the wait box; what it asks or says reaches the person there.
