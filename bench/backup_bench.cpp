@@ -7,10 +7,10 @@
 //    sides write a file of the size and sync it; goal: at most 1.3 ×);
 //  - another program saving beside a backup: a process of its own (this program with
 //    "--saver FILE") saves a voucher of a head and four lines through the database layer
-//    (one transaction, the layer's default wait for a lock) every 50 ms, each save timed
-//    from its beginning to its commit; rounds of saves alone and saves beside a backup in
-//    turns, the longest and the median save of each printed (goal: no save beside a
-//    backup longer than 0.5 s, none failed).
+//    (one transaction, the layer's default wait for a lock) every 50 to 250 ms (drawn
+//    afresh after each save), each save timed from its beginning to its commit; rounds of
+//    saves alone and saves beside a backup in turns, the longest and the median save of
+//    each printed (goal: no save beside a backup longer than 0.5 s, none failed).
 // QV_BACKUP_YEAR=FILE backs up a copy of a year file kept before instead of generating one;
 // QV_BACKUP_KEEP=1 keeps the folder (printed); QV_BENCH_PAIRS sets the pairs of the first
 // measure and the rounds of the second (5 and 3 unless set). The scratch folder is made in
@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "books_data.h"
 #include "foundation/db/db_files.h"
 #include "foundation/db/db_password.h"
+#include "foundation/db/file_snapshot.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/scoped_transaction.h"
 #include "paired.h"
@@ -82,21 +84,34 @@ double SaveVoucher(CQvDatabase& db, int n) {
   return bench::SecondsSince(start);
 }
 
-// The saver: saves every 50 ms until a line comes on its input, then prints each save's
-// seconds ("-1" for a failed one), one a line, and "done".
+// The moment now, in seconds of the machine's steady clock (the same in every process).
+double SteadyNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// One save of the other program: its seconds (-1: failed) and when it began.
+struct Save {
+  double seconds = 0;
+  double began = 0;
+};
+
+// The saver: saves every 50 to 250 ms until a line comes on its input, then prints each
+// save's seconds ("-1" for a failed one) and when it began, one a line, and "done".
 int RunSaver(const std::string& path) {
   SetDbPasswords(kPasswords);
   CQvDatabase db;
   if (!OpenDatabase(&db, path)) return 1;
   std::cout << "ready" << std::endl;
-  std::vector<double> saves;
+  std::vector<Save> saves;
   static int serial = 0;
+  std::mt19937 draw(static_cast<unsigned>(::getpid()));
+  std::uniform_int_distribution<int> pause(50, 250);
   for (;;) {
-    saves.push_back(SaveVoucher(db, ++serial));
+    const double began = SteadyNow();
+    saves.push_back(Save{SaveVoucher(db, ++serial), began});
     pollfd told{0, POLLIN, 0};
-    if (::poll(&told, 1, 50) == 1) break;
+    if (::poll(&told, 1, pause(draw)) == 1) break;
   }
-  for (double s : saves) std::cout << s << "\n";
+  std::cout.precision(17);
+  for (const Save& s : saves) std::cout << s.seconds << " " << s.began << "\n";
   std::cout << "done" << std::endl;
   return 0;
 }
@@ -121,10 +136,13 @@ class Saver {
     output_ = ::fdopen(out[0], "r");
     if (Line() != "ready") std::abort();
   }
-  std::vector<double> Stop() {
+  std::vector<Save> Stop() {
     (void)!::write(input_, "stop\n", 5);
-    std::vector<double> saves;
-    for (std::string line = Line(); line != "done" && !line.empty(); line = Line()) saves.push_back(std::stod(line));
+    std::vector<Save> saves;
+    for (std::string line = Line(); line != "done" && !line.empty(); line = Line()) {
+      const std::size_t space = line.find(' ');
+      saves.push_back(Save{std::stod(line.substr(0, space)), std::stod(line.substr(space + 1))});
+    }
     ::close(input_);
     std::fclose(output_);
     int status = 0;
@@ -240,15 +258,26 @@ int main(int argc, char** argv) {
                         5, [&] { return EngineBackup(path, copy); }, [&] { return ProgramBackup(db, archive); })),
                     "goal <= 1.3");
   fs::remove(copy);
+  // What the pairs wrote goes to disk first, so that the first save timed does not wait
+  // for it.
+  ::sync();
 
   // Saves alone and beside a backup, in turns.
   std::vector<double> alone, beside;
   std::vector<double> backups;
+  // The longest save beside each backup, and of those begun while the year file was
+  // copied and while the copy's rows were read.
+  std::string longestEach;
+  double copied = 0;  // when the copy of the year file ended (its last lock let go)
+  qvdb::FileSnapshot::AfterLock() = [&copied](bool complete) {
+    if (complete) copied = SteadyNow();
+  };
   const int rounds = std::max(3, bench::PairCount(3));
   for (int round = 0; round < rounds; ++round) {
     for (int side = 0; side < 2; ++side) {
       const bool withBackup = (side == 0) == (round % 2 == 0);
       Saver saver(path);
+      copied = 0;
       if (withBackup) {
         const double seconds = ProgramBackup(db, archive);
         if (seconds < 0) std::abort();
@@ -256,7 +285,15 @@ int main(int argc, char** argv) {
       } else {
         ::usleep(3'000'000);
       }
-      const std::vector<double> saves = saver.Stop();
+      std::vector<double> saves, whileCopied, whileRead;
+      for (const Save& s : saver.Stop()) {
+        saves.push_back(s.seconds);
+        (s.began < copied ? whileCopied : whileRead).push_back(s.seconds);
+      }
+      if (withBackup)
+        longestEach += (longestEach.empty() ? "" : ", ") + bench::TimeText(Figures(saves).longest) + " (" +
+                       bench::TimeText(Figures(whileCopied).longest) + " while copied, " +
+                       bench::TimeText(Figures(whileRead).longest) + " after)";
       (withBackup ? beside : alone).insert((withBackup ? beside : alone).end(), saves.begin(), saves.end());
     }
   }
@@ -267,6 +304,8 @@ int main(int argc, char** argv) {
               bench::TimeText(bench::Median(backups)).c_str(), bench::TimeText(b.longest).c_str(),
               bench::TimeText(b.median).c_str(), b.count, b.failed, bench::TimeText(a.longest).c_str(),
               bench::TimeText(a.median).c_str(), a.count, a.failed);
+  std::printf("longest save beside each backup: %s\n", longestEach.c_str());
+  qvdb::FileSnapshot::AfterLock() = nullptr;
 
   db.Close();
   if (std::getenv("QV_BACKUP_KEEP") != nullptr)

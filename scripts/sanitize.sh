@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and its tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-asan/ (or $QV_SANITIZE_BUILD_DIR) and runs the tests there. Any memory error or
-# undefined behaviour ends its test with a failure and the sanitizer's report on the
-# test's output. Two checks of an address-space limit test it another way there (or say
+# undefined behaviour ends its process with a failure; the report of every process (a
+# program a test starts included) is written into sanitizer-logs/ of the build folder and
+# shown at the end, and any report fails the run. Two checks of an address-space limit test it another way there (or say
 # they were skipped): the sanitizers reserve their shadow memory for the whole address
 # space, so no limit can be set under them.
 #
@@ -48,15 +49,30 @@ export QT_QPA_PLATFORM=offscreen
 # Leaks are not looked for: Qt and the fonts library keep caches for the whole process.
 # String functions are checked as the C library defines them: strict_string_checks made
 # a false report inside the X keyboard library, which is not built with the sanitizers.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Every process writes its report into a file of its own under sanitizer-logs/ (named by
+# the sanitizer and the process number), so that the report of a program a test starts is
+# kept even where the test does not look at how that program ended; the files are shown
+# and counted at the end, and any one of them fails the run.
+logs="$build/sanitizer-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:log_path=$logs/asan:log_exe_name=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan:log_exe_name=1}"
+status=0
 if [[ ${#folders[@]} -eq 0 ]]; then
-  cd "$build"
-  ctest --output-on-failure -j "$(nproc)" --timeout 1500 "$@"
+  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 1500 "$@") || status=1
 else
-  status=0
   for folder in "${folders[@]}"; do
     ctest --test-dir "$build/$folder" --output-on-failure -j "$(nproc)" --timeout 1500 "$@" || status=1
   done
-  exit $status
 fi
+reports=("$logs"/*)
+if [[ -e "${reports[0]}" ]]; then
+  for report in "${reports[@]}"; do
+    echo "=== $(basename "$report")"
+    cat "$report"
+  done
+  echo "sanitize.sh: ${#reports[@]} sanitizer report(s) in $logs" >&2
+  status=1
+fi
+exit $status

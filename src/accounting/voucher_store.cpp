@@ -140,6 +140,16 @@ void InitNewVoucherHead(CVoucherHead& head, CQvDatabase& db, const std::string& 
     head.T = CPeriodCalendar::GetBoundaryText(db, 12, true);
     m = 12;
   }
+  // A closed month takes no voucher: the first open one is proposed (its first day).
+  // With the whole year closed the date stays; the save says why it cannot be stored.
+  const int closed = ClosedMonths(db);
+  if (m <= closed && closed < 12) {
+    const std::string first = CPeriodCalendar::GetBoundaryText(db, closed + 1, false);
+    if (first.size() == 8) {
+      head.T = first;
+      m = closed + 1;
+    }
+  }
   head.TT = IntToFixedText(m, 2);
   head.OPP = SignedInOperator();
   head.CER = FirstFreeVoucherNumber(std::string(), head.TT, db);

@@ -51,8 +51,10 @@ struct VoucherKey {
 
 /// Makes the head a new voucher of the signed-in operator: cleared; the date when it
 /// has eight characters, else today, moved into the business year (before month 1: its
-/// first day; after month 12: its last); its month; the first free number of the
-/// default class ("" when that class is full: the caller says kNoNumberLeft).
+/// first day; after month 12: its last) and out of the closed months (a date in a
+/// closed month becomes the first day of the first open one; with all twelve closed it
+/// stays); its month; the first free number of the default class ("" when that class
+/// is full: the caller says kNoNumberLeft).
 void InitNewVoucherHead(CVoucherHead& head, CQvDatabase& db, const std::string& date);
 
 // --- the parts of a voucher ------------------------------------------------------------

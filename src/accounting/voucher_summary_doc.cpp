@@ -262,9 +262,15 @@ bool CQvzwpzAllView::UpdateContextMenuCommands(int command) {
   }
 }
 
-bool CQvzwpzAllView::RunSummaryCommand(int command) {
+bool CQvzwpzAllView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {CQvzwpzAllDoc::kCmdDown, CQvzwpzAllDoc::kCmdBack, CQvzwpzAllDoc::kCmdLedger,
+                                CQvzwpzAllDoc::kCmdRefresh});
+}
+
+bool CQvzwpzAllView::RunModuleCommand(int id) {
   CQvzwpzAllDoc* doc = Doc();
-  switch (command) {
+  if (doc == nullptr) return false;
+  switch (id) {
     case CQvzwpzAllDoc::kCmdDown:
       if (m_region == RegionName::TEXT && doc->Down(m_nRow)) {
         InitLayout();
@@ -291,7 +297,7 @@ bool CQvzwpzAllView::RunSummaryCommand(int command) {
     case CQvzwpzAllDoc::kCmdLedger: {
       const std::string code = doc->RowAccount(m_nRow);
       if (m_region != RegionName::TEXT || code.empty() || !HasApp()) return true;
-      if (auto* module = dynamic_cast<CFormDataType*>(GetApp().Modules().Find(CZwDataType::kModuleId)))
+      if (auto* module = dynamic_cast<CFormDataType*>(GetApp().Modules().Find(doc->GetModule())))
         (void)module->OpenFormWithParams(102, 0, {"01", "12", code});
       return true;
     }

@@ -77,8 +77,10 @@ class CQvzwpzAllView : public CForthView {
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
   void DrawTotalsFrame(docframe::DrawContext& dc) override;
   void DrawTotals(docframe::DrawContext& dc) override;
-  /// 按子目汇总, 后退, 查分类账 and 刷新; false for any other id.
-  bool RunSummaryCommand(int command);
+  /// 按子目汇总 (the next level below the row's account), 后退 (the level above, the caret
+  /// on the row left), 查分类账 (the row account's ledger) and 刷新 (the rows built again).
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
+  bool RunModuleCommand(int id) override;
 
  private:
   [[nodiscard]] CQvzwpzAllDoc* Doc() const { return dynamic_cast<CQvzwpzAllDoc*>(GetDocument()); }

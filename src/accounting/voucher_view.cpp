@@ -349,6 +349,12 @@ bool CQvzwpzView::IsVoucherCommandEnabled(int id) {
   }
 }
 
+bool CQvzwpzView::TakesVoucherCommand(int id) {
+  return docframe::IsOneOf(id, {kCmdMaxNumber, kCmdNextFreeNumber, kCmdAccountChart, kCmdEntryTemplates,
+                                kCmdSaveTemplate, kCmdExchangeCarry, kCmdLedger, kCmdPrevious, kCmdNext, kCmdReview,
+                                kCmdCancelReview, kCmdToggleReview, kCmdPrint, kCmdOverlayPrint});
+}
+
 bool CQvzwpzView::RunVoucherCommand(int id) {
   switch (id) {
     case kCmdMaxNumber:

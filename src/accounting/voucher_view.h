@@ -60,6 +60,8 @@ class CQvzwpzView : public CForthView {
   // ---- voucher operations -----------------------------------------------------------------
   /// Runs a voucher command (table above); false for any other id or a disabled one.
   bool RunVoucherCommand(int id);
+  /// Whether the id is one of the voucher commands RunVoucherCommand runs.
+  [[nodiscard]] static bool TakesVoucherCommand(int id);
   /// Whether a voucher command is enabled now.
   [[nodiscard]] bool IsVoucherCommandEnabled(int id);
   /// Puts "F2" beside the right-click entry the key runs at the caret: 查找连续可用凭证号

@@ -162,6 +162,10 @@ bool CZwSubtPrnView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CZwSubtPrnView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {CZwSubtPrnDoc::kCmdBack, CZwSubtPrnDoc::kCmdForward});
+}
+
 bool CZwSubtPrnView::RunModuleCommand(int id) {
   if (id != CZwSubtPrnDoc::kCmdBack && id != CZwSubtPrnDoc::kCmdForward) return false;
   if (!UpdateContextMenuCommands(id)) return true;  // a disabled item does nothing

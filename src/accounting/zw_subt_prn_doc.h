@@ -54,6 +54,7 @@ class CZwSubtPrnView : public CForthView {
   bool RunListCommand(int command);
   /// Back and forward from the context menu; refresh stays the frame's reload.
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
 };
 
 namespace qvacc {

@@ -241,6 +241,10 @@ bool CQvxmView3::UpdateContextMenuCommands(int command) {
   }
 }
 
+bool CQvxmView3::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdSubAccounts, kCmdBack, kCmdOneLevel, kCmdAllLevels, kCmdOwnAccount, kCmdUnreviewed, kCmdDropZero, kCmdRefresh, kCmdLedger, kCmdPost});
+}
+
 bool CQvxmView3::RunModuleCommand(int id) {
   CQvxmDoc3* doc = Doc();
   if (doc == nullptr) return false;

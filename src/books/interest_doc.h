@@ -73,6 +73,7 @@ class CQvxmView3 : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
 
   /// Recomputes the rows and keeps the current row within them.

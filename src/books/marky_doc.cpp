@@ -229,6 +229,10 @@ bool CMarkyView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CMarkyView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdVoucher, kCmdRefresh});
+}
+
 bool CMarkyView::RunModuleCommand(int id) {
   CMarkyDoc* doc = Doc();
   if (doc == nullptr) return false;

@@ -71,6 +71,7 @@ class CMarkyView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
   /// Opens the voucher of the current row; the key ("" when the row has none).
   std::string OpenCurrentVoucher();

@@ -139,7 +139,9 @@ void CZwFaShengEDoc::InitDefaultColumns(CFormDefinition& definition) {
   c.emplace_back(2, 1414, 0, 0, "账户代码/CLASSNOSTRING/LEFT");
   c.emplace_back(movements ? 3 : 103, 4040, 0, 0, "账户名称/MDBSTRING/LEFT");
   if (movements) {
-    c.emplace_back(104, 202, 0, 0, "期初余额方向/STRING/MID");
+    // The direction columns are three wide: their head under 期初余额 and 期末余额 reads
+    // 方向 whole (two wide held one character of it).
+    c.emplace_back(104, 303, 0, 0, "期初余额方向/STRING/MID");
     if (aux) {
       c.emplace_back(130, 808, 0, 4, "期初数量/NUMBER/RIGHT");
       c.emplace_back(140, 1010, 2, 4, "期初单价/NUMBER/RIGHT");
@@ -156,7 +158,7 @@ void CZwFaShengEDoc::InitDefaultColumns(CFormDefinition& definition) {
     }
     c.emplace_back(124, 1010, 2, 2, "贷方发生额/NUMBER/RIGHT");
   }
-  c.emplace_back(125, 202, 0, 0, "期末余额方向/STRING/MID");
+  c.emplace_back(125, 303, 0, 0, "期末余额方向/STRING/MID");
   if (aux) {
     c.emplace_back(136, 808, 0, 4, "期末数量/NUMBER/RIGHT");
     c.emplace_back(146, 1010, 2, 4, "期末单价/NUMBER/RIGHT");
@@ -209,7 +211,8 @@ void CZwFaShengEDoc::InitDefaultColumnHeads(CFormDefinition& definition) {
     block(first, static_cast<int>(codes.size()), 1, 1, caption);
     for (std::size_t k = 0; k < codes.size(); ++k) {
       const int code = codes[k];
-      const std::string under = code == listed[0] ? "向" : (code == listed[1] ? qty : (code == listed[2] ? price : "金额"));
+      const std::string under =
+          code == listed[0] ? "方向" : (code == listed[1] ? qty : (code == listed[2] ? price : "金额"));
       block(first + static_cast<int>(k), 1, 2, 2, under);
     }
   };
@@ -435,6 +438,10 @@ bool CZwFaShengEView::UpdateContextMenuCommands(int command) {
   if (command == kCmdSubAccounts) return body && doc->SetCurrentAccount(doc->RowAccount(m_nRow), false);
   if (command == kCmdDropIdle) return doc->bWithMovements != 0;
   return true;
+}
+
+bool CZwFaShengEView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdSubAccounts, kCmdBack, kCmdOneLevel, kCmdAllLevels, kCmdOwnAccount, kCmdUnreviewed, kCmdDropFlat, kCmdDropIdle, kCmdRefresh});
 }
 
 bool CZwFaShengEView::RunModuleCommand(int id) {

@@ -108,6 +108,7 @@ class CZwFaShengEView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;
   /// The totals line: the directions of the summed balances and the four amounts.
   void DrawTotalValues(int firstFootRow, int lastFootRow, const docframe::Row& texts,

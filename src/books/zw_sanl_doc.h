@@ -201,6 +201,7 @@ class CZwSanLView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   /// While a detail ledger prints, the body cells come from the paginated copy.
   void GetCellInfo(int row, int col, docframe::RegionName region, docframe::CellInfo& info) override;
   /// While a detail ledger prints, the body cells are drawn from the paginated copy.

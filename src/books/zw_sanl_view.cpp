@@ -254,6 +254,10 @@ bool CZwSanLView::UpdateContextMenuCommands(int command) {
   }
 }
 
+bool CZwSanLView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdAutoOutput, kCmdDetailOutput, kCmdSummaryOutput, kCmdVoucher, kCmdOptionA, kCmdOptionB, kCmdPrevAccount, kCmdNextAccount, kCmdLeftPage, kCmdRightPage, kCmdRefresh, kCmdPrint, kCmdOverlayPrint});
+}
+
 bool CZwSanLView::RunModuleCommand(int id) {
   CZwSanLDoc* doc = Doc();
   if (doc == nullptr) return false;

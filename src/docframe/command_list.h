@@ -4,10 +4,19 @@
 // commands are the program's numeric command ids.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace docframe {
+
+/// Whether the command id is one of the ids: how a view names the commands it runs
+/// (CForthView::TakesModuleCommand).
+[[nodiscard]] constexpr bool IsOneOf(int id, std::initializer_list<int> ids) {
+  for (const int one : ids)
+    if (one == id) return true;
+  return false;
+}
 
 struct CommandItem {
   int id = 0;              // the command sent when chosen; 0 for a separator

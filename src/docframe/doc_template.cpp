@@ -99,8 +99,10 @@ CQvDoc* CQvDocTemplate::OpenSequence(const CFormTemplateEntry& entry, bool open,
       RemoveDocument(document);
       return nullptr;
     }
+    document->DeferDefinitionStore();
     document->LoadFormDefinition();
     if (propertiesOnly) {
+      document->StorePendingDefinitions();
       if (document->CanEditProperties()) docframe::Frames().RunPropertiesSheet(*document, "文档属性");
       RemoveDocument(document);
       return nullptr;
@@ -137,6 +139,8 @@ CQvDoc* CQvDocTemplate::ShowFormDocument(bool open, CQvDoc* document, bool visib
     document->LoadRows();
   else
     document->InitNewDocument();
+  // The default forms the document used on its way here, written together.
+  document->StorePendingDefinitions();
   if (document->RowCount() == 0) document->AppendBlankRow();
   if (open) {
     document->ComputeFormulaColumns();

@@ -9,12 +9,13 @@
 //   2. it gets the module, the kind, a copy of the entry and the open flag;
 //   3. CQvDoc::BindTemplate (which runs CQvDoc::ReadParameters);
 //   4. unless properties only: CQvDoc::AskConditions(open); a refusal ends the opening;
-//   5. CQvDoc::LoadFormDefinition;
-//   6. properties only: the properties sheet when CQvDoc::CanEditProperties, then the
-//      document goes: no frame, no log;
+//   5. CQvDoc::DeferDefinitionStore, CQvDoc::LoadFormDefinition;
+//   6. properties only: CQvDoc::StorePendingDefinitions, the properties sheet when
+//      CQvDoc::CanEditProperties, then the document goes: no frame, no log;
 //   7. ShowFormDocument: the view and frame are made (failure: "未能创建空文档。"), the
 //      title set, CQvDoc::OnNewDocument, CQvDoc::LoadRows (open) or
-//      CQvDoc::InitNewDocument (new), CQvDoc::AppendBlankRow when no row, on opening
+//      CQvDoc::InitNewDocument (new), CQvDoc::StorePendingDefinitions (the default forms
+//      the document used, in one transaction), CQvDoc::AppendBlankRow when no row, on opening
 //      CQvDoc::ComputeFormulaColumns then CQvDoc::NormaliseNumbers, the main bars hidden
 //      when no document window was active, the frame's first update, the menu bar, and
 //      the log entry "打开文档：" (13) or "新建文档：" (12) with the entry's name.

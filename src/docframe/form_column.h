@@ -69,4 +69,7 @@ class CFormColumn {
   int nLess = 0;         // least decimals shown
   int nMore = 0;         // most decimals kept
   std::string sFormula;  // the definition text; at most 200 GBK bytes when stored
+  // Not stored and not compared: the column's place (from 1) among the columns that the
+  // form's column-head blocks count, 0 when they do not count it (docframe/head_blocks.h).
+  int nHeadPlace = 0;
 };

@@ -10,6 +10,7 @@
 #include "docframe/doc_template.h"
 #include "docframe/form_data_type.h"
 #include "docframe/frame_host.h"
+#include "docframe/head_blocks.h"
 #include "foundation/numbers.h"
 #include "shell/app_session.h"
 #include "shell/qv_app.h"
@@ -48,6 +49,9 @@ void CForthView::InitLayout() {
   m_bOwnDefinition = true;
   m_bFullColumnLines = false;
   m_definition = *definition;
+  // The document's stored blocks stand over the columns its data shows now.
+  if (m_pDocument != nullptr && definition == &m_pDocument->Definition())
+    m_definition.topWords = docframe::HeadBlocksOverShownColumns(*definition);
   if (m_definition.nTopNum < 1) return;
   m_nFormKind = m_definition.nFlag;
   m_strFieldMode = std::to_string(m_definition.nForm);
@@ -201,6 +205,8 @@ void CForthView::AddContextMenuCommands(docframe::CommandList&) {}
 bool CForthView::UpdateContextMenuCommands(int) { return true; }
 
 bool CForthView::RunModuleCommand(int) { return false; }
+
+bool CForthView::TakesModuleCommand(int) const { return false; }
 
 bool CForthView::ReloadReadsStoredRows() const { return true; }
 

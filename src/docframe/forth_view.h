@@ -96,7 +96,9 @@ class CForthView {
   /// Lays the view out. Base (CForthView): UpdateReadOnly of the document, the four screen
   /// margins 10, m_bEditable = not read-only, the body rows = the document's rows, the
   /// column widths = its display widths; then the layout from the definition
-  /// (GetFormDefinition): its copy becomes m_definition; with column-head rows, the form
+  /// (GetFormDefinition): its copy becomes m_definition (the document's own definition with
+  /// its column-head blocks over the columns shown now, docframe/head_blocks.h); with
+  /// column-head rows, the form
   /// kind and print-settings key (the template number as "%d"), the region row counts
   /// (FORMHEAD nTopNum, HEAD and FOOT the note rows) and, foot first, the input cells of
   /// every note row (position (nColPecent % 100) x 10, width nColPecent / 100).
@@ -238,7 +240,8 @@ class CForthView {
   /// (OnCellCommitted) when its text changed. Base: false. Level: CThirdView.
   virtual bool HandleEnterKey();
   /// Fills a note's sWords from its macro name: "页码"/"套打页码" (FormatPageNumber),
-  /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy) (grid engine).
+  /// "主体名", "主管名", "操作员", "当前时间" (#yy, #mm, #dd, #fy), and "操作员(制表)"
+  /// whose text is "系统生成" (the signed-in operator's name) (grid engine).
   /// Caller: DrawHeadBlock, for a copy of each note. Level: CThirdView.
   virtual void ExpandNoteMacros(docframe::DrawContext& dc, CFormHeadNote& note);
   /// Fills a page-number note: "第 #pp 页" or its own text with #pp and #pt; empty on
@@ -258,6 +261,10 @@ class CForthView {
   /// a module's ids never reach the grid's editing commands or the frame. Modules answer
   /// false for ids they do not own. Level: CThirdView.
   virtual bool RunModuleCommand(int id);
+  /// The ids of the module's own commands: RunViewCommand hands RunModuleCommand only the
+  /// ids the view names here, so a command the view offers and does not name reaches no
+  /// handler of the module. Base: none. Level: CThirdView.
+  [[nodiscard]] virtual bool TakesModuleCommand(int id) const;
   /// Whether 重新读取 (43112, F5) reads the stored rows again, so that unsaved changes on
   /// the screen would be lost. Base: true. A module view whose 43112 works on the rows the
   /// screen shows answers false (the department budget table's 刷新 of an editable table).
@@ -338,9 +345,14 @@ class CForthView {
   /// view shows its current cell.
   [[nodiscard]] std::optional<qvdraw::Rect> CaretRect();
   /// The grid's commands from its menus and shortcuts: first the module's own
-  /// (RunModuleCommand), then the editing commands when their rule allows them, 57605 page
-  /// setup, 43412 and 43413; false for any other or a disabled one.
+  /// (RunModuleCommand, for the ids TakesModuleCommand names), then the editing commands
+  /// when their rule allows them, 57605 page setup, 43412 and 43413; false for any other
+  /// or a disabled one.
   bool RunViewCommand(int id);
+  /// Whether RunViewCommand has a handler for the command: the module's
+  /// (TakesModuleCommand), page setup, odd and even pages, or the grid's editing commands
+  /// (GridEditor::TakesCommand). A command it has none for goes on to the grid's window.
+  [[nodiscard]] bool TakesViewCommand(int id) const;
   /// The context menu with each item's state for this moment (the grid's rules, then
   /// UpdateContextMenuCommands) and the odd/even check marks.
   [[nodiscard]] docframe::CommandList ContextMenuNow();

@@ -173,7 +173,7 @@ bool CForthView::AskFind(bool findOnly) {
 }
 
 bool CForthView::RunViewCommand(int id) {
-  if (RunModuleCommand(id)) return true;
+  if (TakesModuleCommand(id) && RunModuleCommand(id)) return true;
   switch (id) {
     case docframe::cmd::kPageSetup:
       (void)OnPageSetup();
@@ -187,6 +187,11 @@ bool CForthView::RunViewCommand(int id) {
     default:
       return m_editor.RunCommand(id);
   }
+}
+
+bool CForthView::TakesViewCommand(int id) const {
+  return TakesModuleCommand(id) || id == docframe::cmd::kPageSetup || id == docframe::cmd::kOddPages ||
+         id == docframe::cmd::kEvenPages || docframe::GridEditor::TakesCommand(id);
 }
 
 docframe::CommandList CForthView::ContextMenuNow() {

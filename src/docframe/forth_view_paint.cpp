@@ -369,6 +369,9 @@ void CForthView::ExpandNoteMacros(DrawContext& dc, CFormHeadNote& note) {
     note.sWords = m_pEnvironment->GetSupervisorName();
   else if (name == "操作员")
     note.sWords = m_pEnvironment->GetOperatorName() + "(" + m_pEnvironment->GetOperatorNo() + ")";
+  else if (name == "操作员(制表)" && note.sWords == "系统生成")  // the maker of the table: who prints it
+    note.sWords = !m_pEnvironment->GetOperatorName().empty() ? m_pEnvironment->GetOperatorName()
+                                                             : m_pEnvironment->GetOperatorNo();
 }
 
 void CForthView::FormatPageNumber(DrawContext& dc, CFormHeadNote& note) {

@@ -154,10 +154,15 @@ void GridEditor::CommitEditCell() {
 void GridEditor::GoToCell(int row, int col, int pos, RegionName region, bool updateSelection) {
   if (!IsCellRegion(region)) return;
   GridEditState& s = state_;
-  const CellInfo target = Info(row, col, region);
-  if (s.editable && (row != s.editRow || col != s.editCol || region != s.editRegion)) {
+  const bool newEditCell = s.editable && (row != s.editRow || col != s.editCol || region != s.editRegion);
+  if (newEditCell) {
     const CellInfo edited = Info(s.editRow, s.editCol, s.editRegion);
     if (edited.text != s.editText) source_->OnCellCommitted(edited.text, s.editRow, s.editCol, s.editRegion);
+  }
+  // The target is read after the commit: a commit may fill it (a code entered proposes
+  // the cell beside it), and what is typed there replaces what it shows then.
+  const CellInfo target = Info(row, col, region);
+  if (newEditCell) {
     s.editRow = row;
     s.editCol = col;
     s.editRegion = region;

@@ -192,6 +192,9 @@ class GridEditor {
   /// Runs an editing command when its rule allows it; false when it is not one of the
   /// grid's or is disabled.
   bool RunCommand(int command);
+  /// Whether the command is one of the grid's editing commands, the ones RunCommand runs
+  /// (when their rule allows them).
+  [[nodiscard]] static bool TakesCommand(int command);
   /// The selection as tab-separated text onto the clipboard (the plain copy).
   [[nodiscard]] bool CopySelection();
   /// The copy of the copy command and of cut: the source's copy hook when it has one,

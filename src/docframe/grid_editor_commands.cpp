@@ -15,8 +15,29 @@ using namespace gridcheck;
 
 // ---- commands ------------------------------------------------------------------------------
 
+bool GridEditor::TakesCommand(int command) {
+  switch (command) {
+    case cmd::kCopy:
+    case cmd::kCut:
+    case cmd::kPaste:
+    case cmd::kUndo:
+    case cmd::kRedo:
+    case cmd::kDelete:
+    case cmd::kSelectAll:
+    case cmd::kPasteIntoCells:
+    case cmd::kPasteIntoColumn:
+    case cmd::kInsertRowAt:
+    case cmd::kInsertRowAfter:
+    case cmd::kFind:
+    case cmd::kFindNext:
+    case cmd::kReplace:
+    case cmd::kCalculator: return true;
+    default: return false;
+  }
+}
+
 bool GridEditor::RunCommand(int command) {
-  if (!CommandEnabled(command, Context())) return false;
+  if (!TakesCommand(command) || !CommandEnabled(command, Context())) return false;
   switch (command) {
     case cmd::kCopy:
       return CopyFromCommand();

@@ -115,17 +115,9 @@ std::vector<std::string> NoteRowTexts(const CFormHeadNote& n) {
           n.bIsUse ? "套打" : "不套打"};
 }
 
-std::vector<bool> ApplyVisibility(CQvDoc& document, CFormDefinition& definition) {
+std::vector<bool> ShownColumns(const CFormDefinition& definition) {
   std::vector<bool> shown;
-  for (std::size_t i = 0; i < definition.columns.size(); ++i) {
-    CFormColumn& c = definition.columns[i];
-    if (c.Code() != 0) {
-      const ColumnVisibility v = document.GetColumnVisibility(definition, static_cast<int>(i));
-      if (v == ColumnVisibility::Show) c.nType = c.Code() + 100;
-      if (v == ColumnVisibility::Hide) c.nType = c.Code();
-    }
-    shown.push_back(c.IsDisplayed());
-  }
+  for (const CFormColumn& c : definition.columns) shown.push_back(c.IsDisplayed());
   return shown;
 }
 

@@ -30,9 +30,10 @@ inline constexpr int kCmdDefaults = 43406;
 [[nodiscard]] std::vector<std::string> TopWordRowTexts(const CFormTopWord& block);
 [[nodiscard]] std::vector<std::string> NoteRowTexts(const CFormHeadNote& note);
 
-/// Page 2's check boxes: for each column with a code the document's visibility (Show
-/// displays it, Hide hides it, Keep leaves it). Returns the displayed flags per column.
-std::vector<bool> ApplyVisibility(CQvDoc& document, CFormDefinition& definition);
+/// Page 2's check boxes: whether the stored form shows each column. A rule of the
+/// document's data that shows or hides a column in the window changes the window only:
+/// the form's column-head blocks count the columns the form shows.
+[[nodiscard]] std::vector<bool> ShownColumns(const CFormDefinition& definition);
 /// A check box changed by the person: refused (false) for a column with a code whose
 /// visibility the document dictates; otherwise nType becomes code + 100 or code.
 bool SetColumnShown(CQvDoc& document, CFormDefinition& definition, int index, bool shown);

@@ -7,7 +7,9 @@
 
 #include "docframe/doc_template.h"
 #include "docframe/forth_view.h"
+#include "docframe/head_blocks.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "shell/qv_app.h"
 
@@ -80,6 +82,9 @@ void CQvDoc::LoadFormDefinition() {
   if (stored) {
     m_entry.marked = m_definition.marked;
     m_definition.LoadParts();
+    // The stored blocks count the columns the stored form shows, whatever the rules of
+    // the document's data show now.
+    docframe::NumberHeadPlaces(m_definition);
     ApplyColumnVisibility(m_definition);
   } else {
     m_definition.sFna.clear();
@@ -93,7 +98,10 @@ void CQvDoc::LoadFormDefinition() {
     InitDefaultColumns(m_definition);
     InitDefaultNotes(m_definition);
   }
+  const std::vector<CFormTopWord> blocksRead = m_definition.topWords;
   CompleteDefinition(m_definition);
+  // Blocks a module built anew count the columns as they show now.
+  if (m_definition.topWords != blocksRead) docframe::NumberHeadPlaces(m_definition);
   if (m_definition.columns.empty()) return;
 
   for (std::size_t i = 0; i < m_definition.columns.size(); ++i) {
@@ -106,14 +114,34 @@ void CQvDoc::LoadFormDefinition() {
 
   if (!stored) {
     InitDefaultColumnHeads(m_definition);
+    docframe::NumberHeadPlaces(m_definition);
     // Written once; a text over its limit is refused with a message and the document
     // goes on with its defaults in memory.
-    if (m_pDatabase != nullptr) (void)m_definition.SaveWhole();
+    if (m_pDatabase != nullptr && m_bDeferDefinitionStore) {
+      auto same = std::find_if(m_pendingDefinitions.begin(), m_pendingDefinitions.end(),
+                               [this](const CFormDefinition& d) { return d.nForm == m_definition.nForm; });
+      if (same != m_pendingDefinitions.end())
+        *same = m_definition;
+      else
+        m_pendingDefinitions.push_back(m_definition);
+    } else if (m_pDatabase != nullptr) {
+      (void)m_definition.SaveWhole();
+    }
   }
   OnDefinitionLoaded(m_definition);
   BuildColumnFormats();
   ExpandColumnMacros();
   BuildNoteAreas();
+}
+
+void CQvDoc::StorePendingDefinitions() {
+  m_bDeferDefinitionStore = false;
+  std::vector<CFormDefinition> pending = std::move(m_pendingDefinitions);
+  m_pendingDefinitions.clear();
+  if (pending.empty() || m_pDatabase == nullptr) return;
+  ScopedTransaction transaction(*m_pDatabase);
+  for (CFormDefinition& definition : pending) (void)definition.SaveWhole();
+  transaction.Commit();
 }
 
 void CQvDoc::BuildColumnFormats() {

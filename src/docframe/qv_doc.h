@@ -108,7 +108,8 @@ class CQvDoc {
   /// InitDefaultColumns, InitDefaultNotes. Then CompleteDefinition. Without columns it ends
   /// here. Otherwise the display map is built (columns whose nType is 100 or more); a
   /// definition built from defaults gets InitDefaultColumnHeads and is written whole, once,
-  /// in one transaction (a text over its limit: a message and nothing written); then
+  /// in one transaction (a text over its limit: a message and nothing written), or kept
+  /// for StorePendingDefinitions while an opening defers the store; then
   /// OnDefinitionLoaded, the column formats (ParseSpec, edit width, decimals), the "@nn"
   /// column macros of the sixth parts expanded, and the foot, then the head fields (one
   /// empty value and a "0" flag per input note, row by row in note order).
@@ -376,6 +377,16 @@ class CQvDoc {
   void AttachTemplate(CQvDocTemplate* docTemplate, int module, int kind, const CFormTemplateEntry& entry,
                       bool open);
   void SetEmbedded(bool embedded) { m_bEmbedded = embedded; }
+  /// From now until StorePendingDefinitions, a definition LoadFormDefinition builds from
+  /// defaults is kept instead of written (the last one of each template number), so that
+  /// an opening writes the forms it used once, together, however often its module
+  /// changed its template number while reading the rows (a ledger whose account takes
+  /// another form). Caller: the template, before LoadFormDefinition.
+  void DeferDefinitionStore() { m_bDeferDefinitionStore = true; }
+  /// Writes the kept definitions in one transaction (each one's text over its limit is
+  /// said and that form left unwritten, as SaveWhole) and writes at once from then on.
+  /// Caller: the template, once the rows are read (or before the properties sheet).
+  void StorePendingDefinitions();
 
  protected:
   /// Appends `count` rows that are made only when first read, so that a long listing
@@ -440,4 +451,6 @@ class CQvDoc {
   mutable std::size_t m_rowsToMake = 0;
   std::size_t m_firstToMake = 0;
   std::vector<std::unique_ptr<CForthView>> m_views;
+  bool m_bDeferDefinitionStore = false;
+  std::vector<CFormDefinition> m_pendingDefinitions;  // built from defaults, not yet written
 };

@@ -39,8 +39,10 @@ CQvPublicSheet::CQvPublicSheet(CQvDoc& document) : document_(document) {
   if (document.GetDatabase() == nullptr || !working_.ReadListRow()) {
     working_ = own;
   } else {
+    // The stored form as it is: its column-head blocks count the columns it shows, which
+    // a rule of the document's data may show otherwise in the window (CQvDoc::
+    // GetColumnVisibility). Such a column's check box cannot be changed.
     working_.LoadParts();
-    document.ApplyColumnVisibility(working_);
   }
   reference_ = working_;
 }
@@ -172,7 +174,6 @@ bool CQvPublicSheet::Write(int oldNumber) {
   const int newNumber = working_.nForm;
   const std::string oldKey = std::to_string(oldNumber);
   const std::string newKey = std::to_string(newNumber);
-  document_.ApplyColumnVisibility(working_);
   working_.SetKey(db, kind, newNumber);
   try {
     ScopedTransaction transaction(*db);

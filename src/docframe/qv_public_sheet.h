@@ -34,8 +34,9 @@ enum class SheetFocus { None, Name, Number, HeadRows };
 class CQvPublicSheet {
  public:
   /// Builds the working definition of the document's form: the stored one of (kind,
-  /// template number) with the document's column visibility applied, or a copy of the
-  /// document's own when none is stored; the reference is a copy of it.
+  /// template number) as stored (the columns it shows, whatever the document's data
+  /// shows in the window, so that its column-head blocks and its columns agree), or a copy
+  /// of the document's own when none is stored; the reference is a copy of it.
   explicit CQvPublicSheet(CQvDoc& document);
 
   [[nodiscard]] CQvDoc& Document() const { return document_; }

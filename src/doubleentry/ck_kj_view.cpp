@@ -515,6 +515,10 @@ bool CCkKjView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CCkKjView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdPick, kCmdLedger, kCmdShowSummary, kCmdCodeBeforeName, kCmdPrintWithVoucher, 57600, 57601, 57605});
+}
+
 bool CCkKjView::RunModuleCommand(int id) {
   switch (id) {
     case kCmdPick: OnPick(); return true;

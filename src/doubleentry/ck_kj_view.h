@@ -65,6 +65,7 @@ class CCkKjView : public CForthView {
   void DrawHeadBlock(docframe::DrawContext& dc) override;
   void PickCellValue() override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   void OnColumnWidthChanged(int col) override;
   void DrawTotalsFrame(docframe::DrawContext& dc) override;
   void DrawTotalsCaption(docframe::DrawContext& dc) override;

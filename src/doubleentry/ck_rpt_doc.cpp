@@ -338,6 +338,10 @@ void CCkRptView::AddContextMenuCommands(docframe::CommandList& menu) {
   menu.InsertBefore(57642, {kCmdRefresh, "刷新"});
 }
 
+bool CCkRptView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdRefresh});
+}
+
 bool CCkRptView::RunModuleCommand(int id) {
   if (id != kCmdRefresh) return false;
   OnReload();

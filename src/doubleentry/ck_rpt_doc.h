@@ -93,6 +93,7 @@ class CCkRptView : public CForthView {
   void GetHeadNoteValue(CFormHeadNote& note) override;
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   /// Parents are not counted twice: a row is summed unless the next row lies under it.
   void AccumulateTotals(int row, std::vector<double>& sums) override;
 };

@@ -344,7 +344,19 @@ void CCkView::AddTemplateVoucher(const qvde::TemplateVoucher& generated) {
   }
   doc->LoadPostings(generated.postings);
   m_bModified = true;
+  // The layout puts the caret back on the voucher's head: the line it stood on stays
+  // current, so that the attached table shows that line's postings at once.
+  const int currentRow = m_nRow;
+  const int currentCol = m_nCol;
+  const RegionName region = m_region;
   InitLayout();
+  if (region == RegionName::TEXT && m_nBodyRows > 0 && m_nColumns > 0) {
+    m_region = RegionName::TEXT;
+    m_nRow = m_nAnchorRow = std::clamp(currentRow, 0, m_nBodyRows - 1);
+    m_nCol = m_nAnchorCol = std::clamp(currentCol, 0, m_nColumns - 1);
+    m_nCaretPos = 0;
+    SyncEditCell();
+  }
   if (CCkKjView* attached = AttachedPane(); attached != nullptr && attached->IsReady())
     attached->ShowLine(m_nRow, m_region);
   if (GetHost() != nullptr) UpdateScrollSizes(true);

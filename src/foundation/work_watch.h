@@ -33,6 +33,10 @@ class WorkWatch {
   /// True once the person asked the work to stop: the work ends as soon as it can and
   /// leaves what it has not yet changed as it was.
   [[nodiscard]] bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+  /// The work waits for another program's lock of a file, and has waited a while
+  /// (CQvDatabase::kLongLockWaitMs): the box says so until it is told false.
+  void SetWaitingForOther(bool waiting) { waiting_.store(waiting, std::memory_order_relaxed); }
+  [[nodiscard]] bool WaitingForOther() const { return waiting_.load(std::memory_order_relaxed); }
 
   /// Runs task on the interface's thread (a question to the person, a message, a use of
   /// the interface's database objects) and returns once it has run; the work waits
@@ -50,6 +54,7 @@ class WorkWatch {
   std::function<void(const std::function<void()>&)> dispatch_;
   std::atomic<int> percent_{0};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> waiting_{false};
 };
 
 using Work = std::function<void(WorkWatch&)>;

@@ -165,6 +165,10 @@ bool CBmYsView::UpdateContextMenuCommands(int command) {
          m_anchorRegion == RegionName::TEXT;
 }
 
+bool CBmYsView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdRefresh, kCmdCheckRelations, kCmdDelete, kCmdDeleteData, kCmdImport, kCmdMakeUnitFile});
+}
+
 bool CBmYsView::RunModuleCommand(int id) {
   CBmYsDoc* doc = GetBmYsDocument();
   if (doc == nullptr) return false;

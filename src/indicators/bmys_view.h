@@ -40,6 +40,7 @@ class CBmYsView : public CForthView {
   void PickCellValue() override;
   void AccumulateTotals(int row, std::vector<double>& sums) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   /// An editable table's 刷新 sums the rows on the screen and reads nothing: false there;
   /// the catalogue and read-only tables read their rows again.
   [[nodiscard]] bool ReloadReadsStoredRows() const override;

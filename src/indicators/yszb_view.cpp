@@ -218,6 +218,10 @@ bool CYsZbView::UpdateContextMenuCommands(int command) {
   }
 }
 
+bool CYsZbView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdAbbreviated, kCmdShowCode, kCmdPrevious, kCmdNext, kCmdGenerate, kCmdReload});
+}
+
 bool CYsZbView::RunModuleCommand(int id) {
   CYsZbDoc* doc = GetYsZbDocument();
   if (doc == nullptr) return false;

@@ -43,6 +43,7 @@ class CYsZbView : public CForthView {
   void AddContextMenuCommands(docframe::CommandList& menu) override;
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   bool HandleEnterKey() override;
   void PickCellValue() override;
   bool CustomDrawCell(docframe::DrawContext& dc, int row, int col, docframe::RegionName region) override;

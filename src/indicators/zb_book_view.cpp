@@ -43,6 +43,10 @@ void CZbBookView::UpdateCheckMarks() { ApplyCheckMarks(m_contextMenu); }
 
 bool CZbBookView::UpdateContextMenuCommands(int) { return true; }
 
+bool CZbBookView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdHideMatched, kCmdIncludeSlips, kCmdIncludeVouchers});
+}
+
 bool CZbBookView::RunModuleCommand(int id) {
   switch (id) {
     case kCmdHideMatched:

@@ -27,6 +27,7 @@ class CZbBookView : public CForthView {
   /// Every command enabled; the check marks follow the document's flags.
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
 
   void OnHideMatched();
   void OnIncludeSlips() { ToggleSource(Source::Slips); }

@@ -10,6 +10,7 @@
 #include "foundation/gbk.h"
 #include "foundation/interface_services.h"
 #include "foundation/qv_tool.h"
+#include "foundation/regular_file.h"
 #include "shell/qv_app.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +61,15 @@ std::string SubTableBesideTaken(const std::string& chosen) {
   const std::string beside = SubTableBeside(chosen);
   if (!AnythingAt(beside)) return {};
   return "子表文件“" + beside + "”已经存在，不能替换。\n\n请另选母表文件名。";
+}
+
+// A report is written only as a regular file: a name that holds something else (a named
+// pipe, a device, a folder) is refused at once, looked at without being opened (nothing
+// waits for a pipe's other end). The reason, or empty.
+std::string NoReportFileThere(const std::string& chosen) {
+  const std::string kind = qvfiles::NotRegularFile(chosen);
+  if (kind.empty()) return {};
+  return "文件“" + chosen + "”" + kind + "，报表不能存入。\n\n请另选文件名。";
 }
 
 }  // namespace
@@ -260,30 +270,38 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
     }
     return SaveToDatabase(false);
   }
-  // A sub-table not written keeps its file names: its next save asks again.
+  // A report or sub-table not written keeps the names it had: its title, its passwords'
+  // file and the closing question go on naming them, and its next save asks again.
   struct FilesBefore {
     std::string reportPath, subTablePath;
     qvbb::ReportFolder reportFolder;
     bool reportFileNew = false, subTableFileNew = false;
+    int editState = 0;
   } before;
+  bool chosenHere = false;
   bool besideReport = false;
   if (!path || path->empty()) {
     // The dialog refuses a name the save would refuse, with the program's reason and no
     // question before it.
-    QvbbDocHooks::SaveFileRefusal refusal;
-    if (subTable) refusal = SubTableBesideTaken;
+    QvbbDocHooks::SaveFileRefusal refusal = [sub = subTable](const std::string& chosen) {
+      if (std::string why = NoReportFileThere(chosen); !why.empty()) return why;
+      return sub ? SubTableBesideTaken(chosen) : std::string();
+    };
     const std::optional<std::string> chosen = hooks.chooseSaveFile ? hooks.chooseSaveFile(refusal) : std::nullopt;
     if (!chosen || chosen->empty()) return false;
+    // A name that became something else after the dialog (a pipe made there meanwhile)
+    // is refused too, before anything is written or any name taken.
+    if (const std::string why = refusal(*chosen); !why.empty()) {
+      ShowMessage(why, MessageIcon::Error);
+      return false;
+    }
+    before = {reportPath, subTablePath, std::move(reportFolder), reportFileNew, subTableFileNew, editState};
+    chosenHere = true;
     if (subTable) {
       // A sub-table (a month's, switched here from the year file) is kept in files as its
       // texts in the ".BSJ" beside its report file: the report goes to the chosen file,
       // the texts the window shows beside it. A sub-table file already there (one that
       // came after the dialog) is another one's: it is never replaced.
-      if (const std::string why = SubTableBesideTaken(*chosen); !why.empty()) {
-        ShowMessage(why, MessageIcon::Error);
-        return false;
-      }
-      before = {reportPath, subTablePath, std::move(reportFolder), reportFileNew, subTableFileNew};
       reportPath = *chosen;
       subTablePath = SubTableBeside(*chosen);
       besideReport = true;
@@ -305,12 +323,13 @@ bool CQvbbDoc::SaveReport(const std::optional<std::string>& path, int reportNumb
   const bool ok = structureChanges.empty() ? WriteFiles(true) : SaveWithSubTables();
   if (ok) saved = report;
   compare = true;
-  if (!ok && besideReport) {
+  if (!ok && chosenHere) {
     reportPath = before.reportPath;
     subTablePath = before.subTablePath;
     reportFolder = std::move(before.reportFolder);
     reportFileNew = before.reportFileNew;
     subTableFileNew = before.subTableFileNew;
+    editState = before.editState;
   }
   if (ok && besideReport)
     ShowMessage("母表存入：\n    " + reportPath + "\n子表存入：\n    " + subTablePath, MessageIcon::Information);

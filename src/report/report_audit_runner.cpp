@@ -18,6 +18,13 @@ CReportAuditRunner::CReportAuditRunner(const CQvbbDoc& doc) {
   columns_ = report.nColNum;
   formulas_ = report.GetAllPlainParts(kPartAudit);
   evaluator_ = PrepareReportEvaluator(doc, false).evaluator;
+  for (const Rect& area : areas_.areas)
+    for (int row = area.top; row <= area.bottom && !anyFormula_; ++row)
+      for (int column = area.left; column <= area.right && !anyFormula_; ++column) {
+        const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                              static_cast<std::size_t>(column);
+        anyFormula_ = k < formulas_.size() && formulas_[k].find_first_not_of(" \t\r\n") != std::string::npos;
+      }
   if (!Done()) {
     column_ = areas_.areas.front().left;
     row_ = areas_.areas.front().top;
@@ -32,6 +39,11 @@ bool CReportAuditRunner::AtStart() const {
 std::string CReportAuditRunner::MainButtonText() const {
   if (Done()) return "&S.确认";
   return AtStart() ? "&B.开始" : "&C.继续";
+}
+
+std::string CReportAuditRunner::NothingToAuditText() const {
+  if (!Done() || anyFormula_) return {};
+  return "审核区域内没有审核公式，没有审核任何单元格。\n\n审核公式在“编辑”菜单的“审核公式编辑状态”下输入。";
 }
 
 bool CReportAuditRunner::AuditCurrentCell() {

@@ -61,6 +61,10 @@ class CReportAuditRunner {
   /// Moves past the current cell and audits the next one.
   void Step();
 
+  /// Once the run is done: the words that no cell of the areas has an audit formula (the
+  /// run audited nothing), else empty.
+  [[nodiscard]] std::string NothingToAuditText() const;
+
   /// Every cell's audit formula, row by row (the audit does not change them).
   [[nodiscard]] const std::vector<std::string>& Formulas() const { return formulas_; }
 
@@ -75,6 +79,7 @@ class CReportAuditRunner {
   std::vector<AuditLine> lines_;
   int currentLine_ = -1;
   bool stopped_ = false;
+  bool anyFormula_ = false;  // some cell of the areas has an audit formula
   int columns_ = 0;
   std::size_t areaIndex_ = 0;
   int column_ = 0;

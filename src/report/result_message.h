@@ -17,7 +17,7 @@ namespace qvbb {
 /// The result an exception of the database layer ended an operation with: `lead` (a
 /// sentence's beginning such as "数据库出错，操作没有完成：") and the layer's sentence;
 /// a wait the person stopped: Stopped, with the layer's sentence alone
-/// ("操作已取消，修改没有写入。").
+/// ("操作已取消，修改没有写入。", or "操作已取消，数据没有读取。" for a wait that only read).
 [[nodiscard]] Result DatabaseFailure(std::string_view lead, const CQvDbException& e);
 
 /// A failed step's result told within the operation's own sentence: `lead` and its

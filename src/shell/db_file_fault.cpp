@@ -1,6 +1,7 @@
 #include "shell/db_file_fault.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -75,7 +76,7 @@ DbFileProblem CreateDatabaseFile(CQvDatabase& db, const qvfiles::WorkFile& made)
   }
 }
 
-bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause) {
+bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause, AfterPlacing after) {
   const std::string& from = made.Path();
   int error = 0;
   if (::link(from.c_str(), path.c_str()) == 0) {
@@ -96,12 +97,40 @@ bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string&
     cause = qvfiles::SystemErrorText(error);
     return false;
   }
-  made.Release();
+  if (after == AfterPlacing::LetGo) made.Release();
   const std::string folder = fs::path(path).parent_path().string();
   if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+  return true;
+}
+
+bool TakeBackPlacedFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause) {
+  const int dir = made.Folder();
+  const std::string name = fs::path(path).filename().string();
+  struct stat held {}, named {};
+  if (!made.IsOpen() || ::fstat(made.Descriptor(), &held) != 0 ||
+      ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    cause = "文件已被移走或替换";
+    return false;
+  }
+  int error = 0;
+  if (::renameat2(dir, name.c_str(), dir, made.Name().c_str(), RENAME_NOREPLACE) == 0) {
+    // Taken back.
+  } else if (errno != EINVAL && errno != ENOSYS) {
+    error = errno;
+  } else if (struct stat there {}; ::fstatat(dir, made.Name().c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    error = EEXIST;
+  } else if (::renameat(dir, name.c_str(), dir, made.Name().c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    cause = qvfiles::SystemErrorText(error);
+    return false;
+  }
+  ::fsync(dir);
   return true;
 }
 

@@ -59,12 +59,27 @@ struct DbFileProblem {
 /// as the cause); a work file that could not be made is told so too.
 [[nodiscard]] DbFileProblem CreateDatabaseFile(CQvDatabase& db, const qvfiles::WorkFile& made);
 
+/// What PlaceNewFile does with the work file once the file stands under its name.
+enum class AfterPlacing {
+  LetGo,     // lets go of it: the file is finished
+  KeepHeld,  // keeps holding it (and its lock), for TakeBackPlacedFile
+};
+
 /// Gives a finished work file (its database closed) its final name in the same folder
 /// without ever replacing a file there: a hard link, or where the file system has none a
-/// rename that refuses an existing name; then lets go of the work file. The folder is
-/// flushed so that the name outlasts a power cut. False (with the cause) when the name is
-/// taken or the file cannot be placed; made is then still held, for its owner to remove.
-[[nodiscard]] bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause);
+/// rename that refuses an existing name; then lets go of the work file (unless it is
+/// kept held). The folder is flushed so that the name outlasts a power cut. False (with
+/// the cause) when the name is taken or the file cannot be placed; made is then still
+/// held, for its owner to remove.
+[[nodiscard]] bool PlaceNewFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause,
+                                AfterPlacing after = AfterPlacing::LetGo);
+
+/// Takes a file that PlaceNewFile placed and kept held (its database closed) from its
+/// name back under the work file's name, for more work on it before it is placed again:
+/// until then no file stands under the name, and a program killed meanwhile leaves only
+/// the work file, which is swept. Nothing is moved when the name no longer holds that
+/// very file. False with the cause when it cannot be taken back; made still holds it.
+[[nodiscard]] bool TakeBackPlacedFile(qvfiles::WorkFile& made, const std::string& path, std::string& cause);
 
 /// A free name beside the file to keep a damaged one under: path.<stamp>.damaged, then
 /// path.<stamp>-2.damaged and so on.

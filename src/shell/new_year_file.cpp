@@ -183,6 +183,7 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   std::string sourceYear;
   std::string sourcePath;
   auto failed = [&](const std::string& cause) {
+    result = NewYearResult{};
     wait(false);
     Discard(target, &source, made);
     ShowMessage(FormatString("创建年度文件“%s%s.%s” 失败！", folder.c_str(), year.c_str(), ext.c_str()) + "\n" +
@@ -192,8 +193,8 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   };
   // The finished work file takes its year's name: the year is made. False, with the
   // cause, when it cannot.
-  auto placed = [&](std::string& cause) {
-    if (!qvshell::PlaceNewFile(made, path, cause)) return false;
+  auto placed = [&](std::string& cause, qvshell::AfterPlacing after = qvshell::AfterPlacing::LetGo) {
+    if (!qvshell::PlaceNewFile(made, path, cause, after)) return false;
     wait(false);
     result.created = true;
     result.folder = folder;
@@ -252,17 +253,40 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
                 MessageIcon::Information);
     return result;
   }
-  // The carry-over asked for goes into the new file while it is still a work file, and the
-  // file gets its year's name only afterwards: a program ended in the middle (killed, a
-  // power cut) leaves no year file at all, which the person makes again, never a whole
-  // year file without the data he asked to carry over and nothing to say so.
-  wait(false);
+  // The year stands under its name before the person is told that it was made and asked
+  // about the carry-over. The carry-over he asks for goes into it under the work file's
+  // name again, in one transaction, and the file takes its year's name back only
+  // afterwards: a program ended in the middle (killed, a power cut) leaves no year file at
+  // all, which the person makes again, never a whole year file without the data he asked
+  // to carry over and nothing to say so.
+  target.Close();
+  if (std::string cause; !placed(cause, qvshell::AfterPlacing::KeepHeld)) return failed(cause);
+  if (hooks.log) hooks.log("建立年数据文件：" + std::to_string(newYear));
   const bool carry = AskYesNoCancel(FormatString("年度文件“%s%s.%s” 创建成功！\n\n要执行%s─→%s年数据结转吗？",
                                                  folder.c_str(), year.c_str(), ext.c_str(), sourceYear.c_str(),
                                                  year.c_str())) == Answer::Yes;
+  if (!carry) {
+    source.Close();
+    made.Release();
+    return result;
+  }
+  auto notCarried = [&](const std::string& cause) {
+    ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) + "\n" +
+                    FormatString("原因：%s！", cause.c_str()),
+                MessageIcon::Error);
+  };
+  wait(true);
+  if (std::string cause; !qvshell::TakeBackPlacedFile(made, path, cause)) {
+    // The year stays as made.
+    source.Close();
+    made.Release();
+    wait(false);
+    notCarried(cause);
+    return result;
+  }
   std::optional<CQvDbException> carryFailure;
-  if (carry) {
-    wait(true);
+  qvshell::DbFileProblem reopened = qvshell::OpenDatabaseFile(target, made.Path());
+  if (reopened.fault == qvshell::DbFault::None) {
     try {
       // All items or none: a carry-over that stops halfway leaves the new year as made.
       ScopedTransaction carried(target);
@@ -279,13 +303,13 @@ NewYearResult CreateYearFileIn(CQvApp& app, const std::string& typedFolder, cons
   source.Close();
   target.Close();
   if (std::string cause; !placed(cause)) return failed(cause);
-  if (hooks.log) hooks.log("建立年数据文件：" + std::to_string(newYear));
-  if (!carry) return result;
+  if (reopened.fault != qvshell::DbFault::None) {
+    if (!reopened.stopped.empty()) ShowMessage(reopened.stopped, MessageIcon::Information);
+    else notCarried(reopened.cause);
+    return result;
+  }
   if (carryFailure) {
-    if (!qvdb::TellIfStopped(*carryFailure))
-      ShowMessage(FormatString("从年度文件“%s”结转数据失败，新年度文件中没有结转任何数据！", sourcePath.c_str()) +
-                      "\n" + FormatString("原因：%s！", qvdb::CauseText(*carryFailure).c_str()),
-                  MessageIcon::Error);
+    if (!qvdb::TellIfStopped(*carryFailure)) notCarried(qvdb::CauseText(*carryFailure));
     return result;
   }
   if (hooks.transferLog) hooks.transferLog("转账：" + sourceYear + "到" + year);

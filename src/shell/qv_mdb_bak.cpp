@@ -172,6 +172,10 @@ CQvMDBBak::CQvMDBBak(CQvDatabase* db, BackupIdentity identity) : db_(db), identi
 
 namespace {
 
+// The share of the wait box's progress the copy of a large year file takes (the rows read
+// from it take the rest, up to 95).
+constexpr int kCopyShare = 25;
+
 BackupIdentity RunningIdentity() {
   BackupIdentity id;
   if (HasApp()) id.productNumber = GetApp().GetProductNumber();
@@ -242,8 +246,20 @@ CQvMDBBak::BackupOutcome CQvMDBBak::WriteArchive(CQvDatabase& source, QvArchiveW
   try {
     // One moment of the file: the row counts and the rows read agree. A large file is
     // copied first under short read locks (beside it, else beside the archive), so that
-    // another program's save waits for a moment only, never for the whole backup.
-    qvdb::FileSnapshot snapshot(source, path);
+    // another program's save waits for a moment only, never for the whole backup. Under
+    // the wait box its waits for another program last until the lock is free or 取消,
+    // and the box shows how far the copy is.
+    qvdb::SnapshotWatch watching;
+    int shown = 0;  // the box's share never goes back (a commit may make pages stale again)
+    if (watch != nullptr) {
+      watching.stopRequested = stopped;
+      watching.copied = [watch, &shown](std::uint64_t held, std::uint64_t size) {
+        shown = std::max(shown, static_cast<int>(held * kCopyShare / std::max<std::uint64_t>(size, 1)));
+        watch->Progress(shown);
+      };
+      watching.waitingForOther = [watch](bool waiting) { watch->SetWaitingForOther(waiting); };
+    }
+    qvdb::FileSnapshot snapshot(source, path, std::move(watching));
     if (stopped()) {
       w.Abandon();
       outcome.cancelled = true;
@@ -282,7 +298,8 @@ CQvMDBBak::BackupOutcome CQvMDBBak::WriteArchive(CQvDatabase& source, QvArchiveW
     const int helpers = snapshot.Copied() ? HelperThreads() : 0;
     const std::vector<std::int64_t> lossyOf =
         qvbackup::WriteTablesAtOnce(moment, layouts, w, helpers, [&](int percent) {
-          if (watch != nullptr) watch->Progress(percent * 95 / 100);
+          if (watch != nullptr) watch->Progress(std::max(shown, (snapshot.Copied() ? kCopyShare : 0) +
+                                                                    percent * (95 - kCopyShare) / 100));
           return !stopped();
         });
     for (std::size_t t = 0; t < tables.size(); ++t) {

@@ -38,6 +38,17 @@ bool OpenWithoutWaiting(CQvEnvironment& env, const std::string& path, const std:
   return opened;
 }
 
+bool RefusedWhenChosen(int openError) {
+  switch (openError) {
+    case openerr::kReadOnly:
+    case openerr::kNoSysTab:
+    case openerr::kBadSysTabYear:
+    case openerr::kYearMismatch:
+    case openerr::kNoOperators: return true;
+    default: return IsFileFault(openError);
+  }
+}
+
 SignedInOperator CurrentOperator(CQvEnvironment& env) {
   return {env.GetOperatorNo(), env.GetOperatorName(), env.GetOperatorPassword(), env.GetDataFilePath()};
 }

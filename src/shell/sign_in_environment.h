@@ -22,6 +22,13 @@ void UseEnvironment(SignInSteps& steps, CQvApp& app, CQvEnvironment& env, CQvOpe
 [[nodiscard]] bool OpenWithoutWaiting(CQvEnvironment& env, const std::string& path, const std::string& operatorNo,
                                       const std::string& extension);
 
+// Whether a year file chosen in the sign-in tree is refused at once for the open error it
+// gave (opened for "101" without messages): a fault of the file, a read-only file, or
+// contents that make it no year file of its own (no entity row, a recorded year that is
+// invalid or not its name's, no operator). The person is told why then, in the words an
+// open by name uses, not later that no operator was chosen.
+[[nodiscard]] bool RefusedWhenChosen(int openError);
+
 // The operator signed in on the environment now (empty before the first sign-in).
 SignedInOperator CurrentOperator(CQvEnvironment& env);
 

@@ -94,6 +94,11 @@ SignInResult LoginAndOpen(CQvApp& app, const std::string& fileName, SignInSteps&
   SignInChoice choice = proposal;
   for (;;) {
     const bool ok = steps.runDialog && steps.runDialog(choice);
+    if (!ok && steps.occasion == SignInOccasion::AfterRestore) {
+      // The restored file is entered only through the dialog's checks.
+      Call(steps.endProgram, 0);
+      return SignInResult::Ended;
+    }
     if (!ok && !again) return SignInResult::Cancelled;
     const SignInChoice tried = ok ? choice : previous;
     const bool opened = steps.openFile && steps.openFile(tried);

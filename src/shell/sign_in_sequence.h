@@ -22,6 +22,13 @@
 class CQvApp;
 class CQvDataType;
 
+// Why the sign-in runs: an ordinary one (the start, 操作环境注册), or the one that follows
+// a restore, which replaced the open year file's content: what was signed in before then
+// counts for nothing. The restored operators are checked (no password is spared for the
+// operator signed in before), and 取消 ends the program, for the file as it stood when he
+// signed in is gone.
+enum class SignInOccasion { Ordinary, AfterRestore };
+
 // What the person chose in the sign-in dialog (or what is proposed to him).
 struct SignInChoice {
   std::string path;
@@ -30,6 +37,8 @@ struct SignInChoice {
 };
 
 struct SignInSteps {
+  SignInOccasion occasion = SignInOccasion::Ordinary;
+
   // ---- before the dialog ----
   // Whether a year file is open (signing in again); then the choice it was opened with.
   std::function<bool()> isYearFileOpen;

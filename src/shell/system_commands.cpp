@@ -17,7 +17,7 @@ const std::vector<SystemCommand>& FileMenuCommands() {
       {kPassword, "设置或更改口令", "", R::Always, false, true},
       {kFileNew, "新建(&N)\tCtrl+N", "Ctrl+N", R::Always, true, true},
       {kFileOpen, "打开(&O)...\tCtrl+O", "Ctrl+O", R::Always, false, true},
-      {kCalculator, "计算器(D)...\tF12", "F12", R::Always, true, true},
+      {kCalculator, "计算器(&B)...\tF12", "F12", R::Always, true, true},
       {kRelationCheck, "数据关系检测...", "", R::RelationCheckRight, false, true},
       {kPrinterSetup, "打印设置(&R)...", "", R::Always, true, true},
       {kSpecialPrint, "特殊打印设置 ...", "", R::SpecialPrintRight, false, true},

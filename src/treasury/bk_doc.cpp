@@ -805,6 +805,7 @@ bool CBkDoc::SaveToDatabase(int /*flag*/) {
   std::vector<CSlipRecord> lines;
   std::string errors;
   if (CollectRows(lines, errors) < 0) return false;
+  if (lines.empty() && errors.empty()) return SaveWithoutRows();
   if (!errors.empty()) {
     if (lines.empty()) {
       ShowMessage(Format("%s没有有效记录行！", errors), MessageIcon::Error);
@@ -824,6 +825,29 @@ bool CBkDoc::SaveToDatabase(int /*flag*/) {
   if (!qvtreasury::SaveSlip(std::move(request), *m_pDatabase)) return false;
   loadedHead_ = head_;
   selected_ = head_.DH;
+  ShowAfterSave();
+  return true;
+}
+
+bool CBkDoc::SaveWithoutRows() {
+  // A sheet with no row at all stores nothing. A new slip is refused; a stored slip whose
+  // rows were all cleared would be deleted by the save, so the save asks as the list's
+  // deletion does (否 the default) and deletes it only on 是, with the deletion's refusals.
+  if (!existing_ || loadedHead_.DH.empty()) {
+    ShowMessage("没有有效记录行！", MessageIcon::Error);
+    return false;
+  }
+  if (AskYesNoCancel("真的要删除这 1 张凭证吗？", QuestionLook{Answer::No, MessageIcon::Question}) != Answer::Yes)
+    return false;
+  if (!CSlipRecord::Delete(SlipKind(), loadedHead_.DH, *m_pDatabase)) return false;
+  // The slip is gone: the sheet goes on to a new one.
+  existing_ = false;
+  selected_.clear();
+  ShowAfterSave();
+  return true;
+}
+
+void CBkDoc::ShowAfterSave() {
   for (CForthView* view : Views()) view->SetModified(false);
   if (afterSave_) {
     afterSave_();
@@ -831,5 +855,4 @@ bool CBkDoc::SaveToDatabase(int /*flag*/) {
     // Without a list pane: a stored slip is shown again, a new one leads to the next.
     LoadSlip(!existing_);
   }
-  return true;
 }

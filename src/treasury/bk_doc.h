@@ -170,6 +170,12 @@ class CBkDoc : public CQvDoc {
 
  private:
   [[nodiscard]] int Shown(int code) const { return GetDisplayColumn(code); }
+  // The save of a sheet without any row: refused for a new slip, the stored slip's
+  // deletion (asked first) for an opened one.
+  [[nodiscard]] bool SaveWithoutRows();
+  // After a save: the changed marks cleared, the list refilled and the slip shown again
+  // (or a new one).
+  void ShowAfterSave();
   [[nodiscard]] std::string& Hidden(docframe::Row& row, int cell) const;
   [[nodiscard]] bool DepartmentHasOneLeaf(std::string* code = nullptr);
   void LookUpDimension(docframe::Row& row, std::string& flags, int code, const std::string& whole);

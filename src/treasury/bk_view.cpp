@@ -411,6 +411,10 @@ bool CBkView::UpdateContextMenuCommands(int command) {
   return true;
 }
 
+bool CBkView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdCodeBeforeName, kCmdShortFormat, 57607, kCmdPrevious, kCmdNext, kCmdReload});
+}
+
 bool CBkView::RunModuleCommand(int id) {
   CBkDoc* doc = GetSheet();
   if (doc == nullptr) return false;

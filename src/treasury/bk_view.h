@@ -82,6 +82,7 @@ class CBkView : public CForthView {
   /// The context menu's commands; 重新读取 (43112, after the window's question): the
   /// slip as stored, or a new slip again.
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   /// F2 on 凭证号: a new number after the date check ("…\n无法产生凭证号！"); on the
   /// summary the text of the row above; on an amount the row's quota statement; the
   /// payment method has none; every other cell's chooser is a window (onOtherPick).

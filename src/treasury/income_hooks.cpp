@@ -2,6 +2,7 @@
 
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
+#include "foundation/path_names.h"
 #include "treasury/income_file.h"
 
 namespace qvtreasury {
@@ -35,6 +36,11 @@ std::string RememberedIncomeSetting(int number, CQvDatabase& db) {
       SqlString(&db, "Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?", {kIncomeFileSettingCode, number});
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
+}
+
+std::string ProposedIncomeFolder(CQvDatabase& db) {
+  std::string folder = RememberedIncomeSetting(kIncomeFolderSetting, db);
+  return !folder.empty() ? folder : GetParentFolder(db.GetName());
 }
 
 }  // namespace qvtreasury

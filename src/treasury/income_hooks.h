@@ -24,4 +24,8 @@ void InstallIncomeFileChooser(IncomeFileChooser chooser);
 /// The remembered value of SysCsTab 9006 (CsN 20 folder, 30 file), "" when none.
 [[nodiscard]] std::string RememberedIncomeSetting(int number, CQvDatabase& db);
 
+/// The folder the lower units' income files are proposed in: the one written last, or,
+/// before the first writing, the folder of the year file.
+[[nodiscard]] std::string ProposedIncomeFolder(CQvDatabase& db);
+
 }  // namespace qvtreasury

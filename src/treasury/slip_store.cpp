@@ -85,6 +85,7 @@ SlipStoreResult StoreSlip(const SlipStoreRequest& request, CQvDatabase& db) {
   std::vector<CSlipRecord> lines;
   for (const CSlipRecord& line : request.lines)
     if (std::fabs(line.My) >= kLeastAmount) lines.push_back(line);
+  if (lines.empty()) return Verdict(SlipStoreOutcome::NoLines, "没有有效记录行！");
 
   ScopedTransaction tx(db);
   if (qvacc::IsMonthClosed(head.TT, db)) return Verdict(SlipStoreOutcome::MonthClosed, "本月已作月结，不能再作凭证！");

@@ -28,7 +28,8 @@ class CQvDatabase;
 namespace qvtreasury {
 
 enum class SlipStoreOutcome {
-  Stored,       ///< written (nothing at all when no line has an amount)
+  Stored,       ///< written
+  NoLines,      ///< "没有有效记录行！": no line has an amount (a save never empties a slip)
   OverQuota,    ///< overruns not accepted: nothing written
   NoNumber,     ///< "未录入有效凭证号\n\n不能存盘！" (no five-digit number)
   NumberTaken,  ///< "该单号已被使用！"
@@ -42,7 +43,8 @@ struct SlipStoreRequest {
   CSlipRecord head;
   /// The lines in order: Mry, KNO, KNOs, MNO, My and Fs (of the head's family) are
   /// stored; the maker is the signed-in operator; reviewer, voucher and print count
-  /// start empty. Lines below 0.0001 in amount are left out; RN numbers the rest.
+  /// start empty. Lines below 0.0001 in amount are left out; RN numbers the rest. With
+  /// none left the request is refused (NoLines): a slip is deleted only by its deletion.
   std::vector<CSlipRecord> lines;
   /// Fs and DH of the stored slip this one replaces; empty for a new slip.
   std::optional<CSlipRecord> replaced;

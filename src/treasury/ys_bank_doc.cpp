@@ -194,6 +194,10 @@ bool CYsBankView::UpdateContextMenuCommands(int command) {
   return WholeRowsSelected();
 }
 
+bool CYsBankView::TakesModuleCommand(int id) const {
+  return docframe::IsOneOf(id, {kCmdNew, kCmdModify, kCmdDelete, kCmdDeleteAccounts, kCmdRefresh});
+}
+
 bool CYsBankView::RunModuleCommand(int id) {
   switch (id) {
     case kCmdNew:

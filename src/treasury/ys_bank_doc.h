@@ -75,6 +75,7 @@ class CYsBankView : public CForthView {
   /// whole rows selected. Others: the base's.
   bool UpdateContextMenuCommands(int command) override;
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
 
   void OnNewAccount();
   void OnModifyAccount();

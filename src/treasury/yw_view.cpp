@@ -51,6 +51,8 @@ void CYwView::OnDraw(docframe::DrawContext& dc) {
   dc.Painter().DrawText(run);
 }
 
+bool CYwView::TakesModuleCommand(int id) const { return id == kCmdPooling || CCkView::TakesModuleCommand(id); }
+
 bool CYwView::RunModuleCommand(int id) {
   if (id == kCmdPooling) {
     OnTogglePooling();
@@ -60,6 +62,10 @@ bool CYwView::RunModuleCommand(int id) {
 }
 
 CYwView* CYwKjView::PoolingPane() const { return dynamic_cast<CYwView*>(VoucherPane()); }
+
+bool CYwKjView::TakesModuleCommand(int id) const {
+  return id == CYwView::kCmdPooling || CCkKjView::TakesModuleCommand(id);
+}
 
 bool CYwKjView::RunModuleCommand(int id) {
   if (id == CYwView::kCmdPooling) {

@@ -29,12 +29,14 @@ class CYwView : public CCkView {
   void OnDraw(docframe::DrawContext& dc) override;
   /// 1101, then the double-entry pane's commands.
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
 };
 
 class CYwKjView : public CCkKjView {
  public:
   /// 1101 goes to the voucher pane of the document; the table's commands otherwise.
   bool RunModuleCommand(int id) override;
+  [[nodiscard]] bool TakesModuleCommand(int id) const override;
   /// The voucher pane as a CYwView; null without one.
   [[nodiscard]] CYwView* PoolingPane() const;
 };

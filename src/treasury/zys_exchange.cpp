@@ -204,9 +204,7 @@ bool CZysDataType::OnItemCommand(qvde::ItemTableState& dialog, int command) {
     return CCkType::OnItemCommand(dialog, command);
   CQvDatabase& db = *dialog.db;
   std::string folder;
-  if (!qvtreasury::ChooseIncomeFolder(qvtreasury::RememberedIncomeSetting(qvtreasury::kIncomeFolderSetting, db),
-                                      folder))
-    return true;
+  if (!qvtreasury::ChooseIncomeFolder(qvtreasury::ProposedIncomeFolder(db), folder)) return true;
   try {
     folder = qvtreasury::StoreIncomeFolder(folder, db);
     (void)qvtreasury::WriteLowerUnitIncomeFiles(dialog.monthText, folder, dialog.selection, db);

@@ -135,7 +135,7 @@ void QtPainter::DrawText(const qvdraw::TextRun& run) {
       cut = x < c.left - 0.01 || x + width > c.right + 0.01 || run.y + fm.height() > c.bottom + 2.0 ||
             run.y < c.top - 2.0;
     }
-    observe(DrawnText{text, painter_.device(), cut});
+    observe(DrawnText{text, painter_.device(), cut, QRectF(x, run.y, width, fm.height())});
   }
 }
 

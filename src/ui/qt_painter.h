@@ -60,13 +60,16 @@ class QtPainter : public qvdraw::Painter {
   std::optional<QvLogFont> current_;  // the stored font last set
 };
 
-/// A text run drawn on the screen, as an observer sees it: the text, the widget, and
+/// A text run drawn on the screen, as an observer sees it: the text, the widget,
 /// whether the run reaches beyond the rectangle it is clipped to (a cut-off text: across
-/// a hundredth of a pixel is forgiven, down two pixels of the line's leading).
+/// a hundredth of a pixel is forgiven, down two pixels of the line's leading), and where
+/// it stands in the coordinates it was drawn in (a grid's: its view's, scrolled), its
+/// advance and line height from its left top.
 struct DrawnText {
   QString text;
   QPaintDevice* device = nullptr;
   bool cutOff = false;
+  QRectF where;
 };
 /// Installs the observer told of every text run drawn through QtPainter (the gallery of
 /// windows lists cut-off texts with it); an empty function takes it away.

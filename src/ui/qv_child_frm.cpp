@@ -59,6 +59,16 @@ bool CQvChildFrm::OnCommand(int id) {
   }
 }
 
+bool CQvChildFrm::TakesCommand(int commandId) const {
+  switch (commandId) {
+    case qvui::kCmdHelp:
+    case qvui::kCmdHelpIndex:
+    case qvui::kCmdDefaultHelp:
+    case qvui::kCmdContextHelp: return true;
+    default: return false;
+  }
+}
+
 bool CQvChildFrm::IsCommandEnabled(int) const { return true; }
 
 bool CQvChildFrm::HasKey(const QKeySequence& key) const {

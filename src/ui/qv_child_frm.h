@@ -29,6 +29,11 @@ class CQvChildFrm : public QMdiSubWindow {
   // Help (57670), help index (57667) and default help (57671) open the program's help;
   // context help (57669) starts the "what's this" mode. True when handled.
   virtual bool OnCommand(int commandId);
+  // Whether the window has a handler for a command its menus, bars and keys carry: the
+  // commands OnCommand takes (here the help commands). Every frame that takes more
+  // commands in OnCommand names them here too, so that an entry offered with no handler
+  // behind it can be found.
+  [[nodiscard]] virtual bool TakesCommand(int commandId) const;
   // Whether a command of the window may run now (its menu entry is enabled); true unless
   // a frame says otherwise.
   [[nodiscard]] virtual bool IsCommandEnabled(int commandId) const;

@@ -4,15 +4,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
+#include <vector>
 
 #include "ui/ui_kit.h"
 
@@ -41,6 +45,60 @@ class WaitDialog : public QDialog {
 
  private:
   std::function<void()> escape_;
+};
+
+// How long a box that went away waits at most for the windows it covered to be shown
+// again (the window manager takes its frame away in a moment of its own).
+constexpr int kUncoverMs = 500;
+
+// Until the windows a box covered are exposed again, the window system shows the box's
+// last picture where it was: the windows keep no background of their own, and a window
+// manager takes the frame it put around the box away only when it gets round to it. A
+// message shown meanwhile would show beside a box that is gone. Watches the windows
+// under the area for the window system's word that they are exposed (on which they draw
+// what lies there from their stores). The server exposes every window a frame uncovers
+// at once, so the first word means the box is gone.
+class UncoverWatch : public QObject {
+ public:
+  explicit UncoverWatch(const QRect& area) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->objectName() == QLatin1String("CWaitBox") || w->windowHandle() == nullptr) continue;
+      if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(area)) continue;
+      watched_.push_back(w->windowHandle());
+      w->windowHandle()->installEventFilter(this);
+    }
+  }
+  ~UncoverWatch() override {
+    for (const QPointer<QWindow>& w : watched_)
+      if (w) w->removeEventFilter(this);
+  }
+  UncoverWatch(const UncoverWatch&) = delete;
+  UncoverWatch& operator=(const UncoverWatch&) = delete;
+
+  // Turns the event loop, without the person's input, until a window under the area was
+  // exposed again (then once more, for the others exposed with it), or kUncoverMs have
+  // passed. A platform that draws on no screen leaves nothing behind: there the events
+  // are delivered once.
+  void Wait() {
+    const QString platform = QGuiApplication::platformName();
+    const bool screenless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    const QDeadlineTimer deadline(screenless || watched_.empty() ? 0 : kUncoverMs);
+    do {
+      QGuiApplication::sync();
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (!exposed_ && !deadline.hasExpired());
+    if (exposed_) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose) exposed_ = true;
+    return false;
+  }
+
+ private:
+  std::vector<QPointer<QWindow>> watched_;
+  bool exposed_ = false;
 };
 }  // namespace
 
@@ -107,8 +165,20 @@ void CWaitBox::Show() {
 void CWaitBox::Hide() {
   if (busyCursor_) QGuiApplication::restoreOverrideCursor();
   busyCursor_ = false;
+  if (!box_->isVisible()) {
+    box_->hide();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return;
+  }
+  UncoverWatch uncovered(box_->frameGeometry());
   box_->hide();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  uncovered.Wait();
+}
+
+void CWaitBox::SetText(const QString& text) {
+  if (text_->text() == text) return;
+  text_->setText(text);
+  box_->adjustSize();
 }
 
 void CWaitBox::SetProgress(int percent) {

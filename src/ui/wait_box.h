@@ -35,6 +35,8 @@ class CWaitBox {
   // repaint.
   void Hide();
   QDialog* Box() const { return box_.get(); }
+  // Says `text` in place of what the box said.
+  void SetText(const QString& text);
   // Shows how far the work is ("已完成 35％") under the box's text.
   void SetProgress(int percent);
   // The line that shows how far the work is (hidden before the first SetProgress).

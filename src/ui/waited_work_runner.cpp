@@ -17,6 +17,10 @@ namespace {
 // How often the box looks at the work: its share done, the person's 取消, its end.
 constexpr int kLookMs = 40;
 
+// What the box says while the work waits for another program's lock, as the wait of the
+// interface's own statements says it (qvui::DatabaseEventPump).
+const QString kWaitingForOther = QStringLiteral("数据文件正被别的程序使用，正在等待……");
+
 }  // namespace
 
 WaitedWorkRunner::WaitedWorkRunner() : previous_(qvwork::SetWaitRunner(&WaitedWorkRunner::Run)) {}
@@ -33,6 +37,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   QTimer look;
   look.setInterval(kLookMs);
   QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    box.SetText(watch.WaitingForOther() ? kWaitingForOther : QString::fromStdString(text));
     box.SetProgress(watch.Percent());
     if (box.CancelRequested()) watch.RequestStop();
     if (done.load(std::memory_order_acquire)) loop.quit();
@@ -58,6 +63,7 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
     // whatever turns the work gives the interface (a watched statement's).
     watch.SetDispatcher({});
     work(watch);
+    box.Hide();
     return;
   }
   {
@@ -66,6 +72,9 @@ void WaitedWorkRunner::Run(const std::string& text, const qvwork::Work& work) {
   }
   look.stop();
   worker.join();
+  // The box is gone from the screen, and what it covered drawn again, before the caller
+  // says how the work ended.
+  box.Hide();
   if (error) std::rethrow_exception(error);
 }
 

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "accounting/gui/month_close_dlg.h"
 #include "accounting/gui/voucher_child_frm.h"
 #include "accounting/gui/voucher_list_dlg.h"
 #include "accounting/voucher_class.h"
 #include "accounting/voucher_doc.h"
 #include "accounting/voucher_list_logic.h"
+#include "accounting/voucher_rules.h"
 #include "accounting/voucher_store.h"
 #include "accounting/voucher_view.h"
 #include "accounting/zw_data_type.h"
@@ -351,6 +353,83 @@ class VoucherWindowTest : public progtest::ScratchHomeTestCase {
       QCOMPARE(qvacc::LoadVoucherHead("02", c.inFebruary, stored, *program.App().GetYearDatabase()), 1);
       program.CloseWindow(window);
     }
+  }
+
+  // A voucher saved in January is remembered as the date of the next one. Once January is
+  // closed (结账 on the 国库 tab's 设置 menu) and the program started again, 新增 proposes
+  // the first day of February instead, and the voucher saves there without a word.
+  void aNewVoucherAfterAMonthCloseStartsInTheFirstOpenMonth() {
+    const std::string file = YearFile();
+    {
+      progtest::ProgramFixture program(*home_, acctest::kVariant);
+      QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+      QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
+      QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+      window->showMaximized();
+      qvtest::SettleEvents();
+      auto* frame = qobject_cast<CQvzwpzChild*>(window);
+      CQvzwpzDoc* doc = VoucherOf(window);
+      QVERIFY(frame != nullptr && doc != nullptr);
+      CGridWidget* grid = frame->Grid();
+      int row = 0, cell = 0;
+      bool foot = false;
+      QVERIFY(doc->FindNote("制证月", row, cell, foot));
+      const qvdraw::Rect r =
+          grid->View()->GetCellRect(row, cell, foot ? docframe::RegionName::FOOT : docframe::RegionName::HEAD, nullptr);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                        QPoint(r.left + 4 - grid->horizontalScrollBar()->value(), (r.top + r.bottom) / 2));
+      progtest::TypeText(grid, QStringLiteral("01"));
+      QTest::keyClick(grid, Qt::Key_Return);
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, QStringLiteral("一月"));
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+      journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("10"));
+      journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, QStringLiteral("一月"));
+      journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+      journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("10"));
+      program.Ui().texts.clear();
+      program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
+      QCOMPARE(doc->Head().TT, std::string("01"));
+      program.CloseWindow(window);
+      // Reviewed, January is closed from the menu.
+      program.App().GetYearDatabase()->Execute("Update CerDir Set MK='4',OPN='104'");
+      program.App().GetYearDatabase()->Execute("Update P0 Set MK='4'");
+      QVERIFY(program.SelectTab(kTreasury));
+      program.Ui().answers.push_back(true);  // 立即结账吗？
+      qvtest::WhenShown<CMonthCloseDlg>(
+          [](CMonthCloseDlg* dlg) { QTest::mouseClick(dlg->OkButtonOfDialog(), Qt::LeftButton); });
+      QVERIFY(qvtest::ClickMenuCommand(program.Frame()->menuBar(), CMonthCloseDlg::kCommand));
+      QCOMPARE(qvacc::ClosedMonths(*program.App().GetYearDatabase()), 1);
+      program.Stop();
+    }
+    progtest::ProgramFixture program(*home_, acctest::kVariant);
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QMdiSubWindow* window = program.NewFromEntry(kTreasury, kVouchers);
+    QVERIFY2(window != nullptr, qPrintable(acctest::Said(program.Ui().texts)));
+    window->showMaximized();
+    qvtest::SettleEvents();
+    auto* frame = qobject_cast<CQvzwpzChild*>(window);
+    CQvzwpzDoc* doc = VoucherOf(window);
+    QVERIFY(frame != nullptr && doc != nullptr);
+    QCOMPARE(doc->Head().T, std::string("20260201"));
+    std::string month;
+    (void)doc->GetNoteText("制证月", month);
+    QCOMPARE(month, std::string("02"));
+    CGridWidget* grid = frame->Grid();
+    grid->viewport()->repaint();
+    Shot(frame, "voucher_after_month_close");
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColSummary, QStringLiteral("二月"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColAccount, QStringLiteral("1001"));
+    journey::TypeKindCell(grid, 0, CQvzwpzDoc::kColDebit, QStringLiteral("20"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColSummary, QStringLiteral("二月"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColAccount, QStringLiteral("2001"));
+    journey::TypeKindCell(grid, 1, CQvzwpzDoc::kColCredit, QStringLiteral("20"));
+    program.Ui().texts.clear();
+    program.PressKey(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(program.Ui().texts.empty(), qPrintable(acctest::Said(program.Ui().texts)));
+    CVoucherHead stored;
+    QCOMPARE(qvacc::LoadVoucherHead("02", doc->Head().CER, stored, *program.App().GetYearDatabase()), 1);
+    program.CloseWindow(window);
   }
 
   // The flags 可复核 and 已复核 exclude each other; 关闭 keeps them in the template's conditions.

@@ -3,6 +3,7 @@
 // the voucher of a line, and printing every account with carry lines and red rules.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "docframe/body_text.h"
 #include "docframe/class_factories.h"
 #include "docframe/doc_template.h"
+#include "foundation/db/qv_dbset.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sys_param.h"
 #include "foundation/text_helpers.h"
@@ -551,6 +553,68 @@ double AmountOf(int i) {
                                                                                      : (i * 7919 % 100000) / 100.0;
 }
 
+// The first window of a kind in a year file stores the default forms it used in one
+// commit: a ledger whose account takes another form than the one it opened with (the
+// quantity form of 1003 after the amount form), and the balances table with amounts
+// incurred whose accounts keep quantities (form 5 after form 1). What is stored is every
+// form the window used, whole (form: columns/column heads/notes); a later opening of a
+// stored form writes nothing.
+TEST_F(LedgerDocument, TheFirstWindowOfAKindStoresItsFormsInOneCommit) {
+  int commits = 0;
+  sqlite3_commit_hook(
+      db_.Handle(),
+      [](void* counter) {
+        ++*static_cast<int*>(counter);
+        return 0;
+      },
+      &commits);
+  auto stored = [this](int kind) {
+    std::string forms;
+    QV_Dbset rs(1, 0, 0, &db_);
+    rs.m_lNames = {"nForm"};
+    rs.Open("Select nForm From QvFormList Where nFlag=? Order By nForm", {kind});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      const int form = rs.m_lValues[0];
+      forms += FormatString("%d:%ld/%ld/%ld;", form,
+                            Count("Select Count(*) From QvFormFormula Where nFlag=? And nForm=?", {kind, form}),
+                            Count("Select Count(*) From QvFormTopWord Where nFlag=? And nForm=?", {kind, form}),
+                            Count("Select Count(*) From QvFormHeadNote Where nFlag=? And nForm=?", {kind, form}));
+    }
+    return forms;
+  };
+  struct Case {
+    std::function<CQvDoc*()> open;
+    int kind;
+    int commits;
+    const char* forms;  // form: columns/column heads/notes
+  };
+  qvbooks::InstallAccountRangeDialog([](CQvDatabase&, qvbooks::AccountRangeRequest& r) {
+    r.startDate = "20260101";
+    r.endDate = "20260331";
+    r.closingOnly = false;
+    return true;
+  });
+  const Case cases[] = {
+      {[this] { return Open({"1003"}); }, CZwSanLDoc::kKind, 1, "0:10/10/11;1:16/18/13;"},
+      {[this] { return Open({"1001", "1003"}); }, CZwSanLDoc::kKind, 0, "0:10/10/11;1:16/18/13;"},
+      {[this] {
+         CQvDocTemplate* t = Template(CZwFaShengEDoc::kKind);
+         return t == nullptr ? nullptr : t->OpenFormDocument(t->Entries().front(), true, false, false);
+       },
+       CZwFaShengEDoc::kKind, 1, "1:8/6/11;5:16/19/11;"},
+  };
+  for (const Case& c : cases) {
+    commits = 0;
+    CQvDoc* doc = c.open();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(commits, c.commits) << c.kind;
+    EXPECT_EQ(stored(c.kind), c.forms) << c.kind;
+    doc->OnCloseDocument();
+    if (doc == doc_) doc_ = nullptr;
+  }
+  sqlite3_commit_hook(db_.Handle(), nullptr, nullptr);
+}
+
 // A ledger of 1,500 voucher lines over twelve months reads the same whichever rows are
 // read first.
 TEST_F(LedgerDocument, ALongLedgerReadsTheSameWhicheverRowsAreReadFirst) {
@@ -617,7 +681,7 @@ TEST_F(LedgerDocument, EveryKindOfLedgerReadsTheSameWhicheverRowsAreReadFirst) {
                         : dynamic_cast<CZwSanLDoc*>(t->OpenFormDocument(t->Entries().front(), true, false, false));
     return doc_;
   };
-  ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2bde4efd5c1946d6", "2e7632c3897b85bf"});
+  ExpectSameTextsEveryWay(multiColumn, {"806e5a0cf2fadd70", "2625f813adffbc5e", "2e7632c3897b85bf"});
 }
 
 // A ledger of more lines than one block of the window's store holds (numbers and texts),

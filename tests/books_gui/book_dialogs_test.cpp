@@ -127,8 +127,15 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg->isVisible());
   }
 
-  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared.
+  // Closing only at 2026-02-28: the start date and drop-idle greyed and drop-idle cleared;
+  // the greyed start shows the end date (the closing balances' one day), also as the end
+  // date is typed.
   void ChooseClosingOnly(CAccountRangeDlg* dlg) {
+    const auto start = [dlg] {
+      QStringList shown;
+      for (int id = 1072; id <= 1074; ++id) shown << EditOf(dlg->Control(id))->text();
+      return shown;
+    };
     ClickBox(dlg->Control(1003));
     TypeOver(EditOf(dlg->Control(1075)), QStringLiteral("2026"));
     TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
@@ -142,6 +149,12 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
     QVERIFY(!dlg->Control(1072)->isEnabled());
     QVERIFY(!dropIdle->isEnabled());
     QVERIFY(!dropIdle->isChecked());
+    QCOMPARE(start(), (QStringList{"2026", "02", "28"}));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("01"));
+    QCOMPARE(start(), (QStringList{"2026", "01", "28"}));
+    TypeOver(EditOf(dlg->Control(1076)), QStringLiteral("02"));
+    QCOMPARE(start(), (QStringList{"2026", "02", "28"}));
+    journey::Shot(dlg, "balances-closing-only-dialog.png");
     QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
     QVERIFY(!dlg->isVisible());
   }
@@ -260,6 +273,38 @@ class BookDialogsTest : public progtest::ScratchHomeTestCase {
       journey::Shot(window, c.closingOnly ? "balances-heading-closing.png" : "balances-heading-range.png");
       QVERIFY2(drawn.contains(QStringLiteral("|") + c.heading + QStringLiteral("|")), qPrintable(drawn));
       QVERIFY2(!drawn.contains(QStringLiteral("2026～")), qPrintable(drawn));
+      program_->CloseWindow(window);
+    }
+  }
+
+  // 余额及发生额表 and 余额表 over an account kept with quantities: under 期初余额 and 期末余额
+  // the direction column's head reads 方向 whole, beside 数量, 单价 and 金额.
+  void theBalanceGroupsNameTheirDirectionColumn() {
+    StartProgram([](CQvDatabase& db) {
+      db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1003','材料',1,'0','1','吨')");
+      db.Execute("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values('20260212','0001',2,'','购料','1003',1,300,3,'4','02','101','0','0')");
+    });
+    for (const bool closingOnly : {false, true}) {
+      bool answered = false;
+      QMdiSubWindow* window = program_->OpenEntry(
+          kTreasury, QStringLiteral("余额及发生额表"), Answering<CAccountRangeDlg>([&](auto* dlg) {
+            ClickBox(dlg->Control(closingOnly ? 1002 : 1003));
+            const char* typed[] = {"2026", "02", "01", "2026", "02", "28"};
+            for (int i = closingOnly ? 3 : 0; i < 6; ++i)
+              TypeOver(EditOf(dlg->Control(1072 + i)), QString::fromUtf8(typed[i]));
+            QCOMPARE(ClickOk(dlg), std::vector<std::string>{});
+          }, answered));
+      QVERIFY(answered);
+      QVERIFY(window != nullptr);
+      window->showMaximized();
+      qvtest::SettleEvents();
+      QStringList cut;
+      const QString drawn = DrawnTexts(window, &cut);
+      journey::Shot(window, closingOnly ? "balances-quantities-closing.png" : "balances-quantities.png");
+      QCOMPARE(drawn.count(QStringLiteral("|方向|")), closingOnly ? 1 : 2);
+      QVERIFY2(!drawn.contains(QStringLiteral("|向|")), qPrintable(drawn));
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
       program_->CloseWindow(window);
     }
   }

@@ -2,7 +2,8 @@
 // beside the year file (the dialog keeping its width, the proposed target readable whole)
 // and the dialog closed, as its hint allows; the operation log then holds code 22
 // "成功地进行了数据备份。". The unload only reads: it goes on beside another program's open
-// change, with no wait box. A restore ("数据恢复 ...") ends only in signing in again,
+// change, with no wait box; beside another program that holds the year file alone it
+// waits under the box, which says so, until the other program lets go or 取消. A restore ("数据恢复 ...") ends only in signing in again,
 // whichever way the person leaves the dialog; an archive of another kind of year file is
 // refused naming both files.
 
@@ -42,6 +43,7 @@
 #include "shell/qv_mdb_bak.h"
 #include "ui/valid_edit.h"
 #include "shell/operation_log.h"
+#include "shell/operator_password.h"
 #include "temp_dir.h"
 #include "wait_box_input.h"
 #include "wait_for.h"
@@ -227,6 +229,14 @@ class BoxWatcher {
   bool screenTaken_ = false;
   QTimer look_;
 };
+// The program whose end a test sees: under the test it goes on, signed out.
+class EndSeenApp : public CBudgetAppGui {
+ public:
+  using CBudgetAppGui::CBudgetAppGui;
+  void EndProgram(int code) override { endedWith = code; }
+  int endedWith = -1;
+};
+
 }  // namespace
 
 class BackupInProgramTest : public progtest::ScratchHomeTestCase {
@@ -332,8 +342,11 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     BoxWatcher person(stop, QStringLiteral("正在卸出数据"));
     if (!stop) person.shot = QStringLiteral("unload-wait-box.png");
     QVERIFY(qvtest::WaitExposed(&person.probe));
-    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(),
-                                                     [&](bool) { person.held.Hold(); });
+    bool copied = false;
+    const ScopedHook<std::function<void(bool)>> hold(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      copied = copied || complete;
+      person.held.Hold();
+    });
     std::string unloadPath;
     int state = -1;
     qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
@@ -345,13 +358,17 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     });
     QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份")));
 
-    QVERIFY(person.held.Held());
+    // Stopped, the copy may end before it lets go of its first lock: 取消 was clicked on
+    // the box.
+    QVERIFY(stop ? person.stopped : person.held.Held());
     QVERIFY2(person.boxText.startsWith(QStringLiteral("正在卸出数据，请稍候……")), qPrintable(person.boxText));
     QVERIFY(person.cancelOffered);
     QVERIFY(person.PaintedBeside());
     QVERIFY(!unloadPath.empty());
     if (stop) {
       QCOMPARE(state, 0);
+      // 取消 ends the copy of the year file before its next lock.
+      QVERIFY(!copied);
       QCOMPARE(ui.shown.size(), std::size_t{1});
       QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
       QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
@@ -364,6 +381,70 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     // Nothing of the work is left beside the year file or the archive.
     const std::string left = progtest::WorkFileLeftIn(std::filesystem::path(file).parent_path().string());
     QVERIFY2(left.empty(), left.c_str());
+    program.Stop();
+  }
+
+  // Another program takes the year file alone while 卸出数据 copies it, and keeps it for
+  // longer than the program waits for a lock: the box says "数据文件正被别的程序使用，正在
+  // 等待……" and offers 取消; the unload goes on once the other program lets go, and the
+  // archive is written, or ends at 取消, which is told as the person's own choice.
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone_data() { GoesOnOrStopped(); }
+  void anUnloadWaitsForAnotherProgramThatHoldsTheFileAlone() {
+    QFETCH(bool, stop);
+    const std::string file = LargeYearFile(stop ? "home/Quvane数据/等待取消" : "home/Quvane数据/等待放开");
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScriptedServices> program(*home_, "bmd");
+    ScriptedServices& ui = program.Ui();
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    testfaults::OtherProgram other(file);
+    // The other program takes the file alone once the copy has let go of its first lock.
+    std::atomic<bool> alone{false};
+    const ScopedHook<std::function<void(bool)>> take(qvdb::FileSnapshot::AfterLock(), [&](bool complete) {
+      if (!complete && !alone) alone = other.Run("BEGIN EXCLUSIVE") == "ok";
+    });
+    // The person at the box: once it says that the unload waits for another program, the
+    // other program lets go, or the person presses 取消.
+    std::string letGo;
+    qvtest::AtTurns person([&] {
+      QWidget* box = ShownWaitBox();
+      QPushButton* cancel = qvtest::ShownWaitCancel();
+      if (box == nullptr || cancel == nullptr || cancel->window() != box ||
+          !BoxTexts(box).startsWith(QStringLiteral("数据文件正被别的程序使用，正在等待……")))
+        return false;
+      if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && !stop)
+        box->grab().save(QString(shots) + "/unload-waits-for-other-program.png");
+      if (stop) QTest::mouseClick(cancel, Qt::LeftButton);
+      else letGo = other.Run("COMMIT");
+      return true;
+    });
+    // The unload's own connection waits for a lock as briefly as a statement may.
+    const int timeout = CQvDatabase::DefaultBusyTimeout();
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs;
+    std::string unloadPath;
+    int state = -1;
+    qvtest::WhenShown<CBackupDlg>([&](CBackupDlg* dlg) {
+      unloadPath = dlg->State().unloadPath;
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      state = dlg->State().state;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    const bool chosen = ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据备份"));
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+    QVERIFY(chosen);
+    QVERIFY(alone);
+    QVERIFY2(person.Done(), ui.shown.empty() ? "no box said that the unload waits" : ui.shown[0].text.c_str());
+    if (stop) {
+      QCOMPARE(state, 0);
+      QCOMPARE(ui.shown.size(), std::size_t{1});
+      QCOMPARE(ui.shown[0].text, "备份件“" + unloadPath + "”没有写成：操作已取消。");
+      QCOMPARE(ui.shown[0].icon, MessageIcon::Information);
+      QCOMPARE(other.Run("COMMIT"), std::string("ok"));
+    } else {
+      QCOMPARE(letGo, std::string("ok"));
+      QCOMPARE(state, 1);
+      QVERIFY2(ui.shown.empty(), ui.shown.empty() ? "" : ui.shown[0].text.c_str());
+      QVERIFY(Bytes(unloadPath).size() > 20'000'000u);
+    }
     program.Stop();
   }
 
@@ -491,6 +572,81 @@ class BackupInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY2(restoredHint.find("请按“重新注册”按扭重新注册。") != std::string::npos, restoredHint.c_str());
     QVERIFY(qvtest::WaitFor([&] { return env.IsOpen() && env.GetUnitName() == unit; }));
     QCOMPARE(QString::fromStdString(env.GetUnitName()), QString::fromStdString(unit));
+    program.Stop();
+  }
+
+  // After a restore the file is entered only through a sign-in that checks the restored
+  // operators. Operator 101 signed in with "bbb", backed up, and (in the first row) changed
+  // his password to "aaa": after the restore and Escape, 取消 in the sign-in ends the
+  // program instead of going on as 101 in the restored file unasked. In the second row he
+  // kept "bbb": 打开 with the field left empty, as the operator signed in before may do
+  // when signing in again, is refused all the same, and "bbb" signs him in.
+  void aRestoredFileIsEnteredOnlyByItsOwnOperators_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("取消 ends the program") << true;
+    QTest::newRow("the password is asked again") << false;
+  }
+  void aRestoredFileIsEnteredOnlyByItsOwnOperators() {
+    QFETCH(bool, cancel);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(cancel ? "home/Quvane数据/恢复丙" : "home/Quvane数据/恢复丁");
+    spec.fill = [](CQvDatabase& db) {
+      db.Execute("Update OPR Set PSD=? Where OPNO='101'", {MakeStoredPassword("bbb")});
+    };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<progtest::FixtureServices, EndSeenApp> program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kAdministrator, "bbb"));
+    program.Frame()->show();
+    QVERIFY(qvtest::WaitExposed(program.Frame()));
+    QVERIFY(Unloaded(program.Frame()->menuBar()));
+    CQvEnvironment& env = GetSession()->Environment();
+    if (cancel) {
+      // As 操作员口令设置 writes a new password.
+      const std::string stored = MakeStoredPassword("aaa");
+      env.GetDatabase()->Execute("Update OPR Set PSD=? Where OPNO='101'", {stored});
+      env.SetOperatorPassword(stored);
+    }
+
+    bool signInShown = false;
+    bool keptOpen = false;
+    std::vector<std::string> saidAtOpen;
+    qvtest::WhenShown<COpenYearFileDlg>(
+        [&](COpenYearFileDlg* dlg) {
+          signInShown = true;
+          if (const char* shots = std::getenv("QV_SHOT_DIR")) dlg->grab().save(QString(shots) + "/after-restore.png");
+          if (cancel) {
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+              if (b->text() == QStringLiteral("&X.取消")) QTest::mouseClick(b, Qt::LeftButton);
+            return;
+          }
+          const std::size_t before = program.Ui().texts.size();
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);  // the field left empty
+          keptOpen = dlg->isVisible();
+          saidAtOpen.assign(program.Ui().texts.begin() + static_cast<std::ptrdiff_t>(before), program.Ui().texts.end());
+          dlg->Password()->setFocus(Qt::TabFocusReason);
+          progtest::TypeText(dlg->Password(), QStringLiteral("bbb"));
+          QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        },
+        [](COpenYearFileDlg* dlg) { return dlg->Operators()->count() > 0; });
+    qvtest::WhenShown<CBackupDlg>(
+        [&](CBackupDlg* dlg) {
+          QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+          if (dlg->State().state == 11) QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [](CBackupDlg* dlg) { return dlg->OkPushButton()->isEnabled(); });
+    QVERIFY(ChooseFromMenuBar(program.Frame()->menuBar(), QStringLiteral("数据恢复")));
+    QVERIFY2(qvtest::WaitFor([&] { return signInShown; }), "no sign-in after the restore");
+    if (cancel) {
+      QVERIFY2(qvtest::WaitFor([&] { return program.App().endedWith == 0; }), "the program went on after 取消");
+      QVERIFY(!env.GetDatabase()->IsOpen());
+    } else {
+      QVERIFY(keptOpen);
+      QCOMPARE(saidAtOpen, std::vector<std::string>{"操作员口令不正确！"});
+      QVERIFY(qvtest::WaitFor([&] { return env.IsOpen(); }));
+      QCOMPARE(QString::fromStdString(env.GetOperatorNo()), QStringLiteral("101"));
+      QCOMPARE(program.App().endedWith, -1);
+    }
     program.Stop();
   }
 

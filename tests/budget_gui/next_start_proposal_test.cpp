@@ -149,7 +149,7 @@ class NextStartProposalTest : public progtest::ScratchHomeTestCase {
       QVERIFY(person.Done());
       QCOMPARE(seen.file, QString::fromStdString(file));
       QCOMPARE(seen.operatorText, QString());
-      QCOMPARE(said, std::vector<std::string>{"操作已取消，修改没有写入。"});
+      QCOMPARE(said, std::vector<std::string>{"操作已取消，数据没有读取。"});  // the look only read
       QCOMPARE(pictures, std::vector<MessageIcon>{MessageIcon::Information});
     }
     {

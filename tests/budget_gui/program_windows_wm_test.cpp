@@ -5,12 +5,14 @@
 // - 文档属性 → 栏头属性: the list's right-click menu opens at the point clicked;
 // - 设置 → 会计科目 → 新增: 增加新账户 opens centred on the chart, not in a corner;
 // - 支付业务明细账 ("ywd"): Ctrl+F4 closes the ledger as soon as it shows;
-// - 设置 → 报出报表 ("ywd"): the folder the file dialog is in shows whole.
+// - 设置 → 报出报表 ("ywd"): the folder the file dialog is in shows whole;
+// - 数据恢复: "数据恢复成功！" shows once the wait box is gone from the screen.
 // With QV_SHOT_DIR set the whole screen is saved there at each place.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QLineEdit>
@@ -36,10 +38,14 @@
 #include "doubleentry/gui/sub_account_table_dlg.h"
 #include "foundation/db/qv_database.h"
 #include "journey_steps.h"
+#include "large_year_file.h"
 #include "program_fixture.h"
 #include "program_steps.h"
 #include "scratch_home_test_case.h"
+#include "shell/gui/backup_dlg.h"
 #include "shell/gui/mdi_client.h"
+#include "shell/gui/open_year_file_dlg.h"
+#include "shell/system_commands.h"
 #include "wait_for.h"
 #include "when_shown.h"
 #include "x11_window_manager.h"
@@ -134,6 +140,53 @@ void DoubleClickRow(QTreeWidget* list, QTreeWidgetItem* item) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Messages recorded as the fixture records them; at the closing message of a restore the
+// test also looks at the screen where the last wait box was: the part of the dialog it
+// covered, as the server shows it at that moment and as the dialog draws it.
+class ScreenAtMessage : public progtest::FixtureServices, public QObject {
+ public:
+  ScreenAtMessage() { qApp->installEventFilter(this); }
+  ~ScreenAtMessage() override { qApp->removeEventFilter(this); }
+
+  void Message(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    if (text.rfind("数据恢复成功！", 0) == 0)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dlg = qobject_cast<CBackupDlg*>(w); dlg != nullptr && dlg->isVisible()) {
+          const QRect client(dlg->mapToGlobal(QPoint(0, 0)), dlg->size());
+          covered = boxArea.intersected(client);
+          if (covered.isEmpty()) continue;
+          onScreen = QApplication::primaryScreen()
+                         ->grabWindow(0, covered.x(), covered.y(), covered.width(), covered.height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+          drawn = dlg->grab(covered.translated(-client.topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
+          ScreenShot("restore-closing-message.png");
+        }
+    progtest::FixtureServices::Message(text, caption, icon);
+  }
+
+  QRect boxArea;  // where the last wait box was
+  QRect covered;  // the part of the dialog under it
+  QImage onScreen;
+  QImage drawn;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->objectName() == QStringLiteral("CWaitBox"))
+      if (auto* box = qobject_cast<QWidget*>(watched)) boxArea = box->frameGeometry();
+    return false;
+  }
+};
+
+// How many pixels of two pictures of one size differ.
+int DifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 class ProgramWindowsWmTest : public progtest::ScratchHomeTestCase {
@@ -142,6 +195,58 @@ class ProgramWindowsWmTest : public progtest::ScratchHomeTestCase {
  private slots:
   void init() {
     if (!gDisplay->Ok()) QSKIP(gDisplay->Why().c_str());
+  }
+
+  // 数据恢复: once the rows are in, the wait box goes, and the part of the dialog it covered
+  // is on the screen as the dialog draws it before "数据恢复成功！" shows, not the box's last
+  // picture (the message would show beside a box that is gone).
+  void theRestoresClosingMessageShowsWithTheWaitBoxGone() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/Quvane数据/恢复");
+    spec.fill = [](CQvDatabase& db) { progtest::AddLargeSettings(db, 40000); };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::BasicProgramFixture<ScreenAtMessage> program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kAdministrator));
+    bool unloaded = false;
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("系统(&X)"), qvcmd::kBackup, [&](QWidget* w) {
+      auto* dlg = qobject_cast<CBackupDlg*>(w);
+      if (dlg == nullptr) return false;
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 卸出数据
+      unloaded = dlg->State().state == 1;
+      QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+      return true;
+    }));
+    QVERIFY(unloaded);
+    int state = -1;
+    QVERIFY(program.ClickMenuEntry(QStringLiteral("系统(&X)"), qvcmd::kRestore, [&](QWidget* w) {
+      if (auto* signIn = qobject_cast<COpenYearFileDlg*>(w)) {
+        (void)qvtest::WaitFor([&] { return signIn->Operators()->count() > 0; });
+        QTest::mouseClick(signIn->OkButton(), Qt::LeftButton);
+        return true;
+      }
+      auto* dlg = qobject_cast<CBackupDlg*>(w);
+      if (dlg == nullptr) return false;
+      (void)Framed(dlg);
+      (void)qvtest::WaitFor([&] { return dlg->OkPushButton()->isEnabled(); });
+      QTest::mouseClick(dlg->OkPushButton(), Qt::LeftButton);  // 恢复数据
+      state = dlg->State().state;
+      QTest::keyClick(dlg, Qt::Key_Escape);
+      return true;
+    }));
+    QCOMPARE(state, 11);
+    ScreenAtMessage& seen = program.Ui();
+    QVERIFY2(!seen.covered.isEmpty(), "the wait box covered no part of the dialog");
+    const int differ = DifferentPixels(seen.onScreen, seen.drawn);
+    if (const char* folder = std::getenv("QV_SHOT_DIR")) {
+      seen.onScreen.save(QString(folder) + "/restore-box-place-on-screen.png");
+      seen.drawn.save(QString(folder) + "/restore-box-place-drawn.png");
+    }
+    QVERIFY2(differ * 50 < seen.covered.width() * seen.covered.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels where the box was are not the dialog's")
+                            .arg(differ)
+                            .arg(seen.covered.width() * seen.covered.height())));
+    program.Stop();
   }
 
   // 部门预算表's 文档属性 from the template list; on its page 栏头属性 a right click on the

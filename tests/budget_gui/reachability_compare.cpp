@@ -100,6 +100,7 @@ void Comparison::Check() {
   std::vector<std::set<std::string>> visited(table_.size());
   for (const Run& run : runs_) CheckRun(run, visited);
   for (const Run& run : runs_) CheckKeys(run);
+  for (const Run& run : runs_) CheckRouting(run);
   const std::string variant = runs_.empty() ? std::string() : runs_.front().variant;
   // The entries the variant's template lists offered to a run.
   std::set<std::string> offered;
@@ -214,6 +215,18 @@ void Comparison::CheckKeys(const Run& run) {
     ++keysFailed;
     failures.push_back(RunName(run) + " " + k.window + " key " + k.key + " (" + Escaped(k.caption) + ") from " +
                        k.focus + ": " + k.what);
+  }
+}
+
+void Comparison::CheckRouting(const Run& run) {
+  std::set<std::pair<std::string, int>> told;
+  for (const Sighting& s : run.seen) {
+    if (s.routed || s.id == 0 || !told.insert({s.place, s.id}).second) continue;
+    ++unrouted;
+    lines.push_back(run.variant + "\t" + std::to_string(s.id) + "\t" + Escaped(s.text) + "\t" + s.place + "\t" +
+                    (s.enabled ? "1" : "0") + "\t-\tno handler takes it: " + s.how);
+    failures.push_back(RunName(run) + " " + std::to_string(s.id) + " " + s.place + " (" + Escaped(s.text) +
+                       "): offered, but no handler takes it");
   }
 }
 

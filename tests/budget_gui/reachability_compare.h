@@ -6,7 +6,9 @@
 // visited"), or that names several windows and was not visited in one the variant offers
 // (it passes on no other window's visit). Rows that wait for another piece of work are
 // told, not failed. A key shown on a menu that did not work from some focus is a failure
-// of its own.
+// of its own, and so is an entry of a document window's menus, tool bar or grid
+// right-click menus that no handler of the program takes (the window's routing says so:
+// CQvChildFrm::TakesCommand, CGridWidget::TakesMenuCommand), greyed or not.
 //
 // The lines written to reachability.tsv: variant, command, caption, where (or "missing",
 // "not visited"), enabled, expected, how it was reached; one line per key pressed from
@@ -30,7 +32,7 @@ class Comparison {
   // Differences that fail, differences waiting for other work, and the output lines.
   std::vector<std::string> failures, waiting, lines;
   int missing = 0, wronglyEnabled = 0, captions = 0, unlisted = 0, extra = 0, notVisited = 0, keysFailed = 0,
-      keysPressed = 0;
+      keysPressed = 0, unrouted = 0;
 
  private:
   struct Concrete {
@@ -43,6 +45,8 @@ class Comparison {
   // Records in `visited` the windows where each row's place was visited.
   void CheckRun(const Run& run, std::vector<std::set<std::string>>& visited);
   void CheckKeys(const Run& run);
+  // The entries offered with no handler behind them, once per place and command.
+  void CheckRouting(const Run& run);
 
   const std::vector<CommandRow>& table_;
   const std::vector<Run>& runs_;

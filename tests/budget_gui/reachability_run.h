@@ -2,7 +2,8 @@
 // What one run of the reachability walk saw: the places it visited (a popup of a menu
 // bar, a right-click menu, a tool bar, the keys of a window, a dialog's list menu), each
 // with the state of the window then and how the walk got there, and every command it saw
-// at each; the keys it pressed from each kind of focus, with what they did.
+// at each (with whether a handler takes it); the keys it pressed from each kind of focus,
+// with what they did.
 
 #include <map>
 #include <string>
@@ -21,7 +22,9 @@ struct PlaceVisit {
   int visit = 0;
 };
 
-/// A command seen at a place.
+/// A command seen at a place. `routed`: a handler of the program takes it on the way a
+/// click on its entry sends it (asked of a document window's menus, tool bar and grid
+/// right-click menus; true where not asked).
 struct Sighting {
   std::string place;
   int id = 0;
@@ -30,6 +33,7 @@ struct Sighting {
   RuleState state;
   int visit = 0;
   std::string how;
+  bool routed = true;
 };
 
 /// A key pressed with the focus in one kind of place of a window.

@@ -106,10 +106,10 @@ class ReachabilityWalk : public QObject {
     QVERIFY2(stopped.empty(), stopped.c_str());
     for (const std::string& f : comparison.failures) qWarning("%s", f.c_str());
     qInfo("%s: %d missing, %d wrongly enabled or greyed, %d captions, %d on no menu but found, %d not visited, "
-          "%d of %d keys not working, %zu waiting, %d seen beyond the table",
+          "%d of %d keys not working, %d offered with no handler, %zu waiting, %d seen beyond the table",
           variant.c_str(), comparison.missing, comparison.wronglyEnabled, comparison.captions, comparison.unlisted,
-          comparison.notVisited, comparison.keysFailed, comparison.keysPressed, comparison.waiting.size(),
-          comparison.extra);
+          comparison.notVisited, comparison.keysFailed, comparison.keysPressed, comparison.unrouted,
+          comparison.waiting.size(), comparison.extra);
     QVERIFY2(comparison.failures.empty(), (variant + ": differences from the command table").c_str());
   }
 
@@ -163,7 +163,8 @@ class ReachabilityWalk : public QObject {
 
   // A row whose place no run visited fails as "not visited", and so does a row naming two
   // windows that were both offered for the one not visited; a key shown on a menu that
-  // did nothing fails with what it did.
+  // did nothing fails with what it did; an entry offered with no handler behind it fails
+  // once, however often it was seen.
   void nothingPassesUnseen() {
     std::string fault;
     const std::vector<CommandRow> table = [] {
@@ -192,13 +193,19 @@ class ReachabilityWalk : public QObject {
     run.places.push_back({"doc:记账凭证:context", RuleState{}, "right-click", 2});
     run.seen.push_back({"doc:记账凭证:context", 43502, "", true, RuleState{}, 2, "right-click"});
     run.keys.push_back({"doc:记账凭证", "Ctrl+N", 57600, "新建(&N)\tCtrl+N", "grid cell", true, false, "no command ran"});
+    for (int visit : {2, 3})
+      run.seen.push_back({"doc:记账凭证:context", 43013, "按子目汇总", false, RuleState{}, visit, "right-click", false});
     const std::vector<Run> runs{run};
     progtest::Comparison comparison(table, runs);
     comparison.Check();
     QCOMPARE(comparison.notVisited, 2);
     QCOMPARE(comparison.keysFailed, 1);
     QCOMPARE(comparison.missing, 0);
-    QCOMPARE(static_cast<int>(comparison.failures.size()), 3);
+    QCOMPARE(comparison.unrouted, 1);
+    QCOMPARE(static_cast<int>(comparison.failures.size()), 4);
+    QVERIFY(std::any_of(comparison.failures.begin(), comparison.failures.end(), [](const std::string& f) {
+      return f == "xyz/102/rows 43013 doc:记账凭证:context (按子目汇总): offered, but no handler takes it";
+    }));
     QVERIFY(std::any_of(comparison.failures.begin(), comparison.failures.end(), [](const std::string& f) {
       return f == "xyz line 3 43502 doc:计提统筹:context: not visited";
     }));

@@ -202,9 +202,10 @@ void Walker::Visit(const std::string& place, const RuleState& state, const std::
 }
 
 void Walker::Add(const std::vector<SeenCommand>& seen, const std::string& prefix, const RuleState& state,
-                 const std::string& how) {
+                 const std::string& how, const std::function<bool(int)>& takes) {
   for (const SeenCommand& c : seen) {
     Sighting s{prefix + S(c.where), c.id, S(c.text), c.enabled, state, run_.visits, how};
+    if (takes && c.id != 0) s.routed = takes(c.id);
     run_.seen.push_back(std::move(s));
   }
 }
@@ -398,11 +399,17 @@ void Walker::WalkWindow(QMdiSubWindow* w, const std::string& prefix, const std::
   }
   std::vector<ShownKey> keys;
   std::vector<SeenCommand> menus;
+  // A table document's window says whether a handler takes a command of its own menus and
+  // tool bar; the module's 设置 menu is the main window's.
+  auto* frame = qobject_cast<CFormChildFrm*>(w);
+  std::function<bool(int)> frameTakes;
+  if (frame != nullptr) frameTakes = [frame](int id) { return frame->TakesCommand(id); };
   for (const QString& title : p_.MenuTitles()) {
     const RuleState state = DocState(w);
     const std::vector<SeenCommand> seen = p_.ReadMenu(title);
     menus.insert(menus.end(), seen.begin(), seen.end());
-    Add(seen, prefix, state, how + ", menu " + S(title));
+    Add(seen, prefix, state, how + ", menu " + S(title),
+        title == QStringLiteral("设置(&S)") ? std::function<bool(int)>() : frameTakes);
     Visit(prefix + S(title), state, how + ", menu " + S(title));
   }
   keys = KeysShownBy(menus);
@@ -438,12 +445,11 @@ void Walker::WalkWindow(QMdiSubWindow* w, const std::string& prefix, const std::
       break;
     }
   } else {
-    Add(ProgramFixture::ReadToolBars(w, QStringLiteral("toolbar")), prefix, state, how + ", tool bar");
+    Add(ProgramFixture::ReadToolBars(w, QStringLiteral("toolbar")), prefix, state, how + ", tool bar", frameTakes);
   }
   Visit(prefix + "toolbar", state, how + ", tool bar");
   // The right-click menu of the grid on its first body cell, of a second grid pane, and
   // of each list pane; the clipboard is empty, so nothing waits to be pasted.
-  auto* frame = qobject_cast<CFormChildFrm*>(w);
   for (CGridWidget* grid : w->findChildren<CGridWidget*>()) {
     if (grid->View() == nullptr || !grid->isVisible()) continue;
     const bool main = frame != nullptr && grid == frame->Grid();
@@ -460,7 +466,7 @@ void Walker::WalkWindow(QMdiSubWindow* w, const std::string& prefix, const std::
     for (SeenCommand& c : seen) c.where = where;
     const std::string menuHow = how + (main ? ", right-click on the first body cell" : ", right-click on the second grid");
     Visit(prefix + S(where), cell, menuHow);
-    Add(seen, prefix, cell, menuHow);
+    Add(seen, prefix, cell, menuHow, [grid](int id) { return grid->TakesMenuCommand(id); });
     if (main) addKeys(KeysShownBy(seen, true));
   }
   for (QAbstractItemView* list : ListsOf(w)) {

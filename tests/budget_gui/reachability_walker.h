@@ -7,8 +7,11 @@
 // names (a list's right-click menu inside a dialog opened from a tab's 设置 menu or by
 // 文件 → 打开). In each window: its menus, tool bars, right-click menus (grid, second
 // grid, list pane, report cell) and, when the run presses keys, every key its menus show
-// from every kind of focus it has (reachability_keys.h).
+// from every kind of focus it has (reachability_keys.h). Of a document window's menus (but
+// the module's 设置, the main window's), tool bar and grid right-click menus, it asks the
+// window's routing whether a handler takes each entry.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +48,9 @@ class Walker {
  private:
   RuleState Base(bool nodoc);
   void Visit(const std::string& place, const RuleState& state, const std::string& how);
+  // `takes`, when given, says whether a handler takes each command (Sighting::routed).
   void Add(const std::vector<SeenCommand>& seen, const std::string& prefix, const RuleState& state,
-           const std::string& how);
+           const std::string& how, const std::function<bool(int)>& takes = {});
   void EntryTerms(RuleState& state, int row);
   // The terms of the tab shown in the main window: list (its window is a template list)
   // and, on it, sel1 and the chosen entry's terms.

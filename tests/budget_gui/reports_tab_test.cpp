@@ -2,11 +2,13 @@
 // operator 102 the tab shows the report catalogue; month sub-tables made from the
 // context menu appear as (1)月 … (12)月; File Open hands the report to the report
 // window; with a report chosen in the catalogue, Ctrl+O and 文件 → 打开 open it in a window
-// as a double click does.
+// as a double click does, and with "我的报表" chosen they say why nothing opens. The
+// calculator shows one letter and one key wherever a menu offers it.
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -148,6 +150,90 @@ class ReportsTabTest : public progtest::ScratchHomeTestCase {
     QVERIFY(program.DialogsSeen().empty());
     if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && byKey)
       program.Frame()->grab().save(QString(shots) + "/report-opened-by-ctrl-o.png");
+    program.CloseAllWindows();
+    program.Stop();
+  }
+
+  // "我的报表" chosen with a click, then Ctrl+O or 文件 → 打开: no window, and the person is
+  // told why, on a file with reports and on one without any yet.
+  void theRootSaysWhyNothingOpens_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("reports");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Ctrl+O, reports below") << true << true
+                                           << QStringLiteral("“我的报表”是报表目录，不是报表，不能打开。\n\n"
+                                                             "请选中它下面要打开的报表或子表。");
+    QTest::newRow("文件 → 打开, no report yet") << false << false
+                                                << QStringLiteral("“我的报表”下还没有报表，没有可以打开的报表。\n\n"
+                                                                  "新报表请用“新建”（Ctrl+N）建立。");
+  }
+  void theRootSaysWhyNothingOpens() {
+    QFETCH(bool, byKey);
+    QFETCH(bool, reports);
+    QFETCH(QString, said);
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File(std::string("home/Quvane数据/报表目录") + (byKey ? "1" : "2"));
+    if (reports) spec.fill = [](CQvDatabase& db) { FillEveryKind(db, "bmd"); };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
+    auto* tree = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+    QVERIFY(tree != nullptr && tree->topLevelItemCount() == 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QCOMPARE(root->childCount() > 0, reports);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(tree, root));
+    QCOMPARE(tree->currentItem(), root);
+    QVERIFY(tree->hasFocus());
+    program.Ui().texts.clear();
+    if (byKey)
+      QTest::keyClick(tree, Qt::Key_O, Qt::ControlModifier);
+    else
+      QVERIFY(program.ClickMenuEntry(QStringLiteral("文件(&F)"), kFileOpenCommand));
+    QVERIFY(qvtest::WaitFor([&] { return !program.Ui().texts.empty(); }));
+    QCOMPARE(program.Ui().texts, std::vector<std::string>{said.toStdString()});
+    QVERIFY(program.Windows().empty());
+    program.Stop();
+  }
+
+  // 计算器 in the main window's 文件 menu, the right-click menus of the 预算 list and of the
+  // report catalogue, and a report window's 报表 menu: one Alt letter and one key.
+  void theCalculatorShowsOneLetterAndKeyEverywhere() {
+    progtest::YearFileSpec spec;
+    spec.folder = dir_.File("home/Quvane数据/计算器");
+    spec.fill = [](CQvDatabase& db) { FillEveryKind(db, "bmd"); };
+    const std::string file = progtest::MakeYearFile(spec);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "bmd");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    QStringList shown;
+    const auto note = [&](const std::vector<progtest::SeenCommand>& entries, const QString& where) {
+      for (const progtest::SeenCommand& e : entries)
+        if (e.id == 43002) shown << where + ": " + e.text;
+    };
+    note(program.ReadMenu(QStringLiteral("文件(&F)")), QStringLiteral("文件"));
+    QVERIFY(program.SelectTab(QStringLiteral("预算")));
+    auto* list = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+    QVERIFY(list != nullptr && list->topLevelItemCount() > 0);
+    note(program.ReadContextMenu(list->viewport(), progtest::ItemPoint(list, list->topLevelItem(0))),
+         QStringLiteral("预算"));
+    QVERIFY(program.SelectTab(QStringLiteral("报表")));
+    auto* tree = qobject_cast<QTreeWidget*>(program.ModuleWindow());
+    QVERIFY(tree != nullptr);
+    QTreeWidgetItem* report = tree->topLevelItem(0)->child(0);
+    QVERIFY(report != nullptr);
+    note(program.ReadContextMenu(tree->viewport(), progtest::ItemPoint(tree, report)), QStringLiteral("报表目录"));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, progtest::ItemPoint(tree, report));
+    QVERIFY(qvtest::WaitFor([&] { return qobject_cast<CQvbbChildFrm*>(program.ActiveWindow()) != nullptr; }));
+    note(program.ReadMenu(QStringLiteral("报表(&R)")), QStringLiteral("报表窗口"));
+    QCOMPARE(shown.size(), 4);
+    // The letter in brackets (an Alt letter when "&" stands before it) and the key after the tab.
+    const QRegularExpression letterAndKey(QStringLiteral("^计算器\\(&([A-Z])\\)(?:\\.\\.\\.)?\tF12$"));
+    for (const QString& entry : shown) {
+      const QRegularExpressionMatch m = letterAndKey.match(entry.section(QStringLiteral(": "), 1));
+      QVERIFY2(m.hasMatch() && m.captured(1) == QStringLiteral("B"), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
     program.CloseAllWindows();
     program.Stop();
   }

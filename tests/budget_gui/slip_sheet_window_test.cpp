@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QtTest>
 #include <cstdlib>
+#include <optional>
 
 #include "budget/gui/budget_app_gui.h"
 #include "docframe/gui/form_frame_host.h"
@@ -416,6 +417,116 @@ class SlipSheetWindowTest : public progtest::ScratchHomeTestCase {
              QStringLiteral("00001|700;00002|500"));
     QCOMPARE(ListTexts(window->List()), (std::vector<std::string>{"00001", "00002", "新单"}));
     program.Ui().realQuestions = false;
+    program.Stop();
+  }
+
+  // Every row of an opened slip cleared (Ctrl+A, Delete) and Ctrl+S: that save would delete
+  // the slip, so it asks as the list's deletion does, 否 the default. Enter declines: the
+  // slip stays stored and the sheet keeps its cleared rows, still changed. 是 deletes it and
+  // a new slip follows, whose save without a row is refused with a word.
+  void aSaveOfAClearedSlipAsksBeforeDeletingIt() {
+    const std::string file = FileWithOneSlip();
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, file);
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    CBkListView* list = window->List();
+    CGridWidget* grid = window->Grid();
+    journey::ClickRow(list, journey::RowNamed(list, QStringLiteral("00001")));
+    QVERIFY(qvtest::WaitFor([&] { return doc->ExistingSlip() && doc->ColumnText(0, CBkDoc::kAmount) == "600"; }));
+
+    journey::MainWindowActiveAgain(program);
+    journey::ClickCell(grid, 0, doc->GetDisplayColumn(CBkDoc::kSummary));
+    QVERIFY(qvtest::WaitFor([&] { return grid->hasFocus(); }));
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QVERIFY(doc->AreAllRowsBlank());
+    std::vector<std::string>& said = program.Ui().texts;
+    said.clear();
+    // The questions come up as message boxes, answered by their own buttons (until the end
+    // of the test, also when it fails).
+    struct RealQuestions {
+      progtest::FixtureServices& ui;
+      explicit RealQuestions(progtest::FixtureServices& services) : ui(services) { ui.realQuestions = true; }
+      ~RealQuestions() { ui.realQuestions = false; }
+    };
+    std::optional<RealQuestions> real(std::in_place, program.Ui());
+    QString asked;
+    bool noIsDefault = false;
+    const progtest::DialogPolicy enter = [&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr) return false;
+      asked = box->text();
+      noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+      journey::Shot(box, "slip_sheet_cleared_save.png");
+      QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+      return true;
+    };
+    program.WithDialogs([&] { QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier); }, enter);
+    QCOMPARE(asked, QStringLiteral("真的要删除这 1 张凭证吗？"));
+    QVERIFY(noIsDefault);
+    QCOMPARE(journey::Rows(file, "Select DH,Mry,My From YsMoney"), QStringLiteral("00001|办公费|600"));
+    QCOMPARE(list->SelectedTexts(), std::vector<std::string>{"00001"});
+    QVERIFY(doc->ExistingSlip());
+    QVERIFY(doc->AreAllRowsBlank());
+    QVERIFY(doc->IsViewModified());
+    journey::Shot(window, "slip_sheet_cleared_kept.png");
+
+    const progtest::DialogPolicy yes = [](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr) return false;
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+      return true;
+    };
+    journey::MainWindowActiveAgain(program);  // after the question, as the window system does
+    program.WithDialogs([&] { QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier); }, yes);
+    QCOMPARE(journey::Rows(file, "Select Count(*) From YsMoney"), QStringLiteral("0"));
+    QCOMPARE(ListTexts(list), std::vector<std::string>{"新单"});
+    QVERIFY(!doc->ExistingSlip());
+    real.reset();
+
+    // The new slip: its head typed, no row, Ctrl+S.
+    said.clear();
+    journey::MainWindowActiveAgain(program);
+    TypeAndEnter(grid, QStringLiteral("0001"));
+    TypeAndEnter(grid, QStringLiteral("0002"));
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(said, std::vector<std::string>{"没有有效记录行！"});
+    QCOMPARE(journey::Rows(file, "Select Count(*) From YsMoney"), QStringLiteral("0"));
+    QCOMPARE(ListTexts(list), std::vector<std::string>{"新单"});
+    program.Stop();
+  }
+
+  // The budget account typed and Tab: the accounting account its group proposes stands in
+  // the next cell, chosen whole, and the account typed there replaces it.
+  void anAccountTypedOverTheProposedOneReplacesIt() {
+    const std::string file = journey::YearFileOf("xyz", dir_.File("home/会计科目"), InsertSlipFixture);
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    CBkChildFrm* window = OpenSheet(program, file);
+    QVERIFY(window != nullptr);
+    qvtest::SettleEvents();
+    auto* doc = dynamic_cast<CBkDoc*>(window->Document());
+    QVERIFY(doc != nullptr);
+    CGridWidget* grid = window->Grid();
+    const int budget = doc->GetDisplayColumn(CBkDoc::kBudget);
+    const int account = doc->GetDisplayColumn(CBkDoc::kAccount);
+    QCOMPARE(account, budget + 1);  // no department or category between them in this file
+
+    journey::MainWindowActiveAgain(program);
+    journey::ClickCell(grid, 0, budget);
+    QVERIFY(qvtest::WaitFor([&] { return grid->hasFocus(); }));
+    progtest::TypeText(grid, QStringLiteral("201"));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->View()->CurrentCol(), account);
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kAccount), std::string("501"));
+    journey::Shot(window, "slip_sheet_account_proposed.png");
+    TypeAndEnter(grid, QStringLiteral("502"));
+    QCOMPARE(doc->ColumnText(0, CBkDoc::kAccount), std::string("502"));
+    if (auto* view = dynamic_cast<CBkView*>(doc->GetFirstView())) view->SetModified(false);
     program.Stop();
   }
 

@@ -3,7 +3,8 @@
 // reader out (重新读取, F5, of 余额及发生额表 and of 分类账 wait), its write lock every
 // writer (Ctrl+S of a report kept in the year file waits). Each waits under the box
 // "数据文件正被别的程序使用，正在等待……"; one 取消 ends the command with one message that
-// says nothing was written, with the information picture, and what the window showed
+// says what did not happen (a command that only read: the data were not read; a change:
+// nothing was written), with the information picture, and what the window showed
 // stays. Once the other program lets go, the same key does its work. The report
 // catalogue's commands that write (删除, 产生月子表, 粘贴, 修改) and the upward exchange
 // (导出报表, 载入报表) stop the same way and leave the catalogue as it was.
@@ -63,6 +64,7 @@ using journey::TypeOver;
 
 const QString kTreasury = QStringLiteral("国库");
 constexpr const char* kStopped = "操作已取消，修改没有写入。";
+constexpr const char* kNotRead = "操作已取消，数据没有读取。";
 
 // QV_SHOT_DIR keeps a picture of the wait box and of each message box as a person sees it.
 void Shot(QWidget* w, const QString& name) {
@@ -156,10 +158,11 @@ void ActAndStopOnce(Program& program, const std::function<void()>& act, const QS
 }
 
 // The key pressed on the widget while the person stops each wait: the command ended after
-// one 取消 with the one message that says nothing was written, as information.
-void PressAndStopOnce(Program& program, QWidget* widget, int key, Qt::KeyboardModifiers modifiers = {}) {
+// one 取消 with the one message `said`, as information.
+void PressAndStopOnce(Program& program, QWidget* widget, int key, Qt::KeyboardModifiers modifiers,
+                      const char* said) {
   ActAndStopOnce(program, [&] { QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers); },
-                 QString::fromUtf8(kStopped));
+                 QString::fromUtf8(said));
 }
 
 // The report catalogue as the year file keeps it: the reports' names and the catalogue
@@ -233,7 +236,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
     QVERIFY(shown.size() >= 2);
     testfaults::OtherProgram other(file_);
     QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
-    PressAndStopOnce(program, grid, Qt::Key_F5);
+    PressAndStopOnce(program, grid, Qt::Key_F5, {}, kNotRead);
     QCOMPARE(RowTexts(doc), shown);
     QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
     const std::size_t before = program.Ui().texts.size();
@@ -308,7 +311,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
 
     testfaults::OtherProgram other(file_);
     QCOMPARE(other.Run("BEGIN IMMEDIATE"), std::string("ok"));
-    PressAndStopOnce(program, view, Qt::Key_S, Qt::ControlModifier);
+    PressAndStopOnce(program, view, Qt::Key_S, Qt::ControlModifier, kStopped);
     QVERIFY(window->Document().IsModified());
     QCOMPARE(qvbb::GetPlainPart(window->Document().report.CellText(1, 0), 0), std::string("300"));
     QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
@@ -375,7 +378,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
 
   // 导出报表 while another program holds the year file whole; 载入报表 of the file exported
   // once it let go, opened while the other holds the file whole and loaded while it writes
-  // the year file: each stops on one 取消 with one message that nothing was written; no
+  // the year file: each stops on one 取消 with one message of what did not happen; no
   // file is written by the stopped export, and the stopped load leaves the catalogue as
   // it was.
   void theExchangeStopsOnOneCancel() {
@@ -430,7 +433,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
         // The opening checks each line against the year file.
         testfaults::OtherProgram other(file_);
         QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
-        ActAndStopOnce(program, [&] { Click(dlg, QStringLiteral("S.载入")); }, QString::fromUtf8(kStopped));
+        ActAndStopOnce(program, [&] { Click(dlg, QStringLiteral("S.载入")); }, QString::fromUtf8(kNotRead));
         QVERIFY(!dlg->HasExchangeFile());
         QCOMPARE(dlg->List()->topLevelItemCount(), 0);
         QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
@@ -447,7 +450,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
   }
 
   // 导出报表 chosen while another program holds the year file whole: the dialog reads the
-  // unit's name and the catalogue first; one 取消, one message that nothing was written,
+  // unit's name and the catalogue first; one 取消, one message that the data were not read,
   // and no dialog. Once the other has let go the dialog opens with the catalogue.
   void openingTheExportStopsOnOneCancel() {
     Program program(*home_, "xyz");
@@ -478,7 +481,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
       WhenMenuShown handshake([&] {
         if (taken.empty()) taken = other.Run("BEGIN EXCLUSIVE");
       });
-      ActAndStopOnce(program, choose, QString::fromUtf8(kStopped));
+      ActAndStopOnce(program, choose, QString::fromUtf8(kNotRead));
       QCOMPARE(taken, std::string("ok"));
       QCOMPARE(shown, 0);
       QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
@@ -491,7 +494,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
   }
 
   // F5 on the sub-table (1)一月 of (1)收支表 while another program holds the year file
-  // whole: 开始, one 取消, one message that nothing was written, the run stopped at its
+  // whole: 开始, one 取消, one message that the data were not read, the run stopped at its
   // first formula (the hint says so, the button offers 继续); once the other has let go,
   // 继续 runs to the end.
   void aReportCalculationStopsOnOneCancel() {
@@ -523,7 +526,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
         testfaults::OtherProgram other(file);
         QCOMPARE(other.Run("BEGIN EXCLUSIVE"), std::string("ok"));
         ActAndStopOnce(program, [&] { QTest::mouseClick(dlg->MainButton(), Qt::LeftButton); },
-                       QString::fromUtf8(kStopped));
+                       QString::fromUtf8(kNotRead));
         hint = dlg->HintLabel()->text();
         button = dlg->MainButton()->text();
         Shot(dlg, QStringLiteral("stopped-wait-calculation"));
@@ -536,7 +539,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
     });
     QTest::keyClick(view, Qt::Key_F5);
     QVERIFY(shown);
-    QCOMPARE(hint, QString::fromUtf8(kStopped));
+    QCOMPARE(hint, QString::fromUtf8(kNotRead));
     QCOMPARE(button, QStringLiteral("&C.继续"));
     QCOMPARE(afterText, QStringLiteral("&S.确认"));
     const CQvbbData& r = window->Document().report;
@@ -545,8 +548,8 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
   }
 
   // 建立新年度数据文件 while another program holds the year file whole: 新建 2027 (是 to its
-  // question) waits for the year it takes over from; one 取消, one message that nothing
-  // was written, as information, and no file of 2027.
+  // question) waits for the year it takes over from; one 取消, one message that its data
+  // were not read, as information, and no file of 2027.
   void aNewYearFileStopsOnOneCancel() {
     Program program(*home_, "xyz");
     if (file_.empty()) file_ = journey::YearFileOf("xyz", dir_.File("home/Quvane数据/财政局"), Fill);
@@ -571,7 +574,7 @@ class StoppedWaitInProgramTest : public progtest::ScratchHomeTestCase {
         QCOMPARE(presses, 1);
         const QStringList said = SaidSince(program, before).split(QLatin1Char('|'));
         QCOMPARE(said.size(), 2);  // the question, then the stop
-        QCOMPARE(said.back(), QString::fromUtf8(kStopped));
+        QCOMPARE(said.back(), QString::fromUtf8(kNotRead));  // the year taken over was not read
         QCOMPARE(program.Ui().icons.back(), MessageIcon::Information);
         QCOMPARE(other.Run("ROLLBACK"), std::string("ok"));
       }

@@ -321,8 +321,12 @@ std::vector<Way> Ways() {
        },
        {"部门预算表", "报表"}},
       {"F7 报表审核, then Ctrl+S",
-       [](ProgramFixture&, QMdiSubWindow* window) {
+       [](ProgramFixture& program, QMdiSubWindow* window) {
          RunReportDialog<CReportAuditDlg>(Focus(window), Qt::Key_F7);
+         // The month table carries no audit formula: the audit says so.
+         QCOMPARE(program.Ui().texts, std::vector<std::string>{"审核区域内没有审核公式，没有审核任何单元格。\n\n"
+                                                              "审核公式在“编辑”菜单的“审核公式编辑状态”下输入。"});
+         program.Ui().texts.clear();
          QTest::keyClick(Focus(window), Qt::Key_S, Qt::ControlModifier);
        },
        {"报表"}},

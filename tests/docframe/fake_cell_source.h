@@ -3,6 +3,7 @@
 // cells with a type per column, HEAD and FOOT rows of cells, read-only cells, a
 // clipboard, scripted dialogs and a log of the hooks in their calling order.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +48,7 @@ class FakeCellSource : public docframe::GridCellSource {
   }
   void OnCellCommitted(const std::string& text, int row, int col, RegionName region) override {
     log.push_back("commit " + Name(row, col, region) + " " + text);
+    if (onCommit) onCommit(row, col, text);
   }
   void OnEnterCell(int row, int col, RegionName region) override { log.push_back("enter " + Name(row, col, region)); }
   void OnLeaveCell(int row, int col, RegionName region) override { log.push_back("leave " + Name(row, col, region)); }
@@ -140,6 +142,9 @@ class FakeCellSource : public docframe::GridCellSource {
   bool handleEnter = false;
   docframe::GridEditor* editor = nullptr;
   std::function<void(docframe::GridEditor&)> findAnswer;
+  // What the module does with a committed body text (fill another cell, as a code
+  // entered proposes the cell beside it).
+  std::function<void(int row, int col, const std::string& text)> onCommit;
   std::vector<bool> asked;
   std::optional<std::string> calculatorResult;
   bool calculatorWriteBack = false;

@@ -227,6 +227,40 @@ TEST(GridEditor, ACellArrivedAtIsChosenWholeSoTypingReplacesIt) {
   EXPECT_EQ(f.editor.State().caret, 1);
 }
 
+TEST(GridEditor, ACellFilledByTheCommitOfTheCellLeftIsChosenWithWhatItShowsThen) {
+  // A code typed into (1,0) proposes "5002" in (1,1) when it is committed; each way of
+  // going on from the code reaches (1,1) with the proposal chosen whole, so "5003" typed
+  // there replaces it.
+  using E = docframe::GridEditor;
+  const struct {
+    const char* name;
+    std::function<void(E&)> leave;
+  } ways[] = {
+      {"Tab", [](E& e) { e.KeyDown(GridKey::Tab, kPlain); }},
+      {"Right", [](E& e) { e.KeyDown(GridKey::Right, kPlain); }},
+      {"Enter", [](E& e) { e.KeyDown(GridKey::Enter, kPlain); }},
+      {"a click",
+       [](E& e) {
+         e.MouseDown(1, 1, "TEXT", 0, 0, 0);
+         e.MouseUp(0, 0);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    EditorFixture f(3, 3);
+    f.cells.onCommit = [&f](int row, int col, const std::string&) {
+      if (col == 0) f.cells.Cell(row, 1) = "5002";
+    };
+    f.editor.GoToCell(1, 0, 0, RegionName::TEXT, true);
+    f.editor.TypeText("201");
+    way.leave(f.editor);
+    ASSERT_EQ(f.editor.State().col, 1);
+    EXPECT_EQ(f.cells.Cell(1, 1), "5002");
+    f.editor.TypeText("5003");
+    EXPECT_EQ(f.cells.Cell(1, 1), "5003");
+  }
+}
+
 TEST(GridEditor, EnterOnTheLastFilledRowAppendsARowFirst) {
   EditorFixture f(2, 2);
   f.cells.Cell(1, 0) = "x";

@@ -8,7 +8,9 @@
 // posting from the table's right-click menu (查明细账) and prints it, and prints the
 // voucher to a PDF file: the attached table's page, then the voucher's. An entry
 // template chosen in the template list fills lines and postings; the lines go back into
-// a template (its number typed in the new template's dialog) with their postings. The
+// a template (its number typed in the new template's dialog) with their postings. On a
+// structure made in the windows (items in 设置 → 科目, the account's groups in 一般子目结构)
+// a template line gives a posting per item, shown at once in the attached table. The
 // new file's units 1 and 2, one picked with F2 and one typed, count in the voucher; a
 // unit that does not exist stops the save at its row, also when it is the line's only
 // row (the line then sums to nothing), and so does a group of units. Pictures are kept
@@ -36,7 +38,10 @@
 #include "doubleentry/ck_kj_view.h"
 #include "doubleentry/ck_view.h"
 #include "doubleentry/gui/ck_pz_child.h"
+#include "doubleentry/gui/sub_account_structure_dlg.h"
 #include "doubleentry/gui/sub_account_table_dlg.h"
+#include "foundation/lists/list_commands.h"
+#include "item_chart_steps.h"
 #include "foundation/db/qv_database.h"
 #include "command_output.h"
 #include "row_text.h"
@@ -51,6 +56,8 @@ namespace {
 using namespace detest;
 
 constexpr int kClose = 57602;
+constexpr int kItemChart = 43802;   // 科目 (the sub-account items)
+constexpr int kStructures = 43804;  // 一般子目结构 ...
 
 std::string Run(const std::string& command) { return qvtest::CommandOutput(command); }
 
@@ -689,6 +696,87 @@ class CkVoucherWindowTest : public progtest::ScratchHomeTestCase {
              std::string("1|1001\\501\\701\\\\\\|1;2|1001\\502\\701\\\\\\|1;3|2001|-1"));
     Program().CloseWindow(frame);
     QVERIFY(Program().Windows().empty());
+  }
+
+  // A structure made in the windows: the items 01 办公室 and 02 财务室 of 业务部门 (group 8)
+  // added in 设置 → 科目, account 1005 given that group in 一般子目结构. A template line on
+  // 1005 fills one voucher line with a posting per item, and the attached table shows
+  // them at once on the line the caret stood on; the voucher saves them.
+  void aTemplateLineOnAStructureMadeInTheWindowsShowsItsPostings() {
+    Db().Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('1005','办公费',1,'0','0')");
+    bool itemsAdded = false;
+    QVERIFY(ChooseSetting(Program(), kTab, kItemChart, [&](QWidget* w) {
+      auto* dlg = qobject_cast<CSubAccountTableDlg*>(w);
+      if (dlg == nullptr) return false;
+      Choose(dlg->GroupCombo(), QStringLiteral("8"));
+      AddItems(dlg, {}, {{QStringLiteral("01"), QStringLiteral("办公室"), {}}, {QStringLiteral("02"), QStringLiteral("财务室"), {}}});
+      Click(dlg, QStringLiteral("X.关闭"));
+      itemsAdded = true;
+      return true;
+    }));
+    QVERIFY(itemsAdded);
+    int structures = 0;
+    QVERIFY(ChooseSetting(Program(), kTab, kStructures, [&](QWidget* w) {
+      if (auto* assign = qobject_cast<CSubAccountAssignDlg*>(w)) {
+        if (++structures > 1) {
+          Click(assign, QStringLiteral("X.取消"));
+          return true;
+        }
+        TypeOver(assign->AccountEdit(), QStringLiteral("1005"));
+        journey::ChooseByArrows(assign->GroupCombo(0), 9);  // 8业务部门
+        Click(assign, QStringLiteral("S.确认"));
+        return true;
+      }
+      auto* list = qobject_cast<CSubAccountStructureDlg*>(w);
+      if (list == nullptr || list->List()->topLevelItem(0) == nullptr) return false;
+      ClickRow(list->List(), list->List()->topLevelItem(0));
+      if (!qvtest::ClickContextCommandOnSelection(list->List(), qvlist::kCmdNew)) return false;
+      Click(list, QStringLiteral("S.确认"));
+      return true;
+    }));
+    QCOMPARE(qvtest::QueryRows(Db(), "Select OP,K0 From SUBT Where KNO='1005'"), std::string("a|8"));
+    CEntryTemplate stored;
+    stored.N = 7;
+    stored.NA = "办公模板";
+    QVERIFY(qvacc::InsertEntryTemplate(stored, Db()));
+    CEntryTemplateLine line;
+    line.RN = 1;
+    line.MRY = "办公";
+    line.KNO = "1005";
+    line.FML = "10";
+    QVERIFY(qvacc::InsertEntryTemplateLine(7, line, Db()));
+
+    VoucherWindow w = NewVoucherWindow(Program());
+    QVERIFY(w.doc != nullptr);
+    ClickCell(w.voucher, 0, w.summary);
+    Program().Ui().texts.clear();
+    QVERIFY(Program().ClickContextEntry(w.voucher->viewport(), CellAt(w.voucher, 0, w.summary),
+                                        CQvzwpzView::kCmdEntryTemplates, [](QWidget* d) {
+                                          if (auto* list = qobject_cast<CEntryTemplateSetupDlg*>(d))
+                                            return ChooseTemplate(list, QStringLiteral("办公模板"));
+                                          auto* dlg = qobject_cast<CEntryTemplateDlg*>(d);
+                                          if (dlg == nullptr) return false;
+                                          QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+                                          QTest::mouseClick(dlg->StartButton(), Qt::LeftButton);
+                                          return true;
+                                        }));
+    QVERIFY2(Program().Ui().texts.empty(), Program().Ui().texts.empty() ? "" : Program().Ui().texts.back().c_str());
+    QCOMPARE(w.doc->CellText(0, w.account), std::string("1005"));
+    QCOMPARE(w.doc->CellText(0, w.debit), std::string("20"));
+    CCkKjView* table = w.frame->AttachedView();
+    QVERIFY(table->IsPaneEnabled());
+    std::string shown;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) shown += table->DisplayText(r, c) + (c < 2 ? "|" : ";");
+    QCOMPARE(shown, std::string("办公|(01)办公室|10.00;办公|(02)财务室|10.00;"));
+    w.table->viewport()->repaint();
+    Shot(w.frame, "ck-template-structure-made-in-windows.png");
+    MainWindowActiveAgain(Program());
+    Program().PressKey(w.frame, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(Program().Ui().texts.empty(), Program().Ui().texts.empty() ? "" : Program().Ui().texts.back().c_str());
+    QCOMPARE(qvtest::QueryRows(Db(), "Select KNO,KNO0,F,MY From PM Order By KNO0"),
+             std::string("1005|801|1|10;1005|802|1|10"));
+    Program().CloseWindow(w.frame);
   }
 };
 

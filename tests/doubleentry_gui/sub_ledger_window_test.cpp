@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "books/ledger_format.h"
+#include "docframe/grid_print_job.h"
 #include "doubleentry/ck_book_doc.h"
 #include "doubleentry/ck_fse_doc.h"
 #include "doubleentry/ck_rpt_doc.h"
@@ -50,6 +51,15 @@ void ClickOk(QWidget* dialog) {
   QFAIL("no OK button");
 }
 
+// The line of the text that holds "制表：", from it on, without its blanks.
+std::string MakerLineOf(const std::string& text) {
+  const std::size_t at = text.find("制表：");
+  if (at == std::string::npos) return "<no 制表：>\n" + text;
+  std::string line = text.substr(at, text.find('\n', at) - at);
+  std::erase(line, ' ');
+  return line;
+}
+
 // A radio button clicked on its round box.
 void ClickRoundBox(QWidget* radio) { QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2)); }
 
@@ -74,6 +84,16 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
 
   // The program started on the year file as the operator with every right.
   ProgramFixture& Program() { return *program_; }
+  // The view printed to a PDF file (kept in QV_SHOT_DIR when it names a folder); its text.
+  std::string PrintedText(CForthView& view, const char* name) {
+    const char* shots = std::getenv("QV_SHOT_DIR");
+    const std::string pdf = shots != nullptr ? std::string(shots) + "/" + name : dir_.File(name);
+    qvprint::PrintRequest request;
+    request.target = qvprint::PrintTarget::Pdf;
+    request.pdfPath = pdf;
+    if (docframe::PrintView(view, request) != qvprint::PrintOutcome::Printed) return "<not printed>";
+    return Run("pdftotext -layout '" + pdf + "' -");
+  }
   // One year file for every test: they only read it.
   void MakeYearFile() {
     file_ = YearFile(dir_.File("home/Quvane数据/明细单位"), [](CQvDatabase& db) {
@@ -184,6 +204,9 @@ class SubLedgerWindowTest : public progtest::ScratchHomeTestCase {
     window->showMaximized();
     qvtest::SettleEvents();
     Shot(Program().Frame(), "sub-detail-table-window.png");
+    // On paper the foot names who made the table: the operator signed in.
+    const std::string maker = MakerLineOf(PrintedText(*FrameOf(window)->Grid()->View(), "sub-detail-table.pdf"));
+    QVERIFY2(maker == "制表：全权", maker.c_str());
     Program().CloseWindow(window);
   }
 

@@ -132,7 +132,7 @@ TEST_F(ProgramFunctions, UnitAndQueries) {
 }
 
 // The person stops the wait for another program that holds the year file: a query and a
-// report read end with his choice (-214, the layer's sentence that nothing was written),
+// report read end with his choice (-214, the layer's sentence that the data were not read),
 // neither as a query error nor as a missing report; once the other lets go, they read.
 TEST_F(ProgramFunctions, AStoppedWaitIsThePersonsChoice) {
   const std::string report = "bb(" + Quoted(files_.yearPath + "\\5\\01") + ")";
@@ -147,7 +147,7 @@ TEST_F(ProgramFunctions, AStoppedWaitIsThePersonsChoice) {
       int code = 0, position = 0;
       std::string text;
       calc_.GetError(code, text, position);
-      EXPECT_EQ(text, "操作已取消，修改没有写入。") << formula;
+      EXPECT_EQ(text, "操作已取消，数据没有读取。") << formula;
     }
     EXPECT_EQ(person.Stops(), 2);
   }

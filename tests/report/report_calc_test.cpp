@@ -180,7 +180,7 @@ TEST_F(ReportCalc, AStoppedWaitEndsTheRunAtItsCell) {
   SetPart(doc, "B1", kPartAudit, query + "=1");
   qvbb::CReportCalcRunner calc(doc);
   qvbb::CReportAuditRunner audit(doc);
-  const std::string stopped = "操作已取消，修改没有写入。";
+  const std::string stopped = "操作已取消，数据没有读取。";  // the fetches only read
   {
     testfaults::OtherProgram holder(path);
     ASSERT_EQ(holder.Run("BEGIN EXCLUSIVE"), "ok");

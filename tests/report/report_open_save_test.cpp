@@ -515,17 +515,22 @@ TEST(ReportSave, AnotherFolderUnderTheReportsFolderNameRefusesTheSave) {
 }
 
 // A report saved under a name chosen in the save dialog that had no file then: a file
-// another program puts there during the save is never replaced; the next save asks, as
-// for a file that came after a new report was opened.
+// another program puts there during the save is never replaced. The refused save leaves
+// the report under the name it had (its title and closing question say so), and the next
+// save asks for a file again, the person cancelling or choosing the name now taken.
 TEST(ReportSave, AFileThatCameWhileANewReportWasSavedUnderTheNameChosenIsNotReplaced) {
   TempDir dir;
   const std::string chosen = dir.File("月报.QVN");
+  const std::string had = dir.File("新报表.QVN");
   ScriptedServices services;
   CQvbbDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(dir.File("新报表.QVN")));  // new: no file of that name
+  ASSERT_TRUE(doc.OnOpenDocument(had));  // new: no file of that name
+  doc.SetPathName();
   doc.report = Report(3, 2);
   doc.MarkSettingsChanged();
-  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) { return std::optional<std::string>(chosen); };
+  int asked = 0;
+  std::optional<std::string> answer = chosen;
+  doc.hooks.chooseSaveFile = [&](const QvbbDocHooks::SaveFileRefusal&) { return ++asked, answer; };
   qvbb::FileBatch::FaultBeforeRename() = [&](std::size_t) {
     if (!fs::exists(chosen)) EXPECT_TRUE(Report(10, 2).WriteFile(chosen).ok);  // the other program's
     return true;
@@ -535,17 +540,18 @@ TEST(ReportSave, AFileThatCameWhileANewReportWasSavedUnderTheNameChosenIsNotRepl
   EXPECT_EQ(services.Texts(), std::vector<std::string>{"文件“" + chosen + "”没有保存：文件已存在。原有的文件没有改动。"});
   EXPECT_EQ(ReadSub(chosen).nRowNum, 10);
   EXPECT_TRUE(doc.IsModified());
-  for (const Answer answer : {Answer::No, Answer::Yes}) {
+  EXPECT_EQ(doc.reportPath, had);
+  EXPECT_EQ(doc.GetTitle(), "新报表.QVN");
+  EXPECT_EQ(doc.SaveQuestion(), "当前报表：\n\n  " + had + "\n\n    已被改变，存盘吗？");
+  for (const bool choose : {false, true}) {
     services.Clear();
-    services.QueueAnswer(answer);
-    EXPECT_EQ(doc.DoFileSave(), answer == Answer::Yes);
-    ASSERT_EQ(services.shown.size(), 1u) << services.LastMessage();
-    EXPECT_EQ(services.shown[0].defaultButton, Answer::No);
-    EXPECT_EQ(services.shown[0].text, "打开本报表时文件“" + chosen + "”还不存在，现在已经有了这个文件。\n" +
-                                          "存盘将用当前窗口中的报表替换它，文件原有的内容将会丢失。\n\n继续吗？");
-    EXPECT_EQ(ReadSub(chosen).nRowNum, answer == Answer::Yes ? 3 : 10);
+    answer = choose ? std::optional<std::string>(chosen) : std::nullopt;
+    EXPECT_EQ(doc.DoFileSave(), choose);
+    EXPECT_EQ(ReadSub(chosen).nRowNum, choose ? 3 : 10);
   }
+  EXPECT_EQ(asked, 3);
   EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.reportPath, chosen);
 }
 
 // A report (a sub-table) opened while its file was not there is a new one; a file of that

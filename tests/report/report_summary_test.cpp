@@ -434,7 +434,7 @@ TEST_F(SummaryRun, NoSourcesOrABadTargetKeepTheDialogOpen) {
 }
 
 // A source in the open year file, which another program holds: the person stops the wait,
-// is told once that nothing was written, as information, and the run ends there (no
+// is told once that the data were not read, as information, and the run ends there (no
 // question whether to go on, no further source read).
 TEST_F(SummaryRun, AStoppedWaitEndsTheRun) {
   CQvDatabase year;
@@ -450,7 +450,7 @@ TEST_F(SummaryRun, AStoppedWaitEndsTheRun) {
     EXPECT_EQ(person.Stops(), 1);
   }
   ASSERT_EQ(services_.shown.size(), 1u);
-  EXPECT_EQ(services_.shown[0].text, "操作已取消，修改没有写入。");
+  EXPECT_EQ(services_.shown[0].text, "操作已取消，数据没有读取。");
   EXPECT_EQ(services_.shown[0].icon, MessageIcon::Information);
   ASSERT_EQ(holder.Run("ROLLBACK"), "ok");
   env_.year = nullptr;

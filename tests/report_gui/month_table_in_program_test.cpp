@@ -175,6 +175,32 @@ class MonthTableInProgramTest : public progtest::ScratchHomeTestCase {
     }
   }
 
+  // F7 in the month table, whose cells carry no audit formula: 开始 runs to the end,
+  // lists nothing and tells the person there was nothing to audit.
+  void anAuditWithoutFormulasSaysSo() {
+    Program program(*home_, "bmd");
+    QVERIFY(Start(program));
+    CQvbbChildFrm* window = OpenFromCatalogue(program, QStringLiteral("(1)月"));
+    QVERIFY(window != nullptr);
+    CQvbbView* view = window->Panes()->View(0);
+    auto& ui = program.Ui();
+    ui.texts.clear();
+    int listed = -1;
+    QString button;
+    qvtest::WhenShown<CReportAuditDlg>([&](CReportAuditDlg* dlg) {
+      QTest::mouseClick(dlg->MainButton(), Qt::LeftButton);  // &B.开始
+      listed = dlg->List()->topLevelItemCount();
+      button = dlg->MainButton()->text();
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QTest::keyClick(view, Qt::Key_F7);
+    QVERIFY(qvtest::WaitFor([&] { return !button.isEmpty(); }));
+    QCOMPARE(button, QStringLiteral("&S.确认"));
+    QCOMPARE(listed, 0);
+    QCOMPARE(ui.texts, std::vector<std::string>{"审核区域内没有审核公式，没有审核任何单元格。\n\n"
+                                                "审核公式在“编辑”菜单的“审核公式编辑状态”下输入。"});
+  }
+
   // Enter on the table's last row has no row to go to: the value is taken and the cell's
   // edit ends there (the cell chosen whole, no caret), and what is typed next replaces it
   // instead of running on.

@@ -32,6 +32,8 @@
 #include "shell/gui/mdi_client.h"
 #include "report/gui/report_exchange_dlg.h"
 #include "report/gui/report_exchange_list.h"
+#include "report/report_exchange.h"
+#include "report/report_exchange_file.h"
 #include "report/gui/qvbb_tree.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
@@ -380,6 +382,38 @@ class ReportExchangeDlgTest : public progtest::ScratchHomeTestCase {
              std::string("7||资产表|7;7|1|第一分局|7\\1"));
     QCOMPARE(qvtest::QueryRows(year, "Select nx,ny,sValue From bbInfo6 Where nNo=7"), std::string("2|2|12.5"));
     QVERIFY(Find(*Catalogue(program), QStringLiteral("(1)第一分局")) != nullptr);
+  }
+
+  // 载入报表: the path of a report data file typed into 备份件 and Enter there open it at
+  // once, its reports listed to be chosen, as 载入 or the browse button would.
+  void enterInThePathOpensTheTypedFile() {
+    const std::string lower = LowerFile();
+    QVERIFY(!lower.empty());
+    Program program(*home_, "bmd");
+    QVERIFY(program.Start(lower, progtest::kEveryRightOperator));
+    // The file a lower unit sent: report 3 and its sub-table.
+    const std::string file = dir_.File("home/回车载入报表数据.bbdata");
+    CQvDatabase& year = *program.App().GetYearDatabase();
+    std::vector<qvbb::ExchangeLine> lines(2);
+    QVERIFY(qvbb::MakeExportLine(year, 3, "", lines[0]));
+    QVERIFY(qvbb::MakeExportLine(year, 3, "1", lines[1]));
+    QVERIFY(qvbb::ExportReportsToFile(year, lines, "第一分局", file));
+    ScriptedServices& ui = program.Ui();
+    bool checked = false;
+    QVERIFY(OpenExchange(program, QStringLiteral("(3)资产表"), CQvbbTree::kCmdLoadReports,
+                         [&](CReportExchangeDlg* dlg) {
+      TypeOver(dlg->PathEdit(), QString::fromStdString(file));
+      QVERIFY(dlg->PathEdit()->hasFocus());
+      ui.Clear();
+      QTest::keyClick(dlg->PathEdit(), Qt::Key_Return);
+      QCOMPARE(ui.OnlyMessage(), "已成功打开报表数据文件：\n\t" + file + "，\n请选择要载入的报表！");
+      QVERIFY(dlg->isVisible());
+      QVERIFY(dlg->HasExchangeFile());
+      QCOMPARE(dlg->List()->topLevelItemCount(), 2);
+      QCOMPARE(dlg->UnitEdit()->text(), QStringLiteral("第一分局"));
+      checked = true;
+    }));
+    QVERIFY(checked);
   }
 
   // 载入报表 of a name that is a pipe nobody writes into: refused at once with its name, no

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,8 +230,9 @@ class ReportMenusTest : public QObject {
 
   // Ctrl+S on a new report file: the name typed in the save dialog is where it goes, or
   // the person is told why not. A name in a "folder" that is a pipe: no folder. A name
-  // free when chosen that another program takes during the save: its file stays, and the
-  // next Ctrl+S asks before replacing it.
+  // free when chosen that another program takes during the save: its file stays, the
+  // window keeps the title it had, and the next Ctrl+S asks for a name again: cancelled,
+  // nothing is written; the same name chosen, the box asks before replacing the file.
   void aNewReportFileGoesWhereTheSaveDialogSaysOrNowhere() {
     TempDir dir;
     const testfaults::LonelyFifo pipe(dir.File("管道"));
@@ -261,17 +263,31 @@ class ReportMenusTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(w.services.texts, std::vector<std::string>{"文件“" + chosen + "”没有保存：文件已存在。原有的文件没有改动。"});
     QVERIFY(w.doc->IsModified());
+    QCOMPARE(w.frame->windowTitle(), QStringLiteral("新报表文件"));
     const int theirs = fixture::WindowReport().nRowNum;
-    for (const bool yes : {false, true}) {
-      w.services.answers = {yes};
-      QVERIFY(save({}));
-      QCOMPARE(w.services.texts.size(), std::size_t{1});
-      QVERIFY(w.services.texts[0].find("现在已经有了这个文件") != std::string::npos);
+    const auto readBack = [&] {
       CQvbbData back;
-      QVERIFY(back.ReadFile(chosen, false).ok);
-      QCOMPARE(back.nRowNum, yes ? 2 : theirs);
-    }
-    QVERIFY(!w.doc->IsModified());
+      return back.ReadFile(chosen, false).ok ? back.nRowNum : -1;
+    };
+    bool cancelled = false;
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      dlg->reject();
+      cancelled = true;
+    });
+    QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return cancelled; }));
+    QCOMPARE(readBack(), theirs);
+    QVERIFY(w.doc->IsModified());
+    QString asked;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      asked = box->text();
+      box->button(QMessageBox::Yes)->click();
+    });
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) { QVERIFY(qvtest::ChooseFile(dlg, QString::fromStdString(chosen))); });
+    QTest::keyClick(w.frame->Panes()->View(0), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(qvtest::WaitFor([&] { return !w.doc->IsModified(); }));
+    QVERIFY2(asked.contains(QStringLiteral("月报.QVN")), qPrintable(asked));
+    QCOMPARE(readBack(), 2);
     QCOMPARE(w.frame->windowTitle(), QStringLiteral("月报.QVN"));
   }
 

@@ -2,16 +2,24 @@
 // program's commits go through while the backup is still running (it holds the engine's
 // read lock only briefly), and the archive is still one moment of the file, the rows of a
 // commit made meanwhile wholly in it or wholly out, however often the other program saves.
+// Under the wait box the copy of the file waits for another program that holds the file
+// alone until it lets go or the person stops the wait, tells how far it is and stops at
+// 取消 before its next lock.
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backup_fixture.h"
+#include "eventually.h"
 #include "foundation/db/file_snapshot.h"
 #include "foundation/db/scoped_transaction.h"
+#include "foundation/work_watch.h"
 #include "other_program.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +41,13 @@ class BackupBesideSavesTest : public BackupTest {
   void TearDown() override {
     qvdb::FileSnapshot::AfterLock() = nullptr;
     qvdb::FileSnapshot::BlocksPerLock() = 0;
+    CQvDatabase::DefaultBusyTimeout() = timeout;
+  }
+
+  // 卸出数据 as the dialog runs it: under the wait box, on a connection of its own.
+  bool BackupWaited(const std::string& archive) {
+    CQvMDBBak set(&db, Identity());
+    return set.BackupToFileWaited(archive);
   }
 
   // What the archive holds, restored into a file of its own.
@@ -57,6 +72,45 @@ class BackupBesideSavesTest : public BackupTest {
   }
 
   int restores = 0;
+  const int timeout = CQvDatabase::DefaultBusyTimeout();
+};
+
+// The wait box for the tests: while it lives, work run under the box runs on a thread of
+// its own, and `person` acts meanwhile on the test's thread with what the box would show
+// (the watch); the work is waited for once the person is done.
+class PersonAtTheBox {
+ public:
+  explicit PersonAtTheBox(std::function<void(qvwork::WorkWatch&)> person)
+      : person_(std::move(person)),
+        before_(qvwork::SetWaitRunner([this](const std::string&, const qvwork::Work& work) { Run(work); })) {}
+  ~PersonAtTheBox() { (void)qvwork::SetWaitRunner(std::move(before_)); }
+  PersonAtTheBox(const PersonAtTheBox&) = delete;
+  PersonAtTheBox& operator=(const PersonAtTheBox&) = delete;
+
+  /// The box's watch while the work runs (the work's hooks press 取消 through it).
+  [[nodiscard]] qvwork::WorkWatch* Watch() const { return watch_; }
+
+ private:
+  void Run(const qvwork::Work& work) {
+    qvwork::WorkWatch watch;
+    watch_ = &watch;
+    std::exception_ptr error;
+    std::thread worker([&] {
+      try {
+        work(watch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    });
+    person_(watch);
+    worker.join();
+    watch_ = nullptr;
+    if (error) std::rethrow_exception(error);
+  }
+
+  std::function<void(qvwork::WorkWatch&)> person_;
+  qvwork::WaitRunner before_;
+  qvwork::WorkWatch* watch_ = nullptr;
 };
 
 const std::vector<std::string> kSaved{"ok", "ok", "ok", "ok", "ok"};
@@ -106,4 +160,76 @@ TEST_F(BackupBesideSavesTest, ABackupEndsUnderSteadySaves) {
   EXPECT_FALSE(failed);
   EXPECT_GE(saves, 7);
   EXPECT_TRUE(Restored(archive) == DumpDatabase(db)) << "the archive is not the file as the last save left it";
+}
+
+// Another program takes the file alone while the copy has let go of its lock, and keeps it
+// longer than a lock is waited for: the box says that the backup waits for another
+// program, and the backup waits until the other program lets go (the archive is made) or
+// the person presses 取消 (no archive, and the person's own choice is told).
+TEST_F(BackupBesideSavesTest, UnderTheWaitBoxTheCopyWaitsForAnotherProgramUntilItLetsGoOrIsStopped) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "取消" : "the other program lets go");
+    services.Clear();
+    CQvDatabase::DefaultBusyTimeout() = CQvDatabase::kLongLockWaitMs;
+    testfaults::OtherProgram other(path);
+    bool alone = false;
+    qvdb::FileSnapshot::AfterLock() = [&](bool complete) {
+      if (complete || alone) return;
+      alone = other.Run("BEGIN EXCLUSIVE") == "ok";
+    };
+    bool toldWaiting = false;
+    PersonAtTheBox person([&](qvwork::WorkWatch& watch) {
+      // The wait has lasted longer than a lock is waited for once the box says so.
+      toldWaiting = qvtest::Eventually([&] { return watch.WaitingForOther(); }, std::chrono::seconds(30));
+      if (stop) watch.RequestStop();
+      else EXPECT_EQ(other.Run("COMMIT"), "ok");
+    });
+    const std::string archive = dir.File(stop ? "stopped.bak" : "2026.bmd.bak");
+    const bool made = BackupWaited(archive);
+    EXPECT_TRUE(alone);
+    EXPECT_TRUE(toldWaiting);
+    if (stop) {
+      EXPECT_FALSE(made);
+      EXPECT_EQ(services.LastMessage(), "备份件“" + archive + "”没有写成：操作已取消。");
+      EXPECT_FALSE(fs::exists(archive));
+      EXPECT_EQ(other.Run("COMMIT"), "ok");
+    } else {
+      ASSERT_TRUE(made) << services.LastMessage();
+      EXPECT_TRUE(services.shown.empty()) << services.LastMessage();
+      EXPECT_TRUE(Restored(archive) == DumpDatabase(db)) << "the archive is not the file";
+    }
+    qvdb::FileSnapshot::AfterLock() = nullptr;
+  }
+}
+
+// Under the wait box the copy of a large file tells how far it is, block by block, and
+// 取消 stops it before its next lock: no archive is written.
+TEST_F(BackupBesideSavesTest, UnderTheWaitBoxTheCopyTellsHowFarItIsAndStopsAtCancel) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "取消" : "goes on");
+    services.Clear();
+    PersonAtTheBox person([](qvwork::WorkWatch&) {});
+    std::vector<int> shown;  // the box's share at each lock let go
+    bool complete = false;
+    qvdb::FileSnapshot::AfterLock() = [&](bool done) {
+      complete = complete || done;
+      shown.push_back(person.Watch()->Percent());
+      if (stop && shown.size() == 2) person.Watch()->RequestStop();  // 取消
+    };
+    const std::string archive = dir.File(stop ? "stopped.bak" : "2026.bmd.bak");
+    const bool made = BackupWaited(archive);
+    if (stop) {
+      EXPECT_FALSE(made);
+      EXPECT_EQ(shown.size(), 2u) << "the copy took another lock after 取消";
+      EXPECT_FALSE(complete);
+      EXPECT_EQ(services.LastMessage(), "备份件“" + archive + "”没有写成：操作已取消。");
+      EXPECT_FALSE(fs::exists(archive));
+    } else {
+      ASSERT_TRUE(made) << services.LastMessage();
+      ASSERT_GE(shown.size(), 4u);
+      EXPECT_GT(shown.front(), 0);
+      for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << "at lock " << i;
+    }
+    qvdb::FileSnapshot::AfterLock() = nullptr;
+  }
 }

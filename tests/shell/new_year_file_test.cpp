@@ -188,7 +188,7 @@ TEST_F(NewYearTest, AStoppedWaitForTheSourceSaysSoOnceAndMakesNothing) {
   EXPECT_FALSE(CreateYearFileIn(app, folder, "2027", listed, hooks).created);
   EXPECT_EQ(person.Stops(), 1);
   ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.shown[1].text, "操作已取消，修改没有写入。");
+  EXPECT_EQ(ui.shown[1].text, "操作已取消，数据没有读取。");  // the source was not read
   EXPECT_EQ(ui.shown[1].icon, MessageIcon::Information);
   EXPECT_EQ(other.Run("ROLLBACK"), "ok");
   for (const auto& e : fs::directory_iterator(folder))

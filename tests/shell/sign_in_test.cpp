@@ -235,23 +235,30 @@ TEST_F(SignInTest, CancelAndFailedOpens) {
     SignInResult result;
     std::string lastStep;
     std::string message;
+    SignInOccasion occasion = SignInOccasion::Ordinary;
   } cases[] = {
       {false, false, {}, SignInResult::Cancelled, "dialog /r/2026.bmd", ""},
       {false, true, {false}, SignInResult::Failed, "open /new/2026.bmd", ""},
       {true, false, {true}, SignInResult::Done, "backup", ""},
       {true, false, {false}, SignInResult::Ended, "end 0", "无法打开年度数据文件“/old/2025.bmd”，程序将退出！"},
       {true, true, {false}, SignInResult::Ended, "end 0", "无法打开年度数据文件“/new/2026.bmd”，程序将退出！"},
+      // After a restore the file open before is gone: 取消 takes nothing up again, it ends.
+      {true, false, {true}, SignInResult::Ended, "end 0", "", SignInOccasion::AfterRestore},
+      {true, true, {true}, SignInResult::Done, "backup", "", SignInOccasion::AfterRestore},
   };
   for (const Case& c : cases) {
     Recorder r;
     ui.Clear();
     SignInSteps steps = r.Steps(&db, c.again, c.dialogOk, c.opens);
+    steps.occasion = c.occasion;
     EXPECT_EQ(LoginAndOpen(app, "", steps), c.result);
     EXPECT_EQ(r.steps.back(), c.lastStep);
     EXPECT_EQ(ui.LastMessage(), c.message);
     if (c.again && !c.dialogOk && c.result == SignInResult::Done) {
       EXPECT_NE(std::find(r.steps.begin(), r.steps.end(), "open /old/2025.bmd"), r.steps.end());
     }
+    if (c.occasion == SignInOccasion::AfterRestore && !c.dialogOk)
+      EXPECT_EQ(std::find(r.steps.begin(), r.steps.end(), "open /old/2025.bmd"), r.steps.end());
   }
 }
 
@@ -344,7 +351,7 @@ TEST_F(SignInTest, AFileAModuleRefusesIsLeftAsItWas) {
 }
 
 // 取消 at the wait for another program that holds the year file is the person's choice:
-// one message that nothing was written, with the information picture, wherever the sign-in
+// one message of what did not happen, with the information picture, wherever the sign-in
 // waits (the file's look, its final open, bringing it into service); the dialog comes back.
 TEST_F(SignInTest, AStoppedWaitIsToldAsThePersonsChoiceAndTheDialogComesBack) {
   {
@@ -357,7 +364,8 @@ TEST_F(SignInTest, AStoppedWaitIsToldAsThePersonsChoiceAndTheDialogComesBack) {
     EXPECT_EQ(person.Stops(), 1);
     EXPECT_EQ(env.LastOpenError(), openerr::kStopped);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "操作已取消，修改没有写入。");
+    // The open only reads: nothing of the file was read, and nothing was to be written.
+    EXPECT_EQ(ui.shown[0].text, "操作已取消，数据没有读取。");
     EXPECT_EQ(ui.shown[0].icon, MessageIcon::Information);
     EXPECT_EQ(other.Run("ROLLBACK"), "ok");
   }

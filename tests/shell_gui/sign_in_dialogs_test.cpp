@@ -81,6 +81,31 @@ QStringList TreeLines(QTreeWidget* tree) {
   return lines;
 }
 
+// The item with the text among the children of the folder's item (searched depth first).
+QTreeWidgetItem* ItemIn(QTreeWidget* tree, const QString& folder, const QString& text) {
+  std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
+    if (item->text(0) == folder) {
+      for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == text) return item->child(i);
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+      if (QTreeWidgetItem* found = find(item->child(i))) return found;
+    return nullptr;
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* found = find(tree->topLevelItem(i))) return found;
+  return nullptr;
+}
+
+// A click on the item, where a person clicks it; whether it became the current one.
+bool ClickItem(QTreeWidget* tree, const QString& folder, const QString& text) {
+  QTreeWidgetItem* item = ItemIn(tree, folder, text);
+  if (item == nullptr) return false;
+  tree->scrollToItem(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+  return tree->currentItem() == item;
+}
+
 }  // namespace
 
 class SignInDialogsTest : public QObject {
@@ -223,6 +248,57 @@ class SignInDialogsTest : public QObject {
     QVERIFY(dlg.isVisible());
     QCOMPARE(ui.Texts(), std::vector<std::string>{refused});
     ::chmod(path.c_str(), 0644);
+  }
+
+  // Year files whose contents are not those of their year stand in the tree: a 2026 file
+  // copied as 2003.bmd, one without its entity row, one without operators. Clicked, each
+  // is refused at once with the message an open by name gives it (for the copy, the name
+  // the file should have), and 打开 tells it again rather than that no operator is chosen.
+  void aYearFileOfOtherContentsIsToldWhenClicked() {
+    const std::string folder = root + "/辛单位";
+    QVERIFY(app.MakeYearFile(folder + "/2026.bmd", 2026));
+    fs::copy_file(folder + "/2026.bmd", folder + "/2003.bmd");
+    QVERIFY(app.MakeYearFile(folder + "/2024.bmd", 2024));
+    QVERIFY(app.MakeYearFile(folder + "/2025.bmd", 2025));
+    {
+      CQvDatabase noEntity, noOperators;
+      QVERIFY(OpenDatabase(&noEntity, folder + "/2024.bmd"));
+      noEntity.Execute("Delete From SYSTAB");
+      QVERIFY(OpenDatabase(&noOperators, folder + "/2025.bmd"));
+      noOperators.Execute("Delete From OPR");
+      QCOMPARE(SqlLong(&noOperators, "Select Count(*) From OPR"), 0L);
+    }
+    struct Case {
+      QString year;
+      std::string message;
+    } cases[] = {
+        {"2003 年", "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2026.bmd”"},
+        {"2024 年", "年度数据文件“" + folder + "/2024.bmd”：无环境信息！"},
+        {"2025 年", "年度数据文件“" + folder + "/2025.bmd”：本账套无操作员！"},
+    };
+    ScriptedServices ui;
+    COpenYearFileDlg dlg(app, "", folder + "/2026.bmd", root);
+    dlg.show();
+    QVERIFY(qvtest::WaitExposed(&dlg));
+    QVERIFY(ui.Texts().empty());
+    for (const Case& c : cases) {
+      ui.Clear();
+      QVERIFY2(ClickItem(dlg.Tree(), QStringLiteral("辛单位"), c.year), qPrintable(c.year));
+      QCOMPARE(ui.Texts(), std::vector<std::string>{c.message});
+      QCOMPARE(ui.shown.back().icon, MessageIcon::Warning);
+      QCOMPARE(dlg.Operators()->count(), 0);
+      if (const char* shots = std::getenv("QV_SHOT_DIR"); shots != nullptr && c.year == QStringLiteral("2003 年"))
+        dlg.grab().save(QString(shots) + "/year-of-another-file.png");
+      ui.Clear();
+      QTest::mouseClick(Button(dlg, "&O.打开"), Qt::LeftButton);
+      QVERIFY(dlg.isVisible());
+      QCOMPARE(ui.Texts(), std::vector<std::string>{c.message});
+    }
+    // The sound year beside them still opens.
+    ui.Clear();
+    QVERIFY(ClickItem(dlg.Tree(), QStringLiteral("辛单位"), QStringLiteral("2026 年")));
+    QVERIFY(ui.Texts().empty());
+    QVERIFY(dlg.Operators()->count() > 0);
   }
 
   // A named pipe under a year file's name stands in the tree as its year; 打开 on it says

@@ -122,7 +122,7 @@ class SystemDialogsTest : public QObject {
     COperatorList* operators = dlg.OperatorList();
     COperatorRightsList* rights = dlg.RightsList();
     QCOMPARE(Column(operators, 0), QStringList({"101", "102"}));
-    QCOMPARE(dlg.Caption(), QStringLiteral("101 管理员的操作权限："));
+    QCOMPARE(dlg.Caption(), QStringLiteral("“101 管理员”的操作权限："));
     QCOMPARE(dlg.Tabs()->count(), 2);
     QCOMPARE(dlg.Tabs()->tabText(1), QStringLiteral("预算"));
 
@@ -136,7 +136,7 @@ class SystemDialogsTest : public QObject {
 
     // Operator 102: the shared rights without 0001, then the module's.
     operators->Logic().SelectRow(1);
-    QCOMPARE(dlg.Caption(), QStringLiteral("“102×××”的操作权限："));
+    QCOMPARE(dlg.Caption(), QStringLiteral("“102 ×××”的操作权限："));
     QCOMPARE(Column(rights, 0),
              QStringList({"数据备份", "数据关系检测", "数据关系主题操纵", "特殊打印设置", "SQL语言数据维护", "导出文档"}));
     QCOMPARE(Ticks(rights), QList<bool>({true, true, true, true, true, true}));

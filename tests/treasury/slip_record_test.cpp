@@ -40,10 +40,23 @@ TEST_F(SlipRecord, NumbersRunPerFamily) {
 TEST_F(SlipRecord, LinesWithoutAmountAreLeftOut) {
   ASSERT_TRUE(Store(0, "00001", {Line(10), Line(0), Line(0.00005), Line(5)}).Stored());
   EXPECT_EQ(Rows("Select RN,My From YsMoney Order By RN"), "0|10;1|5");
-  const qvtreasury::SlipStoreResult empty = Store(0, "00002", {Line(0), Line(-0.00001)});
-  EXPECT_TRUE(empty.Stored());
-  EXPECT_EQ(empty.written, 0);
-  EXPECT_EQ(SqlLong(&db_, "Select Count(*) From YsMoney Where DH='00002'"), 0);
+  // Lines that all lack an amount store nothing and say so: a new slip is not made, and a
+  // stored one is not emptied (that is its deletion's business).
+  const std::string before = Slips();
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replacing 00001" : "new 00002");
+    qvtreasury::SlipStoreRequest r = Request(0, replacing ? "00001" : "00002", {Line(0), Line(-0.00001)});
+    if (replacing) {
+      r.replaced = CSlipRecord();
+      r.replaced->Fs = 0;
+      r.replaced->DH = "00001";
+    }
+    const qvtreasury::SlipStoreResult empty = qvtreasury::StoreSlip(r, db_);
+    EXPECT_EQ(empty.outcome, SlipStoreOutcome::NoLines);
+    EXPECT_EQ(empty.message, "没有有效记录行！");
+    EXPECT_EQ(empty.written, 0);
+    EXPECT_EQ(Slips(), before);
+  }
 }
 
 TEST_F(SlipRecord, HeadsAndTotalsReadTheLines) {

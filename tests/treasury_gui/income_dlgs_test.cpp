@@ -116,10 +116,11 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     program.Stop();
   }
 
-  // 卸出下级单位收入数据 on the lower units (2) in March: the folder choice cancelled
-  // writes nothing and remembers no folder; a folder chosen (typed with a separator at
-  // its end) is remembered without it and gets 03_2001_甲乡.xjsr, one row a posting of
-  // the unit's March income in code order, income positive.
+  // 卸出下级单位收入数据 on the lower units (2) in March: the folder choice, first
+  // proposed in the year file's folder, cancelled writes nothing and remembers no folder;
+  // a folder chosen (typed with a separator at its end) is remembered without it, gets
+  // 03_2001_甲乡.xjsr, one row a posting of the unit's March income in code order, income
+  // positive, and is proposed the next time.
   void theLowerUnitsIncomeIsUnloadedIntoTheChosenFolder() {
     const std::string file = YearFile(dir_, "卸出文件", [](CQvDatabase& db) {
       // 甲乡's income as the reading in of its data leaves it (JC '1'): March, and a
@@ -149,11 +150,14 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
 
     bool cancel = true;
     int clicks = 0;
+    QStringList proposed;
     std::string rememberedAfterCancel = "?";
     QString writtenAfterCancel = "?";
     std::size_t toldAfterCancel = 0;
     const progtest::DialogPolicy policy = [&](QWidget* w) {
       if (auto* chooser = qobject_cast<CFolderDlg*>(w)) {
+        proposed << chooser->FolderEdit()->text();
+        if (proposed.size() == 1) journey::Shot(chooser, "lower-income-folder.png");
         if (cancel) {
           QTest::keyClick(chooser, Qt::Key_Escape);
         } else {
@@ -170,7 +174,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
       QTest::keyClick(table->MonthCombo(), Qt::Key_Down);
       QTest::keyClick(table->MonthCombo(), Qt::Key_Down);
       CSubAccountListCtrl* list = table->List();
-      for (const bool cancelled : {true, false}) {
+      for (const bool cancelled : {true, false, true}) {
         cancel = cancelled;
         QTreeWidgetItem* lower = journey::RowNamed(list, QStringLiteral("2"));
         if (lower == nullptr) break;
@@ -178,7 +182,7 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
         if (qvtest::ClickContextThroughWindow(list->viewport(), progtest::ItemPoint(list, lower),
                                               CZysDataType::kLowerIncomeFilesCommand))
           ++clicks;
-        if (cancelled) {
+        if (cancelled && clicks == 1) {
           rememberedAfterCancel = remembered();
           writtenAfterCancel = written();
           toldAfterCancel = ui.Texts().size();
@@ -189,7 +193,9 @@ class IncomeDlgsTest : public progtest::ScratchHomeTestCase {
     };
     ui.Clear();
     QVERIFY(treasurytest::ChooseSetting(program, kUnitDataCommand, policy));
-    QCOMPARE(clicks, 2);
+    QCOMPARE(clicks, 3);
+    const QString yearFolder = QString::fromStdString(std::filesystem::path(file).parent_path().string());
+    QCOMPARE(proposed, (QStringList{yearFolder, yearFolder, QString::fromStdString(folder)}));
     QCOMPARE(rememberedAfterCancel, std::string());
     QCOMPARE(writtenAfterCancel, QString());
     QCOMPARE(toldAfterCancel, std::size_t(0));

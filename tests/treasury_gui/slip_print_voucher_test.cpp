@@ -2,7 +2,8 @@
 // the 拨款单 window with month 03 and every kind chosen: a slip of 600.00 to account 0002
 // printed with 套打凭证 on the telegraphic-transfer form into a PDF file (its text read
 // back, the page kept as a picture in QV_SHOT_DIR when set), and 生成记账凭证 booking the
-// two reviewed slips of three chosen.
+// two reviewed slips of three chosen; 财政支付业务清单 of March printed into a PDF file, its
+// foot naming the operator who made it.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,12 +13,16 @@
 #include <cstdlib>
 
 #include "command_output.h"
+#include "docframe/grid_print_job.h"
+#include "docframe/gui/form_child_frm.h"
+#include "docframe/gui/grid_widget.h"
 #include "foundation/db/qv_database.h"
 #include "foundation/db/sql_value.h"
 #include "journey_steps.h"
 #include "row_text.h"
 #include "scratch_home_test_case.h"
 #include "slip_fixture_in_program.h"
+#include "treasury/gui/open_payment_list_dlg.h"
 #include "treasury/gui/slip_voucher_dlg.h"
 #include "treasury/gui/ys_bk_child_frm.h"
 #include "treasury/gui/ys_bk_frm_view.h"
@@ -105,6 +110,48 @@ class SlipPrintVoucherTest : public progtest::ScratchHomeTestCase {
       QVERIFY2(text.find(expected) != std::string::npos, expected);
     if (const char* shots = std::getenv("QV_SHOT_DIR"))
       qvtest::CommandOutput("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/slip-print'");
+    program.Stop();
+  }
+
+  // 财政支付业务清单 of March printed into a PDF file: the slip's line, and in the foot the
+  // operator who made the list after 制表：.
+  void thePaymentListPrintsItsLinesAndItsMaker() {
+    const std::string file = YearFile(dir_, "清单单位", [](CQvDatabase& db) { AddSlip(db, "00001", 0, "购买教学设备", 600); });
+    QVERIFY(!file.empty());
+    progtest::ProgramFixture program(*home_, "xyz");
+    QVERIFY(program.Start(file, progtest::kEveryRightOperator));
+    const auto typed = [](QWidget* dlg, const char* id, const char* text) {
+      TypeOver(dlg->findChild<QLineEdit*>(QString::fromLatin1(id)), QString::fromUtf8(text));
+    };
+    auto* window = qobject_cast<CFormChildFrm*>(program.OpenEntry(
+        QStringLiteral("国库"), QStringLiteral("财政支付业务清单"), [&typed](QWidget* w) {
+          auto* dlg = qobject_cast<COpenPaymentListDlg*>(w);
+          if (dlg == nullptr) return false;
+          for (const auto& [id, text] : {std::pair{"1076", "2026"}, {"1077", "03"}, {"1079", "01"}, {"1083", "2026"},
+                                         {"1084", "03"}, {"1085", "31"}})
+            typed(dlg, id, text);
+          journey::Click(dlg, QStringLiteral("O.打开"));
+          return true;
+        }));
+    QVERIFY2(window != nullptr, program.Ui().texts.empty() ? "no window" : program.Ui().texts.back().c_str());
+    window->showMaximized();
+    qvtest::SettleEvents();
+    Shot(window, "payment-list");
+    const std::string pdf = dir_.File("payment-list.pdf");
+    qvprint::PrintRequest request;
+    request.target = qvprint::PrintTarget::Pdf;
+    request.pdfPath = pdf;
+    QCOMPARE(docframe::PrintView(*window->Grid()->View(), request), qvprint::PrintOutcome::Printed);
+    const std::string text = qvtest::CommandOutput("pdftotext -layout '" + pdf + "' -");
+    QVERIFY2(text.find("购买教学设备") != std::string::npos, text.c_str());
+    const std::size_t at = text.find("制表：");
+    QVERIFY2(at != std::string::npos, text.c_str());
+    std::string maker = text.substr(at, text.find('\n', at) - at);
+    std::erase(maker, ' ');
+    QVERIFY2(maker == "制表：全权", maker.c_str());
+    if (const char* shots = std::getenv("QV_SHOT_DIR"))
+      qvtest::CommandOutput("pdftoppm -r 80 -f 1 -l 1 -png '" + pdf + "' '" + std::string(shots) + "/payment-list-print'");
+    program.CloseWindow(window);
     program.Stop();
   }
 

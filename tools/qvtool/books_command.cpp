@@ -1,7 +1,6 @@
 // books-balances: every account's debit and credit incurred and closing balance in each
 // business month, read through the books' query layer.
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,9 +27,8 @@ int RunBooksBalances(const std::vector<std::string>& args, std::istream&, std::o
     return 2;
   }
   try {
-    // The lines are read once, from start to end: a few pages of cache serve that (the
-    // engine keeps 2 MiB of pages by default, more than the sums of a small year take).
-    (void)sqlite3_soft_heap_limit64(256 << 10);
+    // The lines are read once, from start to end: the engine's own page cache (2 MiB by
+    // default) serves that, whatever the size of the file.
     CQvDatabase db;
     db.Open(args[0], false, true);
     // The chart in code order: each account's code (one after another in one text), and

@@ -55,6 +55,11 @@ void CQvzwpzChild::SyncFetchFlag() {
   combo_->setEnabled(v->IsVoucherCommandEnabled(kFetchFlagCombo));
 }
 
+bool CQvzwpzChild::TakesCommand(int commandId) const {
+  return (VoucherView() != nullptr && CQvzwpzView::TakesVoucherCommand(commandId)) ||
+         CFormChildFrm::TakesCommand(commandId);
+}
+
 bool CQvzwpzChild::OnCommand(int commandId) {
   CQvzwpzView* v = VoucherView();
   if (v != nullptr) {

@@ -17,6 +17,8 @@ class CQvzwpzChild : public CFormChildFrm {
   [[nodiscard]] QComboBox* FetchFlagCombo() const { return combo_; }
   /// The voucher commands first, then the frame's.
   bool OnCommand(int commandId) override;
+  /// The voucher commands (CQvzwpzView::TakesVoucherCommand) and the window's.
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
   /// The combo shows the voucher's fetch flag and is enabled unless it is read-only.
   void SyncFetchFlag();
 

@@ -114,6 +114,15 @@ CAccountRangeDlg::CAccountRangeDlg(CQvDatabase& db, qvbooks::AccountRangeRequest
     if (on) qvui::Guarded([this] { OnMovementsChosen(); });
   });
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+  // The closing layout's period is its end date: the greyed start follows it.
+  for (int id : {1075, 1076, 1077})
+    connect(Edit(id), &QLineEdit::textChanged, this, [this] {
+      if (qobject_cast<QRadioButton*>(Control(1002))->isChecked()) ShowStartAsEnd();
+    });
+}
+
+void CAccountRangeDlg::ShowStartAsEnd() {
+  for (int k = 0; k < 3; ++k) Edit(1072 + k)->setText(Edit(1075 + k)->text());
 }
 
 QWidget* CAccountRangeDlg::Control(int id) const {
@@ -137,7 +146,10 @@ void CAccountRangeDlg::OnInitDialog() {
 void CAccountRangeDlg::OnLayoutChanged() {
   const bool closingOnly = qobject_cast<QRadioButton*>(Control(1002))->isChecked();
   for (int id : {1072, 1073, 1074, 1061}) Control(id)->setEnabled(!closingOnly);
-  if (closingOnly) qobject_cast<QCheckBox*>(Control(1061))->setChecked(false);
+  if (closingOnly) {
+    qobject_cast<QCheckBox*>(Control(1061))->setChecked(false);
+    ShowStartAsEnd();
+  }
 }
 
 void CAccountRangeDlg::OnMovementsChosen() {

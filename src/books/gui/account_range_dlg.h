@@ -25,7 +25,9 @@ class CAccountRangeDlg : public CQvDlg {
   /// levels, 1002/1003 layout, 1052/1054/1057/1060/1061 checks).
   [[nodiscard]] QWidget* Control(int id) const;
   bool SaveData() override;
-  /// The layout rule: closing-only disables the start date and the drop-idle check.
+  /// The layout rule: closing-only disables the start date and the drop-idle check, and
+  /// the greyed start date shows the end date (the closing layout's one-day period),
+  /// following it as it is typed.
   void OnLayoutChanged();
   /// 余额及发生额表 chosen: a one-day period (as 余额表 leaves it) starts again at the
   /// beginning of its end date's business month.
@@ -37,6 +39,8 @@ class CAccountRangeDlg : public CQvDlg {
 
  private:
   QLineEdit* Edit(int id) const;
+  /// The start date's three fields take the end date's texts.
+  void ShowStartAsEnd();
   CQvDatabase& db_;
   qvbooks::AccountRangeRequest& request_;
   std::map<int, QWidget*> controls_;

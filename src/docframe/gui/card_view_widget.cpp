@@ -54,9 +54,13 @@ CCardViewWidget::CCardViewWidget(CQvCardView* view, QWidget* parent) : CGridWidg
   docframe::InstallCardPageSetupDialog();
 }
 
+bool CCardViewWidget::TakesCardCommand(int id) {
+  return id == kPageSetupCommand || id == kCalculatorCommand || CQvCardView::IsGridEditCommand(id);
+}
+
 bool CCardViewWidget::RunCardCommand(int id) {
   CQvCardView* view = CardView();
-  if (view == nullptr) return false;
+  if (view == nullptr || !TakesCardCommand(id)) return false;
   if (id == kPageSetupCommand) {
     qvui::Guarded([view] { (void)view->OnCardPageSetup(); });
     return true;

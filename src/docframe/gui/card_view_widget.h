@@ -22,6 +22,8 @@ class CCardViewWidget : public CGridWidget {
   /// 57605 page setup (CQvCardView::OnCardPageSetup), 43002 the calculator, and the grid
   /// editing commands (nothing happens); false for any other command.
   bool RunCardCommand(int id);
+  /// Whether RunCardCommand takes the command.
+  [[nodiscard]] static bool TakesCardCommand(int id);
 
   // docframe::ViewHost
   void ScrollSizesChanged(bool repaint) override;

@@ -150,6 +150,7 @@ CFormChildFrm::CFormChildFrm(CQvDoc& document, CForthView* view, QWidget* parent
   BuildMenus();
   BuildAccelerators();
   connect(grid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
+  grid_->SetCommandTaker([this](int id) { return TakesCommand(id); });
   connect(grid_, &CGridWidget::typingRefused, this,
           [this] { status_->showMessage(QStringLiteral("本表只能查看，不能修改。"), 4000); });
 
@@ -412,6 +413,41 @@ void CFormChildFrm::OnLoadText() {
   }
   const docframe::TextImportResult result = docframe::LoadBodyText(*view, bytes, chosen);
   if (!result.message.empty()) ShowMessage(result.message, MessageIcon::Error);
+}
+
+bool CFormChildFrm::TakesCommand(int commandId) const {
+  if (document_ == nullptr) return false;
+  if (IsViewCommand(commandId) && grid_->View() == nullptr) return false;
+  if (qobject_cast<CCardViewWidget*>(grid_) != nullptr && CCardViewWidget::TakesCardCommand(commandId)) return true;
+  switch (commandId) {
+    // OnCommand's own.
+    case kCloseCommand:
+    case kSaveCommand:
+    case kPropertiesCommand:
+    case kNewCommand:
+    case kOpenCommand:
+    case kSaveAsCommand:
+    case kLoadTextCommand:
+    case kReloadCommand:
+    case kPickCommand:
+    case kPageSetupCommand:
+    case kNextPaneCommand:
+    case kCascadeCommand:
+    case kTileCommand:
+    case kArrangeCommand:
+    case kExitProgramCommand:
+    case kHelpTopicsCommand:
+    // The entries that switch their bars themselves, and those the main window runs.
+    case kToolBarToggle:
+    case kStatusBarToggle:
+    case kAccountChartCommand:
+    case kEntryTemplatesCommand: return true;
+    default: break;
+  }
+  if (const CQvMainFrm* main = GetMainFrame();
+      main != nullptr && main->TemplateBoxAction() != nullptr && main->TemplateBoxAction()->data().toInt() == commandId)
+    return true;
+  return grid_->TakesOwnCommand(commandId) || CQvChildFrm::TakesCommand(commandId);
 }
 
 bool CFormChildFrm::OnCommand(int commandId) {

@@ -74,6 +74,10 @@ class CFormChildFrm : public CQvChildFrm {
   /// 43201 pick, 57605 page setup, print commands, editing commands through the grid), the
   /// window commands. False for any other.
   bool OnCommand(int commandId) override;
+  /// The commands OnCommand takes (its own, the card's, the grid's and its view's, the
+  /// base's), the bars' show commands of 查看 (their own entries' switches) and the
+  /// commands the tool bar and 查看 hand to the main window (会计科目, 分录模板, 模板框).
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
   /// The document is closing: the window forgets it, hides and is deleted later.
   void Release();
 

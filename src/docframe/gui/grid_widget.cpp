@@ -48,19 +48,31 @@ bool CGridWidget::RunCommand(int id) {
     bool taken = false;
     if (!qvui::Guarded([view, id, &taken] { taken = view->RunModuleCommand(id); }) || taken) return true;
   }
-  std::function<void()> command;
-  switch (id) {
-    case qvprint::kPrintCommand: command = [view] { view->OnFilePrint(); }; break;
-    case qvprint::kPrintDirectCommand: command = [view] { view->OnFilePrintDirect(); }; break;
-    case 57609: command = [view] { view->OnFilePrintPreview(); }; break;
-    case 43400: command = [view] { view->OnOverlayPrint(); }; break;
-    case 43408: command = [view] { view->OnOverlayPreview(); }; break;
-    case 43412: command = [view] { view->OnPrintOddPages(); }; break;
-    case 43413: command = [view] { view->OnPrintEvenPages(); }; break;
-    default: return false;
-  }
+  const std::function<void()> command = PrintCommandOf(view, id);
+  if (!command) return false;
   (void)qvui::Guarded(command);
   return true;
+}
+
+std::function<void()> CGridWidget::PrintCommandOf(CForthView* view, int id) {
+  switch (id) {
+    case qvprint::kPrintCommand: return [view] { view->OnFilePrint(); };
+    case qvprint::kPrintDirectCommand: return [view] { view->OnFilePrintDirect(); };
+    case 57609: return [view] { view->OnFilePrintPreview(); };
+    case 43400: return [view] { view->OnOverlayPrint(); };
+    case 43408: return [view] { view->OnOverlayPreview(); };
+    case 43412: return [view] { view->OnPrintOddPages(); };
+    case 43413: return [view] { view->OnPrintEvenPages(); };
+    default: return {};
+  }
+}
+
+bool CGridWidget::TakesOwnCommand(int id) const {
+  return view_ != nullptr && (view_->TakesViewCommand(id) || PrintCommandOf(view_, id) != nullptr);
+}
+
+bool CGridWidget::TakesMenuCommand(int id) const {
+  return view_ != nullptr && (TakesOwnCommand(id) || (commandTaker_ && commandTaker_(id)));
 }
 
 // ---- the view's window ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 // to its frame come out as commandSent.
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 
 #include "docframe/forth_view.h"
@@ -41,6 +42,14 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   /// Runs a command of the grid's right-click menu as a click on its entry does: the
   /// view's, the window's print commands, else the frame's (commandSent).
   void RunMenuCommand(int id);
+  /// Whether the view (CForthView::TakesViewCommand) or RunCommand takes the command.
+  [[nodiscard]] bool TakesOwnCommand(int id) const;
+  /// Whether a command of the grid's right-click menu reaches a handler on the way
+  /// RunMenuCommand sends it: TakesOwnCommand, else what the receiver of commandSent
+  /// takes (SetCommandTaker).
+  [[nodiscard]] bool TakesMenuCommand(int id) const;
+  /// What the receiver of commandSent (the grid's window) takes; set where it is connected.
+  void SetCommandTaker(std::function<bool(int)> takes) { commandTaker_ = std::move(takes); }
 
   // docframe::ViewHost
   void RepaintAll() override;
@@ -88,7 +97,10 @@ class CGridWidget : public QAbstractScrollArea, public docframe::ViewHost {
   [[nodiscard]] int ViewX(const QPoint& at) const;
   // Draws the current cell as edited: its text from the left, scrolled to the caret.
   void DrawEditCell(qvdraw::Painter& painter);
+  // The print command of the id run on the view (RunCommand's own); empty for any other.
+  [[nodiscard]] static std::function<void()> PrintCommandOf(CForthView* view, int id);
   CForthView* view_;
+  std::function<bool(int)> commandTaker_;
   qvui::QtTextMeasure measure_;
   std::unique_ptr<CWaitBox> wait_;
   bool syncing_ = false;

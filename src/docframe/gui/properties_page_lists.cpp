@@ -99,7 +99,7 @@ CColumnListCtrl::CColumnListCtrl(CQvDoc& document, CFormDefinition& definition, 
 void CColumnListCtrl::Fill() {
   filling_ = true;
   clear();
-  const std::vector<bool> shown = props::ApplyVisibility(document_, definition_);
+  const std::vector<bool> shown = props::ShownColumns(definition_);
   for (std::size_t i = 0; i < definition_.columns.size(); ++i) {
     AppendRow(props::ColumnRowTexts(definition_.columns[i], static_cast<int>(i)));
     SetCheck(static_cast<int>(i), shown[i]);

@@ -67,6 +67,13 @@ void CAstCardChildFrm::OtherPane() {
     list_->setFocus();
 }
 
+bool CAstCardChildFrm::TakesCommand(int commandId) const {
+  if (Document() == nullptr) return false;
+  return docframe::IsOneOf(commandId, {kNextPaneCommand, kOtherPaneCommand, qvprint::kPrintCommand,
+                                       qvprint::kPrintDirectCommand, 57609, 43400, 43408, 57605, 43002, 57604, 43007}) ||
+         CFormChildFrm::TakesCommand(commandId);
+}
+
 bool CAstCardChildFrm::OnCommand(int commandId) {
   if (Document() == nullptr) return false;
   switch (commandId) {

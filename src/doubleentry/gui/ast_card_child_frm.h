@@ -23,6 +23,7 @@ class CAstCardChildFrm : public CFormChildFrm {
   /// The panes' commands first (print with the values, save through the form, the
   /// other pane), then the frame's.
   bool OnCommand(int commandId) override;
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
 
  private:
   // The document's rows are loaded: the list and the form show them.

@@ -35,11 +35,17 @@ CCkpzChild::CCkpzChild(CQvDoc& document, CForthView* view, std::unique_ptr<CCkKj
     panes->setSizes({250, 300});
   }
   connect(attachedGrid_, &CGridWidget::commandSent, this, [this](int id) { OnCommand(id); });
+  attachedGrid_->SetCommandTaker([this](int id) { return TakesCommand(id); });
   Grid()->installEventFilter(this);
 }
 
 QSplitter* CCkpzChild::Panes() const {
   return attachedGrid_ != nullptr ? qobject_cast<QSplitter*>(attachedGrid_->parentWidget()) : nullptr;
+}
+
+bool CCkpzChild::TakesCommand(int commandId) const {
+  return (Document() != nullptr && (commandId == kSwitchPaneCommand || commandId == kNextPaneCommand)) ||
+         CQvzwpzChild::TakesCommand(commandId);
 }
 
 bool CCkpzChild::OnCommand(int commandId) {

@@ -31,6 +31,7 @@ class CCkpzChild : public CQvzwpzChild {
   /// The other pane (43805, 57680), the table's picker while the table has the focus,
   /// then the voucher window's commands.
   bool OnCommand(int commandId) override;
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,7 +55,9 @@ enum class EngineFault {
 /// What a person reads when `e` ended an operation: `lead` (a sentence's beginning such as
 /// "数据库出错，操作没有完成：") and the layer's sentence. A wait for another program that
 /// he stopped with 取消 (IsCancelled) is his choice and no error: the layer's sentence
-/// alone, which says that nothing was written ("操作已取消，修改没有写入。").
+/// alone, which says what did not happen: nothing was written ("操作已取消，修改没有写入。")
+/// when the wait was part of a change, the data were not read ("操作已取消，数据没有读取。")
+/// when it only read (a file opened, rows read outside a change).
 [[nodiscard]] std::string FailureText(std::string_view lead, const CQvDbException& e);
 
 /// FailureText shown to the person (interface services): with the error picture, a wait

@@ -50,6 +50,8 @@ class ChangeUnderWay {
 
 constexpr const char* kTransactionLostText = "数据库引擎已撤销进行中的事务，修改没有写入！";
 constexpr const char* kCancelledText = "操作已取消，修改没有写入。";
+// A wait stopped where nothing was to be written (a file opened, rows read).
+constexpr const char* kReadCancelledText = "操作已取消，数据没有读取。";
 constexpr const char* kBusyInUseText = "数据库正在处理另一项操作，请等它结束后再试！";
 constexpr const char* kChangeInReadText = "只读的事务中不能修改数据：";
 constexpr const char* kChangeInReadRefused = "只读的事务中不能修改数据！";
@@ -201,7 +203,7 @@ void CQvDatabase::ThrowError(int rc, const std::string& context) {
   if (cancelHit_) {
     cancelHit_ = false;
     if ((rc & 0xff) == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_BUSY)
-      throw CQvDbException(kCancelledText, CQvDbException::kCancelledCode);
+      throw CQvDbException(cancelledChange_ ? kCancelledText : kReadCancelledText, CQvDbException::kCancelledCode);
   }
   const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   throw qvdb::EngineException(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), context);
@@ -539,6 +541,7 @@ bool CQvDatabase::OnLockWait(int count) {
   sqlite3_sleep(static_cast<int>(pause));
   if (InterfaceTurn(longWait)) {
     cancelHit_ = true;
+    cancelledChange_ = WaitIsForAChange();
     if (hook) hook(false);
     return false;
   }
@@ -576,6 +579,7 @@ bool CQvDatabase::OnProgress() {
     lastTurn_ = std::chrono::steady_clock::now();
     if (cancel) {
       cancelHit_ = true;
+      cancelledChange_ = WaitIsForAChange();
       return false;
     }
   }

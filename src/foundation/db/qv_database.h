@@ -327,6 +327,7 @@ class CQvDatabase {
   bool InterfaceTurn(bool longWait);
   const std::function<bool()>* watch_ = nullptr;  // the installed watch's question
   bool cancelHit_ = false;      // a statement was stopped because the watch asked so
+  bool cancelledChange_ = false;  // ... and it was part of a change (else it only read)
   bool interfaceTurn_ = false;  // the event pump runs inside a statement of this database
   std::chrono::steady_clock::time_point lastTurn_;
   std::chrono::steady_clock::time_point lockWaitStart_;

@@ -249,7 +249,8 @@ std::unique_ptr<RowLoader> RowLoader::Start(CQvDatabase& db, const std::string& 
     side->schema = "qvrows" + std::to_string(k);
     if (sqlite3_open_v2(side->uri.c_str(), &side->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
                         nullptr) != SQLITE_OK ||
-        jetsql::RegisterJetFunctions(side->db) != SQLITE_OK ||
+        // A refused row's code is the extended one, as the target's connections give it.
+        sqlite3_extended_result_codes(side->db, 1) != SQLITE_OK || jetsql::RegisterJetFunctions(side->db) != SQLITE_OK ||
         sqlite3_exec(side->db, definition.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       return nullptr;
     // A row is refused there as the table would refuse it.

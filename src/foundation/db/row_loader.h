@@ -38,7 +38,8 @@ class RowLoader {
  public:
   /// Asked on the calling thread about each row the table refused (a constraint, a value
   /// too long), in the rows' order, with the row's values and the engine's code: true
-  /// leaves the row out and goes on, false stops the load.
+  /// leaves the row out and goes on, false stops the load. The code is the extended one
+  /// (SQLITE_CONSTRAINT_CHECK, ...), as an insert on the target gives it.
   using Refused = std::function<bool(const SqlParams& row, int code)>;
 
   /// Rows put into a piece before it goes to a helper.

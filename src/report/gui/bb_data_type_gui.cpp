@@ -51,8 +51,8 @@ void CBbDataTypeGui::NewDocument() {
 
 void CBbDataTypeGui::OpenDocument() {
   // As the catalogue's own 打开: the administrator opens no report from the main menu
-  // either.
-  if (tree_ && tree_->IsCommandEnabled(qvlist::kCmdOpen)) tree_->OnOpen();
+  // either; the root chosen, the person is told why nothing opens.
+  if (tree_) tree_->OpenChosen();
 }
 
 bool CBbDataTypeGui::TakesNewDocument() const { return tree_ && tree_->IsCommandEnabled(qvlist::kCmdNew); }

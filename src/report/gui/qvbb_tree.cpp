@@ -265,6 +265,24 @@ void CQvbbTree::OnOpen() {
   (void)CBbDataType::OpenReport(DatabaseRequest(number, subNo));
 }
 
+std::string CQvbbTree::NothingToOpenText() const {
+  const QTreeWidgetItem* root = topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+  if (root == nullptr || root->childCount() == 0)
+    return "“我的报表”下还没有报表，没有可以打开的报表。\n\n新报表请用“新建”（Ctrl+N）建立。";
+  return "“我的报表”是报表目录，不是报表，不能打开。\n\n请选中它下面要打开的报表或子表。";
+}
+
+void CQvbbTree::OpenChosen() {
+  if (IsCommandEnabled(kCmdOpen)) {
+    OnOpen();
+    return;
+  }
+  if (IsAdministrator()) return;
+  std::vector<std::string> path;
+  if (GetItemPath(path) != 0) return;
+  ShowMessage(NothingToOpenText(), MessageIcon::Information);
+}
+
 void CQvbbTree::OnNew() {
   CQvDatabase* db = Database();
   if (db == nullptr || currentItem() == nullptr) return;

@@ -60,6 +60,10 @@ class CQvbbTree : public CQvTreeCtrl {
   void OnNew() override;
   void OnModify() override;
   void OnOpen() override;
+  /// 打开 of the main window (and its Ctrl+O, here too): opens the chosen report or
+  /// sub-table; with the root chosen it says why nothing opens (the root is no report, or
+  /// there is none yet); the administrator, refused every command here, opens nothing.
+  void OpenChosen();
   void Paste() override { PasteReport(false); }
   bool OnCommand(int commandId) override;
 
@@ -85,6 +89,8 @@ class CQvbbTree : public CQvTreeCtrl {
   bool IsAdministrator() const;
 
  private:
+  /// Why 打开 opens nothing with the root chosen.
+  [[nodiscard]] std::string NothingToOpenText() const;
   CQvDatabase* Database() const;
   bool HasUnitItems() const;
   void SetImage(QTreeWidgetItem* item, int image);

@@ -262,6 +262,15 @@ bool CReportExchangeDlg::SaveData() {
   return false;
 }
 
+void CReportExchangeDlg::OnEnterKey() {
+  const std::string typed = Path();
+  if (mode_ == 1 && focusWidget() == path_ && !typed.empty() && (!scratch_.IsOpen() || typed != opened_)) {
+    if (OpenExchangeFile(typed)) Remember(qvbb::kLoadPathNumber, "报表数据文件", typed);
+    return;
+  }
+  CQvDlg::OnEnterKey();
+}
+
 void CReportExchangeDlg::reject() {
   scratch_.Remove();
   CQvDlg::reject();

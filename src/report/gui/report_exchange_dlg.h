@@ -61,6 +61,11 @@ class CReportExchangeDlg : public CQvDlg {
   static std::function<std::optional<std::string>(bool save, const std::string& start, QWidget* parent)>&
   FileChooser();
 
+ protected:
+  /// Enter in the path edit of load mode opens the file typed there (as OK does for a
+  /// path not opened yet); elsewhere Enter moves on as in every dialog.
+  void OnEnterKey() override;
+
  private:
   [[nodiscard]] std::string Path() const;
   [[nodiscard]] std::string Unit() const;

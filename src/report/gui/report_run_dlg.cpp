@@ -73,4 +73,7 @@ void CReportRunDlg::OnStep() {
 
 void CReportRunDlg::TellStop() {
   if (const std::string stopped = StoppedText(); !stopped.empty()) ShowMessage(stopped, MessageIcon::Information);
+  if (!RunDone() || endTold_) return;
+  endTold_ = true;
+  if (const std::string end = EndText(); !end.empty()) ShowMessage(end, MessageIcon::Information);
 }

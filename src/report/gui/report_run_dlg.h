@@ -57,6 +57,9 @@ class CReportRunDlg : public CQvDlg {
   /// The sentence of a wait for another program that the person stopped (取消) and that
   /// ended the run at the current cell; empty when none. Told once, as information.
   [[nodiscard]] virtual std::string StoppedText() const = 0;
+  /// What the person is told once when the run has come to its end (the audit that
+  /// found no formula to audit); empty: nothing.
+  [[nodiscard]] virtual std::string EndText() const { return {}; }
 
  private:
   void TellStop();
@@ -66,4 +69,5 @@ class CReportRunDlg : public CQvDlg {
   QPushButton* main_ = nullptr;
   QPushButton* step_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  bool endTold_ = false;
 };

@@ -44,8 +44,9 @@ bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* 
     case qvcmd::kRestore: {
       CBackupDlg dlg(CBackupDialogState::kRestore, CBackupDlg::SessionContext(), parent);
       dlg.exec();
-      // Restored, the session cannot go on with what it read at sign-in.
-      if (dlg.State().state == 11) windows.LoginAndOpen(std::string());
+      // Restored, the session cannot go on with what it read at sign-in: the restored file
+      // is entered only as its own operators sign in.
+      if (dlg.State().state == 11) windows.LoginAfterRestore();
       return true;
     }
     case qvcmd::kCompactDataFile: (void)CompactYearFile(env, CommandHooks()); return true;

@@ -10,8 +10,8 @@ class QWidget;
 namespace qvshell {
 
 /// Runs the command (dialogs over parent) when a year file is open; true when the
-/// number is one of these. After a restore the person signs in again
-/// (windows.LoginAndOpen).
+/// number is one of these. After a restore the person signs in again as one of the
+/// restored file's operators (windows.LoginAfterRestore).
 bool RunDataSafetyCommand(int id, CQvApp& app, CQvAppWindows& windows, QWidget* parent);
 
 }  // namespace qvshell

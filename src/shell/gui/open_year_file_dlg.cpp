@@ -144,14 +144,15 @@ void COpenYearFileDlg::OnTreeSelChanged() {
         if (e.IsCancelled()) refusalIcon = MessageIcon::Information;
       }
       for (const CQvOperator& op : list) operators_->addItem(Q(op.m_sOpno + " " + op.m_sName));
-    } else if (IsFileFault(env_.LastOpenError()) || env_.LastOpenError() == openerr::kReadOnly) {
+    } else if (RefusedWhenChosen(env_.LastOpenError())) {
       refusal = env_.LastOpenErrorText();
       refusalIcon = CQvEnvironment::MessageIconOf(env_.LastOpenError());
     }
     env_.Close();
   }
-  // A damaged, foreign or read-only file stays in the tree but is refused at once, with
-  // why (once while it stays selected).
+  // A damaged, foreign or read-only file, or one whose contents are not those of its
+  // year (a year file copied under another year's name), stays in the tree but is refused
+  // at once, with why (once while it stays selected).
   if (!refusal.empty() && file != refusedFile_) ShowMessage(refusal, refusalIcon);
   refusedFile_ = refusal.empty() ? std::string() : file;
   std::vector<std::string> items;
@@ -185,8 +186,9 @@ bool COpenYearFileDlg::SaveData() {
   // A year whose name holds no file (a pipe, a device) is named in the refusal below.
   if (!tree_->GetSelectedFile(file)) file = tree_->GetSelectedYearPath();
   if (!file.empty() && file == refusedFile_) {
-    // Refused on selection: why, once more, rather than that no operator is chosen.
-    const bool opens = env_.Open(file, "101", true, app_.GetDataFileExtension());
+    // Refused on selection: why, once more, rather than that no operator is chosen (no
+    // operator is named, so a file without any says only that).
+    const bool opens = env_.Open(file, std::string(), true, app_.GetDataFileExtension());
     env_.Close();
     if (opens) OnTreeSelChanged();  // put right meanwhile: its operators to choose from
     Focus(opens ? SignInFocus::Operators : SignInFocus::Tree);

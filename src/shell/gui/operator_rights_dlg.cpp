@@ -17,6 +17,15 @@
 
 using qvui::Q;
 
+namespace {
+
+// The caption over the rights list names its operator the same way whichever row shows
+// (the first when the dialog opens, any other chosen later): number and name, as the
+// operators list shows them, in quotes.
+QString RightsCaption(const CQvOperator& op) { return Q("“" + op.m_sOpno + " " + op.m_sName + "”的操作权限："); }
+
+}  // namespace
+
 COperatorRightsDlg::COperatorRightsDlg(CQvApp& app, CQvDatabase& db, CQvEnvironment* signedIn, QWidget* parent)
     : CQvDlg(kDialogId, parent), app_(app), db_(db) {
   setWindowTitle(QStringLiteral("操作员及其操作权限表"));
@@ -92,7 +101,7 @@ void COperatorRightsDlg::OnInitDialog() {
     const CQvOperator& first = operatorList_->Operators().front();
     rightsList_->SetOperator(first.m_sOpno);
     rightsList_->LoadRights();
-    caption_->setText(Q(first.m_sOpno + " " + first.m_sName + "的操作权限："));
+    caption_->setText(RightsCaption(first));
   }
   operatorList_->setFocus();
 }
@@ -114,5 +123,5 @@ void COperatorRightsDlg::OnOperatorChanged() {
     rightsList_->SetOperator(op->m_sOpno);
     rightsList_->LoadRights();
   }
-  caption_->setText(Q("“" + op->m_sOpno + op->m_sName + "”的操作权限："));
+  caption_->setText(RightsCaption(*op));
 }

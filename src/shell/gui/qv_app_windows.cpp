@@ -1,5 +1,7 @@
 #include "shell/gui/qv_app_windows.h"
 
+#include <QCoreApplication>
+
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sign_in_main_window.h"
@@ -11,6 +13,11 @@ bool CQvAppWindows::LoginAndOpen(const std::string& fileName) {
   auto* app = dynamic_cast<CQvApp*>(this);
   return app != nullptr && SignInOnMainWindow(*app, fileName);
 }
+bool CQvAppWindows::LoginAfterRestore() {
+  auto* app = dynamic_cast<CQvApp*>(this);
+  return app != nullptr && SignInOnMainWindow(*app, std::string(), SignInOccasion::AfterRestore);
+}
+void CQvAppWindows::EndProgram(int code) { QCoreApplication::exit(code); }
 bool CQvAppWindows::OnCommand(int id) {
   auto* app = dynamic_cast<CQvApp*>(this);
   return app != nullptr && RunCommandOfModules(app->Modules(), id);

@@ -16,6 +16,12 @@ class CQvAppWindows {
   // Sign-in with the file named on the command line (empty when none); false ends the
   // start-up.
   virtual bool LoginAndOpen(const std::string& fileName);
+  // The sign-in after a restore replaced the open year file's content: every operator's
+  // password is asked, and 取消 ends the program (SignInOccasion::AfterRestore).
+  virtual bool LoginAfterRestore();
+  // Ends the program with the exit code once the command at hand returns: a sign-in
+  // that left no year file in service. Base: the event loop ends.
+  virtual void EndProgram(int code);
   // A menu command of the application's or of a module's: true when handled. Base: the
   // modules' commands (RunCommandOfModules); a program adds its own before them.
   virtual bool OnCommand(int id);

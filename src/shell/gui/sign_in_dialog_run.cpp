@@ -18,7 +18,10 @@ SignInResult SignInWithDialog(CQvApp& app, CQvEnvironment& env, CQvOperationLog*
     ConvertStoredPasswords(env.GetDatabase(), &progress);
   };
   UseEnvironment(steps, app, env, log);
-  const SignedInOperator previous = env.GetDatabase()->IsOpen() ? CurrentOperator(env) : SignedInOperator{};
+  // After a restore the operator signed in before stands for nothing in the restored file.
+  const SignedInOperator previous = env.GetDatabase()->IsOpen() && steps.occasion == SignInOccasion::Ordinary
+                                        ? CurrentOperator(env)
+                                        : SignedInOperator{};
   steps.runDialog = [&app, &env, previous](SignInChoice& c) {
     COpenYearFileDlg dlg(app, c.operatorNo, c.path, c.dataRoot.empty() ? env.GetDataRoot() : c.dataRoot);
     dlg.SetPreviousOperator(previous);

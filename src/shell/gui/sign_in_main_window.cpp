@@ -4,17 +4,19 @@
 #include <memory>
 
 #include "shell/app_session.h"
+#include "shell/gui/qv_app_windows.h"
 #include "shell/gui/qv_data_type_windows.h"
 #include "shell/gui/qv_main_frm.h"
 #include "shell/gui/sign_in_dialog_run.h"
 #include "shell/qv_app.h"
 #include "ui/wait_box.h"
 
-bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
+bool SignInOnMainWindow(CQvApp& app, const std::string& fileName, SignInOccasion occasion) {
   CQvSession* session = GetSession();
   if (session == nullptr) return false;
   CQvEnvironment& env = session->Environment();
   SignInSteps steps;
+  steps.occasion = occasion;
   steps.updateTitle = [session, &env] {
     if (CQvMainFrm* frame = GetMainFrame())
       frame->UpdateFrameTitle(env.GetUnitName(), env.GetDataFilePath(), session->OperatorText());
@@ -39,6 +41,9 @@ bool SignInOnMainWindow(CQvApp& app, const std::string& fileName) {
       else wait.reset();
     });
   };
-  steps.endProgram = [](int code) { QCoreApplication::exit(code); };
+  steps.endProgram = [&app](int code) {
+    if (auto* windows = dynamic_cast<CQvAppWindows*>(&app)) windows->EndProgram(code);
+    else QCoreApplication::exit(code);
+  };
   return SignInWithDialog(app, env, &session->Log(), fileName, std::move(steps)) == SignInResult::Done;
 }

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "shell/sign_in_sequence.h"
+
 class CQvApp;
 
-// True when a year file is open and in service afterwards.
-bool SignInOnMainWindow(CQvApp& app, const std::string& fileName);
+// True when a year file is open and in service afterwards. The program's end, when the
+// sign-in cannot go on, is its window half's (CQvAppWindows::EndProgram).
+bool SignInOnMainWindow(CQvApp& app, const std::string& fileName,
+                        SignInOccasion occasion = SignInOccasion::Ordinary);

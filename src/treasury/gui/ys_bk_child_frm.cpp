@@ -87,6 +87,13 @@ bool CYsBkChildFrm::eventFilter(QObject* watched, QEvent* event) {
   return CFormChildFrm::eventFilter(watched, event);
 }
 
+bool CYsBkChildFrm::TakesCommand(int commandId) const {
+  if (Document() == nullptr) return false;
+  return docframe::IsOneOf(commandId, {57604, qvprint::kPrintCommand, qvprint::kPrintDirectCommand, 57609, 43400, 43408,
+                                       57605, 43002, 43007, qvtreasury::kCmdPrintOnSave, 43201, kReloadCommand}) ||
+         CFormChildFrm::TakesCommand(commandId);
+}
+
 bool CYsBkChildFrm::OnCommand(int commandId) {
   if (Document() == nullptr) return false;
   switch (commandId) {

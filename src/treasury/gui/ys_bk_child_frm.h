@@ -28,6 +28,7 @@ class CYsBkChildFrm : public CFormChildFrm {
   /// the list's delete; 重新读取 (F5) after the save question: the slip chosen in the list
   /// read again (a new slip as it was made); then the frame's.
   bool OnCommand(int commandId) override;
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -49,6 +49,10 @@ void CYwChild::SyncPooling() {
   pooling_->setEnabled(enabled);
 }
 
+bool CYwChild::TakesCommand(int commandId) const {
+  return commandId == kPoolingBox || CCkpzChild::TakesCommand(commandId);
+}
+
 bool CYwChild::OnCommand(int commandId) {
   if (commandId == kPoolingBox) {
     if (CYwView* v = PoolingView()) qvui::Guarded([v] { v->OnTogglePooling(); });

@@ -22,6 +22,7 @@ class CYwChild : public CCkpzChild {
   /// 1101 toggles the mark on the voucher pane; every command then brings the box up to
   /// date.
   bool OnCommand(int commandId) override;
+  [[nodiscard]] bool TakesCommand(int commandId) const override;
   /// The box shows the voucher's mark and whether it may change.
   void SyncPooling();
 

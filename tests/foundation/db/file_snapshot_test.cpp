@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "db_fixture.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/db/scoped_transaction.h"
+#include "other_program.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +30,28 @@ class FileSnapshotTest : public DbTest {
     for (int n = 0; n < rows; ++n) db_.Execute("Insert Into Lines(n,s) Values(?,?)", {n, "第" + std::to_string(n) + "行"});
     fill.Commit();
   }
+  // The rows of Lines in storage order.
+  static std::string Lines(CQvDatabase& db) {
+    std::string rows;
+    sqlite3_stmt* s = db.PrepareNative("SELECT n, s FROM Lines ORDER BY rowid");
+    while (sqlite3_step(s) == SQLITE_ROW)
+      rows += std::to_string(sqlite3_column_int64(s, 0)) + "|" +
+              reinterpret_cast<const char*>(sqlite3_column_text(s, 1)) + "\n";
+    sqlite3_finalize(s);
+    return rows;
+  }
   std::size_t FilesInFolder() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()));
+  }
+};
+
+// While it lives, the copy's hooks are as the test sets them; they are emptied afterwards.
+struct ScopedCopyHooks {
+  explicit ScopedCopyHooks(int blocksPerLock) { qvdb::FileSnapshot::BlocksPerLock() = blocksPerLock; }
+  ~ScopedCopyHooks() {
+    qvdb::FileSnapshot::BlocksPerLock() = 0;
+    qvdb::FileSnapshot::WhileLocked() = nullptr;
+    qvdb::FileSnapshot::AfterLock() = nullptr;
   }
 };
 
@@ -79,5 +104,62 @@ TEST_F(FileSnapshotTest, TheFileIsReadInPlaceWhereACopyIsNotNeededOrCannotBeMade
       EXPECT_EQ(FilesInFolder(), files);
     }
     if (own) own->Rollback();
+  }
+}
+
+// Another program saves while the copy is made: it begins each change while the copy holds
+// its lock, and its commit waits for the lock. Where the commit's journal tells which pages
+// it wrote (the engine's default, deleted at the commit) only those pages are copied again,
+// in the one pass over the file; where it cannot tell (a journal kept under its name, or
+// none on disk) the whole file is copied again after each commit. Either way the copy is the file as the last
+// save left it.
+TEST_F(FileSnapshotTest, ACommitBetweenTwoLocksIsTakenAgainPageByPageWhereItsJournalTells) {
+  struct Case {
+    const char* journalMode;
+    int passes;
+  };
+  // One pass over the file, and one more for each of the three commits it cannot follow.
+  const Case cases[] = {{"delete", 1}, {"persist", 4}, {"truncate", 4}, {"memory", 4}};
+  Fill(120000);
+  ASSERT_GT(fs::file_size(path_), 2 * qvdb::FileSnapshot::kBlockBytes);
+  const ScopedCopyHooks hooks(1);
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journalMode);
+    testfaults::OtherProgram other(path_);
+    ASSERT_EQ(other.Run("functions"), "ok");
+    ASSERT_EQ(other.Run(std::string("PRAGMA journal_mode=") + c.journalMode),
+              std::string("row: ") + c.journalMode + "\nok");
+    int saves = 0;
+    bool committing = false;
+    std::vector<std::string> answers;
+    qvdb::FileSnapshot::WhileLocked() = [&] {
+      if (committing || saves == 3) return;
+      ++saves;
+      const std::string n = std::to_string(++serial);
+      // Rows all over the file change and two more come at its end.
+      answers.push_back(other.Run("BEGIN IMMEDIATE"));
+      answers.push_back(other.Run("UPDATE Lines SET s = 'save" + n + "' WHERE n % 4000 = " + n));
+      answers.push_back(other.Run("INSERT INTO Lines(n, s) VALUES (-" + n + ", 'a'), (-" + n + ", 'b')"));
+      other.Send("COMMIT");
+      committing = true;
+    };
+    qvdb::FileSnapshot::AfterLock() = [&](bool) {
+      if (!committing) return;
+      // The lock is let go: the commit goes through.
+      answers.push_back(other.Answer());
+      committing = false;
+    };
+    {
+      qvdb::FileSnapshot moment(db_);
+      ASSERT_TRUE(moment.Copied());
+      EXPECT_EQ(saves, 3);
+      EXPECT_EQ(moment.Passes(), c.passes);
+      EXPECT_LE(moment.LongestLockBytes(), qvdb::FileSnapshot::kBlockBytes);
+      EXPECT_TRUE(Lines(moment.Database()) == Lines(db_)) << "the copy is not the file as the last save left it";
+    }
+    EXPECT_EQ(answers, std::vector<std::string>(12, "ok"));
+    qvdb::FileSnapshot::WhileLocked() = nullptr;
+    qvdb::FileSnapshot::AfterLock() = nullptr;
   }
 }

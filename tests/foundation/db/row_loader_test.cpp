@@ -69,7 +69,7 @@ class RowLoaderTest : public DbTest {
     db_.ExecNative("DELETE FROM T");
     std::vector<int> asked;
     auto loader = qvdb::RowLoader::Start(db_, "T", {"N", "S", "V"}, helpers, [&](const qvdb::SqlParams& row, int code) {
-      EXPECT_EQ(code & 0xff, SQLITE_CONSTRAINT);
+      EXPECT_EQ(code, SQLITE_CONSTRAINT_CHECK) << "the extended code, as one by one";
       asked.push_back(static_cast<int>(row[2].Double() * 8));
       return static_cast<int>(asked.size()) != stopAt;
     });

@@ -125,6 +125,21 @@ TEST_F(StatementWatchTest, AWatchedStatementGivesTurnsAndStopsWhenAsked) {
   }
 }
 
+// The person stopped a query that only read: what he reads says the data were not read
+// (nothing was to be written); a change stopped says nothing was written (above).
+TEST_F(StatementWatchTest, AStoppedQuerySaysTheDataWereNotRead) {
+  ScopedPump pump([] {});
+  int asked = 0;
+  ScopedStatementWatch watch(db_, [&] { return ++asked == 2; });
+  try {
+    (void)SqlLong(&db_, "Select Count(*) From R a, R b, R c, R d");
+    FAIL() << "the query ran to its end";
+  } catch (const CQvDbException& e) {
+    EXPECT_TRUE(e.IsCancelled()) << e.what();
+    EXPECT_STREQ(e.what(), "操作已取消，数据没有读取。");
+  }
+}
+
 TEST_F(StatementWatchTest, AGuardsWorkLimitStillStopsAWatchedQuery) {
   int turns = 0;
   ScopedPump pump([&] { ++turns; });

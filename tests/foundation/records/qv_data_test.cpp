@@ -472,8 +472,9 @@ TEST_F(RecordTest, EngineErrorsStopTheCheckedOperationsAndRollBack) {
 
 // The person at a long wait for another program's lock who stops it (the turn of a long
 // wait says so, as 取消 of the wait box does): each of these reads and changes ends with
-// one message that says plainly nothing was written, with the information picture, not
-// as an error of the database; nothing was written.
+// one message that says plainly what did not happen (a read: the data were not read; a
+// change: nothing was written), with the information picture, not as an error of the
+// database; nothing was written.
 TEST_F(RecordTest, AWaitThePersonStoppedIsToldAsHisChoice) {
   Add("1001");
   testfaults::OtherProgram other(dir_.File("y.db"));
@@ -491,22 +492,26 @@ TEST_F(RecordTest, AWaitThePersonStoppedIsToldAsHisChoice) {
   struct Case {
     const char* what;
     std::function<void()> operation;
+    std::string said;
   };
+  const std::string notRead = "操作已取消，数据没有读取。";
+  const std::string notWritten = "操作已取消，修改没有写入。";
   const Case cases[] = {
-      {"load", [this] { EXPECT_EQ(Account("1001", "").Load(&db_, 0, false), 0); }},
+      {"load", [this] { EXPECT_EQ(Account("1001", "").Load(&db_, 0, false), 0); }, notRead},
       {"query",
        [this] {
          std::vector<CQvData> rows;
          EXPECT_EQ(Account().Query(&db_, rows, 1), 0);
-       }},
-      {"checked insert", [this] { EXPECT_FALSE(Account("2001", "新").InsertChecked(&db_, true)); }},
+       },
+       notRead},
+      {"checked insert", [this] { EXPECT_FALSE(Account("2001", "新").InsertChecked(&db_, true)); }, notWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.Clear();
     c.operation();
     ASSERT_EQ(ui_.shown.size(), 1u);
-    EXPECT_EQ(ui_.LastMessage(), "操作已取消，修改没有写入。");
+    EXPECT_EQ(ui_.LastMessage(), c.said);
     EXPECT_EQ(ui_.shown.back().icon, MessageIcon::Information);
   }
   person.reset();
