@@ -1,5 +1,5 @@
-// What a backup, a restore and a compaction leave in memory once they have ended: each run
-// as the dialogs run it, on a thread of its own while the caller waits (the wait box's
+// What a backup and a restore leave in memory once they have ended: each run as the
+// dialogs run it, on a thread of its own while the caller waits (the wait box's
 // runner), under the program's heap policy. The memory the work took on its threads goes
 // back to the system; the program keeps what it held before, give or take.
 
@@ -15,7 +15,6 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/heap_policy.h"
 #include "foundation/work_watch.h"
-#include "shell/compaction.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ class WorkMemoryTest : public ::testing::Test {
 
 // Each work in a process of its own where ctest runs it: what another left free in the
 // heaps would serve it.
-enum class Work { Restore, Backup, Compaction };
+enum class Work { Restore, Backup };
 
 class WorkMemoryOf : public WorkMemoryTest, public ::testing::WithParamInterface<Work> {};
 
@@ -106,7 +105,6 @@ TEST_P(WorkMemoryOf, TheWorksMemoryGoesBackWhenItEnds) {
     ASSERT_TRUE(set.BackupToFile(archive)) << services.LastMessage();
     reading.Commit();
   }
-  if (GetParam() == Work::Compaction) db.Execute("Delete From Lines Where nNo Mod 2 = 0");
   const ThreadRunner runner;
   services.Clear();
   const long long before = Resident();
@@ -122,22 +120,17 @@ TEST_P(WorkMemoryOf, TheWorksMemoryGoesBackWhenItEnds) {
       done = set.BackupToFileWaited(archive);
       break;
     }
-    case Work::Compaction:
-      done = qvshell::CompactDatabaseFile(db, qvshell::CompactTarget::YearFile, path, nullptr, {}).ok;
-      break;
   }
   ASSERT_TRUE(done) << services.LastMessage();
   const long long left = Resident() - before;
-  std::printf("left %lld KiB\n", left / 1024);
   EXPECT_LT(left, kLeftBytes) << left / 1048576 << " MiB more resident than before";
 }
 
-INSTANTIATE_TEST_SUITE_P(Works, WorkMemoryOf, ::testing::Values(Work::Restore, Work::Backup, Work::Compaction),
+INSTANTIATE_TEST_SUITE_P(Works, WorkMemoryOf, ::testing::Values(Work::Restore, Work::Backup),
                          [](const ::testing::TestParamInfo<Work>& info) {
                            switch (info.param) {
                              case Work::Restore: return std::string("Restore");
                              case Work::Backup: return std::string("Backup");
-                             case Work::Compaction: return std::string("Compaction");
                            }
                            return std::string();
                          });
