@@ -91,12 +91,11 @@ std::string RowText(const std::string& table, const std::vector<std::string>& co
   return text + ")";
 }
 
-// The page cache of a restore's new file: enough to hold what it writes in one go (about
-// the archive's size, its indexes made after its rows), within bounds.
-std::int64_t BulkCacheBytes(std::uint64_t archiveBytes) {
-  constexpr std::int64_t kLeast = 16 << 20, kMost = std::int64_t{1} << 30;
-  return std::clamp(static_cast<std::int64_t>(archiveBytes) * 3 / 2, kLeast, kMost);
-}
+// The page cache of a restore's new file while its rows go in, whatever the archive's
+// size: the rows are appended to their tables (the indexes that take them in any order
+// are made after them), so the pages written stay few and go out as the cache fills;
+// a cache as large as the file only held the whole file in memory until the work ended.
+constexpr std::int64_t kBulkCacheBytes = 16 << 20;
 
 // The page cache while the indexes are made (the engine's own default).
 constexpr std::int64_t kSortCacheBytes = 2 << 20;
@@ -483,7 +482,7 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     // A work file, copied into the target before anyone relies on it: a failure at any
     // step discards it whole, so each step commits on its own (a large table's rows go in
     // piece by piece, see RestoreEntry).
-    fresh.UseForBulkLoad(BulkCacheBytes(reader.Size()));
+    fresh.UseForBulkLoad(kBulkCacheBytes);
     std::vector<std::string> indexes;
     {
       ScopedTransaction schema(fresh);
