@@ -259,43 +259,41 @@ void ResetLoaded(const Files& f) {
 }
 
 void LoadRows(const Files& f, const std::vector<std::string>& tables, const std::vector<std::string>& indexes) {
-  {
-    sqlite3* db = OpenRaw(f.Loaded(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (db == nullptr) return;
-    bool ok = Exec(db, "BEGIN");
-    for (const std::string& sql : tables) ok = ok && Exec(db, sql);
-    QvArchiveReader reader;
-    qvbackup::ArchiveHeader header;
-    std::int32_t count = 0;
-    ok = ok && reader.OpenFile(f.Archive()) && qvbackup::ReadHeader(reader, header) &&
-         qvbackup::ReadTableCount(reader, count);
-    qvdb::SqlParams values;
-    for (std::int32_t t = 0; ok && t < count; ++t) {
-      qvbackup::TableEntry entry;
-      ok = qvbackup::ReadTableEntry(reader, entry);
-      const qvbackup::TableLayout& layout = entry.layout;
-      std::string columns, marks;
-      for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
-        for (const std::string& name : *group) {
-          columns += (columns.empty() ? "\"" : ",\"") + name + "\"";
-          marks += marks.empty() ? "?" : ",?";
-        }
-      sqlite3_stmt* insert = nullptr;
-      ok = ok && sqlite3_prepare_v2(db, ("INSERT INTO \"" + layout.name + "\"(" + columns + ") VALUES(" + marks + ")").c_str(),
-                                    -1, &insert, nullptr) == SQLITE_OK;
-      for (std::int32_t r = 0; ok && r < entry.rows; ++r) {
-        ok = qvbackup::ReadRow(reader, layout, values);
-        Bind(insert, values);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
+  sqlite3* db = OpenRaw(f.Loaded(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (db == nullptr) return;
+  bool ok = Exec(db, "BEGIN");
+  for (const std::string& sql : tables) ok = ok && Exec(db, sql);
+  QvArchiveReader reader;
+  qvbackup::ArchiveHeader header;
+  std::int32_t count = 0;
+  ok = ok && reader.OpenFile(f.Archive()) && qvbackup::ReadHeader(reader, header) &&
+       qvbackup::ReadTableCount(reader, count);
+  qvdb::SqlParams values;
+  for (std::int32_t t = 0; ok && t < count; ++t) {
+    qvbackup::TableEntry entry;
+    ok = qvbackup::ReadTableEntry(reader, entry);
+    const qvbackup::TableLayout& layout = entry.layout;
+    std::string columns, marks;
+    for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
+      for (const std::string& name : *group) {
+        columns += (columns.empty() ? "\"" : ",\"") + name + "\"";
+        marks += marks.empty() ? "?" : ",?";
       }
-      sqlite3_finalize(insert);
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, ("INSERT INTO \"" + layout.name + "\"(" + columns + ") VALUES(" + marks + ")").c_str(),
+                                  -1, &insert, nullptr) == SQLITE_OK;
+    for (std::int32_t r = 0; ok && r < entry.rows; ++r) {
+      ok = qvbackup::ReadRow(reader, layout, values);
+      Bind(insert, values);
+      ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
     }
-    for (const std::string& sql : indexes) ok = ok && Exec(db, sql);
-    ok = ok && Exec(db, "COMMIT");
-    if (!ok) std::fprintf(stderr, "the engine's load failed: %s %s\n", sqlite3_errmsg(db), reader.Error().c_str());
-    sqlite3_close(db);
+    sqlite3_finalize(insert);
   }
+  for (const std::string& sql : indexes) ok = ok && Exec(db, sql);
+  ok = ok && Exec(db, "COMMIT");
+  if (!ok) std::fprintf(stderr, "the engine's load failed: %s %s\n", sqlite3_errmsg(db), reader.Error().c_str());
+  sqlite3_close(db);
 }
 
 double RowLoad(const Files& f, const std::vector<std::string>& tables, const std::vector<std::string>& indexes) {
