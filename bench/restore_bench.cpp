@@ -11,13 +11,20 @@
 //  - ".restore": the engine's page restore of the year file into a file holding the old
 //    content (the backup interface, as the engine's shell restores), the second.
 // Before any time counts, `qvtool books-balances` of the restored file is compared byte
-// for byte with that of the year file it was backed up from.
+// for byte with that of the year file it was backed up from. Then the memory: ours and the
+// engine's row load each run once more in a process of their own (this program started
+// again), which tells how far its resident memory rose above what it held before (the
+// peak) and what it still holds once the work has ended and its connections are closed.
+// Ours runs as the dialog runs it, on a thread of its own while the calling thread waits
+// (a runner as the wait box's), with the program's heap policy (QV_HEAP_DEFAULTS=1: the C
+// library's defaults).
 //
 // QV_RESTORE_LINES sets the voucher lines of the year (1,000,000 unless set; the goal was
 // measured at 2,500,000), QV_BOOKS_SEED the generator's seed, QV_BENCH_PAIRS the rounds;
 // QV_RESTORE_DIR a folder for the files (kept, and a year and archive found there reused),
 // else a temporary one removed afterwards. QV_RESTORE_ONLY=N runs our restore N times and
-// nothing else (for a profiler). The engine keeps no count of its memory, as in the
+// nothing else (for a profiler); QV_RESTORE_MEMORY_ROUNDS the processes of each side
+// measured for memory (3 unless set; 0 none). The engine keeps no count of its memory, as in the
 // program, for both sides (QV_ENGINE_COUNTED=1: it counts, as the engine's default).
 
 #include <fcntl.h>
@@ -28,10 +35,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "books_data.h"
@@ -39,8 +49,10 @@
 #include "foundation/db/db_files.h"
 #include "foundation/db/engine_setup.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/heap_policy.h"
 #include "foundation/jetsql/jet_functions.h"
 #include "foundation/qv_archive.h"
+#include "foundation/work_watch.h"
 #include "paired.h"
 #include "shell/qv_mdb_bak.h"
 
@@ -64,17 +76,23 @@ struct Files {
 // qvtool beside the bench's own folder.
 std::string Qvtool() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin/qvtool").string(); }
 
-// The output of `qvtool books-balances` on the file ("" when it did not run well).
-std::string BooksBalances(const std::string& year, const fs::path& folder) {
-  const std::string out = (folder / "balances.txt").string();
-  const std::string tool = Qvtool();
-  std::vector<char*> argv{const_cast<char*>(tool.c_str()), const_cast<char*>("books-balances"),
-                          const_cast<char*>(year.c_str()), nullptr};
+// What a program printed ("" when it did not run well), its environment this one's with
+// `extra` added.
+std::string OutputOf(std::vector<std::string> args, const fs::path& folder, const std::vector<std::string>& extra = {}) {
+  const std::string out = (folder / "output.txt").string();
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables(extra);
+  for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   int status = 0;
   if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
@@ -83,6 +101,49 @@ std::string BooksBalances(const std::string& year, const fs::path& folder) {
   text << in.rdbuf();
   fs::remove(out);
   return text.str();
+}
+
+// The output of `qvtool books-balances` on the file ("" when it did not run well).
+std::string BooksBalances(const std::string& year, const fs::path& folder) {
+  return OutputOf({Qvtool(), "books-balances", year}, folder);
+}
+
+// The process's resident memory in bytes: now, and its peak since the last ResetPeak.
+struct Resident {
+  long long now = 0;
+  long long peak = 0;
+};
+
+Resident ReadResident() {
+  Resident r;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) r.now = std::atoll(line.c_str() + 6) * 1024;
+    if (line.rfind("VmHWM:", 0) == 0) r.peak = std::atoll(line.c_str() + 6) * 1024;
+  }
+  return r;
+}
+
+// The peak starts again from what is resident now.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Runs work on a thread of its own while the calling thread waits, as the program's wait
+// box runs a restore.
+void RunOnAThread(const std::string&, const qvwork::Work& work) {
+  qvwork::WorkWatch watch;
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      work(watch);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  worker.join();
+  if (error) std::rethrow_exception(error);
 }
 
 sqlite3* OpenRaw(const std::string& path, int flags) {
@@ -144,15 +205,17 @@ void ResetTarget(const Files& f) {
   ::sync();
 }
 
+void RestoreOurs(const Files& f) {
+  CQvDatabase target;
+  if (!OpenDatabase(&target, f.Target())) return;
+  CQvMDBBak set(&target, kIdentity);
+  set.SetSchema([](CQvDatabase& db) { booksdata::MakeYearTables(db); });
+  if (!set.RestoreFromFileWaited(f.Archive())) std::fprintf(stderr, "the restore failed\n");
+}
+
 double Ours(const Files& f) {
   ResetTarget(f);
-  return bench::TimeOf([&] {
-    CQvDatabase target;
-    if (!OpenDatabase(&target, f.Target())) return;
-    CQvMDBBak set(&target, kIdentity);
-    set.SetSchema([](CQvDatabase& db) { booksdata::MakeYearTables(db); });
-    if (!set.RestoreFromFileWaited(f.Archive())) std::fprintf(stderr, "the restore failed\n");
-  });
+  return bench::TimeOf([&] { RestoreOurs(f); });
 }
 
 double PageRestore(const Files& f) {
@@ -189,53 +252,115 @@ void Bind(sqlite3_stmt* s, const qvdb::SqlParams& values) {
   }
 }
 
-double RowLoad(const Files& f, const std::vector<std::string>& tables, const std::vector<std::string>& indexes) {
+void ResetLoaded(const Files& f) {
   fs::remove(f.Loaded());
   fs::remove(f.Loaded() + "-journal");
   ::sync();
-  return bench::TimeOf([&] {
-    sqlite3* db = OpenRaw(f.Loaded(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (db == nullptr) return;
-    bool ok = Exec(db, "BEGIN");
-    for (const std::string& sql : tables) ok = ok && Exec(db, sql);
-    QvArchiveReader reader;
-    qvbackup::ArchiveHeader header;
-    std::int32_t count = 0;
-    ok = ok && reader.OpenFile(f.Archive()) && qvbackup::ReadHeader(reader, header) &&
-         qvbackup::ReadTableCount(reader, count);
-    qvdb::SqlParams values;
-    for (std::int32_t t = 0; ok && t < count; ++t) {
-      qvbackup::TableEntry entry;
-      ok = qvbackup::ReadTableEntry(reader, entry);
-      const qvbackup::TableLayout& layout = entry.layout;
-      std::string columns, marks;
-      for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
-        for (const std::string& name : *group) {
-          columns += (columns.empty() ? "\"" : ",\"") + name + "\"";
-          marks += marks.empty() ? "?" : ",?";
-        }
-      sqlite3_stmt* insert = nullptr;
-      ok = ok && sqlite3_prepare_v2(db, ("INSERT INTO \"" + layout.name + "\"(" + columns + ") VALUES(" + marks + ")").c_str(),
-                                    -1, &insert, nullptr) == SQLITE_OK;
-      for (std::int32_t r = 0; ok && r < entry.rows; ++r) {
-        ok = qvbackup::ReadRow(reader, layout, values);
-        Bind(insert, values);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
+}
+
+void LoadRows(const Files& f, const std::vector<std::string>& tables, const std::vector<std::string>& indexes) {
+  sqlite3* db = OpenRaw(f.Loaded(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (db == nullptr) return;
+  bool ok = Exec(db, "BEGIN");
+  for (const std::string& sql : tables) ok = ok && Exec(db, sql);
+  QvArchiveReader reader;
+  qvbackup::ArchiveHeader header;
+  std::int32_t count = 0;
+  ok = ok && reader.OpenFile(f.Archive()) && qvbackup::ReadHeader(reader, header) &&
+       qvbackup::ReadTableCount(reader, count);
+  qvdb::SqlParams values;
+  for (std::int32_t t = 0; ok && t < count; ++t) {
+    qvbackup::TableEntry entry;
+    ok = qvbackup::ReadTableEntry(reader, entry);
+    const qvbackup::TableLayout& layout = entry.layout;
+    std::string columns, marks;
+    for (const auto* group : {&layout.integers, &layout.doubles, &layout.texts})
+      for (const std::string& name : *group) {
+        columns += (columns.empty() ? "\"" : ",\"") + name + "\"";
+        marks += marks.empty() ? "?" : ",?";
       }
-      sqlite3_finalize(insert);
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, ("INSERT INTO \"" + layout.name + "\"(" + columns + ") VALUES(" + marks + ")").c_str(),
+                                  -1, &insert, nullptr) == SQLITE_OK;
+    for (std::int32_t r = 0; ok && r < entry.rows; ++r) {
+      ok = qvbackup::ReadRow(reader, layout, values);
+      Bind(insert, values);
+      ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
     }
-    for (const std::string& sql : indexes) ok = ok && Exec(db, sql);
-    ok = ok && Exec(db, "COMMIT");
-    if (!ok) std::fprintf(stderr, "the engine's load failed: %s %s\n", sqlite3_errmsg(db), reader.Error().c_str());
-    sqlite3_close(db);
-  });
+    sqlite3_finalize(insert);
+  }
+  for (const std::string& sql : indexes) ok = ok && Exec(db, sql);
+  ok = ok && Exec(db, "COMMIT");
+  if (!ok) std::fprintf(stderr, "the engine's load failed: %s %s\n", sqlite3_errmsg(db), reader.Error().c_str());
+  sqlite3_close(db);
+}
+
+double RowLoad(const Files& f, const std::vector<std::string>& tables, const std::vector<std::string>& indexes) {
+  ResetLoaded(f);
+  return bench::TimeOf([&] { LoadRows(f, tables, indexes); });
+}
+
+// In a process of its own (QV_RESTORE_MEMORY=ours or rows): one run of the side, then
+// "<peak> <kept>", the bytes its resident memory rose to above what it held before and
+// what it still holds above that afterwards.
+int MeasureMemory(const Files& f, const std::string& side, const std::vector<std::string>& tables,
+                  const std::vector<std::string>& indexes) {
+  if (side == "ours") ResetTarget(f);
+  else ResetLoaded(f);
+  const Resident before = ReadResident();
+  ResetPeak();
+  if (side == "ours") RestoreOurs(f);
+  else LoadRows(f, tables, indexes);
+  const Resident after = ReadResident();
+  std::printf("%lld %lld\n", after.peak - before.now, after.now - before.now);
+  return 0;
+}
+
+struct Memory {
+  std::vector<double> peak, kept;  // MiB, one for each process
+};
+
+// Each side in processes of its own, in turns.
+bool MeasureMemoryInTurns(const Files& f, int rounds, Memory& ours, Memory& rows) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  for (int i = 0; i < rounds; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      const bool mine = (i + k) % 2 == 0;
+      const std::string out = OutputOf({self}, f.folder,
+                                       {std::string("QV_RESTORE_MEMORY=") + (mine ? "ours" : "rows"),
+                                        "QV_RESTORE_DIR=" + f.folder.string()});
+      long long peak = 0, kept = 0;
+      if (std::sscanf(out.c_str(), "%lld %lld", &peak, &kept) != 2) {
+        std::printf("the memory of %s could not be measured\n", mine ? "ours" : "the row load");
+        return false;
+      }
+      Memory& m = mine ? ours : rows;
+      m.peak.push_back(peak / 1048576.0);
+      m.kept.push_back(kept / 1048576.0);
+    }
+    std::printf("memory round %d: ours peak %.1f MiB kept %.1f MiB, rows peak %.1f MiB kept %.1f MiB\n", i + 1,
+                ours.peak.back(), ours.kept.back(), rows.peak.back(), rows.kept.back());
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+std::string Spread(const std::vector<double>& values) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f MiB (%.1f-%.1f)", bench::Median(values), bench::Quantile(values, 0),
+                bench::Quantile(values, 1));
+  return text;
 }
 
 }  // namespace
 
 int main() {
-  if (std::getenv("QV_ENGINE_COUNTED") == nullptr) (void)qvdb::LeaveEngineMemoryUncounted();  // as the program
+  // As the program: its heap policy, the engine's memory uncounted, waited work on a thread.
+  if (std::getenv("QV_HEAP_DEFAULTS") == nullptr) (void)qvheap::KeepFreedMemory();
+  if (std::getenv("QV_ENGINE_COUNTED") == nullptr) (void)qvdb::LeaveEngineMemoryUncounted();
+  (void)qvwork::SetWaitRunner(&RunOnAThread);
+  const char* memorySide = std::getenv("QV_RESTORE_MEMORY");
   Files f;
   if (const char* dir = std::getenv("QV_RESTORE_DIR")) {
     f.folder = dir;
@@ -244,18 +369,20 @@ int main() {
     f.folder = fs::temp_directory_path() / ("qv_restore_bench_" + std::to_string(::getpid()));
   }
   fs::create_directories(f.folder);
-  long lines = 1'000'000;
-  if (const char* n = std::getenv("QV_RESTORE_LINES")) lines = std::atol(n);
-  if (!Prepare(f, lines)) return 1;
-
   std::vector<std::string> tables, indexes;
-  {
+  auto readSchema = [&] {
     sqlite3* db = OpenRaw(f.Year(), SQLITE_OPEN_READONLY);
-    if (db == nullptr) return 1;
+    if (db == nullptr) return false;
     tables = SchemaOf(db, "table");
     indexes = SchemaOf(db, "index");
     sqlite3_close(db);
-  }
+    return true;
+  };
+  if (memorySide != nullptr) return readSchema() ? MeasureMemory(f, memorySide, tables, indexes) : 1;
+  long lines = 1'000'000;
+  if (const char* n = std::getenv("QV_RESTORE_LINES")) lines = std::atol(n);
+  if (!Prepare(f, lines)) return 1;
+  if (!readSchema()) return 1;
 
   if (const char* only = std::getenv("QV_RESTORE_ONLY")) {
     for (int i = 0; i < std::atoi(only); ++i) std::printf("ours %.2f s\n", Ours(f));
@@ -271,6 +398,19 @@ int main() {
     return 1;
   }
   std::printf("figures: books-balances of the restored file equals the year file's, %zu bytes\n", expected.size());
+
+  int memoryRounds = 3;
+  if (const char* n = std::getenv("QV_RESTORE_MEMORY_ROUNDS")) memoryRounds = std::atoi(n);
+  if (memoryRounds > 0) {
+    Memory ours, rows;
+    if (!MeasureMemoryInTurns(f, memoryRounds, ours, rows)) return 1;
+    std::printf("resident memory above the start, peak: ours %s, the engine's row load %s; ours / row load %.2f\n",
+                Spread(ours.peak).c_str(), Spread(rows.peak).c_str(),
+                bench::Median(rows.peak) > 0 ? bench::Median(ours.peak) / bench::Median(rows.peak) : 0.0);
+    std::printf("resident memory above the start, once the work has ended: ours %s, the engine's row load %s\n",
+                Spread(ours.kept).c_str(), Spread(rows.kept).c_str());
+    std::fflush(stdout);
+  }
 
   // Rounds: the three in turns, the order moved on by one each round.
   bench::Pairs rows, pages;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 namespace qvheap {
 namespace {
@@ -17,6 +18,20 @@ namespace {
 // saw: the heap from the first to the second is marked for large pages.
 std::atomic<std::uintptr_t> markedFrom{0};
 std::atomic<std::uintptr_t> markedTo{0};
+
+// Whether KeepFreedMemory set the policy, and the pieces of work under way (WorkMemory).
+std::atomic<bool> policySet{false};
+std::mutex workMutex;
+int worksUnderWay = 0;
+
+#if defined(__GLIBC__) && !defined(QV_SANITIZED)
+// What the heaps keep free at their top, and how much more a heap grows by than it needs.
+// (The C library reads these on every thread without a lock, as it changes them itself.)
+void SetKeptAndGrowth(std::size_t kept, std::size_t growth) {
+  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(kept));
+  (void)mallopt(M_TOP_PAD, static_cast<int>(growth));
+}
+#endif
 
 }  // namespace
 
@@ -41,9 +56,32 @@ bool KeepFreedMemory() {
   void* volatile grown = std::malloc(kOwnMappingBytes / 2);
   std::free(grown);
   AdviseLargePages();
+  policySet.store(true, std::memory_order_relaxed);
   return true;
 #else
   return false;
+#endif
+}
+
+WorkMemory::WorkMemory() {
+#if defined(__GLIBC__) && !defined(QV_SANITIZED)
+  const std::lock_guard lock(workMutex);
+  // A thread's heap gives back what is freed at its top, and each whole heap of it (at
+  // most 64 MiB) once free, only while the kept bound is below its size and the growth
+  // below what it has free: so both are small while the work runs.
+  if (worksUnderWay++ == 0 && policySet.load(std::memory_order_relaxed))
+    SetKeptAndGrowth(kWorkKeptBytes, kWorkGrowthBytes);
+#endif
+}
+
+WorkMemory::~WorkMemory() {
+#if defined(__GLIBC__) && !defined(QV_SANITIZED)
+  const std::lock_guard lock(workMutex);
+  if (--worksUnderWay > 0) return;
+  // Every heap: its free pages back to the system, the main heap's top too (a thread's
+  // heap gave back its top as it was freed).
+  (void)malloc_trim(0);
+  if (policySet.load(std::memory_order_relaxed)) SetKeptAndGrowth(kKeptFreeBytes, kGrowthBytes);
 #endif
 }
 

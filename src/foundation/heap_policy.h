@@ -30,6 +30,29 @@ inline constexpr std::size_t kGrowthBytes = std::size_t{64} << 20;
 /// heap is grown by kGrowthBytes and marked as AdviseLargePages marks it.
 bool KeepFreedMemory();
 
+/// While a piece of work of its own runs (a backup, a restore, a compaction: much memory
+/// taken for minutes on threads of their own and freed at the end), every heap gives back
+/// at once what is freed at its top (see kWorkKeptBytes); when the last such work ends,
+/// the free memory of every heap goes back to the system and the policy above holds again.
+/// Under the policy alone a thread's heap gives nothing back: the bound of what a heap
+/// keeps is larger than a thread's heap can grow (64 MiB at a time), so a restore's
+/// helper threads kept hundreds of MiB for the rest of the session. Made and ended on one
+/// thread (the work's caller), before the work's threads start and after they have
+/// ended; nests. Without the policy (the C library's own defaults) the end gives back
+/// the heaps' free memory too.
+class WorkMemory {
+ public:
+  WorkMemory();
+  ~WorkMemory();
+  WorkMemory(const WorkMemory&) = delete;
+  WorkMemory& operator=(const WorkMemory&) = delete;
+};
+
+/// While work of its own runs (see WorkMemory): a heap whose free top exceeds this much
+/// gives it back down to kWorkGrowthBytes, and grows by that much more than it needs.
+inline constexpr std::size_t kWorkKeptBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kWorkGrowthBytes = std::size_t{256} << 10;
+
 /// Marks the part of the main heap grown since the last call for the system's large pages
 /// (2 MiB where the system makes them for memory asked for so): a window's rows then take
 /// their memory a large page at a time instead of a page fault for every 4 KiB, which on

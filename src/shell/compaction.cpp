@@ -7,6 +7,7 @@
 #include "foundation/db/db_error_text.h"
 #include "foundation/db/db_exception.h"
 #include "foundation/db/qv_database.h"
+#include "foundation/heap_policy.h"
 #include "foundation/interface_services.h"
 #include "foundation/text_helpers.h"
 #include "foundation/work_files.h"
@@ -86,6 +87,8 @@ CompactResult CompactDatabaseFile(CQvDatabase& db, CompactTarget target, const s
       } catch (const CQvDbException&) {
         // The compaction tells what is wrong with the file.
       }
+      // What the work takes on its thread goes back to the system when it ends.
+      const qvheap::WorkMemory memory;
       // The work has a connection of its own: the interface's stays the interface's.
       CQvDatabase work;
       if (const DbFileProblem p = OpenDatabaseFile(work, source); p.fault != DbFault::None) {

@@ -21,6 +21,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/db/sql_value.h"
 #include "foundation/gbk.h"
+#include "foundation/heap_policy.h"
 #include "foundation/interface_services.h"
 #include "foundation/jetsql/jet_translate.h"
 #include "foundation/qv_archive.h"
@@ -92,12 +93,11 @@ std::string RowText(const std::string& table, const std::vector<std::string>& co
   return text + ")";
 }
 
-// The page cache of a restore's new file: enough to hold what it writes in one go (about
-// the archive's size, its indexes made after its rows), within bounds.
-std::int64_t BulkCacheBytes(std::uint64_t archiveBytes) {
-  constexpr std::int64_t kLeast = 16 << 20, kMost = std::int64_t{1} << 30;
-  return std::clamp(static_cast<std::int64_t>(archiveBytes) * 3 / 2, kLeast, kMost);
-}
+// The page cache of a restore's new file while its rows go in, whatever the archive's
+// size: the rows are appended to their tables (the indexes that take them in any order
+// are made after them), so the pages written stay few and go out as the cache fills;
+// a cache as large as the file only held the whole file in memory until the work ended.
+constexpr std::int64_t kBulkCacheBytes = 16 << 20;
 
 // The page cache while the indexes are made (the engine's own default).
 constexpr std::int64_t kSortCacheBytes = 2 << 20;
@@ -218,6 +218,8 @@ bool CQvMDBBak::Backup(const std::string& path, bool waited) {
     return false;
   }
   BackupOutcome outcome;
+  // What the work takes on its threads goes back to the system when it ends.
+  const qvheap::WorkMemory memory;
   // A connection inside a transaction, or holding its file alone, backs up its own view,
   // on this thread; otherwise the work may have a connection of its own.
   if (!waited || db_->TransactionDepth() > 0 || db_->IsExclusive()) {
@@ -453,6 +455,8 @@ bool CQvMDBBak::Rebuild(QvArchiveReader& reader, const std::string& path, std::i
     }
   }
 
+  // What the work takes on its threads goes back to the system when it ends.
+  const qvheap::WorkMemory memory;
   if (!waited_) return RebuildInto(reader, path, count, target, boundOnTarget, use ? &*use : nullptr);
   // The rows are read and written, the indexes made and the file rewritten off the
   // window's thread under the wait box; what it asks or says reaches the person there.
@@ -493,7 +497,7 @@ bool CQvMDBBak::RebuildInto(QvArchiveReader& reader, const std::string& path, st
     // A work file, copied into the target before anyone relies on it: a failure at any
     // step discards it whole, so each step commits on its own (a large table's rows go in
     // piece by piece, see RestoreEntry).
-    fresh.UseForBulkLoad(BulkCacheBytes(reader.Size()));
+    fresh.UseForBulkLoad(kBulkCacheBytes);
     std::vector<std::string> indexes;
     {
       ScopedTransaction schema(fresh);
