@@ -55,6 +55,7 @@
 #include "foundation/work_watch.h"
 #include "paired.h"
 #include "shell/qv_mdb_bak.h"
+#include "work_on_thread.h"
 
 extern char** environ;
 
@@ -134,16 +135,7 @@ void ResetPeak() {
 // box runs a restore.
 void RunOnAThread(const std::string&, const qvwork::Work& work) {
   qvwork::WorkWatch watch;
-  std::exception_ptr error;
-  std::thread worker([&] {
-    try {
-      work(watch);
-    } catch (...) {
-      error = std::current_exception();
-    }
-  });
-  worker.join();
-  if (error) std::rethrow_exception(error);
+  qvtest::RunWorkOnAThread(work, watch);
 }
 
 sqlite3* OpenRaw(const std::string& path, int flags) {

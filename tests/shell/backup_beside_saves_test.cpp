@@ -21,6 +21,7 @@
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/work_watch.h"
 #include "other_program.h"
+#include "work_on_thread.h"
 
 namespace fs = std::filesystem;
 
@@ -94,18 +95,11 @@ class PersonAtTheBox {
   void Run(const qvwork::Work& work) {
     qvwork::WorkWatch watch;
     watch_ = &watch;
-    std::exception_ptr error;
-    std::thread worker([&] {
-      try {
-        work(watch);
-      } catch (...) {
-        error = std::current_exception();
-      }
-    });
-    person_(watch);
-    worker.join();
-    watch_ = nullptr;
-    if (error) std::rethrow_exception(error);
+    struct Forget {
+      qvwork::WorkWatch*& watch;
+      ~Forget() { watch = nullptr; }
+    } const forget{watch_};
+    qvtest::RunWorkOnAThread(work, watch, person_);
   }
 
   std::function<void(qvwork::WorkWatch&)> person_;

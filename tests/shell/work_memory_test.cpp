@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <exception>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "backup_fixture.h"
 #include "foundation/db/scoped_transaction.h"
 #include "foundation/heap_policy.h"
 #include "foundation/work_watch.h"
+#include "work_on_thread.h"
 
 namespace {
 
@@ -25,30 +24,6 @@ long long Resident() {
   statm >> size >> resident;
   return resident * ::sysconf(_SC_PAGESIZE);
 }
-
-// Waited work runs on a thread of its own while the calling thread waits, as under the
-// program's wait box; the runner before comes back at the end.
-class ThreadRunner {
- public:
-  ThreadRunner()
-      : previous_(qvwork::SetWaitRunner([](const std::string&, const qvwork::Work& work) {
-          qvwork::WorkWatch watch;
-          std::exception_ptr error;
-          std::thread worker([&] {
-            try {
-              work(watch);
-            } catch (...) {
-              error = std::current_exception();
-            }
-          });
-          worker.join();
-          if (error) std::rethrow_exception(error);
-        })) {}
-  ~ThreadRunner() { (void)qvwork::SetWaitRunner(std::move(previous_)); }
-
- private:
-  qvwork::WaitRunner previous_;
-};
 
 // A module whose one table holds wide rows: a year file of some 70 MB.
 struct WideRowsModule : StubModule {
@@ -105,7 +80,7 @@ TEST_P(WorkMemoryOf, TheWorksMemoryGoesBackWhenItEnds) {
     ASSERT_TRUE(set.BackupToFile(archive)) << services.LastMessage();
     reading.Commit();
   }
-  const ThreadRunner runner;
+  const qvtest::ScopedThreadRunner runner;
   services.Clear();
   const long long before = Resident();
   bool done = false;

@@ -15,6 +15,7 @@
 #include "doubleentry/item_table_state.h"
 #include "file_faults.h"
 #include "foundation/db/db_files.h"
+#include "foundation/path_names.h"
 #include "foundation/numbers.h"
 #include "income_fixture.h"
 #include "work_file_writers.h"
@@ -242,7 +243,7 @@ TEST_F(IncomeFileTest, TheUnitTableOffersAndRunsTheWriting) {
     return true;
   });
   EXPECT_FALSE(Treasury().OnItemCommand(state, CZysDataType::kLowerIncomeFilesCommand));
-  EXPECT_EQ(offered, "");
+  EXPECT_EQ(offered, GetParentFolder(db_.GetName())) << "before the first writing, the year file's folder";
   EXPECT_TRUE(fs::exists(folder_ + "/03_2001_县乡财政.xjsr"));
   EXPECT_EQ(Rows("Select CsVal From SysCsTab Where Cs=9006 And CsN=20"), folder_);
   EXPECT_FALSE(Treasury().OnItemCommand(state, CZysDataType::kLowerIncomeFilesCommand));

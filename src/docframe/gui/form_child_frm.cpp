@@ -417,20 +417,13 @@ void CFormChildFrm::OnLoadText() {
 
 bool CFormChildFrm::TakesCommand(int commandId) const {
   if (document_ == nullptr) return false;
-  if (IsViewCommand(commandId) && grid_->View() == nullptr) return false;
+  if (IsViewCommand(commandId)) return grid_->View() != nullptr;
   if (qobject_cast<CCardViewWidget*>(grid_) != nullptr && CCardViewWidget::TakesCardCommand(commandId)) return true;
   switch (commandId) {
-    // OnCommand's own.
+    // OnCommand's own (besides the view's, above).
     case kCloseCommand:
     case kSaveCommand:
     case kPropertiesCommand:
-    case kNewCommand:
-    case kOpenCommand:
-    case kSaveAsCommand:
-    case kLoadTextCommand:
-    case kReloadCommand:
-    case kPickCommand:
-    case kPageSetupCommand:
     case kNextPaneCommand:
     case kCascadeCommand:
     case kTileCommand:
